@@ -137,12 +137,10 @@ double get_matter_p50(httplib::Client& c, const std::string& body, std::vector<d
 }  // namespace
 
 int main() {
-    auto& book = tbbench::book();
-    if (!book.error.empty()) {
-        std::fprintf(stderr, "cannot fill the book: %s\n", book.error.c_str());
-        return 1;
-    }
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
+    tbbench::Book* filled = tbbench::filled_book();
+    if (!filled) return 1;
+    auto& book = *filled;
+    const fs::path program = tbbench::program_beside();
     const std::string id = "matter-4242";
     const std::string get_body = json{{"id", id}}.dump();
     const std::string list_body = json{{"query", {{"include_all_profiles", true}}}}.dump();

@@ -41,13 +41,8 @@ using tbbench::Verdict;
 
 constexpr int kRuns = 7;
 
-std::string fail_text;
-
-template <class R>
-bool check(const R& r) {
-    if (!r.ok() && fail_text.empty()) fail_text = r.error().message();
-    return r.ok();
-}
+std::string& fail_text = tbbench::first_failure();
+using tbbench::check;
 
 // Copies the row `id` of `table` once for every matter that has none yet,
 // each copy named after its matter: one deadline and one undertaking a matter.
@@ -309,12 +304,10 @@ void measure_mixed_load(const fs::path& program, const fs::path& dir, std::vecto
 }  // namespace
 
 int main() {
-    auto& book = tbbench::book();
-    if (!book.error.empty()) {
-        std::fprintf(stderr, "cannot fill the book: %s\n", book.error.c_str());
-        return 1;
-    }
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
+    tbbench::Book* filled = tbbench::filled_book();
+    if (!filled) return 1;
+    auto& book = *filled;
+    const fs::path program = tbbench::program_beside();
     // One deadline and one undertaking on every matter, copies of one each
     // made through the commands.
     auto invoke = [&](const char* command, const json& args) -> std::string {

@@ -2,6 +2,7 @@
 // A realistic book of business for the benches: 5,000 clients and 10,000
 // matters (two tools attached to each), every profile's, in a fresh data
 // folder set up as the program sets one up. Filled once per process.
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -95,5 +96,24 @@ inline Book& book() {
 }
 
 inline fs::path database_file() { return book().dir / "tollbrae.db"; }
+
+// The first failure a bench's own set-up met, kept by `check`.
+inline std::string& first_failure() {
+    static std::string text;
+    return text;
+}
+template <class R>
+bool check(const R& r) {
+    if (!r.ok() && first_failure().empty()) first_failure() = r.error().message();
+    return r.ok();
+}
+
+// The book, filled; nothing (the reason on standard error) when it could not be.
+inline Book* filled_book() {
+    Book& b = book();
+    if (b.error.empty()) return &b;
+    std::fprintf(stderr, "cannot fill the book: %s\n", b.error.c_str());
+    return nullptr;
+}
 
 }  // namespace tbbench

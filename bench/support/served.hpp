@@ -74,6 +74,9 @@ inline long status_kb(pid_t pid, const char* field) {
     return -1;
 }
 
+// The program built beside the running bench.
+inline fs::path program_beside() { return fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae"; }
+
 // `tollbrae --serve` on the book's folder, as the user starts it.
 struct Served {
     pid_t pid = -1;

@@ -3,7 +3,11 @@
 // conflict both sides see until the user keeps one copy, and keeping the
 // local copy sends it over the folder's; a copy named after one matter that
 // holds another, or whose texts would be refused when typed, is never taken.
+#include <fstream>
 #include <functional>
+#include <map>
+
+#include "services/published/matter_work.hpp"
 
 #include "sync/sync_fixture.hpp"
 
@@ -122,6 +126,51 @@ TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTak
     EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
     EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other', 'm-forged')"), 0);
+}
+
+// One run reads the tools' work of many matters together; each matter's file
+// carries its own work, exactly as that matter alone reads, and another
+// installation takes each whole. Rows hanging from a matter's rows (a
+// property's folios) go with that matter only.
+TEST_F(WholeMatterSync, ManyMattersInOneRunEachCarryTheirOwnWork) {
+    sync_to_folder(*state_, folder_.string());
+    second();
+    std::vector<std::string> ids;
+    for (const char* title : {"Purchase of 1 Quay Street", "Purchase of 2 Quay Street", "Purchase of 3 Quay Street"}) {
+        json m = ok("create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"},
+                                                 {"matter_type", "residential_purchase"},
+                                                 {"tool_ids", {"pra-builder", "closing-statement"}}}}});
+        ids.push_back(m["id"]);
+    }
+    // The last matter keeps nothing in either tool.
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+        ok("pra_load_sample_data", {{"matterId", ids[i]}});
+        ok("cs_load_sample_data", {{"matterId", ids[i]}});
+    }
+    ok("trigger_sync");
+    for (const auto& id : ids) {
+        SCOPED_TRACE(id);
+        std::map<std::string, std::string> alone;
+        {
+            auto db = state_->lock_db();
+            auto works = tb::published::read_all_matter_work(db.value().conn(), id);
+            ASSERT_TRUE(works.ok()) << works.error().message();
+            alone = works.value();
+        }
+        std::ifstream in(folder_ / "qbr-data" / "matter" / (id + ".json"));
+        const json file = json::parse(in);
+        json expected = json::object();
+        for (const auto& [tool, text] : alone) expected[tool] = json::parse(text);
+        EXPECT_EQ(file["tools"], expected);
+        EXPECT_EQ(file["tools"].empty(), id == ids.back());
+        if (id != ids.back()) {
+            EXPECT_TRUE(file["tools"].contains("closing-statement"));
+            EXPECT_FALSE(file["tools"]["pra-builder"]["tables"]["pra_folios"].empty());
+        }
+    }
+    EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 3);
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i)
+        EXPECT_EQ(ok_on(*b_, "pra_get_detail", {{"matterId", ids[i]}}), ok("pra_get_detail", {{"matterId", ids[i]}}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "services/published/matter_work.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -58,7 +60,7 @@ struct Column {
     bool primary_key = false;
 };
 
-Result<std::vector<Column>> columns_of(db::Connection& c, const std::string& table) {
+Result<std::vector<Column>> read_columns(db::Connection& c, const std::string& table) {
     std::vector<Column> out;
     TB_TRY_VOID(c.query("PRAGMA table_info(" + sql_name(table) + ")",
                         [&](const db::Row& r) { out.push_back(Column{r.text(1), r.int64(5) > 0}); }));
@@ -73,12 +75,13 @@ bool has_column(const std::vector<Column>& cols, std::string_view name) {
 
 struct ForeignKey {
     std::string parent, from, to;  // `to` empty: the parent's primary key
+    std::int64_t id = 0;           // the key's number; a key of several columns has one row each
 };
 
-Result<std::vector<ForeignKey>> foreign_keys_of(db::Connection& c, const std::string& table) {
+Result<std::vector<ForeignKey>> read_foreign_keys(db::Connection& c, const std::string& table) {
     std::vector<ForeignKey> out;
     TB_TRY_VOID(c.query("PRAGMA foreign_key_list(" + sql_name(table) + ")", [&](const db::Row& r) {
-        out.push_back(ForeignKey{r.text(2), r.text(3), r.opt_text(4).value_or("")});
+        out.push_back(ForeignKey{r.text(2), r.text(3), r.opt_text(4).value_or(""), r.int64(0)});
     }));
     return out;
 }
@@ -92,13 +95,47 @@ struct OwnedTable {
     bool has_id = false;
 };
 
-Result<std::vector<OwnedTable>> owned_tables(db::Connection& c, const Registered& w) {
-    std::vector<std::string> names;
-    TB_TRY_VOID(c.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
-                        [&](const db::Row& r) { names.push_back(r.text(0)); }));
+}  // namespace
+
+// What a run has read of the schema, by table and by tool.
+struct WorkLayout::Cache {
+    std::optional<std::vector<std::string>> table_names;
+    std::map<std::string, std::vector<Column>> columns;
+    std::map<std::string, std::vector<ForeignKey>> keys;
+    std::map<std::string, std::vector<OwnedTable>> owned;        // by tool id
+    std::map<std::string, std::set<std::string>> referenced;     // by tool id
+};
+
+WorkLayout::WorkLayout() : cache_(std::make_unique<Cache>()) {}
+WorkLayout::~WorkLayout() = default;
+
+namespace {
+
+using Layout = WorkLayout::Cache;
+
+Result<std::vector<Column>> columns_of(db::Connection& c, Layout& l, const std::string& table) {
+    if (auto it = l.columns.find(table); it != l.columns.end()) return it->second;
+    TB_TRY(auto cols, read_columns(c, table));
+    return l.columns.emplace(table, std::move(cols)).first->second;
+}
+
+Result<std::vector<ForeignKey>> foreign_keys_of(db::Connection& c, Layout& l, const std::string& table) {
+    if (auto it = l.keys.find(table); it != l.keys.end()) return it->second;
+    TB_TRY(auto keys, read_foreign_keys(c, table));
+    return l.keys.emplace(table, std::move(keys)).first->second;
+}
+
+Result<std::vector<OwnedTable>> read_owned_tables(db::Connection& c, Layout& layout, const Registered& w) {
+    if (!layout.table_names) {
+        std::vector<std::string> all;
+        TB_TRY_VOID(c.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+                            [&](const db::Row& r) { all.push_back(r.text(0)); }));
+        layout.table_names = std::move(all);
+    }
+    const std::vector<std::string>& names = *layout.table_names;
     std::vector<OwnedTable> out;
     auto add = [&](OwnedTable t) -> Result<void> {
-        TB_TRY(t.columns, columns_of(c, t.name));
+        TB_TRY(t.columns, columns_of(c, layout, t.name));
         if (!has_column(t.columns, t.column)) return {};
         t.has_id = has_column(t.columns, "id");
         out.push_back(std::move(t));
@@ -110,6 +147,13 @@ Result<std::vector<OwnedTable>> owned_tables(db::Connection& c, const Registered
     for (const auto& l : w.linked)
         if (present.count(l.table)) TB_TRY_VOID(add(OwnedTable{l.table, l.column, l.parent_table, l.parent_column}));
     return out;
+}
+
+// The tool's tables as this run sees them.
+Result<const std::vector<OwnedTable>*> owned_tables(db::Connection& c, Layout& l, const Registered& w) {
+    if (auto it = l.owned.find(w.tool_id); it != l.owned.end()) return &it->second;
+    TB_TRY(auto owned, read_owned_tables(c, l, w));
+    return &l.owned.emplace(w.tool_id, std::move(owned)).first->second;
 }
 
 // The rows of the table that belong to the matter: ?1 is the matter's id.
@@ -133,9 +177,10 @@ Json value_at(const db::Row& r, int i) {
     }
 }
 
-Json row_object(const db::Row& r) {
+// The row's columns from `first` on.
+Json row_object(const db::Row& r, int first = 0) {
     Json row = Json::object();
-    for (int i = 0; i < r.column_count(); ++i) row[r.column_name(i)] = value_at(r, i);
+    for (int i = first; i < r.column_count(); ++i) row[r.column_name(i)] = value_at(r, i);
     return row;
 }
 
@@ -196,14 +241,14 @@ AppError unusable(std::string_view tool_id, const std::string& why) {
 
 // The tables outside the tool that its tables point at, and those that they
 // point at in turn (a reconciliation's bank account).
-Result<std::set<std::string>> referenced_tables(db::Connection& c, const std::vector<OwnedTable>& owned) {
+Result<std::set<std::string>> read_referenced_tables(db::Connection& c, Layout& l, const std::vector<OwnedTable>& owned) {
     std::set<std::string> own_names, found;
     for (const auto& t : owned) own_names.insert(t.name);
     std::vector<std::string> visit(own_names.begin(), own_names.end());
     while (!visit.empty()) {
         const std::string table = visit.back();
         visit.pop_back();
-        TB_TRY(auto keys, foreign_keys_of(c, table));
+        TB_TRY(auto keys, foreign_keys_of(c, l, table));
         for (const auto& fk : keys)
             if (!own_names.count(fk.parent) && fk.parent != "matters" && found.insert(fk.parent).second)
                 visit.push_back(fk.parent);
@@ -211,10 +256,18 @@ Result<std::set<std::string>> referenced_tables(db::Connection& c, const std::ve
     return found;
 }
 
+Result<std::set<std::string>> referenced_tables(db::Connection& c, Layout& l, const Registered& w,
+                                                const std::vector<OwnedTable>& owned) {
+    if (auto it = l.referenced.find(w.tool_id); it != l.referenced.end()) return it->second;
+    TB_TRY(auto found, read_referenced_tables(c, l, owned));
+    return l.referenced.emplace(w.tool_id, std::move(found)).first->second;
+}
+
 // The firm-wide rows the matter's rows point at (a bank account, a fee
 // earner, a template), and the rows those point at, so that the other side
 // can hold them too.
-Result<void> gather_referenced(db::Connection& c, const std::vector<OwnedTable>& owned, matter::MatterWorkDocument& doc) {
+Result<void> gather_referenced(db::Connection& c, Layout& l, const std::vector<OwnedTable>& owned,
+                               matter::MatterWorkDocument& doc) {
     std::set<std::string> own_names;
     for (const auto& t : owned) own_names.insert(t.name);
     std::map<std::string, std::set<std::string>> seen;  // table -> keys taken
@@ -224,7 +277,7 @@ Result<void> gather_referenced(db::Connection& c, const std::vector<OwnedTable>&
     while (!visit.empty()) {
         std::map<std::string, std::vector<Json>> next;
         for (const auto& [table, rows] : visit) {
-            TB_TRY(auto keys, foreign_keys_of(c, table));
+            TB_TRY(auto keys, foreign_keys_of(c, l, table));
             for (const auto& fk : keys) {
                 if (own_names.count(fk.parent) || fk.parent == "matters") continue;
                 const std::string to = fk.to.empty() ? "id" : fk.to;
@@ -253,13 +306,13 @@ using RowsOf = std::map<std::string, std::set<std::int64_t>>;  // table -> rowid
 // The firm-wide rows the document brings: written only where this
 // installation has no row of that key, and only into tables the tool's own
 // rows point at. Answers the rows here that stand for them.
-Result<RowsOf> add_referenced(db::Connection& c, const std::vector<OwnedTable>& owned,
+Result<RowsOf> add_referenced(db::Connection& c, Layout& l, const Registered& w, const std::vector<OwnedTable>& owned,
                               const matter::MatterWorkDocument& doc) {
-    TB_TRY(auto parents, referenced_tables(c, owned));
+    TB_TRY(auto parents, referenced_tables(c, l, w, owned));
     RowsOf out;
     for (const auto& [table, rows] : doc.referenced) {
         if (!parents.count(table)) continue;
-        TB_TRY(auto cols, columns_of(c, table));
+        TB_TRY(auto cols, columns_of(c, l, table));
         std::vector<std::string> key;
         for (const auto& col : cols)
             if (col.primary_key) key.push_back(col.name);
@@ -309,26 +362,77 @@ Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std
     return here > 0;
 }
 
+// The table whose rows `ours` point at through `fk` lacks a row one of
+// them names. Nothing when SQLite's own check of the whole table is needed
+// (a key of several columns, a parent whose key is not one plain column).
+Result<std::optional<bool>> lacks_parent(db::Connection& c, Layout& l, const std::string& table,
+                                         const std::vector<ForeignKey>& keys, const ForeignKey& fk,
+                                         const std::string& rows_json) {
+    for (const auto& other : keys)
+        if (other.id == fk.id && &other != &fk) return std::optional<bool>{};
+    std::string to = fk.to;
+    if (to.empty()) {
+        TB_TRY(auto cols, columns_of(c, l, fk.parent));
+        std::vector<std::string> key;
+        for (const auto& col : cols)
+            if (col.primary_key) key.push_back(col.name);
+        if (key.size() != 1) return std::optional<bool>{};
+        to = key.front();
+    }
+    TB_TRY(auto lacking, c.scalar_int("SELECT EXISTS (SELECT 1 FROM " + sql_name(table) +
+                                          " c WHERE c.rowid IN (SELECT value FROM json_each(?1)) AND c." +
+                                          sql_name(fk.from) + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " +
+                                          sql_name(fk.parent) + " p WHERE p." + sql_name(to) + " = c." +
+                                          sql_name(fk.from) + "))",
+                                      rows_json));
+    return std::optional<bool>{lacking != 0};
+}
+
 // Refuses the document when a row it wrote (`ours`, by rowid) points at a
-// row this installation does not have.
-Result<void> check_links(db::Connection& c, std::string_view tool_id, const std::string& table,
+// row this installation does not have. Only those rows are looked at, key
+// by key, so that a matter's rows are checked without reading every other
+// matter's; SQLite's check of the whole table is the fallback.
+Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id, const std::string& table,
                          const std::set<std::int64_t>& ours) {
+    if (ours.empty()) return {};
+    TB_TRY(auto keys, foreign_keys_of(c, l, table));
+    std::set<std::string> tables;
+    if (l.table_names)
+        for (const auto& name : *l.table_names) tables.insert(name);
+    const std::string rows_json = Json(std::vector<std::int64_t>(ours.begin(), ours.end())).dump();
     std::optional<std::string> missing;
-    TB_TRY_VOID(c.query("PRAGMA foreign_key_check(" + sql_name(table) + ")", [&](const db::Row& r) {
-        if (!missing && !r.is_null(1) && ours.count(r.int64(1))) missing = r.text(2);
-    }));
+    bool whole_table = false;
+    for (const auto& fk : keys) {
+        if (!tables.count(fk.parent)) {
+            whole_table = true;
+            break;
+        }
+        TB_TRY(auto lacking, lacks_parent(c, l, table, keys, fk, rows_json));
+        if (!lacking) {
+            whole_table = true;
+            break;
+        }
+        if (*lacking) {
+            missing = fk.parent;
+            break;
+        }
+    }
+    if (whole_table)
+        TB_TRY_VOID(c.query("PRAGMA foreign_key_check(" + sql_name(table) + ")", [&](const db::Row& r) {
+            if (!missing && !r.is_null(1) && ours.count(r.int64(1))) missing = r.text(2);
+        }));
     if (missing)
         return unusable(tool_id, "its rows of " + table + " point at rows of " + *missing +
                                      " that this installation does not have");
     return {};
 }
 
-Result<void> check_matter_links(db::Connection& c, std::string_view tool_id, const OwnedTable& t,
+Result<void> check_matter_links(db::Connection& c, Layout& l, std::string_view tool_id, const OwnedTable& t,
                                 const std::string& matter_id) {
     std::set<std::int64_t> ours;
     TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t),
                         [&](const db::Row& r) { ours.insert(r.int64(0)); }, matter_id));
-    return check_links(c, tool_id, t.name, ours);
+    return check_links(c, l, tool_id, t.name, ours);
 }
 
 }  // namespace
@@ -350,24 +454,40 @@ std::vector<std::string> matter_work_tool_ids() {
     return out;
 }
 
-Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
-                                                    const std::string& matter_id) {
-    auto w = works().find(tool_id);
-    if (!w) return std::optional<std::string>{};
-    TB_TRY(auto owned, owned_tables(c, *w));
-    matter::MatterWorkDocument doc;
-    doc.tool_id = w->tool_id;
-    doc.matter_id = matter_id;
-    TB_TRY(auto summary, repo::load_tool_data(c, matter_id, tool_id));
-    if (summary) doc.summary_json = summary->data_json;
-    for (const auto& t : owned) {
-        TB_TRY(auto rows, read_rows(c, "SELECT * FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t) +
-                                           " ORDER BY rowid",
-                                    matter_id));
-        if (!rows.empty()) doc.tables[t.name] = std::move(rows);
+namespace {
+
+// Every matter's rows of one table, by matter id, read with one statement for
+// all of them; each matter's rows in the order they were written.
+Result<void> rows_of_matters(db::Connection& c, const OwnedTable& t, const std::string& ids_json,
+                             std::map<std::string, std::map<std::string, std::vector<Json>>>& out) {
+    const std::string table = sql_name(t.name);
+    std::string sql;
+    if (t.parent_table.empty()) {
+        sql = "SELECT " + sql_name(t.column) + ", * FROM " + table + " WHERE " + sql_name(t.column) +
+              " IN (SELECT value FROM json_each(?1)) ORDER BY rowid";
+    } else {
+        // A row hanging from rows of several matters is each one's.
+        sql = "SELECT p.matter_id, t.* FROM " + table + " t JOIN " + sql_name(t.parent_table) + " p ON p." +
+              sql_name(t.parent_column) + " = t." + sql_name(t.column) +
+              " WHERE p.matter_id IN (SELECT value FROM json_each(?1)) GROUP BY p.matter_id, t.rowid ORDER BY t.rowid";
     }
+    return c.query(
+        sql, [&](const db::Row& r) { out[r.text(0)][t.name].push_back(row_object(r, 1)); }, ids_json);
+}
+
+// The tool's document for one matter from its rows and summary; none when
+// it keeps nothing for the matter.
+Result<std::optional<std::string>> work_document(db::Connection& c, Layout& l, const Registered& w,
+                                                 const std::vector<OwnedTable>& owned, const std::string& matter_id,
+                                                 std::optional<std::string> summary,
+                                                 std::map<std::string, std::vector<Json>> tables) {
+    matter::MatterWorkDocument doc;
+    doc.tool_id = w.tool_id;
+    doc.matter_id = matter_id;
+    doc.summary_json = std::move(summary);
+    doc.tables = std::move(tables);
     if (doc.tables.empty() && !doc.summary_json) return std::optional<std::string>{};
-    TB_TRY_VOID(gather_referenced(c, owned, doc));
+    TB_TRY_VOID(gather_referenced(c, l, owned, doc));
     for (const auto& [table, rows] : doc.tables)
         for (const auto& row : rows)
             for (const auto& [key, value] : row.items()) {
@@ -379,12 +499,64 @@ Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::stri
     return std::optional<std::string>{json::to_text(doc)};
 }
 
-Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id) {
-    std::map<std::string, std::string> out;
-    for (const auto& tool_id : matter_work_tool_ids()) {
-        TB_TRY(auto work, read_matter_work(c, tool_id, matter_id));
-        if (work) out.emplace(tool_id, std::move(*work));
+using WorksByMatter = std::map<std::string, std::map<std::string, std::string>>;
+
+// One tool's work on each of the matters, into `out` under the tool's id.
+Result<void> tool_work_of(db::Connection& c, Layout& l, const Registered& w, const std::vector<std::string>& ids,
+                          const std::string& ids_json, WorksByMatter& out) {
+    TB_TRY(const std::vector<OwnedTable>* owned, owned_tables(c, l, w));
+    std::map<std::string, std::string> summaries;
+    TB_TRY_VOID(c.query(
+        "SELECT matter_id, data_json FROM matter_tool_data WHERE tool_id = ?1 AND deleted_at IS NULL AND matter_id IN "
+        "(SELECT value FROM json_each(?2)) ORDER BY rowid",
+        [&](const db::Row& r) { summaries.emplace(r.text(0), r.text(1)); }, w.tool_id, ids_json));
+    std::map<std::string, std::map<std::string, std::vector<Json>>> rows;
+    for (const auto& t : *owned) TB_TRY_VOID(rows_of_matters(c, t, ids_json, rows));
+    for (const auto& id : ids) {
+        std::optional<std::string> summary;
+        if (auto s = summaries.find(id); s != summaries.end()) summary = std::move(s->second);
+        std::map<std::string, std::vector<Json>> tables;
+        if (auto r = rows.find(id); r != rows.end()) tables = std::move(r->second);
+        if (tables.empty() && !summary) continue;
+        TB_TRY(auto work, work_document(c, l, w, *owned, id, std::move(summary), std::move(tables)));
+        if (work) out[id].emplace(w.tool_id, std::move(*work));
     }
+    return {};
+}
+
+std::string ids_text(const std::vector<std::string>& ids) { return Json(ids).dump(); }
+
+}  // namespace
+
+Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
+                                                    const std::string& matter_id) {
+    auto w = works().find(tool_id);
+    if (!w) return std::optional<std::string>{};
+    WorkLayout layout;
+    WorksByMatter found;
+    const std::vector<std::string> ids{matter_id};
+    TB_TRY_VOID(tool_work_of(c, layout.cache(), *w, ids, ids_text(ids), found));
+    if (auto m = found.find(matter_id); m != found.end())
+        if (auto t = m->second.find(w->tool_id); t != m->second.end()) return std::optional<std::string>{t->second};
+    return std::optional<std::string>{};
+}
+
+Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id) {
+    WorkLayout layout;
+    TB_TRY(auto found, read_all_matter_work_of(c, {matter_id}, layout));
+    if (auto m = found.find(matter_id); m != found.end()) return std::move(m->second);
+    return std::map<std::string, std::string>{};
+}
+
+Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matter_work_of(
+    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout) {
+    std::vector<std::string> ids = matter_ids;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    WorksByMatter out;
+    if (ids.empty()) return out;
+    const std::string ids_json = ids_text(ids);
+    for (const auto& w : works().all()) TB_TRY_VOID(tool_work_of(c, layout.cache(), w, ids, ids_json, out));
     return out;
 }
 
@@ -394,7 +566,8 @@ bool is_matter_work_document(std::string_view text) {
 }
 
 Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
-                                         std::string_view document_text, const PlacedDocuments& documents) {
+                                         std::string_view document_text, const PlacedDocuments& documents,
+                                         WorkLayout* layout) {
     auto w = works().find(tool_id);
     if (!w) return AppError::validation("The tool " + std::string(tool_id) + " keeps no work of its own to restore");
     auto parsed = json::from_text<matter::MatterWorkDocument>(document_text);
@@ -402,7 +575,11 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
     matter::MatterWorkDocument doc = std::move(parsed).value();
     if (doc.tool_id != tool_id) return unusable(tool_id, "it holds the work of " + doc.tool_id);
 
-    TB_TRY(auto owned, owned_tables(c, *w));
+    std::optional<WorkLayout> own_layout;
+    if (!layout) layout = &own_layout.emplace();
+    Layout& l = layout->cache();
+    TB_TRY(const std::vector<OwnedTable>* owned_tables_here, owned_tables(c, l, *w));
+    const std::vector<OwnedTable>& owned = *owned_tables_here;
     std::map<std::string, const OwnedTable*> by_name;
     for (const auto& t : owned) by_name[t.name] = &t;
 
@@ -454,7 +631,7 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
 
     // The rows are written in any order; their links are checked once all are in.
     TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
-    TB_TRY(RowsOf referenced, add_referenced(c, owned, doc));
+    TB_TRY(RowsOf referenced, add_referenced(c, l, *w, owned, doc));
     for (auto& [name, rows] : doc.tables) {
         auto it = by_name.find(name);
         if (it == by_name.end()) continue;
@@ -482,8 +659,8 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
     // Checked here, not left to the commit: a document that cannot stand is
     // refused with its reason and takes nothing else with it.
     for (const auto& t : owned)
-        if (doc.tables.count(t.name)) TB_TRY_VOID(check_matter_links(c, tool_id, t, matter_id));
-    for (const auto& [table, rows] : referenced) TB_TRY_VOID(check_links(c, tool_id, table, rows));
+        if (doc.tables.count(t.name)) TB_TRY_VOID(check_matter_links(c, l, tool_id, t, matter_id));
+    for (const auto& [table, rows] : referenced) TB_TRY_VOID(check_links(c, l, tool_id, table, rows));
     return done;
 }
 

@@ -22,6 +22,7 @@
 // rows. Rows of the matter that the document does not hold are left alone.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,22 @@ bool publishes_matter_work(std::string_view tool_id);
 // Every tool that publishes its work, by id.
 std::vector<std::string> matter_work_tool_ids();
 
+// What a run over many matters has read of the tools' tables (their names,
+// columns and links), so that it reads them once rather than once a matter.
+// Good for one run: the schema does not change while the program runs.
+class WorkLayout {
+public:
+    WorkLayout();
+    ~WorkLayout();
+    WorkLayout(const WorkLayout&) = delete;
+    WorkLayout& operator=(const WorkLayout&) = delete;
+    struct Cache;
+    Cache& cache() { return *cache_; }
+
+private:
+    std::unique_ptr<Cache> cache_;
+};
+
 // The tool's work on the matter as document text; none when the tool keeps
 // nothing for it (no rows and no summary) or does not publish its work.
 Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
@@ -57,6 +74,11 @@ Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::stri
 
 // The works of every publishing tool that keeps something for the matter, by tool id.
 Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id);
+
+// The same for many matters at once, by matter id (a matter none of whose
+// tools keeps anything is absent): one statement a table for all of them.
+Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matter_work_of(
+    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout);
 
 // Whether a tool record's text is a whole-work document rather than the bare
 // summary an older package carries.
@@ -80,7 +102,9 @@ struct RestoredWork {
 // transaction. Validation when the text is not a work document of this tool;
 // the database's error, with the table, when a row cannot be written; a
 // document whose rows point at rows this installation lacks is refused.
+// A run restoring many matters passes its `layout`.
 Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
-                                         std::string_view document_text, const PlacedDocuments& documents = {});
+                                         std::string_view document_text, const PlacedDocuments& documents = {},
+                                         WorkLayout* layout = nullptr);
 
 }  // namespace tb::published

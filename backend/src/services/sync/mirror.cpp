@@ -1,7 +1,9 @@
 #include "services/sync/mirror.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -64,10 +66,10 @@ std::optional<std::string> matter_of_tool_change(const std::string& entity_id) {
     return entity_id.substr(0, cut);
 }
 
-// The matter as it now stands, with every tool's work on it.
-Result<void> fill_whole_matter(db::Connection& c, ChangeFile& f, const std::string& mirrored_at) {
+// The matter as it now stands, with every tool's work on it (`works`, by tool id).
+Result<void> fill_whole_matter(db::Connection& c, ChangeFile& f, const std::string& mirrored_at,
+                               const std::map<std::string, std::string>& works) {
     TB_TRY(matter::Matter m, repo::read_matter(c, f.entity_id));
-    TB_TRY(auto works, published::read_all_matter_work(c, m.id));
     Json tools = Json::object();
     for (const auto& [tool_id, text] : works) tools[tool_id] = Json::parse(text, nullptr, false);
     f.text = file_text_of("matter", m.id, f.operation, Json::parse(tb::json::to_text_sorted(m)), mirrored_at, &tools);
@@ -76,6 +78,19 @@ Result<void> fill_whole_matter(db::Connection& c, ChangeFile& f, const std::stri
 }
 
 bool same_instant(const std::string& a, const std::string& b) { return instant(a) == instant(b); }
+
+// Of the ids, those of live matters: one statement for all of them.
+Result<std::set<std::string>> live_matters(db::Connection& c, const std::vector<std::string>& ids) {
+    std::set<std::string> out;
+    if (ids.empty()) return out;
+    TB_TRY_VOID(c.query("SELECT id FROM matters WHERE deleted_at IS NULL AND id IN (SELECT value FROM json_each(?1))",
+                        [&](const db::Row& r) { out.insert(r.text(0)); }, Json(ids).dump()));
+    return out;
+}
+
+// Matters whose tools' work is read together: enough that a run reads each
+// tool's table once for many matters, few enough that their rows stay small.
+constexpr std::size_t kWorkBatch = 256;
 
 }  // namespace
 
@@ -96,10 +111,20 @@ Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::st
 
 Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at) {
     TB_TRY(auto entries, db::list_pending_outbox_entries(c));
+    // Which of the matters the entries name are live, asked once for all.
+    std::vector<std::string> named;
+    for (const auto& e : entries) {
+        if (e.entity_type == "matter") named.push_back(e.entity_id);
+        else if (e.entity_type == "matter_tool_data")
+            if (auto owner = matter_of_tool_change(e.entity_id)) named.push_back(*owner);
+    }
+    TB_TRY(const auto live, live_matters(c, named));
     std::vector<ChangeFile> out;
+    std::vector<std::size_t> latest;  // per file in `out`: the index of its latest entry
     std::map<std::pair<std::string, std::string>, std::size_t> at;  // record -> index in `out`
     std::vector<std::string> unusable;
-    for (const auto& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
         if (!repo::is_plain_record_id(e.entity_type) || !repo::is_plain_record_id(e.entity_id)) {
             unusable.push_back(e.entity_type.substr(0, 64) + "/" + e.entity_id.substr(0, 64));
             continue;
@@ -107,15 +132,11 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         std::string type = e.entity_type, id = e.entity_id, operation = e.operation;
         bool tool_change = false;
         if (type == "matter_tool_data")
-            if (auto owner = matter_of_tool_change(id)) {
-                TB_TRY(auto live, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1 AND deleted_at IS NULL",
-                                               *owner));
-                if (live > 0) {
-                    type = "matter";
-                    id = *owner;
-                    operation = "update";
-                    tool_change = true;
-                }
+            if (auto owner = matter_of_tool_change(id); owner && live.count(*owner)) {
+                type = "matter";
+                id = *owner;
+                operation = "update";
+                tool_change = true;
             }
         auto key = std::make_pair(type, id);
         auto it = at.find(key);
@@ -134,28 +155,48 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         f.entity_id = id;
         f.operation = operation;
         f.entry_ids = std::move(ids);
-        f.text = file_text_of(type, id, operation, payload_of(e.payload_json), mirrored_at);
         at[key] = out.size();
         out.push_back(std::move(f));
+        latest.push_back(i);
     }
-    std::erase_if(out, [](const ChangeFile& f) { return f.entry_ids.empty(); });
-    for (auto& f : out) {
-        if (!f.is_matter()) continue;
-        if (text::lower_ascii(f.operation) == "delete") {
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (!out[i].entry_ids.empty()) {
+                if (kept != i) out[kept] = std::move(out[i]);
+                latest[kept++] = latest[i];
+            }
+        out.resize(kept);
+        latest.resize(kept);
+    }
+    // A live matter goes whole; its tools' work is read for many matters at once.
+    std::vector<std::size_t> whole;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto& f = out[i];
+        const auto& e = entries[latest[i]];
+        if (f.is_matter() && text::lower_ascii(f.operation) == "delete") {
             TB_TRY(f.local, matter_stamp(c, f.entity_id));
+        } else if (f.is_matter() && live.count(f.entity_id)) {
+            whole.push_back(i);
             continue;
-        }
-        TB_TRY(auto live, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1 AND deleted_at IS NULL",
-                                       f.entity_id));
-        if (live > 0) {
-            TB_TRY_VOID(fill_whole_matter(c, f, mirrored_at));
-        } else {
+        } else if (f.is_matter() && e.entity_type == "matter" && e.payload_json) {
             // A matter that is no longer live goes as it was recorded.
-            for (const auto& e : entries)
-                if (e.id == f.entry_ids.back() && e.entity_type == "matter" && e.payload_json) {
-                    auto m = tb::json::from_text<matter::Matter>(*e.payload_json);
-                    if (m.ok() && m.value().id == f.entity_id) f.matter = std::move(m).value();
-                }
+            auto m = tb::json::from_text<matter::Matter>(*e.payload_json);
+            if (m.ok() && m.value().id == f.entity_id) f.matter = std::move(m).value();
+        }
+        f.text = file_text_of(f.entity_type, f.entity_id, f.operation, payload_of(e.payload_json), mirrored_at);
+    }
+    published::WorkLayout layout;
+    for (std::size_t from = 0; from < whole.size(); from += kWorkBatch) {
+        const std::size_t to = std::min(whole.size(), from + kWorkBatch);
+        std::vector<std::string> ids;
+        for (std::size_t k = from; k < to; ++k) ids.push_back(out[whole[k]].entity_id);
+        TB_TRY(auto works, published::read_all_matter_work_of(c, ids, layout));
+        const std::map<std::string, std::string> none;
+        for (std::size_t k = from; k < to; ++k) {
+            ChangeFile& f = out[whole[k]];
+            auto w = works.find(f.entity_id);
+            TB_TRY_VOID(fill_whole_matter(c, f, mirrored_at, w == works.end() ? none : w->second));
         }
     }
     for (const auto& u : unusable) report("a pending change of " + u + " has no usable file name; it stays pending");
@@ -163,10 +204,10 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
 }
 
 Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
-    for (const auto& id : entry_ids)
-        TB_TRY_VOID(c.execute(
-            "UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE id = ?2 AND status = 'pending'", at,
-            id));
+    if (entry_ids.empty()) return {};
+    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
+                          "id IN (SELECT value FROM json_each(?2))",
+                          at, Json(entry_ids).dump()));
     return {};
 }
 
@@ -248,11 +289,16 @@ Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>&
     return Delivery::write;
 }
 
-Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile& change) {
+Result<fs::path> change_file_target(const fs::path& data_folder, const ChangeFile& change) {
     const fs::path target = data_folder / change.entity_type / (change.entity_id + ".json");
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) return AppError::io(shown(target.parent_path()) + ": " + ec.message());
+    return target;
+}
+
+Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile& change) {
+    TB_TRY(fs::path target, change_file_target(data_folder, change));
     TB_TRY_VOID(files::write_file_replacing(target, change.text));
     return target;
 }
@@ -303,19 +349,22 @@ Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local) 
 
 // The matter, then each tool's work that came with it; a tool this
 // installation does not have is passed over.
-Result<void> import_one(db::Connection& c, const Snapshot& s) {
+Result<void> import_one(db::Connection& c, const Snapshot& s, published::WorkLayout* layout = nullptr) {
     const matter::Matter& m = *s.matter;
     TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
     for (const auto& [tool_id, work] : s.tools)
         if (published::publishes_matter_work(tool_id))
-            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work));
+            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout));
     return {};
 }
 
 }  // namespace
 
-Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapshot>& snapshots) {
+Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
+                                     published::WorkLayout* layout) {
+    std::optional<published::WorkLayout> own_layout;
+    if (!layout) layout = &own_layout.emplace();
     ImportCounts n;
     for (const auto& s : snapshots) {
         TB_TRY(auto local, matter_stamp(c, s.matter_id));
@@ -328,7 +377,8 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapsh
                 ++n.deleted;
                 break;
             case Take::import: {
-                auto taken = db::in_transaction(c, [&](db::Connection& inner) { return import_one(inner, s); });
+                auto taken =
+                    db::in_transaction(c, [&](db::Connection& inner) { return import_one(inner, s, layout); });
                 if (!taken.ok()) {
                     report("the copy of matter " + s.matter_id + " could not be taken: " + taken.error().message() +
                            "; passed over");

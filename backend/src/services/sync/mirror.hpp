@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "db/sqlite.hpp"
 #include "records/matter/matter.hpp"
 #include "services/app_state.hpp"
+#include "services/published/matter_work.hpp"
 #include "services/sync/records.hpp"
 
 namespace tb::sync {
@@ -93,6 +95,8 @@ Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>&
 // Writes the change under `data_folder` (the destination's "qbr-data") and
 // answers where it went.
 Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile& change);
+// Where the change goes under `data_folder`, its folder made.
+Result<fs::path> change_file_target(const fs::path& data_folder, const ChangeFile& change);
 
 // The matter snapshots under "<root>/qbr-data/matter", in listing order. A
 // file that cannot be read or used, or that holds another matter than the one
@@ -111,7 +115,9 @@ struct ImportCounts {
 // local row's last change, anything else (the same copy, an older one, a
 // conflict) is skipped. A copy that cannot be taken (its texts refused, its
 // tools' rows unusable) is reported, skipped and leaves nothing behind.
-Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapshot>& snapshots);
+// `layout`, when given, is the run's, kept across its batches.
+Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
+                                     published::WorkLayout* layout = nullptr);
 
 // The snapshot file of one matter, read; Validation when it holds another
 // matter than the one it is named after.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/files_replacing.hpp"
 #include "db/app_meta.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -26,6 +28,9 @@ namespace {
 // changes against the same files.
 std::mutex g_run_mutex;
 
+// The snapshots applied under the writer at a time.
+constexpr std::size_t kImportBatch = 64;
+
 std::string shown(const fs::path& p) { return files::path_text(p); }
 
 bool graph_connected(const settings::AppSettings& s) {
@@ -38,13 +43,18 @@ struct Pushed {
     std::uint64_t files_written = 0;
 };
 
-// Writes each pending change the folder holds nothing newer for. Stops at the
-// first failure, answering it beside what went before.
+// Writes each pending change the folder holds nothing newer for, the files
+// flushed together (files::FilesReplacing). Stops at the first failure,
+// answering it beside what went before.
 std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, const fs::path& folder, Pushed& out) {
     const fs::path data = folder / kDataFolder;
     std::error_code ec;
     fs::create_directories(data, ec);
     if (ec) return AppError::io(shown(data) + ": " + ec.message());
+    files::FilesReplacing writer;
+    // In order, each change that is done, and whether that waits for its file.
+    std::vector<std::pair<const ChangeFile*, bool>> settled;
+    std::optional<AppError> failure;
     for (const auto& change : changes) {
         std::optional<Snapshot> there;
         if (change.is_matter()) {
@@ -52,20 +62,34 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
             if (fs::is_regular_file(existing, ec))
                 if (auto s = read_snapshot(existing); s.ok()) there = std::move(s).value();
         }
-        switch (judge_delivery(change, there)) {
-            case Delivery::held: leave_held_change(folder, change); continue;
-            case Delivery::superseded: break;
-            case Delivery::write: {
-                auto written = write_change_file(data, change);
-                if (!written.ok()) return written.error();
-                if (change.is_matter()) clear_held_change(folder, change.entity_id);
-                ++out.files_written;
+        const Delivery delivery = judge_delivery(change, there);
+        if (delivery == Delivery::held) {
+            leave_held_change(folder, change);
+            continue;
+        }
+        if (delivery == Delivery::write) {
+            auto target = change_file_target(data, change);
+            auto added = target.ok() ? writer.add(target.value(), change.text) : Result<void>(target.error());
+            if (!added.ok()) {
+                failure = added.error();
                 break;
             }
         }
-        out.delivered.insert(out.delivered.end(), change.entry_ids.begin(), change.entry_ids.end());
+        settled.emplace_back(&change, delivery == Delivery::write);
     }
-    return std::nullopt;
+    if (auto finished = writer.finish(); !finished.ok() && !failure) failure = finished.error();
+    // Delivered: each change up to the first whose file did not reach its place.
+    std::size_t placed = writer.placed();
+    for (const auto& [change, written] : settled) {
+        if (written) {
+            if (placed == 0) break;
+            --placed;
+            if (change->is_matter()) clear_held_change(folder, change->entity_id);
+            ++out.files_written;
+        }
+        out.delivered.insert(out.delivered.end(), change->entry_ids.begin(), change->entry_ids.end());
+    }
+    return failure;
 }
 
 Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to) {
@@ -144,16 +168,29 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
         else failure = read.error();
     }
 
-    // What arrived, and what was delivered, in one transaction.
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ImportCounts> {
-        if (settle) TB_TRY_VOID(mark_processed(c, pushed.delivered, mirrored_at));
-        return apply_snapshots(c, snapshots);
-    }));
+    // What was delivered, then what arrived, in batches: the writer is
+    // let go between them, so a save waits for one batch, not the whole run.
+    // Each matter comes in whole or not at all; a run that stops part-way
+    // leaves the rest for the next, which finds the same files.
+    if (settle && !pushed.delivered.empty()) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return mark_processed(c, pushed.delivered, mirrored_at);
+        }));
+    }
+    published::WorkLayout layout;
+    for (std::size_t from = 0; from < snapshots.size(); from += kImportBatch) {
+        const std::span<const Snapshot> batch(snapshots.data() + from, std::min(kImportBatch, snapshots.size() - from));
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return apply_snapshots(c, batch, &layout);
+        }));
+        summary.matters_imported += counts.imported;
+        summary.matters_skipped += counts.skipped;
+        summary.matters_deleted += counts.deleted;
+    }
     if (failure) return *failure;
-    summary.matters_imported = counts.imported;
-    summary.matters_skipped = counts.skipped;
-    summary.matters_deleted = counts.deleted;
+    TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(data_safety::remote_backup_stub(db.conn(), state.data_dir(), settings, folder));
     return summary;
 }

@@ -7,8 +7,10 @@
 // The outbox is the retry queue: an entry is marked processed only once its
 // file reached a destination, so a failed run, or one with nowhere to go,
 // leaves it pending for the next. Files and network transfers move without
-// the database writer; the writer is taken only to read what goes out and to
-// record what arrived, each time in one transaction.
+// the database writer. What goes out is read from a snapshot of the committed
+// data, many matters at a time; what was delivered is recorded in one short
+// transaction, and what arrived in batches of a few dozen matters, so that a
+// save sent meanwhile waits for one batch, never for the whole run.
 #include <filesystem>
 #include <optional>
 #include <string>

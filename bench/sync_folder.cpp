@@ -1,0 +1,343 @@
+// The folder sync at firm scale, over the bridge of served processes
+// (`tollbrae --serve`), 1,000 pending matters among 10,000, each with a
+// deadline of the diary so that its file carries a tool's work:
+//   - `trigger_sync` pushing the 1,000 matters into the folder, against a
+//     short Python script doing the same work: reading the pending changes,
+//     the matters and their tools' rows, judging each against the file
+//     already there, writing the files the same safe way (a part file,
+//     fsync, rename), marking the changes delivered, and reading back every
+//     matter file the folder holds against the local rows (a run's import
+//     half, which here finds nothing newer);
+//   - another installation's `trigger_sync` importing those 1,000 files (each
+//     newer than its copy), against Python reading the same files and making
+//     the same SQL writes with its sqlite3 module, in one transaction;
+//   - an `update_matter` sent a quarter of the way into the push, against the
+//     same save alone.
+// Both sides of each comparison run alternately, round by round, on the same
+// work; each side's median, minimum and maximum are printed, the goals last
+// with "met" or "NOT met".
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/dispatch.hpp"
+#include "support/matter_book.hpp"
+#include "support/served.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using tbbench::Paired;
+using tbbench::Verdict;
+
+constexpr int kRuns = 5;
+constexpr int kPushed = 1000;
+
+std::string& fail_text = tbbench::first_failure();
+using tbbench::check;
+
+// The push as a short Python script: argv database, folder.
+constexpr const char* kPythonPush = R"PY(
+import json, os, sqlite3, sys
+sys.stderr = sys.stdout
+db, folder = sys.argv[1], sys.argv[2]
+con = sqlite3.connect(db, timeout=5)
+con.row_factory = sqlite3.Row
+tables = [r[0] for r in con.execute("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'dd\\_%' ESCAPE '\\'")]
+tables = [t for t in tables if any(c[1] == 'matter_id' for c in con.execute(f'PRAGMA table_info("{t}")'))]
+pending = con.execute("SELECT id, entity_type, entity_id, operation FROM sync_outbox WHERE status='pending' ORDER BY created_at").fetchall()
+data = os.path.join(folder, 'qbr-data', 'matter')
+os.makedirs(data, exist_ok=True)
+stamp = '2026-01-01T00:00:00Z'
+done = []
+for e in pending:
+    m = con.execute("SELECT * FROM matters WHERE id=? AND deleted_at IS NULL", (e['entity_id'],)).fetchone()
+    if m is None:
+        continue
+    payload = dict(m)
+    payload['attached_tool_ids'] = [r[0] for r in con.execute("SELECT tool_id FROM matter_attached_tools WHERE matter_id=? AND detached_at IS NULL ORDER BY attached_at, rowid", (m['id'],))]
+    work = {}
+    for t in tables:
+        rows = [dict(r) for r in con.execute(f'SELECT * FROM "{t}" WHERE matter_id=? ORDER BY rowid', (m['id'],))]
+        if rows:
+            work[t] = rows
+    doc = {'entity_id': m['id'], 'entity_type': 'matter', 'mirrored_at': stamp, 'operation': e['operation'],
+           'payload': payload, 'tools': {'deadline-diary': {'matter_id': m['id'], 'tables': work}} if work else {}}
+    target = os.path.join(data, m['id'] + '.json')
+    if os.path.exists(target):
+        with open(target) as f:
+            there = json.load(f)
+        if there['payload']['sync_version'] > m['sync_version']:
+            done.append(e['id'])
+            continue
+    with open(target + '.part', 'w') as f:
+        f.write(json.dumps(doc, sort_keys=True, indent=2))
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(target + '.part', target)
+    done.append(e['id'])
+with con:
+    con.executemany("UPDATE sync_outbox SET status='processed', processed_at=? WHERE id=? AND status='pending'", [(stamp, i) for i in done])
+for name in sorted(os.listdir(data)):
+    if name.endswith('.json'):
+        with open(os.path.join(data, name)) as f:
+            there = json.load(f)
+        local = con.execute("SELECT sync_version FROM matters WHERE id=?", (there['entity_id'],)).fetchone()
+        newer = local is None or there['payload']['sync_version'] > local[0]
+)PY";
+
+// The import as a short Python script: argv database, folder (the push's).
+constexpr const char* kPythonImport = R"PY(
+import json, os, sqlite3, sys
+sys.stderr = sys.stdout
+db, folder = sys.argv[1], sys.argv[2]
+con = sqlite3.connect(db, timeout=5)
+data = os.path.join(folder, 'qbr-data', 'matter')
+cols = ['id', 'title', 'reference', 'client_name', 'client_id', 'primary_tool_id', 'status', 'created_at', 'updated_at',
+        'deleted_at', 'sync_version', 'profile_id', 'matter_type', 'stage', 'case_profile_json', 'key_dates_json',
+        'internal_notes']
+upsert = ('INSERT INTO matters (' + ', '.join(cols) + ') VALUES (' + ', '.join('?' * len(cols)) +
+          ') ON CONFLICT(id) DO UPDATE SET ' + ', '.join(c + ' = excluded.' + c for c in cols[1:]))
+with con:
+    for name in sorted(os.listdir(data)):
+        if not name.endswith('.json'):
+            continue
+        with open(os.path.join(data, name)) as f:
+            doc = json.load(f)
+        m = doc['payload']
+        local = con.execute("SELECT sync_version FROM matters WHERE id=?", (m['id'],)).fetchone()
+        if local is not None and local[0] >= m['sync_version']:
+            continue
+        row = dict(m)
+        row['case_profile_json'] = json.dumps(m.get('case_profile'))
+        row['key_dates_json'] = json.dumps(m.get('key_dates'))
+        con.execute(upsert, [row.get(c) for c in cols])
+        for tool_id, text in doc.get('tools', {}).items():
+            work = json.loads(text) if isinstance(text, str) else text
+            for table, rows in work.get('tables', {}).items():
+                for r in rows:
+                    names = list(r)
+                    con.execute(f'INSERT INTO "{table}" (' + ', '.join(names) + ') VALUES (' + ', '.join('?' * len(names)) +
+                                ') ON CONFLICT DO UPDATE SET ' + ', '.join(n + ' = excluded.' + n for n in names),
+                                [json.dumps(v) if isinstance(v, (dict, list)) else v for v in r.values()])
+            if work.get('summary_json') is not None:
+                con.execute("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+                            "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET data_json = excluded.data_json",
+                            (m['id'] + tool_id, m['id'], tool_id, work['summary_json'], m['updated_at'], m['updated_at']))
+)PY";
+
+fs::path write_script(const fs::path& dir, const char* name, const char* text) {
+    const fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+}
+
+// Cloud sync on, to `folder`, behind the commands' backs.
+void sync_to(tb::db::Connection& c, const fs::path& folder) {
+    check(c.execute("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true'), "
+                    "'$.sync.folder_path', ?1) WHERE id = 'default'",
+                    folder.string()));
+}
+
+// The first `kPushed` matters, changed and waiting to go out again.
+void queue_push(tb::db::Connection& c) {
+    check(c.exec_batch("BEGIN"));
+    check(c.execute("DELETE FROM sync_outbox"));
+    check(c.execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                    "INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, status, created_at) "
+                    "SELECT 'bench-' || i, 'matter', 'matter-' || i, 'update', NULL, 'pending', "
+                    "printf('2026-01-01T00:00:%02d.%06dZ', i / 1000000, i % 1000000) FROM n",
+                    kPushed));
+    check(c.exec_batch(fail_text.empty() ? "COMMIT" : "ROLLBACK"));
+}
+
+// One deadline on each of the pushed matters: a copy of `id` for each.
+void add_deadlines(tb::db::Connection& c, const std::string& id) {
+    std::string cols, select;
+    check(c.query("SELECT name FROM pragma_table_info('dd_deadlines')", [&](const tb::db::Row& row) {
+        const std::string name = row.text(0);
+        cols += (cols.empty() ? "" : ", ") + name;
+        select += select.empty() ? "" : ", ";
+        if (name == "id") select += "'dd-' || m.id";
+        else if (name == "matter_id") select += "m.id";
+        else select += "t." + name;
+    }));
+    check(c.execute("INSERT INTO dd_deadlines (" + cols + ") SELECT " + select +
+                        " FROM dd_deadlines t JOIN matters m ON CAST(substr(m.id, 8) AS INTEGER) < ?2 AND m.id LIKE "
+                        "'matter-%' WHERE t.id = ?1 AND NOT EXISTS (SELECT 1 FROM dd_deadlines x WHERE x.matter_id = m.id)",
+                    id, kPushed));
+}
+
+std::string update_body(int n) {
+    return json{{"input", {{"id", "matter-4242"}, {"title", "Sale of 4242 Main Street, take " + std::to_string(n)}}}}
+        .dump();
+}
+
+void stop(tbbench::Served& s) {
+    if (s.pid <= 0) return;
+    kill(s.pid, SIGTERM);
+    waitpid(s.pid, nullptr, 0);
+}
+
+}  // namespace
+
+int main() {
+    tbbench::Book* filled = tbbench::filled_book();
+    if (!filled) return 1;
+    auto& book = *filled;
+    const fs::path program = tbbench::program_beside();
+    const fs::path work = book.dir / "bench-sync";
+    const fs::path ours_folder = work / "ours", peer_folder = work / "python";
+    fs::create_directories(ours_folder);
+    fs::create_directories(peer_folder);
+    const fs::path push_py = write_script(work, "push.py", kPythonPush);
+    const fs::path import_py = write_script(work, "import.py", kPythonImport);
+
+    // A deadline made through the command, copied onto each pushed matter.
+    auto made = tb::Registry::global().invoke(
+        book.state.get(), "dd_create_deadline",
+        {{"deadline",
+          {{"id", ""}, {"matter_id", "matter-0"}, {"title", "Completion"}, {"description", "Close the sale"},
+           {"due_date", "2026-01-15"}, {"category", "general"}, {"priority", "normal"}, {"status", "pending"},
+           {"source_type", "manual"}, {"source_tool", "manual"}, {"risk_level", "medium"}, {"is_critical_path", false},
+           {"visibility", "internal"}, {"sort_order", 0}, {"created_at", "2026-01-01T00:00:00Z"},
+           {"updated_at", "2026-01-01T00:00:00Z"}}},
+         {"actorProfileId", nullptr}});
+    if (!made || !made->ok) {
+        std::fprintf(stderr, "cannot make a deadline: %s\n", made ? made->error_text().c_str() : "no command");
+        return 1;
+    }
+    {
+        auto db = book.state->lock_db();
+        auto& c = db.value().conn();
+        add_deadlines(c, json::parse(made->json).value("id", ""));
+        sync_to(c, ours_folder);
+        queue_push(c);
+        check(c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    // The receiving installation, set up as the program sets one up.
+    const fs::path other_dir = work / "other";
+    {
+        auto other = tb::run_setup_hook(other_dir, std::make_shared<tb::EventBus>());
+        if (!check(other)) {
+            std::fprintf(stderr, "cannot set up the other installation: %s\n", fail_text.c_str());
+            return 1;
+        }
+        auto db = other.value()->lock_db();
+        sync_to(db.value().conn(), ours_folder);
+    }
+    if (!fail_text.empty()) {
+        std::fprintf(stderr, "cannot set up the push: %s\n", fail_text.c_str());
+        return 1;
+    }
+    book.state->set_session(tb::Session{});
+
+    std::vector<Verdict> goals;
+    tbbench::Served served = tbbench::serve(program, book.dir);
+    if (served.pid <= 0 || served.port == 0) {
+        std::printf("  cannot start %s --serve\n", program.c_str());
+        return 1;
+    }
+    auto page = tbbench::client(served);
+    const std::string pin = json{{"input", {{"pin", "4321"}}}}.dump();
+    (void)page->Post("/invoke/set_master_pin", pin, "application/json");
+    (void)page->Post("/invoke/verify_master_pin", pin, "application/json");
+    const std::string db_file = (book.dir / "tollbrae.db").string();
+    auto requeue = [&] {
+        auto db = book.state->lock_db();
+        queue_push(db.value().conn());
+        return fail_text.empty();
+    };
+    // Each call on a connection of its own: the bridge closes one left idle
+    // while the other side ran.
+    auto call = [&](const tbbench::Served& s, const char* command, const std::string& body) {
+        return tbbench::timed_call(*tbbench::client(s), command, body);
+    };
+    // A Python side that fails shows why (its traceback, on its output).
+    auto python = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "python3");
+        std::string said;
+        const double ms = tbbench::run_process(args, &said);
+        if (ms < 0) std::fprintf(stderr, "[bench] %s failed: %.2000s\n", args[1].c_str(), said.c_str());
+        return ms;
+    };
+    auto push_ours = [&] { return requeue() ? call(served, "trigger_sync", "{}") : -1; };
+
+    std::printf("\n== a push of %d matters\n", kPushed);
+    Paired push = tbbench::alternate(
+        kRuns, push_ours,
+        [&] {
+            return requeue() ? python({push_py.string(), db_file, peer_folder.string()}) : -1;
+        });
+    tbbench::report_ratio(goals, "trigger_sync push of 1,000 matters / Python writing the same files", "trigger_sync",
+                          "python3 + sqlite3", push, 2.0);
+
+    // A save a quarter of the way into the push, against the same save alone.
+    const double push_ms = push.failed ? 200.0 : tbbench::spread(push.ours).median;
+    int take = 0;
+    Paired w = tbbench::alternate(
+        kRuns,
+        [&] {
+            if (!requeue()) return -1.0;
+            double pushed = 0;
+            auto saver = tbbench::client(served);
+            std::thread pusher([&] { pushed = call(served, "trigger_sync", "{}"); });
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(push_ms / 4));
+            const double saved = tbbench::timed_call(*saver, "update_matter", update_body(++take));
+            pusher.join();
+            return pushed < 0 ? -1 : saved;
+        },
+        [&] { return tbbench::timed_call(*tbbench::client(served), "update_matter", update_body(++take)); });
+    std::printf("  update_matter during the push of %d matters\n", kPushed);
+    if (w.failed) {
+        std::printf("    a run failed; not measured\n");
+        goals.push_back({"update_matter during a push of 1,000 matters, slowest", -1, 20, "ms"});
+        goals.push_back({"update_matter during a push, slowest / alone (median)", -1, 5, "x"});
+    } else {
+        const auto during = tbbench::spread(w.ours), alone = tbbench::spread(w.peer);
+        tbbench::print_spread("during the push", during);
+        tbbench::print_spread("alone", alone);
+        goals.push_back({"update_matter during a push of 1,000 matters, slowest", during.max, 20, "ms"});
+        goals.push_back({"update_matter during a push, slowest / alone (median)",
+                         alone.median > 0 ? during.max / alone.median : -1, 5, "x"});
+    }
+    page.reset();
+    stop(served);
+
+    // The other installation takes the pushed files, each newer than its copy.
+    std::printf("\n== an import of %d matters\n", kPushed);
+    tbbench::Served other = tbbench::serve(program, other_dir);
+    if (other.pid <= 0 || other.port == 0) {
+        std::printf("  cannot start %s --serve\n", program.c_str());
+        return 1;
+    }
+    const std::string other_db = (other_dir / "tollbrae.db").string();
+    auto older = [&] {
+        auto c = tb::db::Connection::open(other_db);
+        return check(c) && check(c.value()->execute("UPDATE matters SET sync_version = 0"));
+    };
+    Paired imported = tbbench::alternate(
+        kRuns, [&] { return older() ? call(other, "trigger_sync", "{}") : -1; },
+        [&] {
+            return older() ? python({import_py.string(), other_db, ours_folder.string()}) : -1;
+        });
+    tbbench::report_ratio(goals, "trigger_sync import of 1,000 matters / Python reading them (sqlite3 writes)",
+                          "trigger_sync", "python3 + sqlite3", imported, 1.5);
+    stop(other);
+    if (!fail_text.empty()) std::fprintf(stderr, "[bench] %s\n", fail_text.c_str());
+
+    tbbench::print_goals(goals);
+    book.state.reset();
+    std::error_code ec;
+    if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(book.dir, ec);
+    return 0;
+}
