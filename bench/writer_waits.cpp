@@ -16,8 +16,8 @@
 // Besides: the demonstration pack load at most 6 s (an absolute figure on
 // this machine, not a ratio: it is what a user waits for), `create_matter`
 // at most 1.2 times one office-suite conversion of its own notice's Word
-// file (the suite started as the program starts it, a fresh profile each
-// run), and the served process's peak memory after start-up at most 30 MB.
+// file (the suite started as the program starts it: with a profile an
+// earlier run filled, kept from run to run), and the served process's peak memory after start-up at most 30 MB.
 // Each side's median, minimum and maximum are printed, the goals last with
 // "met" or "NOT met".
 #include <signal.h>
@@ -299,15 +299,15 @@ int main() {
         std::printf("\n  no engagement notice was written; create_matter against a conversion not measured\n");
         goals.push_back({"create_matter / one office-suite conversion of its notice", -1, 1.2, "x"});
     } else {
-        int profile = 0;
+        const std::string url = "file://" + (work / "profile").string();
+        auto convert = [&] {
+            return tbbench::run_process({"soffice", "-env:UserInstallation=" + url, "--headless", "--nologo",
+                                         "--nofirststartwizard", "--norestore", "--convert-to", "pdf", "--outdir",
+                                         work.string(), word.string()});
+        };
+        convert();  // fills the profile, as the program's first conversion does its own
         Paired p = tbbench::alternate(
-            kRuns, [&] { return tbbench::timed_call(*page, "create_matter", body_create()); },
-            [&] {
-                const std::string url = "file://" + (work / ("profile-" + std::to_string(++profile))).string();
-                return tbbench::run_process({"soffice", "-env:UserInstallation=" + url, "--headless", "--nologo",
-                                             "--nofirststartwizard", "--norestore", "--convert-to", "pdf", "--outdir",
-                                             work.string(), word.string()});
-            });
+            kRuns, [&] { return tbbench::timed_call(*page, "create_matter", body_create()); }, convert);
         std::printf("\n");
         tbbench::report_ratio(goals, "create_matter / one office-suite conversion of its notice",
                               "create_matter (residential purchase)", "soffice --convert-to pdf, the same notice", p,

@@ -9,6 +9,7 @@
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
+#include "db/writer_trace.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/clients.hpp"
@@ -263,20 +264,39 @@ Result<bool> install_library_only(db::Connection& c, const std::filesystem::path
 // bodies of text templates. An entry whose tool is not built in, or has no
 // template of that key, is passed over. Answers how many templates and
 // samples were put in place.
-Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack) {
-    std::uint64_t installed = 0;
+// The Word files of the firm's templates, made before the writer is taken
+// (each is a package built and compressed); none for an entry whose tool
+// does not take a firm file.
+Result<std::vector<std::optional<std::string>>> build_demo_firm_files(const DemoPack& pack) {
+    std::vector<std::optional<std::string>> files;
+    files.reserve(pack.firm_templates.size());
     for (const auto& e : pack.firm_templates) {
-        const published::TemplateTool tool = published::template_tool(e.tool_id);
-        if (!tool.replace_with_firm_file) continue;
+        if (!published::template_tool(e.tool_id).replace_with_firm_file) {
+            files.emplace_back();
+            continue;
+        }
         auto bytes = e.letterhead ? docgen::build_demo_document_docx(e.title, e.lines)
                                   : docgen::build_demo_letter_docx(e.title, e.lines);
         if (!bytes.ok()) return AppError::other(bytes.error().message());
+        files.emplace_back(std::move(bytes).value());
+    }
+    return files;
+}
+
+Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack,
+                                                  const std::vector<std::optional<std::string>>& firm_files) {
+    std::uint64_t installed = 0;
+    for (std::size_t i = 0; i < pack.firm_templates.size(); ++i) {
+        const auto& e = pack.firm_templates[i];
+        const published::TemplateTool tool = published::template_tool(e.tool_id);
+        if (!tool.replace_with_firm_file || i >= firm_files.size() || !firm_files[i]) continue;
+        const std::string& bytes = *firm_files[i];
         if (e.library_only) {
-            TB_TRY(bool put, install_library_only(c, state.data_dir(), e, bytes.value()));
+            TB_TRY(bool put, install_library_only(c, state.data_dir(), e, bytes));
             if (put) ++installed;
             continue;
         }
-        TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes.value()));
+        TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes));
         if (!mirror) continue;
         ++installed;
         TB_TRY_VOID(upsert_demo_library_row(
@@ -347,6 +367,8 @@ std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
         if (line == matters.end()) continue;
         const published::TemplateTool tool = published::template_tool(d.tool_id);
         if (!tool.generate_from_key) continue;
+        const std::string piece = "showcase_load_pack, document " + d.reference + " " + d.template_key;
+        const db::writer_trace::Label label(piece.c_str());
         auto files = in_write(state, [&](db::Connection& c) {
             return tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
         });
@@ -374,10 +396,13 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
     ShowcaseLoadReport report;
     {
         // A failing step keeps nothing of itself and the load goes on.
+        const db::writer_trace::Label label("showcase_load_pack, firm templates");
+        auto firm_files = build_demo_firm_files(pack);
         TB_TRY(auto db, state.lock_db());
         auto& c = db.conn();
         TB_TRY(auto sp, db::Transaction::begin(c));
-        auto installed = install_demo_firm_templates(c, state, pack);
+        auto installed = firm_files.ok() ? install_demo_firm_templates(c, state, pack, firm_files.value())
+                                         : Result<std::uint64_t>(firm_files.error());
         if (installed.ok()) {
             TB_TRY_VOID(sp.commit());
             report.firm_templates_installed = installed.value();
@@ -387,6 +412,7 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
         }
     }
     {
+        const db::writer_trace::Label label("showcase_load_pack, house style shell");
         TB_TRY(auto db, state.lock_db());
         if (auto failed = install_house_style_shell(db.conn(), state))
             report.errors.push_back("house_style_shell: " + *failed);
@@ -396,6 +422,8 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
     // matter that fails leaves nothing half-made and a save waits at most
     // for one matter's rows.
     for (const auto& spec : pack.matters) {
+        const std::string piece = "showcase_load_pack, matter " + spec.reference;
+        const db::writer_trace::Label label(piece.c_str());
         TB_TRY(DemoMatterReport line, in_write(state, [&](db::Connection& c) -> Result<DemoMatterReport> {
                    TB_TRY(Matter m, put_matter(c, state, spec, report));
                    TB_TRY(m, link_client(c, state, spec, std::move(m)));
