@@ -164,19 +164,23 @@ void load_samples(db::Connection& c, const DemoMatterSpec& spec, const Matter& m
     }
 }
 
-// The firm's house-style letter shell, written into the branding folder and
-// registered in the branding. Answers the error text when a step fails; a
-// shell written before a failing branding update stays on disk.
-std::optional<std::string> install_house_style_shell(db::Connection& c, AppState& state) {
-    auto bytes = docgen::build_house_style_shell_docx();
-    if (!bytes.ok()) return bytes.error().message();
+// The firm's house-style letter shell, built and written into the branding
+// folder with the writer free; answers its path, or the error text.
+Result<std::filesystem::path> write_house_style_shell(AppState& state) {
+    TB_TRY(auto bytes, docgen::build_house_style_shell_docx());
     const auto folder = branding::branding_folder(state.data_dir());
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message()).message();
+    if (ec) return AppError::io(ec.message());
     const auto file = folder / kShellFileName;
-    if (auto w = files::write_file_replacing(file, bytes.value()); !w.ok()) return w.error().message();
+    TB_TRY_VOID(files::write_file_replacing(file, bytes));
+    return file;
+}
 
+// The shell registered in the branding. Answers the error text when a step
+// fails; a shell written before a failing branding update stays on disk.
+std::optional<std::string> register_house_style_shell(db::Connection& c, AppState& state,
+                                                      const std::filesystem::path& file) {
     auto sp = db::Transaction::begin(c);
     if (!sp.ok()) return sp.error().message();
     auto registered = [&]() -> Result<void> {
@@ -418,9 +422,14 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
     report.firm_templates_installed = install_demo_firm_templates(state, pack, report.errors);
     {
         const db::writer_trace::Label label("showcase_load_pack, house style shell");
-        TB_TRY(auto db, state.lock_db());
-        if (auto failed = install_house_style_shell(db.conn(), state))
-            report.errors.push_back("house_style_shell: " + *failed);
+        auto file = write_house_style_shell(state);
+        if (!file.ok()) {
+            report.errors.push_back("house_style_shell: " + file.error().message());
+        } else {
+            TB_TRY(auto db, state.lock_db());
+            if (auto failed = register_house_style_shell(db.conn(), state, file.value()))
+                report.errors.push_back("house_style_shell: " + *failed);
+        }
     }
 
     // Matter by matter: each commits with its client and samples, so a
