@@ -20,10 +20,22 @@ using ::tb::json::detail::RecordTable;
 template <class T>
 struct Rows {
     std::vector<FieldSpec> specs;
-    template <class M>
-    void add(std::string_view key, M T::*member) {
-        specs.push_back(FieldSpec{key, nullptr, 0, ::tb::json::detail::member_offset(member),
+    // A member of T or of one of its bases.
+    template <class M, class C>
+    void add(std::string_view key, M C::*member) {
+        M T::*own = member;
+        specs.push_back(FieldSpec{key, nullptr, 0, ::tb::json::detail::member_offset(own),
                                   &::tb::json::OpsOf<M>::ops, 0, nullptr, nullptr});
+    }
+    // A member an absent key (or a short array's tail) leaves at its
+    // value-initialised default.
+    template <class M, class C>
+    void add_defaulted(std::string_view key, M C::*member) {
+        add(key, member);
+        FieldSpec& f = specs.back();
+        f.flags |= ::tb::json::dsl::kDefault;
+        f.make_default = reinterpret_cast<void (*)()>(&::tb::json::detail::value_initialised<M>);
+        f.assign_default = &::tb::json::detail::assign_default<M>;
     }
 };
 

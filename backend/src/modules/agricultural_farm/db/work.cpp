@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "json/describe.hpp"
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -18,9 +17,6 @@
 #include "services/published/entry_points.hpp"
 
 namespace tb::farm {
-
-TB_JSON_RECORD_IMPL(PushResult, ::tb::json::RecordOptions(), TB_F(success), TB_F(target_tool), TB_F(reference),
-                    TB_F(message))
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "modules/agricultural_farm/records/records.hpp"
 #include "modules/agricultural_farm/records/templates.hpp"
+#include "services/defect_register/catalogue.hpp"
 #include "services/defect_register/detection.hpp"
 
 namespace tb::farm {
@@ -16,13 +17,7 @@ namespace tb::farm {
 inline constexpr const char* kToolId = "agricultural-farm";
 inline constexpr const char* kCatalogVersion = "2026.1";
 
-struct ItemDefinition {
-    std::string_view item_key;
-    std::string_view section;
-    std::string_view title;
-    bool quick;  // in the quick checklist too (every row is in the full one)
-    DefectRiskLevel risk_level;
-};
+using defect_register::ItemDefinition;
 // The forty-nine rows; a row's position is its items' sort order.
 const std::vector<ItemDefinition>& investigation_catalogue();
 

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "services/defect_register/catalogue.hpp"
 #include "services/defect_register/detection.hpp"
 
 namespace tb::title {
 
-struct ItemDefinition {
-    std::string_view item_key;
-    std::string_view section;
-    std::string_view title;
-    bool quick;  // in the quick checklist too (every row is in the full one)
-    DefectRiskLevel risk_level;
-};
+using defect_register::ItemDefinition;
 // The forty rows; a row's position is its items' sort order.
 const std::vector<ItemDefinition>& investigation_catalogue();
 bool in_mode(const ItemDefinition& d, TdrMode mode);
