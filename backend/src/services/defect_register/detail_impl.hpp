@@ -7,13 +7,8 @@
 //         static const Tables& tables();
 //         static constexpr const char* tool_id = "...";
 //         static constexpr const char* catalog_version = "...";
-//         static Result<MetaDefaults> defaults(db::Connection&, const json::UtcDateTime& now);
-//         // the checklist a matter shows over its stored items
-//         static std::vector<InvestigationItem> checklist(Mode, const std::string& matter_id,
-//                                                         const std::vector<InvestigationItem>& stored);
-//         static Result<std::vector<InvestigationItem>> list_items(db::Connection&, const std::string& matter_id);
-//         static Result<InvestigationItem> upsert_item(db::Connection&, const InvestigationItem&);
-//         static Result<decltype(Detail::defects)> list_defects(db::Connection&, const std::string& matter_id);
+//         static const std::vector<ItemDefinition>& catalogue();  // the checklist's rows
+//         static Result<...> settings(db::Connection&);           // the default mode's source
 //         static Result<decltype(Detail::recent_documents)> recent_documents(db::Connection&, const std::string&);
 //         static std::vector<DocumentSuggestion> suggestions(db::Connection&, const decltype(Detail::defects)&);
 //         // the tool's own members, from the stored data document (not always an object)
@@ -38,6 +33,7 @@
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/defect_register/catalogue.hpp"
 #include "services/defect_register/detail.hpp"
 #include "services/defect_register/rows_impl.hpp"
 #include "services/defect_register/rules_impl.hpp"
@@ -49,7 +45,13 @@ struct DetailStore {
     using Detail = typename P::Detail;
 
     static Result<MetaRow> ensure(db::Connection& c, const std::string& matter_id) {
-        return ensure_meta_row(c, P::tables(), matter_id, &P::defaults);
+        return ensure_meta_row(c, P::tables(), matter_id,
+                               [](db::Connection& conn, const json::UtcDateTime& now) -> Result<MetaDefaults> {
+                                   TB_TRY(auto settings, P::settings(conn));
+                                   const Mode mode = settings.default_mode;
+                                   return MetaDefaults{mode, default_items<InvestigationItem>(
+                                                                 P::catalogue(), mode == Mode::full, now)};
+                               });
     }
 
     // The detail over the meta row as it stands.
@@ -63,9 +65,9 @@ struct DetailStore {
             if (auto it = doc.find("last_generated_at"); it != doc.end() && it->is_string())
                 d.meta.last_generated_at = it->template get<std::string>();
         P::read_data(matter_id, doc, d);
-        TB_TRY(auto stored, P::list_items(c, matter_id));
-        d.investigation_items = P::checklist(d.meta.mode, matter_id, stored);
-        TB_TRY(d.defects, P::list_defects(c, matter_id));
+        TB_TRY(auto stored, list_items<InvestigationItem>(c, P::tables(), matter_id));
+        d.investigation_items = merge_checklist(P::catalogue(), d.meta.mode == Mode::full, matter_id, stored);
+        TB_TRY(d.defects, list_defects<typename decltype(d.defects)::value_type>(c, P::tables(), matter_id));
         TB_TRY(d.recent_documents, P::recent_documents(c, matter_id));
         TB_TRY(std::int64_t drafts, count_resolutions(c, P::tables(), matter_id, false));
         TB_TRY(std::int64_t pushed, count_resolutions(c, P::tables(), matter_id, true));
@@ -97,7 +99,7 @@ struct DetailStore {
         TB_TRY(row, write_meta_row(c, P::tables(), d.matter_id, std::move(row)));
         for (auto item : d.investigation_items) {
             item.matter_id = d.matter_id;
-            TB_TRY_VOID(P::upsert_item(c, item));
+            TB_TRY_VOID(upsert_item(c, P::tables(), item));
         }
         TB_TRY_VOID(P::save_rest(c, d));
         TB_TRY_VOID(save_summary(c, d));

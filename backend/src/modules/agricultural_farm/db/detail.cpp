@@ -125,24 +125,8 @@ struct AftDetail {
     static constexpr const char* tool_id = kToolId;
     static constexpr const char* catalog_version = kCatalogVersion;
 
-    static Result<defect_register::MetaDefaults> defaults(db::Connection& c, const UtcDateTime& now) {
-        TB_TRY(AftSettings settings, get_aft_settings(c));
-        return defect_register::MetaDefaults{settings.default_mode,
-                                             default_investigation_items(settings.default_mode, now)};
-    }
-    static std::vector<InvestigationItem> checklist(AftMode mode, const std::string& matter_id,
-                                                    const std::vector<InvestigationItem>& stored) {
-        return merge_checklist(mode, matter_id, stored);
-    }
-    static Result<std::vector<InvestigationItem>> list_items(db::Connection& c, const std::string& matter_id) {
-        return list_aft_investigation_items(c, matter_id);
-    }
-    static Result<InvestigationItem> upsert_item(db::Connection& c, const InvestigationItem& item) {
-        return upsert_aft_investigation_item(c, item);
-    }
-    static Result<std::vector<FarmTrans>> list_defects(db::Connection& c, const std::string& matter_id) {
-        return list_aft_defects(c, matter_id);
-    }
+    static const std::vector<ItemDefinition>& catalogue() { return investigation_catalogue(); }
+    static Result<AftSettings> settings(db::Connection& c) { return get_aft_settings(c); }
     static Result<std::vector<AftRecentDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return farm::recent_documents(c, matter_id);
     }
@@ -202,31 +186,12 @@ Result<EntitlementsInfo> save_aft_entitlements(db::Connection& c, const std::str
 
 Result<AftVersion> save_aft_version(db::Connection& c, const std::string& matter_id, const std::string& label) {
     TB_TRY(AftMatterDetail d, load_aft_detail(c, matter_id));
-    const std::string now = db::now_rfc3339();
-    AftVersion v{db::new_uuid_v4(), matter_id, label, json::to_text(d), db::stored_utc(now)};
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO aft_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5)", v.id,
-        v.matter_id, v.label, v.snapshot_json, now));
-    return v;
+    return defect_register::insert_version<AftVersion>(c, kTables, matter_id, label, json::to_text(d));
 }
 
 Result<std::vector<AftVersion>> list_aft_versions(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
-    return db::read_rows<AftVersion>(
-        c,
-        "SELECT id, matter_id, label, snapshot_json, created_at FROM aft_versions WHERE matter_id = ?1 AND "
-        "deleted_at IS NULL ORDER BY created_at DESC",
-        [](const db::Row& r) -> Result<AftVersion> {
-            AftVersion v;
-            TB_TRY(v.id, db::col_text(r, 0));
-            TB_TRY(v.matter_id, db::col_text(r, 1));
-            TB_TRY(v.label, db::col_text(r, 2));
-            TB_TRY(v.snapshot_json, db::col_text(r, 3));
-            TB_TRY(std::string created, db::col_text(r, 4));
-            v.created_at = db::stored_utc(created);
-            return v;
-        },
-        matter_id);
+    return defect_register::list_versions<AftVersion>(c, kTables, matter_id);
 }
 
 }  // namespace tb::farm

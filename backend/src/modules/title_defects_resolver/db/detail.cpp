@@ -24,24 +24,8 @@ struct TdrDetail {
     static constexpr const char* tool_id = kToolId;
     static constexpr const char* catalog_version = kCatalogVersion;
 
-    static Result<defect_register::MetaDefaults> defaults(db::Connection& c, const UtcDateTime& now) {
-        TB_TRY(TdrSettings settings, get_tdr_settings(c));
-        return defect_register::MetaDefaults{settings.default_mode,
-                                             default_investigation_items(settings.default_mode, now)};
-    }
-    static std::vector<InvestigationItem> checklist(TdrMode mode, const std::string& matter_id,
-                                                    const std::vector<InvestigationItem>& stored) {
-        return build_checklist_view(mode, matter_id, stored);
-    }
-    static Result<std::vector<InvestigationItem>> list_items(db::Connection& c, const std::string& matter_id) {
-        return list_tdr_investigation_items(c, matter_id);
-    }
-    static Result<InvestigationItem> upsert_item(db::Connection& c, const InvestigationItem& item) {
-        return upsert_tdr_investigation_item(c, item);
-    }
-    static Result<std::vector<TitleDefect>> list_defects(db::Connection& c, const std::string& matter_id) {
-        return list_tdr_defects(c, matter_id);
-    }
+    static const std::vector<ItemDefinition>& catalogue() { return investigation_catalogue(); }
+    static Result<TdrSettings> settings(db::Connection& c) { return get_tdr_settings(c); }
     static Result<std::vector<GeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return tdr_documents().list(c, matter_id);
     }
@@ -84,30 +68,11 @@ Result<TdrMatterDetail> save_tdr_detail(db::Connection& c, const TdrMatterDetail
 
 Result<TdrVersion> save_tdr_version(db::Connection& c, const std::string& matter_id, const std::string& label) {
     TB_TRY(TdrMatterDetail d, load_tdr_detail(c, matter_id));
-    const std::string now = db::now_rfc3339();
-    TdrVersion v{db::new_uuid_v4(), matter_id, label, json::to_text(d), db::stored_utc(now)};
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO tdr_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5)", v.id,
-        v.matter_id, v.label, v.snapshot_json, now));
-    return v;
+    return defect_register::insert_version<TdrVersion>(c, kTables, matter_id, label, json::to_text(d));
 }
 
 Result<std::vector<TdrVersion>> list_tdr_versions(db::Connection& c, const std::string& matter_id) {
-    return db::read_rows<TdrVersion>(
-        c,
-        "SELECT id, matter_id, label, snapshot_json, created_at FROM tdr_versions WHERE matter_id = ?1 AND "
-        "deleted_at IS NULL ORDER BY created_at DESC",
-        [](const db::Row& r) -> Result<TdrVersion> {
-            TdrVersion v;
-            TB_TRY(v.id, db::col_text(r, 0));
-            TB_TRY(v.matter_id, db::col_text(r, 1));
-            TB_TRY(v.label, db::col_text(r, 2));
-            TB_TRY(v.snapshot_json, db::col_text(r, 3));
-            TB_TRY(std::string created, db::col_text(r, 4));
-            v.created_at = db::stored_utc(created);
-            return v;
-        },
-        matter_id);
+    return defect_register::list_versions<TdrVersion>(c, kTables, matter_id);
 }
 
 }  // namespace tb::title

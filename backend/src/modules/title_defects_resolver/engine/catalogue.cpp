@@ -77,9 +77,7 @@ const std::vector<DefectDefinition>& defect_catalogue() {
 }
 
 const DefectDefinition* defect_definition_for_key(std::string_view defect_key) {
-    for (const auto& d : defect_catalogue())
-        if (d.defect_key == defect_key) return &d;
-    return nullptr;
+    return defect_register::definition_for_key(defect_catalogue(), defect_key);
 }
 
 std::optional<std::string> rot_item_key_for_defect_key(std::string_view defect_key) {
@@ -93,20 +91,8 @@ std::optional<TitleDefect> build_defect_from_catalogue(const std::string& matter
                                                        const std::optional<std::string>& finding_id) {
     const DefectDefinition* d = defect_definition_for_key(defect_key);
     if (!d) return std::nullopt;
-    TitleDefect t;
-    t.id = db::new_uuid_v4();
-    t.matter_id = matter_id;
-    t.defect_key = d->defect_key;
-    t.title = d->title;
-    t.description = d->description;
-    t.risk_level = d->risk_level;
-    t.investigation_item_key = std::string(d->investigation_item_key);
+    auto t = defect_register::defect_of_definition<TitleDefect>(*d, matter_id, source, finding_id);
     t.rot_item_key = std::string(d->rot_item_key);
-    t.sdd_finding_id = finding_id;
-    t.source = source;
-    t.status = DefectStatus::open;
-    t.created_at = db::stored_utc(db::now_rfc3339());
-    t.updated_at = t.created_at;
     return t;
 }
 
