@@ -54,4 +54,23 @@ const std::vector<ItemDefinition>& common_investigation_rows() {
     return rows;
 }
 
+const std::vector<DetectionRule>& common_detection_rules() {
+    static const std::vector<DetectionRule> rows = {
+        {"land_registry_folio", "defect_folio_mismatch", "reg_folio_match"},
+        {"land_direct_ldi", "defect_pending_registration", "reg_pending_apps"},
+        {"registry_of_deeds", "defect_missing_root", "reg_unregistered_title"},
+        {"lis_pendens", "defect_lis_pendens", "reg_pending_apps"},
+        {"judgment_search", "defect_judgment_lrm", "root_identity_vendor"},
+        {"bankruptcy_search", "defect_bankruptcy", "root_capacity_vendor"},
+        {"planning_search", "defect_planning_breach", "plan_permission_status"},
+        {"planning_enforcement", "defect_planning_enforcement", "plan_enforcement_notices"},
+        {"building_compliance", "defect_planning_breach", "plan_unauthorised_works"},
+        {"environmental_search", "defect_environmental", "env_contamination"},
+        {"flood_risk", "defect_flood_risk", "env_flood_risk"},
+        {"mud_search", "defect_mud_arrears", "lh_management_company"},
+        {"management_company", "defect_mud_arrears", "lh_management_company"},
+    };
+    return rows;
+}
+
 }  // namespace tb::defect_register

@@ -5,23 +5,16 @@
 // outcomes, context imports) are plain records; the ones a tool names in its
 // own words (its settings, its defect, its meta, its matter detail, ...)
 // are class templates over the tool's traits, which give each its record
-// name and the tool's own parts:
-//     struct XyzTool {
-//         // ... the template machinery's traits (template_records.hpp) ...
-//         static constexpr std::string_view settings_name = "XyzSettings";
-//         static constexpr std::string_view defect_name = "XyzDefect";
-//         static constexpr std::string_view meta_name = "XyzMeta";
-//         static constexpr std::string_view detail_name = "XyzMatterDetail";
-//         static constexpr std::string_view version_name = "XyzVersion";
-//         static constexpr std::string_view scenario_name = "XyzScenario";
-//         static constexpr std::string_view audit_name = "XyzAuditEntry";
-//         static constexpr std::string_view archive_filter_name = "XyzArchiveFilter";
-//         static constexpr std::string_view archive_hit_name = "XyzArchiveHit";
-//         using RecentDocument = ...;       // what the detail lists as its recent documents
-//         using DetailExtra = NoDetailExtra;  // or a struct of the tool's own detail members
-//         template <class Rows> static void describe_detail_extra(Rows&) {}  // their keys, after `meta`
-//         // true: a detail read from a command may leave out wip, recent_documents and suggestions
-//         static constexpr bool detail_summaries_optional = false;
+// name and the tool's own parts. The traits derive from ToolTraits (below)
+// and add:
+//     struct XyzTool : defect_register::ToolTraits {
+//         // ... the template machinery's record names (template_records.hpp) ...
+//         static constexpr defect_register::RecordNames names{"XyzSettings", "XyzDefect", "XyzMeta",
+//             "XyzMatterDetail", "XyzVersion", "XyzScenario", "XyzAuditEntry", "XyzArchiveFilter",
+//             "XyzArchiveHit"};
+//         using RecentDocument = ...;  // what the detail lists as its recent documents
+//         // and, where the tool has them, its own detail members (DetailExtra with
+//         // describe_detail_extra) and detail_summaries_optional = true
 //     };
 // The tool instantiates them once, in one .cpp, at file scope, with
 // TB_DEFECT_REGISTER_RECORDS(XyzTool) (records_impl.hpp), and names them:
@@ -31,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/date_time.hpp"
@@ -190,6 +184,33 @@ TB_JSON_RECORD(PushResult)
 
 // ---- the records a tool names in its own words
 
+// The record names of a tool's register, as its error texts give them.
+struct RecordNames {
+    std::string_view settings, defect, meta, detail, version, scenario, audit, archive_filter, archive_hit;
+};
+
+// The detail of a tool without members of its own.
+struct NoDetailExtra {
+    bool operator==(const NoDetailExtra&) const = default;
+};
+
+// What every register's traits share: its templates are sorted by the
+// register's category, have no kind and are not customised; its detail has
+// no members of its own and carries every key when sent.
+struct ToolTraits {
+    using Category = TemplateCategory;
+    using Kind = templates::NoKind;
+    static constexpr std::string_view kind_key = "";
+    static constexpr bool customisable = false;
+    using DetailExtra = NoDetailExtra;
+    // The keys of DetailExtra's members, written after `meta`.
+    template <class Rows>
+    static void describe_detail_extra(Rows&) {}
+    // true: a detail read from a command may leave out wip, recent_documents
+    // and suggestions (the store fills them on every read).
+    static constexpr bool detail_summaries_optional = false;
+};
+
 template <class Tool>
 struct Settings {
     Mode default_mode = Mode::quick;
@@ -241,11 +262,6 @@ struct Meta {
     std::optional<std::string> last_generated_at;
     std::string catalog_version;
     bool operator==(const Meta&) const = default;
-};
-
-// The detail of a tool without members of its own.
-struct NoDetailExtra {
-    bool operator==(const NoDetailExtra&) const = default;
 };
 
 // The matter's register as the workspace shows and saves it. The tool's own

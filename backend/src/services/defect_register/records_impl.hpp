@@ -15,7 +15,7 @@ using ::tb::templates::desc::table_of;
 template <class Tool>
 struct SettingsDesc {
     using T = Settings<Tool>;
-    static constexpr std::string_view name = Tool::settings_name;
+    static constexpr std::string_view name = Tool::names.settings;
     static void rows(Rows<T>& r) {
         r.add("default_mode", &T::default_mode);
         r.add("auto_attach_to_new_matters", &T::auto_attach_to_new_matters);
@@ -31,7 +31,7 @@ struct SettingsDesc {
 template <class Tool>
 struct DefectDesc {
     using T = Defect<Tool>;
-    static constexpr std::string_view name = Tool::defect_name;
+    static constexpr std::string_view name = Tool::names.defect;
     static void rows(Rows<T>& r) {
         r.add("id", &T::id);
         r.add("matter_id", &T::matter_id);
@@ -66,7 +66,7 @@ struct ResolutionPackDesc {
 template <class Tool>
 struct MetaDesc {
     using T = Meta<Tool>;
-    static constexpr std::string_view name = Tool::meta_name;
+    static constexpr std::string_view name = Tool::names.meta;
     static void rows(Rows<T>& r) {
         r.add("mode", &T::mode);
         r.add("investigation_status", &T::investigation_status);
@@ -79,7 +79,7 @@ struct MetaDesc {
 template <class Tool>
 struct MatterDetailDesc {
     using T = MatterDetail<Tool>;
-    static constexpr std::string_view name = Tool::detail_name;
+    static constexpr std::string_view name = Tool::names.detail;
     static void rows(Rows<T>& r) {
         r.add("schema_version", &T::schema_version);
         r.add("matter_id", &T::matter_id);
@@ -117,7 +117,7 @@ struct SummaryDesc {
 template <class Tool>
 struct VersionDesc {
     using T = Version<Tool>;
-    static constexpr std::string_view name = Tool::version_name;
+    static constexpr std::string_view name = Tool::names.version;
     static void rows(Rows<T>& r) {
         r.add("id", &T::id);
         r.add("matter_id", &T::matter_id);
@@ -130,7 +130,7 @@ struct VersionDesc {
 template <class Tool>
 struct ScenarioDesc {
     using T = Scenario<Tool>;
-    static constexpr std::string_view name = Tool::scenario_name;
+    static constexpr std::string_view name = Tool::names.scenario;
     static void rows(Rows<T>& r) {
         r.add("id", &T::id);
         r.add("matter_id", &T::matter_id);
@@ -156,7 +156,7 @@ struct DetectionResultDesc {
 template <class Tool>
 struct AuditEntryDesc {
     using T = AuditEntry<Tool>;
-    static constexpr std::string_view name = Tool::audit_name;
+    static constexpr std::string_view name = Tool::names.audit;
     static void rows(Rows<T>& r) {
         r.add("id", &T::id);
         r.add("matter_id", &T::matter_id);
@@ -173,7 +173,7 @@ struct AuditEntryDesc {
 template <class Tool>
 struct ArchiveFilterDesc {
     using T = ArchiveFilter<Tool>;
-    static constexpr std::string_view name = Tool::archive_filter_name;
+    static constexpr std::string_view name = Tool::names.archive_filter;
     static void rows(Rows<T>& r) {
         r.add("matter_id", &T::matter_id);
         r.add("category", &T::category);
@@ -186,7 +186,7 @@ struct ArchiveFilterDesc {
 template <class Tool>
 struct ArchiveHitDesc {
     using T = ArchiveHit<Tool>;
-    static constexpr std::string_view name = Tool::archive_hit_name;
+    static constexpr std::string_view name = Tool::names.archive_hit;
     static void rows(Rows<T>& r) {
         r.add("document", &T::document);
         r.add("matter_title", &T::matter_title);

@@ -34,15 +34,6 @@ const std::vector<ItemDefinition>& investigation_catalogue() {
     return rows;
 }
 
-std::vector<InvestigationItem> default_investigation_items(AftMode mode, const UtcDateTime& now) {
-    return defect_register::default_items<InvestigationItem>(investigation_catalogue(), mode == AftMode::full, now);
-}
-
-std::vector<InvestigationItem> merge_checklist(AftMode mode, const std::string& matter_id,
-                                               const std::vector<InvestigationItem>& stored) {
-    return defect_register::merge_checklist(investigation_catalogue(), mode == AftMode::full, matter_id, stored);
-}
-
 namespace {
 
 const std::vector<DefectDefinition>& defect_catalogue() {
@@ -113,22 +104,7 @@ std::optional<FarmTrans> new_defect_from_definition(const std::string& matter_id
 }
 
 const std::vector<defect_register::DetectionRule>& search_defect_map() {
-    static const std::vector<defect_register::DetectionRule> rows = {
-        {"land_registry_folio", "defect_folio_mismatch", "reg_folio_match"},
-        {"land_direct_ldi", "defect_pending_registration", "reg_pending_apps"},
-        {"registry_of_deeds", "defect_missing_root", "reg_unregistered_title"},
-        {"lis_pendens", "defect_lis_pendens", "reg_pending_apps"},
-        {"judgment_search", "defect_judgment_lrm", "root_identity_vendor"},
-        {"bankruptcy_search", "defect_bankruptcy", "root_capacity_vendor"},
-        {"planning_search", "defect_planning_breach", "plan_permission_status"},
-        {"planning_enforcement", "defect_planning_enforcement", "plan_enforcement_notices"},
-        {"building_compliance", "defect_planning_breach", "plan_unauthorised_works"},
-        {"environmental_search", "defect_environmental", "env_contamination"},
-        {"flood_risk", "defect_flood_risk", "env_flood_risk"},
-        {"mud_search", "defect_mud_arrears", "lh_management_company"},
-        {"management_company", "defect_mud_arrears", "lh_management_company"},
-    };
-    return rows;
+    return defect_register::common_detection_rules();
 }
 
 std::optional<std::string_view> template_body(std::string_view template_key) {
