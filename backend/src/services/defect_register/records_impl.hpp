@@ -200,55 +200,23 @@ struct ArchiveHitDesc {
 
 namespace tb::defect_register {
 
-#define TB_DEFECT_REGISTER_RECORD_DEF(R, D)                                                          \
-    template <class Tool>                                                                            \
-    bool tb_json_read_value(const ::nlohmann::json& v, R<Tool>& out, ::tb::json::ValueCtx& ctx) {    \
-        return ::tb::json::detail::read_record_value(desc::table_of<desc::D<Tool>>(), v, &out, ctx); \
-    }                                                                                                \
-    template <class Tool>                                                                            \
-    bool tb_json_read_text(::tb::json::TextReader& r, R<Tool>& out) {                                \
-        return ::tb::json::detail::read_record_text(desc::table_of<desc::D<Tool>>(), r, &out);       \
-    }                                                                                                \
-    template <class Tool>                                                                            \
-    void tb_json_write(std::string& out, const R<Tool>& v) {                                         \
-        ::tb::json::detail::write_record(desc::table_of<desc::D<Tool>>(), out, &v);                  \
-    }                                                                                                \
-    template <class Tool>                                                                            \
-    void tb_json_to_value(::nlohmann::json& out, const R<Tool>& v) {                                 \
-        ::tb::json::detail::record_to_value(desc::table_of<desc::D<Tool>>(), out, &v);               \
-    }                                                                                                \
-    template <class Tool>                                                                            \
-    const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                              \
-        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                                  \
-        return m;                                                                                    \
-    }
-TB_DEFECT_REGISTER_RECORD_DEF(Settings, SettingsDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(Defect, DefectDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(ResolutionPack, ResolutionPackDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(Meta, MetaDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(MatterDetail, MatterDetailDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(Summary, SummaryDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(Version, VersionDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(Scenario, ScenarioDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(DetectionResult, DetectionResultDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(AuditEntry, AuditEntryDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(ArchiveFilter, ArchiveFilterDesc)
-TB_DEFECT_REGISTER_RECORD_DEF(ArchiveHit, ArchiveHitDesc)
-#undef TB_DEFECT_REGISTER_RECORD_DEF
+TB_TEMPLATE_RECORD_DEF(Settings, SettingsDesc)
+TB_TEMPLATE_RECORD_DEF(Defect, DefectDesc)
+TB_TEMPLATE_RECORD_DEF(ResolutionPack, ResolutionPackDesc)
+TB_TEMPLATE_RECORD_DEF(Meta, MetaDesc)
+TB_TEMPLATE_RECORD_DEF(MatterDetail, MatterDetailDesc)
+TB_TEMPLATE_RECORD_DEF(Summary, SummaryDesc)
+TB_TEMPLATE_RECORD_DEF(Version, VersionDesc)
+TB_TEMPLATE_RECORD_DEF(Scenario, ScenarioDesc)
+TB_TEMPLATE_RECORD_DEF(DetectionResult, DetectionResultDesc)
+TB_TEMPLATE_RECORD_DEF(AuditEntry, AuditEntryDesc)
+TB_TEMPLATE_RECORD_DEF(ArchiveFilter, ArchiveFilterDesc)
+TB_TEMPLATE_RECORD_DEF(ArchiveHit, ArchiveHitDesc)
 
 }  // namespace tb::defect_register
 
-#define TB_DEFECT_REGISTER_INSTANTIATE_ONE(R, Tool)                                                           \
-    template bool tb::defect_register::tb_json_read_value<Tool>(const ::nlohmann::json&,                      \
-                                                                tb::defect_register::R<Tool>&,                \
-                                                                ::tb::json::ValueCtx&);                       \
-    template bool tb::defect_register::tb_json_read_text<Tool>(::tb::json::TextReader&,                       \
-                                                               tb::defect_register::R<Tool>&);                \
-    template void tb::defect_register::tb_json_write<Tool>(std::string&, const tb::defect_register::R<Tool>&); \
-    template void tb::defect_register::tb_json_to_value<Tool>(::nlohmann::json&,                              \
-                                                              const tb::defect_register::R<Tool>&);           \
-    template const ::tb::json::RecordMeta& tb::defect_register::tb_json_record_meta<Tool>(                    \
-        const tb::defect_register::R<Tool>*);
+#define TB_DEFECT_REGISTER_INSTANTIATE_ONE(R, Tool) \
+    TB_RECORD_TEMPLATE_INSTANTIATE(tb::defect_register, R, Tool)
 
 // At file scope, outside any namespace, in exactly one .cpp per tool.
 #define TB_DEFECT_REGISTER_RECORDS(Tool)                        \
