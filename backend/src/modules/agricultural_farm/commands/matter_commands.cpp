@@ -55,9 +55,9 @@ Result<EntitlementsInfo> aft_get_entitlements(AppState& state, std::string matte
 
 Result<EntitlementsInfo> aft_save_entitlements(AppState& state, std::string matter_id, EntitlementsInfo entitlements) {
     return in_write(state, [&](db::Connection& c) -> Result<EntitlementsInfo> {
-        TB_TRY(EntitlementsInfo saved, save_aft_entitlements(c, matter_id, entitlements));
-        TB_TRY_VOID(announce_aft_change(c, state, matter_id));
-        return saved;
+        TB_TRY(AftMatterDetail saved, save_aft_entitlements(c, matter_id, entitlements));
+        TB_TRY_VOID(announce_aft_detail(c, state, saved));
+        return entitlements;
     });
 }
 

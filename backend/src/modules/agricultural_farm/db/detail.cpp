@@ -171,8 +171,8 @@ Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::str
     return entitlements_of(matter_id, parse_data(matter_id, row.data_json).doc);
 }
 
-Result<EntitlementsInfo> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
-                                               const EntitlementsInfo& e) {
+Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
+                                              const EntitlementsInfo& e) {
     TB_TRY(defect_register::MetaRow row, Store::ensure(c, matter_id));
     Data data = parse_data(matter_id, row.data_json);
     TB_TRY_VOID(require_usable(data, matter_id));
@@ -180,8 +180,8 @@ Result<EntitlementsInfo> save_aft_entitlements(db::Connection& c, const std::str
     data.doc["entitlements"] = json::to_value(e);
     row.data_json.clear();
     json::write_value(row.data_json, data.doc);
-    TB_TRY_VOID(defect_register::write_meta_row(c, kTables, matter_id, std::move(row)));
-    return e;
+    TB_TRY(row, defect_register::write_meta_row(c, kTables, matter_id, std::move(row)));
+    return Store::assemble(c, matter_id, row);
 }
 
 Result<AftVersion> save_aft_version(db::Connection& c, const std::string& matter_id, const std::string& label) {

@@ -41,11 +41,12 @@ struct TdrDetail {
                                                const TdrMatterDetail&) {
         return nlohmann::json::object();
     }
-    // The defects the workspace sent are saved with it.
+    // The defects the workspace sent are saved with it (the save has set up
+    // the matter).
     static Result<void> save_rest(db::Connection& c, const TdrMatterDetail& d) {
         for (TitleDefect defect : d.defects) {
             defect.matter_id = d.matter_id;
-            TB_TRY_VOID(upsert_tdr_defect(c, std::move(defect)));
+            TB_TRY_VOID(store_tdr_defect(c, std::move(defect)));
         }
         return {};
     }
