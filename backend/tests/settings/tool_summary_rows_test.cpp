@@ -163,5 +163,28 @@ TEST_F(ToolSummaryRows, EachSaveWritesItsSummaryRowOnceInItsOwnSpelling) {
     }
 }
 
+// A save before the matter's first read, and a save to a row marked deleted,
+// keep what was sent: the next read shows it.
+TEST_F(ToolSummaryRows, ASaveKeepsWhatWasSentWhereverTheRowStands) {
+    json letters = ok("lng_get_detail", {{"matterId", new_matter()}});
+    letters["matter_id"] = new_matter();
+    letters["meta"]["notes"] = "Sent before any read";
+    letters["meta"]["mode"] = "full";
+    EXPECT_EQ(ok("lng_save_detail", {{"detail", letters}})["meta"], letters["meta"]);
+    EXPECT_EQ(ok("lng_get_detail", {{"matterId", letters["matter_id"]}})["meta"], letters["meta"]);
+
+    for (const auto& [prefix, table] : {std::pair{"dd", "dd_matter_meta"}, std::pair{"ur", "ur_matter_meta"}}) {
+        SCOPED_TRACE(prefix);
+        const std::string matter = new_matter();
+        const std::string get = std::string(prefix) + "_get_detail", save = std::string(prefix) + "_save_detail";
+        json d = ok(get, {{"matterId", matter}});
+        ok(save, {{"detail", d}});
+        exec(std::string("UPDATE ") + table + " SET deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = ?1", matter);
+        d["meta"]["notes"] = "Saved over a deleted row";
+        ok(save, {{"detail", d}});
+        EXPECT_EQ(ok(get, {{"matterId", matter}})["meta"]["notes"], "Saved over a deleted row");
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
