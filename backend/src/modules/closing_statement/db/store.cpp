@@ -25,10 +25,8 @@ CsVersion version_from_row(const db::Row& r) {
     return CsVersion{r.text(0), r.text(1), r.text(2), r.text(3), db::stored_utc(r.text(4))};
 }
 
-}  // namespace
-
-Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+// The document of a matter already found.
+Result<CsDetail> assemble_cs_detail(db::Connection& c, const std::string& matter_id) {
     const auto today = cs_today();
     TB_TRY(auto row, c.query_opt<Row>(
                          "SELECT data_json, created_at, updated_at FROM cs_matter_data "
@@ -46,6 +44,13 @@ Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id)
     return d;
 }
 
+}  // namespace
+
+Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_cs_detail(c, matter_id);
+}
+
 Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     TB_TRY_VOID(check_amounts_finite(d));
@@ -53,7 +58,7 @@ Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d) {
     TB_TRY_VOID(repo::save_matter_document(c, "cs_matter_data", d.matter_id, json::to_text(stored),
                                            repo::SyncStatusOnSave::local));
     TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
-    return load_cs_detail(c, d.matter_id);
+    return assemble_cs_detail(c, d.matter_id);
 }
 
 Result<int> fill_cs_from_hub(db::Connection& c, const matter::Matter& m, CsDetail& d) {

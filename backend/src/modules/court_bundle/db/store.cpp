@@ -68,8 +68,10 @@ BundleWorkspaceDetail initial_workspace(const std::string& matter_id) {
     return d;
 }
 
-Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+namespace {
+
+// The document of a matter already found.
+Result<BundleWorkspaceDetail> assemble_bundle_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, db::read_optional<WorkspaceRow>(
                          c,
                          "SELECT data_json, created_at, updated_at FROM cb_matter_data WHERE matter_id = ?1 AND "
@@ -89,6 +91,13 @@ Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::s
     return d;
 }
 
+}  // namespace
+
+Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_bundle_detail(c, matter_id);
+}
+
 std::string tool_data_copy(const BundleWorkspaceDetail& d) { return json::to_text_sorted(stored_form(d)); }
 
 Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d) {
@@ -98,7 +107,7 @@ Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const Bundle
     TB_TRY_VOID(repo::save_matter_document(c, "cb_matter_data", d.matter_id, json::to_text(stored),
                                            repo::SyncStatusOnSave::local));
     TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
-    return load_bundle_detail(c, d.matter_id);
+    return assemble_bundle_detail(c, d.matter_id);
 }
 
 Result<BundleSettings> load_bundle_settings(db::Connection& c) {

@@ -48,10 +48,8 @@ Result<StoredSddDocument> read_stored(const std::string& text) {
     return strict;
 }
 
-}  // namespace
-
-Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+// The document of a matter already found.
+Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, c.query_opt<StoredRow>(
                          "SELECT data_json, created_at, updated_at FROM sdd_matter_data "
                          "WHERE matter_id = ?1 AND deleted_at IS NULL",
@@ -76,13 +74,20 @@ Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_i
     return d;
 }
 
+}  // namespace
+
+Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_sdd_detail(c, matter_id);
+}
+
 Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const StoredSddDocument stored = stored_form(d);
     TB_TRY_VOID(repo::save_matter_document(c, "sdd_matter_data", d.matter_id, json::to_text(stored),
                                            repo::SyncStatusOnSave::local));
     TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
-    return load_sdd_detail(c, d.matter_id);
+    return assemble_sdd_detail(c, d.matter_id);
 }
 
 }  // namespace tb::sdd
