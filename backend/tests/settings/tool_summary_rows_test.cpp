@@ -173,16 +173,21 @@ TEST_F(ToolSummaryRows, ASaveKeepsWhatWasSentWhereverTheRowStands) {
     EXPECT_EQ(ok("lng_save_detail", {{"detail", letters}})["meta"], letters["meta"]);
     EXPECT_EQ(ok("lng_get_detail", {{"matterId", letters["matter_id"]}})["meta"], letters["meta"]);
 
-    for (const auto& [prefix, table] : {std::pair{"dd", "dd_matter_meta"}, std::pair{"ur", "ur_matter_meta"}}) {
+    struct Row {
+        const char *prefix, *table, *field;
+    };
+    for (const auto& [prefix, table, field] : {Row{"dd", "dd_matter_meta", "notes"}, Row{"ur", "ur_matter_meta", "notes"},
+                                               Row{"rot", "rot_matter_data", "notes"},
+                                               Row{"bundle", "cb_matter_data", "court_name"}}) {
         SCOPED_TRACE(prefix);
         const std::string matter = new_matter();
         const std::string get = std::string(prefix) + "_get_detail", save = std::string(prefix) + "_save_detail";
         json d = ok(get, {{"matterId", matter}});
         ok(save, {{"detail", d}});
         exec(std::string("UPDATE ") + table + " SET deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = ?1", matter);
-        d["meta"]["notes"] = "Saved over a deleted row";
+        d["meta"][field] = "Saved over a deleted row";
         ok(save, {{"detail", d}});
-        EXPECT_EQ(ok(get, {{"matterId", matter}})["meta"]["notes"], "Saved over a deleted row");
+        EXPECT_EQ(ok(get, {{"matterId", matter}})["meta"][field], "Saved over a deleted row");
     }
 }
 
