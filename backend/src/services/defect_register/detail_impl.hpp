@@ -115,7 +115,7 @@ struct DetailStore {
         s.meta = d.meta;
         s.schema_version = d.schema_version;
         s.wip = d.wip;
-        TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, P::tool_id, json::to_text_sorted(s)}));
+        TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, P::tool_id, s));
         return {};
     }
 };
