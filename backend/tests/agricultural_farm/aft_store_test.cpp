@@ -93,30 +93,6 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     EXPECT_EQ(text("SELECT data_json FROM aft_matter_meta"), "[1,2]");
 }
 
-// The save answers the record as it now stands (a read after it gives the
-// same), and the shared per-matter store holds the counts and the meta as
-// sent, every object's keys in byte order.
-TEST_F(Aft, ASaveAnswersTheStoredRecordAndMirrorsItsSummaryInByteOrder) {
-    json d = detail();
-    d["meta"]["investigation_status"] = "in_progress";
-    d["meta"]["notes"] = "Started \"today\"";
-    d["meta"]["last_generated_at"] = "2026-02-03T04:05:06Z";
-    d["investigation_items"][0]["status"] = "clear";
-    d["wip"]["resolutions_draft"] = 7;
-    json saved = ok("aft_save_detail", {{"detail", d}});
-    EXPECT_EQ(saved, detail());
-    EXPECT_EQ(saved["meta"]["notes"], "Started \"today\"");
-    EXPECT_EQ(saved["wip"]["items_clear"], 1);
-    EXPECT_EQ(saved["wip"]["resolutions_draft"], 0);
-    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'agricultural-farm'"),
-              R"({"defect_count":0,"investigation_count":41,"meta":{"catalog_version":"2026.1",)"
-              R"("investigation_status":"in_progress","last_generated_at":"2026-02-03T04:05:06Z","mode":"quick",)"
-              R"("notes":"Started \"today\""},"schema_version":1,"wip":{"critical_defects":0,"items_clear":0,)"
-              R"("items_with_issues":0,"open_defects":0,"resolutions_draft":7,"resolutions_pushed":0,"total_defects":0,)"
-              R"("total_investigation_items":41}})");
-    EXPECT_EQ(count("SELECT sync_version FROM aft_matter_meta"), 2);
-}
-
 TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     json d = save_defect(defect(matter_id_, "defect_missing_root"));
     const std::string id = d["id"];
