@@ -17,7 +17,10 @@ export interface RegisterDefectsProps<D extends RegisterDetail> extends Register
   newDefect: (matterId: string, position: number) => RegisterDefect
   /** One defect of the list, as a button that chooses it. */
   item: (d: RegisterDefect, selected: boolean, choose: () => void) => ReactNode
-  /** The editor beside the list (as a list of buttons) or under it (as a grid of them). */
+  /**
+   * The editor beside the list (the list a list of buttons, the editor's test
+   * id `<mark>-defect-detail`) or under it (a grid of buttons, `<mark>-defect-editor`).
+   */
   layout: 'beside' | 'below'
   status: (d: RegisterDefect, set: (patch: Partial<RegisterDefect>) => void) => StatusChoice
   /** Under the editor's fields; `done` is called once the defect is gone. */
