@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -436,7 +437,6 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
     return {};
 }
 
-
 }  // namespace
 
 void register_matter_work(const std::string& tool_id, const MatterWork& work) {
@@ -638,8 +638,9 @@ Result<std::vector<std::map<std::string, std::string>>> taken_ids(db::Connection
                 auto id = text_of(row, "id");
                 if (!id || id->empty() || new_ids.count(*id)) continue;
                 bool ours = true;
-                if (auto first = claimed[&t].emplace(*id, matter_id); !first.second) {
-                    ours = first.first->second == matter_id;
+                auto& claims = claimed[&t];
+                if (auto claim = claims.find(*id); claim != claims.end()) {
+                    ours = claim->second == matter_id;
                 } else if (auto here = held[&t].find(*id); here != held[&t].end()) {
                     if (t.parent_table.empty()) {
                         const Json& v = here->second;
@@ -648,7 +649,8 @@ Result<std::vector<std::map<std::string, std::string>>> taken_ids(db::Connection
                         TB_TRY(ours, belongs_to_matter(c, t, *id, matter_id, parent_keys));
                     }
                 }
-                if (!ours) new_ids[*id] = db::new_uuid_v4();
+                if (ours) claims.emplace(*id, matter_id);
+                else new_ids[*id] = db::new_uuid_v4();
             }
         }
     }
@@ -801,6 +803,9 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
         for (const auto& [name, rows] : b.doc.tables)
             if (b.by_name.count(name)) t.tables.insert(name);
     }
+    // Which rows go is settled before any goes: a row hanging from one of
+    // the matter's rows is found through that row.
+    std::vector<std::tuple<std::string, const OwnedTable*, std::vector<std::int64_t>>> unheld;  // tool, table, rowids
     for (const auto& [tool_id, t] : by_tool) {
         if (t.replaced.empty()) continue;
         const std::string ids_json = Json(t.replaced).dump();
@@ -810,13 +815,15 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
             std::vector<std::int64_t> gone;
             for (auto row : rows)
                 if (!kept.count(row)) gone.push_back(row);
-            if (gone.empty()) continue;
-            auto removed = c.execute("DELETE FROM " + sql_name(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?1))",
-                                     Json(gone).dump());
-            if (!removed.ok())
-                return AppError::database("Could not restore the " + tool_id + " rows of " + table.name + ": " +
-                                          removed.error().message());
+            if (!gone.empty()) unheld.emplace_back(tool_id, &table, std::move(gone));
         }
+    }
+    for (const auto& [tool_id, table, gone] : unheld) {
+        auto removed = c.execute("DELETE FROM " + sql_name(table->name) + " WHERE rowid IN (SELECT value FROM json_each(?1))",
+                                 Json(gone).dump());
+        if (!removed.ok())
+            return AppError::database("Could not restore the " + tool_id + " rows of " + table->name + ": " +
+                                      removed.error().message());
     }
 
     // Checked here, not left to the commit: a document that cannot stand is
