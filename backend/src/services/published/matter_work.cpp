@@ -784,8 +784,7 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     for (const auto& g : groups) TB_TRY_VOID(upsert_group(c, g, written[g.table]));
     for (const auto& b : batch)
         if (b.doc.summary_json)
-            TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{b.in->matter_id, b.w.tool_id,
-                                                                              *b.doc.summary_json}));
+            TB_TRY_VOID(repo::store_tool_text(c, b.in->matter_id, b.w.tool_id, *b.doc.summary_json));
 
     // By tool: the matters of the batch, and those whose rows the package
     // replaces (a row deleted where the newer copy was made goes here too).
