@@ -16,7 +16,7 @@ namespace tb {
 
 // How long a piece may hold the writer before it commits (the item under
 // way is finished first).
-inline constexpr std::chrono::milliseconds kWritePiece{4};
+inline constexpr std::chrono::milliseconds kWritePiece{2};
 
 // Writes items 0 .. count-1 in order: each piece runs `begin(c)`, then
 // `one(c, i)` for as many items as fit in its time, then `end(c)`, in one
