@@ -64,6 +64,9 @@ protected:
     // balance with the one worked out by hand.
     void expect_in_step(const std::string& step) {
         EXPECT_EQ(held(), summed()) << step;
+        std::int64_t total = 0;
+        for (const auto& [ledger, figure] : summed()) total += figure.first;
+        EXPECT_EQ(stats(true)["total_funds_cents"], total) << step;
         for (const json& f : {json::object(), json{{"matter_id", matter_id_}}, json{{"unallocated_only", true}},
                               json{{"status", "pending"}}, json{{"category", "client_money"}},
                               json{{"bank_account_id", account_id_}}, json{{"date_from", "2026-03-03"}},

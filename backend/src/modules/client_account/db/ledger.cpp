@@ -39,6 +39,11 @@ Result<void> restrict_to(db::Connection& c, Query& q, const Viewer& v, bool keep
 }
 
 const char* const kBooked = " WHERE t.deleted_at IS NULL AND t.source_type <> 'suggested'";
+// The balances held per ledger (migration 045), under the entries' own column
+// names so that the viewer's and the filter's conditions read the same.
+const char* const kHeldLedgers =
+    "(SELECT NULLIF(ledger_matter, '') AS matter_id, bank_account_id, status, category, balance_cents FROM "
+    "ca_ledger_balances) t";
 const char* const kSigned = "CASE WHEN t.status = 'void' THEN 0 WHEN t.direction = 'debit' THEN -t.amount_cents "
                             "ELSE t.amount_cents END";
 
@@ -95,10 +100,8 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
                         q, read_total));
     else
         TB_TRY_VOID(run(c,
-                        "SELECT COALESCE(SUM(t.balance_cents), 0) FROM (SELECT NULLIF(ledger_matter, '') AS "
-                        "matter_id, bank_account_id, status, category, balance_cents FROM ca_ledger_balances) t "
-                        "LEFT JOIN matters m ON m.id = t.matter_id WHERE 1" +
-                            whole_ledgers.where,
+                        std::string("SELECT COALESCE(SUM(t.balance_cents), 0) FROM ") + kHeldLedgers +
+                            " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1" + whole_ledgers.where,
                         whole_ledgers, read_total));
 
     const std::string cols =
@@ -139,9 +142,11 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
 Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     Query scope;
     TB_TRY_VOID(restrict_to(c, scope, viewer, false));
-    const std::string from = " FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id";
+    // From the balances held per ledger: one row per matter, account, status
+    // and category, never the entries themselves.
+    const std::string from = std::string(" FROM ") + kHeldLedgers + " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1";
     AccountsStats s;
-    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(" + std::string(kSigned) + "), 0)" + from + kBooked + scope.where, scope,
+    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + from + scope.where, scope,
                     [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.total_funds_cents, db::col_int64(r, 0));
                         return {};
@@ -161,10 +166,9 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // One row per matter in view: its balance, office money, whether closed.
     TB_TRY_VOID(run(
         c,
-        "SELECT COALESCE(SUM(" + std::string(kSigned) +
-            "), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), COALESCE(MAX(m.status IN ('archived', "
-            "'completed')), 0)" +
-            from + kBooked + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
+        "SELECT COALESCE(SUM(t.balance_cents), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), "
+        "COALESCE(MAX(m.status IN ('archived', 'completed')), 0)" +
+            from + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
         scope, [&](const db::Row& r) -> Result<void> {
             ComplianceInput in;
             in.matter_id = "";

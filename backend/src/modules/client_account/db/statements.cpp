@@ -444,9 +444,7 @@ Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c) {
     for (const auto& a : accounts) {
         if (!a.is_active) continue;
         TB_TRY(std::int64_t booked,
-               c.scalar_int("SELECT COALESCE(SUM(CASE WHEN status = 'void' THEN 0 WHEN direction = 'debit' THEN "
-                            "-amount_cents ELSE amount_cents END), 0) FROM ca_transactions WHERE bank_account_id = ?1 "
-                            "AND deleted_at IS NULL AND source_type <> 'suggested'",
+               c.scalar_int("SELECT COALESCE(SUM(balance_cents), 0) FROM ca_ledger_balances WHERE bank_account_id = ?1",
                             a.id));
         TB_TRY(std::optional<Reconciliation> latest, latest_reconciliation(c, a.id));
         std::optional<std::int64_t> statement;
