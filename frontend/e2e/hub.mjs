@@ -74,7 +74,7 @@ await h.main(async () => {
     await dialog.getByRole('button', { name: 'Create matter' }).focus()
     await page.keyboard.press('Enter')
     // A new purchase answers once its engagement notice is made, through the office suite when one is installed.
-    await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/, { timeout: 30_000 })
+    await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/)
     matterId = page.url().match(/#\/matters\/([^/?]+)/)[1]
     const m = await matterNow(matterId)
     if (m.reference !== REF) throw new Error(`reference "${m.reference}", expected "${REF}"`)
