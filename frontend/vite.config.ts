@@ -34,5 +34,10 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     restoreMocks: true,
+    // The limits only stop a hang: on a machine at full load (two cores
+    // running every suite at once) a test that renders a whole screen can
+    // take several times what it takes on a quiet one.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 })

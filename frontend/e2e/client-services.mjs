@@ -15,7 +15,7 @@
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { chromium } from 'playwright-core'
-import { CHROMIUM_ARGS, chromiumBin, Harness, waitFor } from './support/harness.mjs'
+import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-services', { totalLimitMs: 300_000 })
 
@@ -164,10 +164,10 @@ await h.main(async () => {
 
   await h.check('in a second browser, the status page asks the client only for what the client does; the firm’s stages are progress, in order', async () => {
     // Another browser altogether: no cookie, no storage, only the link.
-    const other = await chromium.launch({ executablePath: chromiumBin, headless: true, args: CHROMIUM_ARGS })
+    const other = await chromium.launch({ executablePath: chromiumBin, headless: true, args: CHROMIUM_ARGS, timeout: BROWSER_START_LIMIT_MS })
     try {
       const client = await (await other.newContext()).newPage()
-      client.setDefaultTimeout(20_000)
+      client.setDefaultTimeout(PAGE_LIMIT_MS)
       await client.goto(portal)
       const needed = client.getByRole('region', { name: 'We need from you' })
       await needed.getByRole('listitem').filter({ hasText: 'Your signature on the Contract' }).waitFor()

@@ -110,12 +110,12 @@ await h.main(async () => {
   await h.check('"CoT PDF" and "Build lender ZIP" toast where they saved', async () => {
     await tab.getByRole('button', { name: 'CoT PDF' }).click()
     const cot = h.toast('CoT checklist saved to ')
-    await cot.waitFor({ timeout: 30_000 })
+    await cot.waitFor()
     if (!/\.pdf/i.test(await cot.innerText())) throw new Error(`cot toast "${await cot.innerText()}"`)
     await tab.getByLabel('Lender panel').selectOption('boi')
     await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
     const pack = h.toast('Lender pack saved to ')
-    await pack.waitFor({ timeout: 30_000 })
+    await pack.waitFor()
     const text = await pack.innerText()
     if (!/lender_pack_boi_.*\.zip/.test(text)) throw new Error(`lender toast "${text}"`)
     return true
@@ -125,7 +125,7 @@ await h.main(async () => {
     const card = tab.getByTestId('closing-packs')
     await card.getByRole('button', { name: 'Prepare client pack' }).click()
     const ready = h.toast('Client pack ready')
-    await ready.waitFor({ timeout: 30_000 })
+    await ready.waitFor()
     const text = await ready.innerText()
     await card.getByText(/^Last built /).waitFor()
     if (!/client_pack_.*\.zip/.test(text)) throw new Error(`client pack toast "${text}"`)

@@ -232,7 +232,7 @@ await h.main(async () => {
     await first.waitFor()
     const pdf = (await first.innerText()).split('Exported to ')[1]?.trim()
     if (pdf !== path.join(outDir, 'contract_12_Main_St_Dublin_4.pdf') || !existsSync(pdf)) throw new Error(`no file at ${pdf}`)
-    await page.locator('[data-sonner-toast]').first().waitFor({ state: 'detached', timeout: 15_000 }).catch(() => {})
+    await h.dismissToasts()
     await workspace.getByLabel('File name (optional)').fill('Searches for client.docx')
     await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').uncheck()
     await workspace.getByRole('button', { name: 'Export Searches Outstanding Summary (Word)' }).click()

@@ -154,12 +154,18 @@ await h.main(async () => {
     await workspace.getByTestId('cb-builder').waitFor()
     const before = await titles()
     const handle = pleadings().getByTestId('cb-item-handle').nth(1)
+    const moved = pleadings().getByTestId('cb-item').nth(1)
     await handle.focus()
+    // Picked up: the handle shows it is held, and the page has taken in the
+    // pick-up (its keys are listened for) before the next key.
     await page.keyboard.press('Space')
-    await page.waitForTimeout(200)
+    await pleadings().locator('[data-testid="cb-item-handle"][aria-pressed="true"]').waitFor()
+    await h.atRest()
+    // Moved up: the held row is drawn above where it was.
     await page.keyboard.press('ArrowUp')
-    await page.waitForTimeout(200)
+    await waitFor(() => moved.evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform === 'none' ? '' : getComputedStyle(el).transform).m42 < 0), 'the held document to move up')
     await page.keyboard.press('Space')
+    await pleadings().locator('[data-testid="cb-item-handle"][aria-pressed="true"]').waitFor({ state: 'detached' })
     await waitFor(async () => (await titles())[0] === before[1], 'the new order to be stored', 10_000)
     const row = pleadings().getByTestId('cb-item').first()
     await row.getByLabel('Title').fill('Notice of Motion (issued)')

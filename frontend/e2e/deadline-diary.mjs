@@ -100,9 +100,12 @@ await h.main(async () => {
     }
     await page.reload()
     await h.toast('2 deadline reminders due').waitFor()
+    const read = page.waitForResponse((r) => r.url().includes('/invoke/dd_list_reminders'))
     await page.reload()
     await workspace.waitFor()
-    await page.waitForTimeout(2500)
+    // The watcher has read the reminders and the page shows what it made of them.
+    await read
+    await h.atRest()
     if (await h.toast('deadline reminders due').count()) throw new Error('the same batch was announced again')
     return true
   })
@@ -193,7 +196,13 @@ await h.main(async () => {
     await firm.getByRole('button', { name: 'Sync all' }).waitFor()
     // Move the grid to the month of the vacation day, then find it there.
     await firm.locator(`[data-day="${christmas.date}"]`).or(firm.getByRole('button', { name: 'Next' })).first().waitFor()
-    for (let i = 0; i < 12 && !(await firm.locator(`[data-day="${christmas.date}"]`).count()); i++) await firm.getByRole('button', { name: 'Next', exact: true }).click()
+    // Each step waits for the next month to be drawn, so no click lands on the month before.
+    const period = firm.getByTestId('dd-calendar-period')
+    for (let i = 0; i < 12 && !(await firm.locator(`[data-day="${christmas.date}"]`).count()); i++) {
+      const shown = await period.innerText()
+      await firm.getByRole('button', { name: 'Next', exact: true }).click()
+      await waitFor(async () => (await period.innerText()) !== shown, 'the next month to be drawn')
+    }
     await firm.locator(`[data-day="${christmas.date}"] [data-kind="court_vacation"]`).first().waitFor()
     await firm.getByRole('button', { name: 'Export for Google' }).click()
     const toast = h.toast('Google-ready calendar saved')

@@ -40,7 +40,7 @@ await h.main(async () => {
   await h.check('the pack loads there and the tab counts what it made', async () => {
     await panel.getByRole('button', { name: 'Load demonstration data' }).click()
     const toast = h.toast('Demonstration data loaded')
-    await toast.waitFor({ timeout: 60_000 })
+    await toast.waitFor()
     const text = await toast.innerText()
     if (!/^Demonstration data loaded (—|with warnings:) 11 created, \d+ sample datasets loaded/.test(text)) throw new Error(text)
     await panel.getByTestId('demo-data-status').filter({ hasText: '11 demonstration matters loaded' }).waitFor()
@@ -95,7 +95,7 @@ await h.main(async () => {
     if (named.length !== 11 || !named.every((t) => /^DEMO-\d\d — /.test(t))) throw new Error(`named ${JSON.stringify(named)}`)
     if (named.some((t) => t.includes('Purchase of 2 Mill Lane') || t.includes('DEMO-99'))) throw new Error('the real DEMO-99 matter is named')
     await dialog.getByRole('button', { name: 'Remove demonstration matters' }).click()
-    await h.toast('Removed 11 demonstration matters').waitFor({ timeout: 30_000 })
+    await h.toast('Removed 11 demonstration matters').waitFor()
     await panel.getByTestId('demo-data-status').filter({ hasText: '0 demonstration matters loaded' }).waitFor()
     if ((await status())?.demo_matter_count !== 0) throw new Error(`status ${JSON.stringify(await status())}`)
     const kept = await h.invoke('get_matter', { id: real.value?.id })

@@ -20,11 +20,22 @@ await h.main(async () => {
   const id = created.value.id
   const profileNow = async () => (await h.invoke('get_matter', { id })).value.case_profile ?? {}
 
-  // Every save of the matter is held for a while, as on a slow disk.
+  // Saves of the matter are counted, and held while the test holds them (as
+  // on a slow disk) until it lets them go: what the page does meanwhile is
+  // seen by order of events, not by the clock.
   let held = 0
+  let gate = null
+  const holdSaves = () => {
+    let open
+    gate = new Promise((resolve) => { open = resolve })
+    return () => {
+      gate = null
+      open()
+    }
+  }
   await page.route('**/invoke/update_matter', async (route) => {
     held++
-    await new Promise((r) => setTimeout(r, 1_200))
+    if (gate) await gate
     await route.continue()
   })
 
@@ -34,11 +45,16 @@ await h.main(async () => {
   await address.waitFor()
 
   await h.step('address, Tab and the price typed at once are all kept', async () => {
+    const release = holdSaves()
     await address.click()
     await page.keyboard.type('7 Quay Street, Galway', { delay: 5 })
     await page.keyboard.press('Tab')
-    // Straight on, while the address is being saved.
+    // Straight on, while the address is being saved; its answer comes back
+    // once the price is typed.
     await page.keyboard.type('€425,000', { delay: 20 })
+    await waitFor(() => held >= 1, 'the address save to be sent')
+    release()
+    await h.atRest()
     const focused = await page.evaluate(() => document.activeElement?.id)
     if (focused !== 'fe-price') throw new Error(`the focus left the price field (now on "${focused}")`)
     if ((await price.inputValue()) !== '€425,000') throw new Error(`the price field holds "${await price.inputValue()}"`)
@@ -52,11 +68,16 @@ await h.main(async () => {
   })
 
   await h.step('no field is disabled while a save runs', async () => {
-    await address.fill('7 Quay Street, Galway H91')
-    await address.blur()
-    await page.getByRole('status').filter({ hasText: 'Saving…' }).waitFor()
-    const disabled = await page.locator('#fe-client, #fe-addr, #fe-price, #fe-instr, #fe-target').evaluateAll((els) => els.filter((e) => e.disabled).map((e) => e.id))
-    if (disabled.length) throw new Error(`disabled while saving: ${disabled.join(', ')}`)
+    const release = holdSaves()
+    try {
+      await address.fill('7 Quay Street, Galway H91')
+      await address.blur()
+      await page.getByRole('status').filter({ hasText: 'Saving…' }).waitFor()
+      const disabled = await page.locator('#fe-client, #fe-addr, #fe-price, #fe-instr, #fe-target').evaluateAll((els) => els.filter((e) => e.disabled).map((e) => e.id))
+      if (disabled.length) throw new Error(`disabled while saving: ${disabled.join(', ')}`)
+    } finally {
+      release()
+    }
     await waitFor(async () => (await profileNow()).property_address === '7 Quay Street, Galway H91', 'the new address stored', 8_000)
     return true
   })

@@ -63,7 +63,8 @@ await h.main(async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await h.signInSolicitor('Velmor')
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
-    await page.waitForTimeout(1_000)
+    // Once the page is at rest, the onboarding status has been read and shown.
+    await h.atRest()
     if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('setup opened again')
     return true
   })

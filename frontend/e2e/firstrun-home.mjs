@@ -87,6 +87,8 @@ await h.main(async () => {
       await card.getByText('1 active matter by stage').waitFor()
       await card.getByTestId('pipeline-column-instructed').getByText('PIPE-1').waitFor()
     }
+    // Once the page is at rest, the onboarding status has been read and shown.
+    await h.atRest()
     if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('the setup opened again after a reload')
     return true
   })

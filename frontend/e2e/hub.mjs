@@ -74,7 +74,7 @@ await h.main(async () => {
     await dialog.getByRole('button', { name: 'Create matter' }).focus()
     await page.keyboard.press('Enter')
     // A new purchase answers once its engagement notice is made, through the office suite when one is installed.
-    await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/, { timeout: 30_000 })
+    await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/)
     matterId = page.url().match(/#\/matters\/([^/?]+)/)[1]
     const m = await matterNow(matterId)
     if (m.reference !== REF) throw new Error(`reference "${m.reference}", expected "${REF}"`)
@@ -139,7 +139,8 @@ await h.main(async () => {
     await first.focus()
     await page.keyboard.press('ArrowRight')
     await waitFor(async () => (await activeId(page)) === 'hub-tab-completion', 'ArrowRight to focus Completion', 5_000)
-    if ((await page.getByRole('tab', { name: 'Completion' }).getAttribute('aria-selected')) !== 'true') throw new Error('Completion not selected')
+    // The selection follows the focus once the page has taken the move in.
+    await page.getByRole('tab', { name: 'Completion', selected: true }).waitFor()
     if (!(await focusIsVisible(page))) throw new Error('the focused tab shows no focus mark')
     await page.keyboard.press('ArrowLeft')
     await page.keyboard.press('ArrowLeft')
@@ -250,8 +251,11 @@ await h.main(async () => {
     await page.getByRole('button', { name: `Remove ${option.label} from this case` }).click()
     await page.getByRole('dialog').getByRole('button', { name: 'Remove' }).click()
     await page.getByRole('button', { name: `Remove ${option.label} from this case` }).waitFor({ state: 'detached' })
-    const after = (await matterNow(matterId)).attached_tool_ids
-    if (after.includes(option.value)) throw new Error('the back end still lists the tool')
+    // The screen may drop the tool before the back end has answered.
+    const after = await waitFor(async () => {
+      const ids = (await matterNow(matterId)).attached_tool_ids
+      return ids.includes(option.value) ? null : ids
+    }, 'the back end to drop the tool')
     return { pass: true, detail: `${option.label}; tools before ${before.length}, after ${after.length}` }
   })
 

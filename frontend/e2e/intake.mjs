@@ -56,9 +56,9 @@ await h.main(async () => {
   const openIntakeHub = async () => {
     const heading = page.getByRole('heading', { name: 'Start a new matter' })
     await h.goto('/tools/matter-intake')
-    try {
-      await heading.waitFor({ timeout: 30_000 })
-    } catch {
+    // Either the page opens or the guard moves away from it.
+    await waitFor(async () => (await heading.isVisible()) || !page.url().includes('/tools/matter-intake'), 'the intake page to open or be left')
+    if (!(await heading.isVisible())) {
       h.log(`the intake page did not open (at ${page.url()}); opening it again`)
       await h.goto('/tools/matter-intake')
       await heading.waitFor()
@@ -157,7 +157,7 @@ await h.main(async () => {
     await field('I have reviewed possible duplicate matters and wish to proceed').check()
     await fin.click()
     // A conveyancing matter answers once its engagement notice is made, through the office suite when one is installed.
-    await h.toast('Matter created').waitFor({ timeout: 30_000 })
+    await h.toast('Matter created').waitFor()
     await page.waitForURL(/#\/matters\/[^/?]+/)
     quickMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
     return true
@@ -220,6 +220,8 @@ await h.main(async () => {
     const risk = page.getByTestId('intake-risk-card')
     await risk.getByText('Missing required fields:').waitFor()
     await risk.getByText('Fee estimate is required').waitFor()
+    // Once the page is at rest, the duplicate search has been answered and shown.
+    await h.atRest()
     if (await page.getByTestId('intake-duplicates').isVisible()) throw new Error('a duplicate shown for an unrelated client')
     await field('I confirm this intake has been reviewed before finalizing').check()
     await risk.getByText('Fee estimate is required').waitFor()
@@ -239,7 +241,7 @@ await h.main(async () => {
     await waitFor(async () => !(await risk.getByText('Missing required fields:').isVisible()), 'the missing fields to clear')
     await page.getByRole('button', { name: 'Finalize matter' }).click()
     // A conveyancing matter answers once its engagement notice is made, through the office suite when one is installed.
-    await h.toast('Matter created').waitFor({ timeout: 30_000 })
+    await h.toast('Matter created').waitFor()
     await page.waitForURL(/#\/matters\/[^/?]+/)
     fullMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
     if (fullMatter === quickMatter) throw new Error('the same matter again')

@@ -30,12 +30,12 @@ await h.main(async () => {
     return
   }
 
-  // Every command the page sends, with the time it went out; any answered as unknown is a fault.
+  // Every command the page sends, in order; any answered as unknown is a fault.
   const calls = []
   const unknown = []
   page.on('request', (r) => {
     const m = /\/invoke\/([^/?#]+)/.exec(r.url())
-    if (m) calls.push({ name: decodeURIComponent(m[1]), at: Date.now() })
+    if (m) calls.push({ name: decodeURIComponent(m[1]) })
   })
   const watched = watchCalls(page)
   page.on('response', (r) => {

@@ -59,7 +59,7 @@ await h.main(async () => {
     await dialog.getByRole('button', { name: 'Next' }).click()
     await dialog.getByRole('button', { name: 'Create matter' }).click()
     try {
-      await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/, { timeout: 60_000 })
+      await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/)
       h.record('the dialog creates the matter and opens its hub', true)
     } catch {
       const toasts = await page.locator('[data-sonner-toast]').allInnerTexts().catch(() => [])

@@ -8,7 +8,7 @@
 import path from 'node:path'
 import { writeFileSync } from 'node:fs'
 import { contrastFailures } from './support/axe.mjs'
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('readability', { totalLimitMs: 240_000, pageLimitMs: 15_000, viewport: { width: 1280, height: 800 } })
 // A 40x10 logo, four times wider than high.
@@ -63,7 +63,7 @@ await h.main(async () => {
     await h.step(`no text on ${name} is below the contrast minimum`, async () => {
       await h.goto(route)
       await ready()
-      await page.waitForTimeout(300)
+      await h.atRest()
       const failures = await contrastFailures(page)
       if (failures.length) throw new Error(`${failures.length} contrast failure(s): ${failures.slice(0, 4).join(' | ')}`)
       return true
@@ -76,13 +76,15 @@ await h.main(async () => {
     for (const [route, ready] of [['/', () => page.getByTestId('figure-active').waitFor()], ['/settings', () => page.getByRole('tab', { name: 'Firm Details' }).waitFor()], ['/matters', () => page.getByTestId('matter-row').first().waitFor()]]) {
       await h.goto(route)
       await ready()
-      await page.waitForTimeout(300)
+      await h.atRest()
       const failures = await contrastFailures(page)
       if (failures.length) throw new Error(`${route}: ${failures.length} contrast failure(s): ${failures.slice(0, 4).join(' | ')}`)
     }
     await h.goto('/settings?tab=appearance')
     await page.locator('#theme').selectOption('light')
-    await page.waitForTimeout(1_500)
+    await page.locator('html.light').waitFor({ state: 'attached' })
+    // The choice is saved before the next step leaves the page.
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.theme === 'light', 'the light theme to be stored')
     return true
   })
 
@@ -111,7 +113,7 @@ await h.main(async () => {
     ]) {
       await h.goto(route)
       await ready()
-      await page.waitForTimeout(300)
+      await h.atRest()
       const n = await disclaimers()
       if (n !== 1) throw new Error(`${route} shows ${n} disclaimers`)
     }
@@ -131,7 +133,7 @@ await h.main(async () => {
     for (const route of ['/', '/settings']) {
       await h.goto(route)
       await page.getByRole('heading', { level: 1 }).waitFor()
-      await page.waitForTimeout(300)
+      await h.atRest()
       const text = await page.locator('main').innerText()
       const hit = text.match(windowsWords)
       if (hit) throw new Error(`${route} says "${hit[0]}"`)

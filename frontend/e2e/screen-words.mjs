@@ -12,7 +12,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/screen-words.mjs
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, pageAtRest } from './support/harness.mjs'
 
 const h = new Harness('screen-words', { totalLimitMs: 900_000, pageLimitMs: 15_000 })
 
@@ -46,20 +46,9 @@ async function visibleWords(page) {
   })
 }
 
-// A screen has settled when nothing on it is still loading and its text has
-// stayed the same for half a second.
-async function settle(page) {
-  let last = ''
-  let same = 0
-  await waitFor(async () => {
-    const busy = await page.locator('.animate-pulse:visible, [aria-busy="true"]:visible').count()
-    const text = await page.evaluate(() => (document.querySelector('main') ?? document.body).innerText)
-    same = !busy && text === last ? same + 1 : 0
-    last = text
-    await page.waitForTimeout(250)
-    return same >= 2
-  }, 'the screen to settle', 12_000).catch(() => {})
-}
+// A screen is read once it has settled: nothing on it still loading or
+// moving, and nothing changed between two looks (see pageAtRest).
+const settle = (page) => pageAtRest(page, 'the screen to settle')
 
 function faults(text) {
   const found = []

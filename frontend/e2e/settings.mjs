@@ -47,7 +47,9 @@ await h.main(async () => {
     const dialog = page.getByRole('dialog')
     // A cancelled choice leaves the dialog open.
     await h.chooseFiles(() => dialog.getByRole('button', { name: 'Choose File' }).click(), [])
-    await page.waitForTimeout(500)
+    // The page's file input goes once its choice is answered.
+    await page.locator('body > input[type="file"]').waitFor({ state: 'detached' })
+    await h.atRest()
     if (!(await dialog.isVisible())) throw new Error('a cancelled picker closed the logo dialog')
     await h.chooseFiles(() => dialog.getByRole('button', { name: 'Choose File' }).click(), [logo])
     await h.toast('Logo uploaded').waitFor()
@@ -55,7 +57,11 @@ await h.main(async () => {
     const name = await page.getByTestId('letterhead-firm-name').innerText()
     if (name !== 'Harbour & Quay Solicitors') throw new Error(`preview firm name "${name}"`)
     await page.getByTestId('letterhead-preview').getByText('Cork').waitFor()
-    await page.waitForTimeout(1_500)
+    // The logo is saved before the page is reloaded.
+    await waitFor(async () => {
+      const b = (await h.invoke('get_branding', {})).value
+      return !!(b?.logo_data_url || b?.logo_path)
+    }, 'the logo to be stored')
     return true
   })
 

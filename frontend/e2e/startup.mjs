@@ -105,7 +105,8 @@ await h.main(async () => {
     await page.reload()
     await checked
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
-    await page.waitForTimeout(500)
+    // Once the page is at rest, the check's answer is on it.
+    await h.atRest()
     if (await banner.count()) throw new Error('banner back after a reload')
     return true
   })
@@ -120,7 +121,6 @@ await h.main(async () => {
     writeFileSync(path.join(exportsDir, 'Contract for sale.pdf'), '%PDF-1.4 fixture')
     // The first installation's matters arrive (its settings stay its own).
     cpSync(staged, shared, { recursive: true, filter: (src) => !src.includes(`${path.sep}settings`) })
-    await page.waitForTimeout(300)
     // A new run of the application: nothing in session storage.
     await page.evaluate((k) => sessionStorage.removeItem(k), BOOT_KEY)
     syncRuns.length = 0

@@ -10,16 +10,15 @@ import { createServer } from 'node:http'
 import { existsSync, mkdirSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { expectDebounced, focusIsVisible, Harness, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, focusIsVisible, Harness, holdPageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('sync-settings', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
 
 // The stand-in: device codes, the token endpoint (pending twice, then a token)
-// and the signed-in user's profile; it notes when each token poll arrived.
+// and the signed-in user's profile; it counts the token polls.
 const INTERVAL_S = 6
-const polls = []
+let polls = 0
 const deviceForms = []
-let deviceAt = 0
 let pendingLeft = 2
 const graph = createServer((req, res) => {
   let body = ''
@@ -27,12 +26,11 @@ const graph = createServer((req, res) => {
   req.on('end', () => {
     const send = (status, doc) => { res.writeHead(status, { 'Content-Type': 'application/json' }); res.end(JSON.stringify(doc)) }
     if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/devicecode') {
-      deviceAt = Date.now()
       deviceForms.push(new URLSearchParams(body))
       return send(200, { device_code: 'DEV-1', user_code: 'KQ7M-2XPL', verification_uri: 'https://microsoft.com/devicelogin', expires_in: 900, interval: INTERVAL_S, message: 'To sign in, enter the code KQ7M-2XPL.' })
     }
     if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/token') {
-      polls.push(Date.now())
+      polls += 1
       if (pendingLeft > 0) { pendingLeft -= 1; return send(200, { error: 'authorization_pending' }) }
       return send(200, { token_type: 'Bearer', access_token: 'AT-1', refresh_token: 'RT-1', expires_in: 3600 })
     }
@@ -146,6 +144,11 @@ await h.main(async () => {
   })
 
   await h.step('"Connect" shows the device code, polls every max(interval, 5) s and ends "Connected as <email>"', async () => {
+    // The polls are timed on the page's own clock, held from before the
+    // click and moved on by hand: a busy machine slows the page, not its time.
+    await holdPageClock(page)
+    const from = calls.sent.length
+    const pagePolls = () => calls.sentSince('graph_poll_device_login', from).length
     await graphCard.getByRole('button', { name: 'Connect' }).click()
     await graphCard.getByRole('button', { name: 'Waiting for sign-in…' }).waitFor()
     const box = page.getByTestId('device-code')
@@ -156,10 +159,24 @@ await h.main(async () => {
     // The viewport only: a full-page shot resizes the page while the sign-in
     // is waiting, and the tab laid out again starts over without its device code.
     await page.screenshot({ path: path.join(h.shotDir, 'device-code-1280.png') })
-    await h.toast('Connected as aoife@kesterby.ie').waitFor({ timeout: 30_000 })
-    if (polls.length !== 3) throw new Error(`${polls.length} token polls`)
-    const gaps = [polls[0] - deviceAt, polls[1] - polls[0], polls[2] - polls[1]]
-    if (gaps.some((g) => g < INTERVAL_S * 1000 - 400 || g > INTERVAL_S * 1000 + 1500)) throw new Error(`poll gaps ${gaps.join(', ')} ms`)
+    try {
+      // Each poll comes a whole interval after the one before (the first
+      // after the code is shown), never sooner; each is answered before the
+      // clock moves on, so the stand-in answers them in turn.
+      for (let n = 1; n <= 3; n++) {
+        await page.clock.runFor(INTERVAL_S * 1000 - 1)
+        await calls.settled()
+        if (pagePolls() !== n - 1) throw new Error(`${pagePolls()} polls ${n === 1 ? 'before the first interval' : `within ${n - 1} intervals`} had passed`)
+        await page.clock.runFor(1)
+        await calls.settled()
+        if (pagePolls() !== n) throw new Error(`${pagePolls()} polls after ${n} intervals`)
+        await waitFor(() => polls >= n, `token poll ${n} to reach the sign-in server`)
+      }
+    } finally {
+      await page.clock.resume()
+    }
+    await h.toast('Connected as aoife@kesterby.ie').waitFor()
+    if (polls !== 3) throw new Error(`${polls} token polls`)
     await graphCard.getByTestId('graph-connection').filter({ hasText: /^Connected$/ }).waitFor()
     await graphCard.getByText('aoife@kesterby.ie', { exact: true }).waitFor()
     if (await box.isVisible()) throw new Error('device code still shown')
@@ -185,7 +202,7 @@ await h.main(async () => {
 
   await h.step('at phone width the tab bar and cards fit the screen', async () => {
     await page.setViewportSize({ width: 390, height: 844 })
-    await page.waitForTimeout(300)
+    await h.atRest()
     const wide = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1)
     await h.shot('settings-phone')
     if (wide) throw new Error('page wider than the phone screen')

@@ -305,7 +305,7 @@ await h.main(async () => {
       await s.getByLabel('WIP alert threshold (€)').fill(euro)
       await h.toast('Settings saved').waitFor()
       await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.wip_alert_threshold_cents === cents, `the threshold to be stored as ${cents}`)
-      await page.locator('[data-sonner-toast]').first().waitFor({ state: 'detached', timeout: 15_000 }).catch(() => {})
+      await h.dismissToasts()
     }
     // The hub may first show what it read before, then what it reads again.
     const badgeShows = async (over, why) => {

@@ -32,8 +32,12 @@ TEST(DbTimes, ParseOrNow) {
     for (const char* bad : {"2025-06-01 10:00:00", "2025-06-01", "", "2025-06-01T10:00:00Zx", "2025-02-30T10:00:00Z",
                             "2025-06-01T24:00:00Z", "2025-06-01T10:00:00.Z", "2025-06-01T10:00:00+1:00"}) {
         EXPECT_FALSE(parse_rfc3339(bad).has_value()) << bad;
+        // "Now": no earlier than just before the call, no later than just after it.
+        const auto before = floor<seconds>(system_clock::now());
         auto t = parse_timestamp_or_now(bad);
-        EXPECT_LT(abs(duration_cast<seconds>(system_clock::now() - t).count()), 5) << bad;
+        const auto after = system_clock::now();
+        EXPECT_LE(before, t) << bad;
+        EXPECT_LE(t, after) << bad;
     }
 }
 

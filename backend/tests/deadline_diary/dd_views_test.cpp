@@ -1,11 +1,15 @@
 // The firm-wide views: who sees what (the signed-in profile decides), the
 // listing's filters and search, the calendar window, the counts, the
 // dashboard and the critical path.
+#include <sqlite3.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <future>
-#include <thread>
+#include <mutex>
 
 #include "deadline_diary/dd_fixture.hpp"
+#include "services/read_db.hpp"
 
 namespace tbtest {
 namespace {
@@ -40,8 +44,43 @@ TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
     EXPECT_EQ(dash["matters_with_deadlines"], 2);  // the firm-wide counts ignore the viewer
 }
 
+// Holds a reader connection at its first steps of SQL until the test lets it
+// go: the list it serves stops there with its snapshot taken, so what is sent
+// meanwhile is seen by order of events, never by the clock. It lasts as long
+// as the program: the connection goes back to the pool with it.
+struct HeldRead {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false, reached = false, released = false, gave_up = false;
+
+    static int on_progress(void* self) {
+        auto& h = *static_cast<HeldRead*>(self);
+        std::unique_lock lk(h.m);
+        if (!h.armed || h.released || h.gave_up) return 0;
+        h.reached = true;
+        h.cv.notify_all();
+        // Only a read never let go sees the limit (and then the save waited).
+        if (!h.cv.wait_for(lk, std::chrono::minutes(2), [&] { return h.released; })) h.gave_up = true;
+        return 0;
+    }
+    bool wait_reached() {
+        std::unique_lock lk(m);
+        return cv.wait_for(lk, std::chrono::minutes(2), [&] { return reached; });
+    }
+    void release() {
+        std::lock_guard lk(m);
+        released = true;
+        cv.notify_all();
+    }
+    void arm() {
+        std::lock_guard lk(m);
+        armed = true;
+        reached = released = gave_up = false;
+    }
+};
+
 // The firm-wide list reads on a connection of its own: a save sent while a
-// long list is being written is answered before the list is.
+// long list is being read is answered before the list is.
 TEST_F(DiaryViews, ASaveIsAnsweredWhileTheFirmWideListRuns) {
     const std::string m = make_matter("Sale of 3 Long Row");
     const std::string first = create(m, "Closing", {{"due_date", in_days(10)}})["id"];
@@ -50,26 +89,26 @@ TEST_F(DiaryViews, ASaveIsAnsweredWhileTheFirmWideListRuns) {
          first);
     exec("UPDATE copies SET id = 'copy-' || rowid; INSERT INTO dd_deadlines SELECT * FROM copies; DROP TABLE copies");
 
-    using Clock = std::chrono::steady_clock;
+    // The idle reader the next read takes (the pool hands out the one it got
+    // back last) holds that read.
+    static HeldRead held;
+    {
+        auto r = tb::read_db(*state_);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        sqlite3_progress_handler(r.value().conn().raw(), 100, &HeldRead::on_progress, &held);
+    }
+    held.arm();
     const json args = with_viewer({{"filter", json::object()}});
-    // The save goes out a quarter of the way into a list as long as one run alone.
-    const auto start = Clock::now();
-    ASSERT_TRUE(call("dd_list_diary", args).ok);
-    const auto alone = Clock::now() - start;
-
-    Clock::time_point list_done;
-    auto list = std::async(std::launch::async, [&] {
-        tb::Answer a = call("dd_list_diary", args);
-        list_done = Clock::now();
-        return a;
-    });
-    std::this_thread::sleep_for(alone / 4);
-    const tb::Answer save = call("update_matter", {{"input", {{"id", m}, {"title", "Sale of 3 Long Row (renamed)"}}}});
-    const auto save_done = Clock::now();
+    auto list = std::async(std::launch::async, [&] { return call("dd_list_diary", args); });
+    const bool reached = held.wait_reached();
+    const tb::Answer save = reached ? call("update_matter", {{"input", {{"id", m}, {"title", "Sale of 3 Long Row (renamed)"}}}})
+                                    : tb::Answer::failure("not sent");
+    held.release();
     const tb::Answer rows = list.get();
+    ASSERT_TRUE(reached) << "the list never read on the held reader";
     ASSERT_TRUE(save.ok) << save.error_text();
     ASSERT_TRUE(rows.ok) << rows.error_text();
-    EXPECT_LT(save_done, list_done) << "the save waited for the list";
+    EXPECT_FALSE(held.gave_up) << "the save waited for the list";
     const json listed = json::parse(rows.json);
     ASSERT_EQ(listed.size(), 20000u);
     EXPECT_EQ(listed[0]["matter_title"], "Sale of 3 Long Row");  // the list's snapshot predates the save

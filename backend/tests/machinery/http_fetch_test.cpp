@@ -36,7 +36,7 @@ public:
         });
         srv_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lk(m_);
-            cv_.wait_for(lk, std::chrono::seconds(10), [this] { return released_; });
+            cv_.wait_for(lk, std::chrono::minutes(2), [this] { return released_; });
             res.set_content("late", "application/pdf");
         });
         port_ = srv_.bind_to_any_port("127.0.0.1");
@@ -107,7 +107,7 @@ TEST(HttpFetch, AServerThatStopsAnsweringIsGivenUpAfterTheTimeLimit) {
     req.url = server.url("/stall", 0);
     req.user_agent = "test";
     req.timeout = std::chrono::seconds(1);
-    // Without the limit the server's late answer (after ten seconds) would arrive.
+    // Without the limit the server's late answer (once the test ends) would arrive.
     auto got = tb::http::get(req);
     ASSERT_FALSE(got.ok());
     EXPECT_NE(got.error().detail().find("imed out"), std::string::npos) << got.error().detail();

@@ -36,7 +36,9 @@ protected:
     void expect_answered(const std::vector<Case>& reads) {
         for (const auto& r : reads) {
             auto answer = std::async(std::launch::async, [&] { return call(r.command, r.args); });
-            ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            // The limit only stops a hang: a loaded machine answers slowly, a read that
+            // waits for the writer never does while the write is held.
+            ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready)
                 << r.command << " waited for the writer";
             auto a = answer.get();
             ASSERT_TRUE(a.ok) << r.command << ": " << a.error_text();

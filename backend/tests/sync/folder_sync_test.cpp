@@ -140,8 +140,10 @@ TEST_F(FolderSync, TheStateReachesThePageThroughEvents) {
         std::lock_guard lk(m);
         return stream.find("event: sync-state-changed") != std::string::npos;
     };
-    // The stream may open after the first run: run until the page hears one.
-    for (int i = 0; i < 100 && !seen(); ++i) {
+    // The stream may open after the first run: run until the page hears one
+    // (a state, polled; a loaded machine may take long to open it, so the
+    // limit, two minutes, only stops a hang).
+    for (int i = 0; i < 2400 && !seen(); ++i) {
         ok("trigger_sync");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

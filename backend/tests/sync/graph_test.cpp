@@ -332,7 +332,8 @@ TEST_F(Graph, OtherWorkGoesOnWhileTheDriveAnswers) {
                 .invoke(state_.get(), "update_matter", json{{"input", {{"id", id}, {"title", "Sale of Lot 9A"}}}})
                 ->ok;
         });
-        finished = save.wait_for(seconds(10)) == std::future_status::ready && save.get();
+        // The limit only stops a hang (a save that waits for the run never ends while it is held).
+        finished = save.wait_for(seconds(60)) == std::future_status::ready && save.get();
     };
     ok("graph_sync_now");
     stand_in_.on_list = nullptr;

@@ -32,7 +32,7 @@ export const chromiumBin = process.env.CHROMIUM_BIN || '/usr/bin/chromium'
 // raised to these floors, and its whole-script limit is allowed
 // TOTAL_LIMIT_ROOM times over.
 const SERVER_START_LIMIT_MS = 120_000
-const BROWSER_START_LIMIT_MS = 120_000
+export const BROWSER_START_LIMIT_MS = 120_000
 const SERVER_STOP_GRACE_MS = 5_000
 export const PAGE_LIMIT_MS = 60_000
 const WAIT_LIMIT_FLOOR_MS = 60_000
@@ -87,7 +87,8 @@ export function invoke(page, command, args = {}) {
 /**
  * Polls until `fn` returns a truthy value (or throws once `limitMs`, raised to
  * the floor a loaded machine needs, has passed): a wait for a state, never a
- * measure of time.
+ * measure of time. `what` names the state (or is a function answering its
+ * name, read when the wait gives up).
  */
 export async function waitFor(fn, what, limitMs = WAIT_LIMIT_FLOOR_MS) {
   limitMs = Math.max(limitMs, WAIT_LIMIT_FLOOR_MS)
@@ -98,12 +99,12 @@ export async function waitFor(fn, what, limitMs = WAIT_LIMIT_FLOOR_MS) {
     if (last) return last
     await new Promise((r) => setTimeout(r, 150))
   }
-  throw new Error(`${what} did not happen within ${limitMs / 1000} s`)
+  throw new Error(`${typeof what === 'function' ? what() : what} did not happen within ${limitMs / 1000} s`)
 }
 
 /**
  * The back-end calls a page makes, in the order it makes them: `sent` holds
- * { name, at, body } (a plugin call is named "plugin:<plugin>|<command>").
+ * { name, body } (a plugin call is named "plugin:<plugin>|<command>").
  * `settled()` resolves once every call the page made before it is in `sent`
  * (a marker call goes out after them and is waited for: the page's requests
  * leave in the order it makes them), so a check can say what was, or was
@@ -115,12 +116,12 @@ export function watchCalls(page) {
     const m = /\/invoke\/([^?#/]+)/.exec(r.url())
     const p = /\/plugin\/([^/?]+)\/([^/?]+)/.exec(r.url())
     const name = m ? decodeURIComponent(m[1]) : p ? `plugin:${p[1]}|${p[2]}` : null
-    if (name) sent.push({ name, at: Date.now(), body: r.postData() ?? '' })
+    if (name) sent.push({ name, body: r.postData() ?? '' })
   })
   let markers = 0
   return {
     sent,
-    sentOf: (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since),
+    sentOf: (name) => sent.filter((s) => s.name === name),
     /** The calls of `name` made since `sent` held `from` entries. */
     sentSince: (name, from) => sent.slice(from).filter((s) => s.name === name),
     async settled() {
@@ -129,6 +130,71 @@ export function watchCalls(page) {
       await waitFor(async () => sent.some((s) => s.name === 'get_current_session' && s.body.includes(id)), 'the marker call')
     },
   }
+}
+
+// The page's requests still open, and how many have ended, per page. The
+// event stream (/events) stays open for the page's life and is not counted.
+const traffic = new WeakMap()
+function trafficOf(page) {
+  let t = traffic.get(page)
+  if (t) return t
+  t = { open: new Set(), ended: 0 }
+  const end = (r) => {
+    if (t.open.delete(r)) t.ended++
+  }
+  page.on('request', (r) => {
+    if (!/^\/events\b/.test(new URL(r.url()).pathname)) t.open.add(r)
+  })
+  page.on('requestfinished', end)
+  page.on('requestfailed', end)
+  traffic.set(page, t)
+  return t
+}
+
+/** Starts counting a page's requests (openBrowser does it for the harness's own pages). */
+export function watchTraffic(page) {
+  trafficOf(page)
+}
+
+/**
+ * Waits until the page is at rest: no request of it open (the event stream
+ * aside), nothing shown as loading (a pulsing placeholder, aria-busy), no
+ * transition or finite animation running, and nothing in the document
+ * changed or requested between two looks in a row. A wait for a state,
+ * never for a time; throws (after the loaded machine's limit) when the page
+ * never comes to rest. For a check of what is *not* shown: once the page is
+ * at rest, whatever its answers would bring is on it.
+ */
+export async function pageAtRest(page, what = 'the page to come to rest') {
+  const t = trafficOf(page)
+  let last = null
+  await waitFor(async () => {
+    const look = await page.evaluate(() => {
+      // Counts every change to the document from the first look on (a new
+      // document starts the count again).
+      if (!window.__e2eChanges) {
+        window.__e2eChanges = { n: 0 }
+        new MutationObserver((records) => {
+          window.__e2eChanges.n += records.length
+        }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true })
+        window.__e2eChanges.fresh = true
+      }
+      const seen = (el) => (typeof el.checkVisibility === 'function' ? el.checkVisibility() : true)
+      const busy = [...document.querySelectorAll('.animate-pulse, [aria-busy="true"]')].filter(seen).length
+      const moving = document.getAnimations().filter((a) => a.playState === 'running' && a.effect?.getComputedTiming?.().iterations !== Infinity).length
+      const fresh = !!window.__e2eChanges.fresh
+      window.__e2eChanges.fresh = false
+      return { busy, moving, changes: window.__e2eChanges.n, fresh, url: location.href }
+    }).catch(() => null) // a document being replaced is not at rest
+    if (!look) {
+      last = null
+      return false
+    }
+    const now = { ...look, open: t.open.size, ended: t.ended }
+    const still = last && !now.fresh && now.open === 0 && now.busy === 0 && now.moving === 0 && now.changes === last.changes && now.ended === last.ended && now.url === last.url
+    last = now
+    return still
+  }, () => `${what} (last seen: ${last ? `${last.open} open requests, ${last.busy} shown loading, ${last.moving} animations running, ${last.changes} changes` : 'no document'})`)
 }
 
 const clocked = new WeakSet()
@@ -463,6 +529,7 @@ export class Harness {
     page.setDefaultTimeout(this.pageLimitMs)
     this.pageErrors = []
     this.page = page
+    watchTraffic(page)
     page.on('pageerror', (err) => this.pageErrors.push(err.message))
     page.on('console', (msg) => {
       if (msg.type() === 'error') this.log(`page console error: ${msg.text()}`)
@@ -500,6 +567,26 @@ export class Harness {
   /** The first toast showing `text`. */
   toast(text) {
     return this.page.locator('[data-sonner-toast]').filter({ hasText: text }).first()
+  }
+
+  /** Waits until the current page is at rest (see pageAtRest). */
+  atRest(what) {
+    return pageAtRest(this.page, what)
+  }
+
+  /**
+   * Closes every toast on the page by its close button and waits until none
+   * is left, so the next toast a check waits for is a new one and none
+   * covers the controls under it.
+   */
+  async dismissToasts() {
+    const toasts = this.page.locator('[data-sonner-toast]')
+    await waitFor(async () => {
+      if ((await toasts.count()) === 0) return true
+      // A click event, not a pointer click: a toast behind another is still closed.
+      await toasts.locator('[data-close-button]').evaluateAll((buttons) => buttons.forEach((b) => b.click()))
+      return false
+    }, 'the toasts to be closed')
   }
 
   /** Calls a back-end command from the current page. */
