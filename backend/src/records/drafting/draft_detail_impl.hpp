@@ -107,7 +107,8 @@ namespace tb::drafting {
     }                                                                                                \
     template <class Tool>                                                                            \
     const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                              \
-        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                                  \
+        static const ::tb::json::RecordMeta m{desc::D<Tool>::name, &desc::table_of<desc::D<Tool>>,   \
+                                              ::tb::json::cpp_type_name<R<Tool>>()};                 \
         return m;                                                                                    \
     }
 TB_DRAFT_RECORD_DEF(ToolDraftWarning, WarningDesc)
@@ -129,4 +130,11 @@ TB_DRAFT_RECORD_DEF(ToolDraftDetail, DetailDesc)
 #define TB_DRAFT_DETAIL_RECORDS(Tool)                    \
     TB_DRAFT_INSTANTIATE_ONE(ToolDraftWarning, Tool)     \
     TB_DRAFT_INSTANTIATE_ONE(ToolDocumentSuggestion, Tool) \
-    TB_DRAFT_INSTANTIATE_ONE(ToolDraftDetail, Tool)
+    TB_DRAFT_INSTANTIATE_ONE(ToolDraftDetail, Tool) \
+    namespace {                                                            \
+    const ::tb::json::detail::DescribedType tb_json_listed_drafting[] = {          \
+        {&::tb::json::detail::record_meta_of<tb::drafting::ToolDraftWarning<Tool>>, nullptr}, \
+        {&::tb::json::detail::record_meta_of<tb::drafting::ToolDocumentSuggestion<Tool>>, nullptr}, \
+        {&::tb::json::detail::record_meta_of<tb::drafting::ToolDraftDetail<Tool>>, nullptr} \
+    };                                                                     \
+    }

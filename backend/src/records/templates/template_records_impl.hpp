@@ -157,7 +157,8 @@ namespace tb::templates {
     }                                                                                                \
     template <class Tool>                                                                            \
     const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                              \
-        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                                  \
+        static const ::tb::json::RecordMeta m{desc::D<Tool>::name, &desc::table_of<desc::D<Tool>>,   \
+                                              ::tb::json::cpp_type_name<R<Tool>>()};                 \
         return m;                                                                                    \
     }
 TB_TEMPLATE_RECORD_DEF(ToolTemplate, TemplateDesc)
@@ -183,4 +184,13 @@ TB_TEMPLATE_RECORD_DEF(ToolBatchGenerateResult, BatchResultDesc)
     TB_TEMPLATE_INSTANTIATE_ONE(ToolGeneratedDocument, Tool) \
     TB_TEMPLATE_INSTANTIATE_ONE(ToolGenerateInput, Tool)     \
     TB_TEMPLATE_INSTANTIATE_ONE(ToolCustomBlankInput, Tool)  \
-    TB_TEMPLATE_INSTANTIATE_ONE(ToolBatchGenerateResult, Tool)
+    TB_TEMPLATE_INSTANTIATE_ONE(ToolBatchGenerateResult, Tool) \
+    namespace {                                                            \
+    const ::tb::json::detail::DescribedType tb_json_listed_templates[] = {          \
+        {&::tb::json::detail::record_meta_of<tb::templates::ToolTemplate<Tool>>, nullptr}, \
+        {&::tb::json::detail::record_meta_of<tb::templates::ToolGeneratedDocument<Tool>>, nullptr}, \
+        {&::tb::json::detail::record_meta_of<tb::templates::ToolGenerateInput<Tool>>, nullptr}, \
+        {&::tb::json::detail::record_meta_of<tb::templates::ToolCustomBlankInput<Tool>>, nullptr}, \
+        {&::tb::json::detail::record_meta_of<tb::templates::ToolBatchGenerateResult<Tool>>, nullptr} \
+    };                                                                     \
+    }
