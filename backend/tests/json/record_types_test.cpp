@@ -104,7 +104,7 @@ const std::string& generated() {
 // The declaration of one type, up to its end; empty when there is none.
 std::string declaration(const std::string& name) {
     const std::string& text = generated();
-    for (const std::string head : {"export interface " + name + " ", "export type " + name + " ="}) {
+    for (const std::string& head : {"export interface " + name + " ", "export type " + name + " ="}) {
         auto at = text.find("\n" + head);
         if (at == std::string::npos) continue;
         auto end = text.find(head.rfind("export interface", 0) == 0 ? "\n}\n" : "\n", at + 1);
