@@ -178,6 +178,10 @@ TB_TEMPLATE_RECORD_DEF(ToolBatchGenerateResult, BatchResultDesc)
     template void tb::templates::tb_json_to_value<Tool>(::nlohmann::json&, const tb::templates::R<Tool>&);  \
     template const ::tb::json::RecordMeta& tb::templates::tb_json_record_meta<Tool>(const tb::templates::R<Tool>*);
 
+// A name of its own for each tool's list (a test file may instantiate two tools).
+#define TB_TEMPLATES_LISTED_JOIN(a, b) a##b
+#define TB_TEMPLATES_LISTED_NAME(n) TB_TEMPLATES_LISTED_JOIN(tb_json_listed_templates_, n)
+
 // At file scope, outside any namespace, in exactly one .cpp per tool.
 #define TB_TEMPLATE_MACHINERY_RECORDS(Tool)                  \
     TB_TEMPLATE_INSTANTIATE_ONE(ToolTemplate, Tool)          \
@@ -186,7 +190,7 @@ TB_TEMPLATE_RECORD_DEF(ToolBatchGenerateResult, BatchResultDesc)
     TB_TEMPLATE_INSTANTIATE_ONE(ToolCustomBlankInput, Tool)  \
     TB_TEMPLATE_INSTANTIATE_ONE(ToolBatchGenerateResult, Tool) \
     namespace {                                                            \
-    const ::tb::json::detail::DescribedType tb_json_listed_templates[] = {          \
+    const ::tb::json::detail::DescribedType TB_TEMPLATES_LISTED_NAME(__COUNTER__)[] = {          \
         {&::tb::json::detail::record_meta_of<tb::templates::ToolTemplate<Tool>>, nullptr}, \
         {&::tb::json::detail::record_meta_of<tb::templates::ToolGeneratedDocument<Tool>>, nullptr}, \
         {&::tb::json::detail::record_meta_of<tb::templates::ToolGenerateInput<Tool>>, nullptr}, \

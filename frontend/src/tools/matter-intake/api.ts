@@ -1,93 +1,33 @@
 // The matter intake tool's commands (`intake_*`). One wrapper per command;
 // optional ids go out as null so the back end reads "not given".
 import { command, noArgs } from '../../api/command'
-import type { MatterType } from '../../api/matters'
 import type * as records from '../../generated/records'
 
 export type IntakeMode = records.IntakeMode
 export type IntakeStatus = records.IntakeStatus
-export type IntakeClientType = 'individual' | 'company' | 'joint'
+export type IntakeClientType = records.ClientType
 export type ConflictStatus = records.ConflictStatus
 export type AmlItemStatus = records.AmlItemStatus
 
 export type IntakeMeta = records.IntakeMeta
 
-export interface IntakeClient {
-  id: string
-  client_type: IntakeClientType
-  display_name: string
-  email: string | null
-  phone: string | null
-  address: string | null
-  company_name: string | null
-  company_number: string | null
-  capacity: string | null
-  is_repeat_client: boolean
-}
+export type IntakeClient = records.ClientBlock
 
-export interface IntakeParty {
-  name: string
-  role: string
-  solicitor_firm: string | null
-  contact_email: string | null
-  contact_phone: string | null
-}
+export type IntakeParty = records.PartyBlock
 
-export interface IntakeMatterScope {
-  category_label: string
-  description: string
-  urgency: string | null
-  matter_type: MatterType
-}
+export type IntakeMatterScope = records.MatterScope
 
-export interface IntakeProperty {
-  address: string
-  county: string | null
-  eircode: string | null
-  folios: string[]
-  tenure: string | null
-  property_type: string | null
-  purchase_price_eur: number | null
-  is_leasehold: boolean
-  is_commercial: boolean
-}
+export type IntakeProperty = records.PropertyBlock
 
-export interface IntakeFunding {
-  has_mortgage: boolean
-  lender: string | null
-  broker: string | null
-  source_of_funds: string | null
-  third_party_payer: boolean
-  third_party_details: string | null
-  cash_component_eur: number | null
-  gift_component: boolean
-}
+export type IntakeFunding = records.FundingBlock
 
-export interface IntakeConflicts {
-  existing_client: boolean
-  acting_both_sides: boolean
-  prior_matter_opposing: boolean
-  personal_connection: boolean
-  notes: string | null
-  status: ConflictStatus
-}
+export type IntakeConflicts = records.ConflictsBlock
 
-export interface IntakeFees {
-  fee_estimate_eur: number | null
-  fee_basis: string | null
-  payment_terms: string | null
-  terms_of_business_issued: boolean
-  cooling_off_applicable: boolean
-}
+export type IntakeFees = records.FeesBlock
 
 export type AmlItem = records.AmlItem
 
-export interface IntakeAml {
-  items: AmlItem[]
-  pep_screening: boolean
-  sanctions_screening: boolean
-  cdd_pathway: string | null
-}
+export type IntakeAml = records.AmlBlock
 
 export type SignaturePlaceholder = records.SignaturePlaceholder
 
