@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/describe.hpp"
 #include "json/record_catalogue.hpp"
 
 namespace tb::tools {
@@ -67,17 +68,10 @@ std::vector<std::string> namespaces_of(std::string q) {
     return out;
 }
 
+// "family_law" is FamilyLaw: the record layer's camel case, capitalised.
 std::string pascal(std::string_view snake) {
-    std::string out;
-    bool up = true;
-    for (char c : snake) {
-        if (c == '_') {
-            up = true;
-            continue;
-        }
-        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        up = false;
-    }
+    std::string out = json::detail::camel_case_key(snake);
+    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
     return out;
 }
 

@@ -2,7 +2,7 @@
 // requests (an instruction letter and the receipt the client account now
 // expects) and the client pack.
 import { command } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type PortalTokenCreated = records.PortalTokenCreated
 

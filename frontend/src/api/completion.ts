@@ -3,7 +3,7 @@
 // answers on each, and the two closing outputs (the checklist PDF and the
 // lender panel pack). Every change answers with the whole dashboard.
 import { command } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type StageStatus = 'pending' | 'amber' | 'green' | 'red'
 
@@ -11,13 +11,7 @@ export type CompletionStage = records.CompletionStage
 
 export type FundsCheck = records.FundsCheck
 
-export interface CotItem {
-  item_key: string
-  label: string
-  completed: boolean
-  note?: string
-  sort_order?: number
-}
+export type CotItem = records.CotChecklistItem
 
 export type ChainMatter = records.ChainMatter
 

@@ -2,7 +2,7 @@
 // archives, the start-up health check, and the cloud folder offered as an
 // extra mirror.
 import { command, noArgs } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type DataSafetyStatus = records.DataSafetyStatus
 

@@ -3,7 +3,7 @@ import { bridgeCore } from './bridge'
 import { command } from './command'
 import type { MatterFile } from './matters'
 import type { UploadedFileContent } from './uploads'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 import type { CommandInput } from './recordInput'
 
 export type UploadMatterFileInput = CommandInput<records.UploadMatterFileInput>

@@ -1,6 +1,6 @@
 // Picking and reading local files through the back end.
 import { command, noArgs } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type PickedFile = records.PickedFile
 

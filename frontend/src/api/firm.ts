@@ -1,7 +1,7 @@
 // Firm-wide records: the firm and its members, access tokens, the first-run
 // flag and the conveyancing pipeline.
 import { command, noArgs } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type FirmRole = records.FirmRole
 
@@ -11,10 +11,7 @@ export type FirmOverview = records.FirmOverview
 
 export type AuthToken = records.AuthToken
 
-export interface CreatedAuthToken {
-  token: AuthToken
-  plain_token: string
-}
+export type CreatedAuthToken = records.CreateAuthTokenResult
 
 export type OnboardingStatus = records.OnboardingStatus
 

@@ -1,7 +1,7 @@
 // The firm template library: DOCX templates of the firm, their placeholder
 // maps, and their preview and export for a matter.
 import { command } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export interface AvailableField {
   key: string
@@ -32,10 +32,7 @@ export interface FtExportResult {
   pdf_engine: 'libreoffice' | 'simple' | string
 }
 
-export interface FtUploadResult {
-  template: FirmTemplate
-  detected: DetectedPlaceholder[]
-}
+export type FtUploadResult = records.FirmUploadResult
 
 export interface UploadTemplateInput {
   fileName: string

@@ -1,7 +1,7 @@
 // Matters, clients, the matter hub and its links, tools and files.
 import { command } from './command'
 import type { UploadedFileContent } from './uploads'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 import type { CommandInput } from './recordInput'
 
 export type MatterStatus = records.MatterStatus

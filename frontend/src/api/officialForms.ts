@@ -3,7 +3,7 @@
 // a form filled from a matter.
 import { command } from './command'
 import type { PlaceholderMap } from './firmTemplates'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type FetchTier = 'fetch' | 'bundle' | 'link' | 'upload' | string
 

@@ -4,7 +4,7 @@
 // solicitor sends; the program serves it and checks the link on every call.
 // A failure rejects with the back end's own text as a plain string.
 import { command, type Command } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type PortalStage = records.PortalStage
 

@@ -1,6 +1,6 @@
 // Profiles and the master PIN. Every function sends exactly one command.
 import { command, noArgs } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type Profile = records.Profile
 

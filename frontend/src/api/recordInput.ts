@@ -1,5 +1,5 @@
 // A record as a command reads it, beside the generated types
-// (src/generated/records.ts), which are records as the back end writes them.
+// (src/api/generated/records.ts), which are records as the back end writes them.
 // The reader is more lenient than the writer: a member that may be null may
 // also be left out (it reads as none), and so may one the back end gives a
 // default; the second kind the wrapper names, as the generated type cannot

@@ -1,6 +1,6 @@
 // The demonstration pack: sample client files the firm can load to explore.
 import { command, noArgs } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type ShowcaseStatus = records.ShowcaseStatus
 

@@ -4,7 +4,7 @@
 // The page sees whether an account is connected and its e-mail, never a token.
 // (Finding a OneDrive folder is declared with the data-safety commands.)
 import { command, noArgs } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type SyncImportSummary = records.SyncImportSummary
 

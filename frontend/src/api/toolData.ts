@@ -2,7 +2,7 @@
 // matter and key, kept, mirrored and exported with the matter. Screens keep
 // what has no command of its tool here (the drafts typed on a Generate tab).
 import { command } from './command'
-import type * as records from '../generated/records'
+import type * as records from './generated/records'
 
 export type ToolDataRecord = records.ToolDataRecord
 

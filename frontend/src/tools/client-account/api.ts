@@ -4,7 +4,7 @@
 // magnitudes and `direction` says which way the money moves.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type CaMode = records.CaMode
 export type AccountType = records.AccountType

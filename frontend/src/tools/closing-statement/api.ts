@@ -2,7 +2,7 @@
 // records keep the back end's snake_case member names; money is euro as a
 // plain number.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type CsMode = records.CsMode
 export type PaidBy = records.PaidBy

@@ -3,7 +3,7 @@
 // user has not given goes out as null (or is left out), an emptied text box
 // as empty text.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export interface Party {
   id: string

@@ -2,7 +2,7 @@
 // declared with its argument keys in the back end's order, and the records
 // they carry.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type BundleMode = records.BundleMode
 export type BundleStatus = records.BundleStatus

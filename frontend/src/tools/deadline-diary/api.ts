@@ -3,7 +3,7 @@
 // screens call the rest through `ddApi`.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type DeadlinePriority = records.DeadlinePriority
 export type DeadlineStatus = records.DeadlineStatus
@@ -36,16 +36,7 @@ export type CalendarFilter = records.DiaryCalendarFilter
 
 export type DiaryEntry = records.DiaryEntry
 
-export interface CalendarEntry {
-  deadline: Deadline
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  profile_id: string | null
-  property_address: string | null
-  event_date: string
-  event_kind: string
-}
+export type CalendarEntry = records.CalendarEvent
 
 export type CriticalPathEntry = records.CriticalPathEntry
 

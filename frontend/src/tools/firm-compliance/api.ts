@@ -1,7 +1,7 @@
 // The firm compliance register's commands.
 import { command, noArgs } from '../../api/command'
 import type { CommandInput } from '../../api/recordInput'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type FirmComplianceItem = records.FirmComplianceItem
 

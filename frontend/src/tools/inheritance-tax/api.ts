@@ -1,7 +1,7 @@
 // The inheritance tax tool's commands (`it_*`), one wrapper each, with the
 // records they exchange. Amounts are euros as plain numbers; percentages 0–100.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type EstateMode = records.EstateMode
 export type EstateType = records.EstateType

@@ -4,7 +4,7 @@
 import { command, noArgs } from '../../api/command'
 import type { PlaceholderMap } from '../../components/tool/toolPage'
 import type { ArchiveFilter, ArchiveRecord, ExportResult } from '../../components/tool/documents/records'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type { ArchiveFilter, ExportResult }
 export type PreviewResult = records.PreviewResult

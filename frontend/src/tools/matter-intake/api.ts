@@ -1,7 +1,7 @@
 // The matter intake tool's commands (`intake_*`). One wrapper per command;
 // optional ids go out as null so the back end reads "not given".
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type IntakeMode = records.IntakeMode
 export type IntakeStatus = records.IntakeStatus
@@ -39,14 +39,7 @@ export type RiskFactor = records.RiskFactor
 
 export type IntakeEvaluation = records.IntakeEvaluation
 
-export interface DuplicateCandidate {
-  matter_id: string
-  title: string
-  reference: string | null
-  client_name: string | null
-  match_reason: string
-  similarity_score: number
-}
+export type DuplicateCandidate = records.DuplicateMatch
 
 export type ToolPropagation = records.ToolPropagation
 

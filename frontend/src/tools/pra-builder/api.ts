@@ -2,7 +2,7 @@
 // records they exchange: the matter's whole registration record, the firm's
 // cover-letter templates and the answers of the exports.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type PraMatterStatus = records.PraMatterStatus
 export type SyncStatus = records.SyncStatus

@@ -1,7 +1,7 @@
 // The requisitions on title tool's commands (`rot_*`): one wrapper per
 // command, each declared with its argument keys in the back end's order.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type RotMode = records.RotMode
 export type RotMatterStatus = records.RotMatterStatus

@@ -3,7 +3,7 @@
 // reads "not given".
 import { command, noArgs } from '../../api/command'
 import type { UploadedFileContent } from '../../api/documents'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type SddMode = records.SddMode
 export type SddMatterStatus = records.SddMatterStatus

@@ -1,7 +1,7 @@
 // The stamp duty tool's commands (`sd_*`), one wrapper each, with the
 // records they exchange. Amounts are euros as plain numbers; rates per cent.
 import { command, noArgs } from '../../api/command'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type PropertyClass = records.PropertyClass
 export type ReliefCode = records.StampDutyReliefCode

@@ -5,7 +5,7 @@ import { command, noArgs } from '../../api/command'
 import type { ExportResult } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
 import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type { DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
 export type PlaceholderMapping = records.PlaceholderMapping

@@ -2,7 +2,7 @@
 // keys the back end registers. Money is integer cents throughout.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type NarrativeMode = records.NarrativeMode
 export type InvoiceType = records.InvoiceType

@@ -3,7 +3,7 @@
 // records they carry.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
-import type * as records from '../../generated/records'
+import type * as records from '../../api/generated/records'
 
 export type UndertakingStatus = records.UndertakingStatus
 export type UndertakingPriority = records.UndertakingPriority
@@ -41,16 +41,7 @@ export type UrRegisterEntry = records.UrRegisterEntry
 
 export type UrCalendarEvent = records.UrCalendarEvent
 
-export interface UndertakingsStats {
-  total: number
-  active: number
-  pending_fulfilment: number
-  overdue: number
-  due_this_week: number
-  fulfilled: number
-  breached: number
-  chase_required: number
-}
+export type UndertakingsStats = records.UrRegisterStats
 
 export type UrChaseEntry = records.UrChaseEntry
 
