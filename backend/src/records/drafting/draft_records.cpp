@@ -48,6 +48,8 @@ TB_JSON_RECORD_IMPL(ExecutionRecord, RecordOptions(), TB_F(id), TB_F(generated_d
                     TB_F(status), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL_AS(DraftMeta, "WdMeta", RecordOptions(), TB_F(mode), TB_F(notes), TB_F(last_generated_at),
                        TB_F(catalog_version))
+TB_JSON_RECORD_IMPL(DraftToolSummary, RecordOptions(), TB_F(executor_count), TB_F(gift_count), TB_F(meta),
+                    TB_F(recent_count), TB_F(schema_version), TB_F(testator))
 TB_JSON_RECORD_IMPL(WizardState, RecordOptions(), TB_F(current_step), TB_F(completed_steps), TB_F(step_valid),
                     TB_F(last_saved_at))
 TB_JSON_RECORD_IMPL(DraftVersionSummary, RecordOptions(), TB_F(id), TB_F(version_number), TB_F(label),

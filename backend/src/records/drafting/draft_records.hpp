@@ -216,6 +216,18 @@ struct DraftMeta {
 };
 TB_JSON_RECORD(DraftMeta)
 
+// A draft's line in the shared per-matter tool store: counts, the meta and
+// the testator's name.
+struct DraftToolSummary {
+    std::uint64_t executor_count = 0;
+    std::uint64_t gift_count = 0;
+    DraftMeta meta;
+    std::uint64_t recent_count = 0;
+    std::int32_t schema_version = 1;
+    std::string testator;
+};
+TB_JSON_RECORD(DraftToolSummary)
+
 // `step_valid` is keyed by the step's name without its underscore
 // ("specificgifts"); see step_valid_key (services/drafting/wizard.hpp).
 struct WizardState {

@@ -27,13 +27,14 @@ Result<std::optional<std::string>> load_matter_document(db::Connection& c, std::
 }
 
 Result<void> save_matter_document(db::Connection& c, std::string_view table, const std::string& matter_id,
-                                  const std::string& data_json) {
+                                  const std::string& data_json, SyncStatusOnSave status) {
     TB_TRY_VOID(check_table(table));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute("INSERT INTO " + std::string(table) +
                               " (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) "
                               "ON CONFLICT(matter_id) DO UPDATE SET data_json = excluded.data_json, "
-                              "updated_at = excluded.updated_at, deleted_at = NULL, sync_version = sync_version + 1",
+                              "updated_at = excluded.updated_at, deleted_at = NULL, sync_version = sync_version + 1" +
+                              std::string(status == SyncStatusOnSave::local ? ", sync_status = 'local'" : ""),
                           matter_id, data_json, now));
     return ok();
 }

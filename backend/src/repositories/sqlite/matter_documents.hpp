@@ -17,9 +17,14 @@ namespace tb::repo {
 // The live document text of the matter in that table, or none.
 Result<std::optional<std::string>> load_matter_document(db::Connection& c, std::string_view table,
                                                         const std::string& matter_id);
-// Inserts the matter's row or updates it (raising sync_version).
+// What a save does to the row's `sync_status`, in the tables that keep one:
+// left as it is, or set back to 'local' (changed here since the last sync).
+enum class SyncStatusOnSave { kept, local };
+// Inserts the matter's row or updates it (raising sync_version) in one
+// statement; a soft-deleted row comes back, as the loads skip deleted rows
+// and a save left there would be lost.
 Result<void> save_matter_document(db::Connection& c, std::string_view table, const std::string& matter_id,
-                                  const std::string& data_json);
+                                  const std::string& data_json, SyncStatusOnSave status = SyncStatusOnSave::kept);
 
 // A tool's per-matter document as first made: its matter, both stamps now.
 template <class Doc>

@@ -29,36 +29,26 @@ Result<std::optional<ToolDataRecord>> load_tool_data(db::Connection& c, std::str
         matter_id, tool_id);
 }
 
-Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInput& input) {
+Result<void> store_tool_text(db::Connection& c, std::string_view matter_id, std::string_view tool_id,
+                             std::string_view data_json) {
     const std::string now = db::now_rfc3339();
-    TB_TRY(auto existing, load_tool_data(c, input.matter_id, input.tool_id));
-    std::string id;
-    std::optional<std::string> buried;
-    if (!existing) {
-        // The pair is unique over every row, live or not: a soft-deleted
-        // record is brought back with the new text rather than duplicated.
-        TB_TRY(buried, db::read_single_opt(c,
-                                           "SELECT id FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2 "
-                                           "LIMIT 1",
-                                           db::col_text, input.matter_id, input.tool_id));
-    }
-    if (buried) {
-        id = *buried;
-        TB_TRY_VOID(c.execute("UPDATE matter_tool_data SET data_json = ?1, updated_at = ?2, deleted_at = NULL, "
-                              "sync_version = sync_version + 1 WHERE id = ?3",
-                              input.data_json, now, id));
-    } else if (!existing) {
-        id = db::new_uuid_v4();
-        TB_TRY_VOID(c.execute("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, "
-                              "updated_at, deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?5, NULL, 1)",
-                              id, input.matter_id, input.tool_id, input.data_json, now));
-    } else {
-        id = existing->id;
-        TB_TRY_VOID(c.execute("UPDATE matter_tool_data SET data_json = ?1, updated_at = ?2, "
-                              "sync_version = sync_version + 1 WHERE id = ?3",
-                              input.data_json, now, id));
-    }
-    return read_by_id(c, id);
+    // The pair is unique over every row, live or not: a soft-deleted record
+    // is brought back with the new text rather than duplicated.
+    TB_TRY(int changed, c.execute("UPDATE matter_tool_data SET data_json = ?1, updated_at = ?2, deleted_at = NULL, "
+                                  "sync_version = sync_version + 1 WHERE matter_id = ?3 AND tool_id = ?4",
+                                  data_json, now, matter_id, tool_id));
+    if (changed > 0) return {};
+    TB_TRY_VOID(c.execute("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, "
+                          "updated_at, deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?5, NULL, 1)",
+                          db::new_uuid_v4(), matter_id, tool_id, data_json, now));
+    return {};
+}
+
+Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInput& input) {
+    TB_TRY_VOID(store_tool_text(c, input.matter_id, input.tool_id, input.data_json));
+    TB_TRY(auto saved, load_tool_data(c, input.matter_id, input.tool_id));
+    if (!saved) return AppError::database("Query returned no rows");
+    return std::move(*saved);
 }
 
 Result<std::vector<ToolDataRecord>> list_tool_data(db::Connection& c, std::string_view matter_id) {

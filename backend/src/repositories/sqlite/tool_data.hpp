@@ -26,6 +26,21 @@ Result<std::optional<ToolDataRecord>> load_tool_data(db::Connection& c, std::str
 // soft-deleted record of the pair is revived (same id, version raised), as the
 // pair is unique over every row.
 Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInput& input);
+// Writes the pair's text and reads nothing back: one UPDATE when the pair has
+// a row (a soft-deleted one comes back, version raised), else one INSERT.
+Result<void> store_tool_text(db::Connection& c, std::string_view matter_id, std::string_view tool_id,
+                             std::string_view data_json);
+// A tool's summary row, written from the tool's declared summary record with
+// every object's keys in byte order: the shape the services and peers that read
+// the shared store have always been given. Answers the text written, for the
+// caller's change record.
+template <json::Record Summary>
+Result<std::string> save_tool_summary(db::Connection& c, std::string_view matter_id, std::string_view tool_id,
+                                      const Summary& summary) {
+    std::string text = json::to_text_sorted(summary);
+    TB_TRY_VOID(store_tool_text(c, matter_id, tool_id, text));
+    return text;
+}
 // Every live record of the matter.
 Result<std::vector<ToolDataRecord>> list_tool_data(db::Connection& c, std::string_view matter_id);
 // Copies every live record of `source` to `target` under new ids with one

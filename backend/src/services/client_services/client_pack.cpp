@@ -171,7 +171,7 @@ Result<ClientPackBuildResult> build_client_pack(db::Connection& c, const fs::pat
     out.built_at = now_text();
     out.zip_path = zip.string();
     ClientPackMeta meta{out.zip_path, out.built_at, out.items_included};
-    TB_TRY_VOID(repo::save_tool_data(c, {m.id, kClientPackRecord, json::to_text(meta)}));
+    TB_TRY_VOID(repo::store_tool_text(c, m.id, kClientPackRecord, json::to_text(meta)));
     return out;
 }
 

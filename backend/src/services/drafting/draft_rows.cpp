@@ -171,22 +171,19 @@ Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, cons
     return keep("wizard_draft_json", row->wizard_draft_json, classify_wizard_state(row->wizard_draft_json));
 }
 
-std::string draft_summary_json(const DraftBody& d, std::size_t recent_count) {
-    nlohmann::json s = nlohmann::json::object();
-    s["executor_count"] = d.executors.size();
-    s["gift_count"] = d.specific_gifts.size();
-    s["meta"] = json::to_value(d.meta);
-    s["recent_count"] = recent_count;
-    s["schema_version"] = d.schema_version;
-    s["testator"] = d.testator.full_name;
-    std::string out;
-    json::write_value(out, s);  // keys in byte order
-    return out;
+namespace {
+
+DraftToolSummary draft_summary(const DraftBody& d, std::size_t recent_count) {
+    return DraftToolSummary{d.executors.size(), d.specific_gifts.size(), d.meta,
+                            recent_count,       d.schema_version,        d.testator.full_name};
 }
 
-Result<void> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count) {
+}  // namespace
+
+Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d,
+                                  std::size_t recent_count) {
     if (auto bad = non_finite_amount(d)) return AppError::validation("Not a number: " + *bad);
-    TB_TRY_VOID(read_draft_matter(c, d.matter_id));
+    TB_TRY(matter::Matter m, read_draft_matter(c, d.matter_id));
     TB_TRY_VOID(keep_unreadable_texts(c, t, d.matter_id, true));
     const std::string now = db::now_rfc3339();
     // A save before the matter's first read stores what was sent rather than
@@ -198,9 +195,8 @@ Result<void> write_body(db::Connection& c, const DraftTables& t, const DraftBody
                               "excluded.wizard_draft_json, data_json = excluded.data_json, updated_at = excluded.updated_at",
                           d.matter_id, std::string(json::enum_name(d.meta.mode)), d.meta.notes,
                           json::to_text(d.wizard_state), json::to_text(payload_of(d)), now));
-    TB_TRY_VOID(repo::save_tool_data(
-        c, settings::UpsertToolDataInput{d.matter_id, t.tool_id, draft_summary_json(d, recent_count)}));
-    return {};
+    TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, t.tool_id, draft_summary(d, recent_count)));
+    return m;
 }
 
 Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,

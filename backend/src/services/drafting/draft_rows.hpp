@@ -74,11 +74,9 @@ Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, cons
                                    bool payload_too);
 
 // Writes the row from a document (inserting it when the matter has none yet)
-// and the summary into the matter's tool data. Refuses amounts that are not
-// finite numbers before anything is written.
-Result<void> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count);
-// The summary of a save: keys in byte order.
-std::string draft_summary_json(const DraftBody& d, std::size_t recent_count);
+// and the summary into the matter's tool data; answers the matter it checked.
+// Refuses amounts that are not finite numbers before anything is written.
+Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count);
 
 // Writes only the wizard state (inserting the row with the default document
 // when there is none).

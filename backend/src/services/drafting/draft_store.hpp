@@ -81,6 +81,9 @@ public:
     const DraftTables& tables() const { return cfg_.tables; }
 
 private:
+    // The document of a matter already read.
+    Result<Detail> assemble(db::Connection& c, const matter::Matter& m) const;
+
     DraftStoreConfig<Tool> cfg_;
 };
 

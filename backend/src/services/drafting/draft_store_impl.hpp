@@ -22,8 +22,14 @@ void DraftStore<Tool>::compute(db::Connection& c, Detail& d, std::chrono::year_m
 
 template <class Tool>
 auto DraftStore<Tool>::load(db::Connection& c, const std::string& matter_id) const -> Result<Detail> {
-    const DraftTables& t = cfg_.tables;
     TB_TRY(matter::Matter m, read_draft_matter(c, matter_id));
+    return assemble(c, m);
+}
+
+template <class Tool>
+auto DraftStore<Tool>::assemble(db::Connection& c, const matter::Matter& m) const -> Result<Detail> {
+    const DraftTables& t = cfg_.tables;
+    const std::string& matter_id = m.id;
     TB_TRY_VOID(require_settings_row(c, t));
     TB_TRY(MetaRow row, ensure_meta_row(c, t, matter_id));
     Detail d;
@@ -39,8 +45,8 @@ auto DraftStore<Tool>::load(db::Connection& c, const std::string& matter_id) con
 
 template <class Tool>
 auto DraftStore<Tool>::save(db::Connection& c, const Detail& d) const -> Result<Detail> {
-    TB_TRY_VOID(write_body(c, cfg_.tables, d, d.recent_documents.size()));
-    return load(c, d.matter_id);
+    TB_TRY(matter::Matter m, write_body(c, cfg_.tables, d, d.recent_documents.size()));
+    return assemble(c, m);
 }
 
 template <class Tool>

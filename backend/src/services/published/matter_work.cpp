@@ -654,8 +654,7 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
         }
     }
     if (doc.summary_json)
-        TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{matter_id, std::string(tool_id),
-                                                                          *doc.summary_json}));
+        TB_TRY_VOID(repo::store_tool_text(c, matter_id, tool_id, *doc.summary_json));
     // Checked here, not left to the commit: a document that cannot stand is
     // refused with its reason and takes nothing else with it.
     for (const auto& t : owned)

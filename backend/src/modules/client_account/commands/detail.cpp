@@ -28,8 +28,10 @@ Result<CaMatterDetail> ca_save_detail(AppState& state, CaMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaMatterDetail> {
         TB_TRY(CaMatterDetail stored, save_ca_detail(c, detail));
+        // Announcing touches only the matter's row: the document as stored
+        // is what a read after it shows.
         TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), stored.matter_id));
-        return load_ca_detail(c, stored.matter_id);
+        return stored;
     });
 }
 

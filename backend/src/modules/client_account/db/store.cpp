@@ -437,14 +437,14 @@ Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d
     if (d.meta.notes) TB_TRY_VOID(text::check_name_text("Notes", *d.meta.notes));
     const std::string now = db::now_rfc3339();
     // A matter saved before it was ever opened keeps what was sent.
-    TB_TRY_VOID(c.execute("INSERT INTO ca_matter_meta (matter_id, mode, created_at, updated_at) VALUES (?1, 'quick', "
-                          "?2, ?2) ON CONFLICT(matter_id) DO NOTHING",
-                          d.matter_id, now));
-    TB_TRY_VOID(c.execute("UPDATE ca_matter_meta SET mode = ?1, notes = ?2, updated_at = ?3 WHERE matter_id = ?4",
-                          stored_text(d.meta.mode), d.meta.notes, now, d.matter_id));
+    TB_TRY_VOID(c.execute("INSERT INTO ca_matter_meta (matter_id, mode, notes, created_at, updated_at) VALUES (?1, ?2, "
+                          "?3, ?4, ?4) ON CONFLICT(matter_id) DO UPDATE SET mode = excluded.mode, notes = "
+                          "excluded.notes, updated_at = excluded.updated_at",
+                          d.matter_id, stored_text(d.meta.mode), d.meta.notes, now));
     TB_TRY(CaMatterDetail stored, load_ca_detail(c, d.matter_id));
-    CaToolDataMirror mirror{stored.schema_version, stored.meta, stored.balance_cents, stored.transactions.size()};
-    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, json::to_text_sorted(mirror)}));
+    TB_TRY_VOID(repo::save_tool_summary(
+        c, d.matter_id, kToolId,
+        CaToolDataMirror{stored.schema_version, stored.meta, stored.balance_cents, stored.transactions.size()}));
     return stored;
 }
 

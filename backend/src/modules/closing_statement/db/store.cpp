@@ -7,6 +7,7 @@
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/tool_id.hpp"
 #include "records/matter/matter.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 
@@ -24,10 +25,8 @@ CsVersion version_from_row(const db::Row& r) {
     return CsVersion{r.text(0), r.text(1), r.text(2), r.text(3), db::stored_utc(r.text(4))};
 }
 
-}  // namespace
-
-Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+// The document of a matter already found.
+Result<CsDetail> assemble_cs_detail(db::Connection& c, const std::string& matter_id) {
     const auto today = cs_today();
     TB_TRY(auto row, c.query_opt<Row>(
                          "SELECT data_json, created_at, updated_at FROM cs_matter_data "
@@ -45,27 +44,21 @@ Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id)
     return d;
 }
 
+}  // namespace
+
+Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_cs_detail(c, matter_id);
+}
+
 Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     TB_TRY_VOID(check_amounts_finite(d));
-    const std::string now = db::now_rfc3339();
     const StoredMatterData stored = stored_form(d);
-    const std::string text = json::to_text(stored);
-    TB_TRY(std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM cs_matter_data WHERE matter_id = ?1", d.matter_id));
-    if (rows > 0) {
-        // A soft-deleted row is revived: otherwise the save would land where
-        // no load looks, and be lost.
-        TB_TRY_VOID(c.execute("UPDATE cs_matter_data SET data_json = ?1, updated_at = ?2, sync_version = sync_version "
-                              "+ 1, sync_status = 'local', deleted_at = NULL WHERE matter_id = ?3",
-                              text, now, d.matter_id));
-    } else {
-        TB_TRY_VOID(c.execute("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) "
-                              "VALUES (?1, ?2, ?3, ?4)",
-                              d.matter_id, text, now, now));
-    }
-    TB_TRY_VOID(repo::save_tool_data(
-        c, settings::UpsertToolDataInput{d.matter_id, kToolId, mirror_text(stored)}));
-    return load_cs_detail(c, d.matter_id);
+    TB_TRY_VOID(repo::save_matter_document(c, "cs_matter_data", d.matter_id, json::to_text(stored),
+                                           repo::SyncStatusOnSave::local));
+    TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
+    return assemble_cs_detail(c, d.matter_id);
 }
 
 Result<int> fill_cs_from_hub(db::Connection& c, const matter::Matter& m, CsDetail& d) {

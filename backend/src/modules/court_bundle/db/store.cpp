@@ -6,6 +6,7 @@
 #include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
 #include "modules/court_bundle/tool_id.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 
@@ -67,8 +68,10 @@ BundleWorkspaceDetail initial_workspace(const std::string& matter_id) {
     return d;
 }
 
-Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+namespace {
+
+// The document of a matter already found.
+Result<BundleWorkspaceDetail> assemble_bundle_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, db::read_optional<WorkspaceRow>(
                          c,
                          "SELECT data_json, created_at, updated_at FROM cb_matter_data WHERE matter_id = ?1 AND "
@@ -88,26 +91,23 @@ Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::s
     return d;
 }
 
+}  // namespace
+
+Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_bundle_detail(c, matter_id);
+}
+
 std::string tool_data_copy(const BundleWorkspaceDetail& d) { return json::to_text_sorted(stored_form(d)); }
 
 Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     TB_TRY_VOID(check_redactions(d));
-    const std::string now = db::now_rfc3339();
-    const std::string text = json::to_text(stored_form(d));
-    TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = ?1", d.matter_id));
-    if (rows > 0) {
-        TB_TRY_VOID(c.execute(
-            "UPDATE cb_matter_data SET data_json = ?1, updated_at = ?2, sync_version = sync_version + 1, "
-            "sync_status = 'local' WHERE matter_id = ?3",
-            text, now, d.matter_id));
-    } else {
-        TB_TRY_VOID(c.execute(
-            "INSERT INTO cb_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
-            d.matter_id, text, now));
-    }
-    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, tool_data_copy(d)}));
-    return load_bundle_detail(c, d.matter_id);
+    const auto stored = stored_form(d);
+    TB_TRY_VOID(repo::save_matter_document(c, "cb_matter_data", d.matter_id, json::to_text(stored),
+                                           repo::SyncStatusOnSave::local));
+    TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
+    return assemble_bundle_detail(c, d.matter_id);
 }
 
 Result<BundleSettings> load_bundle_settings(db::Connection& c) {

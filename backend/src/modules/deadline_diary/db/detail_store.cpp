@@ -1,10 +1,9 @@
 #include "modules/deadline_diary/db/detail_store.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/deadline_store.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
@@ -32,10 +31,23 @@ Result<DiaryVersion> map_version(const db::Row& r) {
 
 constexpr const char* kVersionColumns = "SELECT id, matter_id, label, snapshot_json, created_at FROM dd_versions ";
 
+DdToolSummary summary_of(const DdMatterDetail& d) {
+    return DdToolSummary{d.deadlines.size(), d.meta, d.property, d.schema_version};
+}
+
+// The document of a matter already found.
+Result<DdMatterDetail> assemble_diary_detail(db::Connection& c, const std::string& matter_id);
+
 }  // namespace
 
 Result<DdMatterDetail> load_diary_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_diary_detail(c, matter_id);
+}
+
+namespace {
+
+Result<DdMatterDetail> assemble_diary_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, db::read_optional<MetaRow>(
                          c, "SELECT data_json, created_at, updated_at FROM dd_matter_meta "
                             "WHERE matter_id = ?1 AND deleted_at IS NULL",
@@ -54,32 +66,18 @@ Result<DdMatterDetail> load_diary_detail(db::Connection& c, const std::string& m
     return d;
 }
 
-std::string diary_mirror_text(const DdMatterDetail& d) {
-    nlohmann::json mirror = nlohmann::json::object();
-    mirror["deadlines_count"] = d.deadlines.size();
-    mirror["meta"] = json::to_value(d.meta);
-    mirror["property"] = json::to_value(d.property);
-    mirror["schema_version"] = d.schema_version;
-    return mirror.dump();
-}
+}  // namespace
+
+std::string diary_mirror_text(const DdMatterDetail& d) { return json::to_text_sorted(summary_of(d)); }
 
 Result<DdMatterDetail> save_diary_detail(db::Connection& c, const DdMatterDetail& d, SyncEventSink* sink) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    const std::string now = db::now_rfc3339();
-    const std::string text = json::to_text(StoredMatterData{d.schema_version, d.meta, d.property});
-    TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = ?1", d.matter_id));
-    if (rows > 0)
-        TB_TRY_VOID(c.execute("UPDATE dd_matter_meta SET data_json = ?1, updated_at = ?2, sync_version = sync_version + 1, "
-                              "sync_status = 'local' WHERE matter_id = ?3",
-                              text, now, d.matter_id));
-    else
-        TB_TRY_VOID(c.execute("INSERT INTO dd_matter_meta (matter_id, data_json, created_at, updated_at) "
-                              "VALUES (?1, ?2, ?3, ?3)",
-                              d.matter_id, text, now));
-    const std::string mirror = diary_mirror_text(d);
-    TB_TRY_VOID(repo::save_tool_data(c, repo::UpsertToolDataInput{d.matter_id, kToolId, mirror}));
+    TB_TRY_VOID(repo::save_matter_document(c, "dd_matter_meta", d.matter_id,
+                                           json::to_text(StoredMatterData{d.schema_version, d.meta, d.property}),
+                                           repo::SyncStatusOnSave::local));
+    TB_TRY(std::string mirror, repo::save_tool_summary(c, d.matter_id, kToolId, summary_of(d)));
     if (sink) TB_TRY_VOID(record_tool_document_change(c, d.matter_id, kToolId, mirror, *sink));
-    return load_diary_detail(c, d.matter_id);
+    return assemble_diary_detail(c, d.matter_id);
 }
 
 Result<DiaryVersion> save_diary_version(db::Connection& c, const std::string& matter_id, const std::string& label,

@@ -13,6 +13,8 @@ TB_JSON_RECORD_IMPL(DdPropertyInfo, ::tb::json::RecordOptions(), TB_F(address), 
 TB_JSON_RECORD_IMPL(DdMatterDetail, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(property), TB_F(deadlines), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(StoredMatterData, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(meta), TB_F(property))
+TB_JSON_RECORD_IMPL(DdToolSummary, ::tb::json::RecordOptions(), TB_F(deadlines_count), TB_F(meta), TB_F(property),
+                    TB_F(schema_version))
 
 Result<StoredMatterData> read_stored_matter_data(std::string_view text) {
     // An object with none of the stored form's keys is an empty record.

@@ -44,6 +44,16 @@ struct DdMatterDetail {
 };
 TB_JSON_RECORD(DdMatterDetail)
 
+// The matter's line in the shared per-matter tool store: the stored members
+// and how many deadlines the saved document held.
+struct DdToolSummary {
+    std::uint64_t deadlines_count = 0;
+    DdMeta meta;
+    DdPropertyInfo property;
+    std::int32_t schema_version = 1;
+};
+TB_JSON_RECORD(DdToolSummary)
+
 // The text of `dd_matter_meta.data_json`.
 struct StoredMatterData {
     std::int32_t schema_version = 1;

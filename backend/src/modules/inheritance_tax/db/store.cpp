@@ -40,13 +40,18 @@ std::string plain_id(const std::string& id) {
     return id;
 }
 
+// The document of a matter already found.
+Result<InheritanceTaxDetail> assemble_it_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(InheritanceTaxDetail d, kStore.load(c, matter_id));
+    d.matter_id = matter_id;
+    return d;
+}
+
 }  // namespace
 
 Result<InheritanceTaxDetail> load_it_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
-    TB_TRY(InheritanceTaxDetail d, kStore.load(c, matter_id));
-    d.matter_id = matter_id;
-    return d;
+    return assemble_it_detail(c, matter_id);
 }
 
 Result<bool> it_detail_stored(db::Connection& c, const std::string& matter_id) {
@@ -58,8 +63,8 @@ Result<InheritanceTaxDetail> save_it_detail(db::Connection& c, const Inheritance
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const std::string text = json::to_text(d);
     TB_TRY_VOID(repo::save_matter_document(c, kStore.table, d.matter_id, text));
-    TB_TRY_VOID(repo::save_tool_data(c, repo::UpsertToolDataInput{d.matter_id, kToolId, text}));
-    return load_it_detail(c, d.matter_id);
+    TB_TRY_VOID(repo::store_tool_text(c, d.matter_id, kToolId, text));
+    return assemble_it_detail(c, d.matter_id);
 }
 
 Result<InheritanceTaxSettings> read_it_settings(db::Connection& c) {

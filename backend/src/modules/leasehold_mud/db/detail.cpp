@@ -1,7 +1,5 @@
 // Each matter's leasehold file: its row of `lmud_matter_meta`, the stored
 // sections in `data_json`, the parts put in on every read, and the save.
-#include <nlohmann/json.hpp>
-
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -47,6 +45,14 @@ LmudStoredPayload payload_of(const LmudMatterDetail& d) {
                              d.execution_checklist, d.mud_constitution};
 }
 
+LmudToolSummary summary_of(const LmudMatterDetail& d) {
+    return LmudToolSummary{d.checklist.size(), d.compliance,           d.meta,
+                           d.property,         d.recent_documents.size(), d.schema_version};
+}
+
+// The file of a matter already found; its row is made on the first read.
+Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::string& matter_id);
+
 }  // namespace
 
 Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::string_view default_checklist_json) {
@@ -71,6 +77,12 @@ Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string
 
 Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_lmud_detail(c, matter_id);
+}
+
+namespace {
+
+Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(LmudSettings settings, get_lmud_settings(c));
     TB_TRY(auto row, read_meta_row(c, matter_id));
     if (!row) {
@@ -111,37 +123,20 @@ Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& 
     return d;
 }
 
-std::string lmud_tool_record(const LmudMatterDetail& d) {
-    nlohmann::json record = nlohmann::json::object();
-    record["checklist_count"] = d.checklist.size();
-    record["compliance"] = json::to_value(d.compliance);
-    record["meta"] = json::to_value(d.meta);
-    record["property"] = json::to_value(d.property);
-    record["recent_count"] = d.recent_documents.size();
-    record["schema_version"] = d.schema_version;
-    return record.dump();  // nlohmann objects keep their keys in byte order
-}
+}  // namespace
 
 Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const std::string now = db::now_rfc3339();
-    const std::string data = json::to_text(payload_of(d));
-    const std::string mode(json::enum_name(d.meta.mode));
-    TB_TRY(auto row, read_meta_row(c, d.matter_id));
-    if (row) {
-        TB_TRY_VOID(c.execute(
-            "UPDATE lmud_matter_meta SET mode = ?1, notes = ?2, data_json = ?3, updated_at = ?4 WHERE matter_id = ?5",
-            mode, d.meta.notes, data, now, d.matter_id));
-    } else {
-        // A save before the first read keeps what was sent rather than
-        // dropping it for the default sections.
-        TB_TRY_VOID(c.execute(
-            "INSERT INTO lmud_matter_meta (matter_id, mode, notes, data_json, created_at, updated_at) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?5)",
-            d.matter_id, mode, d.meta.notes, data, now));
-    }
-    TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{d.matter_id, kToolId, lmud_tool_record(d)}));
-    return load_lmud_detail(c, d.matter_id);
+    // A save before the first read keeps what was sent rather than dropping
+    // it for the default sections.
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO lmud_matter_meta (matter_id, mode, notes, data_json, created_at, updated_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?5) ON CONFLICT(matter_id) DO UPDATE SET mode = excluded.mode, "
+        "notes = excluded.notes, data_json = excluded.data_json, updated_at = excluded.updated_at",
+        d.matter_id, std::string(json::enum_name(d.meta.mode)), d.meta.notes, json::to_text(payload_of(d)), now));
+    TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, summary_of(d)));
+    return assemble_lmud_detail(c, d.matter_id);
 }
 
 }  // namespace tb::leasehold

@@ -35,8 +35,6 @@ Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& 
 // Writes the file (creating the row with what was sent when it has none) and
 // the tool record; answers the file as read back.
 Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDetail& detail);
-// The compact tool record of a save, keys in byte order.
-std::string lmud_tool_record(const LmudMatterDetail& detail);
 
 // ---- archive and audit log ----------------------------------------------------
 // The shared generated-document store over "lmud_generated_documents" and

@@ -264,6 +264,18 @@ struct LmudMatterDetail {
 };
 TB_JSON_RECORD(LmudMatterDetail)
 
+// The matter's line in the shared per-matter tool store: what the other
+// services read of the leasehold file without opening it.
+struct LmudToolSummary {
+    std::uint64_t checklist_count = 0;
+    ComplianceState compliance;
+    LmudMeta meta;
+    PropertyLink property;
+    std::uint64_t recent_count = 0;
+    std::int32_t schema_version = 1;
+};
+TB_JSON_RECORD(LmudToolSummary)
+
 struct LmudSettings {
     LmudMode default_mode = LmudMode::leasehold;
     bool restrict_archive_by_profile = true;

@@ -1,6 +1,5 @@
 // The matter's letters meta and the letter suggestions.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -35,12 +34,10 @@ void push_suggestion(std::vector<LetterSuggestion>& out, const std::vector<LngTe
 
 // ---- meta ---------------------------------------------------------------------
 
-Result<LngMatterDetail> load_lng_meta(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
-    const std::string now = db::now_rfc3339();
-    TB_TRY_VOID(c.execute("INSERT OR IGNORE INTO lng_matter_meta (matter_id, mode, data_json, created_at, updated_at) "
-                          "VALUES (?1, 'quick', '{}', ?2, ?2)",
-                          matter_id, now));
+namespace {
+
+// The detail of a matter already found, from its meta row (which exists).
+Result<LngMatterDetail> assemble_lng_detail(db::Connection& c, const std::string& matter_id) {
     LngMatterDetail d;
     d.matter_id = matter_id;
     TB_TRY_VOID(db::read_one<bool>(
@@ -63,21 +60,30 @@ Result<LngMatterDetail> load_lng_meta(db::Connection& c, const std::string& matt
     return d;
 }
 
+}  // namespace
+
+Result<LngMatterDetail> load_lng_meta(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("INSERT OR IGNORE INTO lng_matter_meta (matter_id, mode, data_json, created_at, updated_at) "
+                          "VALUES (?1, 'quick', '{}', ?2, ?2)",
+                          matter_id, now));
+    return assemble_lng_detail(c, matter_id);
+}
+
 Result<LngMatterDetail> save_lng_detail(db::Connection& c, const LngMatterDetail& detail) {
-    TB_TRY_VOID(c.execute("UPDATE lng_matter_meta SET mode = ?1, notes = ?2, updated_at = ?3 WHERE matter_id = ?4",
-                          std::string(json::enum_name(detail.meta.mode)), detail.meta.notes, db::now_rfc3339(),
-                          detail.matter_id));
-    // The per-matter tool document: compact, keys in alphabetical order.
-    nlohmann::json meta{{"catalog_version", detail.meta.catalog_version},
-                        {"last_generated_at", detail.meta.last_generated_at ? nlohmann::json(*detail.meta.last_generated_at)
-                                                                            : nlohmann::json(nullptr)},
-                        {"mode", json::enum_name(detail.meta.mode)},
-                        {"notes", detail.meta.notes ? nlohmann::json(*detail.meta.notes) : nlohmann::json(nullptr)}};
-    nlohmann::json doc{{"meta", meta},
-                       {"recent_count", detail.recent_letters.size()},
-                       {"schema_version", detail.schema_version}};
-    TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{detail.matter_id, std::string(kToolId), doc.dump()}));
-    return load_lng_meta(c, detail.matter_id);
+    TB_TRY_VOID(repo::read_matter(c, detail.matter_id));
+    // A save before the matter's first read keeps the mode and notes it sent:
+    // the row is made with them, not left for the read to make with defaults.
+    TB_TRY_VOID(c.execute("INSERT INTO lng_matter_meta (matter_id, mode, notes, data_json, created_at, updated_at) "
+                          "VALUES (?1, ?2, ?3, '{}', ?4, ?4) ON CONFLICT(matter_id) DO UPDATE SET mode = excluded.mode, "
+                          "notes = excluded.notes, updated_at = excluded.updated_at",
+                          detail.matter_id, std::string(json::enum_name(detail.meta.mode)), detail.meta.notes,
+                          db::now_rfc3339()));
+    TB_TRY_VOID(repo::save_tool_summary(
+        c, detail.matter_id, kToolId,
+        LngToolSummary{detail.meta, detail.recent_letters.size(), detail.schema_version}));
+    return assemble_lng_detail(c, detail.matter_id);
 }
 
 Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_id, const std::string& when) {

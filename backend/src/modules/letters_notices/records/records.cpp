@@ -25,6 +25,7 @@ TB_JSON_RECORD_IMPL(LngMeta, RecordOptions(), TB_F(mode), TB_F(notes).with_defau
                     TB_F(last_generated_at).with_default(), TB_F(catalog_version))
 TB_JSON_RECORD_IMPL(LngMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(recent_letters), TB_F(suggestions), TB_F(created_at), TB_F(updated_at))
+TB_JSON_RECORD_IMPL(LngToolSummary, RecordOptions(), TB_F(meta), TB_F(recent_count), TB_F(schema_version))
 TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id).with_default(), TB_F(category).with_default(),
                     TB_F(search).with_default(), TB_F(date_from).with_default(), TB_F(date_to).with_default())
 TB_JSON_RECORD_IMPL(ArchiveHit, RecordOptions(), TB_F(letter), TB_F(matter_title), TB_F(matter_reference),

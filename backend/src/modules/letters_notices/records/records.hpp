@@ -98,6 +98,14 @@ struct LngMatterDetail {
 };
 TB_JSON_RECORD(LngMatterDetail)
 
+// The matter's line in the shared per-matter tool store.
+struct LngToolSummary {
+    LngMeta meta;
+    std::uint64_t recent_count = 0;
+    std::int32_t schema_version = 1;
+};
+TB_JSON_RECORD(LngToolSummary)
+
 struct ArchiveFilter {
     std::optional<std::string> matter_id;
     std::optional<std::string> category;

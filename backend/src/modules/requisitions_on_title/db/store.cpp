@@ -4,6 +4,7 @@
 #include "db/row_readers.hpp"
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 
 namespace tb::rot {
@@ -47,8 +48,10 @@ Result<std::vector<RotSearchResult>> list_rot_search_results(db::Connection& c, 
         read_search_result_row, matter_id);
 }
 
-Result<RotMatterDetail> load_rot_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+namespace {
+
+// The document of a matter already found.
+Result<RotMatterDetail> assemble_rot_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, c.query_opt<StoredRow>(
                          "SELECT data_json, created_at, updated_at FROM rot_matter_data WHERE matter_id = ?1 AND "
                          "deleted_at IS NULL",
@@ -74,25 +77,21 @@ Result<RotMatterDetail> load_rot_detail(db::Connection& c, const std::string& ma
     return d;
 }
 
+}  // namespace
+
+Result<RotMatterDetail> load_rot_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_rot_detail(c, matter_id);
+}
+
 Result<RotMatterDetail> save_rot_detail(db::Connection& c, RotMatterDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    const std::string now = db::now_rfc3339();
-    const std::string payload = json::to_text(
-        StoredMatterData{d.schema_version, d.meta, d.property, d.parties, d.checklist_items});
-    TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM rot_matter_data WHERE matter_id = ?1",
-                                        db::col_flag, d.matter_id));
-    if (exists) {
-        TB_TRY_VOID(c.execute(
-            "UPDATE rot_matter_data SET data_json = ?1, updated_at = ?2, sync_version = sync_version + 1, "
-            "sync_status = 'local' WHERE matter_id = ?3",
-            payload, now, d.matter_id));
-    } else {
-        TB_TRY_VOID(c.execute(
-            "INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?4)",
-            d.matter_id, payload, now, now));
-    }
+    TB_TRY_VOID(repo::save_matter_document(
+        c, "rot_matter_data", d.matter_id,
+        json::to_text(StoredMatterData{d.schema_version, d.meta, d.property, d.parties, d.checklist_items}),
+        repo::SyncStatusOnSave::local));
     for (const auto& r : d.search_results) TB_TRY_VOID(upsert_rot_search_result(c, d.matter_id, r));
-    return load_rot_detail(c, d.matter_id);
+    return assemble_rot_detail(c, d.matter_id);
 }
 
 Result<RotSearchResult> upsert_rot_search_result(db::Connection& c, const std::string& matter_id,

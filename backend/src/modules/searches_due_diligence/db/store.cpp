@@ -4,6 +4,7 @@
 
 #include "db/app_meta.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 
@@ -47,12 +48,8 @@ Result<StoredSddDocument> read_stored(const std::string& text) {
     return strict;
 }
 
-}  // namespace
-
-std::string sdd_shared_copy_text(const SddDetail& d) { return json::to_text_sorted(stored_form(d)); }
-
-Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+// The document of a matter already found.
+Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, c.query_opt<StoredRow>(
                          "SELECT data_json, created_at, updated_at FROM sdd_matter_data "
                          "WHERE matter_id = ?1 AND deleted_at IS NULL",
@@ -77,25 +74,20 @@ Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_i
     return d;
 }
 
+}  // namespace
+
+Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_sdd_detail(c, matter_id);
+}
+
 Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    const std::string text = json::to_text(stored_form(d));
-    const std::string now = db::now_rfc3339();
-    TB_TRY(auto exists, c.scalar_int("SELECT COUNT(*) > 0 FROM sdd_matter_data WHERE matter_id = ?1", d.matter_id));
-    if (exists) {
-        // A row marked deleted comes back: the load skips deleted rows, so
-        // leaving the mark would lose every save made to it.
-        TB_TRY_VOID(c.execute("UPDATE sdd_matter_data SET data_json = ?1, updated_at = ?2, "
-                              "sync_version = sync_version + 1, sync_status = 'local', deleted_at = NULL "
-                              "WHERE matter_id = ?3",
-                              text, now, d.matter_id));
-    } else {
-        TB_TRY_VOID(c.execute("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) "
-                              "VALUES (?1, ?2, ?3, ?3)",
-                              d.matter_id, text, now));
-    }
-    TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{d.matter_id, kToolId, sdd_shared_copy_text(d)}));
-    return load_sdd_detail(c, d.matter_id);
+    const StoredSddDocument stored = stored_form(d);
+    TB_TRY_VOID(repo::save_matter_document(c, "sdd_matter_data", d.matter_id, json::to_text(stored),
+                                           repo::SyncStatusOnSave::local));
+    TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
+    return assemble_sdd_detail(c, d.matter_id);
 }
 
 }  // namespace tb::sdd

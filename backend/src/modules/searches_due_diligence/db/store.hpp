@@ -23,7 +23,4 @@ Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_i
 // given and the matter is not touched: callers that want either do it.
 Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d);
 
-// The shared copy's text: the six stored keys, every object's keys sorted.
-std::string sdd_shared_copy_text(const SddDetail& d);
-
 }  // namespace tb::sdd

@@ -28,20 +28,25 @@ std::string plain_id(const std::string& id) {
     return id;
 }
 
+// The document of a matter already found.
+Result<StampDutyDetail> assemble_sd_matter_data(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(StampDutyDetail d, repo::load_typed_document(c, kTable, matter_id, new_stamp_duty_detail));
+    d.matter_id = matter_id;
+    return d;
+}
+
 }  // namespace
 
 Result<StampDutyDetail> load_sd_matter_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
-    TB_TRY(StampDutyDetail d, repo::load_typed_document(c, kTable, matter_id, new_stamp_duty_detail));
-    d.matter_id = matter_id;
-    return d;
+    return assemble_sd_matter_data(c, matter_id);
 }
 
 Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     d.updated_at = utc_now();
     TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
-    return load_sd_matter_data(c, d.matter_id);
+    return assemble_sd_matter_data(c, d.matter_id);
 }
 
 Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDutyDetail& d) {

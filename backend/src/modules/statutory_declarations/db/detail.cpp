@@ -1,7 +1,5 @@
 // The matter meta row, the assembled matter detail and its save, and the
 // suggestions the detail carries.
-#include <nlohmann/json.hpp>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
@@ -32,21 +30,17 @@ Result<void> ensure_sda_meta(db::Connection& c, const std::string& matter_id) {
     return {};
 }
 
-}  // namespace
-
-std::vector<DeclarationSuggestion> suggest_declaration_templates(db::Connection& c, const std::string& matter_id) {
-    auto m = repo::read_matter(c, matter_id);
-    if (!m.ok()) return {};
+std::vector<DeclarationSuggestion> suggestions_for(db::Connection& c, const matter::Matter& m) {
     auto templates = list_sda_templates(c, std::nullopt);
     if (!templates.ok()) return {};
     auto defaults = list_sda_matter_type_defaults(c);
-    return suggest_declarations(sda_type_name(m.value().matter_type), templates.value(),
+    return suggest_declarations(sda_type_name(m.matter_type), templates.value(),
                                 defaults.ok() ? defaults.value() : std::vector<SdaMatterTypeDefault>{});
 }
 
-Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
-    TB_TRY_VOID(ensure_sda_meta(c, matter_id));
+// The detail of a matter already read, from its meta row (which exists).
+Result<SdaMatterDetail> assemble_sda_detail(db::Connection& c, const matter::Matter& m) {
+    const std::string& matter_id = m.id;
     TB_TRY(MetaRow row, db::read_one<MetaRow>(
                             c,
                             "SELECT mode, notes, last_generated_at, created_at, updated_at FROM sda_matter_meta WHERE "
@@ -69,32 +63,38 @@ Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& ma
     d.meta.last_generated_at = row.last_generated_at;
     d.meta.catalog_version = kCatalogVersion;
     TB_TRY(d.recent_declarations, sda_documents().list(c, matter_id));
-    d.suggestions = suggest_declaration_templates(c, matter_id);
+    d.suggestions = suggestions_for(c, m);
     d.created_at = db::stored_utc(row.created_at);
     d.updated_at = db::stored_utc(row.updated_at);
     return d;
 }
 
+}  // namespace
+
+std::vector<DeclarationSuggestion> suggest_declaration_templates(db::Connection& c, const std::string& matter_id) {
+    auto m = repo::read_matter(c, matter_id);
+    if (!m.ok()) return {};
+    return suggestions_for(c, m.value());
+}
+
+Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY_VOID(ensure_sda_meta(c, matter_id));
+    return assemble_sda_detail(c, m);
+}
+
 Result<SdaMatterDetail> save_sda_detail(db::Connection& c, const SdaMatterDetail& d, std::string& tool_record) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, d.matter_id));
     // A save that arrives before the first read still keeps what was typed:
-    // the meta row is made first, not after.
-    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    TB_TRY_VOID(ensure_sda_meta(c, d.matter_id));
-    TB_TRY_VOID(c.execute("UPDATE sda_matter_meta SET mode = ?1, notes = ?2, updated_at = ?3 WHERE matter_id = ?4",
-                          std::string(json::enum_name(d.meta.mode)), d.meta.notes, db::now_rfc3339(), d.matter_id));
-    // The shared per-matter store gets a short record, keys in byte order.
-    nlohmann::json meta = nlohmann::json::object();
-    meta["catalog_version"] = d.meta.catalog_version;
-    meta["last_generated_at"] = d.meta.last_generated_at ? nlohmann::json(*d.meta.last_generated_at) : nlohmann::json();
-    meta["mode"] = std::string(json::enum_name(d.meta.mode));
-    meta["notes"] = d.meta.notes ? nlohmann::json(*d.meta.notes) : nlohmann::json();
-    nlohmann::json record = nlohmann::json::object();
-    record["meta"] = std::move(meta);
-    record["recent_count"] = d.recent_declarations.size();
-    record["schema_version"] = d.schema_version;
-    tool_record = record.dump();
-    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, tool_record}));
-    return load_sda_detail(c, d.matter_id);
+    // the meta row is made with it.
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO sda_matter_meta (matter_id, mode, notes, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, "
+        "'{}', ?4, ?4) ON CONFLICT(matter_id) DO UPDATE SET mode = excluded.mode, notes = excluded.notes, "
+        "updated_at = excluded.updated_at",
+        d.matter_id, std::string(json::enum_name(d.meta.mode)), d.meta.notes, db::now_rfc3339()));
+    TB_TRY(tool_record, repo::save_tool_summary(c, d.matter_id, kToolId,
+                                                SdaToolSummary{d.meta, d.recent_declarations.size(), d.schema_version}));
+    return assemble_sda_detail(c, m);
 }
 
 }  // namespace tb::declarations

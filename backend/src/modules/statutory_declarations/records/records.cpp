@@ -29,6 +29,7 @@ TB_JSON_RECORD_IMPL(SdaMeta, RecordOptions(), TB_F(mode), TB_F(notes), TB_F(last
                     TB_F(catalog_version))
 TB_JSON_RECORD_IMPL(SdaMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(recent_declarations), TB_F(suggestions), TB_F(created_at), TB_F(updated_at))
+TB_JSON_RECORD_IMPL(SdaToolSummary, RecordOptions(), TB_F(meta), TB_F(recent_count), TB_F(schema_version))
 TB_JSON_RECORD_IMPL(SdaPreviewPage, RecordOptions(), TB_F(html))
 TB_JSON_RECORD_IMPL(TemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))
 

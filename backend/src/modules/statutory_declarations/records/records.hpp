@@ -133,6 +133,14 @@ struct SdaMatterDetail {
 };
 TB_JSON_RECORD(SdaMatterDetail)
 
+// The matter's line in the shared per-matter tool store.
+struct SdaToolSummary {
+    SdaMeta meta;
+    std::uint64_t recent_count = 0;
+    std::int32_t schema_version = 1;
+};
+TB_JSON_RECORD(SdaToolSummary)
+
 struct TemplateUploadResult {
     SdaTemplate template_;
     std::vector<DetectedPlaceholder> detected;

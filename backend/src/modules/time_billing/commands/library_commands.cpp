@@ -19,7 +19,8 @@ using Opt = std::optional<std::string>;
 
 // Of the document only the arrangement is kept (the rows change through
 // their own commands), with the matter's summary of entries and work in
-// progress as the database now holds them; answers the document reloaded.
+// progress as the database now holds them; answers the document as read
+// after the save (announcing the change reads nothing it could alter).
 Result<TrbMatterDetail> trb_save_detail(AppState& state, TrbMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
@@ -28,11 +29,10 @@ Result<TrbMatterDetail> trb_save_detail(AppState& state, TrbMatterDetail detail)
         billing.matter_id = detail.matter_id;
         TB_TRY_VOID(save_matter_billing(c, billing));
         TB_TRY(TrbMatterDetail now, load_matter_billing_context(c, detail.matter_id));
-        const std::string summary = "{\"entry_count\":" + std::to_string(now.time_entries.size()) +
-                                    ",\"wip_cents\":" + std::to_string(now.wip.unbilled_total_cents) + "}";
-        TB_TRY_VOID(repo::save_tool_data(c, {detail.matter_id, kToolId, summary}));
+        TB_TRY_VOID(repo::save_tool_summary(c, detail.matter_id, kToolId,
+                                            TrbToolSummary{now.time_entries.size(), now.wip.unbilled_total_cents}));
         TB_TRY_VOID(commit_billing_change(c, state, detail.matter_id));
-        return load_matter_billing_context(c, detail.matter_id);
+        return now;
     });
 }
 

@@ -124,4 +124,11 @@ struct TrbMatterDetail {
 };
 TB_JSON_RECORD(TrbMatterDetail)
 
+// The matter's line in the shared per-matter tool store.
+struct TrbToolSummary {
+    std::uint64_t entry_count = 0;
+    std::int64_t wip_cents = 0;
+};
+TB_JSON_RECORD(TrbToolSummary)
+
 }  // namespace tb::billing

@@ -93,6 +93,7 @@ TB_JSON_RECORD_IMPL(TrbMeta, ::tb::json::RecordOptions(), TB_F(notes), TB_F(last
 TB_JSON_RECORD_IMPL(TrbMatterDetail, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(billing), TB_F(time_entries), TB_F(disbursements), TB_F(invoices), TB_F(wip),
                     TB_F(created_at), TB_F(updated_at))
+TB_JSON_RECORD_IMPL(TrbToolSummary, ::tb::json::RecordOptions(), TB_F(entry_count), TB_F(wip_cents))
 
 TB_JSON_RECORD_IMPL(TimeReportRow, ::tb::json::RecordOptions(), TB_F(staff_id), TB_F(staff_name),
                     TB_F(billable_minutes), TB_F(non_billable_minutes), TB_F(total_minutes), TB_F(amount_cents))

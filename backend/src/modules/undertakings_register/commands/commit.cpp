@@ -13,9 +13,9 @@ Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::s
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), state.sync_events());
 }
 
-Result<void> commit_document_change(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    return announce_ur_detail(c, state, matter_id);
+Result<void> commit_document_change(db::Connection& c, AppState& state, const UrMatterDetail& stored) {
+    TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
+    return record_tool_document_change(c, stored.matter_id, kToolId, json::to_text(stored), state.sync_events());
 }
 
 Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id) {

@@ -7,14 +7,16 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "modules/undertakings_register/records/detail.hpp"
 #include "services/app_state.hpp"
 
 namespace tb::undertakings {
 
 // Touch, diary sync, announce.
 Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id);
-// Touch and announce (no dated item changed).
-Result<void> commit_document_change(db::Connection& c, AppState& state, const std::string& matter_id);
+// Touch and announce the document just stored, as stored (no dated item
+// changed, and the touch alters nothing the document holds).
+Result<void> commit_document_change(db::Connection& c, AppState& state, const UrMatterDetail& stored);
 // Announce only.
 Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id);
 

@@ -37,7 +37,7 @@ Result<UrMatterDetail> ur_save_detail(AppState& state, UrMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrMatterDetail> {
         TB_TRY(UrMatterDetail stored, save_ur_detail(c, detail));
-        TB_TRY_VOID(commit_document_change(c, state, stored.matter_id));
+        TB_TRY_VOID(commit_document_change(c, state, stored));
         return stored;
     });
 }

@@ -7,6 +7,7 @@
 #include "json/describe.hpp"
 #include "modules/undertakings_register/tool_id.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 
@@ -226,8 +227,10 @@ Result<std::vector<UrAuditEntry>> list_ur_audit_log(db::Connection& c, const std
 
 // ---- the document ----------------------------------------------------------------
 
-Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+namespace {
+
+// The document of a matter already found.
+Result<UrMatterDetail> assemble_ur_detail(db::Connection& c, const std::string& matter_id) {
     struct Row3 {
         std::string data_json, created_at, updated_at;
     };
@@ -260,26 +263,22 @@ Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matt
     return d;
 }
 
+}  // namespace
+
+Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return assemble_ur_detail(c, matter_id);
+}
+
 Result<UrMatterDetail> save_ur_detail(db::Connection& c, const UrMatterDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    const std::string now = db::now_rfc3339();
-    const std::string stored =
-        json::to_text(UrStoredMatterData{d.schema_version, d.meta, d.property, d.parties});
-    TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM ur_matter_meta WHERE matter_id = ?1",
-                                        db::col_flag, d.matter_id));
-    if (exists) {
-        TB_TRY_VOID(c.execute(
-            "UPDATE ur_matter_meta SET data_json = ?1, updated_at = ?2, sync_version = sync_version + 1, "
-            "sync_status = 'local' WHERE matter_id = ?3",
-            stored, now, d.matter_id));
-    } else {
-        TB_TRY_VOID(c.execute(
-            "INSERT INTO ur_matter_meta (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?4)",
-            d.matter_id, stored, now, now));
-    }
-    const UrToolDataCopy copy{d.schema_version, d.meta, d.property, d.parties, d.undertakings.size()};
-    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, json::to_text_sorted(copy)}));
-    return load_ur_detail(c, d.matter_id);
+    TB_TRY_VOID(repo::save_matter_document(c, "ur_matter_meta", d.matter_id,
+                                           json::to_text(UrStoredMatterData{d.schema_version, d.meta, d.property,
+                                                                            d.parties}),
+                                           repo::SyncStatusOnSave::local));
+    TB_TRY_VOID(repo::save_tool_summary(
+        c, d.matter_id, kToolId, UrToolDataCopy{d.schema_version, d.meta, d.property, d.parties, d.undertakings.size()}));
+    return assemble_ur_detail(c, d.matter_id);
 }
 
 std::optional<std::string> ur_property_address_in(std::string_view data_json) {
