@@ -1480,6 +1480,13 @@ export interface DdSettings {
   updated_at: string
 }
 
+export interface DdToolSummary {
+  deadlines_count: number
+  meta: DdMeta
+  property: DdPropertyInfo
+  schema_version: number
+}
+
 export interface Deadline {
   id: string
   matter_id: string
@@ -1874,6 +1881,15 @@ export interface DraftSettings {
   default_letterhead_mode: string
   permissions_json: string
   updated_at: string
+}
+
+export interface DraftToolSummary {
+  executor_count: number
+  gift_count: number
+  meta: DraftMeta
+  recent_count: number
+  schema_version: number
+  testator: string
 }
 
 export interface DraftVersion {
@@ -3421,6 +3437,15 @@ export interface LmudTemplateUploadResult {
   detected: DetectedPlaceholder[]
 }
 
+export interface LmudToolSummary {
+  checklist_count: number
+  compliance: ComplianceState
+  meta: LmudMeta
+  property: PropertyLink
+  recent_count: number
+  schema_version: number
+}
+
 export interface LngAuditEntry {
   id: string
   matter_id: string | null
@@ -3486,6 +3511,12 @@ export interface LngTemplate {
   customisation_status: string
   created_at: string
   updated_at: string
+}
+
+export interface LngToolSummary {
+  meta: LngMeta
+  recent_count: number
+  schema_version: number
 }
 
 export interface LpisParcel {
@@ -4597,6 +4628,12 @@ export interface SdaTemplate {
   updated_at: string
 }
 
+export interface SdaToolSummary {
+  meta: SdaMeta
+  recent_count: number
+  schema_version: number
+}
+
 export interface SddActionItem {
   kind: string
   search_key: string | null
@@ -5603,6 +5640,11 @@ export interface TrbTemplate {
   customisation_status: string
   created_at: string
   updated_at: string
+}
+
+export interface TrbToolSummary {
+  entry_count: number
+  wip_cents: number
 }
 
 export interface TrustConfig {
