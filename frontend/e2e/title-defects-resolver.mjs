@@ -5,7 +5,8 @@
 // edits a defect and pushes it to requisitions, runs a scenario, generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle; after a reload nothing typed is lost; the settings
-// page saves. Each step checks the back end too. Ends with `N passed, N failed`.
+// page saves, and the firm hub and its guide then show the firm's disclaimer.
+// Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/title-defects-resolver.mjs
 import { existsSync } from 'node:fs'
@@ -209,6 +210,18 @@ await h.main(async () => {
     const s = (await h.invoke('tdr_get_settings')).value
     if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.auto_detect_enabled !== false || s.default_mode !== 'full') throw new Error(JSON.stringify(s))
     return true
+  })
+
+  // The firm's own disclaimer stands wherever the tool shows one: on the firm
+  // hub and its guide as on the workspace, not the tool's default text.
+  await h.check('the firm hub and its guide show the disclaimer the settings saved', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const notes = hub.getByRole('note').filter({ hasText: 'Reviewed by a solicitor before issue.' })
+    await notes.first().waitFor()
+    await hub.getByRole('tab', { name: 'Guide' }).click()
+    await waitFor(async () => (await notes.count()) === 2, 'the guide\u2019s disclaimer is the firm\u2019s')
+    const found = await axeViolations(page, '[data-testid="tdr-hub"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   h.recordPageErrors()

@@ -20,10 +20,22 @@ using ::tb::json::detail::RecordTable;
 template <class T>
 struct Rows {
     std::vector<FieldSpec> specs;
-    template <class M>
-    void add(std::string_view key, M T::*member) {
-        specs.push_back(FieldSpec{key, nullptr, 0, ::tb::json::detail::member_offset(member),
+    // A member of T or of one of its bases.
+    template <class M, class C>
+    void add(std::string_view key, M C::*member) {
+        M T::*own = member;
+        specs.push_back(FieldSpec{key, nullptr, 0, ::tb::json::detail::member_offset(own),
                                   &::tb::json::OpsOf<M>::ops, 0, nullptr, nullptr});
+    }
+    // A member an absent key (or a short array's tail) leaves at its
+    // value-initialised default.
+    template <class M, class C>
+    void add_defaulted(std::string_view key, M C::*member) {
+        add(key, member);
+        FieldSpec& f = specs.back();
+        f.flags |= ::tb::json::dsl::kDefault;
+        f.make_default = reinterpret_cast<void (*)()>(&::tb::json::detail::value_initialised<M>);
+        f.assign_default = &::tb::json::detail::assign_default<M>;
     }
 };
 
@@ -138,6 +150,9 @@ struct BatchResultDesc {
 
 namespace tb::templates {
 
+// The five record functions of class template R over a tool's traits, read
+// and written by the table of descriptor D (a `desc::` of the namespace it is
+// used in). Use in R's namespace.
 #define TB_TEMPLATE_RECORD_DEF(R, D)                                                                 \
     template <class Tool>                                                                            \
     bool tb_json_read_value(const ::nlohmann::json& v, R<Tool>& out, ::tb::json::ValueCtx& ctx) {    \
@@ -166,17 +181,18 @@ TB_TEMPLATE_RECORD_DEF(ToolGeneratedDocument, GeneratedDesc)
 TB_TEMPLATE_RECORD_DEF(ToolGenerateInput, GenerateInputDesc)
 TB_TEMPLATE_RECORD_DEF(ToolCustomBlankInput, CustomBlankDesc)
 TB_TEMPLATE_RECORD_DEF(ToolBatchGenerateResult, BatchResultDesc)
-#undef TB_TEMPLATE_RECORD_DEF
 
 }  // namespace tb::templates
 
-#define TB_TEMPLATE_INSTANTIATE_ONE(R, Tool)                                                                \
-    template bool tb::templates::tb_json_read_value<Tool>(const ::nlohmann::json&, tb::templates::R<Tool>&, \
-                                                          ::tb::json::ValueCtx&);                           \
-    template bool tb::templates::tb_json_read_text<Tool>(::tb::json::TextReader&, tb::templates::R<Tool>&); \
-    template void tb::templates::tb_json_write<Tool>(std::string&, const tb::templates::R<Tool>&);          \
-    template void tb::templates::tb_json_to_value<Tool>(::nlohmann::json&, const tb::templates::R<Tool>&);  \
-    template const ::tb::json::RecordMeta& tb::templates::tb_json_record_meta<Tool>(const tb::templates::R<Tool>*);
+// The five record functions of NS::R<Tool>, instantiated. At file scope.
+#define TB_RECORD_TEMPLATE_INSTANTIATE(NS, R, Tool)                                                           \
+    template bool NS::tb_json_read_value<Tool>(const ::nlohmann::json&, NS::R<Tool>&, ::tb::json::ValueCtx&); \
+    template bool NS::tb_json_read_text<Tool>(::tb::json::TextReader&, NS::R<Tool>&);                         \
+    template void NS::tb_json_write<Tool>(std::string&, const NS::R<Tool>&);                                  \
+    template void NS::tb_json_to_value<Tool>(::nlohmann::json&, const NS::R<Tool>&);                          \
+    template const ::tb::json::RecordMeta& NS::tb_json_record_meta<Tool>(const NS::R<Tool>*);
+
+#define TB_TEMPLATE_INSTANTIATE_ONE(R, Tool) TB_RECORD_TEMPLATE_INSTANTIATE(tb::templates, R, Tool)
 
 // A name of its own for each tool's list (a test file may instantiate two tools).
 #define TB_TEMPLATES_LISTED_JOIN(a, b) a##b

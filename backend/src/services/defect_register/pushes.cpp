@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "services/published/entry_points.hpp"
 
 namespace tb::defect_register {
 
@@ -35,6 +36,21 @@ Result<void> mark_resolution_pushed(db::Connection& c, const Tables& t, const st
                               target_tool, db::now_rfc3339(), id));
     }
     return {};
+}
+
+Result<std::string> push_undertaking(db::Connection& c, const Tables& t, const ResolutionRef& r,
+                                     const std::string& matter_id, const std::string& source_tool,
+                                     const std::string& target_tool, SyncEventSink& sink) {
+    published::DraftUndertaking draft;
+    draft.title = r.title;
+    draft.description = r.body_text;
+    draft.category = "title";
+    draft.direction = "given";
+    draft.source_tool = source_tool;
+    draft.source_ref = r.defect_id;
+    TB_TRY(std::string id, published::add_undertaking(c, matter_id, draft, sink));
+    TB_TRY_VOID(mark_resolution_pushed(c, t, r.id, target_tool, id));
+    return id;
 }
 
 }  // namespace tb::defect_register

@@ -10,6 +10,10 @@
 #include "db/sqlite.hpp"
 #include "services/defect_register/tables.hpp"
 
+namespace tb {
+class SyncEventSink;
+}
+
 namespace tb::defect_register {
 
 struct ResolutionRef {
@@ -26,5 +30,12 @@ Result<ResolutionRef> read_resolution_ref(db::Connection& c, const Tables& t, co
 // when given, is what it became there.
 Result<void> mark_resolution_pushed(db::Connection& c, const Tables& t, const std::string& id,
                                     const std::string& target_tool, const std::optional<std::string>& reference);
+
+// Files the resolution as a title undertaking given, a draft of the matter's
+// undertakings (`target_tool` takes it), and marks the resolution sent there;
+// the undertaking's id. `source_tool` is the register's own tool id.
+Result<std::string> push_undertaking(db::Connection& c, const Tables& t, const ResolutionRef& r,
+                                     const std::string& matter_id, const std::string& source_tool,
+                                     const std::string& target_tool, SyncEventSink& sink);
 
 }  // namespace tb::defect_register

@@ -45,6 +45,39 @@ inline Result<void> refuse_other_matter(db::Connection& c, const Tables& t, std:
     return {};
 }
 
+// ---- versions: snapshots of the matter detail in `<prefix>_versions`
+
+template <class Version>
+Result<Version> insert_version(db::Connection& c, const Tables& t, const std::string& matter_id,
+                               const std::string& label, std::string snapshot_json) {
+    const std::string now = db::now_rfc3339();
+    Version v{db::new_uuid_v4(), matter_id, label, std::move(snapshot_json), db::stored_utc(now)};
+    TB_TRY_VOID(c.execute("INSERT INTO " + t.table("versions") +
+                              " (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+                          v.id, v.matter_id, v.label, v.snapshot_json, now));
+    return v;
+}
+
+// The matter's live versions, newest first.
+template <class Version>
+Result<std::vector<Version>> list_versions(db::Connection& c, const Tables& t, const std::string& matter_id) {
+    return db::read_rows<Version>(
+        c,
+        "SELECT id, matter_id, label, snapshot_json, created_at FROM " + t.table("versions") +
+            " WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+        [](const db::Row& r) -> Result<Version> {
+            Version v;
+            TB_TRY(v.id, db::col_text(r, 0));
+            TB_TRY(v.matter_id, db::col_text(r, 1));
+            TB_TRY(v.label, db::col_text(r, 2));
+            TB_TRY(v.snapshot_json, db::col_text(r, 3));
+            TB_TRY(std::string created, db::col_text(r, 4));
+            v.created_at = db::stored_utc(created);
+            return v;
+        },
+        matter_id);
+}
+
 // ---- settings: one row of id 'default' in `<prefix>_settings`
 
 // The stored settings, or none when the row is missing (the caller's

@@ -104,6 +104,38 @@ std::vector<Item> merge_checklist(const std::vector<Row>& rows, bool full, const
     return out;
 }
 
+// ---- defects of a catalogue
+// A catalogue row has `defect_key`, `title`, `description`,
+// `investigation_item_key` and `risk_level`.
+
+// The row of that key, or none.
+template <class Row>
+const Row* definition_for_key(const std::vector<Row>& rows, std::string_view defect_key) {
+    for (const auto& d : rows)
+        if (d.defect_key == defect_key) return &d;
+    return nullptr;
+}
+
+// A new open defect of the row (random id, not yet stored), stamped now.
+template <class Defect, class Row, class Source>
+Defect defect_of_definition(const Row& d, const std::string& matter_id, Source source,
+                            const std::optional<std::string>& finding_id) {
+    Defect t;
+    t.id = db::new_uuid_v4();
+    t.matter_id = matter_id;
+    t.defect_key = d.defect_key;
+    t.title = d.title;
+    t.description = d.description;
+    t.risk_level = d.risk_level;
+    t.investigation_item_key = std::string(d.investigation_item_key);
+    t.sdd_finding_id = finding_id;
+    t.source = source;
+    t.status = decltype(t.status)::open;
+    t.created_at = db::stored_utc(db::now_rfc3339());
+    t.updated_at = t.created_at;
+    return t;
+}
+
 // ---- suggestions
 
 // Suggested templates for the defects, highest priority first; only keys

@@ -4,10 +4,11 @@
 // placeholder mapping, restore).
 import { useEffect, useState } from 'react'
 import { Link, useSearchParams } from 'react-router-dom'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { templateView as view, useRegisterTemplates, type TemplateView } from '../../components/defectRegister/documents'
+import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
 import { LivePreviewPanel, TemplateLibraryList } from '../../components/tool/templates'
-import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
 import { dataUrlBase64 } from '../../components/tool/toolPage'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -15,27 +16,16 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { chooseFile } from '../../lib/fileChooser'
 import { failToast } from '../../lib/failToast'
 import { useSession } from '../../providers/ProfileProvider'
-import { aftApi, type AftTemplate, type PreviewResult } from './api'
+import { aftApi, type PreviewResult } from './api'
+import { farmKit } from './kit'
 import { tabHref } from './parts'
 import { categoryLabel, templateCategories } from './rules'
 import type { TabProps } from './tabs'
 
-export type TemplateView = AftTemplate & { is_customised: boolean; customisation_status: string | null }
-export const view = (t: AftTemplate): TemplateView => ({
-  ...t, is_customised: t.source_type !== 'builtin_text' || t.version_number > 1, customisation_status: t.source_type === 'uploaded_docx' ? 'firm_docx' : null,
-})
-
-export function useAftTemplates() {
-  const session = useSession()
-  const profileId = session?.profileId ?? null
-  const key = ['aft-templates', profileId]
-  return { key, query: useQuery({ queryKey: key, queryFn: () => aftApi.listTemplates(profileId) }) }
-}
-
 export function GenerateTab({ matterId, detail }: TabProps) {
   const [params] = useSearchParams()
   const session = useSession()
-  const { query: templates } = useAftTemplates()
+  const { query: templates } = useRegisterTemplates(farmKit)
   const list = (templates.data ?? []).map(view)
   const [templateId, setTemplateId] = useState<string | null>(null)
   const [defectId, setDefectId] = useState('__none__')
@@ -129,8 +119,8 @@ export function GenerateTab({ matterId, detail }: TabProps) {
 
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
-  const { key, query: templates } = useAftTemplates()
-  const fields = useQuery({ queryKey: ['aft-fields'], queryFn: aftApi.listAvailableFields, staleTime: Infinity })
+  const { key, query: templates } = useRegisterTemplates(farmKit)
+  const fields = useRegisterFields(farmKit)
   const [category, setCategory] = useState('')
   const [chosenId, setChosenId] = useState<string | null>(null)
   const shown = (templates.data ?? []).filter((t) => !category || t.category === category).map(view)
@@ -138,12 +128,6 @@ export function TemplatesTab({ matterId }: TabProps) {
   const [title, setTitle] = useState('')
   const [uploadCategory, setUploadCategory] = useState('client_advice')
   const [uploading, setUploading] = useState(false)
-
-  const updated = (t: AftTemplate): TemplateView => {
-    queryClient.setQueryData<AftTemplate[]>(key, (old) => (old ?? []).map((x) => (x.id === t.id ? t : x)))
-    void queryClient.invalidateQueries({ queryKey: ['aft-templates'] })
-    return view(t)
-  }
 
   async function choose(id: string) {
     setChosenId(id)
@@ -199,21 +183,9 @@ export function TemplatesTab({ matterId }: TabProps) {
         </CardContent>
       </Card>
       {chosen && (
-        <TemplateCustomizerShell<TemplateView>
-          template={view(chosen)}
-          fields={fields.data ?? []}
-          categoryLabel={categoryLabel(chosen.category)}
-          matterId={matterId}
-          uploadViaHub={false}
-          onUpdated={(t) => setChosenId(t.id)}
-          actions={{
-            replaceDocx: async (fileName, base64) => updated((await aftApi.replaceTemplateDocx(chosen.id, fileName, base64)).template),
-            saveBody: async (body) => updated(await aftApi.updateTemplateBody(chosen.id, body)),
-            restoreDefault: async () => updated(await aftApi.restoreTemplateDefault(chosen.id)),
-            savePlaceholderMap: async (map) => updated(await aftApi.savePlaceholderMap(chosen.id, map)),
-          }}
-          footer={<Link className="text-sm underline" to={`${tabHref(matterId, 'generate')}&template=${encodeURIComponent(chosen.id)}`}>Use in Generate</Link>}
-        />
+        <RegisterTemplateEditor kit={farmKit} template={chosen} listKey={key} fields={fields.data ?? []} categoryLabel={categoryLabel(chosen.category)} matterId={matterId}
+          refetchList onUpdated={(t) => setChosenId(t.id)}
+          footer={<Link className="text-sm underline" to={`${tabHref(matterId, 'generate')}&template=${encodeURIComponent(chosen.id)}`}>Use in Generate</Link>} />
       )}
       {templates.error && <p role="alert">Failed to load templates</p>}
     </div>

@@ -3,50 +3,24 @@
 // shows, new records, and which defects a save must store first.
 import { format as formatDate, isValid, parseISO } from 'date-fns'
 import { newId } from '../../lib/ids'
-import type { AftDetail, AftScenario, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationItem, InvestigationStatus, ItemStatus, LibraryEntry, Resolution, ResolutionPack, RiskLevel, ScenarioResult } from './api'
+import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
+import type { Strategy } from '../../components/defectRegister/resolver'
+import type { AftDetail, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationStatus, ItemStatus, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
+
+export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
+export { optionCards, strategyOf, type OptionCard, type Strategy } from '../../components/defectRegister/resolver'
 
 export const TOOL_ID = 'agricultural-farm'
 export const DEFAULT_DISCLAIMER =
   'This tool assists with farm transaction preparation and drafting only. Tax relief eligibility must be verified with Revenue. All outputs must be reviewed by a qualified solicitor. Generated content does not constitute legal or tax advice.'
 export const NEW_SCHEME_YEAR = '2026'
 
-export const workspaceTabs = ['overview', 'investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'] as const
-export type WorkspaceTab = (typeof workspaceTabs)[number]
-export const tabLabels: Record<WorkspaceTab, string> = {
-  overview: 'Overview', investigation: 'Investigation', defects: 'Defects', resolver: 'Resolver', scenarios: 'Scenarios',
-  generate: 'Generate', templates: 'Templates', guide: 'Guide', archive: 'Archive', export: 'Export',
-}
-
 // ---- resolution options
-export type Strategy = 'indemnity' | 'insurance' | 'requisition' | 'price_adjustment' | 'other'
 const strategyLabels: Record<Strategy, string> = {
   indemnity: 'Indemnity', insurance: 'Title insurance', requisition: 'Requisition', price_adjustment: 'Price adjustment', other: 'Other',
 }
-export function strategyOf(type: string): Strategy {
-  if (type === 'indemnity' || type === 'insurance' || type === 'requisition') return type
-  if (type === 'abatement' || type === 'retention') return 'price_adjustment'
-  return 'other'
-}
 export const strategyLabel = (s: Strategy) => strategyLabels[s]
 
-export interface OptionCard {
-  id: string
-  /** The stored resolution the card shows; none for a library suggestion not yet taken up. */
-  resolution: Resolution | null
-  entry: LibraryEntry | null
-  strategy: Strategy
-  title: string
-  summary: string
-  steps: string[]
-  recommended: boolean
-}
-const stepsOf = (text: string, max: number) => text.split('\n').map((l) => l.trim()).filter(Boolean).slice(0, max)
-/** The pack's resolutions as cards, else its suggested library entries; the first is the recommended one. */
-export function optionCards(pack: ResolutionPack): OptionCard[] {
-  if (pack.resolutions.length)
-    return pack.resolutions.map((r, i) => ({ id: r.id, resolution: r, entry: null, strategy: strategyOf(r.resolution_type), title: r.title, summary: r.body_text, steps: stepsOf(r.body_text, 8), recommended: i === 0 }))
-  return pack.suggested_library_entries.map((e, i) => ({ id: e.id, resolution: null, entry: e, strategy: strategyOf(e.resolution_type), title: e.title, summary: e.description, steps: stepsOf(e.body_template, 6), recommended: i === 0 }))
-}
 /** A library entry taken up as a draft resolution of the defect. */
 export function resolutionFromEntry(defect: FarmDefect, e: LibraryEntry): Resolution {
   const now = new Date().toISOString()
@@ -57,11 +31,11 @@ export function resolutionFromEntry(defect: FarmDefect, e: LibraryEntry): Resolu
 }
 
 /** A new scenario of the analyser's form, saved before it is run. */
-export function newScenario(matterId: string, label: string, waived: string[], allResolved: boolean): AftScenario {
+export function newScenario(matterId: string, label: string, waived: string[], allResolved: boolean): RegisterScenario {
   const now = new Date().toISOString()
   return { id: newId(), matter_id: matterId, label: label.trim(), input_json: JSON.stringify({ waive_defect_keys: waived, simulate_all_resolved: allResolved }), result_json: '', created_at: now, updated_at: now }
 }
-export function storedResult(s: AftScenario): ScenarioResult | null {
+export function storedResult(s: RegisterScenario): ScenarioResult | null {
   try {
     const r = JSON.parse(s.result_json) as ScenarioResult
     return r && typeof r.risk_summary === 'string' ? r : null
@@ -71,16 +45,11 @@ export function storedResult(s: AftScenario): ScenarioResult | null {
 }
 
 // ---- documents
-export const exportTypes: [string, string, string][] = [
-  ['investigation_report_pdf', 'Investigation Report (PDF)', 'pdf'],
-  ['investigation_report_docx', 'Investigation Report (Word)', 'docx'],
-  ['resolution_pack_pdf', 'Resolution Pack (PDF)', 'pdf'],
-  ['resolution_pack_docx', 'Resolution Pack (Word)', 'docx'],
-  ['client_update_pdf', 'Client Update (PDF)', 'pdf'],
-  ['client_update_docx', 'Client Update (Word)', 'docx'],
+export const exportTypes: ExportKind[] = [
+  ...reportExports,
   ['forestry_checklist_pdf', 'Forestry Licence Checklist (PDF)', 'pdf'],
   ['forestry_checklist_docx', 'Forestry Licence Checklist (Word)', 'docx'],
-  ['risk_summary_xlsx', 'Risk Summary (Excel)', 'xlsx'],
+  riskSummaryExport,
 ]
 /** The farm templates' own categories (the filter offers these, "All categories" first). */
 export const templateCategories: { id: string; label: string }[] = [
@@ -134,16 +103,9 @@ export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) 
 export const storedDefectStatus = (s: DefectShown): DefectStatus => defectStatuses.find(([v]) => v === s)?.[2] ?? 'open'
 
 // ---- risk
-export const riskLevels: [RiskLevel, string][] = [['critical', 'Critical'], ['high', 'High'], ['medium', 'Medium'], ['low', 'Low']]
-export const riskOf = (r: string): RiskLevel => (r === 'critical' || r === 'high' || r === 'low' ? r : 'medium')
-export const riskLabel = (r: string) => riskLevels.find(([v]) => v === riskOf(r))?.[1] ?? 'Medium'
-export const riskBadgeClass: Record<RiskLevel, string> = {
-  critical: 'bg-red-700 text-white', high: 'bg-orange-700 text-white', medium: 'bg-amber-700 text-white', low: 'bg-green-700 text-white',
-}
 export const riskCardClass: Record<RiskLevel, string> = {
   critical: 'border-red-600 bg-red-50', high: 'border-orange-500 bg-orange-50', medium: 'border-amber-500 bg-amber-50', low: 'border-green-600 bg-green-50',
 }
-export const riskColour: Record<RiskLevel, string> = { critical: '#dc2626', high: '#f97316', medium: '#f59e0b', low: '#16a34a' }
 
 const sourceLabels: Record<string, string> = {
   manual: 'Manual', auto_detect: 'Detected from searches', sdd_finding: 'Searches finding', rot_checklist: 'Requisitions', context_import: 'Imported',
@@ -158,11 +120,6 @@ export function displayDate(value: string | null | undefined): string {
   return isValid(parsed) ? formatDate(parsed, 'dd/MM/yyyy') : value
 }
 export const hectares = (v: number) => (Number.isFinite(v) ? v : 0).toFixed(2)
-export const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`
-
-/** Resolved and waived defects are closed; every other status is open. */
-export const isOpen = (d: Pick<FarmDefect, 'status'>) => d.status !== 'resolved' && d.status !== 'waived'
-const itemDone = (i: Pick<InvestigationItem, 'status'>) => i.status === 'clear' || i.status === 'not_applicable'
 
 export interface Counts {
   open: number
@@ -174,8 +131,7 @@ export interface Counts {
 }
 
 export function counts(d: Pick<AftDetail, 'defects' | 'investigation_items'>): Counts {
-  const byRisk: Record<RiskLevel, number> = { critical: 0, high: 0, medium: 0, low: 0 }
-  for (const x of d.defects) byRisk[riskOf(x.risk_level)] += 1
+  const byRisk = riskCounts(d)
   const itemsComplete = d.investigation_items.filter(itemDone).length
   const total = d.investigation_items.length || 1
   return {

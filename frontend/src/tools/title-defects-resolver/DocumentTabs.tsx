@@ -4,33 +4,24 @@
 // mapping, restore).
 import { useEffect, useMemo, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { useRegisterTemplates } from '../../components/defectRegister/documents'
+import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
 import { useDocumentPreview } from '../../components/tool/documents'
 import { LivePreviewPanel } from '../../components/tool/templates'
-import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Field, Select, Textarea } from '../../components/ui/input'
 import { useSession } from '../../providers/ProfileProvider'
-import { tdrApi, type TdrTemplate } from './api'
-import { failToast } from './parts'
+import { tdrApi } from './api'
+import { failToast, tdrKit } from './kit'
 import { categoryLabel, templateCategories } from './rules'
 import type { TabProps } from './tabs'
-
-type TemplateView = TdrTemplate & { is_customised: boolean }
-const view = (t: TdrTemplate): TemplateView => ({ ...t, is_customised: t.source_type !== 'builtin_text' || t.version_number > 1 })
-
-function useTemplates() {
-  const session = useSession()
-  const profileId = session?.profileId ?? null
-  return { key: ['tdr-templates', profileId], query: useQuery({ queryKey: ['tdr-templates', profileId], queryFn: () => tdrApi.listTemplates(profileId) }) }
-}
 
 export function GenerateTab({ matterId, detail, reload }: TabProps) {
   const [params] = useSearchParams()
   const session = useSession()
-  const { query: templates } = useTemplates()
+  const { query: templates } = useRegisterTemplates(tdrKit)
   const list = templates.data ?? []
   const [templateId, setTemplateId] = useState(params.get('template') ?? '')
   const [defectId, setDefectId] = useState('')
@@ -93,17 +84,12 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
 }
 
 export function TemplatesTab({ matterId }: TabProps) {
-  const queryClient = useQueryClient()
-  const { key, query: templates } = useTemplates()
-  const fields = useQuery({ queryKey: ['tdr-fields'], queryFn: tdrApi.listAvailableFields, staleTime: Infinity })
+  const { key, query: templates } = useRegisterTemplates(tdrKit)
+  const fields = useRegisterFields(tdrKit)
   const [category, setCategory] = useState('')
   const shown = useMemo(() => (templates.data ?? []).filter((t) => !category || t.category === category), [templates.data, category])
   const [chosenId, setChosenId] = useState('')
   const chosen = shown.find((t) => t.id === chosenId) ?? shown[0] ?? null
-  const updated = (t: TdrTemplate): TemplateView => {
-    queryClient.setQueryData<TdrTemplate[]>(key, (old) => (old ?? []).map((x) => (x.id === t.id ? t : x)))
-    return view(t)
-  }
 
   return (
     <div className="space-y-4" data-testid="tdr-templates">
@@ -119,19 +105,8 @@ export function TemplatesTab({ matterId }: TabProps) {
       {!chosen ? (
         <p className="text-sm text-muted-foreground">No templates in this category.</p>
       ) : (
-        <TemplateCustomizerShell<TemplateView>
-          template={view(chosen)}
-          fields={fields.data ?? []}
-          categoryLabel={categoryLabel(chosen.category)}
-          matterId={matterId}
-          uploadViaHub={false}
+        <RegisterTemplateEditor kit={tdrKit} template={chosen} listKey={key} fields={fields.data ?? []} categoryLabel={categoryLabel(chosen.category)} matterId={matterId}
           onUpdated={() => undefined}
-          actions={{
-            replaceDocx: async (fileName, base64) => updated((await tdrApi.replaceTemplateDocx(chosen.id, fileName, base64)).template),
-            saveBody: async (body) => updated(await tdrApi.updateTemplateBody(chosen.id, body)),
-            restoreDefault: async () => updated(await tdrApi.restoreTemplateDefault(chosen.id)),
-            savePlaceholderMap: async (map) => updated(await tdrApi.savePlaceholderMap(chosen.id, map)),
-          }}
           footer={
             <div className="text-sm">
               <p className="font-medium">Available fields</p>

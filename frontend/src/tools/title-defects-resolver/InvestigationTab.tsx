@@ -1,56 +1,25 @@
-// The investigation checklist, grouped by section in the order the sections
-// first appear; each point's status and notes are saved with the record.
-import { CheckCircle2, Circle, Clock } from 'lucide-react'
+// The title investigation checklist: the register's checklist with the
+// stored statuses as they are, each point marked as required.
+import { RegisterInvestigationTab } from '../../components/defectRegister/InvestigationTab'
 import { Badge } from '../../components/ui/badge'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Select, Textarea } from '../../components/ui/input'
-import type { InvestigationItem, ItemStatus } from './api'
-import { evaluate, itemStatuses } from './rules'
+import { CardTitle } from '../../components/ui/card'
+import type { ItemStatus } from './api'
+import { tdrKit } from './kit'
+import { itemStatuses } from './rules'
 import type { TabProps } from './tabs'
 
-function StatusIcon({ status }: { status: ItemStatus }) {
-  if (status === 'clear' || status === 'not_applicable') return <CheckCircle2 aria-hidden="true" className="size-4 text-green-600" />
-  if (status === 'in_progress' || status === 'issue_found') return <Clock aria-hidden="true" className="size-4 text-amber-500" />
-  return <Circle aria-hidden="true" className="size-4 text-muted-foreground" />
-}
+const status = { shown: (s: ItemStatus) => s, options: itemStatuses, stored: (v: string) => v as ItemStatus }
 
-export function InvestigationTab({ detail, edit }: TabProps) {
-  const items = detail.investigation_items
-  const e = evaluate(detail)
-  const sections: string[] = []
-  for (const i of items) if (!sections.includes(i.section)) sections.push(i.section)
-  const setItem = (id: string, patch: Partial<InvestigationItem>) =>
-    edit((d) => ({ ...d, investigation_items: d.investigation_items.map((i) => (i.id === id ? { ...i, ...patch, updated_at: new Date().toISOString() } : i)) }))
-
+export function InvestigationTab(props: TabProps) {
   return (
-    <div className="space-y-4" data-testid="tdr-investigation">
-      <div>
-        <h2 className="text-xl font-semibold">Investigation checklist</h2>
-        <p className="text-sm text-muted-foreground">{items.length ? `${e.investigationComplete} of ${e.investigationTotal} items complete` : 'Run defect detection or import context to populate checklist items.'}</p>
-      </div>
-      {items.length === 0 && <p className="rounded-md border border-dashed p-4 text-sm">No investigation items yet. Import matter context or run defect detection to populate the checklist.</p>}
-      {sections.map((section) => {
-        const group = items.filter((i) => i.section === section).sort((a, b) => a.sort_order - b.sort_order)
-        const done = group.filter((i) => i.status === 'clear' || i.status === 'not_applicable').length
-        return (
-          <Card key={section}>
-            <CardHeader><CardTitle className="flex justify-between text-base capitalize"><span>{section.replace(/_/g, ' ')}</span><span className="text-sm font-normal">{done}/{group.length}</span></CardTitle></CardHeader>
-            <CardContent className="space-y-3">
-              {group.map((i) => (
-                <div key={i.id} className="grid gap-2 border-b pb-3 md:grid-cols-[1fr_12rem]" data-testid="tdr-item">
-                  <div className="space-y-1">
-                    <p className="flex items-center gap-2 text-sm font-medium"><StatusIcon status={i.status} /><span id={`tdr-item-${i.id}`}>{i.title}</span><Badge variant="outline">Required</Badge></p>
-                    <Textarea aria-label={`Notes for ${i.title}`} rows={2} placeholder="Investigation notes…" value={i.notes ?? ''} onChange={(ev) => setItem(i.id, { notes: ev.target.value || null })} />
-                  </div>
-                  <Select aria-label={`Status of ${i.title}`} value={i.status} onChange={(ev) => setItem(i.id, { status: ev.target.value as ItemStatus })}>
-                    {itemStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
-                  </Select>
-                </div>
-              ))}
-            </CardContent>
-          </Card>
-        )
-      })}
-    </div>
+    <RegisterInvestigationTab
+      kit={tdrKit}
+      {...props}
+      status={status}
+      sectionTitle={(section, done, total) => (
+        <CardTitle className="flex justify-between text-base capitalize"><span>{section.replace(/_/g, ' ')}</span><span className="text-sm font-normal">{done}/{total}</span></CardTitle>
+      )}
+      itemBadge={<Badge variant="outline">Required</Badge>}
+    />
   )
 }

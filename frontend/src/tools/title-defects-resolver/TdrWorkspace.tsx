@@ -1,54 +1,36 @@
-// A matter's title investigation: ten sections over the matter's record,
-// which is kept with the one autosave (1.5 s after the last change); actions
-// that change it on the back end (import, detection, pushes) reload it.
-import { useCallback } from 'react'
-import { PageSkeleton } from '../../components/common'
-import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
-import type { ToolTab } from '../../components/tool/toolPage'
-import { useStoredDocument } from '../../components/tool/useToolDocument'
+// A matter's title investigation: the register's ten sections over the
+// matter's record, saved as shown less what the back end computes; actions
+// that change it on the back end (import, detection, pushes) read it again,
+// taken where no edit waits. A failed read shows the back end's words.
+import { RegisterWorkspace } from '../../components/defectRegister/Workspace'
+import type { StoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { tdrApi, type TdrDetail } from './api'
 import { DefectsTab } from './DefectsTab'
-import { ExportTab } from './ExportTab'
 import { GenerateTab, TemplatesTab } from './DocumentTabs'
+import { ExportTab } from './ExportTab'
 import { ArchiveTab, GuideTab } from './GuideArchiveTabs'
 import { InvestigationTab } from './InvestigationTab'
+import { tdrKit } from './kit'
 import { OverviewTab } from './OverviewTab'
 import { ResolverTab } from './ResolverTab'
+import { toSaved } from './rules'
 import { ScenariosTab } from './ScenariosTab'
-import { tabLabels, toSaved, TOOL_ID, workspaceTabs } from './rules'
-import type { TabProps } from './tabs'
 
-const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
+const screens = {
+  overview: OverviewTab, investigation: InvestigationTab, defects: DefectsTab, resolver: ResolverTab, scenarios: ScenariosTab,
+  generate: GenerateTab, templates: TemplatesTab, guide: GuideTab, archive: ArchiveTab, export: ExportTab,
+}
 
-export const detailKey = (matterId: string) => [TOOL_ID, matterId]
+const save = (d: TdrDetail) => tdrApi.saveDetail(toSaved(d))
+
+function loadProblem(doc: StoredDocument<TdrDetail>) {
+  if (!doc.loadError || doc.value) return null
+  const text = errorText(doc.loadError, 'Failed to load')
+  return <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(text) ? 'Matter not found.' : text}</p>
+}
 
 export default function TdrWorkspace({ matterId }: WorkspaceProps) {
-  const tab = useToolSection(matterId, workspaceTabs)
-  const read = useCallback(() => tdrApi.getDetail(matterId), [matterId])
-  const save = useCallback((d: TdrDetail) => tdrApi.saveDetail(toSaved(d)), [])
-  const doc = useStoredDocument<TdrDetail>({ queryKey: detailKey(matterId), read, save, delayMs: 1500 })
-  const { value: detail, status, edit, refresh: reload } = doc
-
-  const loadError = doc.loadError && !detail ? errorText(doc.loadError, 'Failed to load') : null
-  const props: TabProps | null = detail ? { matterId, detail, edit, reload } : null
-  return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="tdr-workspace">
-      {loadError ? (
-        <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(loadError) ? 'Matter not found.' : loadError}</p>
-      ) : !props ? (
-        <PageSkeleton />
-      ) : tab === 'investigation' ? <InvestigationTab {...props} />
-        : tab === 'defects' ? <DefectsTab {...props} />
-        : tab === 'resolver' ? <ResolverTab {...props} />
-        : tab === 'scenarios' ? <ScenariosTab {...props} />
-        : tab === 'generate' ? <GenerateTab {...props} />
-        : tab === 'templates' ? <TemplatesTab {...props} />
-        : tab === 'guide' ? <GuideTab />
-        : tab === 'archive' ? <ArchiveTab />
-        : tab === 'export' ? <ExportTab matterId={matterId} />
-        : <OverviewTab {...props} />}
-    </ToolWorkspaceFrame>
-  )
+  return <RegisterWorkspace kit={tdrKit} matterId={matterId} save={save} afterAction="refresh" loadProblem={loadProblem} screens={screens} />
 }

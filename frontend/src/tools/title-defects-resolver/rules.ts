@@ -1,25 +1,16 @@
 // The workspace's pure rules: labels of the back end's values, the risk
 // summary it computes itself, what a save sends, and the scenario a form
 // describes.
+import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import { newId } from '../../lib/ids'
-import type { DefectStatus, InvestigationItem, InvestigationStatus, ItemStatus, RiskLevel, TdrDetail, TdrScenario, TitleDefect } from './api'
+import type { DefectStatus, InvestigationStatus, ItemStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
+
+export { isOpen, plural, riskLevels } from '../../components/defectRegister/rules'
 
 export const TOOL_ID = 'title-defects-resolver'
 
 export const DEFAULT_DISCLAIMER =
   'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'
-
-export const workspaceTabs = ['overview', 'investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'] as const
-export type WorkspaceTab = (typeof workspaceTabs)[number]
-export const tabLabels: Record<WorkspaceTab, string> = {
-  overview: 'Overview', investigation: 'Investigation', defects: 'Defects', resolver: 'Resolver', scenarios: 'Scenarios',
-  generate: 'Generate', templates: 'Templates', guide: 'Guide', archive: 'Archive', export: 'Export',
-}
-
-export const riskLevels: [RiskLevel, string][] = [['critical', 'Critical'], ['high', 'High'], ['medium', 'Medium'], ['low', 'Low']]
-export const riskLabel = (r: RiskLevel) => riskLevels.find(([v]) => v === r)?.[1] ?? 'Medium'
-export const riskBadgeClass: Record<RiskLevel, string> = { critical: 'bg-red-700 text-white', high: 'bg-orange-700 text-white', medium: 'bg-amber-700 text-white', low: 'bg-green-700 text-white' }
-export const riskColour: Record<RiskLevel, string> = { critical: '#dc2626', high: '#f97316', medium: '#f59e0b', low: '#16a34a' }
 
 export const defectStatuses: [DefectStatus, string][] = [
   ['open', 'Open'], ['investigating', 'Investigating'], ['proposed_resolution', 'Resolution proposed'],
@@ -38,27 +29,13 @@ export const strategies: [string, string][] = [
   ['indemnity', 'Indemnity'], ['insurance', 'Title insurance'], ['rectification', 'Rectification deed'],
   ['requisition', 'Requisition / further investigation'], ['price_adjustment', 'Price adjustment'], ['abort', 'Abort transaction'], ['other', 'Other'],
 ]
-export const strategyOfResolution = (t: string) =>
-  t === 'indemnity' || t === 'insurance' || t === 'requisition' ? t : t === 'abatement' || t === 'retention' ? 'price_adjustment' : 'other'
 export const strategyLabel = (s: string) => strategies.find(([v]) => v === s)?.[1] ?? 'Other'
 
-export const exportTypes: [string, string, string][] = [
-  ['severity_report_pdf', 'Severity Scoring Report (PDF)', 'pdf'],
-  ['investigation_report_pdf', 'Investigation Report (PDF)', 'pdf'],
-  ['investigation_report_docx', 'Investigation Report (Word)', 'docx'],
-  ['resolution_pack_pdf', 'Resolution Pack (PDF)', 'pdf'],
-  ['resolution_pack_docx', 'Resolution Pack (Word)', 'docx'],
-  ['client_update_pdf', 'Client Update (PDF)', 'pdf'],
-  ['client_update_docx', 'Client Update (Word)', 'docx'],
-  ['risk_summary_xlsx', 'Risk Summary (Excel)', 'xlsx'],
-]
+export const exportTypes: ExportKind[] = [['severity_report_pdf', 'Severity Scoring Report (PDF)', 'pdf'], ...reportExports, riskSummaryExport]
 
 export const templateCategories: [string, string][] = [['', 'All categories'], ['investigation', 'Investigation'], ['resolution', 'Resolution'], ['client_advice', 'Client advice'], ['internal', 'Internal']]
 export const categoryLabel = (c: string) => templateCategories.find(([v]) => v === c)?.[1] ?? c
 
-/** Resolved and waived defects are closed; every other status is open. */
-export const isOpen = (d: Pick<TitleDefect, 'status'>) => d.status !== 'resolved' && d.status !== 'waived'
-const itemDone = (i: Pick<InvestigationItem, 'status'>) => i.status === 'clear' || i.status === 'not_applicable'
 const roundHalfUp = (x: number) => Math.floor(x + 0.5)
 
 export interface ActionRequired { defect_id: string; title: string; message: string; severity: 'critical' | 'warning' | 'info' }
@@ -140,7 +117,7 @@ export function euroCents(text: string): number | null {
  * The scenario a form describes, ready to save: the chosen strategy is taken
  * to clear the chosen defect, unless it is to abort the transaction.
  */
-export function scenarioFromForm(matterId: string, defect: TitleDefect, strategy: string, delayDays: string, costEuros: string, now = new Date().toISOString()): TdrScenario {
+export function scenarioFromForm(matterId: string, defect: TitleDefect, strategy: string, delayDays: string, costEuros: string, now = new Date().toISOString()): RegisterScenario {
   const delay = delayDays.trim() ? Number(delayDays) : null
   const input = {
     defect_id: defect.id,
@@ -151,5 +128,3 @@ export function scenarioFromForm(matterId: string, defect: TitleDefect, strategy
   }
   return { id: '', matter_id: matterId, label: `${strategyLabel(strategy)} — ${defect.title}`, input_json: JSON.stringify(input), result_json: '{}', created_at: now, updated_at: now }
 }
-
-export const plural = (n: number, one: string, many = `${one}s`) => `${n} ${n === 1 ? one : many}`

@@ -1,22 +1,21 @@
 #pragma once
-// The frame of every farm command that writes: its work under the lock in
-// one transaction, and the announcement of the matter's changed farm record
-// (matter stamped, vault mirror, sync outbox) inside it.
+// The frame of every farm command that writes (services/defect_register/
+// commit.hpp) and the announcement of the matter's changed farm record.
 #include <string>
-#include <utility>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "modules/agricultural_farm/records/records.hpp"
 #include "services/app_state.hpp"
+#include "services/defect_register/commit.hpp"
 
 namespace tb::farm {
 
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
+using defect_register::in_write;
 
+// The matter's farm record, as the tool assembles it, announced.
 Result<void> announce_aft_change(db::Connection& c, AppState& state, const std::string& matter_id);
+// A record just assembled (by a save), announced as it is.
+Result<void> announce_aft_detail(db::Connection& c, AppState& state, const AftMatterDetail& d);
 
 }  // namespace tb::farm

@@ -30,8 +30,9 @@ Result<std::vector<AftVersion>> list_aft_versions(db::Connection& c, const std::
 
 // ---- entitlements (kept in the meta row's data document)
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id);
-Result<EntitlementsInfo> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
-                                               const EntitlementsInfo& e);
+// The save answers the matter's detail as it now stands.
+Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
+                                              const EntitlementsInfo& e);
 
 // ---- checklist items
 Result<std::vector<InvestigationItem>> list_aft_investigation_items(db::Connection& c, const std::string& matter_id);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "json/describe.hpp"
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -18,9 +17,6 @@
 #include "services/published/entry_points.hpp"
 
 namespace tb::farm {
-
-TB_JSON_RECORD_IMPL(PushResult, ::tb::json::RecordOptions(), TB_F(success), TB_F(target_tool), TB_F(reference),
-                    TB_F(message))
 
 namespace {
 
@@ -133,15 +129,8 @@ Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& 
 Result<PushResult> push_aft_undertaking(db::Connection& c, const std::string& matter_id,
                                         const std::string& resolution_id, SyncEventSink& sink) {
     TB_TRY(auto r, resolution_in_matter(c, matter_id, resolution_id));
-    published::DraftUndertaking draft;
-    draft.title = r.title;
-    draft.description = r.body_text;
-    draft.category = "title";
-    draft.direction = "given";
-    draft.source_tool = kToolId;
-    draft.source_ref = r.defect_id;
-    TB_TRY(std::string id, published::add_undertaking(c, matter_id, draft, sink));
-    TB_TRY_VOID(defect_register::mark_resolution_pushed(c, kTables, resolution_id, kUndertakingsToolId, id));
+    TB_TRY(std::string id,
+           defect_register::push_undertaking(c, kTables, r, matter_id, kToolId, kUndertakingsToolId, sink));
     return PushResult{true, kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register"};
 }
 

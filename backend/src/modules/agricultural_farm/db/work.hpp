@@ -15,14 +15,7 @@ class SyncEventSink;
 
 namespace tb::farm {
 
-struct PushResult {
-    bool success = true;
-    std::string target_tool;
-    std::optional<std::string> reference;
-    std::string message;
-    bool operator==(const PushResult&) const = default;
-};
-TB_JSON_RECORD(PushResult)
+using defect_register::PushResult;
 
 // The context candidates of the matter, in source order, and the
 // application of one: its findings become defects, its checklist entries

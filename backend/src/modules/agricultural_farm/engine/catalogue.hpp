@@ -9,6 +9,7 @@
 
 #include "modules/agricultural_farm/records/records.hpp"
 #include "modules/agricultural_farm/records/templates.hpp"
+#include "services/defect_register/catalogue.hpp"
 #include "services/defect_register/detection.hpp"
 
 namespace tb::farm {
@@ -16,30 +17,12 @@ namespace tb::farm {
 inline constexpr const char* kToolId = "agricultural-farm";
 inline constexpr const char* kCatalogVersion = "2026.1";
 
-struct ItemDefinition {
-    std::string_view item_key;
-    std::string_view section;
-    std::string_view title;
-    bool quick;  // in the quick checklist too (every row is in the full one)
-    DefectRiskLevel risk_level;
-};
-// The forty-nine rows; a row's position is its items' sort order.
+using defect_register::ItemDefinition;
+// The forty-nine rows (41 in the quick checklist); a row's position is its
+// items' sort order.
 const std::vector<ItemDefinition>& investigation_catalogue();
 
-// The default checklist of a mode: 41 items in quick, 49 in full, each new
-// (random id, no matter, pending) and stamped with `now`.
-std::vector<InvestigationItem> default_investigation_items(AftMode mode, const UtcDateTime& now);
-// The checklist a matter shows over its stored items.
-std::vector<InvestigationItem> merge_checklist(AftMode mode, const std::string& matter_id,
-                                               const std::vector<InvestigationItem>& stored);
-
-struct DefectDefinition {
-    std::string_view defect_key;
-    std::string_view title;
-    std::string_view description;
-    std::string_view investigation_item_key;
-    DefectRiskLevel risk_level;
-};
+using defect_register::DefectDefinition;
 const DefectDefinition* defect_definition_for_key(std::string_view defect_key);
 // A new open defect of the catalogue (not yet stored), or none for an
 // unknown key.

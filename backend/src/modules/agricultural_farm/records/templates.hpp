@@ -1,22 +1,33 @@
 #pragma once
-// The farm tool's instance of the shared template machinery records: its
-// template and its generated document, with its own category.
+// The farm tool's traits: its instance of the shared template machinery
+// records (its template and its generated document, with the register's
+// category) and of the defect register's records, under the tool's own
+// names.
 #include <string_view>
 
 #include "modules/agricultural_farm/records/enums.hpp"
+#include "modules/agricultural_farm/records/own_records.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/defect_register/records.hpp"
 
 namespace tb::farm {
 
-struct AftTool {
-    using Category = TemplateCategory;
-    using Kind = templates::NoKind;
-    static constexpr std::string_view kind_key = "";
-    static constexpr bool customisable = false;
+struct AftTool : defect_register::ToolTraits {
     static constexpr std::string_view template_name = "AftTemplate";
     static constexpr std::string_view generated_name = "AftGeneratedDocument";
     static constexpr std::string_view generate_input_name = "AftGenerateDocumentInput";
     static constexpr std::string_view custom_blank_name = "AftCustomBlankInput";
+    static constexpr defect_register::RecordNames names{
+        "AftSettings", "FarmTrans",     "AftMeta",          "AftMatterDetail", "AftVersion",
+        "AftScenario", "AftAuditEntry", "AftArchiveFilter", "AftArchiveHit"};
+    using RecentDocument = AftRecentDocument;
+    // The entitlements stand in the detail after the meta; all eleven keys
+    // are required when the workspace sends it.
+    using DetailExtra = AftDetailExtra;
+    template <class Rows>
+    static void describe_detail_extra(Rows& r) {
+        r.add("entitlements", &AftDetailExtra::entitlements);
+    }
 };
 
 using AftTemplate = templates::ToolTemplate<AftTool>;

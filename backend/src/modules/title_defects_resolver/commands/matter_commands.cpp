@@ -1,6 +1,4 @@
-// The matter detail and its versions, the context import, detection, the
-// sample, and the pushes into the other tools.
-#include "base/text_checks.hpp"
+// The pushes into the other tools.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/title_defects_resolver/commands/commit.hpp"
@@ -12,66 +10,6 @@
 
 namespace tb::title {
 namespace {
-
-// Announces the title defects record after a command that may have raised
-// requisitions (the requisitions tool announced its own document as it took
-// them).
-Result<void> announce_with_rot(db::Connection& c, AppState& state, const std::string& matter_id) {
-    return announce_tdr_change(c, state, matter_id);
-}
-
-// The first touch of a matter writes its meta row and checklist; a read
-// that did so commits it like any write.
-Result<TdrMatterDetail> tdr_get_detail(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) { return load_tdr_detail(c, matter_id); });
-}
-
-Result<TdrMatterDetail> tdr_save_detail(AppState& state, TdrMatterDetail detail) {
-    return in_write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
-        TB_TRY(TdrMatterDetail saved, save_tdr_detail(c, detail));
-        TB_TRY_VOID(announce_with_rot(c, state, saved.matter_id));
-        return saved;
-    });
-}
-
-Result<TdrVersion> tdr_save_version(AppState& state, std::string matter_id, std::string label) {
-    TB_TRY_VOID(text::check_title_text("Label", label));
-    return in_write(state, [&](db::Connection& c) { return save_tdr_version(c, matter_id, label); });
-}
-
-Result<std::vector<TdrVersion>> tdr_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, read_db(state));
-    return list_tdr_versions(db.conn(), matter_id);
-}
-
-Result<std::vector<MatterContextImport>> tdr_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, read_db(state));
-    return get_tdr_matter_context(db.conn(), matter_id);
-}
-
-Result<TdrMatterDetail> tdr_apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
-    return in_write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
-        TB_TRY(TdrMatterDetail d, apply_tdr_context(c, matter_id, import));
-        TB_TRY_VOID(announce_with_rot(c, state, matter_id));
-        return d;
-    });
-}
-
-Result<DetectionResult> tdr_run_detection(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<DetectionResult> {
-        TB_TRY(DetectionResult r, run_tdr_detection(c, matter_id));
-        if (!r.new_defects.empty() || !r.updated_items.empty()) TB_TRY_VOID(announce_with_rot(c, state, matter_id));
-        return r;
-    });
-}
-
-Result<TdrMatterDetail> tdr_load_sample_data(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
-        TB_TRY(TdrMatterDetail d, build_tdr_sample_data(c, matter_id));
-        TB_TRY_VOID(announce_with_rot(c, state, matter_id));
-        return d;
-    });
-}
 
 Result<std::vector<PushAction>> tdr_list_push_actions(AppState& state, std::string matter_id,
                                                       std::optional<std::string> defect_id) {
@@ -135,14 +73,6 @@ Result<PushResult> tdr_execute_push(AppState& state, std::string matter_id, std:
 }  // namespace
 
 TB_COMMANDS(title_defects_matter) {
-    reg.command("tdr_get_detail", tdr_get_detail, "matterId");
-    reg.command("tdr_save_detail", tdr_save_detail, "detail");
-    reg.command("tdr_save_version", tdr_save_version, "matterId", "label");
-    reg.command("tdr_list_versions", tdr_list_versions, "matterId");
-    reg.command("tdr_get_matter_context", tdr_get_matter_context, "matterId");
-    reg.command("tdr_apply_context", tdr_apply_context, "matterId", "import");
-    reg.command("tdr_run_detection", tdr_run_detection, "matterId");
-    reg.command("tdr_load_sample_data", tdr_load_sample_data, "matterId");
     reg.command("tdr_list_push_actions", tdr_list_push_actions, "matterId", "defectId");
     reg.command("tdr_execute_push", tdr_execute_push, "matterId", "actionId");
     reg.command("tdr_push_to_rot", tdr_push_to_rot, "matterId", "defectId");

@@ -1,133 +1,59 @@
-// Settings and audit log, checklist items, defects, resolutions and the
-// library, scenarios and the generated documents archive.
-#include <algorithm>
-
+// The defect register's commands (services/defect_register/commands_impl.hpp)
+// over the tool's store, and its own: the audit log and the generated
+// documents archive.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/title_defects_resolver/commands/commit.hpp"
+#include "modules/title_defects_resolver/db/context.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
-#include "services/exports_folder.hpp"
+#include "services/defect_register/commands_impl.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::title {
 namespace {
 
-Result<TdrSettings> tdr_get_settings(AppState& state) {
-    TB_TRY(auto db, read_db(state));
-    return get_tdr_settings(db.conn());
-}
+// A checklist item is saved as it is: its matter's record is set up on the
+// first read.
+Result<void> nothing_to_prepare(db::Connection&, const std::string&) { return {}; }
 
-Result<TdrSettings> tdr_save_settings(AppState& state, TdrSettings settings) {
-    return in_write(state, [&](db::Connection& c) { return save_tdr_settings(c, settings); });
-}
-
-Result<std::string> tdr_get_default_exports_path(AppState& state) {
-    return exports::resolve_default_exports_path(state);
-}
+// The tool's store under the register's names.
+struct TdrCommands {
+    static constexpr const char* prefix = "tdr";
+    static constexpr auto get_settings = &get_tdr_settings;
+    static constexpr auto save_settings = &save_tdr_settings;
+    static constexpr auto load_detail = &load_tdr_detail;
+    static constexpr auto save_detail = &save_tdr_detail;
+    static constexpr auto announce_detail = &announce_tdr_detail;
+    static constexpr auto announce = &announce_tdr_change;
+    static constexpr auto load_sample = &build_tdr_sample_data;
+    static constexpr auto save_version = &save_tdr_version;
+    static constexpr auto list_versions = &list_tdr_versions;
+    static constexpr auto list_items = &list_tdr_investigation_items;
+    static constexpr auto prepare_item = &nothing_to_prepare;
+    static constexpr auto upsert_item = &upsert_tdr_investigation_item;
+    static constexpr auto get_defect = &get_tdr_defect;
+    static constexpr auto upsert_defect = &upsert_tdr_defect;
+    static constexpr auto list_defects = &list_tdr_defects;
+    static constexpr auto defect_matter = &live_defect_matter;
+    static constexpr auto delete_defect = &delete_tdr_defect;
+    static constexpr auto list_events = &list_tdr_defect_events;
+    static constexpr auto upsert_resolution = &upsert_tdr_resolution;
+    static constexpr auto resolution_pack = &get_tdr_resolution_pack;
+    static constexpr auto list_library = &list_tdr_common_library;
+    static constexpr auto list_scenarios = &list_tdr_scenarios;
+    static constexpr auto save_scenario = &save_tdr_scenario;
+    static constexpr auto run_scenario = &run_tdr_scenario;
+    static constexpr auto delete_scenario = &delete_tdr_scenario;
+    static constexpr auto matter_context = &get_tdr_matter_context;
+    static constexpr auto apply_context = &apply_tdr_context;
+    static constexpr auto run_detection = &run_tdr_detection;
+    // A saved scenario announces the matter's record.
+    static constexpr bool scenario_save_announces = true;
+};
 
 Result<std::vector<TdrAuditEntry>> tdr_list_audit_log(AppState& state, std::optional<std::string> matter_id) {
     TB_TRY(auto db, read_db(state));
     return list_tdr_audit_log(db.conn(), matter_id);
-}
-
-Result<InvestigationItem> tdr_save_investigation_item(AppState& state, InvestigationItem item) {
-    return in_write(state, [&](db::Connection& c) -> Result<InvestigationItem> {
-        TB_TRY(InvestigationItem stored, upsert_tdr_investigation_item(c, item));
-        TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
-        return stored;
-    });
-}
-
-Result<std::vector<InvestigationItem>> tdr_list_investigation_items(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, read_db(state));
-    return list_tdr_investigation_items(db.conn(), matter_id);
-}
-
-Result<std::vector<InvestigationItem>> tdr_bulk_save_investigation_items(AppState& state,
-                                                                         std::vector<InvestigationItem> items) {
-    return in_write(state, [&](db::Connection& c) -> Result<std::vector<InvestigationItem>> {
-        std::vector<InvestigationItem> out;
-        std::vector<std::string> matters;
-        for (const auto& item : items) {
-            TB_TRY(InvestigationItem stored, upsert_tdr_investigation_item(c, item));
-            if (std::find(matters.begin(), matters.end(), stored.matter_id) == matters.end())
-                matters.push_back(stored.matter_id);
-            out.push_back(std::move(stored));
-        }
-        for (const auto& m : matters) TB_TRY_VOID(announce_tdr_change(c, state, m));
-        return out;
-    });
-}
-
-Result<TitleDefect> tdr_get_defect(AppState& state, std::string id) {
-    TB_TRY(auto db, read_db(state));
-    return get_tdr_defect(db.conn(), id);
-}
-
-Result<TitleDefect> tdr_save_defect(AppState& state, TitleDefect defect) {
-    return in_write(state, [&](db::Connection& c) -> Result<TitleDefect> {
-        TB_TRY(TitleDefect stored, upsert_tdr_defect(c, std::move(defect)));
-        TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
-        return stored;
-    });
-}
-
-Result<std::vector<TitleDefect>> tdr_list_defects(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, read_db(state));
-    return list_tdr_defects(db.conn(), matter_id);
-}
-
-Result<void> tdr_delete_defect(AppState& state, std::string id) {
-    return in_write(state, [&](db::Connection& c) -> Result<void> {
-        TB_TRY(auto matter, live_defect_matter(c, id));
-        TB_TRY_VOID(delete_tdr_defect(c, id));
-        if (matter) TB_TRY_VOID(announce_tdr_change(c, state, *matter));
-        return {};
-    });
-}
-
-Result<std::vector<DefectEvent>> tdr_list_defect_events(AppState& state, std::string defect_id) {
-    TB_TRY(auto db, read_db(state));
-    return list_tdr_defect_events(db.conn(), defect_id);
-}
-
-Result<Resolution> tdr_save_resolution(AppState& state, Resolution resolution) {
-    return in_write(state, [&](db::Connection& c) -> Result<Resolution> {
-        TB_TRY(Resolution stored, upsert_tdr_resolution(c, resolution));
-        TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
-        return stored;
-    });
-}
-
-Result<ResolutionPack> tdr_get_resolution_pack(AppState& state, std::string defect_id) {
-    TB_TRY(auto db, read_db(state));
-    return get_tdr_resolution_pack(db.conn(), defect_id);
-}
-
-Result<std::vector<CommonLibraryEntry>> tdr_list_common_library(AppState& state) {
-    TB_TRY(auto db, read_db(state));
-    return list_tdr_common_library(db.conn());
-}
-
-Result<TdrScenario> tdr_save_scenario(AppState& state, TdrScenario scenario) {
-    return in_write(state, [&](db::Connection& c) -> Result<TdrScenario> {
-        TB_TRY(TdrScenario stored, save_tdr_scenario(c, scenario));
-        TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
-        return stored;
-    });
-}
-
-Result<std::vector<TdrScenario>> tdr_list_scenarios(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, read_db(state));
-    return list_tdr_scenarios(db.conn(), matter_id);
-}
-
-Result<void> tdr_delete_scenario(AppState& state, std::string id) {
-    return in_write(state, [&](db::Connection& c) { return delete_tdr_scenario(c, id); });
-}
-
-Result<ScenarioResult> tdr_run_scenario(AppState& state, std::string scenario_id) {
-    return in_write(state, [&](db::Connection& c) { return run_tdr_scenario(c, scenario_id); });
 }
 
 Result<std::vector<GeneratedDocument>> tdr_list_generated(AppState& state, std::string matter_id) {
@@ -151,25 +77,8 @@ Result<std::vector<ArchiveEntry>> tdr_search_archive(AppState& state, ArchiveFil
 }  // namespace
 
 TB_COMMANDS(title_defects_records) {
-    reg.command("tdr_get_settings", tdr_get_settings);
-    reg.command("tdr_save_settings", tdr_save_settings, "settings");
-    reg.command("tdr_get_default_exports_path", tdr_get_default_exports_path);
+    defect_register::CommandTable<TdrCommands>::register_in(reg);
     reg.command("tdr_list_audit_log", tdr_list_audit_log, "matterId");
-    reg.command("tdr_save_investigation_item", tdr_save_investigation_item, "item");
-    reg.command("tdr_list_investigation_items", tdr_list_investigation_items, "matterId");
-    reg.command("tdr_bulk_save_investigation_items", tdr_bulk_save_investigation_items, "items");
-    reg.command("tdr_get_defect", tdr_get_defect, "id");
-    reg.command("tdr_save_defect", tdr_save_defect, "defect");
-    reg.command("tdr_list_defects", tdr_list_defects, "matterId");
-    reg.command("tdr_delete_defect", tdr_delete_defect, "id");
-    reg.command("tdr_list_defect_events", tdr_list_defect_events, "defectId");
-    reg.command("tdr_save_resolution", tdr_save_resolution, "resolution");
-    reg.command("tdr_get_resolution_pack", tdr_get_resolution_pack, "defectId");
-    reg.command("tdr_list_common_library", tdr_list_common_library);
-    reg.command("tdr_save_scenario", tdr_save_scenario, "scenario");
-    reg.command("tdr_list_scenarios", tdr_list_scenarios, "matterId");
-    reg.command("tdr_delete_scenario", tdr_delete_scenario, "id");
-    reg.command("tdr_run_scenario", tdr_run_scenario, "scenarioId");
     reg.command("tdr_list_generated", tdr_list_generated, "matterId");
     reg.command("tdr_get_generated_document", tdr_get_generated_document, "id");
     reg.command("tdr_search_archive", tdr_search_archive, "filter");

@@ -119,15 +119,8 @@ Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std:
     TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
     // The undertaking belongs to the resolution's own matter, whatever matter
     // the screen had open.
-    published::DraftUndertaking draft;
-    draft.title = r.title;
-    draft.description = r.body_text;
-    draft.category = "title";
-    draft.direction = "given";
-    draft.source_tool = kToolId;
-    draft.source_ref = r.defect_id;
-    TB_TRY(std::string id, published::add_undertaking(c, r.matter_id, draft, no_page_events()));
-    TB_TRY_VOID(defect_register::mark_resolution_pushed(c, kTables, resolution_id, kUndertakingsToolId, id));
+    TB_TRY(std::string id, defect_register::push_undertaking(c, kTables, r, r.matter_id, kToolId, kUndertakingsToolId,
+                                                             no_page_events()));
     return pushed(kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register");
 }
 

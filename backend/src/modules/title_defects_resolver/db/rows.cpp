@@ -70,10 +70,14 @@ Result<std::vector<TitleDefect>> list_tdr_defects(db::Connection& c, const std::
     return defect_register::list_defects<TitleDefect>(c, kTables, matter_id);
 }
 
-Result<TitleDefect> upsert_tdr_defect(db::Connection& c, TitleDefect d) {
+namespace {
+
+// `set_up_matter`: the matter's first-touch set-up runs first (a caller that
+// has just done it passes false).
+Result<TitleDefect> save_defect_row(db::Connection& c, TitleDefect d, bool set_up_matter) {
     TB_TRY(const std::string id, db::id_for_save(d.id));
     TB_TRY_VOID(defect_register::refuse_other_matter(c, kTables, "defects", "Defect", id, d.matter_id));
-    TB_TRY_VOID(ensure_tdr_meta(c, d.matter_id));
+    if (set_up_matter) TB_TRY_VOID(ensure_tdr_meta(c, d.matter_id));
     if (!d.rot_item_key) d.rot_item_key = rot_item_key_for_defect_key(d.defect_key);
     d.id = id;
     TB_TRY_VOID(defect_register::write_defect(c, kTables, d));
@@ -89,6 +93,12 @@ Result<TitleDefect> upsert_tdr_defect(db::Connection& c, TitleDefect d) {
     }
     return get_tdr_defect(c, id);
 }
+
+}  // namespace
+
+Result<TitleDefect> upsert_tdr_defect(db::Connection& c, TitleDefect d) { return save_defect_row(c, std::move(d), true); }
+
+Result<TitleDefect> store_tdr_defect(db::Connection& c, TitleDefect d) { return save_defect_row(c, std::move(d), false); }
 
 Result<void> delete_tdr_defect(db::Connection& c, const std::string& id) {
     return defect_register::delete_defect(c, kTables, id);

@@ -34,6 +34,8 @@ Result<std::vector<TitleDefect>> list_tdr_defects(db::Connection& c, const std::
 // first-touch set-up; an open defect is then raised in the requisitions
 // checklist. An id stored for another matter is refused.
 Result<TitleDefect> upsert_tdr_defect(db::Connection& c, TitleDefect d);
+// The same for a matter already set up (its detail's save).
+Result<TitleDefect> store_tdr_defect(db::Connection& c, TitleDefect d);
 Result<void> delete_tdr_defect(db::Connection& c, const std::string& id);
 // The matter of a live defect, or none.
 Result<std::optional<std::string>> live_defect_matter(db::Connection& c, const std::string& defect_id);

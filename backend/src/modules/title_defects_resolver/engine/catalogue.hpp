@@ -9,38 +9,23 @@
 #include <vector>
 
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "services/defect_register/catalogue.hpp"
 #include "services/defect_register/detection.hpp"
 
 namespace tb::title {
 
-struct ItemDefinition {
-    std::string_view item_key;
-    std::string_view section;
-    std::string_view title;
-    bool quick;  // in the quick checklist too (every row is in the full one)
-    DefectRiskLevel risk_level;
-};
-// The forty rows; a row's position is its items' sort order.
+using defect_register::ItemDefinition;
+// The forty rows (33 in the quick checklist); a row's position is its items'
+// sort order.
 const std::vector<ItemDefinition>& investigation_catalogue();
 bool in_mode(const ItemDefinition& d, TdrMode mode);
-
-// The default checklist of a mode: 33 items in quick, 40 in full, each new
-// (random id, no matter, pending) and stamped with `now`.
-std::vector<InvestigationItem> default_investigation_items(TdrMode mode, const UtcDateTime& now);
 
 // The checklist a matter shows: each catalogue row of the mode, taken from
 // the first stored item of its key (matter and sort order set) or fresh.
 std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
                                                     const std::vector<InvestigationItem>& stored);
 
-struct DefectDefinition {
-    std::string_view defect_key;
-    std::string_view title;
-    std::string_view description;
-    std::string_view investigation_item_key;
-    DefectRiskLevel risk_level;
-    std::string_view rot_item_key;  // the requisitions checklist item it is raised as
-};
+using defect_register::DefectDefinition;
 const std::vector<DefectDefinition>& defect_catalogue();
 const DefectDefinition* defect_definition_for_key(std::string_view defect_key);
 std::optional<std::string> rot_item_key_for_defect_key(std::string_view defect_key);

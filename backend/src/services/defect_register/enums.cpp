@@ -1,8 +1,8 @@
-#include "modules/agricultural_farm/records/enums.hpp"
+#include "services/defect_register/enums.hpp"
 
 #include "json/describe.hpp"
 
-namespace tb::farm {
+namespace tb::defect_register {
 
 TB_JSON_ENUM_IMPL(DefectRiskLevel, "low", "medium", "high", "critical")
 TB_JSON_ENUM_IMPL(DefectStatus, "open", "investigating", "proposed_resolution", "resolved", "waived", "escalated")
@@ -12,7 +12,7 @@ TB_JSON_ENUM_IMPL(ResolutionType, "requisition", "special_condition", "undertaki
 TB_JSON_ENUM_IMPL(InvestigationItemStatus, "pending", "in_progress", "clear", "issue_found", "not_applicable")
 TB_JSON_ENUM_IMPL(InvestigationStatus, "not_started", "in_progress", "awaiting_documents", "under_review", "resolved",
                   "escalated")
-TB_JSON_ENUM_IMPL(AftMode, "quick", "full")
+TB_JSON_ENUM_IMPL(Mode, "quick", "full")
 TB_JSON_ENUM_IMPL(TemplateCategory, "investigation", "resolution", "client_advice", "internal")
 
-}  // namespace tb::farm
+}  // namespace tb::defect_register

@@ -1,0 +1,83 @@
+#pragma once
+// The farm tool's records of its own: the holding's land parcels and payment
+// entitlements with their validation, and a generated document as the
+// matter detail lists it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/date_time.hpp"
+#include "json/json.hpp"
+
+namespace tb::farm {
+
+struct LpisParcel {
+    std::string parcel_id;
+    double hectares = 0;
+    std::optional<std::string> land_use;
+    bool operator==(const LpisParcel&) const = default;
+};
+TB_JSON_RECORD(LpisParcel)
+
+struct BpsEntitlement {
+    std::string payment_id;
+    std::string scheme_year;
+    double hectares_claimed = 0;
+    bool operator==(const BpsEntitlement&) const = default;
+};
+TB_JSON_RECORD(BpsEntitlement)
+
+struct EntitlementsInfo {
+    double total_hectares_declared = 0;
+    std::optional<double> total_hectares_folio;
+    std::vector<LpisParcel> lpis_parcels;
+    std::vector<BpsEntitlement> bps_entitlements;
+    std::optional<std::string> single_farm_payment_ref;
+    std::optional<std::string> nitrates_zone;
+    bool forestry_present = false;
+    std::optional<std::string> forestry_licence_ref;
+    std::optional<std::string> notes;
+    bool operator==(const EntitlementsInfo&) const = default;
+};
+TB_JSON_RECORD(EntitlementsInfo)
+
+struct EntitlementIssue {
+    std::string code;
+    std::string message;
+    std::string severity;  // "error", "warning" or "info"
+    std::optional<std::string> field;
+    bool operator==(const EntitlementIssue&) const = default;
+};
+TB_JSON_RECORD(EntitlementIssue)
+
+struct EntitlementValidation {
+    bool valid = true;
+    std::vector<EntitlementIssue> issues;
+    double lpis_total_ha = 0;
+    double bps_total_ha = 0;
+    double hectare_variance = 0;
+    bool operator==(const EntitlementValidation&) const = default;
+};
+TB_JSON_RECORD(EntitlementValidation)
+
+// A generated document as the matter detail lists it.
+struct AftRecentDocument {
+    std::string id;
+    std::string matter_id;
+    std::string template_id;
+    std::string template_key;
+    std::string title;
+    std::optional<std::string> file_path;
+    json::UtcDateTime created_at;
+    bool operator==(const AftRecentDocument&) const = default;
+};
+TB_JSON_RECORD(AftRecentDocument)
+
+// The farm's own part of the matter detail: the entitlements, written after
+// the meta.
+struct AftDetailExtra {
+    EntitlementsInfo entitlements;
+    bool operator==(const AftDetailExtra&) const = default;
+};
+
+}  // namespace tb::farm

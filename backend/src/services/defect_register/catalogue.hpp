@@ -1,0 +1,43 @@
+#pragma once
+// What a defect register's catalogue is built on: a row per point of the
+// investigation checklist, the forty points of a title investigation every
+// register works (a tool may put points of its own before them), and the
+// search keys that raise its defects.
+#include <string_view>
+#include <vector>
+
+#include "services/defect_register/detection.hpp"
+#include "services/defect_register/enums.hpp"
+
+namespace tb::defect_register {
+
+struct ItemDefinition {
+    std::string_view item_key;
+    std::string_view section;
+    std::string_view title;
+    bool quick;  // in the quick checklist too (every row is in the full one)
+    DefectRiskLevel risk_level;
+};
+
+// A defect a register knows, and the checklist point it belongs to.
+struct DefectDefinition {
+    std::string_view defect_key;
+    std::string_view title;
+    std::string_view description;
+    std::string_view investigation_item_key;
+    DefectRiskLevel risk_level;
+    // The requisitions checklist item it is raised as; empty for a register
+    // that raises none.
+    std::string_view rot_item_key;
+};
+
+// The forty rows of a title investigation, in their order: root of title,
+// registration, easements, covenants, boundaries, planning, the family home,
+// leasehold, environmental, completion.
+const std::vector<ItemDefinition>& common_investigation_rows();
+
+// The thirteen search keys that raise a defect of a title investigation, with
+// the checklist point each sets.
+const std::vector<DetectionRule>& common_detection_rules();
+
+}  // namespace tb::defect_register

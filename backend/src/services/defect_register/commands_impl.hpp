@@ -1,0 +1,251 @@
+#pragma once
+// The commands every defect register answers alike, over a tool's binding
+// of its own store functions and names:
+//     struct XyzCommands {
+//         static constexpr const char* prefix = "xyz";  // the commands are "xyz_get_settings", ...
+//         static constexpr auto get_settings = &get_xyz_settings;  // and the rest below (K::...)
+//         // true: a saved scenario announces the matter's register
+//         static constexpr bool scenario_save_announces = false;
+//     };
+// The tool registers them with CommandTable<XyzCommands>::register_in(reg)
+// in its commands file (which includes json/dispatch_bridge.hpp and
+// lib/dispatch.hpp). Reads run on the read pool; every write runs in one
+// transaction with the announcement of the register it changed.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/error.hpp"
+#include "base/text_checks.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+#include "services/defect_register/commit.hpp"
+#include "services/defect_register/records.hpp"
+#include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::defect_register {
+
+namespace detail {
+template <class R>
+struct result_value;
+template <class T>
+struct result_value<Result<T>> {
+    using type = T;
+};
+// The value type of what a store function answers.
+template <auto F, class... A>
+using answer_of = typename result_value<std::invoke_result_t<decltype(F), db::Connection&, A...>>::type;
+}  // namespace detail
+
+template <class K>
+struct CommandTable {
+    using Settings = detail::answer_of<K::get_settings>;
+    using Detail = detail::answer_of<K::load_detail, const std::string&>;
+    using Version = detail::answer_of<K::save_version, const std::string&, const std::string&>;
+    using Defect = detail::answer_of<K::get_defect, const std::string&>;
+    using Pack = detail::answer_of<K::resolution_pack, const std::string&>;
+    using Scenario = typename detail::answer_of<K::list_scenarios, const std::string&>::value_type;
+    using Detection = detail::answer_of<K::run_detection, const std::string&>;
+
+    // ---- settings
+
+    static Result<Settings> get_settings(AppState& state) {
+        TB_TRY(auto db, read_db(state));
+        return K::get_settings(db.conn());
+    }
+    static Result<Settings> save_settings(AppState& state, Settings settings) {
+        return in_write(state, [&](db::Connection& c) { return K::save_settings(c, settings); });
+    }
+    static Result<std::string> get_default_exports_path(AppState& state) {
+        return exports::resolve_default_exports_path(state);
+    }
+
+    // ---- the matter detail and versions
+
+    // The first touch of a matter writes its meta row and checklist; a read
+    // that did so commits it like any write.
+    static Result<Detail> get_detail(AppState& state, std::string matter_id) {
+        return in_write(state, [&](db::Connection& c) { return K::load_detail(c, matter_id); });
+    }
+    // The answer is announced as it is: the save assembled it from what it wrote.
+    static Result<Detail> save_detail(AppState& state, Detail detail) {
+        return in_write(state, [&](db::Connection& c) -> Result<Detail> {
+            TB_TRY(Detail saved, K::save_detail(c, detail));
+            TB_TRY_VOID(K::announce_detail(c, state, saved));
+            return saved;
+        });
+    }
+    static Result<Detail> load_sample_data(AppState& state, std::string matter_id) {
+        return in_write(state, [&](db::Connection& c) -> Result<Detail> {
+            TB_TRY(Detail d, K::load_sample(c, matter_id));
+            TB_TRY_VOID(K::announce(c, state, matter_id));
+            return d;
+        });
+    }
+    static Result<Version> save_version(AppState& state, std::string matter_id, std::string label) {
+        TB_TRY_VOID(text::check_title_text("Label", label));
+        return in_write(state, [&](db::Connection& c) { return K::save_version(c, matter_id, label); });
+    }
+    static Result<std::vector<Version>> list_versions(AppState& state, std::string matter_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::list_versions(db.conn(), matter_id);
+    }
+
+    // ---- checklist
+
+    static Result<std::vector<InvestigationItem>> list_investigation_items(AppState& state, std::string matter_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::list_items(db.conn(), matter_id);
+    }
+    static Result<InvestigationItem> save_investigation_item(AppState& state, InvestigationItem item) {
+        return in_write(state, [&](db::Connection& c) -> Result<InvestigationItem> {
+            TB_TRY_VOID(K::prepare_item(c, item.matter_id));
+            TB_TRY(InvestigationItem stored, K::upsert_item(c, item));
+            TB_TRY_VOID(K::announce(c, state, stored.matter_id));
+            return stored;
+        });
+    }
+    // All or nothing: a refused item leaves none of the others saved.
+    static Result<std::vector<InvestigationItem>> bulk_save_investigation_items(AppState& state,
+                                                                                std::vector<InvestigationItem> items) {
+        return in_write(state, [&](db::Connection& c) -> Result<std::vector<InvestigationItem>> {
+            std::vector<InvestigationItem> out;
+            std::vector<std::string> matters;
+            for (const auto& item : items) {
+                TB_TRY_VOID(K::prepare_item(c, item.matter_id));
+                TB_TRY(InvestigationItem stored, K::upsert_item(c, item));
+                if (std::find(matters.begin(), matters.end(), stored.matter_id) == matters.end())
+                    matters.push_back(stored.matter_id);
+                out.push_back(std::move(stored));
+            }
+            for (const auto& m : matters) TB_TRY_VOID(K::announce(c, state, m));
+            return out;
+        });
+    }
+
+    // ---- defects
+
+    static Result<Defect> get_defect(AppState& state, std::string id) {
+        TB_TRY(auto db, read_db(state));
+        return K::get_defect(db.conn(), id);
+    }
+    static Result<Defect> save_defect(AppState& state, Defect defect) {
+        return in_write(state, [&](db::Connection& c) -> Result<Defect> {
+            TB_TRY(Defect stored, K::upsert_defect(c, std::move(defect)));
+            TB_TRY_VOID(K::announce(c, state, stored.matter_id));
+            return stored;
+        });
+    }
+    static Result<std::vector<Defect>> list_defects(AppState& state, std::string matter_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::list_defects(db.conn(), matter_id);
+    }
+    static Result<void> delete_defect(AppState& state, std::string id) {
+        return in_write(state, [&](db::Connection& c) -> Result<void> {
+            TB_TRY(auto matter, K::defect_matter(c, id));
+            TB_TRY_VOID(K::delete_defect(c, id));
+            if (matter) TB_TRY_VOID(K::announce(c, state, *matter));
+            return {};
+        });
+    }
+    static Result<std::vector<DefectEvent>> list_defect_events(AppState& state, std::string defect_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::list_events(db.conn(), defect_id);
+    }
+
+    // ---- resolutions and library
+
+    static Result<Resolution> save_resolution(AppState& state, Resolution resolution) {
+        return in_write(state, [&](db::Connection& c) -> Result<Resolution> {
+            TB_TRY(Resolution stored, K::upsert_resolution(c, resolution));
+            TB_TRY_VOID(K::announce(c, state, stored.matter_id));
+            return stored;
+        });
+    }
+    static Result<Pack> get_resolution_pack(AppState& state, std::string defect_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::resolution_pack(db.conn(), defect_id);
+    }
+    static Result<std::vector<CommonLibraryEntry>> list_common_library(AppState& state) {
+        TB_TRY(auto db, read_db(state));
+        return K::list_library(db.conn());
+    }
+
+    // ---- scenarios
+
+    static Result<std::vector<Scenario>> list_scenarios(AppState& state, std::string matter_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::list_scenarios(db.conn(), matter_id);
+    }
+    static Result<Scenario> save_scenario(AppState& state, Scenario scenario) {
+        return in_write(state, [&](db::Connection& c) -> Result<Scenario> {
+            TB_TRY(Scenario stored, K::save_scenario(c, scenario));
+            if constexpr (K::scenario_save_announces) TB_TRY_VOID(K::announce(c, state, stored.matter_id));
+            return stored;
+        });
+    }
+    static Result<ScenarioResult> run_scenario(AppState& state, std::string scenario_id) {
+        return in_write(state, [&](db::Connection& c) { return K::run_scenario(c, scenario_id); });
+    }
+    static Result<void> delete_scenario(AppState& state, std::string id) {
+        return in_write(state, [&](db::Connection& c) { return K::delete_scenario(c, id); });
+    }
+
+    // ---- context and detection
+
+    static Result<std::vector<MatterContextImport>> get_matter_context(AppState& state, std::string matter_id) {
+        TB_TRY(auto db, read_db(state));
+        return K::matter_context(db.conn(), matter_id);
+    }
+    static Result<Detail> apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
+        return in_write(state, [&](db::Connection& c) -> Result<Detail> {
+            TB_TRY(Detail d, K::apply_context(c, matter_id, import));
+            TB_TRY_VOID(K::announce(c, state, matter_id));
+            return d;
+        });
+    }
+    static Result<Detection> run_detection(AppState& state, std::string matter_id) {
+        return in_write(state, [&](db::Connection& c) -> Result<Detection> {
+            TB_TRY(Detection r, K::run_detection(c, matter_id));
+            if (!r.new_defects.empty() || !r.updated_items.empty()) TB_TRY_VOID(K::announce(c, state, matter_id));
+            return r;
+        });
+    }
+
+    template <class Registry>
+    static void register_in(Registry& reg) {
+        const std::string p = std::string(K::prefix) + "_";
+        reg.command(p + "get_settings", &get_settings);
+        reg.command(p + "save_settings", &save_settings, "settings");
+        reg.command(p + "get_default_exports_path", &get_default_exports_path);
+        reg.command(p + "get_detail", &get_detail, "matterId");
+        reg.command(p + "save_detail", &save_detail, "detail");
+        reg.command(p + "load_sample_data", &load_sample_data, "matterId");
+        reg.command(p + "save_version", &save_version, "matterId", "label");
+        reg.command(p + "list_versions", &list_versions, "matterId");
+        reg.command(p + "list_investigation_items", &list_investigation_items, "matterId");
+        reg.command(p + "save_investigation_item", &save_investigation_item, "item");
+        reg.command(p + "bulk_save_investigation_items", &bulk_save_investigation_items, "items");
+        reg.command(p + "get_defect", &get_defect, "id");
+        reg.command(p + "save_defect", &save_defect, "defect");
+        reg.command(p + "list_defects", &list_defects, "matterId");
+        reg.command(p + "delete_defect", &delete_defect, "id");
+        reg.command(p + "list_defect_events", &list_defect_events, "defectId");
+        reg.command(p + "save_resolution", &save_resolution, "resolution");
+        reg.command(p + "get_resolution_pack", &get_resolution_pack, "defectId");
+        reg.command(p + "list_common_library", &list_common_library);
+        reg.command(p + "list_scenarios", &list_scenarios, "matterId");
+        reg.command(p + "save_scenario", &save_scenario, "scenario");
+        reg.command(p + "run_scenario", &run_scenario, "scenarioId");
+        reg.command(p + "delete_scenario", &delete_scenario, "id");
+        reg.command(p + "get_matter_context", &get_matter_context, "matterId");
+        reg.command(p + "apply_context", &apply_context, "matterId", "import");
+        reg.command(p + "run_detection", &run_detection, "matterId");
+    }
+};
+
+}  // namespace tb::defect_register

@@ -1,0 +1,64 @@
+#include "services/defect_register/detail.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/defect_register/rows_impl.hpp"
+#include "services/defect_register/stored_enum.hpp"
+
+namespace tb::defect_register {
+
+namespace {
+
+Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id) {
+    return db::read_optional<MetaRow>(
+        c,
+        "SELECT investigation_status, mode, notes, data_json, created_at, updated_at FROM " + t.table("matter_meta") +
+            " WHERE matter_id = ?1 AND deleted_at IS NULL",
+        [](const db::Row& r) -> Result<MetaRow> {
+            MetaRow m;
+            TB_TRY(m.status, db::col_text(r, 0));
+            TB_TRY(m.mode, db::col_text(r, 1));
+            TB_TRY(m.notes, db::col_opt_text(r, 2));
+            TB_TRY(m.data_json, db::col_text(r, 3));
+            TB_TRY(m.created_at, db::col_text(r, 4));
+            TB_TRY(m.updated_at, db::col_text(r, 5));
+            return m;
+        },
+        matter_id);
+}
+
+}  // namespace
+
+Result<MetaRow> ensure_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id,
+                                const MetaDefaultsFn& defaults) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(auto stored, read_meta_row(c, t, matter_id));
+    if (stored) return std::move(*stored);
+    return db::in_transaction(c, [&](db::Connection& conn) -> Result<MetaRow> {
+        const std::string now = db::now_rfc3339();
+        TB_TRY(MetaDefaults d, defaults(conn, db::stored_utc(now)));
+        MetaRow row{"not_started", std::string(json::enum_name(d.mode)), std::nullopt, "{}", now, now};
+        TB_TRY_VOID(conn.execute("INSERT INTO " + t.table("matter_meta") +
+                                     " (matter_id, investigation_status, mode, data_json, created_at, updated_at) "
+                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?5)",
+                                 matter_id, row.status, row.mode, row.data_json, now));
+        TB_TRY_VOID(insert_checklist(conn, t, matter_id, d.items, now));
+        return row;
+    });
+}
+
+Result<MetaRow> write_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id, MetaRow row) {
+    row.updated_at = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("UPDATE " + t.table("matter_meta") +
+                              " SET investigation_status = ?1, mode = ?2, notes = ?3, data_json = ?4, updated_at = ?5, "
+                              "sync_version = sync_version + 1 WHERE matter_id = ?6",
+                          row.status, row.mode, row.notes, row.data_json, row.updated_at, matter_id));
+    return row;
+}
+
+InvestigationStatus meta_status(const std::string& stored) {
+    return stored_enum(stored, InvestigationStatus::not_started);
+}
+
+}  // namespace tb::defect_register

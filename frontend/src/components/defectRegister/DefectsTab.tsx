@@ -1,0 +1,117 @@
+// The defect register: a risk filter, detection, new defects, and the chosen
+// defect's editor. The tool draws each defect in the list, chooses where the
+// editor stands (beside the list or under it), how a status is picked, and
+// may add an action under the editor.
+import { Fragment, useState, type ReactNode } from 'react'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input, Select, Textarea } from '../ui/input'
+import type { DefectRegisterKit, RegisterTabProps } from './kit'
+import { runDetection } from './parts'
+import { riskLevels, riskOf } from './rules'
+import type { RegisterDefect, RegisterDetail, RiskLevel } from './types'
+import type { StatusChoice } from './OverviewTab'
+
+export interface RegisterDefectsProps<D extends RegisterDetail> extends RegisterTabProps<D> {
+  kit: DefectRegisterKit<D>
+  newDefect: (matterId: string, position: number) => RegisterDefect
+  /** One defect of the list, as a button that chooses it. */
+  item: (d: RegisterDefect, selected: boolean, choose: () => void) => ReactNode
+  /**
+   * The editor beside the list (the list a list of buttons, the editor's test
+   * id `<mark>-defect-detail`) or under it (a grid of buttons, `<mark>-defect-editor`).
+   */
+  layout: 'beside' | 'below'
+  status: (d: RegisterDefect, set: (patch: Partial<RegisterDefect>) => void) => StatusChoice
+  /** Under the editor's fields; `done` is called once the defect is gone. */
+  editorActions?: (d: RegisterDefect, done: () => void) => ReactNode
+}
+
+export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, newDefect, item, layout, status, editorActions }: RegisterDefectsProps<D>) {
+  const [risk, setRisk] = useState<RiskLevel | ''>('')
+  const [selectedId, setSelectedId] = useState<string | null>(null)
+  const [detecting, setDetecting] = useState(false)
+  const shown = detail.defects.filter((d) => !risk || riskOf(d.risk_level) === risk)
+  const selected = detail.defects.find((d) => d.id === selectedId) ?? null
+  const setDefect = (patch: Partial<RegisterDefect>) =>
+    edit((d) => ({ ...d, defects: d.defects.map((x) => (x.id === selectedId ? { ...x, ...patch, updated_at: new Date().toISOString() } : x)) }))
+
+  function add() {
+    const d = newDefect(matterId, detail.defects.length)
+    edit((x) => ({ ...x, defects: [...x.defects, d] }))
+    setSelectedId(d.id)
+  }
+
+  async function detect() {
+    setDetecting(true)
+    await runDetection(kit, matterId, reload, (r) => `Detected ${r.new_defects.length} defects`)
+    setDetecting(false)
+  }
+
+  const id = (part: string) => `${kit.mark}-${part}`
+  const beside = layout === 'beside'
+  const wide = beside ? undefined : 'sm:col-span-2'
+  const choice = selected ? status(selected, setDefect) : null
+  const editor = selected && choice && (
+    <Card data-testid={id(beside ? 'defect-detail' : 'defect-editor')}>
+      <CardHeader><CardTitle className="text-base">Defect detail</CardTitle></CardHeader>
+      <CardContent className={beside ? 'space-y-3' : 'grid gap-3 sm:grid-cols-2'}>
+        <Field id={id('defect-title')} label="Title" className={wide}><Input id={id('defect-title')} value={selected.title} onChange={(ev) => setDefect({ title: ev.target.value })} /></Field>
+        <Field id={id('defect-description')} label="Description" className={wide}>
+          <Textarea id={id('defect-description')} rows={beside ? 4 : 3} value={selected.description} onChange={(ev) => setDefect({ description: ev.target.value })} />
+        </Field>
+        <Field id={id('defect-risk')} label="Risk level">
+          <Select id={id('defect-risk')} value={riskOf(selected.risk_level)} onChange={(ev) => setDefect({ risk_level: ev.target.value as RiskLevel })}>
+            {riskLevels.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+          </Select>
+        </Field>
+        <Field id={id('defect-status')} label="Status">
+          <Select id={id('defect-status')} value={choice.value} onChange={(ev) => choice.onChange(ev.target.value)}>
+            {choice.options.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+          </Select>
+        </Field>
+        <Field id={id('defect-notes')} label="Notes" className={wide}>
+          <Textarea id={id('defect-notes')} rows={beside ? 3 : 2} value={selected.notes ?? ''} onChange={(ev) => setDefect({ notes: ev.target.value || null })} />
+        </Field>
+        {editorActions?.(selected, () => setSelectedId(null))}
+      </CardContent>
+    </Card>
+  )
+  const empty = 'rounded-md border border-dashed p-4 text-sm'
+  const items = shown.map((d) => item(d, d.id === selectedId, () => setSelectedId(d.id)))
+  return (
+    <div className="space-y-4" data-testid={id('defects')}>
+      <div className="flex flex-col gap-3 md:flex-row md:items-end md:justify-between">
+        <div>
+          <h2 className="text-xl font-semibold">Title defects ({detail.defects.length})</h2>
+          <p className="text-sm text-muted-foreground">Review, classify and track defects identified on title.</p>
+        </div>
+        <div className="flex flex-wrap items-end gap-2">
+          <Field id={id('risk-filter')} label="Risk">
+            <Select id={id('risk-filter')} value={risk} onChange={(ev) => setRisk(ev.target.value as RiskLevel | '')}>
+              <option value="">All risks</option>
+              {riskLevels.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+            </Select>
+          </Field>
+          <Button variant="outline" disabled={detecting} onClick={() => void detect()}>{detecting ? 'Detecting…' : 'Auto-detect'}</Button>
+          <Button onClick={add}>Add defect</Button>
+        </div>
+      </div>
+      {beside ? (
+        <div className="grid gap-4 lg:grid-cols-[1fr_24rem]">
+          <ul className="space-y-2" aria-label="Defects">
+            {shown.length === 0 && <li className={empty}>No defects match this filter.</li>}
+            {items.map((node, i) => <li key={shown[i].id}>{node}</li>)}
+          </ul>
+          {editor}
+        </div>
+      ) : (
+        <>
+          {shown.length === 0 && <p className={empty}>No defects match this filter.</p>}
+          <div className="grid gap-2">{items.map((node, i) => <Fragment key={shown[i].id}>{node}</Fragment>)}</div>
+          {editor}
+        </>
+      )}
+    </div>
+  )
+}

@@ -1,0 +1,137 @@
+// The workspace guide, the archive of generated documents (what the signed-in
+// profile may see) and the exports: the tool's single documents and the
+// bundle. The tool gives its guide, its export list and its words.
+import { useState, type ReactNode } from 'react'
+import { toast } from 'sonner'
+import ExportPageLayout from '../tool/ExportPageLayout'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Input } from '../ui/input'
+import { handOverExport } from '../../lib/browserDownload'
+import { useRegisterArchive } from './documents'
+import type { DefectRegisterKit } from './kit'
+import { Disclaimer } from './parts'
+import type { ArchiveEntry } from './types'
+
+function Heading({ title, intro }: { title: string; intro?: ReactNode }) {
+  if (!intro) return <h2 className="text-xl font-semibold">{title}</h2>
+  return (
+    <div>
+      <h2 className="text-xl font-semibold">{title}</h2>
+      <p className="text-sm text-muted-foreground">{intro}</p>
+    </div>
+  )
+}
+
+export function RegisterGuideTab({ kit, intro, steps }: { kit: DefectRegisterKit; intro?: ReactNode; steps: [title: string, text: string][] }) {
+  return (
+    <div className="space-y-4" data-testid={`${kit.mark}-guide`}>
+      <Disclaimer kit={kit} />
+      <Heading title="Workspace guide" intro={intro} />
+      <div className="grid gap-3 md:grid-cols-2">
+        {steps.map(([title, text]) => (
+          <Card key={title}><CardHeader><CardTitle className="text-base">{title}</CardTitle></CardHeader><CardContent className="text-sm">{text}</CardContent></Card>
+        ))}
+      </div>
+    </div>
+  )
+}
+
+export interface RegisterArchiveProps {
+  kit: DefectRegisterKit
+  intro?: string
+  /** The line under a hit's title: its matter and when it was made. */
+  hitLine: (h: ArchiveEntry) => string
+  /** The farm archive says it is loading and draws its empty state as a box. */
+  rich: boolean
+}
+
+// The search spans every matter the signed-in profile may see, as the firm's
+// other documents do; each hit names its matter.
+export function RegisterArchiveTab({ kit, intro, hitLine, rich }: RegisterArchiveProps) {
+  const [search, setSearch] = useState('')
+  const hits = useRegisterArchive(kit, { search: search.trim() ? search.trim() : null })
+  const list = hits.data ?? []
+  return (
+    <div className="space-y-4" data-testid={`${kit.mark}-archive`}>
+      <Heading title="Document archive" intro={intro} />
+      <Input aria-label="Search archive" placeholder="Search archive…" value={search} onChange={(e) => setSearch(e.target.value)} />
+      {rich && hits.isLoading ? <p className="text-sm text-muted-foreground">Loading…</p>
+        : list.length === 0 ? <p className={`${rich ? 'rounded-md border border-dashed p-4 ' : ''}text-sm text-muted-foreground`}>No archived documents yet.</p>
+        : (
+          <ul className="divide-y rounded-md border">
+            {list.map((h) => (
+              <li key={h.document.id} className="p-3 text-sm" data-testid={`${kit.mark}-archive-hit`}>
+                <p className="font-medium">{h.document.title}</p>
+                <p className="text-muted-foreground">{hitLine(h)}</p>
+              </li>
+            ))}
+          </ul>
+        )}
+    </div>
+  )
+}
+
+export interface RegisterExportProps {
+  kit: DefectRegisterKit
+  matterId: string
+  intro?: string
+  /** [export type, label, file ending] */
+  types: [type: string, label: string, ext: string][]
+  /** A document's button: its words and, where they differ, its accessible name. */
+  button: (label: string, ext: string) => { text: string; name: string }
+}
+
+export function RegisterExportTab({ kit, matterId, intro, types, button }: RegisterExportProps) {
+  const [busy, setBusy] = useState<string | null>(null)
+
+  async function exportOne(type: string) {
+    setBusy(type)
+    try {
+      const r = await kit.api.exportDocument(matterId, type)
+      toast.success(`Exported to ${r.path}`)
+      await handOverExport(r.path)
+    } catch (err) {
+      kit.fail('Export failed', err)
+    } finally {
+      setBusy(null)
+    }
+  }
+
+  async function exportAll() {
+    setBusy('bundle')
+    try {
+      const r = await kit.api.exportBundle(matterId)
+      toast.success(`Bundle exported (${r.files.length} files)`, { description: r.path })
+    } catch (err) {
+      kit.fail('Bundle export failed', err)
+    } finally {
+      setBusy(null)
+    }
+  }
+
+  return (
+    <ExportPageLayout>
+      <div data-testid={`${kit.mark}-export`} className="space-y-4">
+        <Heading title="Export" intro={intro} />
+        <div className="grid gap-3 md:grid-cols-2">
+          {types.map(([type, label, ext]) => {
+            const b = button(label, ext)
+            return (
+              <Card key={type}>
+                <CardHeader><CardTitle className="text-base">{label}</CardTitle></CardHeader>
+                <CardContent>
+                  <Button aria-label={busy === type ? undefined : b.name} disabled={busy !== null} onClick={() => void exportOne(type)}>{busy === type ? 'Exporting…' : b.text}</Button>
+                </CardContent>
+              </Card>
+            )
+          })}
+        </div>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Full matter bundle</CardTitle></CardHeader>
+          <CardContent><Button disabled={busy !== null} onClick={() => void exportAll()}>{busy === 'bundle' ? 'Exporting…' : 'Export complete bundle'}</Button></CardContent>
+        </Card>
+      </div>
+    </ExportPageLayout>
+  )
+}

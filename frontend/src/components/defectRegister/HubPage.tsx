@@ -1,0 +1,194 @@
+// A register tool's firm page at /tools/<tool>: its cases, a new
+// investigation, the templates, the newest documents and a guide; the
+// counters come from the cases' defect registers (read without setting up
+// any matter's record). The tool gives its own words, tiles, alert, template
+// list and guide.
+import { useMemo, useState, type ReactNode } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { useQuery } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { HubCaseList } from '../tool/HubCaseList'
+import { Button } from '../ui/button'
+import { outlineLinkClass } from '../ui/buttonLink'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input } from '../ui/input'
+import { TabBar } from '../ui/tabs'
+import { dateTimeIE } from '../../lib/dates'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile, type ProfileSession } from '../../providers/ProfileProvider'
+import { useRegisterArchive, useRegisterTemplates } from './documents'
+import type { DefectRegisterKit } from './kit'
+import { Disclaimer, tabHref } from './parts'
+import { isOpen } from './rules'
+import type { ArchiveEntry, RegisterDefect, RegisterTemplate } from './types'
+
+type HubTab = 'cases' | 'templates' | 'recent' | 'guide'
+const hubTabs: { id: HubTab; label: string }[] = [
+  { id: 'cases', label: 'Cases' }, { id: 'templates', label: 'Templates' }, { id: 'recent', label: 'Recent documents' }, { id: 'guide', label: 'Guide' },
+]
+
+/** The firm's figures the tiles and the alert show. */
+export interface HubFigures {
+  cases: number
+  active: number
+  open: RegisterDefect[]
+  critical: number
+  high: number
+  /** Cases with an open defect. */
+  withDefects: number
+  /** The registers have been read (or there is none to read). */
+  loaded: boolean
+}
+
+export interface RegisterHubProps {
+  kit: DefectRegisterKit
+  /** The tool's name above the heading. */
+  toolName: string
+  description: string
+  tabBarLabel: string
+  newCaseDescription: string
+  creatingLabel: string
+  tiles: (f: HubFigures) => [label: string, value: string, alert: boolean][]
+  /** Shown under the tiles while critical or high defects are open. */
+  alert: (f: HubFigures) => ReactNode
+  templates: (list: RegisterTemplate[], open: (id: string) => void) => ReactNode
+  /** How the newest documents lead to their matter's archive. */
+  recentAs: 'link' | 'button'
+  guide: ReactNode
+  /** The profile a new case is opened for; undefined when none may be. */
+  caseOwner: (session: ProfileSession | null, solicitors: { id: string }[]) => string | null | undefined
+}
+
+export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, creatingLabel, tiles, alert, templates, recentAs, guide, caseOwner }: RegisterHubProps) {
+  const { session, solicitorProfiles } = useProfile()
+  const navigate = useNavigate()
+  const { matters, createMatter } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === kit.toolId || m.attached_tool_ids?.includes(kit.toolId)), [matters, kit.toolId])
+  const [tab, setTab] = useState<HubTab>('cases')
+  const [search, setSearch] = useState('')
+  const ids = cases.map((c) => c.id)
+  const defects = useQuery({
+    queryKey: [`${kit.mark}-dashboard`, ids],
+    queryFn: async () => Promise.all(ids.slice(0, 50).map(async (id) => (await kit.api.listDefects(id).catch(() => [])).filter(isOpen))),
+    enabled: ids.length > 0,
+    retry: false,
+  })
+  const { query: templateList } = useRegisterTemplates(kit)
+  const recent = useRegisterArchive(kit, {})
+
+  const perMatter = defects.data ?? []
+  const open = perMatter.flat()
+  const figures: HubFigures = {
+    cases: cases.length,
+    active: cases.filter((c) => c.status === 'active').length,
+    open,
+    critical: open.filter((d) => d.risk_level === 'critical').length,
+    high: open.filter((d) => d.risk_level === 'high').length,
+    withDefects: perMatter.filter((l) => l.length > 0).length,
+    loaded: ids.length === 0 || !!defects.data,
+  }
+
+  const [loading, setLoading] = useState(false)
+  async function loadSample() {
+    if (!cases.length) { toast.error('Create a case first, then load sample data.'); return }
+    setLoading(true)
+    try {
+      await kit.api.loadSampleData(cases[0].id)
+      toast.success('Sample data loaded')
+      navigate(tabHref(kit, cases[0].id, 'overview'))
+    } catch (err) {
+      kit.fail('Failed to load sample data', err)
+    } finally {
+      setLoading(false)
+    }
+  }
+
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [client, setClient] = useState('')
+  const [creating, setCreating] = useState(false)
+  async function start() {
+    const owner = caseOwner(session, solicitorProfiles)
+    if (!title.trim() || owner === undefined) { toast.error('Case title is required'); return }
+    setCreating(true)
+    try {
+      const m = await createMatter({
+        title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: owner,
+        matter_type: 'residential_purchase', tool_ids: [kit.toolId], primary_tool_id: kit.toolId,
+      })
+      setTitle(''); setReference(''); setClient('')
+      navigate(tabHref(kit, m.id, 'overview'))
+    } catch (err) {
+      kit.fail('Failed to create case', err)
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  function openTemplate(id: string) {
+    if (!cases.length) { toast.error('Create a case first to generate from a template.'); return }
+    navigate(`${tabHref(kit, cases[0].id, 'generate')}&template=${encodeURIComponent(id)}`)
+  }
+
+  const needle = search.trim().toLowerCase()
+  const shownCases = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))
+  const newest = [...(recent.data ?? [])].sort((a, b) => b.document.created_at.localeCompare(a.document.created_at)).slice(0, 8)
+  const id = (part: string) => `${kit.mark}-new-${part}`
+  return (
+    <div className="space-y-4 p-4" data-testid={`${kit.mark}-hub`}>
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div>
+          <p className="text-xs uppercase text-muted-foreground">{toolName}</p>
+          <h1 className="text-2xl font-semibold">Firm hub</h1>
+          <p className="text-sm text-muted-foreground">{description}</p>
+        </div>
+        <div className="flex gap-2">
+          <Link className={outlineLinkClass} to={`/${kit.toolId}/settings`}>Settings</Link>
+          <Button disabled={loading} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>
+        </div>
+      </div>
+      <Disclaimer kit={kit} />
+      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        {tiles(figures).map(([label, value, alerting]) => (
+          <Card key={label} data-testid={`${kit.mark}-hub-tile`} className={alerting ? 'border-red-600' : ''}>
+            <CardContent className="pt-4"><p className="text-xs text-muted-foreground">{label}</p><p className="text-2xl font-semibold">{value}</p></CardContent>
+          </Card>
+        ))}
+      </div>
+      {(figures.critical > 0 || figures.high > 0) && alert(figures)}
+      <TabBar items={hubTabs} active={tab} onSelect={setTab} label={tabBarLabel} idPrefix={`${kit.mark}-hub-tab`} />
+      {tab === 'cases' && (
+        <div className="grid gap-4 md:grid-cols-[20rem_1fr]">
+          <Card>
+            <CardHeader><CardTitle className="text-base">New investigation</CardTitle><CardDescription>{newCaseDescription}</CardDescription></CardHeader>
+            <CardContent className="space-y-2">
+              <Field id={id('title')} label="Case title"><Input id={id('title')} placeholder="e.g. 12 Main St — title investigation" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+              <Field id={id('ref')} label="Reference"><Input id={id('ref')} value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
+              <Field id={id('client')} label="Client"><Input id={id('client')} value={client} onChange={(e) => setClient(e.target.value)} /></Field>
+              <Button disabled={creating} onClick={() => void start()}>{creating ? creatingLabel : 'Start investigation'}</Button>
+            </CardContent>
+          </Card>
+          <div className="space-y-2">
+            <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
+            <HubCaseList cases={shownCases} toolId={kit.toolId} testId={`${kit.mark}-hub-case`} />
+          </div>
+        </div>
+      )}
+      {tab === 'templates' && templates(templateList.data ?? [], openTemplate)}
+      {tab === 'recent' && (
+        <ul className="divide-y rounded-md border">
+          {newest.map((h) => <li key={h.document.id}><RecentDocument kit={kit} hit={h} as={recentAs} onOpen={() => navigate(tabHref(kit, h.document.matter_id, 'archive'))} /></li>)}
+          {newest.length === 0 && <li className="p-3 text-sm text-muted-foreground">No recent documents.</li>}
+        </ul>
+      )}
+      {tab === 'guide' && guide}
+    </div>
+  )
+}
+
+function RecentDocument({ kit, hit, as, onOpen }: { kit: DefectRegisterKit; hit: ArchiveEntry; as: 'link' | 'button'; onOpen: () => void }) {
+  const ring = 'hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
+  const words = <><span><span className="font-medium">{hit.document.title}</span> — {hit.matter_title}</span><span className="shrink-0 text-muted-foreground">{dateTimeIE(hit.document.created_at)}</span></>
+  if (as === 'link') return <Link to={tabHref(kit, hit.document.matter_id, 'archive')} className={`flex justify-between gap-3 p-3 text-sm ${ring}`}>{words}</Link>
+  return <button type="button" className={`flex w-full justify-between gap-2 p-3 text-left text-sm ${ring}`} onClick={onOpen}>{words}</button>
+}

@@ -1,0 +1,148 @@
+// The register at a glance: tiles, the defects by risk, the tool's risk
+// summary, the matter's own details, and the facts the other tools of the
+// matter can give it. The tool gives its heading, tiles, summary and any
+// panel of its own.
+import { useState, type ReactNode } from 'react'
+import { Link } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Badge } from '../ui/badge'
+import { Button } from '../ui/button'
+import { outlineLinkClass } from '../ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Select, Textarea } from '../ui/input'
+import type { DefectRegisterKit, RegisterTabProps } from './kit'
+import { Disclaimer, runDetection, tabHref } from './parts'
+import { plural, riskColour, riskCounts, riskLevels } from './rules'
+import type { ContextEntry, RegisterDetail, RiskLevel } from './types'
+
+function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total: number }) {
+  if (!total) return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No defects recorded</p>
+  let at = 0
+  const stops = riskLevels.map(([r]) => {
+    const from = at
+    at += (byRisk[r] / total) * 360
+    return `${riskColour[r]} ${from}deg ${at}deg`
+  })
+  return (
+    <div className="flex items-center gap-4">
+      <div className="relative size-28 rounded-full" style={{ background: `conic-gradient(${stops.join(', ')})` }} aria-hidden="true">
+        <div className="absolute inset-4 flex flex-col items-center justify-center rounded-full bg-background text-center">
+          <span className="text-lg font-semibold">{total}</span><span className="text-xs">defects</span>
+        </div>
+      </div>
+      <ul className="text-sm">{riskLevels.map(([r, label]) => <li key={r}><span aria-hidden="true" style={{ color: riskColour[r] }}>●</span> {label}: {byRisk[r]}</li>)}</ul>
+    </div>
+  )
+}
+
+export interface StatusChoice {
+  value: string
+  options: [value: string, label: string][]
+  onChange: (value: string) => void
+}
+
+export interface RegisterOverviewProps<D extends RegisterDetail> extends RegisterTabProps<D> {
+  kit: DefectRegisterKit<D>
+  heading: ReactNode
+  detectLabel: string
+  /** The tabs the header links to, after detection. */
+  links: [sub: string, label: string][]
+  tiles: [label: string, value: string, tone: string][]
+  /** The "Risk summary" card's content. */
+  summary: ReactNode
+  status: StatusChoice
+  /** The tool's own matter details, between the status and the notes. */
+  details?: ReactNode
+  /** A panel of the tool's own under the matter details. */
+  panel?: ReactNode
+}
+
+export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, heading, detectLabel, links, tiles, summary, status, details, panel }: RegisterOverviewProps<D>) {
+  const queryClient = useQueryClient()
+  const contextKey = [`${kit.mark}-context`, matterId]
+  const context = useQuery({ queryKey: contextKey, queryFn: () => kit.api.getMatterContext(matterId), retry: false })
+  const [detecting, setDetecting] = useState(false)
+  const [importing, setImporting] = useState<string | null>(null)
+
+  async function detect() {
+    setDetecting(true)
+    await runDetection(kit, matterId, reload, (r) => `Detected ${plural(r.new_defects.length, 'defect')}`)
+    setDetecting(false)
+  }
+
+  async function importFrom(entry: ContextEntry) {
+    setImporting(entry.source_tool)
+    try {
+      await kit.api.applyContext(matterId, entry)
+      await reload()
+      await queryClient.invalidateQueries({ queryKey: contextKey })
+      toast.success(`Imported from ${entry.source_tool}`)
+    } catch (err) {
+      kit.fail('Import failed', err)
+    } finally {
+      setImporting(null)
+    }
+  }
+
+  const entries = (context.data ?? []).filter((x) => x.source_tool !== 'core')
+  const id = (part: string) => `${kit.mark}-${part}`
+  return (
+    <div className="space-y-4" data-testid={id('overview')}>
+      <Disclaimer kit={kit} />
+      <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
+        {heading}
+        <div className="flex flex-wrap gap-2">
+          <Button disabled={detecting} onClick={() => void detect()}>{detecting ? 'Detecting…' : detectLabel}</Button>
+          {links.map(([sub, label]) => <Link key={sub} className={outlineLinkClass} to={tabHref(kit, matterId, sub)}>{label}</Link>)}
+        </div>
+      </div>
+      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        {tiles.map(([label, value, tone]) => (
+          <Card key={label} data-testid={id('tile')}><CardContent className="pt-4"><p className="text-xs text-muted-foreground">{label}</p><p className={`text-2xl font-semibold ${tone}`}>{value}</p></CardContent></Card>
+        ))}
+      </div>
+      <div className="grid gap-4 md:grid-cols-2">
+        <Card>
+          <CardHeader><CardTitle className="text-base">Defects by risk level</CardTitle></CardHeader>
+          <CardContent><RiskRing byRisk={riskCounts(detail)} total={detail.defects.length} /></CardContent>
+        </Card>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Risk summary</CardTitle></CardHeader>
+          {summary}
+        </Card>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Matter details</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <Field id={id('status')} label="Status">
+            <Select id={id('status')} value={status.value} onChange={(ev) => status.onChange(ev.target.value)}>
+              {status.options.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+            </Select>
+          </Field>
+          {details}
+          <Field id={id('notes')} label="Notes" className="sm:col-span-2">
+            <Textarea id={id('notes')} rows={3} value={detail.meta.notes ?? ''} onChange={(ev) => { const notes = ev.target.value; edit((d) => ({ ...d, meta: { ...d.meta, notes: notes || null } })) }} />
+          </Field>
+        </CardContent>
+      </Card>
+      {panel}
+      {entries.length === 0 ? (
+        <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property, party and search findings from Contract for Sale, Searches &amp; Due Diligence or Requisitions on Title when used on the same case.</p>
+      ) : entries.map((x) => (
+        <Card key={x.source_tool} data-testid={id('context-entry')}>
+          <CardHeader><CardTitle className="text-base">Import from {x.source_tool}</CardTitle></CardHeader>
+          <CardContent className="space-y-1 text-sm">
+            {x.property_address && <p>Property: {x.property_address}</p>}
+            {x.reference && <p>Reference: {x.reference}</p>}
+            {x.sellers.length > 0 && <p>Vendor(s): {x.sellers.join(', ')}</p>}
+            {x.buyers.length > 0 && <p>Purchaser(s): {x.buyers.join(', ')}</p>}
+            <div className="flex flex-wrap gap-1">{x.folios.map((f) => <Badge key={f} variant="outline">{f}</Badge>)}</div>
+            {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
+            <Button disabled={importing !== null} onClick={() => void importFrom(x)}>{importing === x.source_tool ? 'Importing…' : `Import from ${x.source_tool}`}</Button>
+          </CardContent>
+        </Card>
+      ))}
+    </div>
+  )
+}

@@ -1,0 +1,58 @@
+// A matter's register: ten sections over the matter's record, kept with the
+// one autosave (1.5 s after the last change). Each tool says how its record
+// is saved, how an action's changes come back (taken over the working copy,
+// or only where no edit waits), how a failed read reads, and which screen
+// each section shows.
+import { useCallback, type ComponentType, type ReactNode } from 'react'
+import { PageSkeleton } from '../common'
+import ToolWorkspaceFrame, { useToolSection } from '../tool/ToolWorkspaceFrame'
+import type { ToolTab } from '../tool/toolPage'
+import { useStoredDocument, type StoredDocument } from '../tool/useToolDocument'
+import type { DefectRegisterKit, RegisterTabProps } from './kit'
+import { tabLabels, workspaceTabs, type WorkspaceTab } from './rules'
+import type { RegisterDetail } from './types'
+
+const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
+
+export const detailKey = (kit: DefectRegisterKit, matterId: string) => [kit.toolId, matterId]
+
+export interface RegisterWorkspaceProps<D extends RegisterDetail> {
+  kit: DefectRegisterKit<D>
+  matterId: string
+  save: (d: D) => Promise<D>
+  /** After an action: "reload" takes the stored copy over the working copy, "refresh" only where no edit waits. */
+  afterAction: 'reload' | 'refresh'
+  /** What a read that found nothing or failed shows; null while there is none. */
+  loadProblem: (doc: StoredDocument<D>) => ReactNode
+  screens: Record<Exclude<WorkspaceTab, 'guide' | 'archive' | 'export'>, ComponentType<RegisterTabProps<D>>> & {
+    guide: ComponentType
+    archive: ComponentType
+    export: ComponentType<{ matterId: string }>
+  }
+}
+
+export function RegisterWorkspace<D extends RegisterDetail>({ kit, matterId, save, afterAction, loadProblem, screens }: RegisterWorkspaceProps<D>) {
+  const tab = useToolSection(matterId, workspaceTabs)
+  const read = useCallback(() => kit.api.getDetail(matterId), [kit, matterId])
+  const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
+  const { value: detail, status, edit } = doc
+  const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
+
+  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, reload } : null
+  const problem = loadProblem(doc)
+  let body: ReactNode
+  if (problem) body = problem
+  else if (!props) body = <PageSkeleton />
+  else if (tab === 'guide') body = <screens.guide />
+  else if (tab === 'archive') body = <screens.archive />
+  else if (tab === 'export') body = <screens.export matterId={matterId} />
+  else {
+    const Screen = screens[tab as keyof typeof screens] as ComponentType<RegisterTabProps<D>> | undefined
+    body = Screen ? <Screen {...props} /> : <screens.overview {...props} />
+  }
+  return (
+    <ToolWorkspaceFrame matterId={matterId} toolId={kit.toolId} tabs={tabs} saveStatus={status} testId={`${kit.mark}-workspace`}>
+      {body}
+    </ToolWorkspaceFrame>
+  )
+}

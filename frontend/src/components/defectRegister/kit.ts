@@ -1,0 +1,34 @@
+// What a tool hands the defect register's screens: its id and short mark
+// (query keys, field ids and test ids start with it), its commands, how it
+// searches its archive, its default disclaimer and how it reports a failure.
+// The screens are the same for every such tool; the words and panels that are
+// the tool's own come in as props.
+import type { RegisterApi } from './commands'
+import type { ArchiveEntry, ArchiveFilter, RegisterDetail } from './types'
+
+export interface ArchiveViewer {
+  profileId: string | null
+  isMaster: boolean
+}
+
+export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
+  toolId: string
+  /** The tool's short mark ("aft"): the start of its query keys, field ids and test ids. */
+  mark: string
+  api: RegisterApi<D>
+  /** The archive search, as the tool's command takes the viewer. */
+  searchArchive: (filter: ArchiveFilter, viewer: ArchiveViewer) => Promise<ArchiveEntry[]>
+  /** Shown when the firm left its disclaimer blank. */
+  defaultDisclaimer: string
+  /** A failed action's toast: its fixed text and the back end's reason. */
+  fail: (text: string, err: unknown) => void
+}
+
+/** What the workspace hands each of its tabs. */
+export interface RegisterTabProps<D extends RegisterDetail = RegisterDetail> {
+  matterId: string
+  detail: D
+  edit: (update: (d: D) => D) => void
+  /** Reads the record again after the back end changed it. */
+  reload: () => Promise<void>
+}

@@ -1,0 +1,38 @@
+// Small pieces every register screen uses: the risk badge, the disclaimer
+// (the firm's own text, else the tool's), the tool's settings, links between
+// its tabs and the detection run.
+import { useQuery } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { LegalDisclaimer } from '../common'
+import type { DefectRegisterKit } from './kit'
+import { riskBadgeClass, riskLabel, riskOf } from './rules'
+import type { DetectionResult, RiskLevel } from './types'
+
+export function RiskBadge({ risk }: { risk: RiskLevel }) {
+  return <span className={`inline-flex items-center rounded px-2 py-0.5 text-xs font-medium ${riskBadgeClass[riskOf(risk)]}`}>{riskLabel(risk)}</span>
+}
+
+export function useRegisterSettings(kit: DefectRegisterKit) {
+  return useQuery({ queryKey: [`${kit.mark}-settings`], queryFn: kit.api.getSettings })
+}
+
+export function Disclaimer({ kit, text }: { kit: DefectRegisterKit; text?: string | null }) {
+  const stored = useRegisterSettings(kit).data?.disclaimer_text
+  const shown = text ?? stored
+  return <LegalDisclaimer text={shown && shown.trim() ? shown : kit.defaultDisclaimer} />
+}
+
+export function tabHref(kit: DefectRegisterKit, matterId: string, sub: string) {
+  return `/matters/${matterId}/${sub}?tool=${kit.toolId}`
+}
+
+/** Runs detection, reads the record again and says what it found; a failure shows the action's own text. */
+export async function runDetection(kit: DefectRegisterKit, matterId: string, reload: () => Promise<void>, message: (r: DetectionResult) => string) {
+  try {
+    const r = await kit.api.runDetection(matterId)
+    await reload()
+    toast.success(message(r))
+  } catch (err) {
+    kit.fail('Detection failed', err)
+  }
+}

@@ -1,0 +1,22 @@
+// The title defects resolver on the defect register's screens: its id and
+// mark, its commands, and a failure shown as the back end's own text.
+import type { DefectRegisterKit } from '../../components/defectRegister/kit'
+import { tdrApi, type TdrDetail } from './api'
+import { toast } from 'sonner'
+import { errorText } from '../../lib/errorText'
+import { DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
+
+export const tdrKit: DefectRegisterKit<TdrDetail> = {
+  toolId: TOOL_ID,
+  mark: 'tdr',
+  api: tdrApi,
+  // The archive answers for the back end's signed-in session; it takes no viewer.
+  searchArchive: (filter) => tdrApi.searchArchive(filter),
+  defaultDisclaimer: DEFAULT_DISCLAIMER,
+  fail: (text, err) => failToast(err, text),
+}
+
+/** A failure toast with the back end's own text, or the fixed one. */
+export function failToast(err: unknown, fallback: string) {
+  toast.error(errorText(err, fallback))
+}
