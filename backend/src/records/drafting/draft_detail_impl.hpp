@@ -118,27 +118,10 @@ TB_DRAFT_RECORD_DEF(ToolDraftDetail, DetailDesc)
 
 }  // namespace tb::drafting
 
-#define TB_DRAFT_INSTANTIATE_ONE(R, Tool)                                                                   \
-    template bool tb::drafting::tb_json_read_value<Tool>(const ::nlohmann::json&, tb::drafting::R<Tool>&,   \
-                                                         ::tb::json::ValueCtx&);                            \
-    template bool tb::drafting::tb_json_read_text<Tool>(::tb::json::TextReader&, tb::drafting::R<Tool>&);   \
-    template void tb::drafting::tb_json_write<Tool>(std::string&, const tb::drafting::R<Tool>&);            \
-    template void tb::drafting::tb_json_to_value<Tool>(::nlohmann::json&, const tb::drafting::R<Tool>&);    \
-    template const ::tb::json::RecordMeta& tb::drafting::tb_json_record_meta<Tool>(const tb::drafting::R<Tool>*);
-
-// A name of its own for each tool's list (a test file may instantiate two tools).
-#define TB_DRAFTING_LISTED_JOIN(a, b) a##b
-#define TB_DRAFTING_LISTED_NAME(n) TB_DRAFTING_LISTED_JOIN(tb_json_listed_drafting_, n)
+#define TB_DRAFT_INSTANTIATE_ONE(R, Tool) TB_RECORD_TEMPLATE_INSTANTIATE(tb::drafting, R, Tool)
 
 // At file scope, outside any namespace, in exactly one .cpp per tool.
-#define TB_DRAFT_DETAIL_RECORDS(Tool)                    \
-    TB_DRAFT_INSTANTIATE_ONE(ToolDraftWarning, Tool)     \
+#define TB_DRAFT_DETAIL_RECORDS(Tool)                      \
+    TB_DRAFT_INSTANTIATE_ONE(ToolDraftWarning, Tool)       \
     TB_DRAFT_INSTANTIATE_ONE(ToolDocumentSuggestion, Tool) \
-    TB_DRAFT_INSTANTIATE_ONE(ToolDraftDetail, Tool) \
-    namespace {                                                            \
-    const ::tb::json::detail::DescribedType TB_DRAFTING_LISTED_NAME(__COUNTER__)[] = {          \
-        {&::tb::json::detail::record_meta_of<tb::drafting::ToolDraftWarning<Tool>>, nullptr}, \
-        {&::tb::json::detail::record_meta_of<tb::drafting::ToolDocumentSuggestion<Tool>>, nullptr}, \
-        {&::tb::json::detail::record_meta_of<tb::drafting::ToolDraftDetail<Tool>>, nullptr} \
-    };                                                                     \
-    }
+    TB_DRAFT_INSTANTIATE_ONE(ToolDraftDetail, Tool)

@@ -103,7 +103,7 @@ export interface AftGeneratedDocument {
   matter_id: string
   template_id: string
   template_version: number
-  category: FarmTemplateCategory
+  category: DefectRegisterTemplateCategory
   title: string
   status: string
   draft_html: string | null
@@ -123,24 +123,22 @@ export interface AftMatterDetail {
   matter_id: string
   meta: AftMeta
   entitlements: EntitlementsInfo
-  investigation_items: FarmInvestigationItem[]
+  investigation_items: InvestigationItem[]
   defects: FarmTrans[]
-  wip: FarmWipSummary
+  wip: DefectRegisterWipSummary
   recent_documents: AftRecentDocument[]
-  suggestions: FarmDocumentSuggestion[]
+  suggestions: DocumentSuggestion[]
   created_at: string
   updated_at: string
 }
 
 export interface AftMeta {
-  mode: AftMode
+  mode: Mode
   investigation_status: InvestigationStatus
   notes: string | null
   last_generated_at: string | null
   catalog_version: string
 }
-
-export type AftMode = 'quick' | 'full'
 
 export interface AftRecentDocument {
   id: string
@@ -163,7 +161,7 @@ export interface AftScenario {
 }
 
 export interface AftSettings {
-  default_mode: AftMode
+  default_mode: Mode
   auto_attach_to_new_matters: boolean
   auto_detect_enabled: boolean
   restrict_archive_by_profile: boolean
@@ -176,7 +174,7 @@ export interface AftSettings {
 export interface AftTemplate {
   id: string
   template_key: string
-  category: FarmTemplateCategory
+  category: DefectRegisterTemplateCategory
   title: string
   source_type: TemplateSourceType
   body_template: string
@@ -1049,6 +1047,21 @@ export interface ClosingStoredMatterData {
 
 export type CommissionerType = 'commissioner_for_oaths' | 'practising_solicitor' | 'peace_commissioner'
 
+export interface CommonLibraryEntry {
+  id: string
+  library_key: string
+  category: string
+  title: string
+  description: string
+  resolution_type: ResolutionType
+  body_template: string
+  defect_keys: string[]
+  sort_order: number
+  is_system: boolean
+  created_at: string
+  updated_at: string
+}
+
 export interface ComparisonDiff {
   key: string
   label: string
@@ -1614,6 +1627,42 @@ export interface DefectEvent {
   created_at: string
 }
 
+export interface DefectRegisterMatterContextImport {
+  source_tool: string
+  client_name: string | null
+  reference: string | null
+  property_address: string | null
+  property_type: string | null
+  tenure: string | null
+  county: string | null
+  folios: string[]
+  buyers: string[]
+  sellers: string[]
+  completion_date: string | null
+  findings: ImportedFinding[]
+  checklist_items: ImportedChecklistItem[]
+}
+
+export interface DefectRegisterPushResult {
+  success: boolean
+  target_tool: string
+  reference: string | null
+  message: string
+}
+
+export type DefectRegisterTemplateCategory = 'investigation' | 'resolution' | 'client_advice' | 'internal'
+
+export interface DefectRegisterWipSummary {
+  total_investigation_items: number
+  items_clear: number
+  items_with_issues: number
+  total_defects: number
+  open_defects: number
+  critical_defects: number
+  resolutions_draft: number
+  resolutions_pushed: number
+}
+
 export type DefectRiskLevel = 'low' | 'medium' | 'high' | 'critical'
 
 export type DefectSource = 'manual' | 'auto_detect' | 'sdd_finding' | 'rot_checklist' | 'context_import'
@@ -1860,6 +1909,15 @@ export interface DisbursementLine {
   id: string
   description: string
   amount: number
+}
+
+export interface DocumentSuggestion {
+  template_id: string
+  template_key: string
+  title: string
+  category: DefectRegisterTemplateCategory
+  reason: string
+  priority: number
 }
 
 export interface DraftMeta {
@@ -2152,108 +2210,25 @@ export interface FarmBatchGenerateResult {
   zip_path: string | null
 }
 
-export interface FarmCommonLibraryEntry {
-  id: string
-  library_key: string
-  category: string
-  title: string
-  description: string
-  resolution_type: ResolutionType
-  body_template: string
-  defect_keys: string[]
-  sort_order: number
-  is_system: boolean
-  created_at: string
-  updated_at: string
+export interface FarmDefectRegisterSummary {
+  defect_count: number
+  investigation_count: number
+  meta: AftMeta
+  schema_version: number
+  wip: DefectRegisterWipSummary
 }
 
 export interface FarmDetectionResult {
   new_defects: FarmTrans[]
-  updated_items: FarmInvestigationItem[]
+  updated_items: InvestigationItem[]
   warnings: string[]
-}
-
-export interface FarmDocumentSuggestion {
-  template_id: string
-  template_key: string
-  title: string
-  category: FarmTemplateCategory
-  reason: string
-  priority: number
-}
-
-export interface FarmInvestigationItem {
-  id: string
-  matter_id: string
-  item_key: string
-  section: string
-  title: string
-  status: InvestigationItemStatus
-  risk_level: DefectRiskLevel
-  notes: string | null
-  linked_defect_ids: string[]
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
-
-export interface FarmMatterContextImport {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  property_type: string | null
-  tenure: string | null
-  county: string | null
-  folios: string[]
-  buyers: string[]
-  sellers: string[]
-  completion_date: string | null
-  findings: ImportedFinding[]
-  checklist_items: ImportedChecklistItem[]
-}
-
-export interface FarmPushResult {
-  success: boolean
-  target_tool: string
-  reference: string | null
-  message: string
-}
-
-export interface FarmResolution {
-  id: string
-  defect_id: string
-  matter_id: string
-  resolution_type: ResolutionType
-  title: string
-  body_text: string
-  library_entry_id: string | null
-  status: string
-  pushed_to_tool: string | null
-  pushed_ref: string | null
-  created_at: string
-  updated_at: string
 }
 
 export interface FarmResolutionPack {
   defect: FarmTrans
-  resolutions: FarmResolution[]
-  suggested_library_entries: FarmCommonLibraryEntry[]
+  resolutions: Resolution[]
+  suggested_library_entries: CommonLibraryEntry[]
 }
-
-export interface FarmScenarioResult {
-  scenario_id: string
-  label: string
-  input_summary: string
-  recommended_actions: string[]
-  risk_summary: string
-  estimated_completion_risk: DefectRiskLevel
-  defect_count: number
-  open_defect_count: number
-  critical_defect_count: number
-}
-
-export type FarmTemplateCategory = 'investigation' | 'resolution' | 'client_advice' | 'internal'
 
 export interface FarmTrans {
   id: string
@@ -2272,17 +2247,6 @@ export interface FarmTrans {
   sort_order: number
   created_at: string
   updated_at: string
-}
-
-export interface FarmWipSummary {
-  total_investigation_items: number
-  items_clear: number
-  items_with_issues: number
-  total_defects: number
-  open_defects: number
-  critical_defects: number
-  resolutions_draft: number
-  resolutions_pushed: number
 }
 
 export interface FeesBlock {
@@ -3021,6 +2985,21 @@ export interface IntakeVersion {
 
 export type InterestRateType = 'euro_per_day' | 'percent_annual'
 
+export interface InvestigationItem {
+  id: string
+  matter_id: string
+  item_key: string
+  section: string
+  title: string
+  status: InvestigationItemStatus
+  risk_level: DefectRiskLevel
+  notes: string | null
+  linked_defect_ids: string[]
+  sort_order: number
+  created_at: string
+  updated_at: string
+}
+
 export type InvestigationItemStatus = 'pending' | 'in_progress' | 'clear' | 'issue_found' | 'not_applicable'
 
 export type InvestigationStatus = 'not_started' | 'in_progress' | 'awaiting_documents' | 'under_review' | 'resolved' | 'escalated'
@@ -3707,6 +3686,8 @@ export interface MatterWorkDocument {
   document_names: Record<string, string>
 }
 
+export type Mode = 'quick' | 'full'
+
 export interface MortgageCalculation {
   days_to_completion: number
   accrued_interest: number
@@ -4328,6 +4309,21 @@ export interface ResiduaryClause {
   notes: string | null
 }
 
+export interface Resolution {
+  id: string
+  defect_id: string
+  matter_id: string
+  resolution_type: ResolutionType
+  title: string
+  body_text: string
+  library_entry_id: string | null
+  status: string
+  pushed_to_tool: string | null
+  pushed_ref: string | null
+  created_at: string
+  updated_at: string
+}
+
 export type ResolutionType = 'requisition' | 'special_condition' | 'undertaking' | 'indemnity' | 'insurance' | 'retention' | 'abatement'
 
 export interface RiskFactor {
@@ -4557,6 +4553,18 @@ export interface RotVersion {
   label: string
   snapshot_json: string
   created_at: string
+}
+
+export interface ScenarioResult {
+  scenario_id: string
+  label: string
+  input_summary: string
+  recommended_actions: string[]
+  risk_summary: string
+  estimated_completion_risk: DefectRiskLevel
+  defect_count: number
+  open_defect_count: number
+  critical_defect_count: number
 }
 
 export interface SdaMatterDetail {
@@ -5148,24 +5156,22 @@ export interface TdrMatterDetail {
   schema_version: number
   matter_id: string
   meta: TdrMeta
-  investigation_items: TitleInvestigationItem[]
+  investigation_items: InvestigationItem[]
   defects: TitleDefect[]
-  wip: FarmWipSummary
+  wip: DefectRegisterWipSummary
   recent_documents: TitleGeneratedDocument[]
-  suggestions: TitleDocumentSuggestion[]
+  suggestions: DocumentSuggestion[]
   created_at: string
   updated_at: string
 }
 
 export interface TdrMeta {
-  mode: TdrMode
+  mode: Mode
   investigation_status: InvestigationStatus
   notes: string | null
   last_generated_at: string | null
   catalog_version: string
 }
-
-export type TdrMode = 'quick' | 'full'
 
 export interface TdrPreviewPage {
   html: string
@@ -5182,7 +5188,7 @@ export interface TdrScenario {
 }
 
 export interface TdrSettings {
-  default_mode: TdrMode
+  default_mode: Mode
   auto_attach_to_new_matters: boolean
   auto_detect_enabled: boolean
   restrict_archive_by_profile: boolean
@@ -5195,7 +5201,7 @@ export interface TdrSettings {
 export interface TdrTemplate {
   id: string
   template_key: string
-  category: FarmTemplateCategory
+  category: DefectRegisterTemplateCategory
   title: string
   source_type: TemplateSourceType
   body_template: string
@@ -5326,21 +5332,6 @@ export interface TitleBatchGenerateResult {
   zip_path: string | null
 }
 
-export interface TitleCommonLibraryEntry {
-  id: string
-  library_key: string
-  category: string
-  title: string
-  description: string
-  resolution_type: ResolutionType
-  body_template: string
-  defect_keys: string[]
-  sort_order: number
-  is_system: boolean
-  created_at: string
-  updated_at: string
-}
-
 export interface TitleDefect {
   id: string
   matter_id: string
@@ -5360,19 +5351,18 @@ export interface TitleDefect {
   updated_at: string
 }
 
-export interface TitleDetectionResult {
-  new_defects: TitleDefect[]
-  updated_items: TitleInvestigationItem[]
-  warnings: string[]
+export interface TitleDefectRegisterSummary {
+  defect_count: number
+  investigation_count: number
+  meta: TdrMeta
+  schema_version: number
+  wip: DefectRegisterWipSummary
 }
 
-export interface TitleDocumentSuggestion {
-  template_id: string
-  template_key: string
-  title: string
-  category: FarmTemplateCategory
-  reason: string
-  priority: number
+export interface TitleDetectionResult {
+  new_defects: TitleDefect[]
+  updated_items: InvestigationItem[]
+  warnings: string[]
 }
 
 export interface TitleGeneratedDocument {
@@ -5380,7 +5370,7 @@ export interface TitleGeneratedDocument {
   matter_id: string
   template_id: string
   template_version: number
-  category: FarmTemplateCategory
+  category: DefectRegisterTemplateCategory
   title: string
   status: string
   draft_html: string | null
@@ -5395,68 +5385,10 @@ export interface TitleGeneratedDocument {
   updated_at: string
 }
 
-export interface TitleInvestigationItem {
-  id: string
-  matter_id: string
-  item_key: string
-  section: string
-  title: string
-  status: InvestigationItemStatus
-  risk_level: DefectRiskLevel
-  notes: string | null
-  linked_defect_ids: string[]
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
-
-export interface TitleMatterContextImport {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  property_type: string | null
-  tenure: string | null
-  county: string | null
-  folios: string[]
-  buyers: string[]
-  sellers: string[]
-  completion_date: string | null
-  findings: ImportedFinding[]
-  checklist_items: ImportedChecklistItem[]
-}
-
-export interface TitleResolution {
-  id: string
-  defect_id: string
-  matter_id: string
-  resolution_type: ResolutionType
-  title: string
-  body_text: string
-  library_entry_id: string | null
-  status: string
-  pushed_to_tool: string | null
-  pushed_ref: string | null
-  created_at: string
-  updated_at: string
-}
-
 export interface TitleResolutionPack {
   defect: TitleDefect
-  resolutions: TitleResolution[]
-  suggested_library_entries: TitleCommonLibraryEntry[]
-}
-
-export interface TitleScenarioResult {
-  scenario_id: string
-  label: string
-  input_summary: string
-  recommended_actions: string[]
-  risk_summary: string
-  estimated_completion_risk: DefectRiskLevel
-  defect_count: number
-  open_defect_count: number
-  critical_defect_count: number
+  resolutions: Resolution[]
+  suggested_library_entries: CommonLibraryEntry[]
 }
 
 export interface TitleTemplateUploadResult {
