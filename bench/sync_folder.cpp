@@ -16,8 +16,6 @@
 // Both sides of each comparison run alternately, round by round, on the same
 // work; each side's median, minimum and maximum are printed, the goals last
 // with "met" or "NOT met".
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +29,7 @@
 #include "lib/dispatch.hpp"
 #include "support/matter_book.hpp"
 #include "support/served.hpp"
+#include "support/set_up.hpp"
 
 namespace {
 
@@ -182,12 +181,6 @@ std::string update_body(int n) {
         .dump();
 }
 
-void stop(tbbench::Served& s) {
-    if (s.pid <= 0) return;
-    kill(s.pid, SIGTERM);
-    waitpid(s.pid, nullptr, 0);
-}
-
 }  // namespace
 
 int main() {
@@ -203,8 +196,8 @@ int main() {
     const fs::path import_py = write_script(work, "import.py", kPythonImport);
 
     // A deadline made through the command, copied onto each pushed matter.
-    auto made = tb::Registry::global().invoke(
-        book.state.get(), "dd_create_deadline",
+    const json made = tbbench::invoke(
+        *book.state, "dd_create_deadline",
         {{"deadline",
           {{"id", ""}, {"matter_id", "matter-0"}, {"title", "Completion"}, {"description", "Close the sale"},
            {"due_date", "2026-01-15"}, {"category", "general"}, {"priority", "normal"}, {"status", "pending"},
@@ -212,14 +205,14 @@ int main() {
            {"visibility", "internal"}, {"sort_order", 0}, {"created_at", "2026-01-01T00:00:00Z"},
            {"updated_at", "2026-01-01T00:00:00Z"}}},
          {"actorProfileId", nullptr}});
-    if (!made || !made->ok) {
-        std::fprintf(stderr, "cannot make a deadline: %s\n", made ? made->error_text().c_str() : "no command");
+    if (!made.is_object()) {
+        std::fprintf(stderr, "cannot make a deadline: %s\n", fail_text.c_str());
         return 1;
     }
     {
         auto db = book.state->lock_db();
         auto& c = db.value().conn();
-        add_deadlines(c, json::parse(made->json).value("id", ""));
+        add_deadlines(c, made.value("id", ""));
         sync_to(c, ours_folder);
         queue_push(c);
         check(c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -311,7 +304,7 @@ int main() {
                          alone.median > 0 ? during.max / alone.median : -1, 5, "x"});
     }
     page.reset();
-    stop(served);
+    tbbench::stop(served);
 
     // The other installation takes the pushed files, each newer than its copy.
     std::printf("\n== an import of %d matters\n", kPushed);
@@ -332,7 +325,7 @@ int main() {
         });
     tbbench::report_ratio(goals, "trigger_sync import of 1,000 matters / Python reading them (sqlite3 writes)",
                           "trigger_sync", "python3 + sqlite3", imported, 1.5);
-    stop(other);
+    tbbench::stop(other);
     if (!fail_text.empty()) std::fprintf(stderr, "[bench] %s\n", fail_text.c_str());
 
     tbbench::print_goals(goals);

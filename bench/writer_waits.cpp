@@ -41,6 +41,7 @@
 #include "base/file_names.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/served.hpp"
+#include "support/set_up.hpp"
 
 namespace {
 
@@ -54,17 +55,8 @@ constexpr int kDemoRuns = 3;
 constexpr int kBundlePdfs = 50;
 constexpr int kRedactedPdfs = 10;
 
-std::string fail_text;
-
-// A command of the set-up, in this process; answers its parsed result.
-json invoke(tb::AppState& st, const char* command, const json& args) {
-    auto a = tb::Registry::global().invoke(&st, command, args);
-    if (!a || !a->ok) {
-        if (fail_text.empty()) fail_text = std::string(command) + ": " + (a ? a->error_text() : "no command");
-        return json();
-    }
-    return json::parse(a->json);
-}
+std::string& fail_text = tbbench::first_failure();
+using tbbench::invoke;
 
 std::string new_matter(tb::AppState& st, const std::string& title, const std::string& type) {
     json m = invoke(st, "create_matter",
@@ -315,8 +307,7 @@ int main() {
     }
 
     page.reset();
-    kill(served.pid, SIGTERM);
-    waitpid(served.pid, nullptr, 0);
+    tbbench::stop(served);
     tbbench::print_goals(goals);
     std::printf("  (the machine may be shared with other work while this runs; the figures are this run's)\n");
     if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(root, ec);

@@ -11,6 +11,7 @@
 #include "db/app_meta.hpp"
 #include "lib/startup.hpp"
 #include "services/app_state.hpp"
+#include "set_up.hpp"
 
 namespace tbbench {
 
@@ -96,17 +97,6 @@ inline Book& book() {
 }
 
 inline fs::path database_file() { return book().dir / "tollbrae.db"; }
-
-// The first failure a bench's own set-up met, kept by `check`.
-inline std::string& first_failure() {
-    static std::string text;
-    return text;
-}
-template <class R>
-bool check(const R& r) {
-    if (!r.ok() && first_failure().empty()) first_failure() = r.error().message();
-    return r.ok();
-}
 
 // The book, filled; nothing (the reason on standard error) when it could not be.
 inline Book* filled_book() {

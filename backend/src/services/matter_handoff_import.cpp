@@ -273,15 +273,17 @@ Result<std::string> owner_for_import(db::Connection& c, const AppState& state, c
 
 // A package never undoes newer work here: the matter's version in it must be
 // at least the live local row's. A deleted matter holds no work to keep and
-// comes back as the package has it.
-Result<void> refuse_older_package(db::Connection& c, const matter::Matter& m) {
+// comes back as the package has it. Answers whether the package is newer
+// than the matter here (or the matter is not here): its tools' work then
+// stands for all of theirs.
+Result<bool> refuse_older_package(db::Connection& c, const matter::Matter& m) {
     TB_TRY(auto local, c.query_opt<std::int64_t>("SELECT sync_version FROM matters WHERE id = ?1 AND deleted_at IS NULL",
                                                  [](const db::Row& r) { return r.int64(0); }, m.id));
     if (local && *local > m.sync_version)
         return AppError::validation("This package holds version " + std::to_string(m.sync_version) +
                                     " of the matter, older than version " + std::to_string(*local) +
                                     " here; nothing was changed.");
-    return {};
+    return !local || m.sync_version > *local;
 }
 
 }  // namespace
@@ -300,7 +302,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     db::Connection& conn = db.conn();
     const bool existed = repo::read_matter(conn, m.id).ok();
     TB_TRY(std::string owner, owner_for_import(conn, state, m));
-    TB_TRY_VOID(refuse_older_package(conn, m));
+    TB_TRY(const bool newer, refuse_older_package(conn, m));
 
     const fs::path folder = repo::matter_files_dir(state.data_dir(), m.id);
     if (!files::path_is_inside(state.data_dir() / "matters", folder))
@@ -349,7 +351,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         for (const auto& f : documents_here) placed.ids.emplace(f.file_name, f.id);
         for (const auto& t : pkg.tools) {
             if (published::publishes_matter_work(t.tool_id) && published::is_matter_work_document(t.data_json)) {
-                TB_TRY_VOID(published::restore_matter_work(c, t.tool_id, m.id, t.data_json, placed));
+                TB_TRY_VOID(published::restore_matter_work(c, t.tool_id, m.id, t.data_json, placed, nullptr, newer));
                 TB_TRY_VOID(record_tool_document_change(c, m.id, t.tool_id, t.data_json, quiet));
             } else {
                 TB_TRY(auto stored,

@@ -1,7 +1,11 @@
 // Bank statements read, stored, matched and reconciled: the readers against
 // tables of cases, the commands through the dispatcher on a real file.
+#include <random>
+
 #include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 #include "client_account/ca_fixture.hpp"
+#include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/engine/matching.hpp"
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
@@ -302,6 +306,84 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
     EXPECT_TRUE(match_statement_lines({matched}, {ledger_row("t", 500, "2024-03-05")}, 0).empty());
 }
 
+// The engine looks only at the rows near each line's amount; on any ledger
+// it proposes what walking every row in order for every line proposes.
+TEST(CaMatchingEngine, ProposesWhatAWalkOfEveryRowProposes) {
+    using D = TransactionDirection;
+    const auto walk = [](const std::vector<StatementLine>& lines, const std::vector<Transaction>& txs,
+                         std::int64_t tolerance) {
+        std::vector<MatchSuggestion> out;
+        std::vector<bool> taken(txs.size());
+        for (const auto& l : lines) {
+            if (l.match_status == "matched" || l.match_status == "excluded") continue;
+            int best = -1, best_score = 0;
+            std::int64_t best_diff = 0;
+            for (std::size_t i = 0; i < txs.size(); ++i) {
+                const Transaction& t = txs[i];
+                if (taken[i] || t.status == TransactionStatus::void_ || t.source_type == SourceType::suggested ||
+                    t.bank_statement_line_id || t.direction != l.direction)
+                    continue;
+                const std::int64_t diff = std::llabs(l.amount_cents - t.amount_cents);
+                if (diff > tolerance) continue;
+                int score = 50;
+                const auto a = statement_day(l.line_date), b = statement_day(t.transaction_date);
+                if (a && b && std::llabs((*a - *b).count()) < 4) score = 80;
+                if (l.reference && !l.reference->empty() && t.reference && !t.reference->empty()) {
+                    const std::string x = tb::text::lower_unicode(*l.reference);
+                    const std::string y = tb::text::lower_unicode(*t.reference);
+                    if (x.find(y) != std::string::npos || y.find(x) != std::string::npos) score += 20;
+                }
+                if (score < 60 || (best >= 0 && score <= best_score)) continue;
+                best = static_cast<int>(i);
+                best_score = score;
+                best_diff = diff;
+            }
+            if (best < 0) continue;
+            taken[static_cast<std::size_t>(best)] = true;
+            out.push_back({l.id, txs[static_cast<std::size_t>(best)].id, best_score,
+                           "Amount match (" + std::to_string(best_diff) + "c diff), date/reference"});
+        }
+        return out;
+    };
+    std::mt19937 rng(20261219);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto date = [&] { return "2024-03-" + std::to_string(10 + pick(12)); };
+    const auto ref = [&]() -> std::optional<std::string> {
+        static const char* const refs[] = {"INV-1", "inv-12", "Rent", "", "INV-12 thanks"};
+        const int r = pick(6);
+        if (r == 5) return std::nullopt;
+        return std::string(refs[r]);
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Transaction> txs;
+        for (int i = 0, n = pick(40); i < n; ++i) {
+            Transaction t = ledger_row("t" + std::to_string(i), 1000 + pick(8) * 50, date(), ref(),
+                                       pick(3) == 0 ? D::debit : D::credit);
+            if (pick(10) == 0) t.status = TransactionStatus::void_;
+            if (pick(12) == 0) t.source_type = SourceType::suggested;
+            if (pick(12) == 0) t.bank_statement_line_id = "earlier";
+            txs.push_back(t);
+        }
+        std::vector<StatementLine> lines;
+        for (int i = 0, n = pick(25); i < n; ++i) {
+            StatementLine l = line("l" + std::to_string(i), 1000 + pick(8) * 50, pick(8) == 0 ? "05/03/2024" : date(),
+                                   ref(), pick(3) == 0 ? D::debit : D::credit);
+            if (pick(10) == 0) l.match_status = "matched";
+            lines.push_back(l);
+        }
+        const std::int64_t tolerance = std::vector<std::int64_t>{-1, 0, 49, 50, 120, 1000000}[pick(6)];
+        const auto got = match_statement_lines(lines, txs, tolerance);
+        const auto want = walk(lines, txs, tolerance);
+        ASSERT_EQ(got.size(), want.size()) << "round " << round;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].statement_line_id, want[i].statement_line_id) << "round " << round;
+            EXPECT_EQ(got[i].transaction_id, want[i].transaction_id) << "round " << round;
+            EXPECT_EQ(got[i].confidence, want[i].confidence) << "round " << round;
+            EXPECT_EQ(got[i].reason, want[i].reason) << "round " << round;
+        }
+    }
+}
+
 TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
     json exact = booked(10000, "credit", "2024-03-05");
     json by_ref = booked(2000, "credit", "2024-03-01", "pending", "INV-7");
@@ -351,6 +433,42 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
     EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", "none"}, {"minConfidence", nullptr}}),
               json({{"import_id", "none"}, {"suggestions", 0}, {"applied", 0}}));
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
+}
+
+// Matches are worked out on a snapshot and applied later: a row changed in
+// between (voided, its amount or date edited, matched elsewhere) or a line
+// matched meanwhile is left alone; the rest are applied.
+TEST_F(CaStatements, AMatchIsAppliedOnlyWhereLineAndRowAreAsProposed) {
+    std::vector<json> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(booked(1000 + i, "credit", "2024-03-05"));
+    std::string csv = "Date,Description,Amount,Reference\n";
+    for (int i = 0; i < 5; ++i) csv += "2024-03-05,Receipt,10.0" + std::to_string(i) + ",\n";
+    json imp = import(csv);
+    std::vector<ProposedMatch> proposed;
+    {
+        auto db = state_->lock_db();
+        auto p = propose_import_matches(db.value().conn(), imp["id"]);
+        ASSERT_TRUE(p.ok()) << p.error().message();
+        proposed = p.value();
+    }
+    ASSERT_EQ(proposed.size(), 5u);
+    exec("UPDATE ca_transactions SET status = 'void' WHERE id = ?1", rows[0]["id"].get<std::string>());
+    exec("UPDATE ca_transactions SET amount_cents = 999 WHERE id = ?1", rows[1]["id"].get<std::string>());
+    exec("UPDATE ca_transactions SET transaction_date = '2024-03-20' WHERE id = ?1", rows[2]["id"].get<std::string>());
+    exec("UPDATE ca_bank_statement_lines SET match_status = 'matched' WHERE id = ?1",
+         proposed[3].suggestion.statement_line_id);
+    auto db = state_->lock_db();
+    auto applied = apply_proposed_matches(db.value().conn(), imp["id"], proposed);
+    ASSERT_TRUE(applied.ok()) << applied.error().message();
+    EXPECT_EQ(applied.value().applied, 1);
+    auto& c = db.value().conn();
+    auto reconciled = c.scalar_int("SELECT COUNT(*) FROM ca_transactions WHERE status = 'reconciled'");
+    EXPECT_EQ(reconciled.value(), 1);
+    auto linked = c.scalar_text("SELECT bank_statement_line_id FROM ca_transactions WHERE id = ?1",
+                                rows[4]["id"].get<std::string>());
+    EXPECT_EQ(linked.value(), proposed[4].suggestion.statement_line_id);
+    auto unmatched = c.scalar_int("SELECT COUNT(*) FROM ca_bank_statement_lines WHERE match_status = 'unmatched'");
+    EXPECT_EQ(unmatched.value(), 3);
 }
 
 // ---- reconciliation -----------------------------------------------------------------------

@@ -86,7 +86,7 @@ TEST(ToolInTheTestTree, ProgramWithoutItKnowsNothingOfIt) {
     const auto applied = versions(dir.path());
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(std::count(applied.begin(), applied.end(), "045_scratch_notes"), 0);
-    EXPECT_EQ(applied.back(), "044_completion_funds_answered");
+    EXPECT_EQ(applied.back(), "045_ca_ledger_balances");
 }
 
 }  // namespace

@@ -190,6 +190,38 @@ TEST_F(MatterTravel, AgainUpdatesInPlaceAnOlderPackageOrAForgedTitleChangesNothi
     EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Travel, renamed");
 }
 
+// A newer package stands for the whole of a tool's work: a row deleted
+// outright where it was made is deleted here too.
+TEST_F(MatterTravel, ARowDeletedBeforeANewerPackageIsDeletedHere) {
+    sign_in_master();
+    TempDir carried;
+    const std::string id = sample_matter(kTools[14]);
+    for (const char* gift : {"gift-kept", "gift-withdrawn"})
+        ok("it_add_gift", {{"entry",
+                            {{"id", gift}, {"profile_id", "profile-master"}, {"donor_name", "Pádraig Ó Sé"},
+                             {"beneficiary_name", "Orla"}, {"gift_date", "2021-06-01"}, {"value", 4000.0},
+                             {"small_gift_exemption_applied", false}, {"source_matter_id", id},
+                             {"created_at", "x"}, {"updated_at", "x"}}}});
+    const std::string first = handoff(id, carried.path() / "first.zip");
+    ok("it_delete_gift", {{"giftId", "gift-withdrawn"}});
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Gift to Orla withdrawn"}}}});
+    const std::string second = handoff(id, carried.path() / "second.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    auto gifts = [&] {
+        return text("SELECT group_concat(id) FROM (SELECT id FROM it_gifts_register WHERE source_matter_id = '" + id +
+                    "' ORDER BY id)");
+    };
+    import(first);
+    EXPECT_EQ(gifts(), "gift-kept,gift-withdrawn");
+    import(second);
+    EXPECT_EQ(gifts(), "gift-kept");
+    import(second);  // the same version again changes nothing
+    EXPECT_EQ(gifts(), "gift-kept");
+}
+
 TEST_F(MatterTravel, ImportedTextsPassTheTypedChecks) {
     sign_in_master();
     json m = create_simple("Plain title");

@@ -3,6 +3,7 @@
 // conflict both sides see until the user keeps one copy, and keeping the
 // local copy sends it over the folder's; a copy named after one matter that
 // holds another, or whose texts would be refused when typed, is never taken.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -37,6 +38,21 @@ protected:
     }
     double price_on(tb::AppState& s, const std::string& id) { return statement_on(s, id)["purchase"]["price"]; }
     json drift_on(tb::AppState& s, const std::string& id) { return ok_on(s, "get_matter_mirror_drift", {{"matterId", id}}); }
+    // An estate matter with the inheritance tax tool, and gifts on the
+    // master's register that name it.
+    std::string estate(const std::string& deceased) {
+        json m = ok("create_matter", {{"input", {{"title", "Estate of " + deceased}, {"profile_id", "profile-master"},
+                                                 {"matter_type", "probate_administration"},
+                                                 {"tool_ids", {"inheritance-tax"}}}}});
+        return m["id"];
+    }
+    void add_gift(const std::string& gift_id, const std::string& matter_id, const std::string& donor) {
+        ok("it_add_gift", {{"entry",
+                            {{"id", gift_id}, {"profile_id", "profile-master"}, {"donor_name", donor},
+                             {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
+                             {"small_gift_exemption_applied", false}, {"source_matter_id", matter_id},
+                             {"created_at", "x"}, {"updated_at", "x"}}}});
+    }
 };
 
 TEST_F(WholeMatterSync, AToolsEditShowsInTheOtherInstallation) {
@@ -171,6 +187,76 @@ TEST_F(WholeMatterSync, ManyMattersInOneRunEachCarryTheirOwnWork) {
     EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 3);
     for (std::size_t i = 0; i + 1 < ids.size(); ++i)
         EXPECT_EQ(ok_on(*b_, "pra_get_detail", {{"matterId", ids[i]}}), ok("pra_get_detail", {{"matterId", ids[i]}}));
+}
+
+// A row a tool deletes outright is gone from the other installation too once
+// the newer copy of its matter arrives, and does not come back when that
+// installation sends the matter out again.
+TEST_F(WholeMatterSync, ARowDeletedOnOneSideIsDeletedOnTheOther) {
+    sync_to_folder(*state_, folder_.string());
+    second();
+    const std::string id = estate("Máire Ní Bhriain");
+    for (const char* gift : {"gift-kept", "gift-deleted"}) add_gift(gift, id, "Máire Ní Bhriain");
+    auto gifts_on = [&](tb::AppState& s) {
+        std::vector<std::string> out;
+        for (const auto& g : ok_on(s, "it_list_gifts", {{"profileId", "profile-master"}}))
+            if (g.value("source_matter_id", "") == id) out.push_back(g["id"]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto edit_on = [&](tb::AppState& s, const std::string& notes) {
+        ok_on(s, "update_matter", {{"input", {{"id", id}, {"internal_notes", notes}}}});
+    };
+    ok("trigger_sync");
+    ok_on(*b_, "trigger_sync");
+    ASSERT_EQ(gifts_on(*b_), (std::vector<std::string>{"gift-deleted", "gift-kept"}));
+
+    ok("it_delete_gift", {{"giftId", "gift-deleted"}});
+    edit_on(*state_, "Gift to Cian withdrawn");
+    ok("trigger_sync");
+    EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(gifts_on(*b_), std::vector<std::string>{"gift-kept"});
+
+    // B's next copy goes out without it, and A keeps it deleted.
+    edit_on(*b_, "Checked the register");
+    ok_on(*b_, "trigger_sync");
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(gifts_on(*state_), std::vector<std::string>{"gift-kept"});
+    EXPECT_EQ(gifts_on(*b_), std::vector<std::string>{"gift-kept"});
+    EXPECT_EQ(matter_on(*state_, id)["internal_notes"], "Checked the register");
+}
+
+// Copies taken in one run are written together; two of them that bring a row
+// of the same id each keep a row of their own, one of them under a new id.
+TEST_F(WholeMatterSync, TwoCopiesBringingOneRowIdInOneRunEachKeepTheirOwn) {
+    sync_to_folder(*state_, folder_.string());
+    second();
+    const std::string first = estate("Seán Ó Ceallaigh");
+    add_gift("gift-shared", first, "Seán Ó Ceallaigh");
+    ok("trigger_sync");
+    // A second matter's copy made from the first, its gift's id unchanged.
+    json copy;
+    {
+        std::ifstream in(folder_ / "qbr-data" / "matter" / (first + ".json"));
+        copy = json::parse(in);
+    }
+    ASSERT_TRUE(copy["tools"].contains("inheritance-tax")) << copy.dump();
+    const std::string second_id = "matter-copied-estate";
+    copy["entity_id"] = second_id;
+    copy["payload"]["id"] = second_id;
+    copy["payload"]["title"] = "Estate of Peig Ní Cheallaigh";
+    copy["tools"]["inheritance-tax"]["matter_id"] = second_id;
+    put_file("qbr-data/matter/" + second_id + ".json", copy.dump());
+
+    EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 2);
+    std::map<std::string, std::vector<std::string>> by_matter;
+    for (const auto& g : ok_on(*b_, "it_list_gifts", {{"profileId", "profile-master"}}))
+        by_matter[g.value("source_matter_id", "")].push_back(g["id"]);
+    ASSERT_EQ(by_matter.size(), 2u);
+    ASSERT_EQ(by_matter[first].size(), 1u);
+    ASSERT_EQ(by_matter[second_id].size(), 1u);
+    EXPECT_NE(by_matter[first][0], by_matter[second_id][0]);
+    EXPECT_TRUE(by_matter[first][0] == "gift-shared" || by_matter[second_id][0] == "gift-shared");
 }
 
 }  // namespace

@@ -307,5 +307,58 @@ TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {
     EXPECT_EQ(announced(), 3);
 }
 
+// An invoice run bills many matters at once: numbered in the order given,
+// each with its own rows, audit row and announcement, the counter moved on
+// once per invoice; one input it would refuse and nothing is written.
+TEST_F(TrbInvoice, AnInvoiceRunBillsEachMatterOrNone) {
+    cloud_sync_on();
+    std::vector<std::string> matters{purchase_, sale_};
+    for (int i = 0; i < 12; ++i) matters.push_back(new_matter("Matter " + std::to_string(i), "profile-master", "other"));
+    json inputs = json::array();
+    for (std::size_t i = 0; i < matters.size(); ++i) {
+        const std::string a = "e" + std::to_string(i) + "a", b = "e" + std::to_string(i) + "b";
+        add_entry(a, matters[i], 1000 + static_cast<std::int64_t>(i));
+        add_entry(b, matters[i], 500);
+        add_disbursement("d" + std::to_string(i), matters[i], 200, true);
+        inputs.push_back(input(matters[i], {a, b}, {"d" + std::to_string(i)}));
+    }
+    // Refused whole: the last input names a row billed nowhere on its matter.
+    json refused = inputs;
+    refused.back()["time_entry_ids"].push_back("e0a");
+    EXPECT_EQ(call("trb_generate_invoices", {{"inputs", refused}}).error_text(),
+              "Validation error: Time entry e0a is not recorded on this matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1"), 0);
+    EXPECT_EQ(sequence(), 1);
+
+    const std::int64_t announced_before = count("SELECT COUNT(*) FROM sync_outbox");
+    const json run = ok("trb_generate_invoices", {{"inputs", inputs}});
+    ASSERT_EQ(run.size(), matters.size());
+    for (std::size_t i = 0; i < matters.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "INV-2026-%04zu", i + 1);
+        EXPECT_EQ(run[i]["invoice_number"], number);
+        EXPECT_EQ(run[i]["matter_id"], matters[i]);
+        const std::int64_t fees = 1500 + static_cast<std::int64_t>(i);
+        EXPECT_EQ(run[i]["net_fees_cents"], fees);
+        EXPECT_EQ(run[i]["disbursements_cents"], 200);
+        // One invoice alone on the same rows gives the same figures.
+        EXPECT_EQ(run[i]["vat_cents"], tb::billing::vat_cents_for(fees + 200, 23.0)) << i;
+        EXPECT_EQ(run[i], ok("trb_get_invoice", {{"invoiceId", run[i]["id"]}}));
+    }
+    EXPECT_EQ(sequence(), static_cast<std::int64_t>(matters.size()) + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1 AND invoice_id IS NOT NULL"),
+              static_cast<std::int64_t>(2 * matters.size()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_disbursements WHERE billed = 1"), static_cast<std::int64_t>(matters.size()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_audit_log WHERE action = 'invoice_generated'"),
+              static_cast<std::int64_t>(matters.size()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox") - announced_before, static_cast<std::int64_t>(matters.size()));
+    // Billed once: the same run again is refused and writes nothing.
+    EXPECT_EQ(call("trb_generate_invoices", {{"inputs", inputs}}).error_text(),
+              "Validation error: Time entry e0a is already billed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), static_cast<std::int64_t>(matters.size()));
+    EXPECT_EQ(ok("trb_generate_invoices", {{"inputs", json::array()}}), json::array());
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -6,11 +6,30 @@ import { createRequire } from 'node:module'
 const require = createRequire(import.meta.url)
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8')
 
+// A toast fading in or out is half transparent, and axe would judge its text
+// against what shows through it: the check waits until every finite animation
+// and transition on the page has ended (a spinner's endless one is left).
+async function settleAnimations(page) {
+  // One held by a paused clock must not hang the check: after a while it goes on.
+  await page.evaluate(() =>
+    Promise.race([
+      Promise.all(
+        document
+          .getAnimations()
+          .filter((a) => a.effect?.getComputedTiming().iterations !== Infinity)
+          .map((a) => a.finished.catch(() => undefined)),
+      ),
+      new Promise((resolve) => setTimeout(resolve, 10_000)),
+    ]),
+  )
+}
+
 async function loadAxe(page) {
   // Evaluated through the driver, so the page's Content-Security-Policy
   // (which allows no inline script) does not apply to it.
   const loaded = await page.evaluate(() => typeof window.axe === 'object')
   if (!loaded) await page.evaluate(axeSource)
+  await settleAnimations(page)
 }
 
 /**

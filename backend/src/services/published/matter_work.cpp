@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -34,16 +36,23 @@ RegistryOf<Registered>& works() {
     return r;
 }
 
-// Table and column names come from this database's own schema, never from a
-// document; quoting them still keeps any name one identifier.
-std::string sql_name(std::string_view name) {
-    std::string out = "\"";
-    for (char ch : name) {
-        if (ch == '"') out += '"';
+// `text` between `quote` marks, each one inside doubled.
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char ch : text) {
+        if (ch == quote) out += quote;
         out += ch;
     }
-    return out + "\"";
+    return out + quote;
 }
+
+// Table and column names come from this database's own schema, never from a
+// document; quoting them still keeps any name one identifier.
+std::string sql_name(std::string_view name) { return quoted(name, '"'); }
+
+// A text as an SQL literal: the JSON paths of a statement are built from
+// column names, quoted as any text would be.
+std::string sql_text(std::string_view text) { return quoted(text, '\''); }
 
 bool is_key_column(std::string_view name) {
     return name == "id" || (name.size() > 3 && name.substr(name.size() - 3) == "_id");
@@ -156,11 +165,12 @@ Result<const std::vector<OwnedTable>*> owned_tables(db::Connection& c, Layout& l
     return &l.owned.emplace(w.tool_id, std::move(owned)).first->second;
 }
 
-// The rows of the table that belong to the matter: ?1 is the matter's id.
-std::string matter_rows_where(const OwnedTable& t) {
-    if (t.parent_table.empty()) return sql_name(t.column) + " = ?1";
+// The rows of the table that belong to any of the matters: ?1 is a JSON
+// array of their ids.
+std::string matters_rows_where(const OwnedTable& t) {
+    if (t.parent_table.empty()) return sql_name(t.column) + " IN (SELECT value FROM json_each(?1))";
     return sql_name(t.column) + " IN (SELECT " + sql_name(t.parent_column) + " FROM " + sql_name(t.parent_table) +
-           " WHERE matter_id = ?1)";
+           " WHERE matter_id IN (SELECT value FROM json_each(?1)))";
 }
 
 Json value_at(const db::Row& r, int i) {
@@ -427,14 +437,6 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
     return {};
 }
 
-Result<void> check_matter_links(db::Connection& c, Layout& l, std::string_view tool_id, const OwnedTable& t,
-                                const std::string& matter_id) {
-    std::set<std::int64_t> ours;
-    TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t),
-                        [&](const db::Row& r) { ours.insert(r.int64(0)); }, matter_id));
-    return check_links(c, l, tool_id, t.name, ours);
-}
-
 }  // namespace
 
 void register_matter_work(const std::string& tool_id, const MatterWork& work) {
@@ -565,102 +567,291 @@ bool is_matter_work_document(std::string_view text) {
     return v.is_object() && v.contains("matter_work_format");
 }
 
-Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
-                                         std::string_view document_text, const PlacedDocuments& documents,
-                                         WorkLayout* layout) {
-    auto w = works().find(tool_id);
-    if (!w) return AppError::validation("The tool " + std::string(tool_id) + " keeps no work of its own to restore");
-    auto parsed = json::from_text<matter::MatterWorkDocument>(document_text);
-    if (!parsed.ok()) return unusable(tool_id, parsed.error().message());
-    matter::MatterWorkDocument doc = std::move(parsed).value();
-    if (doc.tool_id != tool_id) return unusable(tool_id, "it holds the work of " + doc.tool_id);
+namespace {
 
-    std::optional<WorkLayout> own_layout;
-    if (!layout) layout = &own_layout.emplace();
-    Layout& l = layout->cache();
-    TB_TRY(const std::vector<OwnedTable>* owned_tables_here, owned_tables(c, l, *w));
-    const std::vector<OwnedTable>& owned = *owned_tables_here;
+// One work of a batch as it is being restored.
+struct Incoming {
+    const WorkToRestore* in = nullptr;
+    Registered w;
+    const std::vector<OwnedTable>* owned = nullptr;
     std::map<std::string, const OwnedTable*> by_name;
-    for (const auto& t : owned) by_name[t.name] = &t;
+    matter::MatterWorkDocument doc;
+    RowsOf referenced;
+};
 
-    // Which ids are taken here by another matter's rows, decided before anything moves.
-    RestoredWork done;
-    std::map<std::string, std::string> new_ids;
-    for (const auto& [name, rows] : doc.tables) {
-        auto it = by_name.find(name);
-        if (it == by_name.end() || !it->second->has_id) continue;
-        const OwnedTable& t = *it->second;
-        std::set<std::string> parent_keys;
-        if (!t.parent_table.empty())
-            if (auto parents = doc.tables.find(t.parent_table); parents != doc.tables.end())
-                for (const auto& p : parents->second)
-                    if (auto key = text_of(p, t.parent_column)) parent_keys.insert(*key);
-        for (const auto& row : rows) {
-            auto id = text_of(row, "id");
-            if (!id || id->empty() || new_ids.count(*id)) continue;
-            TB_TRY(bool ours, belongs_to_matter(c, t, *id, matter_id, parent_keys));
-            if (!ours) new_ids[*id] = db::new_uuid_v4();
+Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore& in) {
+    auto w = works().find(in.tool_id);
+    if (!w) return AppError::validation("The tool " + std::string(in.tool_id) + " keeps no work of its own to restore");
+    auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
+    if (!parsed.ok()) return unusable(in.tool_id, parsed.error().message());
+    Incoming out;
+    out.in = &in;
+    out.doc = std::move(parsed).value();
+    if (out.doc.tool_id != in.tool_id) return unusable(in.tool_id, "it holds the work of " + out.doc.tool_id);
+    out.w = std::move(*w);
+    TB_TRY(out.owned, owned_tables(c, l, out.w));
+    for (const auto& t : *out.owned) out.by_name[t.name] = &t;
+    for (const auto& [name, rows] : out.doc.tables) {
+        if (!out.by_name.count(name)) continue;  // a table this installation does not have
+        for (const auto& row : rows)
+            if (!row.is_object()) return unusable(in.tool_id, "a row of " + name + " is not an object");
+    }
+    return out;
+}
+
+// Which row ids of the batch are taken here by another matter's rows,
+// decided before anything moves: one look-up a table for the whole batch. An
+// id two matters of the batch both bring stays with the first.
+Result<std::vector<std::map<std::string, std::string>>> taken_ids(db::Connection& c, std::vector<Incoming>& batch) {
+    std::map<const OwnedTable*, std::set<std::string>> wanted;
+    for (auto& b : batch)
+        for (const auto& [name, rows] : b.doc.tables) {
+            auto it = b.by_name.find(name);
+            if (it == b.by_name.end() || !it->second->has_id) continue;
+            for (const auto& row : rows)
+                if (auto id = text_of(row, "id"); id && !id->empty()) wanted[it->second].insert(*id);
+        }
+    std::map<const OwnedTable*, std::map<std::string, Json>> held;  // id -> its `column` here
+    for (const auto& [t, ids] : wanted) {
+        auto& here = held[t];
+        TB_TRY_VOID(c.query("SELECT id, " + sql_name(t->column) + " FROM " + sql_name(t->name) +
+                                " WHERE id IN (SELECT value FROM json_each(?1))",
+                            [&](const db::Row& r) { here.emplace(r.text(0), value_at(r, 1)); },
+                            Json(std::vector<std::string>(ids.begin(), ids.end())).dump()));
+    }
+    std::map<const OwnedTable*, std::map<std::string, std::string>> claimed;  // id -> the batch's matter that has it
+    std::vector<std::map<std::string, std::string>> out(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Incoming& b = batch[i];
+        const std::string& matter_id = b.in->matter_id;
+        auto& new_ids = out[i];
+        for (const auto& [name, rows] : b.doc.tables) {
+            auto it = b.by_name.find(name);
+            if (it == b.by_name.end() || !it->second->has_id) continue;
+            const OwnedTable& t = *it->second;
+            std::set<std::string> parent_keys;
+            if (!t.parent_table.empty())
+                if (auto parents = b.doc.tables.find(t.parent_table); parents != b.doc.tables.end())
+                    for (const auto& p : parents->second)
+                        if (auto key = text_of(p, t.parent_column)) parent_keys.insert(*key);
+            for (const auto& row : rows) {
+                auto id = text_of(row, "id");
+                if (!id || id->empty() || new_ids.count(*id)) continue;
+                bool ours = true;
+                auto& claims = claimed[&t];
+                if (auto claim = claims.find(*id); claim != claims.end()) {
+                    ours = claim->second == matter_id;
+                } else if (auto here = held[&t].find(*id); here != held[&t].end()) {
+                    if (t.parent_table.empty()) {
+                        const Json& v = here->second;
+                        ours = (v.is_string() ? v.get<std::string>() : v.dump()) == matter_id;
+                    } else {
+                        TB_TRY(ours, belongs_to_matter(c, t, *id, matter_id, parent_keys));
+                    }
+                }
+                if (ours) claims.emplace(*id, matter_id);
+                else new_ids[*id] = db::new_uuid_v4();
+            }
         }
     }
-    done.new_ids = static_cast<std::int64_t>(new_ids.size());
+    return out;
+}
 
-    // Every row first takes the ids given here and the paths of the files
-    // placed here, so that each row's link to another reads as written.
-    for (auto& [name, rows] : doc.tables) {
-        if (!by_name.count(name)) continue;  // a table this installation does not have
-        for (auto& row : rows) {
-            if (!row.is_object()) return unusable(tool_id, "a row of " + name + " is not an object");
+// Every row first takes the ids given here and the paths of the files
+// placed here, so that each row's link to another reads as written.
+void place_here(Incoming& b, const std::map<std::string, std::string>& new_ids) {
+    static const PlacedDocuments none;
+    const PlacedDocuments& documents = b.in->documents ? *b.in->documents : none;
+    for (auto& [name, rows] : b.doc.tables) {
+        if (!b.by_name.count(name)) continue;
+        for (auto& row : rows)
             for (auto& [key, value] : row.items()) {
                 if (!value.is_string()) continue;
                 if (is_document_column(key)) {
-                    auto name = doc.document_names.find(value.get<std::string>());
-                    if (name == doc.document_names.end()) continue;
-                    if (auto here = documents.ids.find(name->second); here != documents.ids.end()) value = here->second;
+                    auto file = b.doc.document_names.find(value.get<std::string>());
+                    if (file == b.doc.document_names.end()) continue;
+                    if (auto here = documents.ids.find(file->second); here != documents.ids.end()) value = here->second;
                 } else if (is_key_column(key)) {
                     if (auto moved = new_ids.find(value.get<std::string>()); moved != new_ids.end())
                         value = moved->second;
                 } else if (is_path_column(key)) {
-                    const std::string file_name =
-                        std::filesystem::path(value.get<std::string>()).filename().string();
+                    const std::string file_name = std::filesystem::path(value.get<std::string>()).filename().string();
                     if (auto placed = documents.paths.find(file_name); placed != documents.paths.end())
                         value = placed->second;
                 }
             }
+    }
+}
+
+// Rows of one table with the same columns, from any of the batch's works.
+struct RowGroup {
+    const OwnedTable* table = nullptr;
+    std::string tool_id;  // the first work's, for the error text
+    std::vector<std::string> names;
+    Json rows = Json::array();
+};
+
+// Writes the group's rows with one statement: each row is inserted, or (a
+// row of that key being there) that row is brought in line with it. Only the
+// columns this table has are written. Answers the rowids written.
+Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::int64_t>& written) {
+    std::string cols, picks, sets;
+    for (std::size_t i = 0; i < g.names.size(); ++i) {
+        const std::string name = sql_name(g.names[i]);
+        if (i) {
+            cols += ", ";
+            picks += ", ";
+            sets += ", ";
         }
+        cols += name;
+        // A JSON path names the member exactly, quotes and all.
+        picks += "json_extract(value, " + sql_text("$." + Json(g.names[i]).dump()) + ")";
+        sets += name + " = excluded." + name;
+    }
+    const std::string sql = "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") SELECT " + picks +
+                            " FROM json_each(?1) WHERE true ON CONFLICT DO UPDATE SET " + sets + " RETURNING rowid";
+    auto done = c.query(sql, [&](const db::Row& r) { written.insert(r.int64(0)); },
+                        g.rows.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (!done.ok())
+        return AppError::database("Could not restore the " + g.tool_id + " rows of " + g.table->name + ": " +
+                                  done.error().message());
+    return {};
+}
+
+// The rowids of the table's rows of any of the matters.
+Result<std::set<std::int64_t>> rows_of(db::Connection& c, const OwnedTable& t, const std::string& ids_json) {
+    std::set<std::int64_t> out;
+    TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matters_rows_where(t),
+                        [&](const db::Row& r) { out.insert(r.int64(0)); }, ids_json));
+    return out;
+}
+
+}  // namespace
+
+Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const WorkToRestore> works_in,
+                                          WorkLayout& layout) {
+    Layout& l = layout.cache();
+    RestoredWork done;
+    std::vector<Incoming> batch;
+    batch.reserve(works_in.size());
+    for (const auto& in : works_in) {
+        TB_TRY(Incoming b, read_incoming(c, l, in));
+        batch.push_back(std::move(b));
+    }
+    TB_TRY(auto new_ids, taken_ids(c, batch));
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        done.new_ids += static_cast<std::int64_t>(new_ids[i].size());
+        place_here(batch[i], new_ids[i]);
     }
 
     // The rows are written in any order; their links are checked once all are in.
     TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
-    TB_TRY(RowsOf referenced, add_referenced(c, l, *w, owned, doc));
-    for (auto& [name, rows] : doc.tables) {
-        auto it = by_name.find(name);
-        if (it == by_name.end()) continue;
-        const OwnedTable& t = *it->second;
-        for (auto& row : rows) {
-            // Whatever the document says, its rows are this matter's: a row
-            // that hangs from another row must hang from one of this matter's.
-            if (t.parent_table.empty()) {
-                row[t.column] = matter_id;
-            } else {
-                auto link = text_of(row, t.column);
-                TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, doc) : Result<bool>(false));
-                if (!ours) return unusable(tool_id, "a row of " + name + " belongs to no row of this matter");
+    std::vector<RowGroup> groups;
+    std::map<std::pair<const OwnedTable*, std::vector<std::string>>, std::size_t> group_at;
+    for (auto& b : batch) {
+        const std::string& matter_id = b.in->matter_id;
+        TB_TRY(b.referenced, add_referenced(c, l, b.w, *b.owned, b.doc));
+        for (auto& [name, rows] : b.doc.tables) {
+            auto it = b.by_name.find(name);
+            if (it == b.by_name.end()) continue;
+            const OwnedTable& t = *it->second;
+            for (auto& row : rows) {
+                // Whatever the document says, its rows are this matter's: a row
+                // that hangs from another row must hang from one of this matter's.
+                if (t.parent_table.empty()) {
+                    row[t.column] = matter_id;
+                } else {
+                    auto link = text_of(row, t.column);
+                    TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, b.doc) : Result<bool>(false));
+                    if (!ours) return unusable(b.w.tool_id, "a row of " + name + " belongs to no row of this matter");
+                }
+                ++done.rows;
+                std::vector<std::string> names;
+                for (const auto& col : t.columns)
+                    if (row.contains(col.name)) names.push_back(col.name);
+                if (names.empty()) continue;
+                auto key = std::make_pair(&t, names);
+                auto at = group_at.find(key);
+                if (at == group_at.end()) {
+                    at = group_at.emplace(std::move(key), groups.size()).first;
+                    groups.push_back(RowGroup{&t, b.w.tool_id, std::move(names)});
+                }
+                groups[at->second].rows.push_back(std::move(row));
             }
-            auto written = upsert_row(c, name, t.columns, row, true);
-            if (!written.ok())
-                return AppError::database("Could not restore the " + std::string(tool_id) + " rows of " + name + ": " +
-                                          written.error().message());
-            ++done.rows;
         }
     }
-    if (doc.summary_json)
-        TB_TRY_VOID(repo::store_tool_text(c, matter_id, tool_id, *doc.summary_json));
+    std::map<const OwnedTable*, std::set<std::int64_t>> written;
+    for (const auto& g : groups) TB_TRY_VOID(upsert_group(c, g, written[g.table]));
+    for (const auto& b : batch)
+        if (b.doc.summary_json)
+            TB_TRY_VOID(repo::store_tool_text(c, b.in->matter_id, b.w.tool_id, *b.doc.summary_json));
+
+    // By tool: the matters of the batch, and those whose rows the package
+    // replaces (a row deleted where the newer copy was made goes here too).
+    struct OfTool {
+        const Incoming* first = nullptr;
+        std::vector<std::string> matters, replaced;
+        std::set<std::string> tables;  // the tables the works hold rows of
+    };
+    std::map<std::string, OfTool> by_tool;
+    for (const auto& b : batch) {
+        OfTool& t = by_tool[b.w.tool_id];
+        if (!t.first) t.first = &b;
+        t.matters.push_back(b.in->matter_id);
+        if (b.in->replaces) t.replaced.push_back(b.in->matter_id);
+        for (const auto& [name, rows] : b.doc.tables)
+            if (b.by_name.count(name)) t.tables.insert(name);
+    }
+    // Which rows go is settled before any goes: a row hanging from one of
+    // the matter's rows is found through that row.
+    std::vector<std::tuple<std::string, const OwnedTable*, std::vector<std::int64_t>>> unheld;  // tool, table, rowids
+    for (const auto& [tool_id, t] : by_tool) {
+        if (t.replaced.empty()) continue;
+        const std::string ids_json = Json(t.replaced).dump();
+        for (const auto& table : *t.first->owned) {
+            TB_TRY(auto rows, rows_of(c, table, ids_json));
+            const auto& kept = written[&table];
+            std::vector<std::int64_t> gone;
+            for (auto row : rows)
+                if (!kept.count(row)) gone.push_back(row);
+            if (!gone.empty()) unheld.emplace_back(tool_id, &table, std::move(gone));
+        }
+    }
+    for (const auto& [tool_id, table, gone] : unheld) {
+        auto removed = c.execute("DELETE FROM " + sql_name(table->name) + " WHERE rowid IN (SELECT value FROM json_each(?1))",
+                                 Json(gone).dump());
+        if (!removed.ok())
+            return AppError::database("Could not restore the " + tool_id + " rows of " + table->name + ": " +
+                                      removed.error().message());
+    }
+
     // Checked here, not left to the commit: a document that cannot stand is
     // refused with its reason and takes nothing else with it.
-    for (const auto& t : owned)
-        if (doc.tables.count(t.name)) TB_TRY_VOID(check_matter_links(c, l, tool_id, t, matter_id));
-    for (const auto& [table, rows] : referenced) TB_TRY_VOID(check_links(c, l, tool_id, table, rows));
+    for (const auto& [tool_id, t] : by_tool) {
+        const std::string ids_json = Json(t.matters).dump();
+        for (const auto& table : *t.first->owned) {
+            if (!t.tables.count(table.name)) continue;
+            TB_TRY(auto rows, rows_of(c, table, ids_json));
+            TB_TRY_VOID(check_links(c, l, tool_id, table.name, rows));
+        }
+    }
+    std::map<std::string, std::pair<std::string, std::set<std::int64_t>>> referenced;  // table -> tool, rowids
+    for (const auto& b : batch)
+        for (const auto& [table, rows] : b.referenced) {
+            auto& r = referenced.emplace(table, std::make_pair(b.w.tool_id, std::set<std::int64_t>{})).first->second;
+            r.second.insert(rows.begin(), rows.end());
+        }
+    for (const auto& [table, r] : referenced) TB_TRY_VOID(check_links(c, l, r.first, table, r.second));
     return done;
+}
+
+Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
+                                         std::string_view document_text, const PlacedDocuments& documents,
+                                         WorkLayout* layout, bool replaces) {
+    std::optional<WorkLayout> own_layout;
+    if (!layout) layout = &own_layout.emplace();
+    const WorkToRestore one{tool_id, matter_id, document_text, &documents, replaces};
+    return restore_matter_works(c, std::span<const WorkToRestore>(&one, 1), *layout);
 }
 
 }  // namespace tb::published

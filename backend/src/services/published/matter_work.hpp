@@ -19,11 +19,15 @@
 // Restoring keeps each row's id when this installation has no row of that id
 // for another matter, and gives the row a new id when it has (the rows of the
 // document that point at it follow); it never writes over another matter's
-// rows. Rows of the matter that the document does not hold are left alone.
+// rows. Rows of the matter that the document does not hold are left alone,
+// unless the document is a newer copy of the matter than this installation
+// holds: then it stands for the whole of the tool's work on it, and a row it
+// lacks was deleted where that copy was made, so it goes here too.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,9 +106,28 @@ struct RestoredWork {
 // transaction. Validation when the text is not a work document of this tool;
 // the database's error, with the table, when a row cannot be written; a
 // document whose rows point at rows this installation lacks is refused.
-// A run restoring many matters passes its `layout`.
+// With `replaces` (the document is a newer copy of the matter than the one
+// here), the matter's rows of the tool's tables that the document does not
+// hold are removed. A run restoring many matters passes its `layout`.
 Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
                                          std::string_view document_text, const PlacedDocuments& documents = {},
-                                         WorkLayout* layout = nullptr);
+                                         WorkLayout* layout = nullptr, bool replaces = false);
+
+// One tool's work on one matter, among many restored together.
+struct WorkToRestore {
+    std::string_view tool_id;
+    std::string matter_id;
+    std::string_view document_text;
+    const PlacedDocuments* documents = nullptr;  // none: no documents placed here
+    bool replaces = false;                       // as for restore_matter_work
+};
+
+// The same for many works at once (several matters, several tools): one
+// statement a table writes the rows of all of them, and one a table checks
+// their links. All or nothing: a work that cannot be restored fails the lot,
+// with that work's reason, and the caller (holding a savepoint) can take the
+// works one by one to find which.
+Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const WorkToRestore> works,
+                                          WorkLayout& layout);
 
 }  // namespace tb::published

@@ -505,18 +505,20 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
         else failure = read.error();
     }
 
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ImportCounts> {
-        TB_TRY_VOID(mark_processed(c, delivered, mirrored_at));
-        TB_TRY(auto n, apply_snapshots(c, snapshots));
-        if (!failure) {
+    // What was delivered, then what arrived in batches (the writer let go
+    // between them), then the time of the run when nothing failed.
+    TB_TRY_VOID(mark_processed_in_pieces(state, delivered, mirrored_at));
+    TB_TRY(auto counts, apply_snapshots_in_batches(state, snapshots));
+    if (failure) return *failure;
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
             TB_TRY(auto now, repo::read_settings(c));
             now.sync.graph_last_synced_at = db::now_rfc3339();
             TB_TRY_VOID(repo::write_settings(c, now));
-        }
-        return n;
-    }));
-    if (failure) return *failure;
+            return {};
+        }));
+    }
     out.matters_imported = counts.imported;
     out.matters_skipped = counts.skipped;
     out.matters_deleted = counts.deleted;

@@ -92,6 +92,13 @@ Result<std::set<std::string>> live_matters(db::Connection& c, const std::vector<
 // tool's table once for many matters, few enough that their rows stay small.
 constexpr std::size_t kWorkBatch = 256;
 
+// The snapshots applied under the writer at a time: their rows are written
+// together, a statement a table.
+constexpr std::size_t kImportBatch = 64;
+
+// The delivered entries marked under the writer at a time.
+constexpr std::size_t kMarkPiece = 200;
+
 }  // namespace
 
 fs::path ChangeFile::relative_path() const { return fs::path(kDataFolder) / entity_type / (entity_id + ".json"); }
@@ -208,6 +215,18 @@ Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& e
     TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
                           "id IN (SELECT value FROM json_each(?2))",
                           at, Json(entry_ids).dump()));
+    return {};
+}
+
+Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
+                                      const std::string& at) {
+    for (std::size_t from = 0; from < entry_ids.size(); from += kMarkPiece) {
+        const std::vector<std::string> piece(entry_ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                             entry_ids.begin() +
+                                                 static_cast<std::ptrdiff_t>(std::min(entry_ids.size(), from + kMarkPiece)));
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) { return mark_processed(c, piece, at); }));
+    }
     return {};
 }
 
@@ -348,15 +367,51 @@ Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local) 
 }
 
 // The matter, then each tool's work that came with it; a tool this
-// installation does not have is passed over.
-Result<void> import_one(db::Connection& c, const Snapshot& s, published::WorkLayout* layout = nullptr) {
+// installation does not have is passed over. `replaces`: the copy is newer
+// than the local row, so its tools' work stands for all of theirs.
+Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, published::WorkLayout* layout = nullptr) {
     const matter::Matter& m = *s.matter;
     TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
     for (const auto& [tool_id, work] : s.tools)
         if (published::publishes_matter_work(tool_id))
-            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout));
+            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout, replaces));
     return {};
+}
+
+// Many newer copies at once: each matter's own row, then the work of all
+// their tools together, a statement a table. All or nothing.
+Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, published::WorkLayout& layout) {
+    std::map<std::optional<std::string>, std::string> owners;  // the copy's profile -> the owner here
+    std::vector<published::WorkToRestore> works;
+    for (const Snapshot* s : taken) {
+        const matter::Matter& m = *s->matter;
+        auto owner = owners.find(m.profile_id);
+        if (owner == owners.end()) {
+            TB_TRY(auto chosen, repo::choose_import_profile(c, m.profile_id));
+            owner = owners.emplace(m.profile_id, std::move(chosen)).first;
+        }
+        TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner->second));
+        for (const auto& [tool_id, work] : s->tools)
+            if (published::publishes_matter_work(tool_id))
+                works.push_back(published::WorkToRestore{tool_id, m.id, work, nullptr, true});
+    }
+    if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
+    return {};
+}
+
+// The local rows of the matters, by id, read with one statement.
+Result<std::map<std::string, MatterStamp>> matter_stamps(db::Connection& c, std::span<const Snapshot> snapshots) {
+    std::vector<std::string> ids;
+    for (const auto& s : snapshots) ids.push_back(s.matter_id);
+    std::map<std::string, MatterStamp> out;
+    TB_TRY_VOID(c.query("SELECT id, updated_at, sync_version, deleted_at FROM matters WHERE id IN (SELECT value FROM "
+                        "json_each(?1))",
+                        [&](const db::Row& r) {
+                            out.emplace(r.text(0), MatterStamp{r.text(1), r.int64(2), r.opt_text(3)});
+                        },
+                        Json(ids).dump()));
+    return out;
 }
 
 }  // namespace
@@ -366,8 +421,11 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
     std::optional<published::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
     ImportCounts n;
+    TB_TRY(const auto stamps, matter_stamps(c, snapshots));
+    std::vector<const Snapshot*> taken;
     for (const auto& s : snapshots) {
-        TB_TRY(auto local, matter_stamp(c, s.matter_id));
+        std::optional<MatterStamp> local;
+        if (auto it = stamps.find(s.matter_id); it != stamps.end()) local = it->second;
         switch (judge_snapshot(s, local)) {
             case Take::skip: ++n.skipped; break;
             case Take::remove:
@@ -376,19 +434,42 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
                                       db::now_rfc3339(), s.matter_id));
                 ++n.deleted;
                 break;
-            case Take::import: {
-                auto taken =
-                    db::in_transaction(c, [&](db::Connection& inner) { return import_one(inner, s, layout); });
-                if (!taken.ok()) {
-                    report("the copy of matter " + s.matter_id + " could not be taken: " + taken.error().message() +
-                           "; passed over");
-                    ++n.skipped;
-                    break;
-                }
-                ++n.imported;
-                break;
-            }
+            case Take::import: taken.push_back(&s); break;
         }
+    }
+    if (taken.empty()) return n;
+    // All the newer copies together; when one of them cannot be taken, each
+    // is taken on its own, so that only that one is passed over.
+    auto together = db::in_transaction(c, [&](db::Connection& inner) { return import_many(inner, taken, *layout); });
+    if (together.ok()) {
+        n.imported += taken.size();
+        return n;
+    }
+    for (const Snapshot* s : taken) {
+        auto one = db::in_transaction(c, [&](db::Connection& inner) { return import_one(inner, *s, true, layout); });
+        if (!one.ok()) {
+            report("the copy of matter " + s->matter_id + " could not be taken: " + one.error().message() +
+                   "; passed over");
+            ++n.skipped;
+            continue;
+        }
+        ++n.imported;
+    }
+    return n;
+}
+
+Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
+    published::WorkLayout layout;
+    ImportCounts n;
+    for (std::size_t from = 0; from < snapshots.size(); from += kImportBatch) {
+        const auto batch = snapshots.subspan(from, std::min(kImportBatch, snapshots.size() - from));
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return apply_snapshots(c, batch, &layout);
+        }));
+        n.imported += counts.imported;
+        n.skipped += counts.skipped;
+        n.deleted += counts.deleted;
     }
     return n;
 }
@@ -463,7 +544,8 @@ Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::stri
         TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
                               at, s.matter_id));
     } else {
-        TB_TRY_VOID(import_one(c, s));
+        TB_TRY(auto local, matter_stamp(c, s.matter_id));
+        TB_TRY_VOID(import_one(c, s, !local || s.matter->sync_version > local->sync_version));
     }
     TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
                           "((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = 'matter_tool_data' AND "

@@ -67,6 +67,11 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
 // Marks the entries delivered ('processed' at `at`), leaving alone any that
 // is no longer pending.
 Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
+// The same under the writer, a piece at a time, each its own transaction:
+// a save sent meanwhile waits for one piece, not for the whole run's entries.
+// A run stopped part-way leaves the rest pending; the next writes them again.
+Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
+                                      const std::string& at);
 
 // One matter change file as read from a destination.
 struct Snapshot {
@@ -118,6 +123,13 @@ struct ImportCounts {
 // `layout`, when given, is the run's, kept across its batches.
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
                                      published::WorkLayout* layout = nullptr);
+
+// The same in batches of matters, each in a transaction of its own under
+// the writer, which is let go between them: a save sent meanwhile waits for
+// one batch, not the whole run. Each matter comes in whole or not at all; a
+// run that stops part-way leaves the rest for the next, which finds the same
+// files.
+Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots);
 
 // The snapshot file of one matter, read; Validation when it holds another
 // matter than the one it is named after.

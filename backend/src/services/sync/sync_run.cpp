@@ -28,9 +28,6 @@ namespace {
 // changes against the same files.
 std::mutex g_run_mutex;
 
-// The snapshots applied under the writer at a time.
-constexpr std::size_t kImportBatch = 64;
-
 std::string shown(const fs::path& p) { return files::path_text(p); }
 
 bool graph_connected(const settings::AppSettings& s) {
@@ -172,23 +169,11 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     // let go between them, so a save waits for one batch, not the whole run.
     // Each matter comes in whole or not at all; a run that stops part-way
     // leaves the rest for the next, which finds the same files.
-    if (settle && !pushed.delivered.empty()) {
-        TB_TRY(auto db, state.lock_db());
-        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) {
-            return mark_processed(c, pushed.delivered, mirrored_at);
-        }));
-    }
-    published::WorkLayout layout;
-    for (std::size_t from = 0; from < snapshots.size(); from += kImportBatch) {
-        const std::span<const Snapshot> batch(snapshots.data() + from, std::min(kImportBatch, snapshots.size() - from));
-        TB_TRY(auto db, state.lock_db());
-        TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) {
-            return apply_snapshots(c, batch, &layout);
-        }));
-        summary.matters_imported += counts.imported;
-        summary.matters_skipped += counts.skipped;
-        summary.matters_deleted += counts.deleted;
-    }
+    if (settle) TB_TRY_VOID(mark_processed_in_pieces(state, pushed.delivered, mirrored_at));
+    TB_TRY(auto counts, apply_snapshots_in_batches(state, snapshots));
+    summary.matters_imported += counts.imported;
+    summary.matters_skipped += counts.skipped;
+    summary.matters_deleted += counts.deleted;
     if (failure) return *failure;
     TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(data_safety::remote_backup_stub(db.conn(), state.data_dir(), settings, folder));

@@ -1,23 +1,22 @@
 import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
-import { useQueryClient } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import { attachMatterTool, detachMatterTool, mattersApi, matterGetAutofillDrift, type MatterFile, type MatterHub, type UpdateMatterInput } from '../../api/matters'
+import { attachMatterTool, detachMatterTool, mattersApi, type MatterFile, type MatterHub } from '../../api/matters'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
-import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, stillUnsaved, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
+import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
-import { queryKeys } from '../../lib/queryKeys'
-import { isToolEnabled, notifyMatterSaved, toolRegistry, useIsMobile } from '../../lib/tools'
+import { isToolEnabled, toolRegistry, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
 import type { HubEditing, IdentityDrafts, SaveOutcome } from './hubEditing'
 import { ClientServicesPanel } from './ClientServicesPanel'
+import { useHubSaves, type UnsavedHubFields } from './useHubSaves'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
 import { CompletionDashboard } from './completion/CompletionDashboard'
@@ -54,11 +53,9 @@ export function MatterHubPage() {
   const { session, solicitorProfiles } = useProfile()
   const { settings } = useAppSettings()
   const companion = useIsMobile()
-  const queryClient = useQueryClient()
   const refreshMatter = useRefreshMatter()
   const [params, setParams] = useSearchParams()
   const [hub, setHub] = useState<MatterHub | null>(null)
-  const [saving, setSaving] = useState(false)
   const [drafts, setDrafts] = useState<IdentityDrafts>({ title: '', reference: '', clientName: '' })
   const draftsRef = useRef(drafts)
   draftsRef.current = drafts
@@ -75,7 +72,7 @@ export function MatterHubPage() {
   // saved (typed while another field's save was in flight) laid over it.
   const hubRef = useRef(hub)
   hubRef.current = hub
-  const unsaved = useRef({ profile: new Set<string>(), dates: new Set<string>() })
+  const unsaved = useRef<UnsavedHubFields>({ profile: new Set(), dates: new Set() })
   useEffect(() => {
     unsaved.current = { profile: new Set(), dates: new Set() }
   }, [matterId])
@@ -112,46 +109,7 @@ export function MatterHubPage() {
     setDrafts((d) => refreshedDrafts(d, previous, matter))
   }, [matter])
 
-  const saveMatter = useCallback(
-    async (patch: UpdateMatterInput): Promise<SaveOutcome> => {
-      setSaving(true)
-      // A read of the hub that began before this save would put back values
-      // the save changes: it is dropped, and the hub is read again after it.
-      await queryClient.cancelQueries({ queryKey: queryKeys.matterHub(patch.id) })
-      // What this save sends is no longer unsaved (unless typed on since).
-      const local = hubRef.current
-      if (patch.case_profile) unsaved.current.profile = new Set(stillUnsaved(unsaved.current.profile, local?.case_profile, patch.case_profile))
-      if (patch.key_dates) unsaved.current.dates = new Set(stillUnsaved(unsaved.current.dates, local?.key_dates, patch.key_dates))
-      try {
-        await mattersApi.updateMatter(patch)
-        // Tools that follow the matter (the diary's deadlines from its key dates) catch up.
-        await notifyMatterSaved(settings, patch.id, Object.keys(patch).filter((k) => k !== 'id'))
-        await refreshMatter(patch.id)
-        toast.success('Saved')
-        if (patch.case_profile || patch.key_dates || 'client_name' in patch || 'reference' in patch || 'title' in patch) {
-          matterGetAutofillDrift(patch.id)
-            .then((d) => {
-              if (d && d.mismatch_count > 0) {
-                toast.warning(`Hub updated — ${d.mismatch_count} tool field(s) differ. Review Overview → Hub vs tool drift, then Apply hub values when ready.`, { duration: 10000 })
-              }
-            })
-            .catch(() => {})
-        }
-        return { ok: true }
-      } catch (err) {
-        // What this save carried is still not stored: it stays on screen over later reads.
-        const stored = queryClient.getQueryData<MatterHub>(queryKeys.matterHub(patch.id))
-        if (patch.case_profile) for (const k of changedKeys(stored?.case_profile, patch.case_profile)) unsaved.current.profile.add(k)
-        if (patch.key_dates) for (const k of changedKeys(stored?.key_dates, patch.key_dates)) unsaved.current.dates.add(k)
-        const error = errorText(err, 'Save failed')
-        toast.error(error)
-        return { ok: false, error }
-      } finally {
-        setSaving(false)
-      }
-    },
-    [queryClient, refreshMatter, settings],
-  )
+  const { saveMatter, saving } = useHubSaves(settings, hubRef, unsaved)
 
   const identityInFlight = useRef<string | null>(null)
   const saveIdentity = useCallback(async (): Promise<SaveOutcome> => {

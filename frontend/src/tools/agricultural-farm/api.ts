@@ -4,7 +4,8 @@
 // the archive search as the viewer sees it), each declared with its argument
 // keys in the back end's order, and the records only the farm carries.
 import { command } from '../../api/command'
-import { defectRegisterCommands } from '../../components/defectRegister/commands'
+import { defectRegisterCommands } from '../../api/defectRegister'
+import type { RegisterRecords } from '../../components/defectRegister/commands'
 import type {
   ArchiveEntry, ArchiveFilter, PushResult, RegisterDefect, RegisterDetail, Resolution, TemplateUploadResult, WipSummaryCounts,
 } from '../../components/defectRegister/types'
@@ -51,7 +52,7 @@ export interface AftDetail extends RegisterDetail {
   suggestions: { template_id: string; template_key: string; title: string; category: string; reason: string; priority: number }[]
 }
 
-const register = defectRegisterCommands<AftDetail>('aft')
+const register = defectRegisterCommands<RegisterRecords<AftDetail>>('aft')
 const commands = {
   getEntitlements: command('aft_get_entitlements', ['matterId']),
   saveEntitlements: command('aft_save_entitlements', ['matterId', 'entitlements']),

@@ -64,7 +64,10 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
     }
     body = (
       <div className={cn(value.meta.simple_view && 'text-base md:text-lg [&_h2]:text-2xl')}>
-        {calculation.isFetching && <p className="-mt-2 mb-2 text-right text-xs text-muted-foreground" role="status">Recalculating…</p>}
+        {/* The line keeps its room while empty: were it to come and go, the
+            sections below would jump under the pointer as each recalculation
+            starts and ends, and a click aimed at a line would land beside it. */}
+        <p className="-mt-2 mb-2 h-4 text-right text-xs text-muted-foreground" role="status">{calculation.isFetching ? 'Recalculating…' : ''}</p>
         {section === 'apportionments' ? <ApportionmentsTab {...props} />
           : section === 'mortgage' ? <MortgageTab {...props} />
           : section === 'statement' ? <StatementTab {...props} />

@@ -198,6 +198,7 @@ const c = {
   saveDisbursement: command('trb_save_disbursement', ['disbursement', 'actorProfileId']),
   deleteDisbursement: command('trb_delete_disbursement', ['id', 'actorProfileId']),
   generateInvoice: command('trb_generate_invoice', ['input']),
+  generateInvoices: command('trb_generate_invoices', ['inputs']),
   saveInvoice: command('trb_save_invoice', ['invoice', 'actorProfileId']),
   deleteInvoice: command('trb_delete_invoice', ['id', 'actorProfileId']),
   previewNarrative: command('trb_preview_narrative', ['matterId', 'narrativeMode', 'timeEntryIds', 'disbursementIds']),
@@ -237,6 +238,8 @@ export const trbApi = {
   saveDisbursement: (disbursement: Disbursement, actorProfileId: string | null) => c.saveDisbursement<Disbursement>({ disbursement, actorProfileId }),
   deleteDisbursement: (id: string, actorProfileId: string | null) => c.deleteDisbursement<null>({ id, actorProfileId }),
   generateInvoice: (input: InvoiceDraftInput) => c.generateInvoice<Invoice>({ input }),
+  // An invoice run: one invoice per input, numbered in the order given.
+  generateInvoices: (inputs: InvoiceDraftInput[]) => c.generateInvoices<Invoice[]>({ inputs }),
   saveInvoice: (invoice: Invoice, actorProfileId: string | null) => c.saveInvoice<Invoice>({ invoice, actorProfileId }),
   deleteInvoice: (id: string, actorProfileId: string | null) => c.deleteInvoice<null>({ id, actorProfileId }),
   previewNarrative: (matterId: string, narrativeMode: NarrativeMode, timeEntryIds: string[], disbursementIds: string[]) =>

@@ -3,7 +3,8 @@
 // into the other tools and the archive search), each declared with its
 // argument keys in the back end's order, and the records only it carries.
 import { command } from '../../api/command'
-import { defectRegisterCommands } from '../../components/defectRegister/commands'
+import { defectRegisterCommands } from '../../api/defectRegister'
+import type { RegisterRecords } from '../../components/defectRegister/commands'
 import type {
   ArchiveEntry, ArchiveFilter, GeneratedDocument, PushResult, RegisterDefect, RegisterDetail, WipSummaryCounts,
 } from '../../components/defectRegister/types'
@@ -31,7 +32,7 @@ export interface PushAction {
   enabled: boolean
 }
 
-const register = defectRegisterCommands<TdrDetail>('tdr')
+const register = defectRegisterCommands<RegisterRecords<TdrDetail>>('tdr')
 const commands = {
   deleteDefect: command('tdr_delete_defect', ['id']),
   listPushActions: command('tdr_list_push_actions', ['matterId', 'defectId']),

@@ -1,6 +1,8 @@
 // Bank statements in, matched to the ledger, and reconciliations. An import
 // and an application of matches are each one transaction; every matter whose
 // rows were reconciled is stamped and announced with it.
+#include <map>
+
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -11,6 +13,7 @@
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
 #include "services/read_db.hpp"
+#include "services/write_pieces.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::client_account {
@@ -56,24 +59,57 @@ Result<std::vector<MatchSuggestion>> ca_suggest_matches(AppState& state, std::st
     return suggest_import_matches(db.conn(), import_id);
 }
 
+// The matching is worked out on a reader, so saves go on meanwhile; the
+// writer is taken only to apply it, in short pieces (services/write_pieces),
+// a matter's matches at a time with its stamp and announcement. A line or row
+// that changed in between is left as it is (apply_proposed_matches).
 Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::string import_id,
                                                      std::optional<std::int32_t> min_confidence) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<AutoReconcileResult> {
-        TB_TRY(std::vector<MatchSuggestion> suggestions, suggest_import_matches(c, import_id));
-        TB_TRY(AppliedMatches applied, apply_import_matches(c, import_id, min_confidence.value_or(80)));
-        for (const auto& matter : applied.matter_ids)
-            TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter));
-        return AutoReconcileResult{import_id, suggestions.size(), applied.applied};
-    });
+    std::vector<ProposedMatch> proposed;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(proposed, propose_import_matches(reader.conn(), import_id));
+    }
+    const std::size_t suggestions = proposed.size();
+    const std::int32_t minimum = min_confidence.value_or(80);
+    std::map<std::optional<std::string>, std::vector<ProposedMatch>> by_matter;
+    for (auto& p : proposed)
+        if (p.suggestion.confidence >= minimum) by_matter[p.matter_id].push_back(std::move(p));
+    std::vector<const std::vector<ProposedMatch>*> groups;
+    for (const auto& [matter, group] : by_matter) groups.push_back(&group);
+    std::int32_t applied = 0, in_piece = 0;
+    TB_TRY_VOID(write_in_pieces(
+        state, groups.size(), [&](db::Connection&) -> Result<void> {
+            in_piece = 0;
+            return {};
+        },
+        [&](db::Connection& c, std::size_t i) -> Result<void> {
+            TB_TRY(AppliedMatches done, apply_proposed_matches(c, import_id, *groups[i]));
+            for (const auto& matter : done.matter_ids)
+                TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter));
+            in_piece += done.applied;
+            return {};
+        },
+        [&](db::Connection&) -> Result<void> {
+            applied += in_piece;
+            return {};
+        }));
+    return AutoReconcileResult{import_id, suggestions, applied};
 }
 
+// Worked out on a reader, stored under the writer in one short insert. The
+// figures are those of the moment they were read: an entry saved meanwhile
+// is as if saved just after the reconciliation was started, which reads
+// nothing the insert changes.
 Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank_account_id, std::string period_start,
                                                std::string period_end) {
+    Reconciliation r;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(r, work_out_reconciliation(reader.conn(), bank_account_id, period_start, period_end));
+    }
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
-        return start_reconciliation(c, bank_account_id, period_start, period_end);
-    });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return store_reconciliation(c, std::move(r)); });
 }
 
 // The signed-in profile completes it; a page cannot name someone else.

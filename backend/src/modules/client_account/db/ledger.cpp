@@ -39,6 +39,11 @@ Result<void> restrict_to(db::Connection& c, Query& q, const Viewer& v, bool keep
 }
 
 const char* const kBooked = " WHERE t.deleted_at IS NULL AND t.source_type <> 'suggested'";
+// The balances held per ledger (migration 045), under the entries' own column
+// names so that the viewer's and the filter's conditions read the same.
+const char* const kHeldLedgers =
+    "(SELECT NULLIF(ledger_matter, '') AS matter_id, bank_account_id, status, category, balance_cents FROM "
+    "ca_ledger_balances) t";
 const char* const kSigned = "CASE WHEN t.status = 'void' THEN 0 WHEN t.direction = 'debit' THEN -t.amount_cents "
                             "ELSE t.amount_cents END";
 
@@ -68,6 +73,9 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
     if (auto v = given(f.bank_account_id)) q.add("t.bank_account_id = ?#", *v);
     if (auto v = given(f.status)) q.add("t.status = ?#", *v);
     if (auto v = given(f.category)) q.add("t.category = ?#", *v);
+    // Up to here every condition selects whole ledgers, which the stored
+    // balances answer; a date range or a search picks entries within them.
+    const Query whole_ledgers = q;
     if (auto v = given(f.date_from)) q.add("t.transaction_date >= ?#", *v);
     if (auto v = given(f.date_to)) q.add("t.transaction_date <= ?#", *v);
     if (auto v = given(f.search))
@@ -75,20 +83,40 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
               "coalesce(m.client_name, '') || char(31) || t.description || char(31) || coalesce(t.reference, '') || "
               "char(31) || coalesce(t.payee_payer, '')), lower(?#)) > 0",
               *v);
+    const bool picks_entries = q.params.size() != whole_ledgers.params.size();
+
+    // The running balance of the newest line is the selection's whole
+    // balance; each older line's is the one after it less that line's amount.
+    std::int64_t balance = 0;
+    const auto read_total = [&](const db::Row& r) -> Result<void> {
+        TB_TRY(balance, db::col_int64(r, 0));
+        return {};
+    };
+    if (picks_entries)
+        TB_TRY_VOID(run(c,
+                        "SELECT COALESCE(SUM(" + std::string(kSigned) +
+                            "), 0) FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked +
+                            q.where,
+                        q, read_total));
+    else
+        TB_TRY_VOID(run(c,
+                        std::string("SELECT COALESCE(SUM(t.balance_cents), 0) FROM ") + kHeldLedgers +
+                            " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1" + whole_ledgers.where,
+                        whole_ledgers, read_total));
+
     const std::string cols =
         "t.id, t.matter_id, t.bank_account_id, t.transaction_date, t.value_date, t.transaction_type, t.category, "
         "t.direction, t.amount_cents, t.vat_amount_cents, t.net_amount_cents, t.description, t.reference, "
         "t.payee_payer, t.status, t.source_type, t.source_tool, t.source_ref, t.source_key, t.reconciliation_id, "
         "t.bank_statement_line_id, t.matched_transaction_id, t.assigned_profile_id, t.notes, t.sort_order, "
         "t.created_at, t.updated_at";
-    const std::string order = "t.transaction_date, t.sort_order, t.created_at, t.id";
-    const std::string sql =
-        "SELECT * FROM (SELECT " + cols +
-        ", m.id IS NOT NULL, m.title, m.reference, m.profile_id, m.client_name, SUM(" + kSigned +
-        ") OVER (ORDER BY " + order + " ROWS UNBOUNDED PRECEDING), row_number() OVER (ORDER BY " + order +
-        ") AS seq FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked + q.where +
-        ") ORDER BY seq DESC LIMIT 500";
+    const std::string sql = "SELECT " + cols +
+                            ", m.id IS NOT NULL, m.title, m.reference, m.profile_id, m.client_name, " + kSigned +
+                            " FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked + q.where +
+                            " ORDER BY t.transaction_date DESC, t.sort_order DESC, t.created_at DESC, t.id DESC "
+                            "LIMIT 500";
     std::vector<LedgerEntry> out;
+    out.reserve(500);
     TB_TRY_VOID(run(c, sql, q, [&](const db::Row& r) -> Result<void> {
         LedgerEntry e;
         TB_TRY(e.transaction, read_transaction_row(r));
@@ -102,7 +130,9 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
         } else {
             e.matter_title = "Unallocated";
         }
-        TB_TRY(e.running_balance_cents, db::col_int64(r, 32));
+        TB_TRY(std::int64_t moved, db::col_int64(r, 32));
+        e.running_balance_cents = balance;
+        balance -= moved;
         out.push_back(std::move(e));
         return {};
     }));
@@ -112,9 +142,11 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
 Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     Query scope;
     TB_TRY_VOID(restrict_to(c, scope, viewer, false));
-    const std::string from = " FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id";
+    // From the balances held per ledger: one row per matter, account, status
+    // and category, never the entries themselves.
+    const std::string from = std::string(" FROM ") + kHeldLedgers + " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1";
     AccountsStats s;
-    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(" + std::string(kSigned) + "), 0)" + from + kBooked + scope.where, scope,
+    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + from + scope.where, scope,
                     [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.total_funds_cents, db::col_int64(r, 0));
                         return {};
@@ -134,10 +166,9 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // One row per matter in view: its balance, office money, whether closed.
     TB_TRY_VOID(run(
         c,
-        "SELECT COALESCE(SUM(" + std::string(kSigned) +
-            "), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), COALESCE(MAX(m.status IN ('archived', "
-            "'completed')), 0)" +
-            from + kBooked + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
+        "SELECT COALESCE(SUM(t.balance_cents), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), "
+        "COALESCE(MAX(m.status IN ('archived', 'completed')), 0)" +
+            from + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
         scope, [&](const db::Row& r) -> Result<void> {
             ComplianceInput in;
             in.matter_id = "";

@@ -1,6 +1,10 @@
 #include "modules/client_account/db/statements.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/euro_text.hpp"
 #include "db/app_meta.hpp"
@@ -88,6 +92,29 @@ std::int64_t signed_cents(TransactionDirection d, std::int64_t cents) {
     return d == TransactionDirection::debit ? -cents : cents;
 }
 
+// A text column in place, without a copy (valid until the row moves on).
+std::string_view text_at(const db::Row& r, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(r.raw(), i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(r.raw(), i))) : std::string_view();
+}
+
+// What the matching engine reads of a ledger row (the rest stays default).
+Result<Transaction> read_candidate(const db::Row& r) {
+    Transaction t;
+    TB_TRY(t.id, db::col_text(r, 0));
+    TB_TRY(t.matter_id, db::col_opt_text(r, 1));
+    TB_TRY(t.transaction_date, db::col_text(r, 2));
+    TB_TRY(t.reference, db::col_opt_text(r, 3));
+    TB_TRY(t.amount_cents, db::col_int64(r, 4));
+    TB_TRY(std::string_view direction, db::col_text_view(r, 5));
+    t.direction = from_stored<TransactionDirection>(direction);
+    TB_TRY(std::string_view status, db::col_text_view(r, 6));
+    t.status = from_stored<TransactionStatus>(status);
+    TB_TRY(std::string_view source, db::col_text_view(r, 7));
+    t.source_type = from_stored<SourceType>(source);
+    return t;
+}
+
 }  // namespace
 
 Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
@@ -146,32 +173,68 @@ Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const st
                                         read_line, import_id);
 }
 
-Result<std::vector<MatchSuggestion>> suggest_import_matches(db::Connection& c, const std::string& import_id) {
+Result<std::vector<ProposedMatch>> propose_import_matches(db::Connection& c, const std::string& import_id) {
     TB_TRY(std::vector<StatementLine> lines, list_import_lines(c, import_id));
-    if (lines.empty()) return std::vector<MatchSuggestion>{};
-    TB_TRY(std::vector<Transaction> txs, list_account_transactions(c, lines.front().bank_account_id));
+    if (lines.empty()) return std::vector<ProposedMatch>{};
+    // Only rows that can be proposed at all: booked, live, not void and tied
+    // to no line yet, in the ledger's order (the engine's tie-break).
+    TB_TRY(std::vector<Transaction> txs,
+           db::read_rows<Transaction>(
+               c,
+               "SELECT id, matter_id, transaction_date, reference, amount_cents, direction, status, source_type "
+               "FROM ca_transactions WHERE bank_account_id = ?1 AND deleted_at IS NULL AND source_type <> "
+               "'suggested' AND status <> 'void' AND bank_statement_line_id IS NULL ORDER BY transaction_date, "
+               "sort_order, created_at, id",
+               read_candidate, lines.front().bank_account_id));
     TB_TRY(CaSettings s, load_ca_settings(c));
-    return match_statement_lines(lines, txs, s.reconciliation_tolerance_cents);
+    std::vector<MatchSuggestion> suggestions = match_statement_lines(lines, txs, s.reconciliation_tolerance_cents);
+    std::unordered_map<std::string_view, const Transaction*> by_id;
+    by_id.reserve(suggestions.size());
+    for (const auto& t : txs) by_id.emplace(t.id, &t);
+    std::vector<ProposedMatch> out;
+    out.reserve(suggestions.size());
+    for (auto& sug : suggestions) {
+        const Transaction& t = *by_id.at(sug.transaction_id);
+        out.push_back({std::move(sug), t.matter_id, t.transaction_date, t.reference, t.amount_cents, t.direction});
+    }
+    return out;
 }
 
-Result<AppliedMatches> apply_import_matches(db::Connection& c, const std::string& import_id,
-                                            std::int32_t min_confidence) {
-    TB_TRY(std::vector<MatchSuggestion> suggestions, suggest_import_matches(c, import_id));
+Result<std::vector<MatchSuggestion>> suggest_import_matches(db::Connection& c, const std::string& import_id) {
+    TB_TRY(std::vector<ProposedMatch> proposed, propose_import_matches(c, import_id));
+    std::vector<MatchSuggestion> out;
+    out.reserve(proposed.size());
+    for (auto& p : proposed) out.push_back(std::move(p.suggestion));
+    return out;
+}
+
+Result<AppliedMatches> apply_proposed_matches(db::Connection& c, const std::string& import_id,
+                                              const std::vector<ProposedMatch>& proposed) {
     AppliedMatches out;
     const std::string now = db::now_rfc3339();
-    for (const auto& s : suggestions) {
-        if (s.confidence < min_confidence) continue;
-        TB_TRY(int changed, c.execute("UPDATE ca_bank_statement_lines SET match_status = 'matched', "
-                                      "matched_transaction_id = ?1, match_confidence = ?2, match_reason = ?3, "
-                                      "updated_at = ?4 WHERE id = ?5 AND match_status = 'unmatched' AND deleted_at "
-                                      "IS NULL",
-                                      s.transaction_id, s.confidence, s.reason, now, s.statement_line_id));
-        if (changed == 0) continue;
-        TB_TRY_VOID(c.execute("UPDATE ca_transactions SET bank_statement_line_id = ?1, status = 'reconciled', "
-                              "updated_at = ?2 WHERE id = ?3 AND deleted_at IS NULL",
-                              s.statement_line_id, now, s.transaction_id));
-        TB_TRY(Transaction t, fetch_transaction(c, s.transaction_id));
-        if (t.matter_id) out.matter_ids.insert(*t.matter_id);
+    for (const auto& p : proposed) {
+        const MatchSuggestion& s = p.suggestion;
+        TB_TRY(std::int64_t line_free,
+               db::read_count(c,
+                              "SELECT COUNT(*) FROM ca_bank_statement_lines WHERE id = ?1 AND match_status = "
+                              "'unmatched' AND deleted_at IS NULL",
+                              s.statement_line_id));
+        if (line_free == 0) continue;
+        // The row as it was proposed: still free and moving the same money
+        // on the same day under the same reference. A row changed since is
+        // left for the next run to judge again.
+        TB_TRY(int tied, c.execute("UPDATE ca_transactions SET bank_statement_line_id = ?1, status = 'reconciled', "
+                                   "updated_at = ?2 WHERE id = ?3 AND deleted_at IS NULL AND bank_statement_line_id "
+                                   "IS NULL AND status <> 'void' AND source_type <> 'suggested' AND amount_cents = "
+                                   "?4 AND direction = ?5 AND transaction_date = ?6 AND reference IS ?7",
+                                   s.statement_line_id, now, s.transaction_id, static_cast<long long>(p.amount_cents),
+                                   stored_text(p.direction), p.transaction_date, p.reference));
+        if (tied == 0) continue;
+        TB_TRY_VOID(c.execute("UPDATE ca_bank_statement_lines SET match_status = 'matched', "
+                              "matched_transaction_id = ?1, match_confidence = ?2, match_reason = ?3, "
+                              "updated_at = ?4 WHERE id = ?5",
+                              s.transaction_id, s.confidence, s.reason, now, s.statement_line_id));
+        if (p.matter_id) out.matter_ids.insert(*p.matter_id);
         ++out.applied;
     }
     if (out.applied > 0)
@@ -180,8 +243,8 @@ Result<AppliedMatches> apply_import_matches(db::Connection& c, const std::string
     return out;
 }
 
-Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string& bank_account_id,
-                                            const std::string& period_start, const std::string& period_end) {
+Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::string& bank_account_id,
+                                               const std::string& period_start, const std::string& period_end) {
     const auto start = dates::parse_iso_date(period_start);
     const auto end = dates::parse_iso_date(period_end);
     if (!start || period_start.size() != 10) return AppError::validation("Period start is not a date: " + period_start);
@@ -192,40 +255,113 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
     // Both sides at the period's end. A row matched to a line the bank shows
     // only after that day is still outstanding on that day, and a line
     // matched to a row the ledger holds only later is not yet in the ledger.
-    TB_TRY(auto lines, db::read_rows<StatementLine>(c,
-                                                    std::string("SELECT ") + kLineColumns +
-                                                        " FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND "
-                                                        "deleted_at IS NULL ORDER BY rowid",
-                                                    read_line, bank_account_id));
-    std::set<std::string> shown_by_end;  // lines the statement holds by the period's end
-    for (const auto& l : lines)
-        if (const auto day = statement_day(l.line_date); day && *day <= *end) shown_by_end.insert(l.id);
+    // Each side is read once, in the order it is stored (a ledger of years
+    // is read straight through, never row by row through another table),
+    // and the two are tied together here by the lines' positions.
+    struct Line {
+        std::string id;
+        std::optional<dates::Day> day;
+        std::optional<std::string> matched;  // the row a matched line records
+        std::int64_t amount_cents = 0;
+        TransactionDirection direction = TransactionDirection::credit;
+        bool shown = false;      // on the statement by the end
+        bool in_ledger = false;  // its row is in the ledger by the end
+    };
+    std::vector<Line> lines;
+    TB_TRY_VOID(c.query("SELECT id, line_date, amount_cents, direction, match_status, matched_transaction_id FROM "
+                        "ca_bank_statement_lines WHERE bank_account_id = ?1 AND deleted_at IS NULL ORDER BY rowid",
+                        [&](const db::Row& r) {
+                            Line l;
+                            l.id = r.text(0);
+                            l.day = statement_day(text_at(r, 1));
+                            l.shown = l.day && *l.day <= *end;
+                            l.amount_cents = r.int64(2);
+                            l.direction = text_at(r, 3) == "debit" ? TransactionDirection::debit
+                                                                    : TransactionDirection::credit;
+                            if (text_at(r, 4) == "matched") l.matched = r.opt_text(5);
+                            lines.push_back(std::move(l));
+                        },
+                        bank_account_id));
+    std::unordered_map<std::string_view, std::size_t> line_at;
+    line_at.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) line_at.emplace(lines[i].id, i);
 
-    std::vector<OutstandingItem> items;
-    std::set<std::string> booked_by_end;
+    // The ledger's rows by the period's end: booked, live, not void, dated by
+    // a real day no later than the end (text order is date order for a
+    // well-formed date, and a date that is not one never counts).
+    const std::string booked_by_end =
+        " FROM ca_transactions WHERE bank_account_id = ?1 AND deleted_at IS NULL AND source_type <> 'suggested' AND "
+        "status <> 'void' AND transaction_date = date(transaction_date) AND transaction_date <= ?2";
+    struct Outstanding {
+        OutstandingItem item;
+        std::int64_t sort_order = 0;
+        std::string created_at;
+    };
+    std::vector<Outstanding> open;
     std::int64_t ledger = account.opening_balance_cents;
-    TB_TRY(std::vector<Transaction> txs, list_account_transactions(c, bank_account_id));
-    for (const auto& t : txs) {
-        if (t.status == TransactionStatus::void_ || t.source_type == SourceType::suggested) continue;
-        const auto day = dates::parse_iso_date(t.transaction_date);
-        if (!day || *day > *end) continue;
-        ledger += signed_cents(t.direction, t.amount_cents);
-        booked_by_end.insert(t.id);
-        if (!t.bank_statement_line_id || !shown_by_end.count(*t.bank_statement_line_id))
-            items.push_back({"not_on_statement", t.id, t.transaction_date, t.description, t.amount_cents, t.direction});
+    TB_TRY_VOID(c.query(
+        "SELECT id, transaction_date, description, amount_cents, direction, bank_statement_line_id, sort_order, "
+        "created_at" + booked_by_end,
+        [&](const db::Row& r) {
+            const std::string_view id = text_at(r, 0);
+            const TransactionDirection direction =
+                text_at(r, 4) == "debit" ? TransactionDirection::debit : TransactionDirection::credit;
+            const std::int64_t amount = r.int64(3);
+            ledger += signed_cents(direction, amount);
+            bool on_statement = false;
+            if (!r.is_null(5))
+                if (auto at = line_at.find(text_at(r, 5)); at != line_at.end()) {
+                    Line& l = lines[at->second];
+                    on_statement = l.shown;
+                    if (l.matched && *l.matched == id) l.in_ledger = true;  // the two records of one movement
+                }
+            if (!on_statement)
+                open.push_back({{"not_on_statement", std::string(id), r.text(1), r.text(2), amount, direction},
+                                r.int64(6),
+                                r.text(7)});
+        },
+        bank_account_id, period_end));
+    // The ledger's order: date, then the order entered.
+    std::sort(open.begin(), open.end(), [](const Outstanding& a, const Outstanding& b) {
+        return std::tie(a.item.date, a.sort_order, a.created_at, a.item.id) <
+               std::tie(b.item.date, b.sort_order, b.created_at, b.item.id);
+    });
+    std::vector<OutstandingItem> items;
+    items.reserve(open.size());
+    for (auto& o : open) items.push_back(std::move(o.item));
+
+    // A shown line matched to a row that does not point back at it is
+    // looked up by the row's id; so are the descriptions of the lines that
+    // are not in the ledger (few: the rest are never copied).
+    std::vector<std::string> ask_rows;
+    for (const auto& l : lines)
+        if (l.shown && l.matched && !l.in_ledger) ask_rows.push_back(*l.matched);
+    std::unordered_set<std::string> booked_rows;
+    if (!ask_rows.empty())
+        TB_TRY_VOID(c.query("SELECT id" + booked_by_end + " AND id IN (SELECT value FROM json_each(?3))",
+                            [&](const db::Row& r) { booked_rows.insert(r.text(0)); }, bank_account_id, period_end,
+                            json::to_text(ask_rows)));
+    std::vector<std::string> ask_lines;
+    for (auto& l : lines) {
+        if (l.shown && l.matched && !l.in_ledger && booked_rows.count(*l.matched)) l.in_ledger = true;
+        if (l.shown && !l.in_ledger) ask_lines.push_back(l.id);
     }
+    std::unordered_map<std::string, std::string> descriptions;
+    if (!ask_lines.empty())
+        TB_TRY_VOID(c.query("SELECT id, description FROM ca_bank_statement_lines WHERE id IN (SELECT value FROM "
+                            "json_each(?1))",
+                            [&](const db::Row& r) { descriptions.emplace(r.text(0), r.text(1)); },
+                            json::to_text(ask_lines)));
+
     std::int64_t statement = account.opening_balance_cents;
     for (const auto& l : lines) {
-        if (!shown_by_end.count(l.id)) continue;
+        if (!l.shown) continue;
         statement += signed_cents(l.direction, l.amount_cents);
-        const bool in_ledger = l.match_status == "matched" && l.matched_transaction_id &&
-                               booked_by_end.count(*l.matched_transaction_id);
-        if (!in_ledger)
-            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*statement_day(l.line_date)), l.description,
+        if (!l.in_ledger)
+            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*l.day), descriptions[l.id],
                              l.amount_cents, l.direction});
     }
     Reconciliation r;
-    r.id = db::new_uuid_v4();
     r.bank_account_id = bank_account_id;
     r.period_start = period_start;
     r.period_end = period_end;
@@ -233,6 +369,12 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
     r.ledger_balance_cents = ledger;
     r.outstanding_items_json = json::to_text(items);
     settle_reconciliation_figures(r);
+    return r;
+}
+
+Result<Reconciliation> store_reconciliation(db::Connection& c, Reconciliation r) {
+    TB_TRY_VOID(live_account(c, r.bank_account_id));
+    r.id = db::new_uuid_v4();
     const std::string now = db::now_rfc3339();
     r.created_at = db::stored_utc(now);
     r.updated_at = r.created_at;
@@ -302,9 +444,7 @@ Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c) {
     for (const auto& a : accounts) {
         if (!a.is_active) continue;
         TB_TRY(std::int64_t booked,
-               c.scalar_int("SELECT COALESCE(SUM(CASE WHEN status = 'void' THEN 0 WHEN direction = 'debit' THEN "
-                            "-amount_cents ELSE amount_cents END), 0) FROM ca_transactions WHERE bank_account_id = ?1 "
-                            "AND deleted_at IS NULL AND source_type <> 'suggested'",
+               c.scalar_int("SELECT COALESCE(SUM(balance_cents), 0) FROM ca_ledger_balances WHERE bank_account_id = ?1",
                             a.id));
         TB_TRY(std::optional<Reconciliation> latest, latest_reconciliation(c, a.id));
         std::optional<std::int64_t> statement;

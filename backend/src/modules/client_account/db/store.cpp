@@ -290,14 +290,6 @@ Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, con
                                       read_transaction_row, matter_id);
 }
 
-Result<std::vector<Transaction>> list_account_transactions(db::Connection& c, const std::string& bank_account_id) {
-    return db::read_rows<Transaction>(c,
-                                      std::string("SELECT ") + kTxColumns +
-                                          " FROM ca_transactions WHERE bank_account_id = ?1 AND deleted_at IS NULL "
-                                          "ORDER BY transaction_date, sort_order, created_at, id",
-                                      read_transaction_row, bank_account_id);
-}
-
 Result<void> insert_transaction(db::Connection& c, const Transaction& t) {
     TB_TRY_VOID(c.execute(
         std::string("INSERT INTO ca_transactions (") + kTxColumns +

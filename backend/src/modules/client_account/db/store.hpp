@@ -43,9 +43,6 @@ Result<Transaction> read_transaction_row(const db::Row& r);
 Result<Transaction> fetch_transaction(db::Connection& c, const std::string& id);
 // Live rows of the matter by date, then sort order.
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id);
-// Live rows of the bank account, suggestions included, by date, then the
-// order they were entered.
-Result<std::vector<Transaction>> list_account_transactions(db::Connection& c, const std::string& bank_account_id);
 // The row as it is, no derivation and no audit (suggestions use it).
 Result<void> insert_transaction(db::Connection& c, const Transaction& tx);
 // Splits VAT, fills a new id when empty and the times, inserts, audits

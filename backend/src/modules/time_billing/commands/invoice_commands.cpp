@@ -1,5 +1,8 @@
 // Invoices, the narrative preview, work in progress, the dashboard figures
 // and the matter's billing document.
+#include <optional>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "json/dispatch_bridge.hpp"
@@ -13,6 +16,7 @@
 #include "modules/time_billing/db/wip_store.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
+#include "services/write_pieces.hpp"
 
 namespace tb::billing {
 namespace {
@@ -72,6 +76,55 @@ Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
         TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
         return inv;
     });
+}
+
+// An invoice run: one invoice for each draft input, numbered in the order
+// given. Every input is checked first on a reader, so a run that one of them
+// would refuse writes nothing. The invoices are then written in short pieces
+// a save can slip between (services/write_pieces.hpp), each invoice with its
+// audit row and its matter's stamp and announcement, each piece writing the
+// counter once; each is checked again as it is written, so rows billed or
+// removed meanwhile are refused, and the pieces written before that stay,
+// each invoice whole.
+Result<std::vector<Invoice>> trb_generate_invoices(AppState& state, std::vector<InvoiceDraftInput> inputs) {
+    {
+        TB_TRY(auto reader, read_db(state));
+        db::Connection& c = reader.conn();
+        TB_TRY(MatterScope scope, scope_of(state, c));
+        TB_TRY(TrbSettings settings, load_billing_settings(c));
+        std::set<std::string> templates;
+        for (const auto& in : inputs) {
+            TB_TRY_VOID(require_in_scope(c, scope, in.matter_id));
+            if (in.template_id && templates.insert(*in.template_id).second)
+                TB_TRY_VOID(read_trb_template(c, *in.template_id));
+            TB_TRY_VOID(checked_invoice_draft(c, in, settings));
+        }
+    }
+    std::vector<Invoice> out;
+    out.reserve(inputs.size());
+    std::optional<MatterScope> scope;
+    TrbSettings settings;
+    TB_TRY_VOID(write_in_pieces(
+        state, inputs.size(),
+        [&](db::Connection& c) -> Result<void> {
+            TB_TRY(scope, scope_of(state, c));
+            TB_TRY(settings, load_billing_settings(c));
+            return {};
+        },
+        [&](db::Connection& c, std::size_t i) -> Result<void> {
+            TB_TRY_VOID(require_in_scope(c, *scope, inputs[i].matter_id));
+            TB_TRY(Invoice inv, generate_numbered_invoice(c, inputs[i], settings));
+            TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_generated", inv.actor_profile_id,
+                                      audit_details(inv)));
+            TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
+            out.push_back(std::move(inv));
+            return {};
+        },
+        [&](db::Connection& c) -> Result<void> {
+            TB_TRY_VOID(write_trb_settings(c, settings));
+            return {};
+        }));
+    return out;
 }
 
 Result<void> trb_delete_invoice(AppState& state, std::string id, Opt actor) {
@@ -152,6 +205,7 @@ TB_COMMANDS(time_billing_invoices) {
     reg.command("trb_get_invoice", trb_get_invoice, "invoiceId");
     reg.command("trb_save_invoice", trb_save_invoice, "invoice", "actorProfileId");
     reg.command("trb_generate_invoice", trb_generate_invoice, "input");
+    reg.command("trb_generate_invoices", trb_generate_invoices, "inputs");
     reg.command("trb_delete_invoice", trb_delete_invoice, "id", "actorProfileId");
     reg.command("trb_preview_narrative", trb_preview_narrative, "matterId", "narrativeMode", "timeEntryIds",
                 "disbursementIds");

@@ -113,11 +113,10 @@ std::string invoice_number(const std::string& prefix, int year, std::int64_t seq
     return prefix + "-" + std::to_string(year) + "-" + seq;
 }
 
-Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in) {
+Result<InvoiceDraft> checked_invoice_draft(db::Connection& c, const InvoiceDraftInput& in, const TrbSettings& settings) {
     TB_TRY_VOID(repo::read_matter(c, in.matter_id));
     TB_TRY_VOID(require_distinct(in.time_entry_ids, "Time entry"));
     TB_TRY_VOID(require_distinct(in.disbursement_ids, "Disbursement"));
-    TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY(InvoiceDraft d, build_invoice_draft(c, in.matter_id, in.narrative_mode, in.time_entry_ids,
                                                in.disbursement_ids, settings.default_vat_rate));
     if (auto id = first_missing(in.time_entry_ids, d.entries))
@@ -128,7 +127,11 @@ Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in)
         if (e.billed) return AppError::validation("Time entry " + e.id + " is already billed");
     for (const auto& x : d.disbursements)
         if (x.billed) return AppError::validation("Disbursement " + x.id + " is already billed");
+    return d;
+}
 
+Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftInput& in, TrbSettings& settings) {
+    TB_TRY(InvoiceDraft d, checked_invoice_draft(c, in, settings));
     const db::Timestamp now = trb_now();
     const int year = static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(now)}.year());
     Invoice inv;
@@ -151,7 +154,6 @@ Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in)
     inv.actor_profile_id = in.actor_profile_id;
 
     settings.invoice_next_sequence += 1;
-    TB_TRY_VOID(write_trb_settings(c, settings));
     const std::string at = trb_now_text();
     TB_TRY_VOID(c.execute(
         "INSERT INTO trb_invoices (id, matter_id, invoice_number, invoice_type, status, billing_period_from, "
@@ -163,13 +165,23 @@ Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in)
         inv.disbursements_cents, inv.vat_cents, inv.gross_cents, std::string(json::enum_name(inv.narrative_mode)),
         inv.narrative_text, inv.template_id, json::to_text(inv.time_entry_ids), json::to_text(inv.disbursement_ids),
         inv.actor_profile_id, at));
-    for (const auto& id : inv.time_entry_ids)
-        TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id = ?3",
-                              inv.id, at, id));
-    for (const auto& id : inv.disbursement_ids)
-        TB_TRY_VOID(c.execute(
-            "UPDATE trb_disbursements SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id = ?3", inv.id, at, id));
+    // The billed rows in one statement each, whatever their number.
+    if (!inv.time_entry_ids.empty())
+        TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id IN "
+                              "(SELECT value FROM json_each(?3))",
+                              inv.id, at, json::to_text(inv.time_entry_ids)));
+    if (!inv.disbursement_ids.empty())
+        TB_TRY_VOID(c.execute("UPDATE trb_disbursements SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id IN "
+                              "(SELECT value FROM json_each(?3))",
+                              inv.id, at, json::to_text(inv.disbursement_ids)));
     return read_invoice(c, inv.id);
+}
+
+Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in) {
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
+    TB_TRY(Invoice inv, generate_numbered_invoice(c, in, settings));
+    TB_TRY_VOID(write_trb_settings(c, settings));
+    return inv;
 }
 
 Result<Invoice> read_invoice(db::Connection& c, const std::string& id) {

@@ -11,6 +11,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/time_billing/records/invoice.hpp"
+#include "modules/time_billing/records/settings.hpp"
 
 namespace tb::billing {
 
@@ -39,6 +40,13 @@ std::string invoice_number(const std::string& prefix, int year, std::int64_t seq
 // anything is written (no number used): a matter that is not live, an id
 // named twice, or an id that is not a live, unbilled row of the matter.
 Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& input);
+// The checks of generation alone, writing nothing: answers the draft the
+// input would be billed as, or the refusal generation would give.
+Result<InvoiceDraft> checked_invoice_draft(db::Connection& c, const InvoiceDraftInput& input,
+                                           const TrbSettings& settings);
+// Generation numbered from `settings`, whose counter moves on in memory only:
+// an invoice run writes the counter once for many invoices.
+Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftInput& input, TrbSettings& settings);
 
 // "Not found: Invoice" unless live.
 Result<Invoice> read_invoice(db::Connection& c, const std::string& id);

@@ -1,0 +1,87 @@
+#pragma once
+// A save the page sends while a long command runs, over a served process's
+// bridge: round by round, the long command on one connection and saves one
+// after another on another until it is answered (the round keeps its
+// slowest save), against as many saves alone. Printed with the long
+// command's own time; the goals are the slowest save during and the rounds'
+// slowest saves during against those alone (their medians).
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "paired.hpp"
+#include "served.hpp"
+
+namespace tbbench {
+
+struct SavesDuring {
+    Paired rounds;                // ours: slowest save during; peer: slowest of as many alone
+    std::vector<double> long_ms;  // the long command, each round
+    int sent = 0;                 // saves sent during it, all rounds
+};
+
+// `prepare` gives each round's arguments (it may set up the round's work
+// first, untimed); `save` gives the next save's arguments.
+inline SavesDuring saves_during_command(const Served& served, const std::string& command,
+                                        const std::function<std::string()>& prepare,
+                                        const std::function<std::string()>& save, int rounds) {
+    SavesDuring out;
+    auto worker = client(served);
+    auto saver = client(served);
+    worker->set_read_timeout(600);
+    auto one_round = [&](double& during, double& alone) {
+        const std::string args = prepare();
+        std::atomic<bool> answered{false};
+        double long_ms = -1;
+        std::thread long_work([&] {
+            long_ms = timed_call(*worker, command, args);
+            answered = true;
+        });
+        std::vector<double> saves;
+        do saves.push_back(timed_call(*saver, "update_matter", save()));
+        while (!answered);
+        long_work.join();
+        out.long_ms.push_back(long_ms);
+        out.sent += static_cast<int>(saves.size());
+        during = long_ms < 0 ? -1 : 0;
+        for (double s : saves) during = s < 0 || during < 0 ? -1 : std::max(during, s);
+        alone = 0;
+        for (std::size_t i = 0; i < saves.size() && alone >= 0; ++i) {
+            const double s = timed_call(*saver, "update_matter", save());
+            alone = s < 0 ? -1 : std::max(alone, s);
+        }
+    };
+    double during = 0, alone = 0;
+    one_round(during, alone);  // untimed: warms both connections and the command
+    out.rounds.failed = during < 0 || alone < 0;
+    for (int i = 0; i < rounds && !out.rounds.failed; ++i) {
+        one_round(during, alone);
+        out.rounds.failed = during < 0 || alone < 0;
+        out.rounds.ours.push_back(during);
+        out.rounds.peer.push_back(alone);
+    }
+    return out;
+}
+
+inline void report_saves_during(std::vector<Verdict>& goals, const std::string& what, const SavesDuring& d) {
+    std::printf("\n  a save (update_matter) during %s (%zu rounds, %d saves sent during them)\n", what.c_str(),
+                d.rounds.ours.size(), d.sent);
+    const std::string slowest = "slowest save during " + what;
+    const std::string ratio = slowest + " / the same saves alone (medians)";
+    if (d.rounds.failed) {
+        std::printf("    a run failed; not measured\n");
+        goals.push_back({slowest, -1, 20, "ms"});
+        goals.push_back({ratio, -1, 5, "x"});
+        return;
+    }
+    print_spread("the long command itself", spread(d.long_ms));
+    const Spread during = spread(d.rounds.ours), alone = spread(d.rounds.peer);
+    print_spread("slowest save of a round, during", during);
+    print_spread("slowest save of a round, alone", alone);
+    goals.push_back({slowest, during.max, 20, "ms"});
+    goals.push_back({ratio, alone.median > 0 ? during.median / alone.median : -1, 5, "x"});
+}
+
+}  // namespace tbbench
