@@ -66,31 +66,26 @@ TB_JSON_RECORD_IMPL(ProbeCamel, ::tb::json::RecordOptions().camel_case(), TB_F(f
 
 }  // namespace tb::gen_probe
 
-// Two tools' records of one name: the same shape in both, and another shape.
+// Two tools' records of one name: the same shape in both (ProbeSame), and
+// another shape (ProbeTwin's note is text in one tool, a number in the other).
+#define TB_PROBE_TOOL_RECORDS(TwinNote)                                     \
+    struct ProbeTwin {                                                      \
+        TwinNote note{};                                                    \
+    };                                                                      \
+    TB_JSON_RECORD(ProbeTwin)                                               \
+    struct ProbeSame {                                                      \
+        std::string note;                                                   \
+    };                                                                      \
+    TB_JSON_RECORD(ProbeSame)                                               \
+    TB_JSON_RECORD_IMPL(ProbeTwin, ::tb::json::RecordOptions(), TB_F(note)) \
+    TB_JSON_RECORD_IMPL(ProbeSame, ::tb::json::RecordOptions(), TB_F(note))
+
 namespace tb::probe_alpha {
-struct ProbeTwin {
-    std::string note;
-};
-TB_JSON_RECORD(ProbeTwin)
-struct ProbeSame {
-    std::string note;
-};
-TB_JSON_RECORD(ProbeSame)
-TB_JSON_RECORD_IMPL(ProbeTwin, ::tb::json::RecordOptions(), TB_F(note))
-TB_JSON_RECORD_IMPL(ProbeSame, ::tb::json::RecordOptions(), TB_F(note))
+TB_PROBE_TOOL_RECORDS(std::string)
 }  // namespace tb::probe_alpha
 
 namespace tb::probe_beta {
-struct ProbeTwin {
-    std::int64_t note = 0;
-};
-TB_JSON_RECORD(ProbeTwin)
-struct ProbeSame {
-    std::string note;
-};
-TB_JSON_RECORD(ProbeSame)
-TB_JSON_RECORD_IMPL(ProbeTwin, ::tb::json::RecordOptions(), TB_F(note))
-TB_JSON_RECORD_IMPL(ProbeSame, ::tb::json::RecordOptions(), TB_F(note))
+TB_PROBE_TOOL_RECORDS(std::int64_t)
 }  // namespace tb::probe_beta
 
 namespace tbtest {
