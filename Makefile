@@ -25,12 +25,15 @@ backend: $(BUILD_DIR)/build.ninja
 build: frontend
 	@$(MAKE) --no-print-directory backend
 
-# The matter types and their default tools, as the back end defines them, are
-# kept in frontend/src/generated/ so the page builds without a back end; run
-# this after changing them in the back end (the wrapper test fails until then).
+# The matter types and their default tools (frontend/src/generated/) and the
+# record types (frontend/src/api/generated/), as the back end defines them, are
+# kept in the tree so the page builds without a back end; run this after
+# changing them in the back end (the wrapper test, and for the records the
+# build, fail until then).
 frontend-data: $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) --target manifestgen -j $(JOBS)
 	./$(BUILD_DIR)/manifestgen --matter-types frontend/src/generated/matterTypes.json
+	./$(BUILD_DIR)/manifestgen --records frontend/src/api/generated/records.ts
 
 run: build
 	./$(BUILD_DIR)/tollbrae

@@ -3,6 +3,9 @@
 //
 //   manifestgen <out.json>                  the command manifest
 //   manifestgen --matter-types <out.json>   the matter types file the page is built with
+//   manifestgen --records <out.ts>          the front end's record types (record_types.cpp)
+//   manifestgen --check-records <file.ts>   fails, writing nothing, when that file is
+//                                           not what --records would write now
 //
 // The command manifest holds every registered command with its argument keys
 // in parameter order, the interface's command names that are not built yet,
@@ -24,6 +27,7 @@
 #include "json/json.hpp"
 #include "lib/catalogue.hpp"
 #include "lib/dispatch.hpp"
+#include "record_types.hpp"
 #include "records/matter/matter.hpp"
 
 namespace {
@@ -92,6 +96,18 @@ int main(int argc, char** argv) {
         file["matter_types"] = matter_types();
         return write_if_changed(argv[2], file.dump(2) + "\n") ? 0 : 1;
     }
-    std::cerr << "usage: manifestgen <out.json> | manifestgen --matter-types <out.json>\n";
+    if (argc == 3 && (std::string(argv[1]) == "--records" || std::string(argv[1]) == "--check-records")) {
+        const std::string text = tb::tools::record_types_ts();
+        if (std::string(argv[1]) == "--records") return write_if_changed(argv[2], text) ? 0 : 1;
+        std::ifstream in(argv[2], std::ios::binary);
+        const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (committed == text) return 0;
+        std::cerr << "[manifestgen] " << argv[2]
+                  << " differs from the records the back end describes now: run `make frontend-data` and "
+                     "fix what the front end's type check then finds\n";
+        return 1;
+    }
+    std::cerr << "usage: manifestgen <out.json> | manifestgen --matter-types <out.json> | manifestgen "
+                 "--records <out.ts> | manifestgen --check-records <file.ts>\n";
     return 2;
 }

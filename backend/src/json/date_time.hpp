@@ -46,6 +46,7 @@ std::string format_date_time(const UtcDateTime& t);
 
 template <>
 struct Codec<UtcDateTime> {
+    using written_as = std::string;  // RFC 3339 text
     static bool read_value(const nlohmann::json& v, UtcDateTime& out, ValueCtx& c);
     static bool read_text(TextReader& r, UtcDateTime& out);
     static void write(std::string& out, const UtcDateTime& v);

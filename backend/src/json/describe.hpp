@@ -134,6 +134,16 @@ struct FieldSpec {
 // A record's fields, keys, lookup and texts, built once per record.
 struct RecordTable;
 
+// One described record or enumeration in the program's list of them
+// (json/record_catalogue.hpp), which tools read to describe the records to
+// other programs. Each description adds one at start-up: two stores.
+struct DescribedType {
+    DescribedType(const RecordMeta& (*record_meta)(), const EnumMeta& (*enum_meta)()) noexcept;
+    const RecordMeta& (*record)();
+    const EnumMeta& (*enumeration)();
+    const DescribedType* next;
+};
+
 // Builds (once, kept for the life of the program) the table of a record.
 const RecordTable& build_table(std::string_view name, RecordOptions options, const FieldSpec* fields,
                                std::size_t count);
@@ -193,6 +203,8 @@ const RecordTable& make_table(std::string_view name, RecordOptions options, cons
             return t;                                                                                     \
         }                                                                                                 \
     };                                                                                                    \
+    const ::tb::json::detail::DescribedType tb_json_listed_##T{&::tb::json::detail::record_meta_of<T>,    \
+                                                               nullptr};                                  \
     }                                                                                                     \
     bool tb_json_read_value(const ::nlohmann::json& v, T& out, ::tb::json::ValueCtx& ctx) {               \
         return ::tb::json::detail::read_record_value(tb_json_desc_##T::table(), v, &out, ctx);            \
@@ -207,7 +219,8 @@ const RecordTable& make_table(std::string_view name, RecordOptions options, cons
         ::tb::json::detail::record_to_value(tb_json_desc_##T::table(), out, &v);                          \
     }                                                                                                     \
     const ::tb::json::RecordMeta& tb_json_record_meta(const T*) {                                         \
-        static const ::tb::json::RecordMeta m{NAME};                                                      \
+        static const ::tb::json::RecordMeta m{NAME, &tb_json_desc_##T::table,                            \
+                                              ::tb::json::cpp_type_name<T>()};                            \
         return m;                                                                                         \
     }
 
@@ -215,17 +228,25 @@ const RecordTable& make_table(std::string_view name, RecordOptions options, cons
 
 // Names of an enumeration's values 0..N-1, in declared order, and, with
 // _ALIASED, an array of read-only second names (EnumAlias{"summary", 1}).
-#define TB_JSON_ENUM_IMPL(E, ...)                                                    \
-    const ::tb::json::EnumMeta& tb_json_enum_meta(const E*) {                        \
-        static constexpr std::string_view names[] = {__VA_ARGS__};                  \
-        static const ::tb::json::EnumMeta m{#E, names, sizeof(names) / sizeof(names[0])}; \
-        return m;                                                                    \
+#define TB_JSON_ENUM_IMPL(E, ...)                                                                      \
+    const ::tb::json::EnumMeta& tb_json_enum_meta(const E*) {                                          \
+        static constexpr std::string_view names[] = {__VA_ARGS__};                                    \
+        static const ::tb::json::EnumMeta m{#E,      names, sizeof(names) / sizeof(names[0]), nullptr, 0, \
+                                            ::tb::json::cpp_type_name<E>()};                           \
+        return m;                                                                                      \
+    }                                                                                                  \
+    namespace {                                                                                        \
+    const ::tb::json::detail::DescribedType tb_json_listed_##E{nullptr, &::tb::json::enum_meta<E>};   \
     }
 
 #define TB_JSON_ENUM_IMPL_ALIASED(E, ALIASES, ...)                                               \
     const ::tb::json::EnumMeta& tb_json_enum_meta(const E*) {                                    \
         static constexpr std::string_view names[] = {__VA_ARGS__};                              \
         static const ::tb::json::EnumMeta m{#E, names, sizeof(names) / sizeof(names[0]), ALIASES, \
-                                            sizeof(ALIASES) / sizeof(ALIASES[0])};               \
+                                            sizeof(ALIASES) / sizeof(ALIASES[0]),                \
+                                            ::tb::json::cpp_type_name<E>()};                     \
         return m;                                                                                \
+    }                                                                                            \
+    namespace {                                                                                  \
+    const ::tb::json::detail::DescribedType tb_json_listed_##E{nullptr, &::tb::json::enum_meta<E>}; \
     }

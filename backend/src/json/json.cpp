@@ -2,6 +2,7 @@
 
 #include "base/utf8.hpp"
 #include "json/describe.hpp"
+#include "json/record_catalogue.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -1228,6 +1229,21 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     return kept;
 }
 
+}  // namespace tb::json::detail
+
+// The keys of a described record, read back from its table (the front end's
+// types are written from them).
+std::vector<tb::json::catalogue::Field> tb::json::catalogue::fields(const RecordMeta& record) {
+    std::vector<Field> out;
+    if (!record.table) return out;
+    for (const detail::FieldEntry& f : record.table().fields) {
+        out.push_back(Field{f.key, (f.flags & dsl::kSkipIfNone) != 0, (f.flags & dsl::kFlatten) != 0, f.ops});
+    }
+    return out;
+}
+
+namespace tb::json::detail {
+
 namespace {
 
 void* member_at(void* record, const FieldEntry& f) { return static_cast<char*>(record) + f.offset; }
@@ -1499,6 +1515,8 @@ struct BoolList {
 };
 }  // namespace
 
+constexpr detail::TypeShape kBoolListShape{detail::TypeShape::Kind::BooleanList};
+
 #define TB_JSON_DEFINE_LEAF_OPS(M) const detail::TypeOps OpsOf<M>::ops = detail::LeafOps<M>::ops;
 TB_JSON_DEFINE_LEAF_OPS(std::string)
 TB_JSON_DEFINE_LEAF_OPS(bool)
@@ -1528,7 +1546,9 @@ const detail::TypeOps OpsOf<std::vector<bool>>::ops{detail::TypeOps::Kind::Leaf,
                                                     nullptr,
                                                     nullptr,
                                                     nullptr,
-                                                    nullptr};
+                                                    nullptr,
+                                                    nullptr,
+                                                    &kBoolListShape};
 
 // The two most common composite members, with writers of their own: most
 // of a record's text is written through them.

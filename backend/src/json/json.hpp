@@ -217,11 +217,30 @@ struct EnumMeta {
     // its variant.
     const EnumAlias* aliases = nullptr;
     std::size_t alias_count = 0;
+    // The compiler's spelling of the qualified C++ type (see cpp_type_name),
+    // for tools that tell two same-named enumerations apart.
+    std::string_view cpp_name = {};
 };
+
+namespace detail {
+struct RecordTable;
+}  // namespace detail
 
 struct RecordMeta {
     std::string_view name;  // "Matter"
+    // The record's field table (json/record_catalogue.hpp reads it) and the
+    // compiler's spelling of its qualified C++ type.
+    const detail::RecordTable& (*table)() = nullptr;
+    std::string_view cpp_name = {};
 };
+
+// The qualified name of T as the compiler's function signature spells it
+// ("... [with T = tb::matter::Matter; ...]" or "... [T = tb::matter::Matter]");
+// record_catalogue.cpp picks the type out. A constant in the program's data.
+template <class T>
+constexpr std::string_view cpp_type_name() {
+    return __PRETTY_FUNCTION__;
+}
 
 // Marks a record type: declares the four functions its descriptor defines
 // (TB_JSON_RECORD_IMPL in the record's .cpp). Use in the struct's namespace.
@@ -279,6 +298,16 @@ struct Codec;  // a type with no codec cannot be a member
 
 namespace detail {
 
+// What a leaf type looks like in JSON, for the tools that describe records to
+// other programs (the front end's types): a table entry, never read by the
+// readers and writers.
+struct TypeShape {
+    enum class Kind : unsigned char { Unknown, String, Number, Boolean, BooleanList, Record, Enum };
+    Kind kind = Kind::Unknown;
+    const RecordMeta& (*record)() = nullptr;    // Record
+    const EnumMeta& (*enumeration)() = nullptr;  // Enum
+};
+
 // How the layer reaches into a value of one C++ type without knowing it.
 struct TypeOps {
     enum class Kind : unsigned char { Leaf, Optional, Vector, Map };
@@ -303,6 +332,8 @@ struct TypeOps {
     void (*clear)(void*, std::size_t n);
     // Map: each key and value in key order.
     void (*each)(const void*, void* ctx, void (*fn)(void* ctx, const std::string& key, const void* value));
+    // Leaf: its JSON shape (none: any value).
+    const TypeShape* shape = nullptr;
 };
 
 // The compiled-once walkers over a type's table.
@@ -331,6 +362,25 @@ M value_initialised() {
     return M{};
 }
 
+template <Record T>
+const RecordMeta& record_meta_of() {
+    return tb_json_record_meta(static_cast<const T*>(nullptr));
+}
+
+// A type with a codec of its own may say which shape it is written as
+// (`using written_as = std::string;` for a date written as text).
+template <class M>
+constexpr TypeShape leaf_shape() {
+    using K = TypeShape::Kind;
+    if constexpr (std::is_same_v<M, bool>) return {K::Boolean};
+    else if constexpr (std::is_arithmetic_v<M>) return {K::Number};
+    else if constexpr (std::is_same_v<M, std::string>) return {K::String};
+    else if constexpr (Record<M>) return {K::Record, &record_meta_of<M>};
+    else if constexpr (Enum<M>) return {K::Enum, nullptr, &enum_meta<M>};
+    else if constexpr (requires { typename Codec<M>::written_as; }) return leaf_shape<typename Codec<M>::written_as>();
+    else return {K::Unknown};
+}
+
 template <class M>
 struct LeafOps {
     static bool read_value(const nlohmann::json& v, void* p, ValueCtx& c) {
@@ -344,8 +394,10 @@ struct LeafOps {
         if constexpr (has_empty) return static_cast<const M*>(p)->empty();
         else return false;
     }
+    static constexpr TypeShape shape = leaf_shape<M>();
     static constexpr TypeOps ops{TypeOps::Kind::Leaf, nullptr, &read_value, &read_text, &write, &to_value,
-                                 has_empty ? &is_none : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                 has_empty ? &is_none : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 &shape};
 };
 
 }  // namespace detail

@@ -2,64 +2,23 @@
 // requests (an instruction letter and the receipt the client account now
 // expects) and the client pack.
 import { command } from './command'
+import type * as records from './generated/records'
 
-export interface PortalTokenCreated {
-  token_id: string
-  plain_token: string
-  expires_at: string
-  portal_path: string
-}
+export type PortalTokenCreated = records.PortalTokenCreated
 
-export interface PortalMatterSummary {
-  token_id: string
-  expires_at: string
-  revoked: boolean
-  uploads_count: number
-  pending_signatures: number
-  created_at: string
-}
+export type PortalMatterSummary = records.PortalMatterSummary
 
 export type PaymentPurpose = 'search_money' | 'completion_funds' | 'custom'
 
-export interface PaymentRequest {
-  id: string
-  matter_id: string
-  purpose: string
-  amount_cents: number
-  description: string
-  payment_reference: string
-  pdf_path: string | null
-  ca_transaction_id: string | null
-  status: string
-  created_at: string
-}
+export type PaymentRequest = records.PaymentRequest
 
-export interface PaymentRequestCreated {
-  request: PaymentRequest
-  pdf_path: string
-}
+export type PaymentRequestCreated = records.PaymentRequestCreated
 
-export interface PaymentBalanceSummary {
-  matter_id: string
-  cs_balance_due_cents: number | null
-  ca_balance_cents: number
-  ca_cleared_credits_cents: number
-  search_money_due_cents: number
-  outstanding_completion_cents: number | null
-  payment_requests_pending_cents: number
-}
+export type PaymentBalanceSummary = records.PaymentBalanceSummary
 
-export interface ClientPackBuildResult {
-  zip_path: string
-  items_included: string[]
-  built_at: string
-}
+export type ClientPackBuildResult = records.ClientPackBuildResult
 
-export interface ClientPackMeta {
-  last_zip_path: string
-  built_at: string
-  items_included: string[]
-}
+export type ClientPackMeta = records.ClientPackMeta
 
 const commands = {
   createToken: command('portal_create_token', ['input']),

@@ -3,58 +3,19 @@
 // answers on each, and the two closing outputs (the checklist PDF and the
 // lender panel pack). Every change answers with the whole dashboard.
 import { command } from './command'
+import type * as records from './generated/records'
 
 export type StageStatus = 'pending' | 'amber' | 'green' | 'red'
 
-export interface CompletionStage {
-  stage_key: string
-  label: string
-  status: StageStatus | string
-  auto_status?: string | null
-  manual_status?: string | null
-  note?: string
-}
+export type CompletionStage = records.CompletionStage
 
-export interface FundsCheck {
-  check_key: string
-  label: string
-  met: boolean
-  auto_met?: boolean | null
-  /** False while `met` is only the ledger's suggestion. */
-  user_set?: boolean
-  note?: string
-}
+export type FundsCheck = records.FundsCheck
 
-export interface CotItem {
-  item_key: string
-  label: string
-  completed: boolean
-  note?: string
-  sort_order?: number
-}
+export type CotItem = records.CotChecklistItem
 
-export interface ChainMatter {
-  matter_id: string
-  reference: string | null
-  title: string
-  link_type: string
-  stages_green: number
-  stages_total: number
-}
+export type ChainMatter = records.ChainMatter
 
-export interface CompletionDashboard {
-  matter_id: string
-  ready_for_completion: boolean
-  completion_date: string | null
-  days_to_completion: number | null
-  lender_panel: string | null
-  stages: CompletionStage[]
-  funds_checks: FundsCheck[]
-  funds_all_met: boolean
-  cot_items: CotItem[]
-  cot_all_complete?: boolean
-  chain_matters: ChainMatter[]
-}
+export type CompletionDashboard = records.CompletionDashboard
 
 const commands = {
   dashboard: command('completion_get_dashboard', ['matterId']),

@@ -2,37 +2,15 @@
 // archives, the start-up health check, and the cloud folder offered as an
 // extra mirror.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface DataSafetyStatus {
-  enabled: boolean
-  vault_path: string
-  vault_writable: boolean
-  last_save_at: string | null
-  last_backup_at: string | null
-  last_backup_path: string | null
-  history_file_count: number
-  keep_versions: number
-  auto_backup_hours: number
-  save_log_path: string
-}
+export type DataSafetyStatus = records.DataSafetyStatus
 
-export interface BackupResult {
-  path: string
-  size_bytes: number
-  matter_document_count: number
-  created_at: string
-}
+export type BackupResult = records.BackupResult
 
-export interface HealthIssue {
-  key: string
-  severity: 'error' | 'warning'
-  message: string
-}
+export type HealthIssue = records.HealthIssue
 
-export interface HealthReport {
-  ok: boolean
-  issues: HealthIssue[]
-}
+export type HealthReport = records.HealthReport
 
 export interface CloudFolderGuess {
   default_sync_folder?: string

@@ -3,14 +3,10 @@ import { bridgeCore } from './bridge'
 import { command } from './command'
 import type { MatterFile } from './matters'
 import type { UploadedFileContent } from './uploads'
+import type * as records from './generated/records'
+import type { CommandInput } from './recordInput'
 
-export interface UploadMatterFileInput {
-  matter_id: string
-  source_path: string
-  profile_id?: string | null
-  version_group_id?: string | null
-  category?: string | null
-}
+export type UploadMatterFileInput = CommandInput<records.UploadMatterFileInput>
 
 export type { UploadedFileContent } from './uploads'
 

@@ -1,10 +1,8 @@
 // Picking and reading local files through the back end.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface PickedFile {
-  path: string
-  name: string
-}
+export type PickedFile = records.PickedFile
 
 const commands = {
   pickFile: command('pick_file', ['filters']),

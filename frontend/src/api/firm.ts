@@ -1,62 +1,25 @@
 // Firm-wide records: the firm and its members, access tokens, the first-run
 // flag and the conveyancing pipeline.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export type FirmRole = 'master' | 'solicitor' | 'paralegal' | 'readonly'
+export type FirmRole = records.FirmRole
 
-export interface FirmMember {
-  id: string
-  firm_id: string
-  profile_id: string
-  role: FirmRole | string
-  profile_display_name: string | null
-  [key: string]: unknown
-}
+export type FirmMember = records.FirmMember
 
-export interface FirmOverview {
-  firm: { id: string; name: string; slug: string; [key: string]: unknown }
-  members: FirmMember[]
-}
+export type FirmOverview = records.FirmOverview
 
-export interface AuthToken {
-  id: string
-  label: string
-  token_prefix: string
-  scopes: string
-  created_at: string
-  last_used_at: string | null
-  revoked_at: string | null
-}
+export type AuthToken = records.AuthToken
 
-export interface CreatedAuthToken {
-  token: AuthToken
-  plain_token: string
-}
+export type CreatedAuthToken = records.CreateAuthTokenResult
 
-export interface OnboardingStatus {
-  complete: boolean
-}
+export type OnboardingStatus = records.OnboardingStatus
 
-export interface PipelineMatter {
-  id: string
-  reference: string | null
-  title: string
-  client_name: string | null
-  stage: string
-  completion_date: string | null
-  profile_display_name: string | null
-}
+export type PipelineMatter = records.PipelineMatter
 
-export interface PipelineColumn {
-  key: string
-  label: string
-  matters: PipelineMatter[]
-}
+export type PipelineColumn = records.PipelineColumn
 
-export interface ConveyancingPipeline {
-  columns: PipelineColumn[]
-  total_count: number
-}
+export type ConveyancingPipeline = records.ConveyancingPipeline
 
 const commands = {
   firmOverview: command('get_firm_overview'),

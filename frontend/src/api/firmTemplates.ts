@@ -1,6 +1,7 @@
 // The firm template library: DOCX templates of the firm, their placeholder
 // maps, and their preview and export for a matter.
 import { command } from './command'
+import type * as records from './generated/records'
 
 export interface AvailableField {
   key: string
@@ -10,40 +11,13 @@ export interface AvailableField {
   group: string
 }
 
-export interface DetectedPlaceholder {
-  raw_token: string
-  normalised_key: string
-  mapped_field_key: string | null
-  confidence: number
-}
+export type DetectedPlaceholder = records.DetectedPlaceholder
 
-export interface PlaceholderMapping {
-  field_key: string
-  fallback: string
-  format: string
-}
+export type PlaceholderMapping = records.PlaceholderMapping
 
 export type PlaceholderMap = Record<string, PlaceholderMapping>
 
-export interface FirmTemplate {
-  id: string
-  tool_scope: string | null
-  template_key: string
-  display_name: string
-  filename: string
-  source_type: string
-  file_path: string
-  detected_placeholders: DetectedPlaceholder[]
-  placeholder_map: PlaceholderMap
-  version_number: number
-  migrated_from: string | null
-  owner_profile_id: string | null
-  approved_by_profile_id: string | null
-  approved_at: string | null
-  effective_date: string | null
-  created_at: string
-  updated_at: string
-}
+export type FirmTemplate = records.FirmTemplate
 
 export interface FtPreviewResult {
   merged_fields: Record<string, string>
@@ -58,10 +32,7 @@ export interface FtExportResult {
   pdf_engine: 'libreoffice' | 'simple' | string
 }
 
-export interface FtUploadResult {
-  template: FirmTemplate
-  detected: DetectedPlaceholder[]
-}
+export type FtUploadResult = records.FirmUploadResult
 
 export interface UploadTemplateInput {
   fileName: string

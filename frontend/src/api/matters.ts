@@ -1,9 +1,11 @@
 // Matters, clients, the matter hub and its links, tools and files.
 import { command } from './command'
 import type { UploadedFileContent } from './uploads'
+import type * as records from './generated/records'
+import type { CommandInput } from './recordInput'
 
-export type MatterStatus = 'active' | 'archived' | 'completed'
-export type MatterStage = 'instruction' | 'contract' | 'requisitions' | 'completion' | 'post_completion' | 'closed'
+export type MatterStatus = records.MatterStatus
+export type MatterStage = records.MatterStage
 /** One of the back end's matter type ids (see `lib/tools.ts`, `backendMatterTypeList`). */
 export type MatterType = string
 
@@ -78,53 +80,27 @@ export interface MatterListQuery {
   [key: string]: unknown
 }
 
-export interface CreateMatterInput {
-  title: string
-  reference?: string
-  client_id?: string | null
-  client_name?: string | null
-  profile_id?: string | null
-  matter_type: MatterType
-  tool_ids: string[]
-  primary_tool_id?: string
+// The back end refuses a null owner (`profile_id` is text); two tools still send
+// null when no one is signed in, so the wrapper keeps taking it for now.
+export type CreateMatterInput = Omit<CommandInput<records.CreateMatterInput>, 'profile_id' | 'matter_type'> & {
+  profile_id: string | null
+  matter_type?: MatterType | null
 }
 
-export interface UpdateMatterInput {
-  id: string
-  title?: string
-  reference?: string | null
-  client_name?: string | null
-  client_id?: string | null
+export type UpdateMatterInput = Omit<CommandInput<records.UpdateMatterInput>, 'case_profile' | 'key_dates' | 'status' | 'stage' | 'matter_type'> & {
+  case_profile?: CaseProfile
+  key_dates?: KeyDates
   status?: MatterStatus | string
   stage?: MatterStage | string
   matter_type?: MatterType
-  case_profile?: CaseProfile
-  key_dates?: KeyDates
-  internal_notes?: string
-  profile_id?: string | null
 }
 
-export interface Client {
-  id: string
-  display_name: string
-  email: string | null
-  phone?: string | null
-}
+export type Client = records.Client
 
-export interface CreateClientInput {
-  display_name: string
-  email?: string
-  phone?: string
-}
+export type CreateClientInput = CommandInput<records.CreateClientInput>
 
 /** A key left out keeps the stored value; an empty text clears it. */
-export interface UpdateClientInput {
-  id: string
-  display_name?: string
-  email?: string
-  phone?: string
-  address?: string
-}
+export type UpdateClientInput = CommandInput<records.UpdateClientInput>
 
 export interface AttachedTool {
   id: string
@@ -138,18 +114,7 @@ export interface ActivityEntry {
   created_at: string
 }
 
-export interface MatterLink {
-  id: string
-  matter_id?: string
-  linked_matter_id: string
-  link_type: string
-  notes?: string | null
-  direction?: 'outbound' | 'inbound' | string
-  linked_matter_title?: string | null
-  linked_matter_reference?: string | null
-  linked_matter_type?: string | null
-  created_at?: string
-}
+export type MatterLink = records.MatterLink
 
 export interface MatterHub {
   matter_id: string
@@ -166,32 +131,11 @@ export interface MatterHub {
   linked_matters?: MatterLink[]
 }
 
-export interface MatterFile {
-  id: string
-  matter_id: string
-  file_name: string
-  file_path: string
-  category: string
-  version: number
-  is_current: boolean
-  [key: string]: unknown
-}
+export type MatterFile = records.MatterFile
 
-export interface CreateMatterLinkInput {
-  matter_id: string
-  linked_matter_id: string
-  link_type: string
-  notes?: string
-  profile_id: string | null
-}
+export type CreateMatterLinkInput = CommandInput<records.CreateMatterLinkInput>
 
-export interface HandoffImportResult {
-  action: 'created' | 'updated' | string
-  matter_id: string
-  matter_title: string
-  tools_imported: number
-  documents_imported: number
-}
+export type HandoffImportResult = records.HandoffImportResult
 
 const commands = {
   listMatters: command('list_matters', ['query']),
@@ -300,13 +244,7 @@ export function exportMatterDocumentsZip(matterId: string): Promise<string> {
 }
 
 /** One tool field that no longer agrees with the matter hub. */
-export interface AutofillMismatch {
-  key: string
-  label: string
-  tool_id: string
-  hub_value: string
-  tool_value: string
-}
+export type AutofillMismatch = records.AutofillMismatch
 
 export interface AutofillDrift {
   matter_id?: string
@@ -316,13 +254,7 @@ export interface AutofillDrift {
 }
 
 /** What one pass of the hub's facts into a matter's tools changed. */
-export interface HubAutofillResult {
-  matter_id: string
-  intake_synced: boolean
-  intake_keys_updated: string[]
-  tools_updated: string[]
-  fields_touched: number
-}
+export type HubAutofillResult = records.HubAutofillResult
 
 export function matterApplyHubAutofill(matterId: string): Promise<HubAutofillResult> {
   return commands.applyHubAutofill({ matterId })

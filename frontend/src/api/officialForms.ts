@@ -2,57 +2,20 @@
 // files, upload the firm's own copy, map placeholders, and preview and export
 // a form filled from a matter.
 import { command } from './command'
-import type { DetectedPlaceholder, PlaceholderMap } from './firmTemplates'
+import type { PlaceholderMap } from './firmTemplates'
+import type * as records from './generated/records'
 
 export type FetchTier = 'fetch' | 'bundle' | 'link' | 'upload' | string
 
-export interface OfficialForm {
-  id: string
-  short_code: string
-  display_name: string
-  category: string
-  fetch_tier: FetchTier
-  source_url: string | null
-  file_format: string
-  file_path: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  version_label: string
-  last_fetched: string | null
-  is_stale: boolean
-  created_at: string
-  updated_at: string
-}
+export type OfficialForm = records.OfficialForm
 
-export interface FormFillReport {
-  tier: string
-  applied: string[]
-  planned?: string[]
-  skipped_missing_data: string[]
-  skipped_needle_not_found: string[]
-  notes: string[]
-}
+export type FormFillReport = records.FormFillReport
 
-export interface OfPreviewResult {
-  merged_fields: Record<string, string>
-  unresolved_placeholders: string[]
-  preview_text?: string
-  fill_report?: FormFillReport
-}
+export type OfPreviewResult = records.OfPreviewResult
 
-export interface OfExportResult {
-  path: string
-  docx_path: string
-  pdf_path: string
-  fill_report?: FormFillReport
-  pdf_engine?: 'libreoffice' | 'simple' | string
-}
+export type OfExportResult = records.OfExportResult
 
-export interface OfRefreshResult {
-  form: OfficialForm
-  new_placeholders: string[]
-  removed_placeholders: string[]
-}
+export type OfRefreshResult = records.OfRefreshResult
 
 export interface ExportOfficialFormInput {
   formId: string

@@ -4,28 +4,15 @@
 // solicitor sends; the program serves it and checks the link on every call.
 // A failure rejects with the back end's own text as a plain string.
 import { command, type Command } from './command'
+import type * as records from './generated/records'
 
-export interface PortalStage {
-  label: string
-  status: string
-}
+export type PortalStage = records.PortalStage
 
-export interface PortalStatus {
-  valid: boolean
-  matter: { matter_id: string; reference: string | null; property_address: string | null; client_first_name: string | null }
-  stages: PortalStage[]
-  outstanding: { label: string; kind: string }[]
-  uploads_count: number
-  esign_documents: { id: string; document_label: string; signed: boolean }[]
-  expires_at: string
-}
+export type PortalStatus = records.PortalStatus
 
 export type PortalUploadType = 'id' | 'proof_of_address' | 'other'
 
-export interface EsignApplyResult {
-  signed_file_path: string
-  signed_at: string
-}
+export type EsignApplyResult = records.EsignApplyResult
 
 // Declared like every command, so the wrapper contract holds their keys to
 // the back end's; sent through the portal's own route below.

@@ -1,20 +1,8 @@
 // Profiles and the master PIN. Every function sends exactly one command.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface Profile {
-  id: string
-  name: string
-  display_name: string
-  email: string | null
-  phone: string | null
-  signature_block: string | null
-  is_master: boolean
-  has_pin: boolean
-  created_at: string
-  updated_at: string
-  deleted_at: string | null
-  sync_version: number
-}
+export type Profile = records.Profile
 
 export interface ProfileInput {
   id?: string
@@ -25,10 +13,7 @@ export interface ProfileInput {
   signature_block?: string | null
 }
 
-export interface VerifyMasterPinResult {
-  valid: boolean
-  master_profile_id?: string | null
-}
+export type VerifyMasterPinResult = records.VerifyMasterPinResult
 
 const commands = {
   listProfiles: command('list_profiles'),

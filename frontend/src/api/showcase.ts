@@ -1,13 +1,8 @@
 // The demonstration pack: sample client files the firm can load to explore.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface ShowcaseStatus {
-  demo_matter_count: number
-  firm_documents_archived: number
-  demo_primary_matter_id: string | null
-  /** The matters the back end marks as demonstration matters, most recently updated first. */
-  matters?: Array<{ matter_id: string; reference: string; title: string; tools_attached: string[] }>
-}
+export type ShowcaseStatus = records.ShowcaseStatus
 
 export interface ShowcaseLoadResult {
   matters_created?: number

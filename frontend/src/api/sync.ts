@@ -4,65 +4,21 @@
 // The page sees whether an account is connected and its e-mail, never a token.
 // (Finding a OneDrive folder is declared with the data-safety commands.)
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface SyncImportSummary {
-  matters_imported: number
-  matters_skipped: number
-  matters_deleted: number
-  data_files_written: number
-  export_files_copied: number
-}
+export type SyncImportSummary = records.SyncImportSummary
 
-export interface SyncState {
-  enabled: boolean
-  status: 'disabled' | 'syncing' | 'idle'
-  last_synced_at: string | null
-  pending_changes: number
-  error_message: string | null
-  last_import_summary: SyncImportSummary | null
-}
+export type SyncState = records.SyncState
 
-export interface MatterMirrorDrift {
-  has_mirror: boolean
-  has_conflict: boolean
-  local_updated_at: string | null
-  mirror_updated_at: string | null
-  local_sync_version: number | null
-  mirror_sync_version: number | null
-  mirror_would_win: boolean
-  recommendation: string
-}
+export type MatterMirrorDrift = records.MatterMirrorDrift
 
-export interface DeviceLoginInfo {
-  user_code: string
-  verification_uri: string
-  message: string
-  expires_in: number
-  interval: number
-}
+export type DeviceLoginInfo = records.DeviceLoginInfo
 
-export interface DeviceLoginPollResult {
-  status: 'success' | 'pending' | 'expired' | 'error' | 'no_pending'
-  account_email: string | null
-  error_message: string | null
-}
+export type DeviceLoginPollResult = records.DeviceLoginPollResult
 
-export interface GraphStatus {
-  enabled: boolean
-  connected: boolean
-  account_email: string | null
-  last_synced_at: string | null
-  remote_path: string
-}
+export type GraphStatus = records.GraphStatus
 
-export interface GraphSyncResult {
-  files_uploaded: number
-  files_downloaded: number
-  matters_imported: number
-  matters_skipped: number
-  matters_deleted: number
-  remote_path: string
-}
+export type GraphSyncResult = records.GraphSyncResult
 
 const commands = {
   getState: command('get_sync_state'),

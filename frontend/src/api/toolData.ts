@@ -2,17 +2,9 @@
 // matter and key, kept, mirrored and exported with the matter. Screens keep
 // what has no command of its tool here (the drafts typed on a Generate tab).
 import { command } from './command'
+import type * as records from './generated/records'
 
-export interface ToolDataRecord {
-  id: string
-  matter_id: string
-  tool_id: string
-  data_json: string
-  created_at: string
-  updated_at: string
-  deleted_at: string | null
-  sync_version: number
-}
+export type ToolDataRecord = records.ToolDataRecord
 
 const commands = {
   get: command('get_tool_data', ['matterId', 'toolId']),

@@ -107,7 +107,8 @@ namespace tb::drafting {
     }                                                                                                \
     template <class Tool>                                                                            \
     const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                              \
-        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                                  \
+        static const ::tb::json::RecordMeta m{desc::D<Tool>::name, &desc::table_of<desc::D<Tool>>,   \
+                                              ::tb::json::cpp_type_name<R<Tool>>()};                 \
         return m;                                                                                    \
     }
 TB_DRAFT_RECORD_DEF(ToolDraftWarning, WarningDesc)
@@ -117,16 +118,10 @@ TB_DRAFT_RECORD_DEF(ToolDraftDetail, DetailDesc)
 
 }  // namespace tb::drafting
 
-#define TB_DRAFT_INSTANTIATE_ONE(R, Tool)                                                                   \
-    template bool tb::drafting::tb_json_read_value<Tool>(const ::nlohmann::json&, tb::drafting::R<Tool>&,   \
-                                                         ::tb::json::ValueCtx&);                            \
-    template bool tb::drafting::tb_json_read_text<Tool>(::tb::json::TextReader&, tb::drafting::R<Tool>&);   \
-    template void tb::drafting::tb_json_write<Tool>(std::string&, const tb::drafting::R<Tool>&);            \
-    template void tb::drafting::tb_json_to_value<Tool>(::nlohmann::json&, const tb::drafting::R<Tool>&);    \
-    template const ::tb::json::RecordMeta& tb::drafting::tb_json_record_meta<Tool>(const tb::drafting::R<Tool>*);
+#define TB_DRAFT_INSTANTIATE_ONE(R, Tool) TB_RECORD_TEMPLATE_INSTANTIATE(tb::drafting, R, Tool)
 
 // At file scope, outside any namespace, in exactly one .cpp per tool.
-#define TB_DRAFT_DETAIL_RECORDS(Tool)                    \
-    TB_DRAFT_INSTANTIATE_ONE(ToolDraftWarning, Tool)     \
+#define TB_DRAFT_DETAIL_RECORDS(Tool)                      \
+    TB_DRAFT_INSTANTIATE_ONE(ToolDraftWarning, Tool)       \
     TB_DRAFT_INSTANTIATE_ONE(ToolDocumentSuggestion, Tool) \
     TB_DRAFT_INSTANTIATE_ONE(ToolDraftDetail, Tool)

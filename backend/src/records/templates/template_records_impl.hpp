@@ -172,7 +172,8 @@ namespace tb::templates {
     }                                                                                                \
     template <class Tool>                                                                            \
     const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                              \
-        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                                  \
+        static const ::tb::json::RecordMeta m{desc::D<Tool>::name, &desc::table_of<desc::D<Tool>>,   \
+                                              ::tb::json::cpp_type_name<R<Tool>>()};                 \
         return m;                                                                                    \
     }
 TB_TEMPLATE_RECORD_DEF(ToolTemplate, TemplateDesc)
@@ -183,13 +184,23 @@ TB_TEMPLATE_RECORD_DEF(ToolBatchGenerateResult, BatchResultDesc)
 
 }  // namespace tb::templates
 
-// The five record functions of NS::R<Tool>, instantiated. At file scope.
+// A name of its own for each instance's place in the list of described
+// records (one file may instantiate several records of several tools).
+#define TB_RECORD_TEMPLATE_LISTED_JOIN(a, b) a##b
+#define TB_RECORD_TEMPLATE_LISTED_NAME(n) TB_RECORD_TEMPLATE_LISTED_JOIN(tb_json_listed_template_record_, n)
+
+// The five record functions of NS::R<Tool>, instantiated, and the instance
+// listed among the described records. At file scope.
 #define TB_RECORD_TEMPLATE_INSTANTIATE(NS, R, Tool)                                                           \
     template bool NS::tb_json_read_value<Tool>(const ::nlohmann::json&, NS::R<Tool>&, ::tb::json::ValueCtx&); \
     template bool NS::tb_json_read_text<Tool>(::tb::json::TextReader&, NS::R<Tool>&);                         \
     template void NS::tb_json_write<Tool>(std::string&, const NS::R<Tool>&);                                  \
     template void NS::tb_json_to_value<Tool>(::nlohmann::json&, const NS::R<Tool>&);                          \
-    template const ::tb::json::RecordMeta& NS::tb_json_record_meta<Tool>(const NS::R<Tool>*);
+    template const ::tb::json::RecordMeta& NS::tb_json_record_meta<Tool>(const NS::R<Tool>*);                 \
+    namespace {                                                                                               \
+    const ::tb::json::detail::DescribedType TB_RECORD_TEMPLATE_LISTED_NAME(__COUNTER__){                      \
+        &::tb::json::detail::record_meta_of<NS::R<Tool>>, nullptr};                                           \
+    }
 
 #define TB_TEMPLATE_INSTANTIATE_ONE(R, Tool) TB_RECORD_TEMPLATE_INSTANTIATE(tb::templates, R, Tool)
 

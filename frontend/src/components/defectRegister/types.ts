@@ -5,17 +5,26 @@
 import type { ArchiveFilter, ArchiveRecord, ExportResult, GeneratedRecord, MergedPreview } from '../tool/documents/records'
 import type { TemplateRecord } from '../tool/templates/records'
 import type { DetectedPlaceholder, TemplateField } from '../tool/toolPage'
+import type {
+  DefectRegisterMatterContextImport, DefectRegisterPushResult, DefectRegisterTemplateCategory, DefectRegisterWipSummary, DefectRiskLevel,
+  DefectSource, DefectStatus, ImportedFinding, InvestigationItem, InvestigationItemStatus, InvestigationStatus, Resolution, ResolutionType,
+} from '../../api/generated/records'
 
 export type { ArchiveFilter, ExportResult }
 export type PreviewResult = MergedPreview
 
-export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
-export type DefectStatus = 'open' | 'investigating' | 'proposed_resolution' | 'resolved' | 'waived' | 'escalated'
-export type DefectSource = 'manual' | 'auto_detect' | 'sdd_finding' | 'rot_checklist' | 'context_import'
-export type ItemStatus = 'pending' | 'in_progress' | 'clear' | 'issue_found' | 'not_applicable'
-export type InvestigationStatus = 'not_started' | 'in_progress' | 'awaiting_documents' | 'under_review' | 'resolved' | 'escalated'
-export type TemplateCategory = 'investigation' | 'resolution' | 'client_advice' | 'internal'
-export type ResolutionType = 'requisition' | 'special_condition' | 'undertaking' | 'indemnity' | 'insurance' | 'retention' | 'abatement'
+// The register's own records, as the back end describes them.
+export type {
+  DefectSource, DefectStatus, InvestigationItem, InvestigationStatus, Resolution, ResolutionType, ScenarioResult,
+} from '../../api/generated/records'
+export type RiskLevel = DefectRiskLevel
+export type ItemStatus = InvestigationItemStatus
+export type TemplateCategory = DefectRegisterTemplateCategory
+export type PushResult = DefectRegisterPushResult
+export type ContextFinding = ImportedFinding
+export type ContextEntry = DefectRegisterMatterContextImport
+/** The counts of the back end's work summary that a record's screens read. */
+export type WipSummaryCounts = Pick<DefectRegisterWipSummary, 'open_defects' | 'critical_defects' | 'total_defects'>
 
 export interface RegisterSettings {
   default_mode: 'quick' | 'full'
@@ -25,21 +34,6 @@ export interface RegisterSettings {
   default_exports_path: string | null
   disclaimer_text: string
   permissions_json: string
-  updated_at: string
-}
-
-export interface InvestigationItem {
-  id: string
-  matter_id: string
-  item_key: string
-  section: string
-  title: string
-  status: ItemStatus
-  risk_level: RiskLevel
-  notes: string | null
-  linked_defect_ids: string[]
-  sort_order: number
-  created_at: string
   updated_at: string
 }
 
@@ -81,21 +75,6 @@ export interface RegisterDetail {
   updated_at: string
 }
 
-export interface Resolution {
-  id: string
-  defect_id: string
-  matter_id: string
-  resolution_type: ResolutionType
-  title: string
-  body_text: string
-  library_entry_id: string | null
-  status: string
-  pushed_to_tool: string | null
-  pushed_ref: string | null
-  created_at: string
-  updated_at: string
-}
-
 export interface LibraryEntry {
   id: string
   library_key: string
@@ -117,38 +96,6 @@ export interface ResolutionPack {
   suggested_library_entries: LibraryEntry[]
 }
 
-export interface PushResult {
-  success: boolean
-  target_tool: string
-  reference: string | null
-  message: string
-}
-
-export interface ContextFinding {
-  finding_id: string | null
-  search_key: string
-  title: string
-  description: string
-  risk: string
-  status: string
-}
-
-export interface ContextEntry {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  property_type: string | null
-  tenure: string | null
-  county: string | null
-  folios: string[]
-  buyers: string[]
-  sellers: string[]
-  completion_date: string | null
-  findings: ContextFinding[]
-  checklist_items: { item_key: string; title: string; status: string; section: string }[]
-}
-
 export interface DetectionResult {
   new_defects: RegisterDefect[]
   updated_items: InvestigationItem[]
@@ -163,18 +110,6 @@ export interface RegisterScenario {
   result_json: string
   created_at: string
   updated_at: string
-}
-
-export interface ScenarioResult {
-  scenario_id: string
-  label: string
-  input_summary: string
-  recommended_actions: string[]
-  risk_summary: string
-  estimated_completion_risk: RiskLevel
-  defect_count: number
-  open_defect_count: number
-  critical_defect_count: number
 }
 
 export type RegisterTemplate = TemplateRecord<TemplateCategory, 'builtin_text' | 'uploaded_docx' | 'builtin_docx'>
@@ -194,9 +129,3 @@ export interface GenerateInput {
 }
 export type ArchiveEntry = ArchiveRecord<'document', GeneratedDocument>
 
-/** The counts the back end adds to a record on every read. */
-export interface WipSummaryCounts {
-  open_defects: number
-  critical_defects: number
-  total_defects: number
-}

@@ -4,288 +4,65 @@
 // magnitudes and `direction` says which way the money moves.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
+import type * as records from '../../api/generated/records'
 
-export type CaMode = 'quick' | 'full'
-export type AccountType = 'client' | 'office' | 'designated'
-export type TransactionType = 'receipt' | 'payment' | 'transfer_in' | 'transfer_out' | 'fee_draw' | 'disbursement' | 'adjustment' | 'interest'
-export type TransactionCategory =
-  | 'client_money'
-  | 'office_money'
-  | 'disbursement'
-  | 'professional_fee'
-  | 'vat'
-  | 'stamp_duty'
-  | 'search_fee'
-  | 'registration'
-  | 'other'
-export type TransactionDirection = 'credit' | 'debit'
-export type TransactionStatus = 'pending' | 'cleared' | 'reconciled' | 'void'
-export type SourceType = 'manual' | 'import' | 'suggested' | 'auto_synced'
-export type FlagSeverity = 'info' | 'amber' | 'red'
-export type TrafficLight = 'green' | 'amber' | 'red'
+export type CaMode = records.CaMode
+export type AccountType = records.AccountType
+export type TransactionType = records.TransactionType
+export type TransactionCategory = records.TransactionCategory
+export type TransactionDirection = records.TransactionDirection
+export type TransactionStatus = records.TransactionStatus
+export type SourceType = records.ClientAccountSourceType
+export type FlagSeverity = records.FlagSeverity
+export type TrafficLight = records.TrafficLight
 
-export interface Transaction {
-  id: string
-  matter_id: string | null
-  bank_account_id: string
-  transaction_date: string
-  value_date: string | null
-  transaction_type: TransactionType
-  category: TransactionCategory
-  direction: TransactionDirection
-  amount_cents: number
-  vat_amount_cents: number
-  net_amount_cents: number
-  description: string
-  reference: string | null
-  payee_payer: string | null
-  status: TransactionStatus
-  source_type: SourceType
-  source_tool: string
-  source_ref: string | null
-  source_key: string | null
-  reconciliation_id: string | null
-  bank_statement_line_id: string | null
-  matched_transaction_id: string | null
-  assigned_profile_id: string | null
-  notes: string | null
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type Transaction = records.Transaction
 
-export interface BankAccount {
-  id: string
-  name: string
-  account_type: AccountType
-  bank_name: string | null
-  sort_code: string | null
-  account_number: string | null
-  iban: string | null
-  currency: string
-  is_active: boolean
-  is_default_client_account: boolean
-  opening_balance_cents: number
-  opening_balance_date: string | null
-  notes: string | null
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type BankAccount = records.BankAccount
 
-export interface CaMeta {
-  mode: CaMode
-  default_bank_account_id: string | null
-  notes: string | null
-  catalog_version: string
-  last_synced_at: string | null
-}
+export type CaMeta = records.CaMeta
 
-export interface ComplianceFlag {
-  id: string
-  matter_id: string | null
-  flag_type: string
-  severity: FlagSeverity
-  title: string
-  description: string
-  suggested_action: string
-  status: string
-  detected_at: string
-  resolved_at: string | null
-  resolved_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type ComplianceFlag = records.ComplianceFlag
 
-export interface CaMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: CaMeta
-  transactions: Transaction[]
-  balance_cents: number
-  traffic_light: TrafficLight
-  compliance_flags: ComplianceFlag[]
-  created_at: string
-  updated_at: string
-}
+export type CaMatterDetail = records.CaMatterDetail
 
-export interface CaSettings {
-  default_mode: CaMode
-  restrict_accounts_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_vat_rate: number
-  vat_registration_number: string | null
-  interest_enabled: boolean
-  interest_rate_annual: number
-  reconciliation_tolerance_cents: number
-  recon_overdue_days: number
-  disclaimer_text: string
-  default_exports_path: string | null
-  permissions_json: string
-  reconciliation_template: string
-  ledger_template: string
-  voucher_template: string
-  year_end_template: string
-  trust_summary_template: string
-  updated_at: string
-}
+export type CaSettings = records.CaSettings
 
-export interface AccountsFilter {
-  matter_id: string | null
-  bank_account_id: string | null
-  status: TransactionStatus | null
-  category: TransactionCategory | null
-  date_from: string | null
-  date_to: string | null
-  search: string | null
-  unallocated_only: boolean
-}
+export type AccountsFilter = records.AccountsFilter
 
-export interface LedgerEntry {
-  transaction: Transaction
-  matter_id: string | null
-  matter_title: string
-  matter_reference: string | null
-  profile_id: string | null
-  client_name: string | null
-  running_balance_cents: number
-}
+export type LedgerEntry = records.LedgerEntry
 
-export interface AccountsStats {
-  total_funds_cents: number
-  matter_count: number
-  negative_balance_count: number
-  unallocated_cents: number
-  open_flags: number
-  red_flags: number
-  open_reconciliations: number
-}
+export type AccountsStats = records.AccountsStats
 
-export interface DashboardStats {
-  accounts: AccountsStats
-  aged_over_90_days_cents: number
-  recon_overdue: boolean
-  bank_account_flags: ComplianceFlag[]
-}
+export type DashboardStats = records.DashboardStats
 
-export interface CaSuggestion {
-  source_key: string
-  source_tool: string
-  title: string
-  description: string
-  amount_cents: number
-  transaction_type: TransactionType
-  category: TransactionCategory
-  direction: TransactionDirection
-  transaction_date: string | null
-  reason: string
-}
+export type CaSuggestion = records.CaSuggestion
 
-export interface CaSyncResult {
-  matter_id: string
-  suggested: number
-  sources: string[]
-}
+export type CaSyncResult = records.CaSyncResult
 
-export interface CaAuditEntry {
-  id: string
-  matter_id: string | null
-  transaction_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type CaAuditEntry = records.CaAuditEntry
 
-export interface CaVersion {
-  id: string
-  matter_id: string
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type CaVersion = records.CaVersion
 
 // Column positions from 0: one signed amount column, or separate debit
 // (money out) and credit (money in) columns.
-export interface CsvColumnMap {
-  date_col: number | null
-  description_col: number | null
-  amount_col: number | null
-  reference_col: number | null
-  debit_col: number | null
-  credit_col: number | null
-}
+export type CsvColumnMap = records.CsvColumnMap
 
-export interface CsvPreview {
-  headers: string[]
-  rows: string[][]
-  detected_columns: CsvColumnMap
-}
+export type CsvPreview = records.CsvPreview
 
-export interface BankImport {
-  id: string
-  bank_account_id: string
-  import_date: string
-  file_name: string | null
-  import_format: string
-  period_start: string | null
-  period_end: string | null
-  status: 'parsed' | 'matched'
-  row_count: number
-  created_at: string
-  updated_at: string
-}
+export type BankImport = records.BankImport
 
-export interface MatchSuggestion {
-  statement_line_id: string
-  transaction_id: string
-  confidence: number
-  reason: string
-}
+export type MatchSuggestion = records.MatchSuggestion
 
-export interface AutoReconcileResult {
-  import_id: string
-  suggestions: number
-  applied: number
-}
+export type AutoReconcileResult = records.AutoReconcileResult
 
-export interface OutstandingItem {
-  kind: 'not_on_statement' | 'not_in_ledger'
-  id: string
-  date: string
-  description: string
-  amount_cents: number
-  direction: TransactionDirection
-}
+export type OutstandingItem = records.OutstandingItem
 
-export interface Reconciliation {
-  id: string
-  bank_account_id: string
-  period_start: string
-  period_end: string
-  statement_balance_cents: number
-  ledger_balance_cents: number
-  difference_cents: number
-  status: string
-  outstanding_items_json: string
-  completed_at: string | null
-  completed_by_profile_id: string | null
-  notes: string | null
-  created_at: string
-  updated_at: string
-  adjusted_balance_cents: number
-  overdrawn: boolean
-}
+export type Reconciliation = records.Reconciliation
 
-export interface CaPreview {
-  html: string
-  stats: AccountsStats
-}
+export type CaPreview = records.CaPreview
 
-export interface ExportResult {
-  path: string
-  files: string[]
-}
+export type ExportResult = records.ExportResult
 
 // Each type names one file: the bare name is the document's first format.
 export type CaExportType =

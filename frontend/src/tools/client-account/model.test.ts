@@ -60,7 +60,7 @@ describe('client account screen rules', () => {
     expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestion(s) from Closing Statement, Stamp Duty')
   })
   it('knows a demonstration matter by the pack status', () => {
-    const status = { demo_matter_count: 2, firm_documents_archived: 0, demo_primary_matter_id: 'p', matters: [{ matter_id: 'q', reference: 'DEMO-02', title: 'x', tools_attached: [] }] }
+    const status = { demo_matter_count: 2, firm_documents_archived: 0, demo_primary_matter_id: 'p', matters: [{ matter_id: 'q', reference: 'DEMO-02', title: 'x', tools_attached: [], samples_loaded: [], sample_errors: [] }] }
     expect(['p', 'q', 'mine'].map((id) => isDemonstrationMatter(status, id))).toEqual([true, true, false])
     expect(isDemonstrationMatter(null, 'p')).toBe(false)
   })

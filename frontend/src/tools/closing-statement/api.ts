@@ -2,31 +2,23 @@
 // records keep the back end's snake_case member names; money is euro as a
 // plain number.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
-export type CsMode = 'quick' | 'full'
-export type PaidBy = 'vendor' | 'purchaser'
-export type BillingCycle = 'annual' | 'quarterly' | 'monthly' | 'weekly' | 'custom_days'
-export type AdjustmentDirection = 'buyer_owes_seller' | 'seller_owes_buyer'
-export type InterestRateType = 'euro_per_day' | 'percent_annual'
-export type StatementLineKind =
-  | 'purchase_price' | 'deposit' | 'apportionment_credit' | 'apportionment_debit' | 'mortgage_redemption'
-  | 'stamp_duty' | 'legal_fees' | 'vat' | 'disbursement' | 'subtotal' | 'balance_due'
-export type ChecklistStatus = 'pending' | 'complete' | 'na' | 'overridden'
-export type StampDutySource = 'stamp_duty' | 'manual'
-export type CsWarningSeverity = 'info' | 'amber' | 'red'
+export type CsMode = records.CsMode
+export type PaidBy = records.PaidBy
+export type BillingCycle = records.BillingCycle
+export type AdjustmentDirection = records.AdjustmentDirection
+export type InterestRateType = records.InterestRateType
+export type StatementLineKind = records.StatementLineKind
+export type ChecklistStatus = records.ChecklistStatus
+export type StampDutySource = records.StampDutySource
+export type CsWarningSeverity = records.CsWarningSeverity
 
-export interface CsMeta {
-  completion_date: string | null
-  property_address: string | null
-  currency: string
-  rules_version: string
-  vendor_liable_notice: string
-  simple_view: boolean
-}
-export interface CsParties { purchaser: string | null; vendor: string | null; vendor_solicitor: string | null }
+export type CsMeta = records.CsMeta
+export type CsParties = records.CsParties
 export interface CsPurchase { price: number; deposit_paid: number; deposit_holder?: string | null }
-export interface DisbursementLine { id: string; description: string; amount: number }
-export interface CsFees { legal_fee: number; vat_rate: number; disbursements: DisbursementLine[] }
+export type DisbursementLine = records.DisbursementLine
+export type CsFees = records.CsFees
 export interface StampDutyRef {
   amount?: number | null
   source?: StampDutySource | null
@@ -34,39 +26,10 @@ export interface StampDutyRef {
   notes?: string | null
   execution_date?: string | null
 }
-export interface ApportionmentBand { label: string; days: number; amount: number }
-export interface ApportionmentCalculation {
-  total_days: number
-  vendor_days: number
-  purchaser_days: number
-  daily_rate: number
-  vendor_share: number
-  purchaser_share: number
-  bands: ApportionmentBand[]
-  net_adjustment: number
-  direction: AdjustmentDirection
-}
-export interface ApportionmentLine {
-  id: string
-  catalog_key: string
-  description: string
-  annual_amount: number | null
-  period_amount: number | null
-  billing_cycle: BillingCycle
-  period_start: string | null
-  period_end: string | null
-  completion_date: string | null
-  paid_by: PaidBy
-  arrears: number
-  advance_payment: number
-  retention: number
-  adjustment_direction: AdjustmentDirection | null
-  includes_vat: boolean
-  is_estimate: boolean
-  enabled: boolean
-  calculation: ApportionmentCalculation | null
-}
-export interface MortgageCalculation { days_to_completion: number; accrued_interest: number; total_redemption: number }
+export type ApportionmentBand = records.ApportionmentBand
+export type ApportionmentCalculation = records.ApportionmentCalculation
+export type ApportionmentLine = records.ClosingApportionmentLine
+export type MortgageCalculation = records.MortgageCalculation
 export interface MortgageRedemption {
   id: string
   lender: string
@@ -78,24 +41,9 @@ export interface MortgageRedemption {
   confirmed: boolean
   calculation?: MortgageCalculation | null
 }
-export interface StatementLine { kind: StatementLineKind; label: string; amount: number; is_credit: boolean; reference: string | null }
-export interface StatementSnapshot {
-  lines: StatementLine[]
-  purchase_price: number
-  deposit_paid: number
-  apportionments_buyer_owes: number
-  apportionments_seller_owes: number
-  mortgage_total: number
-  stamp_duty: number
-  legal_fees: number
-  vat: number
-  disbursements_total: number
-  balance_due: number
-  rules_version: string
-  completion_date: string | null
-  vendor_liable_notice: string
-}
-export interface ChecklistItem { key: string; label: string; status: ChecklistStatus; required: boolean; notes: string | null }
+export type StatementLine = records.StatementLine
+export type StatementSnapshot = records.StatementSnapshot
+export type ChecklistItem = records.ClosingChecklistItem
 export interface WhatIfScenario { id: string; label: string; completion_date: string; snapshot?: StatementSnapshot | null }
 export interface CsDetail {
   schema_version: number
@@ -114,37 +62,15 @@ export interface CsDetail {
   created_at: string
   updated_at: string
 }
-export interface CsWarning { severity: CsWarningSeverity; code: string; message: string; plain_language: string; line_id: string | null }
-export interface ChecklistEvaluation { items: ChecklistItem[]; blockers: string[]; can_export: boolean }
+export type CsWarning = records.CsWarning
+export type ChecklistEvaluation = records.ChecklistEvaluation
 export interface CsCalculationResult { detail: CsDetail; warnings: CsWarning[] }
-export interface CsPreview { html: string; evaluation: ChecklistEvaluation; warnings: CsWarning[] }
+export type CsPreview = records.CsPreview
 export interface WhatIfResult { scenarios: WhatIfScenario[]; baseline_balance: number }
-export interface MatterContextImport {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  purchase_price: number | null
-  deposit_paid: number | null
-  purchaser: string | null
-  vendor: string | null
-  vendor_solicitor: string | null
-  lender: string | null
-  completion_date: string | null
-  stamp_duty_amount: number | null
-  stamp_duty_execution_date: string | null
-}
-export interface CsVersion { id: string; matter_id: string; label: string; snapshot_json: string; created_at: string }
-export interface CsSettings {
-  default_legal_fee: number | null
-  default_vat_rate: number
-  disbursements_template: DisbursementLine[]
-  export_folder_path: string | null
-  cover_note_template: string
-  disclaimer_text: string
-  updated_at: string
-}
-export interface CsExportResult { path: string; files: string[] }
+export type MatterContextImport = records.ClosingMatterContextImport
+export type CsVersion = records.CsVersion
+export type CsSettings = records.CsSettings
+export type CsExportResult = records.CsExportResult
 
 const commands = {
   getDetail: command('cs_get_detail', ['matterId']),

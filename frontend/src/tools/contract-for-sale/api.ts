@@ -3,6 +3,7 @@
 // user has not given goes out as null (or is left out), an emptied text box
 // as empty text.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
 export interface Party {
   id: string
@@ -28,10 +29,7 @@ export interface SolicitorDetails {
   handlingSolicitor?: string | null
 }
 
-export interface Folio {
-  id: string
-  folioNumber: string
-}
+export type Folio = records.CfsFolio
 
 export interface LeaseholdDetails {
   leaseDate?: string | null
@@ -85,20 +83,11 @@ export interface TransactionDetails {
   keysPossession?: string | null
 }
 
-export interface SelectedCondition {
-  conditionId?: string | null
-  sortOrder: number
-  isCustom: boolean
-  title: string
-  text: string
-}
+export type SelectedCondition = records.SelectedCondition
 
-export interface SpecialConditionsData {
-  selected: SelectedCondition[]
-  freeText: string
-}
+export type SpecialConditionsData = records.SpecialConditionsData
 
-export type SearchStatus = 'pending' | 'complete' | 'na'
+export type SearchStatus = records.SearchStatus
 
 export interface SearchItem {
   id: string
@@ -118,12 +107,7 @@ export interface Apportionment {
   paidBy: string
 }
 
-export interface StampDutyHelper {
-  propertyType: string
-  isFirstTimeBuyer: boolean
-  estimatedDuty?: number | null
-  notes: string
-}
+export type StampDutyHelper = records.StampDutyHelper
 
 export interface OptionalSections {
   vendorUndertakings?: string | null
@@ -143,18 +127,7 @@ export interface MatterPayload {
   optional: OptionalSections
 }
 
-export interface ContractSummary {
-  id: string
-  referenceNumber: string | null
-  status: string
-  title: string
-  completionPct: number
-  sellerNames: string | null
-  buyerNames: string | null
-  propertyAddress: string | null
-  purchasePrice: number | null
-  completionDate: string | null
-}
+export type ContractSummary = records.ContractSummary
 
 /** The contract as the workspace shows it. */
 export interface ContractMatter {
@@ -162,66 +135,21 @@ export interface ContractMatter {
   data: MatterPayload
 }
 
-export interface LibraryCondition {
-  id: string
-  profileId: string | null
-  title: string
-  bodyText: string
-  category: string | null
-  isSystem: boolean
-  isArchived: boolean
-  createdAt: string
-  updatedAt: string
-}
+export type LibraryCondition = records.LibraryCondition
 
-export interface ContractExportEntry {
-  id: string
-  matterId: string
-  exportType: string
-  filePath: string | null
-  createdAt: string
-}
+export type ContractExportEntry = records.ContractExportEntry
 
-export interface ValidationIssue {
-  field: string
-  message: string
-  severity: 'error' | 'warning' | string
-}
+export type ValidationIssue = records.ContractValidationIssue
 
-export interface ContractPreview {
-  html: string
-  warnings: ValidationIssue[]
-}
+export type ContractPreview = records.ContractPreview
 
-export interface ComparisonDiff {
-  key: string
-  label: string
-  section: string
-  vendorValue: string
-  firmValue: string
-}
+export type ComparisonDiff = records.ComparisonDiff
 
-export interface ContractComparison {
-  vendorLabel: string
-  firmLabel: string
-  vendorHtml: string
-  firmHtml: string
-  diffs: ComparisonDiff[]
-  diffCount: number
-}
+export type ContractComparison = records.ContractComparison
 
-export interface PlaceholderHelpEntry {
-  key: string
-  description: string
-}
+export type PlaceholderHelpEntry = records.PlaceholderHelpEntry
 
-export interface ExportRequest {
-  matterId: string
-  exportType: string
-  outputPath: string
-  fileName: string | null
-  includeBranding: boolean
-}
+export type ExportRequest = records.ExportRequest
 
 const commands = {
   getMatter: command('cfs_get_matter', ['matterId']),

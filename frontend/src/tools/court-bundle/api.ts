@@ -2,154 +2,43 @@
 // declared with its argument keys in the back end's order, and the records
 // they carry.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
-export type BundleMode = 'quick' | 'full'
-export type BundleStatus = 'draft' | 'ready' | 'exported' | 'archived'
-export type ItemSourceType = 'upload' | 'matter_file' | 'generated'
+export type BundleMode = records.BundleMode
+export type BundleStatus = records.BundleStatus
+export type ItemSourceType = records.ItemSourceType
 
-export interface RedactionRect {
-  page_index: number
-  x: number
-  y: number
-  w: number
-  h: number
-  reason: string | null
-}
+export type RedactionRect = records.RedactionRect
 
-export interface BundleItem {
-  id: string
-  title: string
-  source_type: ItemSourceType
-  file_path: string | null
-  matter_file_id: string | null
-  exhibit_label: string | null
-  section_label: string | null
-  page_start: number | null
-  page_count: number | null
-  redactions: RedactionRect[]
-  include_in_index: boolean
-  searchable: boolean
-  notes: string | null
-}
+export type BundleItem = records.BundleItem
 
-export interface BundleSection {
-  key: string
-  label: string
-  required: boolean
-  sort_order: number
-  items: BundleItem[]
-}
+export type BundleSection = records.BundleSection
 
-export interface BundleInstance {
-  id: string
-  label: string
-  template_id: string
-  status: BundleStatus
-  version_label: string
-  sections: BundleSection[]
-  total_pages: number | null
-  estimated_sheets: number | null
-}
+export type BundleInstance = records.BundleInstance
 
-export interface BundleMeta {
-  mode: BundleMode
-  catalog_version: string
-  simple_view: boolean
-  court_view: boolean
-  hearing_date: string | null
-  filing_deadline: string | null
-  court_name: string | null
-  list_type: string | null
-  finalize_acknowledged: boolean
-}
+export type BundleMeta = records.BundleMeta
 
-export interface ComplianceIssue {
-  code: string
-  severity: 'error' | 'warning' | 'info'
-  message: string
-  item_id: string | null
-  section_key: string | null
-}
+export type ComplianceIssue = records.ComplianceIssue
 
-export type ComplianceSeverity = ComplianceIssue['severity']
+export type ComplianceSeverity = records.ComplianceSeverity
 
-export interface ComplianceReport {
-  can_export: boolean
-  issues: ComplianceIssue[]
-  checked_at: string | null
-}
+export type ComplianceReport = records.ComplianceReport
 
-export interface IndexRow {
-  tab: string
-  section: string
-  title: string
-  exhibit: string | null
-  page_start: number
-  page_end: number
-  date: string | null
-  notes: string | null
-}
+export type IndexRow = records.IndexRow
 
-export interface BundleWorkspaceDetail {
-  schema_version: number
-  matter_id: string
-  active_bundle_id: string
-  bundles: BundleInstance[]
-  meta: BundleMeta
-  compliance: ComplianceReport | null
-  index_rows: IndexRow[]
-  created_at: string
-  updated_at: string
-}
+export type BundleWorkspaceDetail = records.BundleWorkspaceDetail
 
-export interface TemplateSection {
-  key: string
-  label: string
-  required: boolean
-}
+export type TemplateSection = records.TemplateSection
 
-export interface BundleTemplate {
-  id: string
-  label: string
-  court_level: string
-  mode_default: BundleMode
-  sections: TemplateSection[]
-  sort_order: number
-}
+export type BundleTemplate = records.BundleTemplate
 
-export interface BundleSuggestion {
-  matter_file_id: string
-  file_name: string
-  category: string
-  section_key: string
-  match_reason: string
-  score: number
-}
+export type BundleSuggestion = records.BundleSuggestion
 
-export interface BundleVersion {
-  id: string
-  matter_id: string
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type BundleVersion = records.BundleVersion
 
-export interface BundleComment {
-  id: string
-  bundle_id: string
-  item_id: string
-  profile_id: string | null
-  body: string
-  resolved: boolean
-  created_at: string
-  updated_at: string
-}
+export type BundleComment = records.BundleComment
 
-export interface BundlePreviewResult {
-  html: string
-  compliance: ComplianceReport
-  index_rows: IndexRow[]
-}
+export type BundlePreviewResult = records.BundlePreviewResult
 
 export interface BundleExportResult {
   path: string

@@ -3,55 +3,19 @@
 // screens call the rest through `ddApi`.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
+import type * as records from '../../api/generated/records'
 
-export type DeadlinePriority = 'low' | 'normal' | 'high' | 'critical'
-export type DeadlineStatus = 'pending' | 'completed' | 'postponed'
-export type SourceType = 'manual' | 'auto' | 'suggested'
-export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
-export type DdMatterStatus = 'draft' | 'active' | 'monitoring' | 'complete' | 'archived'
+export type DeadlinePriority = records.DeadlinePriority
+export type DeadlineStatus = records.DeadlineStatus
+export type SourceType = records.DiarySourceType
+export type RiskLevel = records.DiaryRiskLevel
+export type DdMatterStatus = records.DdMatterStatus
 
-export interface ToolLink { tool_id: string; label: string; path: string | null }
+export type ToolLink = records.ToolLink
 
-export interface Deadline {
-  id: string
-  matter_id: string
-  title: string
-  description: string
-  due_date: string | null
-  due_time: string | null
-  category: string
-  priority: DeadlinePriority
-  status: DeadlineStatus
-  assigned_profile_id: string | null
-  source_type: SourceType
-  source_tool: string
-  source_ref: string | null
-  source_key: string | null
-  recurrence_rule_json: string | null
-  recurrence_parent_id: string | null
-  tool_links_json: ToolLink[]
-  risk_level: RiskLevel
-  is_critical_path: boolean
-  completed_at: string | null
-  completed_by_profile_id: string | null
-  postponed_to: string | null
-  postpone_reason: string | null
-  postponed_at: string | null
-  visibility: string
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type Deadline = records.Deadline
 
-export interface DdMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: { status: DdMatterStatus; notes: string | null; catalog_version: string; last_synced_at: string | null; simple_view: boolean }
-  property: { address: string; county: string | null; eircode: string | null }
-  deadlines: Deadline[]
-  created_at: string
-  updated_at: string
-}
+export type DdMatterDetail = records.DdMatterDetail
 
 export interface DiaryFilter {
   status?: string | null
@@ -68,138 +32,36 @@ export interface DiaryFilter {
 /** What the home page passes (a subset of the filter). */
 export type DiaryListFilter = Partial<DiaryFilter>
 
-export interface CalendarFilter {
-  start_date: string | null
-  end_date: string | null
-  status: string | null
-  include_reminders: boolean
-  matter_id: string | null
-}
+export type CalendarFilter = records.DiaryCalendarFilter
 
-export interface DiaryEntry {
-  deadline: Deadline
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  profile_id: string | null
-  property_address: string | null
-  client_name: string | null
-  is_overdue: boolean
-  days_until_due: number | null
-}
+export type DiaryEntry = records.DiaryEntry
 
-export interface CalendarEntry {
-  deadline: Deadline
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  profile_id: string | null
-  property_address: string | null
-  event_date: string
-  event_kind: string
-}
+export type CalendarEntry = records.CalendarEvent
 
-export interface CriticalPathEntry {
-  deadline: Deadline
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  days_until_due: number | null
-  dependency_count: number
-}
+export type CriticalPathEntry = records.CriticalPathEntry
 
-export interface DiaryStats {
-  total: number
-  pending: number
-  completed: number
-  postponed: number
-  overdue: number
-  due_today: number
-  due_this_week: number
-  critical_path: number
-}
+export type DiaryStats = records.DiaryStats
 
-export interface DiaryDashboardStats {
-  diary: DiaryStats
-  matters_with_deadlines: number
-  reminders_due: number
-  sync_pending: number
-  high_risk: number
-}
+export type DiaryDashboardStats = records.DiaryDashboardStats
 
-export interface DiaryReminder {
-  id: string
-  deadline_id: string
-  matter_id: string
-  deadline_title: string
-  reminder_date: string
-  offset_days: number
-  status: string
-  matter_title: string
-  matter_reference: string | null
-  due_date: string | null
-}
+export type DiaryReminder = records.DiaryReminder
 
-export interface DiaryAuditEntry {
-  id: string
-  matter_id: string
-  deadline_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type DiaryAuditEntry = records.DiaryAuditEntry
 
-export interface DiaryVersion { id: string; matter_id: string; label: string; snapshot_json: string; created_at: string }
+export type DiaryVersion = records.DiaryVersion
 
-export interface DiaryIssue {
-  id: string
-  issue_key: string
-  title: string
-  description: string
-  category: string
-  risk_level: RiskLevel
-  suggested_action: string
-  is_system: boolean
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type DiaryIssue = records.DiaryIssue
 
-export interface DeadlineSuggestion {
-  template_key: string
-  title: string
-  description: string
-  category: string
-  priority: DeadlinePriority
-  default_offset_days: number | null
-  source_tool: string
-  reason: string
-  suggested_due_date: string | null
-}
+export type DeadlineSuggestion = records.DeadlineSuggestion
 
-export interface CourtVacationDay { date: string; label: string; preset_key: string | null }
+export type CourtVacationDay = records.CourtVacationDay
 
-export interface DdSettings {
-  restrict_diary_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_reminder_offsets: number[]
-  disclaimer_text: string
-  default_exports_path: string | null
-  outlook_sync_enabled: boolean
-  google_sync_enabled: boolean
-  permissions_json: string
-  summary_report_template: string
-  chase_letter_template: string
-  critical_path_template: string
-  court_vacation_days: CourtVacationDay[]
-  updated_at: string
-}
+export type DdSettings = records.DdSettings
 
-export interface VacationPreset { key: string; label: string; description: string }
-export interface ExportResult { path: string; files: string[] }
-export interface DiaryPreview { html: string; stats: DiaryStats }
-export interface DiarySyncResult { matter_id: string; upserted: number; removed: number; sources: string[] }
+export type VacationPreset = records.VacationPreset
+export type ExportResult = records.ExportResult
+export type DiaryPreview = records.DiaryPreview
+export type DiarySyncResult = records.DiarySyncResult
 
 const viewerKeys = ['viewerProfileId', 'viewerIsMaster'] as const
 

@@ -1,27 +1,11 @@
 // The firm compliance register's commands.
 import { command, noArgs } from '../../api/command'
+import type { CommandInput } from '../../api/recordInput'
+import type * as records from '../../api/generated/records'
 
-export interface FirmComplianceItem {
-  id: string
-  title: string
-  category: string
-  due_date: string | null
-  status: 'open' | 'done' | 'waived' | string
-  notes: string
-  owner_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type FirmComplianceItem = records.FirmComplianceItem
 
-export interface FirmComplianceInput {
-  id?: string
-  title: string
-  category: string
-  due_date?: string | null
-  status?: string
-  notes?: string
-  owner_profile_id?: string | null
-}
+export type FirmComplianceInput = CommandInput<records.FirmComplianceUpsertInput>
 
 const commands = {
   list: command('firm_compliance_list'),

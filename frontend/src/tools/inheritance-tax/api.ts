@@ -1,13 +1,14 @@
 // The inheritance tax tool's commands (`it_*`), one wrapper each, with the
 // records they exchange. Amounts are euros as plain numbers; percentages 0–100.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
-export type EstateMode = 'quick' | 'full'
-export type EstateType = 'testate' | 'intestate' | 'lifetime_gifts_only'
-export type RelationshipGroup = 'group_a' | 'group_b' | 'group_c'
-export type WarningSeverity = 'info' | 'warning' | 'error'
-export type AssetType = 'property' | 'cash' | 'shares' | 'business' | 'agricultural' | 'foreign' | 'other'
-export type ReliefCode = 'agricultural' | 'business' | 'dwelling_house' | 'small_gift' | 'surviving_spouse' | 'other'
+export type EstateMode = records.EstateMode
+export type EstateType = records.EstateType
+export type RelationshipGroup = records.RelationshipGroup
+export type WarningSeverity = records.InheritanceWarningSeverity
+export type AssetType = records.AssetType
+export type ReliefCode = records.InheritanceReliefCode
 
 export interface ReliefAnswers {
   active_farmer?: boolean | null
@@ -73,76 +74,21 @@ export interface ProbateChecklistItem {
   due_date?: string | null
 }
 
-export interface ReliefAdjustment {
-  relief_id: string
-  description: string
-  amount_reduced: number
-}
+export type ReliefAdjustment = records.InheritanceReliefAdjustment
 
-export interface BeneficiaryCatResult {
-  beneficiary_id: string
-  beneficiary_name: string
-  group: RelationshipGroup
-  gross_benefit: number
-  prior_gifts: number
-  reliefs: ReliefAdjustment[]
-  taxable_benefit: number
-  threshold: number
-  threshold_used: number
-  cat_due: number
-  effective_rate_pct: number
-  group_parts: CatGroupPart[]
-}
+export type BeneficiaryCatResult = records.BeneficiaryCatResult
 
-export interface CatGroupPart {
-  group: RelationshipGroup
-  taxable_benefit: number
-  prior_gifts: number
-  threshold: number
-  threshold_used: number
-  cat_due: number
-}
+export type CatGroupPart = records.CatGroupPart
 
-export interface CalculationWarning {
-  severity: WarningSeverity | string
-  code: string
-  message: string
-  plain_language: string
-}
+export type CalculationWarning = records.InheritanceCalculationWarning
 
-export interface CatCalculationResult {
-  gross_estate: number
-  total_cat: number
-  beneficiary_results: BeneficiaryCatResult[]
-  warnings: CalculationWarning[]
-  can_export: boolean
-  rules_version: string
-}
+export type CatCalculationResult = records.CatCalculationResult
 
-export interface IntestacyShare {
-  beneficiary_label: string
-  share_pct: number
-  notes?: string | null
-}
+export type IntestacyShare = records.InheritanceIntestacyShare
 
-export interface Scenario {
-  id: string
-  name: string
-  is_primary: boolean
-  notes?: string | null
-  result?: CatCalculationResult | null
-}
+export type Scenario = records.InheritanceScenario
 
-export interface EstateMeta {
-  mode: EstateMode
-  estate_type: EstateType
-  executor_view: boolean
-  wizard_completed: boolean
-  professional_review_acknowledged: boolean
-  foreign_assets_notes?: string | null
-  notes?: string | null
-  catalog_version: string
-}
+export type EstateMeta = records.EstateMeta
 
 export interface DeceasedInfo {
   full_name: string
@@ -169,75 +115,21 @@ export interface InheritanceTaxDetail {
   updated_at: string
 }
 
-export interface EstateEvaluation {
-  can_export: boolean
-  warnings: CalculationWarning[]
-  checklist_complete_pct: number | null
-}
+export type EstateEvaluation = records.EstateEvaluation
 
-export interface InheritanceTaxSettings {
-  default_mode: EstateMode
-  disclaimer_text: string
-  executor_disclaimer_text: string
-  export_folder_path?: string | null
-  payment_reference_template: string
-  updated_at: string
-}
+export type InheritanceTaxSettings = records.InheritanceTaxSettings
 
-export interface InheritanceTaxVersion {
-  id: string
-  matter_id: string
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type InheritanceTaxVersion = records.InheritanceTaxVersion
 
-export interface GiftRegisterEntry {
-  id: string
-  profile_id: string
-  donor_name: string
-  donor_id_hint?: string | null
-  beneficiary_name: string
-  beneficiary_id_hint?: string | null
-  gift_date: string
-  value: number
-  small_gift_exemption_applied: boolean
-  source_matter_id?: string | null
-  notes?: string | null
-  created_at: string
-  updated_at: string
-}
+export type GiftRegisterEntry = records.GiftRegisterEntry
 
-export interface ItMatterContext {
-  source_tool: string
-  deceased_name: string | null
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  property_value: number | null
-  folio_number: string | null
-  beneficiaries: string[]
-}
+export type ItMatterContext = records.ItMatterContext
 
-export interface CatReturnMappingRow {
-  it38_field: string
-  label: string
-  mapped_value: string
-  source_path: string
-  notes: string | null
-}
+export type CatReturnMappingRow = records.CatReturnMappingRow
 
-export interface CatReturnMapping {
-  form_code: string
-  tax_year: string
-  mappings: CatReturnMappingRow[]
-  disclaimer: string
-}
+export type CatReturnMapping = records.CatReturnMapping
 
-export interface ExportResult {
-  path: string
-  files: string[]
-}
+export type ExportResult = records.ExportResult
 
 const commands = {
   getDetail: command('it_get_detail', ['matterId']),

@@ -2,19 +2,19 @@
 // declared with its argument keys in the back end's order, and the records
 // they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
-import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
-import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
-import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
+import type { PlaceholderMap } from '../../components/tool/toolPage'
+import type { ArchiveFilter, ArchiveRecord, ExportResult } from '../../components/tool/documents/records'
+import type * as records from '../../api/generated/records'
 
 export type { ArchiveFilter, ExportResult }
-export type PreviewResult = MergedPreview
+export type PreviewResult = records.PreviewResult
 
 export type LmudMode = 'leasehold' | 'full_mud'
-export type ChecklistStatus = 'pending' | 'in_progress' | 'complete' | 'na' | 'blocked'
-export type ComplianceStepStatus = 'not_started' | 'verified' | 'outstanding' | 'waived'
-export type QueryStatus = 'open' | 'raised' | 'replied' | 'closed'
-export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
-export type RiskSeverity = 'low' | 'medium' | 'high' | 'critical'
+export type ChecklistStatus = records.ChecklistStatus
+export type ComplianceStepStatus = records.ComplianceStepStatus
+export type QueryStatus = records.QueryStatus
+export type ExecutionStepStatus = records.ExecutionStepStatus
+export type RiskSeverity = records.RiskSeverity
 
 export interface PropertyLink {
   property_address: string
@@ -30,127 +30,29 @@ export interface PropertyLink {
   storage_unit?: string | null
 }
 
-export interface ChecklistItem {
-  key: string
-  section: string
-  label: string
-  status: ChecklistStatus
-  notes: string | null
-  due_date: string | null
-  document_refs: string[]
-  sort_order: number
-}
+export type ChecklistItem = records.LeaseholdChecklistItem
 
-export interface LeaseReview {
-  lease_date: string | null
-  lessor_name: string | null
-  term_years: string | null
-  unexpired_term: string | null
-  ground_rent_amount: string | null
-  ground_rent_frequency: string | null
-  rent_revision_clause: string | null
-  assignment_restrictions: string | null
-  consent_required: boolean
-  consent_obtained: boolean
-  deed_of_covenant_required: boolean
-  certificate_of_title_required: boolean
-  review_notes: string | null
-}
+export type LeaseReview = records.LeaseReview
 
-export interface TrackersState {
-  assignment_consent_tracker: string
-  certificate_tracker: string
-  share_transfer_tracker: string
-  lender_requirements_tracker: string
-  management_company_tracker: string
-}
+export type TrackersState = records.TrackersState
 
-export interface ComplianceStep {
-  key: string
-  label: string
-  status: ComplianceStepStatus
-  notes: string | null
-  evidence_refs: string[]
-}
+export type ComplianceStep = records.ComplianceStep
 
-export interface ComplianceState {
-  mud_act_registered: boolean
-  build_mgmt_plan_filed: boolean
-  annual_return_filed: boolean
-  sinking_fund_established: boolean
-  insurance_certificate_received: boolean
-  service_charge_budget_received: boolean
-  steps: ComplianceStep[]
-  last_reviewed_at: string | null
-}
+export type ComplianceState = records.ComplianceState
 
-export interface ApportionmentLine {
-  key: string
-  label: string
-  annual_amount: number
-  vendor_days: number
-  purchaser_days: number
-  vendor_share: number
-  purchaser_share: number
-  direction: string
-}
+export type ApportionmentLine = records.LeaseholdApportionmentLine
 
-export interface ApportionmentState {
-  completion_date: string | null
-  service_charge_year_end: string | null
-  service_charge_annual: number | null
-  insurance_annual: number | null
-  management_fee_annual: number | null
-  lines: ApportionmentLine[]
-  net_adjustment: number | null
-  notes: string | null
-}
+export type ApportionmentState = records.ApportionmentState
 
-export interface RiskFlag {
-  key: string
-  label: string
-  severity: RiskSeverity
-  description: string
-  mitigated: boolean
-  notes: string | null
-}
+export type RiskFlag = records.RiskFlag
 
-export interface QueryEntry {
-  id: string
-  category: string
-  text: string
-  status: QueryStatus
-  raised_at: string | null
-  reply_text: string | null
-  replied_at: string | null
-  assignee: string | null
-}
+export type QueryEntry = records.QueryEntry
 
-export interface ExtractedClause {
-  category: string
-  title: string
-  excerpt: string
-  confidence: number
-}
+export type ExtractedClause = records.MudExtractedClause
 
-export interface ConstitutionUpload {
-  id: string
-  file_name: string
-  file_path: string
-  source_type: string
-  uploaded_at: string
-  clauses: ExtractedClause[]
-  raw_text_preview: string
-}
+export type ConstitutionUpload = records.MudConstitutionUpload
 
-export interface ExecutionChecklistItem {
-  key: string
-  label: string
-  status: ExecutionStepStatus
-  responsible_party: string | null
-  completed_at: string | null
-  notes: string | null
-}
+export type ExecutionChecklistItem = records.LeaseholdExecutionChecklistItem
 
 export interface LmudMeta {
   mode: LmudMode | string
@@ -159,16 +61,9 @@ export interface LmudMeta {
   catalog_version: string
 }
 
-export type GeneratedDocument = SignedGeneratedRecord<string>
+export type GeneratedDocument = records.LeaseholdGeneratedDocument
 
-export interface DocumentSuggestion {
-  template_id: string
-  template_key: string
-  title: string
-  category: string
-  reason: string
-  priority: number
-}
+export type DocumentSuggestion = records.LmudDocumentSuggestion
 
 export interface LmudDetail {
   schema_version: number
@@ -202,16 +97,9 @@ export interface LmudSettings {
   updated_at: string
 }
 
-export type LmudTemplate = CustomisableTemplateRecord<string> & { doc_kind: string }
+export type LmudTemplate = records.LmudTemplate
 
-export interface TemplateVersion {
-  id: string
-  template_id: string
-  version_number: number
-  label: string
-  body_template: string
-  created_at: string
-}
+export type TemplateVersion = records.TemplateVersion
 
 export interface LmudField {
   key: string
@@ -229,21 +117,9 @@ export interface BatchResult {
 
 export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
 
-export interface AuditEntry {
-  id: string
-  matter_id: string | null
-  generated_document_id: string | null
-  template_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type AuditEntry = records.AuditEntry
 
-export interface TemplateUploadResult {
-  template: LmudTemplate
-  detected: DetectedPlaceholder[]
-}
+export type TemplateUploadResult = records.LmudTemplateUploadResult
 
 export interface ConstitutionUploadResult {
   constitution: ConstitutionUpload
@@ -257,12 +133,7 @@ export interface GenerateInput {
   actor_profile_id: string | null
 }
 
-export interface CustomBlankInput {
-  matter_id: string
-  title: string
-  draft_html: string
-  actor_profile_id: string | null
-}
+export type CustomBlankInput = records.CustomBlankInput
 
 const commands = {
   getDetail: command('lmud_get_detail', ['matterId']),

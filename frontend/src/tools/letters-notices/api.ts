@@ -2,102 +2,40 @@
 // declared with its argument keys in the back end's order, and the records
 // they carry.
 import { command, noArgs } from '../../api/command'
-import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { ArchiveFilter, ExportResult } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
-import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
-import type { DetectedPlaceholder, PlaceholderMap, PlaceholderMapEntry } from '../../components/tool/toolPage'
+import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
+import type * as records from '../../api/generated/records'
 
 export type { ArchiveFilter, DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
-export type PlaceholderMapping = PlaceholderMapEntry
-export type PreviewResult = MergedPreview
+export type PlaceholderMapping = records.PlaceholderMapping
+export type PreviewResult = records.PreviewResult
 
-export type LetterCategory =
-  | 'client_updates'
-  | 'section_150_statutory'
-  | 'pre_action_wp'
-  | 'undertaking_confirmation'
-  | 'chase_reminder'
-  | 'requisitions_rejoinders'
-  | 'completion_closing'
-  | 'bank_lender_revenue'
-  | 'general_practice'
-export type LngMode = 'quick' | 'full'
-export type TemplateSourceType = 'builtin_text' | 'uploaded_docx' | 'builtin_docx'
+export type LetterCategory = records.LetterCategory
+export type LngMode = records.LngMode
+export type TemplateSourceType = records.TemplateSourceType
 
-export type LngTemplate = CustomisableTemplateRecord<LetterCategory, TemplateSourceType>
+export type LngTemplate = records.LngTemplate
 
-export type GeneratedLetter = SignedGeneratedRecord<LetterCategory>
+export type GeneratedLetter = records.GeneratedLetter
 
-export interface LetterSuggestion {
-  template_id: string
-  template_key: string
-  title: string
-  category: LetterCategory
-  reason: string
-  priority: number
-}
+export type LetterSuggestion = records.LetterSuggestion
 
-export interface LngMeta {
-  mode: LngMode
-  notes: string | null
-  last_generated_at: string | null
-  catalog_version: string
-}
+export type LngMeta = records.LngMeta
 
-export interface LngMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: LngMeta
-  recent_letters: GeneratedLetter[]
-  suggestions: LetterSuggestion[]
-  created_at: string
-  updated_at: string
-}
+export type LngMatterDetail = records.LngMatterDetail
 
-export interface LngSettings {
-  default_mode: LngMode
-  restrict_archive_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_exports_path: string | null
-  disclaimer_text: string
-  default_letterhead_mode: string
-  permissions_json: string
-  updated_at: string
-}
+export type LngSettings = records.LngSettings
 
-export type ArchiveHit = ArchiveRecord<'letter', GeneratedLetter>
+export type ArchiveHit = records.ArchiveHit
 
-export interface LngAuditEntry {
-  id: string
-  matter_id: string | null
-  generated_letter_id: string | null
-  template_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type LngAuditEntry = records.LngAuditEntry
 
-export interface TemplateVersion {
-  id: string
-  template_id: string
-  version_number: number
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type TemplateVersion = records.TemplateVersion
 
-export interface MatterTypeDefault {
-  id: string
-  matter_type: string
-  category: LetterCategory
-  template_id: string
-}
+export type MatterTypeDefault = records.LettersMatterTypeDefault
 
-export interface UploadResult {
-  template: LngTemplate
-  detected: DetectedPlaceholder[]
-}
+export type UploadResult = records.LettersTemplateUploadResult
 
 export interface BatchResult {
   job_id: string

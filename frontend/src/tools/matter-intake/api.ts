@@ -1,201 +1,51 @@
 // The matter intake tool's commands (`intake_*`). One wrapper per command;
 // optional ids go out as null so the back end reads "not given".
 import { command, noArgs } from '../../api/command'
-import type { KeyDates, MatterType } from '../../api/matters'
+import type * as records from '../../api/generated/records'
 
-export type IntakeMode = 'quick' | 'full'
-export type IntakeStatus = 'in_progress' | 'ready_for_review' | 'finalized' | 'abandoned'
-export type IntakeClientType = 'individual' | 'company' | 'joint'
-export type ConflictStatus = 'pending' | 'clear' | 'flagged' | 'confirmed' | string
-export type AmlItemStatus = 'not_started' | 'in_progress' | 'complete' | 'waived' | 'not_applicable'
+export type IntakeMode = records.IntakeMode
+export type IntakeStatus = records.IntakeStatus
+export type IntakeClientType = records.ClientType
+export type ConflictStatus = records.ConflictStatus
+export type AmlItemStatus = records.AmlItemStatus
 
-export interface IntakeMeta {
-  mode: IntakeMode
-  template_id: string
-  status: IntakeStatus
-  catalog_version: string
-  current_step: string
-  completed_steps: string[]
-  fee_earner_profile_id: string | null
-  related_matter_id: string | null
-  vulnerable_client: boolean
-  accessibility_needs: string | null
-  finalize_acknowledged: boolean
-  conflict_override_note: string | null
-  conflict_override_confirmed: boolean
-}
+export type IntakeMeta = records.IntakeMeta
 
-export interface IntakeClient {
-  id: string
-  client_type: IntakeClientType
-  display_name: string
-  email: string | null
-  phone: string | null
-  address: string | null
-  company_name: string | null
-  company_number: string | null
-  capacity: string | null
-  is_repeat_client: boolean
-}
+export type IntakeClient = records.ClientBlock
 
-export interface IntakeParty {
-  name: string
-  role: string
-  solicitor_firm: string | null
-  contact_email: string | null
-  contact_phone: string | null
-}
+export type IntakeParty = records.PartyBlock
 
-export interface IntakeMatterScope {
-  category_label: string
-  description: string
-  urgency: string | null
-  matter_type: MatterType
-}
+export type IntakeMatterScope = records.MatterScope
 
-export interface IntakeProperty {
-  address: string
-  county: string | null
-  eircode: string | null
-  folios: string[]
-  tenure: string | null
-  property_type: string | null
-  purchase_price_eur: number | null
-  is_leasehold: boolean
-  is_commercial: boolean
-}
+export type IntakeProperty = records.PropertyBlock
 
-export interface IntakeFunding {
-  has_mortgage: boolean
-  lender: string | null
-  broker: string | null
-  source_of_funds: string | null
-  third_party_payer: boolean
-  third_party_details: string | null
-  cash_component_eur: number | null
-  gift_component: boolean
-}
+export type IntakeFunding = records.FundingBlock
 
-export interface IntakeConflicts {
-  existing_client: boolean
-  acting_both_sides: boolean
-  prior_matter_opposing: boolean
-  personal_connection: boolean
-  notes: string | null
-  status: ConflictStatus
-}
+export type IntakeConflicts = records.ConflictsBlock
 
-export interface IntakeFees {
-  fee_estimate_eur: number | null
-  fee_basis: string | null
-  payment_terms: string | null
-  terms_of_business_issued: boolean
-  cooling_off_applicable: boolean
-}
+export type IntakeFees = records.FeesBlock
 
-export interface AmlItem {
-  key: string
-  label: string
-  status: AmlItemStatus
-  notes: string | null
-}
+export type AmlItem = records.AmlItem
 
-export interface IntakeAml {
-  items: AmlItem[]
-  pep_screening: boolean
-  sanctions_screening: boolean
-  cdd_pathway: string | null
-}
+export type IntakeAml = records.AmlBlock
 
-export interface SignaturePlaceholder {
-  id: string
-  label: string
-  party_name: string
-}
+export type SignaturePlaceholder = records.SignaturePlaceholder
 
-export interface IntakeDetail {
-  schema_version: number
-  draft_id: string | null
-  matter_id: string | null
-  profile_id: string
-  meta: IntakeMeta
-  clients: IntakeClient[]
-  matter_scope: IntakeMatterScope
-  property: IntakeProperty | null
-  opposing_parties: IntakeParty[]
-  funding: IntakeFunding
-  conflicts: IntakeConflicts
-  fees: IntakeFees
-  dates: KeyDates
-  aml: IntakeAml
-  notes: string
-  signatures: SignaturePlaceholder[]
-  created_at: string
-  updated_at: string
-}
+export type IntakeDetail = records.IntakeDetail
 
-export interface IntakeTemplate {
-  id: string
-  label: string
-  matter_type: MatterType
-  primary_tool_id: string
-  default_tool_ids: string[]
-  mode_default: IntakeMode
-  conditional_packs: string[]
-  sort_order: number
-}
+export type IntakeTemplate = records.IntakeTemplate
 
-export interface RiskFactor {
-  code: string
-  label: string
-  weight: number
-  explanation: string
-}
+export type RiskFactor = records.RiskFactor
 
-export interface IntakeEvaluation {
-  score: 'low' | 'medium' | 'high'
-  numeric_score: number
-  factors: RiskFactor[]
-  aml_blockers: string[]
-  conflict_blockers: string[]
-  missing_required_fields: string[]
-  can_finalize: boolean
-  cdd_recommendation: string
-}
+export type IntakeEvaluation = records.IntakeEvaluation
 
-export interface DuplicateCandidate {
-  matter_id: string
-  title: string
-  reference: string | null
-  client_name: string | null
-  match_reason: string
-  similarity_score: number
-}
+export type DuplicateCandidate = records.DuplicateMatch
 
-export interface ToolPropagation {
-  tool_id: string
-  fields_prefilled: string[]
-  status: string
-}
+export type ToolPropagation = records.ToolPropagation
 
-export interface IntakeFinalizeResult {
-  matter_id: string
-  reference: string | null
-  propagation_manifest: ToolPropagation[]
-}
+export type IntakeFinalizeResult = records.IntakeFinalizeResult
 
-export interface IntakeDraftSummary {
-  id: string
-  profile_id: string
-  mode: IntakeMode
-  template_id: string
-  current_step: string
-  status: IntakeStatus
-  client_name: string | null
-  matter_description: string | null
-  created_at: string
-  updated_at: string
-}
+export type IntakeDraftSummary = records.IntakeDraftSummary
 
 export interface IntakeRememberedClient {
   id: string
@@ -209,19 +59,9 @@ export interface IntakePreview {
   evaluation: IntakeEvaluation
 }
 
-export interface IntakeExportResult {
-  path: string
-  files: string[]
-}
+export type IntakeExportResult = records.IntakeExportResult
 
-export interface IntakeVersion {
-  id: string
-  draft_id: string | null
-  matter_id: string | null
-  label: string
-  created_at: string
-  [key: string]: unknown
-}
+export type IntakeVersion = records.IntakeVersion
 
 /** Where a document, preview or version belongs: a finalised matter or a draft. */
 export interface IntakeOwner {

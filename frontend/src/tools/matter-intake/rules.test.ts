@@ -17,7 +17,7 @@ function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDe
     funding: { has_mortgage: false, lender: null, broker: null, source_of_funds: null, third_party_payer: false, third_party_details: null, cash_component_eur: null, gift_component: false },
     conflicts: { existing_client: false, acting_both_sides: false, prior_matter_opposing: false, personal_connection: false, notes: null, status: 'pending' },
     fees: { fee_estimate_eur: null, fee_basis: null, payment_terms: null, terms_of_business_issued: false, cooling_off_applicable: false },
-    dates: {}, aml: { items: [], pep_screening: false, sanctions_screening: false, cdd_pathway: null }, notes: '', signatures: [],
+    dates: { instruction_date: null, contract_signed: null, receipt_of_title: null, requisitions_due: null, requisitions_replied: null, completion: null, registration_lodged: null, stamp_duty_due: null }, aml: { items: [], pep_screening: false, sanctions_screening: false, cdd_pathway: null }, notes: '', signatures: [],
     created_at: '2026-01-01T00:00:00Z', updated_at: '2026-01-01T00:00:00Z', ...rest,
   }
 }
@@ -26,7 +26,7 @@ const evaluation = (e: Partial<IntakeEvaluation>): IntakeEvaluation => ({
   score: 'low', numeric_score: 0, factors: [], aml_blockers: [], conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: '', ...e,
 })
 
-const template = (id: string, label: string, matter_type: string): IntakeTemplate => ({
+const template = (id: string, label: string, matter_type: IntakeTemplate['matter_type']): IntakeTemplate => ({
   id, label, matter_type, primary_tool_id: 'matter-intake', default_tool_ids: [], mode_default: 'quick', conditional_packs: [], sort_order: 0,
 })
 

@@ -2,162 +2,42 @@
 // records they exchange: the matter's whole registration record, the firm's
 // cover-letter templates and the answers of the exports.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
-export type PraMatterStatus = 'draft' | 'ready' | 'lodged' | 'archived'
-export type SyncStatus = 'local' | 'pending' | 'synced' | 'conflict'
-export type Tenure = 'freehold' | 'leasehold'
-export type FormType = 'lr_form_1' | 'lr_form_3' | 'lr_form_17' | 'lr_form_19' | 'rod_form_1' | 'rod_form_2' | 'rod_form_3' | 'rod_form_6'
-export type Lr17Category =
-  | 'transfer' | 'charge' | 'discharge' | 'transmission' | 'lease'
-  | 'sub_charge' | 'note_of_charge' | 'change_of_name' | 'easement' | 'other_entry'
-export type TemplateType = 'cover_letter' | 'fee_note'
+export type PraMatterStatus = records.PraMatterStatus
+export type SyncStatus = records.SyncStatus
+export type Tenure = records.Tenure
+export type FormType = records.FormType
+export type Lr17Category = records.Lr17Category
+export type TemplateType = records.TemplateType
 
-interface SyncMeta {
-  sync_status: SyncStatus
-  remote_id: string | null
-  deleted_at: string | null
-}
+export type PraMatter = records.PraMatter
 
-export interface PraMatter extends SyncMeta {
-  id: string
-  title: string
-  reference: string | null
-  status: PraMatterStatus
-  client_name: string | null
-  client_reference: string | null
-  description: string | null
-  notes: string | null
-  lodged_date: string | null
-  created_at: string
-  updated_at: string
-}
+export type Property = records.Property
 
-export interface Property extends SyncMeta {
-  id: string
-  matter_id: string
-  address: string
-  county: string
-  eircode: string | null
-  tenure: Tenure
-  description: string | null
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type Folio = records.PraFolio
 
-export interface Folio extends SyncMeta {
-  id: string
-  property_id: string
-  folio_number: string
-  county: string
-  description: string | null
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type PropertyWithFolios = records.PropertyWithFolios
 
-export interface PropertyWithFolios {
-  property: Property
-  folios: Folio[]
-}
+export type Application = records.Application
 
-export interface Application extends SyncMeta {
-  id: string
-  matter_id: string
-  form_type: FormType
-  lr17_category: Lr17Category | null
-  title: string
-  description: string | null
-  consideration: string | null
-  registration_fee: string | null
-  notes: string | null
-  form_data: unknown
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type ApplicationParty = records.ApplicationParty
 
-export interface ApplicationParty extends SyncMeta {
-  id: string
-  application_id: string
-  party_type: string
-  name: string
-  address_line1: string | null
-  address_line2: string | null
-  city: string | null
-  county: string | null
-  eircode: string | null
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type ApplicationWithParties = records.ApplicationWithParties
 
-export interface ApplicationWithParties {
-  application: Application
-  parties: ApplicationParty[]
-}
+export type ChecklistItem = records.PraChecklistItem
 
-export interface ChecklistItem extends SyncMeta {
-  id: string
-  matter_id: string | null
-  item_key: string
-  label: string
-  description: string | null
-  category: string | null
-  required: boolean
-  completed: boolean
-  notes: string | null
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDocument = records.PraGeneratedDocument
 
-export interface GeneratedDocument extends SyncMeta {
-  id: string
-  matter_id: string
-  application_id: string | null
-  document_type: string
-  file_name: string
-  file_path: string
-  created_at: string
-}
+export type MatterDetail = records.MatterDetail
 
-export interface MatterDetail {
-  matter: PraMatter
-  properties: PropertyWithFolios[]
-  applications: ApplicationWithParties[]
-  checklist_items: ChecklistItem[]
-  generated_documents: GeneratedDocument[]
-}
+export type CustomTemplate = records.CustomTemplate
 
-export interface CustomTemplate {
-  id: string
-  name: string
-  template_type: TemplateType
-  content: string
-  is_default: boolean
-  created_at: string
-  updated_at: string
-}
+export type CreateCustomTemplateInput = records.CreateCustomTemplateInput
 
-export interface CreateCustomTemplateInput {
-  name: string
-  template_type: TemplateType
-  content: string
-  is_default?: boolean | null
-}
+export type UpdateCustomTemplateInput = records.UpdateCustomTemplateInput
 
-export interface UpdateCustomTemplateInput {
-  id: string
-  name: string
-  content: string
-  is_default?: boolean | null
-}
-
-export interface ExportFileResult {
-  file_path: string
-  file_name: string
-}
+export type ExportFileResult = records.ExportFileResult
 
 const commands = {
   getDetail: command('pra_get_detail', ['matterId']),

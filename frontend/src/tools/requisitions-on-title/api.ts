@@ -1,12 +1,13 @@
 // The requisitions on title tool's commands (`rot_*`): one wrapper per
 // command, each declared with its argument keys in the back end's order.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
-export type RotMode = 'quick' | 'full'
-export type RotMatterStatus = 'draft' | 'requisitions_sent' | 'replies_received' | 'rejoinders_sent' | 'complete'
-export type ExportMode = 'first' | 'supplemental' | 'rejoinders'
-export type ActingSide = 'purchaser' | 'vendor'
-export type ItemStatus = 'pending' | 'answered' | 'na' | 'raised'
+export type RotMode = records.RotMode
+export type RotMatterStatus = records.RotMatterStatus
+export type ExportMode = records.ExportMode
+export type ActingSide = records.ActingSide
+export type ItemStatus = records.ItemStatus
 export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
 
 export interface RotDeadlines {
@@ -97,88 +98,25 @@ export interface RotMatterDetail {
   updated_at: string
 }
 
-export interface RotProgress {
-  total_visible: number
-  answered: number
-  pending: number
-  raised: number
-  na: number
-  pct_complete: number
-}
+export type RotProgress = records.RotProgress
 
-export interface RotRiskEntry {
-  item_key: string
-  section: string
-  text: string
-  risk_level: RiskLevel
-  reason: string
-}
+export type RotRiskEntry = records.RotRiskEntry
 
-export interface RotEvaluation {
-  progress: RotProgress
-  risks: RotRiskEntry[]
-  completion_blockers: string[]
-  suggest_full_mode: boolean
-}
+export type RotEvaluation = records.RotEvaluation
 
-export interface RotPreview {
-  html: string
-  evaluation: RotEvaluation
-}
+export type RotPreview = records.RotPreview
 
-export interface RotVersion {
-  id: string
-  matter_id: string
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type RotVersion = records.RotVersion
 
-export interface RotChaseLogEntry {
-  id: string
-  matter_id: string
-  chase_type: string
-  notes: string | null
-  sent_to: string | null
-  sent_at: string | null
-  created_at: string
-}
+export type RotChaseLogEntry = records.RotChaseLogEntry
 
-export interface RotCommonReply {
-  id: string
-  item_key: string | null
-  category: string
-  title: string
-  reply_text: string
-  is_firm_default: boolean
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type RotCommonReply = records.RotCommonReply
 
-export interface RotSettings {
-  default_mode: RotMode
-  disclaimer_text: string
-  rejoinder_prefix: string
-  chase_template: string
-  cover_letter_template: string
-  export_folder_path: string | null
-  updated_at: string
-}
+export type RotSettings = records.RotSettings
 
-export interface RotLenderBank {
-  id: string
-  name: string
-  item_count: number
-}
+export type RotLenderBank = records.RotLenderBank
 
-export interface RotLenderStatus {
-  matter_id: string
-  hub_lender: string | null
-  lender_id: string | null
-  lender_name: string | null
-  lender_item_count: number
-}
+export type RotLenderStatus = records.RotLenderStatus
 
 export interface MatterContextImport {
   source_tool: string

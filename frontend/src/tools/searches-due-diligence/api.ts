@@ -3,70 +3,25 @@
 // reads "not given".
 import { command, noArgs } from '../../api/command'
 import type { UploadedFileContent } from '../../api/documents'
+import type * as records from '../../api/generated/records'
 
-export type SddMode = 'quick' | 'full'
-export type SddMatterStatus = 'draft' | 'in_progress' | 'awaiting_results' | 'review' | 'complete'
-export type SearchStatus = 'not_required' | 'ordered' | 'received' | 'reviewed' | 'issues_found'
-export type OrderedBy = 'purchaser' | 'vendor'
-export type RiskLevel = 'green' | 'amber' | 'red'
-export type FindingStatus = 'open' | 'resolved' | 'waived'
+export type SddMode = records.SddMode
+export type SddMatterStatus = records.SddMatterStatus
+export type SearchStatus = records.SearchStatus
+export type OrderedBy = records.OrderedBy
+export type RiskLevel = records.SddRiskLevel
+export type FindingStatus = records.FindingStatus
 export type ActionSeverity = 'info' | 'warning' | 'critical'
 
-export interface SddDeadlines {
-  instruction_date: string | null
-  contract_date: string | null
-  completion_date: string | null
-  target_search_completion: string | null
-}
+export type SddDeadlines = records.SddDeadlines
 
-export interface SddMeta {
-  mode: SddMode
-  status: SddMatterStatus
-  deadlines: SddDeadlines
-  notes: string | null
-  catalog_version: string
-  rules_version: string
-  simple_view: boolean
-}
+export type SddMeta = records.SddMeta
 
-export interface SddPropertyInfo {
-  address: string
-  county: string | null
-  eircode: string | null
-  folios: string[]
-  tenure: string | null
-  property_type: string | null
-  is_apartment: boolean
-  is_leasehold: boolean
-  is_agricultural: boolean
-  is_commercial: boolean
-}
+export type SddPropertyInfo = records.SddPropertyInfo
 
-export interface SddParties {
-  vendor_names: string[]
-  purchaser_names: string[]
-  vendor_type: string | null
-  vendor_is_company: boolean
-}
+export type SddParties = records.SddParties
 
-export interface SearchItem {
-  key: string
-  section: string
-  title: string
-  status: SearchStatus
-  provider: string | null
-  order_reference: string | null
-  cost_eur: number | null
-  expected_turnaround_days: number | null
-  ordered_by: OrderedBy | null
-  ordered_date: string | null
-  received_date: string | null
-  reviewed_date: string | null
-  result_summary: string | null
-  notes: string | null
-  visible: boolean
-  risk_level: RiskLevel
-}
+export type SearchItem = records.SddSearchItem
 
 export interface Finding {
   id: string
@@ -92,117 +47,30 @@ export interface SddDetail {
   updated_at: string
 }
 
-export interface SddProgress {
-  total_visible: number
-  not_required: number
-  ordered: number
-  received: number
-  reviewed: number
-  issues_found: number
-  pct_complete: number
-}
+export type SddProgress = records.SddProgress
 
-export interface SddActionItem {
-  kind: string
-  search_key: string | null
-  finding_id: string | null
-  title: string
-  message: string
-  severity: ActionSeverity
-}
+export type SddActionItem = records.SddActionItem
 
-export interface SddRiskItem {
-  search_key: string | null
-  finding_id: string | null
-  title: string
-  risk: RiskLevel
-  reason: string
-}
+export type SddRiskItem = records.SddRiskItem
 
-export interface SddEvaluation {
-  progress: SddProgress
-  readiness_pct: number
-  action_required: SddActionItem[]
-  risks: SddRiskItem[]
-  warnings: string[]
-  suggest_full_mode: boolean
-}
+export type SddEvaluation = records.SddEvaluation
 
 export interface SddPreview {
   html: string
   evaluation: SddEvaluation
 }
 
-export interface SddSettings {
-  default_mode: SddMode
-  default_reminder_days: number
-  export_folder_path: string | null
-  status_certificate_template: string
-  cover_note_template: string
-  chase_letter_template: string
-  updated_at: string
-}
+export type SddSettings = records.SddSettings
 
-export interface SddCommonIssue {
-  id: string
-  category: string
-  title: string
-  description: string
-  suggested_action: string
-  risk_level: RiskLevel
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type SddCommonIssue = records.SddCommonIssue
 
-export interface SddVersion {
-  id: string
-  matter_id: string
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type SddVersion = records.SddVersion
 
-export interface SddAttachment {
-  id: string
-  matter_id: string
-  search_key: string | null
-  finding_id: string | null
-  file_name: string
-  file_path: string
-  matter_file_id: string | null
-  notes: string | null
-  created_at: string
-  updated_at: string
-}
+export type SddAttachment = records.SddAttachment
 
-export interface ImportedSearch {
-  search_type: string
-  title: string
-  status: string
-  ordered_date: string | null
-  received_date: string | null
-  result_summary: string | null
-  provider: string | null
-  order_reference: string | null
-}
+export type ImportedSearch = records.ImportedSearch
 
-export interface MatterContextImport {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  property_type: string | null
-  tenure: string | null
-  county: string | null
-  folios: string[]
-  buyers: string[]
-  sellers: string[]
-  vendor_type: string | null
-  vendor_is_company: boolean
-  completion_date: string | null
-  searches: ImportedSearch[]
-}
+export type MatterContextImport = records.SddMatterContextImport
 
 export interface SddExportResult {
   path: string

@@ -1,12 +1,11 @@
 // The stamp duty tool's commands (`sd_*`), one wrapper each, with the
 // records they exchange. Amounts are euros as plain numbers; rates per cent.
 import { command, noArgs } from '../../api/command'
+import type * as records from '../../api/generated/records'
 
-export type PropertyClass = 'residential' | 'non_residential' | 'mixed' | 'agricultural_land' | 'apartments'
-export type ReliefCode =
-  | 'consanguinity' | 'young_trained_farmer' | 'farm_consolidation' | 'farmland_lease'
-  | 'spouse_transfer' | 'partition' | 'charitable' | 'first_time_buyer_vacant'
-export type WarningSeverity = 'info' | 'amber' | 'red'
+export type PropertyClass = records.PropertyClass
+export type ReliefCode = records.StampDutyReliefCode
+export type WarningSeverity = records.StampDutyWarningSeverity
 
 export interface ReliefAnswers {
   related_to_transferor?: boolean | null
@@ -44,43 +43,13 @@ export interface CalculationInput {
   new_home?: boolean
 }
 
-export interface DutyBand {
-  label: string
-  from: number
-  to: number | null
-  rate_pct: number
-  taxable_amount: number
-  duty_amount: number
-}
+export type DutyBand = records.DutyBand
 
-export interface ReliefAdjustment {
-  relief_id: string
-  description: string
-  amount_saved: number
-}
+export type ReliefAdjustment = records.StampDutyReliefAdjustment
 
-export interface CalculationWarning {
-  severity: WarningSeverity
-  code: string
-  message: string
-  plain_language: string
-  revenue_ref: string | null
-}
+export type CalculationWarning = records.StampDutyCalculationWarning
 
-export interface CalculationResult {
-  total_duty: number
-  standard_duty: number
-  effective_rate_pct: number
-  bands: DutyBand[]
-  relief_adjustments: ReliefAdjustment[]
-  warnings: CalculationWarning[]
-  filing_deadline: string | null
-  payment_deadline: string | null
-  rules_version: string
-  taxable_base: number
-  /** What the base is: "Consideration", "Market value (gift)", or a new home's price without VAT. */
-  base_description: string
-}
+export type CalculationResult = records.CalculationResult
 
 export interface Scenario {
   id: string
@@ -90,31 +59,11 @@ export interface Scenario {
   result: CalculationResult | null
 }
 
-export interface StampDutyMatterMeta {
-  instrument_date: string | null
-  execution_date: string | null
-  reminder_enabled: boolean
-  reminder_days_before: number
-  notes: string | null
-  simple_view: boolean
-}
+export type StampDutyMatterMeta = records.StampDutyMatterMeta
 
-export interface Party {
-  id: string
-  role: string
-  full_name: string
-  pps_number: string | null
-  address: string | null
-  relationship: string | null
-}
+export type Party = records.StampDutyParty
 
-export interface PropertyInfo {
-  id: string
-  address: string
-  county: string | null
-  eircode: string | null
-  folio_number: string | null
-}
+export type PropertyInfo = records.PropertyInfo
 
 export interface StampDutyDetail {
   schema_version: number
@@ -127,59 +76,15 @@ export interface StampDutyDetail {
   updated_at: string
 }
 
-export interface StampDutyContextSource {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  consideration: number | null
-  property_type: string | null
-  buyers: string[]
-  execution_date: string | null
-}
+export type StampDutyContextSource = records.StampDutyContextSource
 
-export interface RateBand {
-  label: string
-  from: number
-  to: number | null
-  rate_pct: number
-  applies_to: PropertyClass
-}
+export type RateBand = records.RateBand
 
-export interface RateTable {
-  version: string
-  effective_from: string
-  revenue_url: string
-  maintenance_note: string
-  residential_bands: RateBand[]
-  apartment_note: string
-  non_residential_rate_pct: number
-  bulk_purchase_rate_pct: number
-  bulk_threshold_dwellings: number
-  filing_days_after_execution: number
-  duty_rounding: string
-  new_home_vat_rate_pct: number
-  consanguinity_rate_pct: number
-  consanguinity_transferor_age_limit: number
-  farm_consolidation_rate_pct: number
-  partition_note: string
-  /** The reliefs that end: a deed executed after `last_deed_day` does not get one. */
-  relief_periods: Array<{ relief: ReliefCode; last_deed_day: string }>
-}
+export type RateTable = records.RateTable
 
-export interface StampDutySettings {
-  bank_name: string
-  account_name: string
-  iban: string
-  bic: string
-  payment_reference_template: string
-  updated_at: string
-}
+export type StampDutySettings = records.StampDutySettings
 
-export interface ExportResult {
-  path: string
-  files: string[]
-}
+export type ExportResult = records.ExportResult
 
 const commands = {
   getDetail: command('sd_get_detail', ['matterId']),

@@ -2,103 +2,35 @@
 // command, each declared with its argument keys in the back end's order, and
 // the records they carry.
 import { command, noArgs } from '../../api/command'
-import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { ExportResult } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
-import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
-import type { DetectedPlaceholder, PlaceholderMap, PlaceholderMapEntry } from '../../components/tool/toolPage'
+import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
+import type * as records from '../../api/generated/records'
 
 export type { DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
-export type PlaceholderMapping = PlaceholderMapEntry
-export type PreviewResult = MergedPreview
+export type PlaceholderMapping = records.PlaceholderMapping
+export type PreviewResult = records.PreviewResult
 
-export type DeclarationCategory =
-  | 'identity_passport'
-  | 'pra_land_registry'
-  | 'bank_mortgage'
-  | 'company_director'
-  | 'probate_executor'
-  | 'court_affidavit'
-  | 'family_separation'
-  | 'general_stat_dec'
-  | 'custom_blank'
-export type SdaMode = 'quick' | 'full'
-export type ExecutionStatus = 'pending' | 'signed' | 'witnessed' | 'commissioned' | 'complete'
-export type CommissionerType = 'commissioner_for_oaths' | 'practising_solicitor' | 'peace_commissioner'
+export type DeclarationCategory = records.DeclarationCategory
+export type SdaMode = records.SdaMode
+export type ExecutionStatus = records.DeclarationsExecutionStatus
+export type CommissionerType = records.CommissionerType
 
-export interface SdaSettings {
-  default_mode: SdaMode
-  restrict_archive_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_exports_path: string | null
-  disclaimer_text: string
-  default_jurat_text: string
-  default_letterhead_mode: string
-  permissions_json: string
-  updated_at: string
-}
+export type SdaSettings = records.SdaSettings
 
-export type SdaTemplate = CustomisableTemplateRecord<DeclarationCategory, 'builtin_text' | 'uploaded_docx' | 'builtin_docx'> & {
-  declaration_kind: 'statutory' | 'affidavit'
-}
+export type SdaTemplate = records.SdaTemplate
 
-export type GeneratedDeclaration = SignedGeneratedRecord<DeclarationCategory>
+export type GeneratedDeclaration = records.GeneratedDeclaration
 
-export interface DeclarationSuggestion {
-  template_id: string
-  template_key: string
-  title: string
-  category: DeclarationCategory
-  reason: string
-  priority: number
-}
+export type DeclarationSuggestion = records.DeclarationSuggestion
 
-export interface SdaMeta {
-  mode: SdaMode
-  notes: string | null
-  last_generated_at: string | null
-  catalog_version: string
-}
+export type SdaMeta = records.SdaMeta
 
-export interface SdaMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: SdaMeta
-  recent_declarations: GeneratedDeclaration[]
-  suggestions: DeclarationSuggestion[]
-  created_at: string
-  updated_at: string
-}
+export type SdaMatterDetail = records.SdaMatterDetail
 
-export interface ExecutionRecord {
-  id: string
-  generated_declaration_id: string
-  declarant_name: string
-  declarant_address: string
-  declarant_occupation: string
-  signed_at: string | null
-  signed_place: string
-  witness_name: string
-  witness_address: string
-  witness_occupation: string
-  commissioner_name: string
-  commissioner_type: CommissionerType
-  affidavit_sworn_at: string | null
-  notes: string
-  status: ExecutionStatus
-  created_at: string
-  updated_at: string
-}
+export type ExecutionRecord = records.DeclarationsExecutionRecord
 
-export interface AuditEntry {
-  id: string
-  matter_id: string | null
-  generated_declaration_id: string | null
-  template_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type AuditEntry = records.AuditEntry
 
 export interface ArchiveFilter {
   matter_id?: string | null
@@ -106,7 +38,7 @@ export interface ArchiveFilter {
   search?: string | null
 }
 
-export type ArchiveEntry = ArchiveRecord<'letter', GeneratedDeclaration>
+export type ArchiveEntry = records.DeclarationsArchiveEntry
 
 const commands = {
   getDetail: command('sda_get_detail', ['matterId']),

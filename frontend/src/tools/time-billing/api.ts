@@ -2,11 +2,12 @@
 // keys the back end registers. Money is integer cents throughout.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
+import type * as records from '../../api/generated/records'
 
-export type NarrativeMode = 'detailed' | 'summarised' | 'block'
-export type InvoiceType = 'standard' | 'fee_note' | 'interim' | 'final' | 'credit'
-export type InvoiceStatus = 'draft' | 'issued' | 'paid' | 'void'
-export type StaffRole = 'solicitor' | 'partner' | 'trainee' | 'legal_executive' | 'secretary' | 'other'
+export type NarrativeMode = records.NarrativeMode
+export type InvoiceType = records.InvoiceType
+export type InvoiceStatus = records.InvoiceStatus
+export type StaffRole = records.StaffRole
 
 export interface TimeEntry {
   id: string
@@ -91,20 +92,7 @@ export interface Invoice {
   updated_at: string
 }
 
-export interface WipSummary {
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  unbilled_fees_cents: number
-  unbilled_disbursements_cents: number
-  unbilled_total_cents: number
-  unbilled_minutes: number
-  billed_ytd_cents: number
-  last_entry_date: string | null
-  alert_threshold_cents: number
-  over_threshold: boolean
-}
+export type WipSummary = records.BillingWipSummary
 
 export interface TrbMatterDetail {
   schema_version: number
@@ -119,25 +107,7 @@ export interface TrbMatterDetail {
   updated_at: string
 }
 
-export interface TrbSettings {
-  tool_enabled: boolean
-  auto_log_enabled: boolean
-  auto_log_rules_json: string
-  auto_attach_to_new_matters: boolean
-  restrict_reports_by_profile: boolean
-  default_hourly_rate_cents: number
-  default_vat_rate: number
-  vat_registration_number: string | null
-  invoice_prefix: string
-  invoice_next_sequence: number
-  payment_terms_days: number
-  wip_alert_threshold_cents: number
-  custom_categories_json: string
-  default_exports_path: string | null
-  disclaimer_text: string
-  permissions_json: string
-  updated_at: string
-}
+export type TrbSettings = records.TrbSettings
 
 export interface StaffMember {
   id: string
@@ -153,7 +123,7 @@ export interface StaffMember {
   updated_at: string
 }
 
-export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
+export type RateType = records.RateType
 
 export interface RateRule {
   id: string
@@ -174,40 +144,11 @@ export interface RateRule {
   updated_at: string
 }
 
-export interface ActiveTimer {
-  id: string
-  profile_id: string
-  matter_id: string
-  staff_id: string
-  started_at: string
-  description_draft: string
-  category_draft: string
-  created_at: string
-  updated_at: string
-}
+export type ActiveTimer = records.ActiveTimer
 
-export interface FixedFeeTemplate {
-  template_key: string
-  title: string
-  matter_type: string
-  fixed_fee_cents: number
-  billing_model: string
-  narrative_mode: NarrativeMode
-  description: string
-  milestones_json: string
-}
+export type FixedFeeTemplate = records.FixedFeeTemplate
 
-export interface InvoiceDraftInput {
-  matter_id: string
-  invoice_type: InvoiceType
-  narrative_mode: NarrativeMode
-  billing_period_from: string | null
-  billing_period_to: string | null
-  time_entry_ids: string[]
-  disbursement_ids: string[]
-  template_id: string | null
-  actor_profile_id: string | null
-}
+export type InvoiceDraftInput = records.InvoiceDraftInput
 
 export interface BillingDashboardStats {
   total_wip_cents: number
@@ -218,50 +159,15 @@ export interface BillingDashboardStats {
   recent_entries: TimeEntry[]
 }
 
-export interface ExportResult {
-  path: string
-  files: string[]
-}
+export type ExportResult = records.ExportResult
 
-export interface TimeReport {
-  period_from: string
-  period_to: string
-  rows: { staff_id: string; staff_name: string; billable_minutes: number; non_billable_minutes: number; total_minutes: number; amount_cents: number }[]
-  total_billable_minutes: number
-  total_amount_cents: number
-}
+export type TimeReport = records.TimeReport
 
-export interface BillingReport {
-  period_from: string
-  period_to: string
-  rows: { matter_id: string; matter_title: string; invoices_issued: number; fees_cents: number; disbursements_cents: number; vat_cents: number; gross_cents: number; outstanding_cents: number }[]
-  total_gross_cents: number
-  total_outstanding_cents: number
-}
+export type BillingReport = records.BillingReport
 
-export interface ProfitabilityReport {
-  period_from: string
-  period_to: string
-  rows: { matter_id: string; matter_title: string; matter_reference: string | null; fees_billed_cents: number; fees_wip_cents: number; disbursements_cents: number; cost_cents: number; margin_cents: number; margin_percent: number }[]
-  total_fees_billed_cents: number
-  total_wip_cents: number
-  total_margin_cents: number
-}
+export type ProfitabilityReport = records.ProfitabilityReport
 
-export interface TrbTemplate {
-  id: string
-  template_key: string
-  category: 'invoice' | 'fee_note' | 'credit_note' | 'report'
-  title: string
-  source_type: string
-  body_template: string
-  is_system: boolean
-  is_active: boolean
-  sort_order: number
-  usage_count: number
-  created_at: string
-  updated_at: string
-}
+export type TrbTemplate = records.TrbTemplate
 
 export interface InvoiceArchiveHit {
   invoice: Invoice

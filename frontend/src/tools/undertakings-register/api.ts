@@ -3,245 +3,59 @@
 // records they carry.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
+import type * as records from '../../api/generated/records'
 
-export type UndertakingStatus = 'draft' | 'active' | 'pending_fulfilment' | 'fulfilled' | 'breached' | 'discharged' | 'waived' | 'expired'
-export type UndertakingPriority = 'low' | 'normal' | 'high' | 'critical'
+export type UndertakingStatus = records.UndertakingStatus
+export type UndertakingPriority = records.UndertakingPriority
 export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
-export type Direction = 'given' | 'received'
-export type UrMode = 'quick' | 'full'
-export type UrMatterStatus = 'draft' | 'active' | 'monitoring' | 'complete' | 'archived'
-export type Severity = 'info' | 'warning' | 'critical'
+export type Direction = records.UndertakingDirection
+export type UrMode = records.UrMode
+export type UrMatterStatus = records.UrMatterStatus
+export type Severity = records.UrSeverity
 
-export interface Undertaking {
-  id: string
-  matter_id: string
-  reference_code: string | null
-  title: string
-  description: string
-  category: string
-  direction: Direction
-  counterparty: string | null
-  status: UndertakingStatus
-  priority: UndertakingPriority
-  risk_level: RiskLevel
-  due_date: string | null
-  reminder_date: string | null
-  fulfilled_date: string | null
-  breach_date: string | null
-  template_key: string | null
-  source_tool: string
-  source_ref: string | null
-  notes: string | null
-  chase_required: boolean
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type Undertaking = records.Undertaking
 
-export interface UrDeadlines {
-  contract_date: string | null
-  completion_date: string | null
-  undertaking_review_date: string | null
-}
+export type UrDeadlines = records.UrDeadlines
 
-export interface UrMeta {
-  mode: UrMode
-  status: UrMatterStatus
-  deadlines: UrDeadlines
-  notes: string | null
-  catalog_version: string
-  simple_view: boolean
-}
+export type UrMeta = records.UrMeta
 
-export interface UrPropertyInfo {
-  address: string
-  county: string | null
-  eircode: string | null
-  folios: string[]
-  tenure: string | null
-  property_type: string | null
-}
+export type UrPropertyInfo = records.UrPropertyInfo
 
-export interface UrParties {
-  vendor_names: string[]
-  purchaser_names: string[]
-  vendor_solicitor: string | null
-  purchaser_solicitor: string | null
-  acting_for: string | null
-}
+export type UrParties = records.UrParties
 
-export interface UrMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: UrMeta
-  property: UrPropertyInfo
-  parties: UrParties
-  undertakings: Undertaking[]
-  created_at: string
-  updated_at: string
-}
+export type UrMatterDetail = records.UrMatterDetail
 
-export interface UrWarning {
-  undertaking_id: string | null
-  code: string
-  message: string
-  severity: Severity
-}
+export type UrWarning = records.UrWarning
 
-export interface UrReadiness {
-  progress: { total: number; active: number; fulfilled: number; overdue: number; breached: number; pct_complete: number }
-  action_required: { undertaking_id: string; title: string; message: string; severity: Severity; due_date: string | null }[]
-  warnings: UrWarning[]
-  readiness_pct: number
-  suggest_full_mode: boolean
-}
+export type UrReadiness = records.UrReadiness
 
-export interface UrSettings {
-  default_mode: UrMode
-  restrict_register_by_profile: boolean
-  disclaimer_text: string
-  register_export_template: string
-  chase_letter_template: string
-  fulfilment_letter_template: string
-  discharge_letter_template: string
-  cover_letter_template: string
-  export_folder_path: string | null
-  updated_at: string
-}
+export type UrSettings = records.UrSettings
 
-export interface UrTemplate {
-  id: string
-  template_key: string
-  category: string
-  title: string
-  body_template: string
-  direction: Direction
-  default_due_days: number | null
-  risk_level: RiskLevel
-  is_system: boolean
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type UrTemplate = records.UrTemplate
 
-export interface RegisterFilter {
-  status: string | null
-  statuses: string[] | null
-  category: string | null
-  direction: string | null
-  due_before: string | null
-  due_after: string | null
-  search: string | null
-  chase_required: boolean | null
-  profile_id: string | null
-  overdue: boolean | null
-}
+export type RegisterFilter = records.RegisterFilter
 
-export interface CalendarFilter {
-  start_date: string | null
-  end_date: string | null
-  status: string | null
-  include_reminders: boolean
-}
+export type CalendarFilter = records.UndertakingsCalendarFilter
 
-export interface UrRegisterEntry {
-  undertaking: Undertaking
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  profile_id: string | null
-  property_address: string | null
-  client_name: string | null
-}
+export type UrRegisterEntry = records.UrRegisterEntry
 
-export interface UrCalendarEvent {
-  undertaking: Undertaking
-  matter_id: string
-  matter_title: string
-  matter_reference: string | null
-  profile_id: string | null
-  property_address: string | null
-  event_date: string
-  event_kind: 'due' | 'reminder'
-}
+export type UrCalendarEvent = records.UrCalendarEvent
 
-export interface UndertakingsStats {
-  total: number
-  active: number
-  pending_fulfilment: number
-  overdue: number
-  due_this_week: number
-  fulfilled: number
-  breached: number
-  chase_required: number
-}
+export type UndertakingsStats = records.UrRegisterStats
 
-export interface UrChaseEntry {
-  id: string
-  matter_id: string
-  undertaking_id: string | null
-  chase_type: string
-  notes: string | null
-  sent_to: string | null
-  sent_at: string | null
-  created_at: string
-}
+export type UrChaseEntry = records.UrChaseEntry
 
-export interface UrAuditEntry {
-  id: string
-  matter_id: string
-  undertaking_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type UrAuditEntry = records.UrAuditEntry
 
-export interface UrVersion {
-  id: string
-  matter_id: string
-  label: string
-  snapshot_json: string
-  created_at: string
-}
+export type UrVersion = records.UrVersion
 
-export interface UrAttachment {
-  id: string
-  matter_id: string
-  undertaking_id: string | null
-  file_name: string
-  file_path: string
-  matter_file_id: string | null
-  notes: string | null
-  created_at: string
-  updated_at: string
-}
+export type UrAttachment = records.UrAttachment
 
-export interface UrPreview {
-  html: string
-  evaluation: UrReadiness
-}
+export type UrPreview = records.UrPreview
 
-export interface UrMatterContext {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  folios: string[]
-  buyers: string[]
-  sellers: string[]
-  completion_date: string | null
-  vendor_undertakings: string | null
-}
+export type UrMatterContext = records.UrMatterContext
 
-export interface UndertakingEvaluation {
-  undertaking_id: string
-  status: UndertakingStatus
-  is_overdue: boolean
-  days_until_due: number | null
-  warnings: UrWarning[]
-  chase_recommended: boolean
-}
+export type UndertakingEvaluation = records.UndertakingEvaluation
 
 export interface UrExportResult {
   path: string

@@ -17,9 +17,9 @@ describe('completion tab rules', () => {
     [{ auto_met: true, met: true, user_set: false }, true],
     [{ auto_met: true, met: true, user_set: true }, false],
     [{ auto_met: false, met: false, user_set: false }, false],
-    [{ auto_met: null, met: false }, false],
+    [{ auto_met: null, met: false, user_set: false }, false],
   ])('ledger note for %o', (check, shown) => {
-    expect(suggestedByLedger({ check_key: 'k', label: 'L', ...check })).toBe(shown)
+    expect(suggestedByLedger({ check_key: 'k', label: 'L', note: '', ...check })).toBe(shown)
   })
 
   it('capitalises the status', () => {

@@ -80,7 +80,7 @@ describe('exports', () => {
   ])('a %s export of a %s form needs the office suite: %s', (format, fileFormat, need) => {
     expect(officeSuiteNeed(format, fileFormat)).toBe(need)
   })
-  const report = (m: number, k: number) => ({ tier: 'merge', applied: ['a', 'b'], skipped_missing_data: Array(m).fill('m'), skipped_needle_not_found: Array(k).fill('k'), notes: [] })
+  const report = (m: number, k: number) => ({ tier: 'merge', applied: ['a', 'b'], planned: [], skipped_missing_data: Array(m).fill('m'), skipped_needle_not_found: Array(k).fill('k'), notes: [] })
   it('says how the export went', () => {
     const base = { path: '/x/Letter.pdf', docx_path: '/x/Letter.docx', pdf_path: '/x/Letter.pdf' }
     expect(exportNotice('pdf', { ...base, pdf_engine: 'simple', fill_report: report(0, 0) })).toMatchObject({ kind: 'warning', title: 'PDF used simple layout (LibreOffice not available)', durationMs: 12000, settingsAction: true })
