@@ -16,8 +16,8 @@
 // Besides: the demonstration pack load at most 6 s (an absolute figure on
 // this machine, not a ratio: it is what a user waits for), `create_matter`
 // at most 1.2 times one office-suite conversion of its own notice's Word
-// file (the suite started as the program starts it, a fresh profile each
-// run), and the served process's peak memory after start-up at most 30 MB.
+// file (the suite started as the program starts it: with a profile an
+// earlier run filled, kept from run to run), and the served process's peak memory after start-up at most 30 MB.
 // Each side's median, minimum and maximum are printed, the goals last with
 // "met" or "NOT met".
 #include <signal.h>
@@ -25,12 +25,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +38,7 @@
 #include "lib/startup.hpp"
 #include "base/file_names.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "support/saves_during.hpp"
 #include "support/served.hpp"
 #include "support/set_up.hpp"
 
@@ -109,91 +108,6 @@ int take = 0;
 std::string save_body(const std::string& matter) {
     return json{{"input", {{"id", matter}, {"internal_notes", "Rang the other side, take " + std::to_string(++take)}}}}
         .dump();
-}
-
-// The slowest of `n` saves one after another; negative when one failed.
-double slowest_of_saves(httplib::Client& c, const std::string& matter, int n) {
-    double worst = 0;
-    for (int i = 0; i < n; ++i) {
-        const double ms = tbbench::timed_call(c, "update_matter", save_body(matter));
-        if (ms < 0) return -1;
-        worst = std::max(worst, ms);
-    }
-    return worst;
-}
-
-struct During {
-    Paired p;
-    std::vector<double> long_ms;  // the long command's own time, each round
-    int saves = 0;                // saves sent during the long command, all rounds
-};
-
-// Round by round: the long command on one connection with saves sent on
-// another until it is answered (the round's slowest save), against the same
-// number of saves alone.
-During saves_during(const tbbench::Served& served, const std::string& matter, const char* command,
-                    const std::function<std::string()>& body, int runs) {
-    During d;
-    auto worker = tbbench::client(served);
-    auto saver = tbbench::client(served);
-    worker->set_read_timeout(600);
-    int last_count = 1;
-    auto with_long = [&]() -> double {
-        std::atomic<bool> done{false};
-        double long_ms = 0;
-        const std::string args = body();
-        std::thread t([&] {
-            long_ms = tbbench::timed_call(*worker, command, args);
-            done = true;
-        });
-        double worst = 0;
-        int n = 0;
-        bool failed = false;
-        while (!done) {
-            const double ms = tbbench::timed_call(*saver, "update_matter", save_body(matter));
-            if (ms < 0) failed = true;
-            worst = std::max(worst, ms);
-            ++n;
-        }
-        t.join();
-        d.long_ms.push_back(long_ms);
-        d.saves += n;
-        last_count = std::max(1, n);
-        return failed || long_ms < 0 ? -1 : worst;
-    };
-    auto alone = [&]() -> double { return slowest_of_saves(*saver, matter, last_count); };
-    // Saves alone always go second within a round here: they take the count
-    // of the saves the long command's side just sent.
-    d.p.failed = with_long() < 0 || alone() < 0;
-    for (int i = 0; i < runs && !d.p.failed; ++i) {
-        const double a = with_long();
-        const double b = alone();
-        d.p.failed = a < 0 || b < 0;
-        d.p.ours.push_back(a);
-        d.p.peer.push_back(b);
-    }
-    return d;
-}
-
-void report_during(std::vector<Verdict>& goals, const std::string& what, const During& d) {
-    std::printf("\n  update_matter during %s (%zu rounds, %d saves sent during them)\n", what.c_str(), d.p.ours.size(),
-                d.saves);
-    if (d.p.failed) {
-        std::printf("    a run failed; not measured\n");
-        goals.push_back({"slowest update_matter during " + what, -1, 20, "ms"});
-        goals.push_back({"slowest update_matter during " + what + " / the same saves alone", -1, 5, "x"});
-        return;
-    }
-    tbbench::print_spread(("the long command itself"), tbbench::spread(d.long_ms));
-    const auto during = tbbench::spread(d.p.ours), alone = tbbench::spread(d.p.peer);
-    tbbench::print_spread("slowest save of a round, during", during);
-    tbbench::print_spread("slowest save of a round, alone", alone);
-    goals.push_back({"slowest update_matter during " + what, during.max, 20, "ms"});
-    // Round by round, the slowest save during against the slowest of as many
-    // alone, by their medians: one slow save alone on a shared machine does
-    // not hide a slow one during.
-    goals.push_back({"slowest update_matter during " + what + " / the same saves alone (medians)",
-                     alone.median > 0 ? during.median / alone.median : -1, 5, "x"});
 }
 
 // The engagement notice's Word file of the newest residential matter, copied
@@ -271,16 +185,20 @@ int main() {
     };
 
     std::printf("\n== saves during long commands\n");
-    During demo = saves_during(served, saves_on, "showcase_load_pack", body_none, kDemoRuns);
-    report_during(goals, "the demonstration pack load", demo);
+    auto save = [&] { return save_body(saves_on); };
+    const tbbench::SavesDuring demo =
+        tbbench::saves_during_command(served, "showcase_load_pack", body_none, save, kDemoRuns);
+    tbbench::report_saves_during(goals, "the demonstration pack load", demo);
     goals.push_back({"demonstration pack load, median (absolute, this machine)",
-                     demo.p.failed ? -1 : tbbench::spread(demo.long_ms).median / 1000.0, 6, "s"});
-    During create = saves_during(served, saves_on, "create_matter", body_create, kRuns);
-    report_during(goals, "a residential create_matter", create);
-    report_during(goals, "a 50-PDF bundle build",
-                  saves_during(served, saves_on, "bundle_export_document", body_export(bundle), kRuns));
-    report_during(goals, "a redaction of ten documents",
-                  saves_during(served, saves_on, "bundle_export_document", body_export(redacted), kRuns));
+                     demo.rounds.failed ? -1 : tbbench::spread(demo.long_ms).median / 1000.0, 6, "s"});
+    tbbench::report_saves_during(goals, "a residential create_matter",
+                                 tbbench::saves_during_command(served, "create_matter", body_create, save, kRuns));
+    tbbench::report_saves_during(
+        goals, "a 50-PDF bundle build",
+        tbbench::saves_during_command(served, "bundle_export_document", body_export(bundle), save, kRuns));
+    tbbench::report_saves_during(
+        goals, "a redaction of ten documents",
+        tbbench::saves_during_command(served, "bundle_export_document", body_export(redacted), save, kRuns));
 
     // create_matter against one conversion of its own notice by the suite.
     const fs::path work = root / "convert";
@@ -291,15 +209,15 @@ int main() {
         std::printf("\n  no engagement notice was written; create_matter against a conversion not measured\n");
         goals.push_back({"create_matter / one office-suite conversion of its notice", -1, 1.2, "x"});
     } else {
-        int profile = 0;
+        const std::string url = "file://" + (work / "profile").string();
+        auto convert = [&] {
+            return tbbench::run_process({"soffice", "-env:UserInstallation=" + url, "--headless", "--nologo",
+                                         "--nofirststartwizard", "--norestore", "--convert-to", "pdf", "--outdir",
+                                         work.string(), word.string()});
+        };
+        convert();  // fills the profile, as the program's first conversion does its own
         Paired p = tbbench::alternate(
-            kRuns, [&] { return tbbench::timed_call(*page, "create_matter", body_create()); },
-            [&] {
-                const std::string url = "file://" + (work / ("profile-" + std::to_string(++profile))).string();
-                return tbbench::run_process({"soffice", "-env:UserInstallation=" + url, "--headless", "--nologo",
-                                             "--nofirststartwizard", "--norestore", "--convert-to", "pdf", "--outdir",
-                                             work.string(), word.string()});
-            });
+            kRuns, [&] { return tbbench::timed_call(*page, "create_matter", body_create()); }, convert);
         std::printf("\n");
         tbbench::report_ratio(goals, "create_matter / one office-suite conversion of its notice",
                               "create_matter (residential purchase)", "soffice --convert-to pdf, the same notice", p,

@@ -26,6 +26,7 @@
 #include "lib/platform.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/after_answer.hpp"
 #include "services/client_services/portal.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/read_db.hpp"
@@ -320,6 +321,7 @@ void BridgeServer::stop() {
     if (!server_) return;
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    finish_work_left_after_answers();
 }
 
 std::size_t BridgeServer::body_limit(const std::string& path) const {
@@ -479,6 +481,9 @@ void BridgeServer::install_routes() {
         PiecesOut pieces;
         std::optional<Answer> answer;
         {
+            // What the command leaves for after (the vault's copies of a
+            // save) does not hold up its answer.
+            const AnswerFirst answer_first;
             std::optional<answer_pieces::Scope> in_pieces;
             if (req.version == "HTTP/1.1") in_pieces.emplace(&pieces);
             answer = registry_.invoke(state_, name, call);

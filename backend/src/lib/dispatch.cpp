@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/writer_trace.hpp"
+
 namespace tb {
 
 Answer Answer::failure(std::string_view text) {
@@ -61,6 +63,7 @@ std::optional<Answer> Registry::invoke(AppState* state, std::string_view name, c
     if (it->second.needs_state && !state)
         return Answer::failure("state not managed for field `state` on command `" + std::string(name) +
                                "`. You must call `.manage()` before using this command");
+    const db::writer_trace::Label label(it->first.c_str());
     try {
         return it->second.handler(state, args);
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "base/private_files.hpp"
+#include "db/background_checkpoint.hpp"
 #include "db/database.hpp"
 #include "lib/startup.hpp"
 #include "services/data_safety/backup.hpp"
@@ -45,6 +46,8 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     data_safety::data_safety_on_startup(*conn);
     auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
     enable_readers(*state);
+    // A save never waits for the log to be copied into the database file.
+    if (auto writer = state->lock_db(); writer.ok()) db::checkpoint_in_background(writer.value().conn());
     return state;
 }
 

@@ -1,5 +1,7 @@
 #include "services/app_state.hpp"
 
+#include "services/after_answer.hpp"
+
 namespace tb {
 
 int EventBus::subscribe(Listener l) {
@@ -37,10 +39,54 @@ AppState::AppState(std::filesystem::path data_dir, std::unique_ptr<db::Connectio
       sync_events_(std::make_shared<EventBusSyncSink>(events_)),
       conn_(std::move(conn)) {}
 
+namespace {
+// This thread's writer holds (none, or the one) and what waits for their end.
+thread_local int t_writer_holds = 0;
+thread_local std::vector<std::function<void()>> t_after_release;
+}  // namespace
+
+DbGuard::DbGuard(std::unique_lock<FairMutex> lock, db::Connection& conn, std::atomic<bool>& poisoned,
+                 db::writer_trace::Clock::time_point asked)
+    : lock_(std::move(lock)),
+      conn_(&conn),
+      poisoned_(&poisoned),
+      uncaught_(std::uncaught_exceptions()),
+      asked_(asked),
+      taken_(asked == db::writer_trace::Clock::time_point{} ? asked : db::writer_trace::Clock::now()) {
+    ++t_writer_holds;
+}
+
+DbGuard::~DbGuard() {
+    if (!lock_.owns_lock()) return;
+    if (poisoned_ && std::uncaught_exceptions() > uncaught_) *poisoned_ = true;
+    if (taken_ != db::writer_trace::Clock::time_point{})
+        db::writer_trace::report(asked_, taken_, db::writer_trace::Clock::now());
+    std::vector<std::function<void()>> after;
+    if (--t_writer_holds == 0) after.swap(t_after_release);
+    lock_.unlock();
+    for (auto& action : after) {
+        if (leave_for_after_answer(action)) continue;
+        try {
+            action();
+        } catch (...) {
+            // Work for after the writer never undoes what it stored.
+        }
+    }
+}
+
+void after_writer_released(std::function<void()> action) {
+    if (t_writer_holds == 0) {
+        action();
+        return;
+    }
+    t_after_release.push_back(std::move(action));
+}
+
 Result<DbGuard> AppState::lock_db() {
+    const auto asked = db::writer_trace::enabled() ? db::writer_trace::Clock::now() : db::writer_trace::Clock::time_point{};
     std::unique_lock lk(db_mutex_);
     if (poisoned_) return AppError::other("Database lock poisoned");
-    return DbGuard(std::move(lk), *conn_, poisoned_);
+    return DbGuard(std::move(lk), *conn_, poisoned_, asked);
 }
 
 Session AppState::session() const {

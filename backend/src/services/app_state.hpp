@@ -12,6 +12,7 @@
 #include "base/error.hpp"
 #include "base/fair_mutex.hpp"
 #include "db/sqlite.hpp"
+#include "db/writer_trace.hpp"
 
 namespace tb {
 
@@ -51,18 +52,18 @@ private:
 
 // Exclusive access to the connection for the length of one command's work.
 // A fault (exception) that escapes while the guard is held poisons the lock
-// for the rest of the process.
+// for the rest of the process. Letting it go runs what was left for after
+// (see `after_writer_released`).
 class DbGuard {
 public:
-    DbGuard(std::unique_lock<FairMutex> lock, db::Connection& conn, std::atomic<bool>& poisoned)
-        : lock_(std::move(lock)), conn_(&conn), poisoned_(&poisoned), uncaught_(std::uncaught_exceptions()) {}
+    DbGuard(std::unique_lock<FairMutex> lock, db::Connection& conn, std::atomic<bool>& poisoned,
+            db::writer_trace::Clock::time_point asked);
     DbGuard(DbGuard&& o) noexcept
-        : lock_(std::move(o.lock_)), conn_(o.conn_), poisoned_(o.poisoned_), uncaught_(o.uncaught_) {
+        : lock_(std::move(o.lock_)), conn_(o.conn_), poisoned_(o.poisoned_), uncaught_(o.uncaught_), asked_(o.asked_),
+          taken_(o.taken_) {
         o.poisoned_ = nullptr;
     }
-    ~DbGuard() {
-        if (poisoned_ && lock_.owns_lock() && std::uncaught_exceptions() > uncaught_) *poisoned_ = true;
-    }
+    ~DbGuard();
     db::Connection& conn() { return *conn_; }
     db::Connection* operator->() { return conn_; }
 
@@ -71,7 +72,17 @@ private:
     db::Connection* conn_;
     std::atomic<bool>* poisoned_;
     int uncaught_;
+    // Set only while the writer trace is on (see db/writer_trace.hpp).
+    db::writer_trace::Clock::time_point asked_, taken_;
 };
+
+// Runs `action` on this thread once it has let the writer go, or at once
+// when it holds no writer: the slow part of work whose rows the writer has
+// stored, kept out of the writer's hold so the next save need not wait for
+// it (the vault's copies of a save, flushed to disk). The command still
+// waits for it before it answers. Ask for it from the connection's
+// `after_commit`, so that work rolled back leaves nothing for after.
+void after_writer_released(std::function<void()> action);
 
 // Who is signed in for this running process. Arguments that claim a viewer
 // or an actor are checked against it, never trusted.

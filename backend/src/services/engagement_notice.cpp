@@ -1,6 +1,7 @@
 #include "services/engagement_notice.hpp"
 
 #include "db/sqlite.hpp"
+#include "db/writer_trace.hpp"
 #include "repositories/sqlite/matters.hpp"
 
 namespace tb::engagement {
@@ -12,6 +13,7 @@ bool file_engagement_notice(AppState& state, const matter::Matter& created, cons
         return false;
     }
     if (!made.value()) return true;
+    const db::writer_trace::Label label("engagement notice filed");
     auto db = state.lock_db();
     if (!db.ok()) {
         db::report_contained_error("matters", db.error());

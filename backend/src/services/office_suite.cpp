@@ -2,24 +2,60 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace tb {
 
+namespace fs = std::filesystem;
+
 namespace {
-bool is_executable(const std::filesystem::path& p) {
+bool is_executable(const fs::path& p) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+    return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// More profiles than this are never kept idle: one more is made only while
+// that many conversions run at once, and dropped when it comes back.
+constexpr std::size_t kKeptProfiles = 2;
+
+// The profiles not lent out. Never destroyed: a conversion still running on
+// another thread when the process ends gives its profile back to it.
+struct KeptProfiles {
+    std::mutex m;
+    std::vector<fs::path> idle;
+};
+
+void remove_kept_profiles();
+
+KeptProfiles& kept() {
+    static KeptProfiles* k = [] {
+        auto* made = new KeptProfiles;
+        std::atexit(remove_kept_profiles);
+        return made;
+    }();
+    return *k;
+}
+
+void remove_kept_profiles() {
+    std::vector<fs::path> idle;
+    {
+        std::lock_guard lk(kept().m);
+        idle.swap(kept().idle);
+    }
+    std::error_code ec;
+    for (const auto& p : idle) fs::remove_all(p, ec);
 }
 }  // namespace
 
-std::optional<std::filesystem::path> find_soffice() {
+std::optional<fs::path> find_soffice() {
     // TOLLBRAE_SOFFICE lets tests and unusual installs name the program directly.
     if (const char* forced = std::getenv("TOLLBRAE_SOFFICE"); forced && *forced) {
-        if (is_executable(forced)) return std::filesystem::path(forced);
+        if (is_executable(forced)) return fs::path(forced);
         return std::nullopt;
     }
     if (const char* path = std::getenv("PATH")) {
@@ -28,12 +64,12 @@ std::optional<std::filesystem::path> find_soffice() {
         while (std::getline(ss, dir, ':')) {
             if (dir.empty()) continue;
             for (const char* name : {"soffice", "libreoffice"}) {
-                auto p = std::filesystem::path(dir) / name;
+                auto p = fs::path(dir) / name;
                 if (is_executable(p)) return p;
             }
         }
     }
-    const std::vector<std::filesystem::path> usual = {
+    const std::vector<fs::path> usual = {
         "/usr/lib/libreoffice/program/soffice",
         "/opt/libreoffice/program/soffice",
         "/usr/local/lib/libreoffice/program/soffice",
@@ -44,7 +80,7 @@ std::optional<std::filesystem::path> find_soffice() {
         if (is_executable(p)) return p;
     // Versioned folders such as /opt/libreoffice24.2/program/soffice.
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/opt", ec)) {
+    for (const auto& e : fs::directory_iterator("/opt", ec)) {
         auto name = e.path().filename().string();
         if (name.rfind("libreoffice", 0) == 0) {
             auto p = e.path() / "program" / "soffice";
@@ -52,6 +88,39 @@ std::optional<std::filesystem::path> find_soffice() {
         }
     }
     return std::nullopt;
+}
+
+Result<OfficeProfile> OfficeProfile::borrow() {
+    auto& k = kept();
+    {
+        std::lock_guard lk(k.m);
+        while (!k.idle.empty()) {
+            fs::path p = std::move(k.idle.back());
+            k.idle.pop_back();
+            // One removed meanwhile (a cleaner of the temporary folder) is
+            // passed over; the suite would make it again, but not private.
+            std::error_code ec;
+            if (fs::is_directory(p, ec)) return OfficeProfile(std::move(p));
+        }
+    }
+    // mkdtemp makes the folder owner-only.
+    std::string tmpl = (fs::temp_directory_path() / "tollbrae-office-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return io_error_from_errno(errno, "could not create the office suite profile folder");
+    return OfficeProfile(fs::path(tmpl));
+}
+
+OfficeProfile::~OfficeProfile() {
+    if (path_.empty()) return;
+    if (!spoiled_) {
+        auto& k = kept();
+        std::lock_guard lk(k.m);
+        if (k.idle.size() < kKeptProfiles) {
+            k.idle.push_back(std::move(path_));
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(path_, ec);
 }
 
 }  // namespace tb

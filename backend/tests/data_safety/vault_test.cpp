@@ -3,6 +3,7 @@
 // the record ids that may name vault files, and "Mirror all now".
 #include "data_safety_fixture.hpp"
 #include "db/app_meta.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/data_safety/vault.hpp"
 
 namespace {
@@ -92,6 +93,37 @@ TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log.back(), "2025-03-01T09:15:42+00:00 | update | matter_tool_data | m-1__stamp-duty | updated");
     EXPECT_EQ(meta("data_safety_last_save_at"), "2025-03-01T09:15:42+00:00");
+}
+
+// The copies of a change are written once it has committed and the writer
+// is free again (the next save does not wait for them); work rolled back
+// leaves none.
+TEST_F(Vault, CopiesFollowTheCommitOnceTheWriterIsFree) {
+    const fs::path vault = use_fresh_vault();
+    insert_matter("m-1");
+    const fs::path current = vault / "Current" / "matter" / "m-1.json";
+    auto change = [](tb::db::Connection& c, const char* title) {
+        const std::string payload = std::string("{\"id\":\"m-1\",\"title\":\"") + title + "\"}";
+        return tb::record_change(c, tb::ChangeRecord{"matter", "m-1", "update", payload}, tb::no_page_events());
+    };
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        {
+            auto undone = tb::db::Transaction::begin(db.value().conn());
+            ASSERT_TRUE(undone.ok());
+            ASSERT_TRUE(change(db.value().conn(), "Undone").ok());
+            undone.value().rollback();
+        }
+        auto tx = tb::db::Transaction::begin(db.value().conn());
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(change(db.value().conn(), "Kept").ok());
+        ASSERT_TRUE(tx.value().commit().ok());
+        EXPECT_FALSE(fs::exists(current)) << "written while the writer is still held";
+    }
+    ASSERT_TRUE(fs::exists(current));
+    EXPECT_EQ(vault_document(current)["payload"]["title"], "Kept");
+    EXPECT_EQ(names_in(vault / "History" / "matter" / "m-1").size(), 1u);
 }
 
 TEST_F(Vault, HistoryKeepsTheConfiguredNumberOfCopies) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "services/docgen/office_convert.hpp"
@@ -65,9 +66,64 @@ TEST_F(FakeOffice, SuccessfulConversionAnswersThePdfAndUsesAPrivateProfile) {
     auto pos = args.find("-env:UserInstallation=file://");
     ASSERT_NE(pos, std::string::npos) << args;
     std::string profile = args.substr(pos + 29, args.find(' ', pos) - pos - 29);
-    EXPECT_FALSE(fs::exists(profile)) << "the private profile is removed after the run";
+    EXPECT_EQ(fs::status(profile).permissions() & fs::perms::all, fs::perms::owner_all) << profile;
     EXPECT_NE(args.find("--headless"), std::string::npos);
     EXPECT_NE(args.find("--convert-to pdf"), std::string::npos);
+}
+
+// The profile named on the suite's command line by the last run.
+std::string last_profile(const fs::path& dir) {
+    std::ifstream in(dir / "args.txt");
+    std::string args((std::istreambuf_iterator<char>(in)), {});
+    const auto pos = args.find("-env:UserInstallation=file://");
+    if (pos == std::string::npos) return {};
+    return args.substr(pos + 29, args.find(' ', pos) - pos - 29);
+}
+
+// A profile a run filled is kept for the next run; one whose run failed is
+// removed and the next run gets a new one.
+TEST_F(FakeOffice, ProfileIsKeptWarmUntilARunFails) {
+    script(kWritePdf);
+    ASSERT_TRUE(convert_docx_to_pdf(docx()).ok());
+    const std::string first = last_profile(dir);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(fs::is_directory(first)) << "kept for the next run";
+    ASSERT_TRUE(convert_docx_to_pdf(docx()).ok());
+    EXPECT_EQ(last_profile(dir), first);
+
+    script("echo \"$@\" > \"$(dirname \"$0\")/args.txt\"; echo 'crashed' >&2; exit 3");
+    EXPECT_FALSE(convert_docx_to_pdf(docx()).ok());
+    EXPECT_EQ(last_profile(dir), first);
+    EXPECT_FALSE(fs::exists(first)) << "a failed run's profile is not lent again";
+
+    script(kWritePdf);
+    ASSERT_TRUE(convert_docx_to_pdf(docx()).ok());
+    EXPECT_NE(last_profile(dir), first);
+    EXPECT_TRUE(fs::is_directory(last_profile(dir)));
+}
+
+// Two conversions at once never share a profile: each run waits until both
+// have started, then writes down its own.
+TEST_F(FakeOffice, ConversionsAtOnceUseProfilesOfTheirOwn) {
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    std::ofstream(dir / "a" / "one.docx") << "one";
+    std::ofstream(dir / "b" / "two.docx") << "two";
+    script("d=\"$(dirname \"$0\")\"; touch \"$d/started-$$\"\n"
+           "i=0; while [ \"$(ls \"$d\" | grep -c started-)\" -lt 2 ] && [ $i -lt 6000 ]; do sleep 0.05; i=$((i+1)); done\n"
+           "for a; do last2=\"$last1\"; last1=\"$a\"; done\n"
+           "echo \"$1\" > \"$last2/profile.txt\"\n"
+           "printf '%%PDF-1.4 fake' > \"$last2/$(basename \"$last1\" .docx).pdf\"");
+    bool one_ok = false, two_ok = false;
+    std::thread other([&] { one_ok = convert_docx_to_pdf(dir / "a" / "one.docx").ok(); });
+    two_ok = convert_docx_to_pdf(dir / "b" / "two.docx").ok();
+    other.join();
+    ASSERT_TRUE(one_ok && two_ok);
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_NE(read(dir / "a" / "profile.txt"), read(dir / "b" / "profile.txt"));
 }
 
 // A run past its limit is stopped with everything it started: the suite and

@@ -3,7 +3,12 @@
 #include <zip.h>
 
 #include "files/files_fixture.hpp"
+#include <sys/stat.h>
+
+#include <map>
+
 #include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 #include "services/matter_files.hpp"
 
 namespace tbtest {
@@ -83,6 +88,42 @@ TEST_F(Filing, GeneratedDocumentFilesWhatExists) {
     EXPECT_EQ(listed[0]["source_export_id"], "firm_template:ENGAGEMENT:docx");
     EXPECT_EQ(listed[0]["notes"], "firm_template:ENGAGEMENT");
     EXPECT_TRUE(listed[0]["profile_id"].is_null());
+}
+
+// A copy prepared before the writer is taken is the one the filing names;
+// one whose source changed since is not, and none is left behind.
+TEST_F(Filing, PreparedCopiesAreNamedOnlyWhileTheirSourceIsUnchanged) {
+    const fs::path folder = tb::repo::matter_files_dir(data, "m1");
+    auto working_copies = [&] {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind(".tb-copy-", 0) == 0) out.push_back(it->path().string());
+        return out;
+    };
+    auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+    };
+    const fs::path kept = write_src("Notice.pdf", "notice");
+    const fs::path changed = write_src("Letter.pdf", "letter one");
+    {
+        tb::repo::PreparedCopies prepared;
+        prepared.prepare(data, "m1", kept);
+        prepared.prepare(data, "m1", changed);
+        auto ready = working_copies();
+        ASSERT_EQ(ready.size(), 2u);
+        std::map<long long, bool> prepared_inodes{{inode(ready[0]), true}, {inode(ready[1]), true}};
+        std::ofstream(changed, std::ios::binary) << "letter two, longer";
+        const tb::repo::UsePreparedCopies use(prepared);
+        ASSERT_TRUE(file_export("letters-notices", "notice", kept, "Notice.pdf").ok());
+        ASSERT_TRUE(file_export("letters-notices", "letter", changed, "Letter.pdf").ok());
+        EXPECT_EQ(read(folder / "Notice.pdf"), "notice");
+        EXPECT_TRUE(prepared_inodes.count(inode(folder / "Notice.pdf"))) << "the prepared copy is named";
+        EXPECT_EQ(read(folder / "Letter.pdf"), "letter two, longer");
+        EXPECT_FALSE(prepared_inodes.count(inode(folder / "Letter.pdf")));
+    }
+    EXPECT_TRUE(working_copies().empty());
 }
 
 TEST_F(Filing, CategoriesByTool) {

@@ -13,6 +13,7 @@
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 
 namespace tb::repo {
 
@@ -153,14 +154,25 @@ int sync_path(const fs::path& p, int flags) {
 // `dest` in one step, so a reader never sees a half-written document and an
 // interrupted copy leaves no file under a document's name. The rename never
 // replaces an existing file: false when `dest` was taken meanwhile.
-Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs::path& dest) {
+fs::path working_copy_name(const fs::path& folder) { return folder / (".tb-copy-" + db::new_uuid_v4() + ".part"); }
+
+// Copies `source` to `tmp` and flushes it: 0 or the errno.
+int copy_flushed(const fs::path& source, const fs::path& tmp) {
     std::error_code ec;
-    fs::path tmp = folder / (".tb-copy-" + db::new_uuid_v4() + ".part");
     fs::copy_file(source, tmp, fs::copy_options::none, ec);
+    return ec ? ec.value() : sync_path(tmp, O_RDONLY);
+}
+
+Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs::path& dest) {
     // The copy reaches the disk before it takes its name, and the name
     // before the row that refers to it commits: after a crash a row never
-    // names a missing or short file.
-    int err = ec ? ec.value() : sync_path(tmp, O_RDONLY);
+    // names a missing or short file. A copy prepared ahead is flushed already.
+    fs::path tmp = take_prepared_copy(folder, source);
+    int err = 0;
+    if (tmp.empty()) {
+        tmp = working_copy_name(folder);
+        err = copy_flushed(source, tmp);
+    }
     if (err != 0) {
         std::error_code ignore;
         fs::remove(tmp, ignore);  // a partial copy of ours
@@ -186,7 +198,53 @@ Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs
     return true;
 }
 
+thread_local PreparedCopies* t_prepared = nullptr;
+
 }  // namespace
+
+PreparedCopies::~PreparedCopies() {
+    std::error_code ec;
+    for (const auto& c : copies_)
+        if (!c.taken) fs::remove(c.working, ec);
+}
+
+void PreparedCopies::prepare(const fs::path& data_dir, const std::string& matter_id, const fs::path& source) {
+    auto plain_id = files::plain_file_name(matter_id);
+    const fs::path folder = matter_files_dir(data_dir, matter_id);
+    if (!plain_id || *plain_id != matter_id || !files::path_is_inside(data_dir / "matters", folder)) return;
+    std::error_code ec;
+    Copy c;
+    c.size = fs::file_size(source, ec);
+    if (!ec) c.modified = fs::last_write_time(source, ec);
+    if (ec) return;
+    fs::create_directories(folder, ec);
+    if (ec) return;
+    c.folder = folder;
+    c.source = source;
+    c.working = working_copy_name(folder);
+    if (copy_flushed(source, c.working) != 0) {
+        fs::remove(c.working, ec);
+        return;
+    }
+    copies_.push_back(std::move(c));
+}
+
+UsePreparedCopies::UsePreparedCopies(PreparedCopies& copies) : previous_(t_prepared) { t_prepared = &copies; }
+UsePreparedCopies::~UsePreparedCopies() { t_prepared = previous_; }
+
+fs::path take_prepared_copy(const fs::path& folder, const fs::path& source) {
+    if (!t_prepared) return {};
+    for (auto& c : t_prepared->copies_) {
+        if (c.taken || c.folder != folder || c.source != source) continue;
+        std::error_code ec;
+        const auto size = fs::file_size(source, ec);
+        const auto modified = ec ? fs::file_time_type{} : fs::last_write_time(source, ec);
+        if (ec || size != c.size || modified != c.modified) return {};
+        c.taken = true;
+        return c.working;
+    }
+    return {};
+}
 
 fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) {
     return data_dir / "matters" / std::string(matter_id) / "files";

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <iostream>
 #include <vector>
 
@@ -141,11 +145,25 @@ Result<fs::path> free_history_name(const fs::path& folder, const std::string& st
     return folder / (stamp + suffix);
 }
 
-Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
-                          std::string_view operation, const std::optional<nlohmann::json>& payload) {
+// The vault's files for one change, made ready while the change's
+// transaction is open and written once it has committed.
+struct VaultWrite {
+    fs::path root;
+    fs::path current_dir, current_file, history_dir;
+    std::string operation, entity_type, entity_id;
+    std::string saved_at, stamp, text;
+    std::uint32_t keep_versions = 1;
+};
+
+// What needs the database or the order of the commits: the settings, the
+// checks, the document's text, the save-log line, `data_safety_last_save_at`
+// and the automatic backup check. None when data safety is off.
+Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std::string_view entity_type,
+                                                      std::string_view entity_id, std::string_view operation,
+                                                      const std::optional<nlohmann::json>& payload) {
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
     const auto& ds = settings.data_safety;
-    if (!ds.enabled) return {};
+    if (!ds.enabled) return std::optional<VaultWrite>{};
 
     if (std::find(std::begin(kEntityTypes), std::end(kEntityTypes), entity_type) == std::end(kEntityTypes))
         return AppError::validation("Unknown record type for the vault: " + std::string(entity_type));
@@ -154,47 +172,101 @@ Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, st
     if (!plain_component(entity_id))
         return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
 
-    TB_TRY(fs::path root, ensure_vault(ds));
+    VaultWrite w;
+    TB_TRY(w.root, ensure_vault(ds));
 
     const Timestamp t = now();
-    const std::string saved_at = rfc3339(t);
-    const std::string stamp = file_stamp(t);
+    w.saved_at = rfc3339(t);
+    w.stamp = file_stamp(t);
+    w.operation = std::string(operation);
+    w.entity_type = std::string(entity_type);
+    w.entity_id = std::string(entity_id);
+    w.keep_versions = std::max<std::uint32_t>(ds.keep_versions, 1);
 
-    VaultDocument doc{std::string(entity_id), std::string(entity_type), std::string(operation),
-                      payload ? *payload : nlohmann::json(nullptr), saved_at};
-    const std::string text = json::pretty_text(json::to_text_sorted(doc));
+    VaultDocument doc{w.entity_id, w.entity_type, w.operation, payload ? *payload : nlohmann::json(nullptr),
+                      w.saved_at};
+    w.text = json::pretty_text(json::to_text_sorted(doc));
 
-    const fs::path current_dir = root / "Current" / std::string(entity_type);
-    const fs::path current_file = current_dir / (std::string(entity_id) + ".json");
-    const fs::path history_dir = root / "History" / std::string(entity_type) / history_safe_id(entity_id);
-    if (!files::path_is_inside(root, current_file) || !files::path_is_inside(root, history_dir))
+    w.current_dir = w.root / "Current" / w.entity_type;
+    w.current_file = w.current_dir / (w.entity_id + ".json");
+    w.history_dir = w.root / "History" / w.entity_type / history_safe_id(entity_id);
+    if (!files::path_is_inside(w.root, w.current_file) || !files::path_is_inside(w.root, w.history_dir))
         return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
 
-    TB_TRY_VOID(create_dirs(current_dir));
-    if (operation == "delete") {
+    // The log line goes now, in the order of the commits (and before the
+    // line of a backup this save sets off); the copies once it committed.
+    TB_TRY_VOID(append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, note_for(w.operation)));
+    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_save_at", w.saved_at));
+
+    // A save must not fail because the backup could not be made, but the
+    // failure must not pass unnoticed either.
+    auto backup = auto_backup_if_due(conn, settings, w.root);
+    if (!backup.ok()) std::cerr << "[data_safety] auto backup after save: " << backup.error().message() << "\n";
+    return std::optional<VaultWrite>(std::move(w));
+}
+
+// The files: the current copy (removed for a delete), a history copy and
+// pruning.
+Result<void> write_vault_files(const VaultWrite& w) {
+    TB_TRY_VOID(create_dirs(w.current_dir));
+    if (w.operation == "delete") {
         std::error_code ignore;
-        fs::remove(current_file, ignore);
+        fs::remove(w.current_file, ignore);
     } else {
-        TB_TRY_VOID(files::write_private_file_replacing(current_file, text));
+        TB_TRY_VOID(files::write_private_file_replacing(w.current_file, w.text));
     }
 
-    TB_TRY_VOID(create_dirs(history_dir));
-    TB_TRY(fs::path history_file, free_history_name(history_dir, stamp));
+    TB_TRY_VOID(create_dirs(w.history_dir));
+    TB_TRY(fs::path history_file, free_history_name(w.history_dir, w.stamp));
     {
         std::error_code ignore;
         fs::remove(history_file, ignore);  // only when a thousand copies share one second
     }
-    TB_TRY_VOID(files::write_new_private_file(history_file, text));
-    TB_TRY_VOID(prune_history(history_dir, std::max<std::uint32_t>(ds.keep_versions, 1)));
+    TB_TRY_VOID(files::write_new_private_file(history_file, w.text));
+    return prune_history(w.history_dir, w.keep_versions);
+}
 
-    TB_TRY_VOID(append_save_log(root, saved_at, operation, entity_type, entity_id, note_for(operation)));
-    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_save_at", saved_at));
+Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
+                          std::string_view operation, const std::optional<nlohmann::json>& payload) {
+    TB_TRY(auto write, prepare_vault_write(conn, entity_type, entity_id, operation, payload));
+    if (!write) return {};
+    return write_vault_files(*write);
+}
 
-    // A save must not fail because the backup could not be made, but the
-    // failure must not pass unnoticed either.
-    auto backup = auto_backup_if_due(conn, settings, root);
-    if (!backup.ok()) std::cerr << "[data_safety] auto backup after save: " << backup.error().message() << "\n";
-    return {};
+// Saves' files waiting to be written, in the order their changes committed
+// (the writer puts them here, one commit at a time). Whoever drains them
+// writes them in that order, one at a time, so the current copy is always the
+// newest and history copies of one second are numbered as they were saved.
+struct PendingVaultWrites {
+    std::mutex queue_mutex;
+    std::deque<VaultWrite> queue;
+    std::mutex writing;
+};
+
+PendingVaultWrites& pending_writes() {
+    static PendingVaultWrites* p = new PendingVaultWrites;  // never destroyed: threads may drain at exit
+    return *p;
+}
+
+void report_mirror_failure(const AppError& e) {
+    std::cerr << "[data_safety] record_change failed: " << e.message() << "\n";
+}
+
+// Writes every waiting change; returns once this thread's own are written
+// (by it or by the thread that was draining before).
+void drain_vault_writes() {
+    auto& p = pending_writes();
+    std::lock_guard writing(p.writing);
+    while (true) {
+        std::optional<VaultWrite> next;
+        {
+            std::lock_guard lk(p.queue_mutex);
+            if (p.queue.empty()) return;
+            next.emplace(std::move(p.queue.front()));
+            p.queue.pop_front();
+        }
+        if (auto r = write_vault_files(*next); !r.ok()) report_mirror_failure(r.error());
+    }
 }
 
 }  // namespace
@@ -292,6 +364,8 @@ Result<void> append_save_log(const fs::path& root, std::string_view timestamp, s
 
 Result<std::int64_t> mirror_all_records(db::Connection& conn, const settings::AppSettings& settings) {
     if (!settings.data_safety.enabled) return AppError::validation("Data safety is disabled in Settings.");
+    // Copies of earlier saves still waiting go first: they must not land over these.
+    drain_vault_writes();
     TB_TRY_VOID(ensure_vault(settings.data_safety));
     std::int64_t count = 0;
     TB_TRY(auto matters, repo::list_matters_query(conn, matter::ListMattersQuery{}));
@@ -332,6 +406,7 @@ Result<void> count_files_recursive(const fs::path& path, std::uint64_t& counter)
 }
 
 DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSettings& settings) {
+    drain_vault_writes();  // the counts include the saves already answered
     const auto& ds = settings.data_safety;
     const fs::path root = vault_root(ds);
     DataSafetyStatus s;
@@ -367,6 +442,9 @@ DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSet
 }
 
 void install_vault_mirror() {
+    // The files of a save are written once its transaction has committed and
+    // the writer is free again: flushing the current copy to disk is the
+    // longest part of a small save, and the next save need not wait for it.
     set_vault_mirror([](db::Connection& conn, const ChangeRecord& change) -> Result<void> {
         std::optional<nlohmann::json> payload;
         if (change.payload_json) {
@@ -374,7 +452,18 @@ void install_vault_mirror() {
             if (parsed.is_discarded()) return AppError::serialization("The changed record is not readable JSON");
             payload = std::move(parsed);
         }
-        return mirror_record(conn, change.entity_type, change.entity_id, change.operation, payload);
+        TB_TRY(auto write, prepare_vault_write(conn, change.entity_type, change.entity_id, change.operation, payload));
+        if (!write) return {};
+        auto job = std::make_shared<VaultWrite>(std::move(*write));
+        conn.after_commit([job] {
+            {
+                auto& p = pending_writes();
+                std::lock_guard lk(p.queue_mutex);
+                p.queue.push_back(std::move(*job));
+            }
+            after_writer_released(drain_vault_writes);
+        });
+        return {};
     });
 }
 

@@ -31,32 +31,27 @@ std::string file_url(const fs::path& p) {
     return out;
 }
 
-// A private profile folder for one run, removed when the run is over.
-struct ProfileDir {
+// The profile of one run: the caller's folder when the options name one,
+// else one of the process's warm profiles, lent for the run.
+struct RunProfile {
+    std::optional<OfficeProfile> lent;
     fs::path path;
-    bool owned = false;
-    ~ProfileDir() {
-        if (owned) {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    }
 };
 
-Result<void> make_profile(const OfficeConvertOptions& opts, ProfileDir& dir) {
+Result<RunProfile> run_profile(const OfficeConvertOptions& opts) {
+    RunProfile profile;
     if (!opts.profile_dir.empty()) {
         std::error_code ec;
         fs::create_directories(opts.profile_dir, ec);
         if (ec) return AppError::io("could not create the office suite profile folder: " + ec.message());
         fs::permissions(opts.profile_dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-        dir.path = opts.profile_dir;
-        return ok();
+        profile.path = opts.profile_dir;
+        return profile;
     }
-    std::string tmpl = (fs::temp_directory_path() / "tollbrae-office-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return io_error_from_errno(errno, "could not create the office suite profile folder");
-    dir.path = tmpl;
-    dir.owned = true;
-    return ok();
+    TB_TRY(OfficeProfile lent, OfficeProfile::borrow());
+    profile.path = lent.path();
+    profile.lent.emplace(std::move(lent));
+    return profile;
 }
 
 std::string lossy(const std::string& s) {
@@ -84,8 +79,7 @@ Result<void> run_suite(const fs::path& soffice, const std::vector<fs::path>& inp
         if (ec) return AppError::io("could not remove the old " + e.string() + ": " + ec.message());
     }
 
-    ProfileDir profile;
-    TB_TRY_VOID(make_profile(opts, profile));
+    TB_TRY(RunProfile profile, run_profile(opts));
     std::vector<std::string> args = {"-env:UserInstallation=" + file_url(profile.path),
                                      "--headless",
                                      "--nologo",
@@ -97,6 +91,9 @@ Result<void> run_suite(const fs::path& soffice, const std::vector<fs::path>& inp
                                      inputs.front().parent_path().string()};
     for (const auto& in : inputs) args.push_back(in.string());
     auto r = run_with_limit(soffice, args, limit);
+    // A run that did not end well may have left its profile half written or
+    // locked: the next run gets a new one.
+    if (profile.lent && (!r.started || r.timed_out || !r.exited_ok)) profile.lent->spoil();
     if (!r.started) return AppError::other("LibreOffice failed to start: " + r.start_error);
     if (r.timed_out) {
         for (const auto& e : expected) fs::remove(e, ec);  // a half-written file is no result
@@ -109,6 +106,11 @@ Result<void> run_suite(const fs::path& soffice, const std::vector<fs::path>& inp
         if (detail.empty()) detail = r.failure;
         return AppError::other(std::string("LibreOffice ") + c.what + " conversion failed: " + detail);
     }
+    // A run that says it worked but left a file unconverted may have met a
+    // profile it could not use (one still locked, say); no risk is taken.
+    if (profile.lent)
+        for (const auto& e : expected)
+            if (!fs::is_regular_file(e, ec)) profile.lent->spoil();
     return ok();
 }
 

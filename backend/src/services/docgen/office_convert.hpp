@@ -1,6 +1,7 @@
 #pragma once
 // Word-quality PDFs and legacy Word conversion through LibreOffice, run
-// headless as a child process with a time limit and a private user profile.
+// headless as a child process with a time limit and a private user profile
+// kept warm for the next run.
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -15,8 +16,8 @@ struct OfficeConvertOptions {
     // A conversion still running after this is killed (with everything it
     // started) and reported as timed out.
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
-    // The suite's user profile. Empty: a fresh private folder per run,
-    // removed afterwards.
+    // The suite's user profile. Empty: one of the process's own private
+    // profiles, kept warm from run to run (see OfficeProfile).
     std::filesystem::path profile_dir;
 };
 

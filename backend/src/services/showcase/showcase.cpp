@@ -9,6 +9,7 @@
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
+#include "db/writer_trace.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/clients.hpp"
@@ -163,19 +164,23 @@ void load_samples(db::Connection& c, const DemoMatterSpec& spec, const Matter& m
     }
 }
 
-// The firm's house-style letter shell, written into the branding folder and
-// registered in the branding. Answers the error text when a step fails; a
-// shell written before a failing branding update stays on disk.
-std::optional<std::string> install_house_style_shell(db::Connection& c, AppState& state) {
-    auto bytes = docgen::build_house_style_shell_docx();
-    if (!bytes.ok()) return bytes.error().message();
+// The firm's house-style letter shell, built and written into the branding
+// folder with the writer free; answers its path, or the error text.
+Result<std::filesystem::path> write_house_style_shell(AppState& state) {
+    TB_TRY(auto bytes, docgen::build_house_style_shell_docx());
     const auto folder = branding::branding_folder(state.data_dir());
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message()).message();
+    if (ec) return AppError::io(ec.message());
     const auto file = folder / kShellFileName;
-    if (auto w = files::write_file_replacing(file, bytes.value()); !w.ok()) return w.error().message();
+    TB_TRY_VOID(files::write_file_replacing(file, bytes));
+    return file;
+}
 
+// The shell registered in the branding. Answers the error text when a step
+// fails; a shell written before a failing branding update stays on disk.
+std::optional<std::string> register_house_style_shell(db::Connection& c, AppState& state,
+                                                      const std::filesystem::path& file) {
     auto sp = db::Transaction::begin(c);
     if (!sp.ok()) return sp.error().message();
     auto registered = [&]() -> Result<void> {
@@ -254,45 +259,51 @@ Result<bool> install_library_only(db::Connection& c, const std::filesystem::path
     return true;
 }
 
-// The demonstration firm's own templates, before the matters load: each
-// entry's Word file put in place of its tool's template of the key, as the
-// tool's own replace does, and listed in the firm template library keyed by
-// the tool template's id (so a second load updates the same rows and keeps
-// their first approval); an entry marked for the library alone goes there
-// only. Then the tools' own samples kept as the firm's and the firm's
-// bodies of text templates. An entry whose tool is not built in, or has no
-// template of that key, is passed over. Answers how many templates and
-// samples were put in place.
-Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack) {
-    std::uint64_t installed = 0;
+// The Word files of the firm's templates, made before the writer is taken
+// (each is a package built and compressed); none for an entry whose tool
+// does not take a firm file.
+Result<std::vector<std::optional<std::string>>> build_demo_firm_files(const DemoPack& pack) {
+    std::vector<std::optional<std::string>> files;
+    files.reserve(pack.firm_templates.size());
     for (const auto& e : pack.firm_templates) {
-        const published::TemplateTool tool = published::template_tool(e.tool_id);
-        if (!tool.replace_with_firm_file) continue;
+        if (!published::template_tool(e.tool_id).replace_with_firm_file) {
+            files.emplace_back();
+            continue;
+        }
         auto bytes = e.letterhead ? docgen::build_demo_document_docx(e.title, e.lines)
                                   : docgen::build_demo_letter_docx(e.title, e.lines);
         if (!bytes.ok()) return AppError::other(bytes.error().message());
-        if (e.library_only) {
-            TB_TRY(bool put, install_library_only(c, state.data_dir(), e, bytes.value()));
-            if (put) ++installed;
-            continue;
-        }
-        TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes.value()));
-        if (!mirror) continue;
-        ++installed;
-        TB_TRY_VOID(upsert_demo_library_row(
-            c, DemoLibraryRow{mirror->id, e.tool_id, e.template_key, e.title, mirror->source_type, mirror->file_path,
-                              mirror->detected_placeholders_json, mirror->placeholder_map_json,
-                              mirror->version_number, mirror->created_at, mirror->updated_at}));
+        files.emplace_back(std::move(bytes).value());
     }
-    // The tools' own samples kept as the firm's (the contract template), each
-    // counted like a replaced template.
+    return files;
+}
+
+// One of the firm's templates put in place; answers whether it was.
+Result<bool> install_demo_firm_template(db::Connection& c, AppState& state, const DemoFirmTemplate& e,
+                                        const std::string& bytes) {
+    if (e.library_only) return install_library_only(c, state.data_dir(), e, bytes);
+    const published::TemplateTool tool = published::template_tool(e.tool_id);
+    TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes));
+    if (!mirror) return false;
+    TB_TRY_VOID(upsert_demo_library_row(
+        c, DemoLibraryRow{mirror->id, e.tool_id, e.template_key, e.title, mirror->source_type, mirror->file_path,
+                          mirror->detected_placeholders_json, mirror->placeholder_map_json, mirror->version_number,
+                          mirror->created_at, mirror->updated_at}));
+    return true;
+}
+
+// The rest: the tools' own samples kept as the firm's (the contract
+// template), each counted like a replaced template; the firm's bodies of
+// text templates (the billing documents), not counted; and an approval on
+// every live firm template, the pack's and the firm's own.
+Result<std::uint64_t> finish_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack) {
+    std::uint64_t installed = 0;
     for (const auto& e : pack.tool_samples) {
         const published::TemplateTool tool = published::template_tool(e.tool_id);
         if (!tool.install_own_sample) continue;
         TB_TRY(bool kept, tool.install_own_sample(c, state.data_dir(), e.template_key));
         if (kept) ++installed;
     }
-    // Text templates given the firm's own heading (the billing documents); not counted.
     for (const auto& e : pack.template_bodies) {
         const published::TemplateTool tool = published::template_tool(e.tool_id);
         if (!tool.replace_body_text) continue;
@@ -300,9 +311,43 @@ Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& s
         for (std::size_t i = 0; i < e.lines.size(); ++i) body += (i ? "\n" : "") + e.lines[i];
         TB_TRY_VOID(tool.replace_body_text(c, e.template_key, body));
     }
-    // Every live firm template shows an approval, the pack's and the firm's own.
     TB_TRY_VOID(c.execute("UPDATE firm_templates SET approved_at = COALESCE(approved_at, updated_at), "
                           "effective_date = COALESCE(effective_date, date(created_at)) WHERE deleted_at IS NULL"));
+    return installed;
+}
+
+// The demonstration firm's own templates, before the matters load: each
+// entry's Word file (built before the writer is taken) put in place of its
+// tool's template of the key, as the tool's own replace does, and listed in
+// the firm template library keyed by the tool template's id (so a second
+// load updates the same rows and keeps their first approval); an entry
+// marked for the library alone goes there only. Then the rest (see above).
+// An entry whose tool is not built in, or has no template of that key, is
+// passed over. Each template commits on its own, so a save waits at most for
+// one; one that fails keeps nothing of itself, is listed in `errors` and the
+// others still go in. Answers how many templates and samples were put in
+// place.
+std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack, std::vector<std::string>& errors) {
+    auto firm_files = build_demo_firm_files(pack);
+    if (!firm_files.ok()) {
+        errors.push_back("firm_templates: " + firm_files.error().message());
+        return 0;
+    }
+    std::uint64_t installed = 0;
+    for (std::size_t i = 0; i < pack.firm_templates.size(); ++i) {
+        const auto& bytes = firm_files.value()[i];
+        if (!bytes) continue;
+        const auto& e = pack.firm_templates[i];
+        const std::string piece = "showcase_load_pack, firm template " + e.tool_id + " " + e.template_key;
+        const db::writer_trace::Label label(piece.c_str());
+        auto put = in_write(state, [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes); });
+        if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
+        else if (put.value()) ++installed;
+    }
+    const db::writer_trace::Label label("showcase_load_pack, firm templates' samples and approvals");
+    auto rest = in_write(state, [&](db::Connection& c) { return finish_demo_firm_templates(c, state, pack); });
+    if (!rest.ok()) errors.push_back("firm_templates: " + rest.error().message());
+    else installed += rest.value();
     return installed;
 }
 
@@ -347,6 +392,8 @@ std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
         if (line == matters.end()) continue;
         const published::TemplateTool tool = published::template_tool(d.tool_id);
         if (!tool.generate_from_key) continue;
+        const std::string piece = "showcase_load_pack, document " + d.reference + " " + d.template_key;
+        const db::writer_trace::Label label(piece.c_str());
         auto files = in_write(state, [&](db::Connection& c) {
             return tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
         });
@@ -372,30 +419,25 @@ Result<DemoPack> demo_pack() {
 Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
     TB_TRY(DemoPack pack, demo_pack());
     ShowcaseLoadReport report;
+    report.firm_templates_installed = install_demo_firm_templates(state, pack, report.errors);
     {
-        // A failing step keeps nothing of itself and the load goes on.
-        TB_TRY(auto db, state.lock_db());
-        auto& c = db.conn();
-        TB_TRY(auto sp, db::Transaction::begin(c));
-        auto installed = install_demo_firm_templates(c, state, pack);
-        if (installed.ok()) {
-            TB_TRY_VOID(sp.commit());
-            report.firm_templates_installed = installed.value();
+        const db::writer_trace::Label label("showcase_load_pack, house style shell");
+        auto file = write_house_style_shell(state);
+        if (!file.ok()) {
+            report.errors.push_back("house_style_shell: " + file.error().message());
         } else {
-            sp.rollback();
-            report.errors.push_back("firm_templates: " + installed.error().message());
+            TB_TRY(auto db, state.lock_db());
+            if (auto failed = register_house_style_shell(db.conn(), state, file.value()))
+                report.errors.push_back("house_style_shell: " + *failed);
         }
-    }
-    {
-        TB_TRY(auto db, state.lock_db());
-        if (auto failed = install_house_style_shell(db.conn(), state))
-            report.errors.push_back("house_style_shell: " + *failed);
     }
 
     // Matter by matter: each commits with its client and samples, so a
     // matter that fails leaves nothing half-made and a save waits at most
     // for one matter's rows.
     for (const auto& spec : pack.matters) {
+        const std::string piece = "showcase_load_pack, matter " + spec.reference;
+        const db::writer_trace::Label label(piece.c_str());
         TB_TRY(DemoMatterReport line, in_write(state, [&](db::Connection& c) -> Result<DemoMatterReport> {
                    TB_TRY(Matter m, put_matter(c, state, spec, report));
                    TB_TRY(m, link_client(c, state, spec, std::move(m)));

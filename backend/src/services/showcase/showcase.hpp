@@ -25,16 +25,16 @@ Result<DemoPack> demo_pack();
 // Loads the pack, or applies it again: matters missing are created, matters
 // present are brought back to their definitions (tools the user attached
 // stay). A tool without sample data, or not part of this installation, is
-// passed over; a sample loader, a document or the letter shell that fails is
-// listed in `errors` and the rest still loads. Anything else that fails
-// (finding, creating or updating a matter or its client) stops the load
-// there: that matter keeps nothing, the matters before it stand, and a later
-// load finishes the rest.
+// passed over; a sample loader, a document, one of the firm's templates or
+// the letter shell that fails is listed in `errors` and the rest still loads.
+// Anything else that fails (finding, creating or updating a matter or its
+// client) stops the load there: that matter keeps nothing, the matters
+// before it stand, and a later load finishes the rest.
 //
-// It takes the writer in short pieces of its own (the firm's templates, the
-// letter shell, each matter with its samples, each document), never for the
-// whole load; the documents' office-suite conversions run ahead, with the
-// writer free. Called without the writer held.
+// It takes the writer in short pieces of its own (each of the firm's
+// templates, the letter shell, each matter with its samples, each document),
+// never for the whole load; the documents' office-suite conversions run
+// ahead, with the writer free. Called without the writer held.
 Result<ShowcaseLoadReport> load_demo_pack(AppState& state);
 
 Result<ShowcaseStatus> read_showcase_status(db::Connection& c);

@@ -5,11 +5,13 @@
 // the matter has committed, and never lets its outcome decide the create.
 //
 // Producing the form (its Word file filled and converted by the office
-// suite) is the long part, so it runs on a reader with the writer free; the
-// writer is taken only to render the form's cached file the first time and
-// to file the result. The notice is filed only when the matter's merge
-// fields still read as they did when it was produced.
+// suite) is the long part, so it runs on a reader with the writer free, as
+// do the copies it files; the writer is taken only to render the form's
+// cached file the first time and to file the result. The notice is filed
+// only when the matter's merge fields still read as they did when it was
+// produced.
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "db/sqlite.hpp"
@@ -19,6 +21,7 @@
 #include "modules/official_forms/engine/form_rules.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
@@ -60,8 +63,14 @@ Result<std::optional<Store>> make_engagement_notice(AppState& state, const matte
         TB_TRY(merge, build_merge_field_map(reader.conn(), m.id));
         TB_TRY(produced, produce_official_form(reader.conn(), state.data_dir(), form->id, m.id, "pdf"));
     }
+    // The copies filed among the matter's documents are made and flushed now,
+    // with the writer free; filing then only names them.
+    auto prepared = std::make_shared<repo::PreparedCopies>();
+    prepared->prepare(state.data_dir(), m.id, produced.docx_path);
+    prepared->prepare(state.data_dir(), m.id, produced.pdf_path);
     const std::optional<std::string> actor = profile_id.empty() ? std::nullopt : std::optional<std::string>(profile_id);
-    Store store = [&state, m, merge, produced, actor](db::Connection& c) -> Result<void> {
+    Store store = [&state, m, merge, produced, actor, prepared](db::Connection& c) -> Result<void> {
+        const repo::UsePreparedCopies use(*prepared);
         TB_TRY(auto now, build_merge_field_map(c, m.id));
         if (now != merge) {
             remove_produced(produced);

@@ -1,0 +1,132 @@
+#include "db/background_checkpoint.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tb::db {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// SQLite's own threshold for its automatic checkpoint.
+constexpr int kCheckpointPages = 1000;
+// A log this long is checkpointed even while commits keep coming.
+constexpr int kOverduePages = 8 * kCheckpointPages;
+// How long the writer must have made no commit for the checkpoint to start.
+constexpr auto kQuiet = 50ms;
+
+struct Checkpointer {
+    std::string file;
+    std::mutex m;
+    std::condition_variable cv;
+    bool wanted = false;
+    bool stopping = false;
+    int pages = 0;               // the log's length at the last commit
+    std::uint64_t commits = 0;   // commits seen, to tell a quiet writer
+    std::thread thread;
+    sqlite3* own = nullptr;
+
+    // Called by the writer's commit, under nothing but this object's lock.
+    void committed(int log_pages) {
+        std::lock_guard lk(m);
+        ++commits;
+        pages = log_pages;
+        if (log_pages < kCheckpointPages || wanted) return;
+        wanted = true;
+        if (!thread.joinable()) thread = std::thread([this] { run(); });
+        cv.notify_one();
+    }
+
+    void run() {
+        std::unique_lock lk(m);
+        while (true) {
+            cv.wait(lk, [&] { return wanted || stopping; });
+            if (stopping) return;
+            // Wait for a pause in the commits, so the copy does not compete
+            // with a run of writes (a save goes on while it runs anyway).
+            while (!stopping && pages < kOverduePages) {
+                const std::uint64_t seen = commits;
+                cv.wait_for(lk, kQuiet, [&] { return stopping; });
+                if (commits == seen) break;
+            }
+            if (stopping) return;
+            wanted = false;
+            lk.unlock();
+            checkpoint();
+            lk.lock();
+        }
+    }
+
+    void checkpoint() {
+        if (!own) {
+            if (sqlite3_open_v2(file.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK) {
+                std::fprintf(stderr, "[database] cannot open the checkpoint connection: %s\n",
+                             own ? sqlite3_errmsg(own) : "out of memory");
+                sqlite3_close_v2(own);
+                own = nullptr;
+                return;
+            }
+            // A connection finds the log only once it has read the database:
+            // until then a checkpoint on it is taken for one without a log
+            // and does nothing.
+            if (sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "[database] cannot read through the checkpoint connection: %s\n",
+                             sqlite3_errmsg(own));
+                sqlite3_close_v2(own);
+                own = nullptr;
+                return;
+            }
+        }
+        const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // Busy: another checkpoint was running; the next commit asks again.
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            std::fprintf(stderr, "[database] background checkpoint failed: %s\n", sqlite3_errmsg(own));
+    }
+
+    ~Checkpointer() {
+        {
+            std::lock_guard lk(m);
+            stopping = true;
+        }
+        cv.notify_one();
+        if (thread.joinable()) thread.join();
+        if (own) sqlite3_close_v2(own);
+    }
+};
+
+int on_commit(void* self, sqlite3*, const char*, int log_pages) {
+    static_cast<Checkpointer*>(self)->committed(log_pages);
+    return SQLITE_OK;
+}
+
+// SQLite drops the marker function, and with it the checkpointer, when the
+// writer's connection closes.
+void stop_checkpointer(void* self) { delete static_cast<Checkpointer*>(self); }
+void marker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
+
+}  // namespace
+
+bool checkpoint_in_background(Connection& writer) {
+    sqlite3* db = writer.raw();
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file) return false;
+    auto* cp = new Checkpointer;
+    cp->file = file;
+    if (sqlite3_create_function_v2(db, "tb_background_checkpoint_marker", 0, SQLITE_UTF8, cp, marker, nullptr,
+                                   nullptr, stop_checkpointer) != SQLITE_OK) {
+        // SQLite has already called the destructor on this failure.
+        return false;
+    }
+    // Replaces SQLite's automatic checkpoint, which is itself a commit hook.
+    sqlite3_wal_hook(db, on_commit, cp);
+    return true;
+}
+
+}  // namespace tb::db

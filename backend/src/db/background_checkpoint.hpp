@@ -1,0 +1,25 @@
+#pragma once
+// Write-ahead log checkpoints away from the writer's commits.
+//
+// SQLite copies the log back into the database file (a checkpoint) in the
+// commit that takes the log past a thousand pages: whichever command makes
+// that commit, often a small save, waits for a thousand pages to be copied
+// and the database file flushed to disk. Here that commit only asks; a
+// thread of its own, on a connection of its own, runs a passive checkpoint
+// once the writer has been quiet for a moment (or the log has grown long).
+// A passive checkpoint neither waits for the writer nor holds it up: it
+// copies what no reader still needs and leaves the rest for the next one.
+// Durability is as before: a commit is in the log, and the log is flushed
+// before the database file is written from it.
+#include "db/sqlite.hpp"
+
+namespace tb::db {
+
+// Moves `writer`'s checkpoints to the background, for as long as the
+// connection is open (closing it stops the thread and closes its own
+// connection). The thread starts with the first checkpoint asked for.
+// Answers false, leaving SQLite's own checkpoints in place, for a database
+// that is not a file.
+bool checkpoint_in_background(Connection& writer);
+
+}  // namespace tb::db

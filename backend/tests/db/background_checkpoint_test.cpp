@@ -1,0 +1,64 @@
+// The writer's commits never copy the log back into the database file
+// themselves: a thread of its own does, once the writer is quiet.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "db/background_checkpoint.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using tb::db::Connection;
+
+std::int64_t bytes_of(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? -1 : static_cast<std::int64_t>(n);
+}
+
+TEST(BackgroundCheckpoint, TheWriterLeavesTheLogToItsOwnThread) {
+    TempDir dir;
+    const fs::path file = dir.path() / "t.db";
+    {
+        auto c = Connection::open(file);
+        ASSERT_TRUE(c.ok()) << c.error().message();
+        Connection& writer = *c.value();
+        ASSERT_TRUE(tb::db::checkpoint_in_background(writer));
+        // SQLite's own checkpoint in the commit is off for this connection.
+        EXPECT_EQ(writer.scalar_int("PRAGMA wal_autocheckpoint").value(), 0);
+
+        ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+        const std::int64_t before = bytes_of(file);
+        // Some 1,500 pages, in commits of about a hundred.
+        for (int i = 0; i < 15; ++i)
+            ASSERT_TRUE(writer
+                            .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100) "
+                                        "INSERT INTO t SELECT randomblob(4000) FROM n")
+                            .ok());
+        // Once the commits stop, the pages reach the database file.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (bytes_of(file) < before + 1000 * 4096 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_GE(bytes_of(file), before + 1000 * 4096);
+    }
+    // Closing the writer stopped the thread; the file reads whole.
+    auto again = Connection::open(file);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value()->scalar_int("SELECT COUNT(*) FROM t").value(), 1500);
+    EXPECT_EQ(again.value()->scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+TEST(BackgroundCheckpoint, AMemoryDatabaseKeepsSQLitesOwn) {
+    auto c = Connection::open_memory();
+    ASSERT_TRUE(c.ok());
+    EXPECT_FALSE(tb::db::checkpoint_in_background(*c.value()));
+}
+
+}  // namespace
+}  // namespace tbtest
