@@ -79,7 +79,8 @@ await h.main(async () => {
       same(got, onDisk, button)
     }
     const found = await axeViolations(page, '[data-testid="wd-workspace"]')
-    return { pass: found.length === 0, detail: found.join(' | ') || `${cases.length} downloads` }
+    const pass = found.length === 0
+    return { pass, detail: pass ? `${cases.length} downloads` : found.join(' | ') }
   })
 
   await h.check('an invoice exported as PDF downloads the written file', async () => {

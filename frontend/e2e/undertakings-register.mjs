@@ -203,7 +203,9 @@ await h.main(async () => {
     // Well past the form's autosave pause on the page's clock: nothing is written.
     await passPageTime(page, calls, 5_000)
     const writes = calls.sent.slice(from).filter((c) => /^ur_(create|save|update|upsert)/.test(c.name)).map((c) => c.name)
-    if (writes.length || (await undertakings()).length !== 0) throw new Error(`written before anything was typed: ${writes.join(', ') || 'a stored undertaking'}`)
+    const stored = (await undertakings()).length
+    if (writes.length > 0) throw new Error(`written before anything was typed: ${writes.join(', ')}`)
+    if (stored !== 0) throw new Error(`written before anything was typed: ${stored} stored undertaking(s)`)
     await title.fill('To discharge the existing mortgage')
     await waitFor(async () => (await undertakings()).length === 1, 'the typed undertaking to be stored')
     const [u] = await undertakings()
