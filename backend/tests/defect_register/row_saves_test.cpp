@@ -1,7 +1,8 @@
 // A row of either defect register saved alone (a defect, a checklist item, a
 // resolution) answers the row as stored and announces the register exactly
 // as a read of it then gives it, on a matter the save itself set up as on
-// one already open; a resolution stays with its defect's matter. The records of both registers are the same JSON, so the
+// one already open; a context import and the sample register announce what
+// they answer; a resolution stays with its defect's matter. The records of both registers are the same JSON, so the
 // farm fixture's builders serve both.
 #include <ostream>
 #include <string>
@@ -70,6 +71,19 @@ TEST_P(RegisterRowSave, AnnouncesTheRegisterAsItIsThenRead) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), before + 2);
     EXPECT_EQ(announced(matter_id_), read(matter_id_));
     EXPECT_EQ(announced(matter), read(matter));
+
+    // An import of the matter's context and the sample register announce
+    // what they answer. (The sample may switch to the full checklist, whose
+    // points not stored yet take fresh ids on every read, so its answer is
+    // not compared with a later read.)
+    json offer = ok(command("get_matter_context"), {{"matterId", matter}});
+    ASSERT_FALSE(offer.empty());
+    json applied = ok(command("apply_context"), {{"matterId", matter}, {"import", offer[0]}});
+    EXPECT_EQ(applied, read(matter));
+    EXPECT_EQ(announced(matter), applied);
+    json sample = ok(command("load_sample_data"), {{"matterId", matter_id_}});
+    EXPECT_FALSE(sample["defects"].empty());
+    EXPECT_EQ(announced(matter_id_), sample);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, RegisterRowSave,

@@ -91,10 +91,12 @@ struct CommandTable {
             return saved;
         });
     }
+    // The sample's answer is the register read after its last write, and is
+    // announced as it is.
     static Result<Detail> load_sample_data(AppState& state, std::string matter_id) {
         return in_write(state, [&](db::Connection& c) -> Result<Detail> {
             TB_TRY(Detail d, K::load_sample(c, matter_id));
-            TB_TRY_VOID(K::announce(c, state, matter_id));
+            TB_TRY_VOID(K::announce_detail(c, state, d));
             return d;
         });
     }
@@ -212,10 +214,11 @@ struct CommandTable {
         TB_TRY(auto db, read_db(state));
         return K::matter_context(db.conn(), matter_id);
     }
+    // As for the sample: the answer, read after the import's last write, is announced.
     static Result<Detail> apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
         return in_write(state, [&](db::Connection& c) -> Result<Detail> {
             TB_TRY(Detail d, K::apply_context(c, matter_id, import));
-            TB_TRY_VOID(K::announce(c, state, matter_id));
+            TB_TRY_VOID(K::announce_detail(c, state, d));
             return d;
         });
     }
