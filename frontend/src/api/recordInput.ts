@@ -27,3 +27,9 @@ export type DeepCommandInput<T> = T extends readonly (infer E)[]
       ? { [K in keyof T]: DeepCommandInput<T[K]> } // a map: its keys are data, none left out
       : CommandInput<{ [K in keyof T]: DeepCommandInput<T[K]> }>
     : T
+
+// A record's members under the wrapper's own camelCase names, for a wrapper
+// that takes its caller's arguments so and sends the record itself
+// (`form_id` is `formId`).
+type Camel<S extends string> = S extends `${infer Head}_${infer Tail}` ? `${Head}${Capitalize<Camel<Tail>>}` : S
+export type CamelCased<T> = { [K in keyof T as K extends string ? Camel<K> : K]: T[K] }
