@@ -149,12 +149,12 @@ export function deleteMatterFile(id: string): Promise<void> {
   return commands.deleteMatterFile({ id })
 }
 
-export function attachMatterTool(matterId: string, toolId: string): Promise<unknown> {
-  return commands.attachMatterTool({ input: { matter_id: matterId, tool_id: toolId } })
+export function attachMatterTool(matterId: string, toolId: string): Promise<Matter> {
+  return commands.attachMatterTool({ input: { matter_id: matterId, tool_id: toolId } satisfies records.AttachToolInput })
 }
 
 export function detachMatterTool(matterId: string, toolId: string): Promise<Matter> {
-  return commands.detachMatterTool({ input: { matter_id: matterId, tool_id: toolId } })
+  return commands.detachMatterTool({ input: { matter_id: matterId, tool_id: toolId } satisfies records.DetachToolInput })
 }
 
 export function exportMatterDocumentsZip(matterId: string): Promise<string> {
