@@ -48,10 +48,7 @@ export type WizardState = CommandInput<records.WizardState>
 
 export type DraftVersionSummary = records.DraftVersionSummary
 
-export interface DraftVersion extends DraftVersionSummary {
-  matter_id: string
-  snapshot_json: string
-}
+export type DraftVersion = records.DraftVersion
 
 export type GeneratedDocument = records.FamilyLawGeneratedDocument
 
@@ -64,40 +61,11 @@ export type WillDraftDetail = Omit<DeepCommandInput<records.WillDraftDetail>, 'r
   recent_documents: GeneratedDocument[]
 }
 
-export interface GiftCalculation {
-  gifts: LifetimeGift[]
-  total_exemption_used: number
-  annual_limit: number
-  notes: string[]
-}
+export type GiftCalculation = records.GiftCalculation
 
-export interface PlanningSummary {
-  total_assets: number
-  total_lifetime_gifts: number
-  small_gift_exemption_total: number
-  net_estate_estimate: number
-  trust_clauses_preview: string
-  notes: string[]
-}
+export type PlanningSummary = records.PlanningSummary
 
-export interface ExecutionRecord {
-  id: string
-  generated_document_id: string
-  executing_party_name: string
-  executing_party_address: string
-  counterpart_party_name: string
-  signed_at: string | null
-  signed_place: string
-  witness_name: string
-  witness_address: string
-  witness_occupation: string
-  authorised_signatory: string
-  document_executed_at: string | null
-  notes: string
-  status: 'pending' | 'signed' | 'witnessed' | 'registered' | 'complete'
-  created_at: string
-  updated_at: string
-}
+export type ExecutionRecord = records.DraftingExecutionRecord
 
 export interface WdSettings {
   default_mode: WdMode
@@ -127,30 +95,11 @@ export type BatchResult = records.WillsBatchGenerateResult
 
 export type ArchiveHit = records.WdArchiveEntry
 
-export interface AuditEntry {
-  id: string
-  matter_id: string | null
-  generated_document_id: string | null
-  template_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type AuditEntry = records.LibraryAuditEntry
 
-export interface GenerateInput {
-  matter_id: string
-  template_id: string
-  draft_html: string | null
-  actor_profile_id: string | null
-}
+export type GenerateInput = records.GenerateDocumentInput
 
-export interface CustomBlankInput {
-  matter_id: string
-  title: string
-  draft_html: string
-  actor_profile_id: string | null
-}
+export type CustomBlankInput = records.CustomBlankInput
 
 /** A drafting tool's commands, as its api.ts declares them (same names and keys, its own prefix). */
 export interface DraftingCommands {
