@@ -67,27 +67,11 @@ export type PlanningSummary = records.PlanningSummary
 
 export type ExecutionRecord = records.DraftingExecutionRecord
 
-export interface WdSettings {
-  default_mode: WdMode
-  restrict_archive_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_exports_path: string | null
-  disclaimer_text: string
-  default_closing_checklist_json: string
-  default_letterhead_mode: string
-  permissions_json: string
-  updated_at: string
-}
+export type WdSettings = records.DraftSettings
 
 export type WdTemplate = records.WdTemplate
 
-export interface WdField {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
+export type WdField = records.FieldCatalogEntry
 
 export type TemplateUploadResult = records.WdTemplateUploadResult
 
