@@ -23,6 +23,7 @@
 #include "services/published/template_tools.hpp"
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::showcase {
 
@@ -373,14 +374,38 @@ docgen::ConvertedAhead convert_documents_ahead(AppState& state, const DemoPack& 
     return docgen::convert_ahead(words);
 }
 
+// One demonstration document. A tool that makes its documents in two steps
+// makes this one with the writer free and takes the writer only to store it
+// (made again when the matter changed meanwhile); any other generates it in a
+// transaction of its own. Answers whether it was made.
+Result<bool> generate_demo_document(AppState& state, const published::TemplateTool& tool, const std::string& matter_id,
+                                    const std::string& template_key) {
+    if (tool.prepare_from_key) {
+        return tool_templates::generate_outside_writer(
+            state,
+            [&](db::Connection& reader) {
+                return tool.prepare_from_key(reader, state, matter_id, template_key, kDemoOwner);
+            },
+            [&](db::Connection& c, const std::optional<published::PreparedDocument>& made) -> Result<bool> {
+                if (!made) return false;
+                TB_TRY_VOID(made->store(c));
+                return true;
+            });
+    }
+    TB_TRY(auto files, in_write(state, [&](db::Connection& c) {
+               return tool.generate_from_key(c, state, matter_id, template_key, kDemoOwner);
+           }));
+    return files.has_value();
+}
+
 // The demonstration documents, after the matters load: each entry generated
 // by its tool from the firm template of the key, as the tool's own generate
 // command does (written, archived, filed among the matter's documents,
-// timed), each in a transaction of its own so that one that fails costs only
-// itself ("<reference> <key>: <error>") and a save waits at most for one
-// document. Their conversions were made ahead, so none of them starts the
-// office suite while it holds the writer. An entry whose tool or template is
-// missing is passed over.
+// timed), each stored in a transaction of its own so that one that fails
+// costs only itself ("<reference> <key>: <error>") and a save waits at most
+// for one document's rows. Their conversions were made ahead, so none of them
+// starts the office suite at all. An entry whose tool or template is missing
+// is passed over.
 std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
                                       const std::vector<DemoMatterReport>& matters, std::vector<std::string>& errors) {
     const docgen::ConvertedAhead ahead = convert_documents_ahead(state, pack, matters);
@@ -391,17 +416,15 @@ std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
                                  [&](const DemoMatterReport& m) { return m.reference == d.reference; });
         if (line == matters.end()) continue;
         const published::TemplateTool tool = published::template_tool(d.tool_id);
-        if (!tool.generate_from_key) continue;
+        if (!tool.generate_from_key && !tool.prepare_from_key) continue;
         const std::string piece = "showcase_load_pack, document " + d.reference + " " + d.template_key;
         const db::writer_trace::Label label(piece.c_str());
-        auto files = in_write(state, [&](db::Connection& c) {
-            return tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
-        });
-        if (!files.ok()) {
-            errors.push_back(d.reference + " " + d.template_key + ": " + files.error().message());
+        auto made = generate_demo_document(state, tool, line->matter_id, d.template_key);
+        if (!made.ok()) {
+            errors.push_back(d.reference + " " + d.template_key + ": " + made.error().message());
             continue;
         }
-        if (files.value()) ++generated;
+        if (made.value()) ++generated;
     }
     return generated;
 }
