@@ -24,6 +24,7 @@
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
 #include "services/tool_templates/prepared_document.hpp"
+#include "services/write_pieces.hpp"
 
 namespace tb::showcase {
 
@@ -143,26 +144,45 @@ Result<Matter> link_client(db::Connection& c, AppState& state, const DemoMatterS
 }
 
 // Each tool's sample data in a savepoint of its own: a loader that fails
-// leaves nothing half-written and keeps no other tool from loading.
-void load_samples(db::Connection& c, const DemoMatterSpec& spec, const Matter& m, DemoMatterReport& line) {
-    for (const auto& tool : spec.attached_tool_ids) {
-        auto sp = db::Transaction::begin(c);
-        if (!sp.ok()) {
-            line.sample_errors.push_back(tool + ": " + sp.error().message());
-            continue;
-        }
-        auto loaded = sample_data::load_tool_sample_data(c, m.id, tool);
-        if (!loaded.ok()) {
-            sp.value().rollback();
-            line.sample_errors.push_back(tool + ": " + loaded.error().message());
-            continue;
-        }
-        if (auto done = sp.value().commit(); !done.ok()) {
-            line.sample_errors.push_back(tool + ": " + done.error().message());
-            continue;
-        }
-        if (loaded.value()) line.samples_loaded.push_back(tool);
-    }
+// leaves nothing half-written and keeps no other tool from loading. The
+// samples go in pieces that release the writer between them (a save waits
+// for one piece, never for a matter's every sample); a piece that cannot
+// commit ends the matter's samples and is listed.
+void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport& line) {
+    const auto& tools = spec.attached_tool_ids;
+    std::vector<std::string> loaded;
+    auto none = [](db::Connection&) -> Result<void> { return {}; };
+    auto written = write_in_pieces(
+        state, tools.size(), none,
+        [&](db::Connection& c, std::size_t i) -> Result<void> {
+            const std::string& tool = tools[i];
+            auto sp = db::Transaction::begin(c);
+            if (!sp.ok()) {
+                line.sample_errors.push_back(tool + ": " + sp.error().message());
+                return {};
+            }
+            auto sample = sample_data::load_tool_sample_data(c, line.matter_id, tool);
+            if (!sample.ok()) {
+                sp.value().rollback();
+                line.sample_errors.push_back(tool + ": " + sample.error().message());
+                return {};
+            }
+            if (auto done = sp.value().commit(); !done.ok()) {
+                line.sample_errors.push_back(tool + ": " + done.error().message());
+                return {};
+            }
+            if (sample.value()) loaded.push_back(tool);
+            return {};
+        },
+        [&](db::Connection& c) -> Result<void> {
+            // Counted once the piece that loaded them has committed.
+            c.after_commit([&] {
+                line.samples_loaded.insert(line.samples_loaded.end(), loaded.begin(), loaded.end());
+                loaded.clear();
+            });
+            return {};
+        });
+    if (!written.ok()) line.sample_errors.push_back("samples: " + written.error().message());
 }
 
 // The firm's house-style letter shell, built and written into the branding
@@ -455,9 +475,9 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
         }
     }
 
-    // Matter by matter: each commits with its client and samples, so a
-    // matter that fails leaves nothing half-made and a save waits at most
-    // for one matter's rows.
+    // Matter by matter: each commits with its client, then its samples in
+    // pieces, so a matter that fails leaves nothing half-made and a save
+    // waits at most for one matter's rows or one piece of its samples.
     for (const auto& spec : pack.matters) {
         const std::string piece = "showcase_load_pack, matter " + spec.reference;
         const db::writer_trace::Label label(piece.c_str());
@@ -467,10 +487,9 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
                    // The line shows the matter as the pack left it; a tool's
                    // sample data may go on to change it (the contract names
                    // the matter after its property).
-                   DemoMatterReport made = report_line(spec.reference, m);
-                   load_samples(c, spec, m, made);
-                   return made;
+                   return report_line(spec.reference, m);
                }));
+        load_samples(state, spec, line);
         report.samples_loaded += line.samples_loaded.size();
         report.errors.insert(report.errors.end(), line.sample_errors.begin(), line.sample_errors.end());
         report.matters.push_back(std::move(line));
