@@ -115,7 +115,8 @@ auto store_prepared(db::Connection& c, const PreparedGeneration<Generated>& p, S
 // A tool's Generate command in the two steps: `prepare(reader)` on a reader,
 // then `store(c, prepared)` in a write transaction of its own. A document
 // made from what changed meanwhile is made again (twice at the most, then the
-// change is answered).
+// change is answered); so is one whose `prepare` answers that change (having
+// first set up, in a short write, a record the reader could not make).
 template <class Prepare, class Store>
 auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store)
     -> decltype(store(std::declval<db::Connection&>(), prepare(std::declval<db::Connection&>()).value())) {
@@ -123,13 +124,31 @@ auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store)
         std::optional<std::decay_t<decltype(prepare(std::declval<db::Connection&>()).value())>> made;
         {
             TB_TRY(auto reader, read_db(state));
-            TB_TRY(auto p, prepare(reader.conn()));
-            made.emplace(std::move(p));
+            auto p = prepare(reader.conn());
+            if (!p.ok()) {
+                if (attempt < 2 && is_changed_while_made(p.error())) continue;
+                return std::move(p).error();
+            }
+            made.emplace(std::move(p).value());
         }
         TB_TRY(auto db, state.lock_db());
         auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) { return store(c, *made); });
         if (stored.ok() || attempt >= 2 || !is_changed_while_made(stored.error())) return stored;
     }
+}
+
+// For a tool whose generation reads the matter's record in `records_table`
+// and sets it up on a first look: a reader cannot, so a matter without one
+// gets it in a short write of its own (`make(c)`), and `changed_while_made()`
+// is answered so that the document is made again on a fresh reader.
+template <class Make>
+Result<void> record_set_up_first(db::Connection& reader, AppState& state, const std::string& records_table,
+                                 const std::string& matter_id, Make&& make) {
+    TB_TRY(auto records, reader.scalar_int("SELECT COUNT(*) FROM " + records_table + " WHERE matter_id = ?1", matter_id));
+    if (records > 0) return {};
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(db::in_transaction(db.conn(), std::forward<Make>(make)));
+    return changed_while_made();
 }
 
 // What a tool publishes as its `prepare_from_key`: the library's live template
