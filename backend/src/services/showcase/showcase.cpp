@@ -8,6 +8,7 @@
 
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
+#include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
 #include "db/writer_trace.hpp"
 #include "db/row_readers.hpp"
@@ -361,6 +362,11 @@ std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack,
         const auto& e = pack.firm_templates[i];
         const std::string piece = "showcase_load_pack, firm template " + e.tool_id + " " + e.template_key;
         const db::writer_trace::Label label(piece.c_str());
+        // The Word file goes into the templates folder flushed ahead; in the
+        // writer it only takes its name.
+        files::PreparedWrites ahead;
+        ahead.prepare(state.data_dir() / "templates", *bytes);
+        const files::UsePreparedWrites use(ahead);
         auto put = in_write(state, [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes); });
         if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
         else if (put.value()) ++installed;
@@ -489,7 +495,11 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
                    // the matter after its property).
                    return report_line(spec.reference, m);
                }));
-        load_samples(state, spec, line);
+        {
+            const std::string samples = "showcase_load_pack, samples of " + spec.reference;
+            const db::writer_trace::Label of_samples(samples.c_str());
+            load_samples(state, spec, line);
+        }
         report.samples_loaded += line.samples_loaded.size();
         report.errors.insert(report.errors.end(), line.sample_errors.begin(), line.sample_errors.end());
         report.matters.push_back(std::move(line));
