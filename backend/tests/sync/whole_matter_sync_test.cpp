@@ -260,7 +260,8 @@ TEST_F(WholeMatterSync, AToolsLastRowDeletedOnOneSideIsDeletedOnTheOther) {
 
 // A copy without a tool's work clears that tool's rows only when it lists
 // the tool among the sender's: one that does not (the sender lacks the
-// tool), or an older copy with no list at all, leaves them as they are.
+// tool), or an older copy with no list at all, leaves them as they are. The
+// same holds for a copy the user takes from the folder by hand.
 TEST_F(WholeMatterSync, ACopyClearsOnlyAToolItListsAsTheSenders) {
     sync_to_folder(*state_, folder_.string());
     const std::string id = estate("Peadar Ó Dónaill");
@@ -277,9 +278,11 @@ TEST_F(WholeMatterSync, ACopyClearsOnlyAToolItListsAsTheSenders) {
         const char* name;
         std::function<void(json&)> change;
         bool kept;
+        bool pulled = false;  // taken with pull_matter_from_mirror rather than by a run
     };
     const std::vector<Case> cases = {
         {"as sent", [](json&) {}, false},
+        {"as sent, pulled", [](json&) {}, false, true},
         {"the tool not listed",
          [](json& f) {
              json listed = json::array();
@@ -312,7 +315,8 @@ TEST_F(WholeMatterSync, ACopyClearsOnlyAToolItListsAsTheSenders) {
         json file = without;
         c.change(file);
         lay(file);
-        EXPECT_EQ(ok_on(other, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        if (c.pulled) EXPECT_EQ(ok_on(other, "pull_matter_from_mirror", {{"matterId", id}}), true);
+        else EXPECT_EQ(ok_on(other, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
         EXPECT_EQ(gifts_on(other, id).size(), c.kept ? 1u : 0u);
     }
 }
