@@ -14,6 +14,8 @@
 // ever left behind. The copy filed among the matter's documents is made and
 // flushed before the writer is taken as well, so that inside it the filing
 // only names it.
+#include <malloc.h>
+
 #include <ctime>
 #include <filesystem>
 
@@ -204,6 +206,10 @@ Result<args::ExportResult> export_outside_writer(AppState& state, const std::str
         // size and time, so the filing takes the copy as one of the export.
         repo::PreparedCopies prepared;
         if (s.files_exports) prepared.prepare(state.data_dir(), matter_id, path, staged.working());
+        // Merging left a great many small blocks free, which the allocator
+        // gathers up at the next larger request: milliseconds of work that
+        // would otherwise fall on the first read inside the writer.
+        malloc_trim(0);
         TB_TRY(auto db, state.lock_db());
         bool stale = false;
         auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
