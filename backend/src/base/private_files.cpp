@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/prepared_writes.hpp"
 
 namespace tb::files {
 
@@ -84,9 +85,14 @@ int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_f
 }
 
 Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
-    fs::path tmp = target;
-    tmp += ".tb-part";
-    if (int err = write_flushed_file(tmp, bytes, O_TRUNC, mode)) return io_error_from_errno(err);
+    // The same bytes written and flushed ahead, with the writer free, need
+    // only their name (see base/prepared_writes.hpp).
+    fs::path tmp = mode == 0666 ? take_prepared_write(target, bytes) : fs::path();
+    if (tmp.empty()) {
+        tmp = target;
+        tmp += ".tb-part";
+        if (int err = write_flushed_file(tmp, bytes, O_TRUNC, mode)) return io_error_from_errno(err);
+    }
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         std::error_code ignore;
