@@ -25,10 +25,13 @@ Result<void> create_private_dirs(const fs::path& folder) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return io_error_from_errno(errno, path_text(*it));
-    if (!fs::is_directory(folder, ec)) return io_error_from_errno(ENOTDIR, path_text(folder));
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return io_error_from_errno(ENOTDIR, path_text(folder));
     // Best effort: a folder on a file system without owners (a FAT stick, a
-    // network share) refuses the change, and is no less usable for it.
-    ::chmod(folder.c_str(), 0700);
+    // network share) refuses the change, and is no less usable for it. A
+    // folder already owner-only is left as it is: every save passes here, and
+    // a change of mode, even to the same mode, is a write to the disk.
+    if ((st.st_mode & 07777) != 0700) ::chmod(folder.c_str(), 0700);
     return {};
 }
 
