@@ -70,6 +70,14 @@ Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
                                 const fs::path& vault_root);
 
+// The same check after a save, from inside its transaction: the backup is
+// made once the save has committed and let the writer go (over the bridge,
+// after its answer; called in this process alone, before the save returns),
+// and only then recorded as the last one, in a short write of its own. A
+// backup already under way sets off no other. Failures go to standard error
+// only: a save never fails for its backup.
+void auto_backup_after_save(db::Connection& conn, const settings::AppSettings& settings, const fs::path& vault_root);
+
 // Start-up: with data safety on, makes sure the vault exists and takes an
 // automatic backup when one is due. Failures go to standard error only.
 void data_safety_on_startup(db::Connection& conn);

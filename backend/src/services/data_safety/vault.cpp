@@ -200,8 +200,7 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
 
     // A save must not fail because the backup could not be made, but the
     // failure must not pass unnoticed either.
-    auto backup = auto_backup_if_due(conn, settings, w.root);
-    if (!backup.ok()) std::cerr << "[data_safety] auto backup after save: " << backup.error().message() << "\n";
+    auto_backup_after_save(conn, settings, w.root);
     return std::optional<VaultWrite>(std::move(w));
 }
 

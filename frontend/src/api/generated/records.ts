@@ -2694,6 +2694,7 @@ export interface HandoffManifest {
   attached_tools: string[]
   document_count: number
   instructions: string
+  installed_tools: string[] | null
 }
 
 export interface HealthIssue {
