@@ -2,25 +2,24 @@
 // profile (no PIN); master rights come only from `verify_master_pin`. The back
 // end keeps the session for the running process and checks master-only work
 // against it, never against what a call claims.
-#include <nlohmann/json.hpp>
+#include <optional>
 
+#include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "records/profiles/session.hpp"
 #include "repositories/sqlite/profiles.hpp"
 #include "services/session.hpp"
 
 namespace tb {
 namespace {
 
-nlohmann::ordered_json session_value(const AppState& state) {
+std::optional<profiles::BackendSession> session_value(const AppState& state) {
     Session s = state.session();
-    if (!s.profile_id) return nullptr;
-    nlohmann::ordered_json v;
-    v["profileId"] = *s.profile_id;
-    v["isMaster"] = s.is_master;
-    return v;
+    if (!s.profile_id) return std::nullopt;
+    return profiles::BackendSession{*s.profile_id, s.is_master};
 }
 
-Result<nlohmann::ordered_json> sign_in_profile(AppState& state, std::string profile_id) {
+Result<profiles::BackendSession> sign_in_profile(AppState& state, std::string profile_id) {
     {
         TB_TRY(auto db, state.lock_db());
         TB_TRY(auto profile, repo::get_profile_record(db.conn(), profile_id));
@@ -28,7 +27,7 @@ Result<nlohmann::ordered_json> sign_in_profile(AppState& state, std::string prof
         if (profile.is_master) return AppError::validation("The master profile signs in with the master PIN.");
     }
     session::sign_in_profile(state, profile_id);
-    return session_value(state);
+    return profiles::BackendSession{profile_id, false};
 }
 
 Result<void> sign_out_profile(AppState& state) {
@@ -36,7 +35,7 @@ Result<void> sign_out_profile(AppState& state) {
     return {};
 }
 
-nlohmann::ordered_json get_current_session(AppState& state) { return session_value(state); }
+std::optional<profiles::BackendSession> get_current_session(AppState& state) { return session_value(state); }
 
 }  // namespace
 

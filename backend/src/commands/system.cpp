@@ -1,32 +1,30 @@
 // The two commands that need neither the database nor the managed state:
 // the update check (no update channel is connected) and the office-suite lookup.
-#include <nlohmann/json.hpp>
-
+#include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "records/system/system.hpp"
 #include "services/office_suite.hpp"
 
 namespace tb {
 
 namespace {
 
-nlohmann::ordered_json check_for_updates() {
-    nlohmann::ordered_json r;
-    r["update_available"] = false;
-    r["current_version"] = "1.0.2";
-    r["latest_version"] = "1.0.2";
-    r["release_notes"] = nullptr;
-    r["download_url"] = nullptr;
-    r["channel"] = "stable";
-    r["stub"] = true;
-    r["message"] = "Auto-update channel not yet connected. Install updates manually from your release package.";
+system_status::UpdateCheckResult check_for_updates() {
+    system_status::UpdateCheckResult r;
+    r.update_available = false;
+    r.current_version = "1.0.2";
+    r.latest_version = "1.0.2";
+    r.channel = "stable";
+    r.stub = true;
+    r.message = "Auto-update channel not yet connected. Install updates manually from your release package.";
     return r;
 }
 
-nlohmann::ordered_json get_libreoffice_status() {
-    nlohmann::ordered_json r;
+system_status::LibreOfficeStatus get_libreoffice_status() {
+    system_status::LibreOfficeStatus r;
     auto found = find_soffice();
-    r["installed"] = found.has_value();
-    r["path"] = found ? nlohmann::ordered_json(found->string()) : nlohmann::ordered_json(nullptr);
+    r.installed = found.has_value();
+    if (found) r.path = found->string();
     return r;
 }
 

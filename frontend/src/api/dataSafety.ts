@@ -12,10 +12,7 @@ export type HealthIssue = records.HealthIssue
 
 export type HealthReport = records.HealthReport
 
-export interface CloudFolderGuess {
-  default_sync_folder?: string
-  [key: string]: unknown
-}
+export type CloudFolderGuess = records.OneDriveSyncFolder
 
 const commands = {
   status: command('data_safety_get_status'),

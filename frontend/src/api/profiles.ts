@@ -1,17 +1,14 @@
 // Profiles and the master PIN. Every function sends exactly one command.
 import { command, noArgs } from './command'
 import type * as records from './generated/records'
+import type { CommandInput } from './recordInput'
 
 export type Profile = records.Profile
 
-export interface ProfileInput {
-  id?: string
-  name?: string
-  display_name: string
-  email?: string | null
-  phone?: string | null
-  signature_block?: string | null
-}
+export type ProfileInput = CommandInput<records.CreateProfileInput>
+
+/** A change to a profile: a member left out or null keeps what is stored. */
+export type ProfileChange = CommandInput<records.UpdateProfileInput>
 
 export type VerifyMasterPinResult = records.VerifyMasterPinResult
 
@@ -32,7 +29,7 @@ export function createProfile(input: ProfileInput): Promise<Profile> {
   return commands.createProfile({ input })
 }
 
-export function updateProfile(input: ProfileInput & { id: string }): Promise<Profile> {
+export function updateProfile(input: ProfileChange): Promise<Profile> {
   return commands.updateProfile({ input })
 }
 

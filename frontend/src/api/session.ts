@@ -2,11 +2,9 @@
 // against this session, never against what the page claims, so the page
 // keeps it in step with the profile it shows.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface BackendSession {
-  profileId: string
-  isMaster: boolean
-}
+export type BackendSession = records.BackendSession
 
 /** Who is asking, as tool commands take it: the back end checks both against its session. */
 export interface Viewer {

@@ -4,14 +4,7 @@ import type * as records from './generated/records'
 
 export type ShowcaseStatus = records.ShowcaseStatus
 
-export interface ShowcaseLoadResult {
-  matters_created?: number
-  matters_updated?: number
-  firm_templates_installed?: number
-  demo_documents_generated?: number
-  samples_loaded?: number
-  errors?: string[]
-}
+export type ShowcaseLoadResult = records.ShowcaseLoadReport
 
 const commands = {
   status: command('showcase_get_status'),

@@ -1,21 +1,10 @@
 // Program-wide status: the update check and the office suite used for PDFs.
 import { command, noArgs } from './command'
+import type * as records from './generated/records'
 
-export interface UpdateCheckResult {
-  update_available: boolean
-  current_version: string
-  latest_version: string | null
-  release_notes: string | null
-  download_url: string | null
-  channel: string
-  stub: boolean
-  message: string
-}
+export type UpdateCheckResult = records.UpdateCheckResult
 
-export interface LibreOfficeStatus {
-  installed: boolean
-  path: string | null
-}
+export type LibreOfficeStatus = records.LibreOfficeStatus
 
 const commands = {
   checkForUpdates: command('check_for_updates'),

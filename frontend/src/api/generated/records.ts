@@ -406,6 +406,11 @@ export interface AutofillMismatch {
   tool_value: string
 }
 
+export interface BackendSession {
+  profileId: string
+  isMaster: boolean
+}
+
 export interface BackupManifest {
   app: string
   version: string
@@ -3271,6 +3276,11 @@ export interface LibraryCondition {
   updatedAt: string
 }
 
+export interface LibreOfficeStatus {
+  installed: boolean
+  path: string | null
+}
+
 export interface ListMattersQuery {
   profile_id: string | null
   include_all_profiles: boolean
@@ -5637,6 +5647,17 @@ export interface UndertakingsCalendarFilter {
   end_date: string | null
   status: string | null
   include_reminders: boolean
+}
+
+export interface UpdateCheckResult {
+  update_available: boolean
+  current_version: string
+  latest_version: string | null
+  release_notes: string | null
+  download_url: string | null
+  channel: string
+  stub: boolean
+  message: string
 }
 
 export interface UpdateClientInput {

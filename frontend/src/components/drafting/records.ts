@@ -2,9 +2,10 @@
 // separation tool), as the back end writes them, and the shape of their
 // command wrappers (each tool's own api.ts declares its commands).
 import { noArgs, type Command } from '../../api/command'
-import type { DetectedPlaceholder, PlaceholderMap } from '../tool/toolPage'
-import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../tool/documents/records'
-import type { CustomisableTemplateRecord } from '../tool/templates/records'
+import type { PlaceholderMap } from '../tool/toolPage'
+import type * as records from '../../api/generated/records'
+import type { CommandInput, DeepCommandInput } from '../../api/recordInput'
+import type { ArchiveFilter, ExportResult, MergedPreview } from '../tool/documents/records'
 
 export type { ArchiveFilter, ExportResult }
 export type PreviewResult = MergedPreview
@@ -15,286 +16,74 @@ export type MaritalStatus = 'single' | 'married' | 'civil_partnership' | 'widowe
 export type WarningSeverity = 'info' | 'warning' | 'error' | 'critical'
 export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
 
-export interface TestatorInfo {
-  full_name: string
-  address: string
-  date_of_birth?: string | null
-  occupation?: string | null
-  pps_number_hint?: string | null
-  is_married: boolean
-  spouse_name?: string | null
-}
+export type TestatorInfo = CommandInput<records.TestatorInfo>
 
-export interface ExecutorEntry {
-  id: string
-  full_name: string
-  address: string
-  relationship?: string | null
-  is_primary: boolean
-  is_substitute: boolean
-  is_professional: boolean
-}
+export type ExecutorEntry = CommandInput<records.ExecutorEntry>
 
-export interface GuardianEntry {
-  id: string
-  full_name: string
-  address: string
-  relationship?: string | null
-  for_minor_names: string[]
-}
+export type GuardianEntry = CommandInput<records.GuardianEntry>
 
-export interface SpecificGift {
-  id: string
-  description: string
-  beneficiary_name: string
-  beneficiary_address?: string | null
-  fails_if_predeceases: boolean
-  notes?: string | null
-}
+export type SpecificGift = CommandInput<records.SpecificGift>
 
-export interface ResiduaryClause {
-  primary_beneficiaries: string[]
-  shares: string[]
-  substitute_clause?: string | null
-  per_stirpes: boolean
-  notes?: string | null
-}
+export type ResiduaryClause = CommandInput<records.ResiduaryClause>
 
-export interface FuneralWishes {
-  burial_or_cremation?: string | null
-  location_preference?: string | null
-  service_wishes?: string | null
-  organ_donation?: boolean | null
-  prepaid_plan_reference?: string | null
-}
+export type FuneralWishes = CommandInput<records.FuneralWishes>
 
-export interface TrustConfig {
-  discretionary_trust_enabled: boolean
-  discretionary_trust_beneficiaries: string[]
-  discretionary_trust_trustees: string[]
-  life_interest_enabled: boolean
-  life_tenant_name?: string | null
-  remainder_beneficiaries: string[]
-  trust_duration_years?: number | null
-  notes?: string | null
-}
+export type TrustConfig = CommandInput<records.TrustConfig>
 
-export interface AssetEntry {
-  id: string
-  description: string
-  asset_type: string
-  estimated_value?: number | null
-  ownership?: string | null
-  notes?: string | null
-}
+export type AssetEntry = CommandInput<records.AssetEntry>
 
-export interface LifetimeGift {
-  id: string
-  recipient_name: string
-  gift_date?: string | null
-  amount?: number | null
-  description?: string | null
-  uses_small_gift_exemption: boolean
-  notes?: string | null
-}
+export type LifetimeGift = CommandInput<records.DraftingLifetimeGift>
 
-export interface CatEstimate {
-  estimated_estate_value: number
-  estimated_taxable_gifts: number
-  estimated_cat_liability: number
-  small_gift_exemption_used: number
-  source: string
-  notes: string | null
-}
+export type CatEstimate = CommandInput<records.CatEstimate>
 
-export interface IntestacyShare {
-  beneficiary_label: string
-  relationship: string
-  share_fraction: string
-  share_percent: number
-  notes: string | null
-}
+export type IntestacyShare = CommandInput<records.DraftingIntestacyShare>
 
-export interface WillWarning {
-  key: string
-  label: string
-  severity: WarningSeverity
-  description: string
-  mitigated: boolean
-  notes?: string | null
-}
+export type WillWarning = CommandInput<records.WillWarning>
 
-export interface ExecutionChecklistItem {
-  key: string
-  label: string
-  status: ExecutionStepStatus
-  responsible_party?: string | null
-  completed_at?: string | null
-  notes?: string | null
-}
+export type ExecutionChecklistItem = CommandInput<records.DraftingExecutionChecklistItem>
 
-export interface WdMeta {
-  mode: WdMode
-  notes: string | null
-  last_generated_at: string | null
-  catalog_version: string
-}
+export type WdMeta = CommandInput<records.DraftMeta>
 
-export interface WizardState {
-  current_step: WizardStep
-  completed_steps: WizardStep[]
-  step_valid: Record<string, boolean>
-  last_saved_at?: string | null
-}
+export type WizardState = CommandInput<records.WizardState>
 
-export interface DraftVersionSummary {
-  id: string
-  version_number: number
-  label: string
-  wizard_step: WizardStep | null
-  created_at: string
-  actor_profile_id: string | null
-}
+export type DraftVersionSummary = records.DraftVersionSummary
 
-export interface DraftVersion extends DraftVersionSummary {
-  matter_id: string
-  snapshot_json: string
-}
+export type DraftVersion = records.DraftVersion
 
-export type GeneratedDocument = SignedGeneratedRecord<string>
+export type GeneratedDocument = records.FamilyLawGeneratedDocument
 
-export interface WdDocumentSuggestion {
-  template_id: string
-  template_key: string
-  title: string
-  category: string
-  reason: string
-  priority: number
-}
+export type WdDocumentSuggestion = records.WdDocumentSuggestion
 
-export interface WillDraftDetail {
-  schema_version: number
-  matter_id: string
-  meta: WdMeta
-  testator: TestatorInfo
-  mirror_testator: TestatorInfo | null
-  marital_status: MaritalStatus
-  executors: ExecutorEntry[]
-  guardians: GuardianEntry[]
-  specific_gifts: SpecificGift[]
-  residuary: ResiduaryClause
-  funeral_wishes: FuneralWishes
-  additional_clauses: string[]
-  assets: AssetEntry[]
-  lifetime_gifts: LifetimeGift[]
-  trusts: TrustConfig
-  planning_notes: string | null
-  intestacy_comparison: IntestacyShare[]
-  cat_estimate: CatEstimate | null
-  warnings: WillWarning[]
-  execution_checklist: ExecutionChecklistItem[]
-  wizard_state: WizardState
-  draft_versions: DraftVersionSummary[]
+// The page's working copy of the drafted document: members the user has not
+// given may be left out, as the back end reads them. The recent documents are
+// the back end's own and never edited here, so they stay as it writes them.
+export type WillDraftDetail = Omit<DeepCommandInput<records.WillDraftDetail>, 'recent_documents'> & {
   recent_documents: GeneratedDocument[]
-  suggestions: WdDocumentSuggestion[]
-  created_at: string
-  updated_at: string
 }
 
-export interface GiftCalculation {
-  gifts: LifetimeGift[]
-  total_exemption_used: number
-  annual_limit: number
-  notes: string[]
-}
+export type GiftCalculation = records.GiftCalculation
 
-export interface PlanningSummary {
-  total_assets: number
-  total_lifetime_gifts: number
-  small_gift_exemption_total: number
-  net_estate_estimate: number
-  trust_clauses_preview: string
-  notes: string[]
-}
+export type PlanningSummary = records.PlanningSummary
 
-export interface ExecutionRecord {
-  id: string
-  generated_document_id: string
-  executing_party_name: string
-  executing_party_address: string
-  counterpart_party_name: string
-  signed_at: string | null
-  signed_place: string
-  witness_name: string
-  witness_address: string
-  witness_occupation: string
-  authorised_signatory: string
-  document_executed_at: string | null
-  notes: string
-  status: 'pending' | 'signed' | 'witnessed' | 'registered' | 'complete'
-  created_at: string
-  updated_at: string
-}
+export type ExecutionRecord = records.DraftingExecutionRecord
 
-export interface WdSettings {
-  default_mode: WdMode
-  restrict_archive_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_exports_path: string | null
-  disclaimer_text: string
-  default_closing_checklist_json: string
-  default_letterhead_mode: string
-  permissions_json: string
-  updated_at: string
-}
+export type WdSettings = records.DraftSettings
 
-export type WdTemplate = CustomisableTemplateRecord<string> & { doc_kind: string }
+export type WdTemplate = records.WdTemplate
 
-export interface WdField {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
+export type WdField = records.FieldCatalogEntry
 
-export interface TemplateUploadResult {
-  template: WdTemplate
-  detected: DetectedPlaceholder[]
-}
+export type TemplateUploadResult = records.WdTemplateUploadResult
 
-export interface BatchResult {
-  job_id: string
-  items: GeneratedDocument[]
-  zip_path: string | null
-}
+export type BatchResult = records.WillsBatchGenerateResult
 
-export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
+export type ArchiveHit = records.WdArchiveEntry
 
-export interface AuditEntry {
-  id: string
-  matter_id: string | null
-  generated_document_id: string | null
-  template_id: string | null
-  action: string
-  actor_profile_id: string | null
-  details_json: string | null
-  created_at: string
-}
+export type AuditEntry = records.LibraryAuditEntry
 
-export interface GenerateInput {
-  matter_id: string
-  template_id: string
-  draft_html: string | null
-  actor_profile_id: string | null
-}
+export type GenerateInput = records.GenerateDocumentInput
 
-export interface CustomBlankInput {
-  matter_id: string
-  title: string
-  draft_html: string
-  actor_profile_id: string | null
-}
+export type CustomBlankInput = records.CustomBlankInput
 
 /** A drafting tool's commands, as its api.ts declares them (same names and keys, its own prefix). */
 export interface DraftingCommands {

@@ -20,8 +20,11 @@ import { getTool } from '../../lib/tools'
 import { useLoadShowcasePack, useResetShowcase, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
+/** What a load's toast reads: its counts and errors, not the per-matter report. */
+type LoadCounts = Omit<ShowcaseLoadResult, 'matters'>
+
 /** The parts of a load's toast, joined by ", ". */
-export function loadSummary(r: ShowcaseLoadResult | null): string {
+export function loadSummary(r: LoadCounts | null): string {
   const n = (v: number | undefined) => v ?? 0
   const parts: string[] = []
   if (n(r?.matters_created) > 0) parts.push(`${n(r?.matters_created)} created`)
@@ -33,7 +36,7 @@ export function loadSummary(r: ShowcaseLoadResult | null): string {
 }
 
 /** The toast after a load: a warning when any sample reported an error. */
-export function loadToast(r: ShowcaseLoadResult | null): { kind: 'success' | 'warning'; text: string } {
+export function loadToast(r: LoadCounts | null): { kind: 'success' | 'warning'; text: string } {
   const parts = loadSummary(r)
   return (r?.errors?.length ?? 0) > 0
     ? { kind: 'warning', text: `Demonstration data loaded with warnings: ${parts}` }

@@ -40,10 +40,7 @@ export type BundleComment = records.BundleComment
 
 export type BundlePreviewResult = records.BundlePreviewResult
 
-export interface BundleExportResult {
-  path: string
-  files: string[]
-}
+export type BundleExportResult = records.ExportResult
 
 export type BundleExportType = 'bundle_pdf' | 'index_pdf' | 'index_xlsx'
 

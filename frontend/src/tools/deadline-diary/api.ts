@@ -4,6 +4,7 @@
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
 import type * as records from '../../api/generated/records'
+import type { CommandInput } from '../../api/recordInput'
 
 export type DeadlinePriority = records.DeadlinePriority
 export type DeadlineStatus = records.DeadlineStatus
@@ -17,18 +18,7 @@ export type Deadline = records.Deadline
 
 export type DdMatterDetail = records.DdMatterDetail
 
-export interface DiaryFilter {
-  status?: string | null
-  category?: string | null
-  priority?: string | null
-  source_type?: string | null
-  due_before?: string | null
-  due_after?: string | null
-  search?: string | null
-  matter_id?: string | null
-  assigned_profile_id?: string | null
-  include_completed: boolean
-}
+export type DiaryFilter = CommandInput<records.DiaryFilter>
 /** What the home page passes (a subset of the filter). */
 export type DiaryListFilter = Partial<DiaryFilter>
 

@@ -37,11 +37,7 @@ export type MatterTypeDefault = records.LettersMatterTypeDefault
 
 export type UploadResult = records.LettersTemplateUploadResult
 
-export interface BatchResult {
-  job_id: string
-  items: GeneratedLetter[]
-  zip_path: string | null
-}
+export type BatchResult = records.LettersBatchGenerateResult
 
 const commands = {
   getDetail: command('lng_get_detail', ['matterId']),

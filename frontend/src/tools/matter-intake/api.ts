@@ -47,17 +47,9 @@ export type IntakeFinalizeResult = records.IntakeFinalizeResult
 
 export type IntakeDraftSummary = records.IntakeDraftSummary
 
-export interface IntakeRememberedClient {
-  id: string
-  display_name: string
-  email?: string | null
-  [key: string]: unknown
-}
+export type IntakeRememberedClient = records.IntakeClientRecord
 
-export interface IntakePreview {
-  html: string
-  evaluation: IntakeEvaluation
-}
+export type IntakePreview = records.IntakePreviewResult
 
 export type IntakeExportResult = records.IntakeExportResult
 

@@ -6,6 +6,7 @@ import type { ExportResult } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
 import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
 import type * as records from '../../api/generated/records'
+import type { CommandInput } from '../../api/recordInput'
 
 export type { DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
 export type PlaceholderMapping = records.PlaceholderMapping
@@ -32,11 +33,7 @@ export type ExecutionRecord = records.DeclarationsExecutionRecord
 
 export type AuditEntry = records.AuditEntry
 
-export interface ArchiveFilter {
-  matter_id?: string | null
-  category?: string | null
-  search?: string | null
-}
+export type ArchiveFilter = CommandInput<records.DeclarationsArchiveFilter>
 
 export type ArchiveEntry = records.DeclarationsArchiveEntry
 

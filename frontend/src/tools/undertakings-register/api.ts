@@ -57,10 +57,7 @@ export type UrMatterContext = records.UrMatterContext
 
 export type UndertakingEvaluation = records.UndertakingEvaluation
 
-export interface UrExportResult {
-  path: string
-  files: string[]
-}
+export type UrExportResult = records.ExportResult
 
 export interface LogChaseInput {
   matterId: string

@@ -1,36 +1,17 @@
 // A template tool's template as its library answers it, one shape for every
-// tool as the back end keeps one library for them.
-import type { DetectedPlaceholder, PlaceholderMap } from '../toolPage'
+// tool as the back end keeps one library for them: the back end's generated
+// type, with the tool's category (and, where a screen narrows it, the source
+// type) left as parameters. The defect register's instance stands for the
+// plain shape, the letters tool's for the customisable one.
+import type * as records from '../../../api/generated/records'
 
-export interface TemplateRecord<Category extends string = string, Source extends string = string> {
-  id: string
-  template_key: string
-  category: Category
-  title: string
-  source_type: Source
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  created_at: string
-  updated_at: string
-}
+export type TemplateRecord<Category extends string = string, Source extends string = records.TemplateSourceType> = Omit<
+  records.AftTemplate,
+  'category' | 'source_type'
+> & { category: Category; source_type: Source }
 
 /** The same for a tool whose templates the firm customises: a letterhead and the customisation state. */
-export type CustomisableTemplateRecord<Category extends string = string, Source extends string = string> = TemplateRecord<
-  Category,
-  Source
-> & {
-  letterhead_override_json: string
-  is_customised: boolean
-  customisation_status: string
-}
+export type CustomisableTemplateRecord<Category extends string = string, Source extends string = records.TemplateSourceType> = Omit<
+  records.LngTemplate,
+  'category' | 'source_type'
+> & { category: Category; source_type: Source }
