@@ -48,31 +48,41 @@ Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view exp
 // The program's clock, which tests fix, so a file's name is exact.
 std::string utc_day_stamp() { return db::file_stamp(db::now()).substr(0, 8); }
 
+namespace {
+
+// "<prefix>_<title>_<yyyymmdd>", numbered " (2)", " (3)", ... from the second.
+std::string numbered_stem(std::string_view prefix, std::string_view title, std::string_view yyyymmdd, int n) {
+    const std::string base = std::string(prefix) + "_" + files::folder_safe_name(title) + "_" + std::string(yyyymmdd);
+    return n < 2 ? base : base + " (" + std::to_string(n) + ")";
+}
+
+// Whether a file of the stem is in the folder under any of the extensions;
+// `even_a_dangling_link` counts a link that leads nowhere as taken too.
+bool stem_taken(const fs::path& folder, const std::string& stem, const std::vector<std::string>& extensions,
+                bool even_a_dangling_link) {
+    for (const auto& ext : extensions) {
+        std::error_code ec;
+        const fs::path path = folder / (stem + ext);
+        if (even_a_dangling_link ? fs::exists(fs::symlink_status(path, ec)) : fs::exists(path, ec)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string unique_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
                                  std::string_view yyyymmdd, const std::vector<std::string>& extensions) {
-    const std::string base = std::string(prefix) + "_" + files::folder_safe_name(title) + "_" + std::string(yyyymmdd);
     for (int n = 1;; ++n) {
-        std::string stem = n < 2 ? base : base + " (" + std::to_string(n) + ")";
-        bool taken = false;
-        for (const auto& ext : extensions) {
-            std::error_code ec;
-            if (fs::exists(folder / (stem + ext), ec)) taken = true;
-        }
-        if (!taken) return stem;
+        std::string stem = numbered_stem(prefix, title, yyyymmdd, n);
+        if (!stem_taken(folder, stem, extensions, false)) return stem;
     }
 }
 
 Result<std::string> claim_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
                                         std::string_view yyyymmdd, const std::vector<std::string>& extensions) {
-    const std::string base = std::string(prefix) + "_" + files::folder_safe_name(title) + "_" + std::string(yyyymmdd);
     for (int n = 1;; ++n) {
-        std::string stem = n < 2 ? base : base + " (" + std::to_string(n) + ")";
-        bool taken = false;
-        for (const auto& ext : extensions) {
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(folder / (stem + ext), ec))) taken = true;
-        }
-        if (taken) continue;
+        std::string stem = numbered_stem(prefix, title, yyyymmdd, n);
+        if (stem_taken(folder, stem, extensions, true)) continue;
         if (extensions.empty()) return stem;
         const fs::path first = folder / (stem + extensions.front());
         const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);

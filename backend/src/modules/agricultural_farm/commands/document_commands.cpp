@@ -12,6 +12,7 @@
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/defect_register/generation_impl.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/document_events.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -86,25 +87,14 @@ Result<AftGeneratedDocument> produce_aft_document(db::Connection& c, AppState& s
 }
 
 Result<AftPrepared> prepare_aft(db::Connection& reader, AppState& state, const AftGenerateDocumentInput& input) {
-    TB_TRY_VOID(tool_templates::record_set_up_first(reader, state, "aft_matter_meta", input.matter_id,
-                                                    [&](db::Connection& c) -> Result<void> {
-                                                        auto made = load_aft_detail(c, input.matter_id);
-                                                        if (!made.ok()) return std::move(made).error();
-                                                        return {};
-                                                    }));
-    TB_TRY(AftDocSettings settings, load_aft_doc_settings(reader));
-    TB_TRY(AftPrepared p, prepare_aft_document(reader, state.data_dir(), settings, input));
-    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
-    return p;
+    return defect_register::prepare_generation<AftPrepared>(reader, state, "aft_matter_meta", input, load_aft_detail,
+                                                            load_aft_doc_settings, prepare_aft_document);
 }
 
 Result<AftGeneratedDocument> store_aft(db::Connection& c, AppState& state, const AftPrepared& p) {
-    return tool_templates::store_prepared(
-        c, p, [&](db::Connection& conn, const AftGeneratedDocument& row) -> Result<AftGeneratedDocument> {
-            TB_TRY(AftGeneratedDocument g, store_aft_rows(conn, row));
-            TB_TRY_VOID(after_stored(conn, state, g));
-            return g;
-        });
+    return defect_register::store_generation(c, p, store_aft_rows, [&](db::Connection& conn, const AftGeneratedDocument& g) {
+        return after_stored(conn, state, g);
+    });
 }
 
 namespace {

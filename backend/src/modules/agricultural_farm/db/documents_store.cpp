@@ -15,6 +15,7 @@
 #include "services/defect_register/audit.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
+#include "services/defect_register/generation_impl.hpp"
 #include "services/defect_register/firm_fields.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/docgen/document_day.hpp"
@@ -133,20 +134,10 @@ Result<AftPrepared> prepare_aft_document(db::Connection& c, const fs::path& data
     TB_TRY(const auto names, defect_register::claim_output_names(
                                  folder, [&](const std::string& ext) { return aft_file_name(t.title, ext); },
                                  {"docx", "pdf"}));
-    auto claimed = std::make_shared<tool_templates::PreparedFiles>(files::path_text(folder / names[0]),
-                                                                   files::path_text(folder / names[1]));
-    TB_TRY(defect_register::GeneratedFiles written,
-           defect_register::write_generated_files(
-               folder, names[0], names[1], m,
-               [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
-               [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); }));
-
-    AftPrepared p;
-    p.row = aft_documents().new_row(input, t);
-    defect_register::fill_generated_row(p.row, m, written);
-    p.files = std::move(claimed);
-    TB_TRY_VOID(tool_templates::note_made_from(c, p, "aft_templates"));
-    return p;
+    return defect_register::prepare_generated(
+        c, folder, names, m, aft_documents().new_row(input, t),
+        [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); }, "aft_templates");
 }
 
 Result<AftGeneratedDocument> store_aft_rows(db::Connection& c, const AftGeneratedDocument& g) {

@@ -13,6 +13,7 @@
 #include "modules/title_defects_resolver/engine/render.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/defect_register/generation_impl.hpp"
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -86,23 +87,13 @@ Result<GeneratedDocument> produce_tdr_document(db::Connection& c, AppState& stat
 }
 
 Result<TdrPrepared> prepare_tdr(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {
-    TB_TRY_VOID(tool_templates::record_set_up_first(reader, state, "tdr_matter_meta", input.matter_id,
-                                                    [&](db::Connection& c) -> Result<void> {
-                                                        auto made = load_tdr_detail(c, input.matter_id);
-                                                        if (!made.ok()) return std::move(made).error();
-                                                        return {};
-                                                    }));
-    TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(reader));
-    TB_TRY(TdrPrepared p, prepare_tdr_document(reader, state.data_dir(), settings, input));
-    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
-    return p;
+    return defect_register::prepare_generation<TdrPrepared>(reader, state, "tdr_matter_meta", input, load_tdr_detail,
+                                                            load_tdr_doc_settings, prepare_tdr_document);
 }
 
 Result<GeneratedDocument> store_tdr(db::Connection& c, AppState& state, const TdrPrepared& p) {
-    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const GeneratedDocument& row) -> Result<GeneratedDocument> {
-        TB_TRY(GeneratedDocument g, store_tdr_rows(conn, row));
-        TB_TRY_VOID(after_stored(conn, state, g));
-        return g;
+    return defect_register::store_generation(c, p, store_tdr_rows, [&](db::Connection& conn, const GeneratedDocument& g) {
+        return after_stored(conn, state, g);
     });
 }
 

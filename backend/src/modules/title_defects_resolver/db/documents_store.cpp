@@ -19,6 +19,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
+#include "services/defect_register/generation_impl.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -92,20 +93,10 @@ Result<TdrPrepared> prepare_tdr_document(db::Connection& c, const fs::path& data
     TB_TRY(const auto names, defect_register::claim_output_names(
                                  folder, [&](const std::string& ext) { return tdr_output_file_name(t.title, ext); },
                                  {"docx", "pdf"}));
-    auto claimed = std::make_shared<tool_templates::PreparedFiles>(files::path_text(folder / names[0]),
-                                                                   files::path_text(folder / names[1]));
-    TB_TRY(defect_register::GeneratedFiles written,
-           defect_register::write_generated_files(
-               folder, names[0], names[1], m,
-               [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
-               [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); }));
-
-    TdrPrepared p;
-    p.row = tdr_documents().new_row(input, t);
-    defect_register::fill_generated_row(p.row, m, written);
-    p.files = std::move(claimed);
-    TB_TRY_VOID(tool_templates::note_made_from(c, p, "tdr_templates"));
-    return p;
+    return defect_register::prepare_generated(
+        c, folder, names, m, tdr_documents().new_row(input, t),
+        [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); }, "tdr_templates");
 }
 
 Result<GeneratedDocument> store_tdr_rows(db::Connection& c, const GeneratedDocument& g) {

@@ -1,0 +1,70 @@
+#pragma once
+// A register tool's Generate in the two steps that keep the writer free (see
+// tool_templates/prepared_document.hpp): its files made on a reader, its rows
+// stored in one short write. Each tool brings its own library, settings,
+// renderers and rows; the steps around them are the same for both tools.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+#include "services/defect_register/exports.hpp"
+#include "services/tool_templates/prepared_document.hpp"
+
+namespace tb::defect_register {
+
+// A merged template's two files written in `folder` under `names` (Word,
+// then PDF: claimed already, so removed again if anything after fails), the
+// row filled from them and noted with what it was made from.
+template <class Generated>
+Result<tool_templates::PreparedGeneration<Generated>> prepare_generated(
+    db::Connection& reader, const std::filesystem::path& folder, const std::vector<std::string>& names, Merged& m,
+    Generated row, const RenderText& pdf, const RenderText& docx, std::string templates_table) {
+    auto claimed = std::make_shared<tool_templates::PreparedFiles>(files::path_text(folder / names[0]),
+                                                                   files::path_text(folder / names[1]));
+    TB_TRY(GeneratedFiles written, write_generated_files(folder, names[0], names[1], m, pdf, docx));
+    tool_templates::PreparedGeneration<Generated> p;
+    p.row = std::move(row);
+    fill_generated_row(p.row, m, written);
+    p.files = std::move(claimed);
+    TB_TRY_VOID(tool_templates::note_made_from(reader, p, std::move(templates_table)));
+    return p;
+}
+
+// The first step, on a reader. The merge reads the matter's register record,
+// which a first look sets up and a reader cannot: a matter without one gets
+// it in a short write (`load_detail` makes it) and the document is made
+// again. The files are then made and copied ahead for the document room.
+template <class Prepared, class Input, class LoadDetail, class LoadSettings, class PrepareDocument>
+Result<Prepared> prepare_generation(db::Connection& reader, AppState& state, const std::string& records_table,
+                                    const Input& input, LoadDetail&& load_detail, LoadSettings&& load_settings,
+                                    PrepareDocument&& prepare_document) {
+    TB_TRY_VOID(tool_templates::record_set_up_first(reader, state, records_table, input.matter_id,
+                                                    [&](db::Connection& c) -> Result<void> {
+                                                        auto made = load_detail(c, input.matter_id);
+                                                        if (!made.ok()) return std::move(made).error();
+                                                        return {};
+                                                    }));
+    TB_TRY(auto settings, load_settings(reader));
+    TB_TRY(Prepared p, prepare_document(reader, state.data_dir(), settings, input));
+    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
+    return p;
+}
+
+// The second step, in the caller's write transaction: the rows, then what
+// follows a stored document (its filing, time entry and announcement).
+template <class Generated, class StoreRows, class AfterStored>
+Result<Generated> store_generation(db::Connection& c, const tool_templates::PreparedGeneration<Generated>& p,
+                                   StoreRows&& store_rows, AfterStored&& after_stored) {
+    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const Generated& row) -> Result<Generated> {
+        TB_TRY(Generated g, store_rows(conn, row));
+        TB_TRY_VOID(after_stored(conn, g));
+        return g;
+    });
+}
+
+}  // namespace tb::defect_register
