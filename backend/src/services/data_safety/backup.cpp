@@ -277,6 +277,7 @@ Result<BackupResult> vault_backup(db::Connection& conn, const fs::path& data_dir
     TB_TRY(BackupResult r, create_backup_zip(conn, data_dir, settings, files::path_text(target)));
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_path", r.path));
+    drain_vault_writes();  // the lines of the saves before it come first
     TB_TRY_VOID(append_save_log(vault_root, r.created_at, "backup", "database", "full",
                                 std::string(note_prefix) + r.path));
     return r;
@@ -404,17 +405,22 @@ Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
     return vault_backup(conn, data_dir, settings, root, "manual ZIP ");
 }
 
-Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
-                                const fs::path& vault_root) {
+bool auto_backup_due(db::Connection& conn, const settings::AppSettings& settings) {
     const std::uint32_t every = settings.data_safety.auto_backup_hours;
-    if (every == 0) return {};
+    if (every == 0) return false;
     if (auto last = db::get_app_meta(conn, "data_safety_last_backup_at")) {
         if (auto when = db::parse_rfc3339(*last)) {
             const auto elapsed = now() - *when;
             const auto hours = std::chrono::duration_cast<std::chrono::hours>(elapsed).count();
-            if (elapsed >= Timestamp::duration::zero() && hours < static_cast<std::int64_t>(every)) return {};
+            if (elapsed >= Timestamp::duration::zero() && hours < static_cast<std::int64_t>(every)) return false;
         }
     }
+    return true;
+}
+
+Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
+                                const fs::path& vault_root) {
+    if (!auto_backup_due(conn, settings)) return {};
     TB_TRY_VOID(vault_backup(conn, recorded_data_dir(conn), settings, vault_root, "ZIP "));
     return {};
 }

@@ -64,9 +64,13 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
 Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
                                 const settings::AppSettings& settings);
 
-// Makes a vault backup when `auto_backup_hours` (not 0) whole hours have
-// passed since the last one, or none is recorded or readable, or the recorded
-// time lies in the future (a clock that was wrong must not stop backups).
+// Whether an automatic backup is due: `auto_backup_hours` (not 0) whole
+// hours have passed since the last one, or none is recorded or readable, or
+// the recorded time lies in the future (a clock that was wrong must not stop
+// backups).
+bool auto_backup_due(db::Connection& conn, const settings::AppSettings& settings);
+
+// Makes a vault backup when one is due (`auto_backup_due`).
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
                                 const fs::path& vault_root);
 
