@@ -89,6 +89,7 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
         manifest.attached_tools = attached;
         manifest.document_count = static_cast<std::int64_t>(documents.size());
         manifest.instructions = kInstructions;
+        manifest.installed_tools = published::matter_work_tool_ids();
         entries.push_back(json_entry("handoff-manifest.json", manifest));
         entries.push_back(json_entry("firm.json", settings.firm));
     }

@@ -81,7 +81,25 @@ struct Package {
     matter::Matter matter;
     std::vector<ToolRecord> tools;     // only tools this installation knows
     std::vector<Document> documents;  // archive order; each under a name of its own
+    // Tools the exporting installation has that keep nothing for the matter
+    // there (the manifest lists them, no record came): a newer package
+    // clears their rows here.
+    std::vector<std::string> emptied_tools;
 };
+
+// The tools the manifest lists as the exporting installation's; none from a
+// package without the list or without a manifest that reads, whose absent
+// tools are then left alone as they always were.
+std::optional<std::vector<std::string>> listed_tools(const std::vector<docgen::ZipEntry>& entries) {
+    for (const auto& e : entries)
+        if (e.name == "handoff-manifest.json") {
+            if (e.is_symlink || !utf8::is_valid(e.data)) return std::nullopt;
+            auto manifest = json::from_text<matter::HandoffManifest>(e.data);
+            if (!manifest.ok()) return std::nullopt;
+            return std::move(manifest).value().installed_tools;
+        }
+    return std::nullopt;
+}
 
 // Reads and checks the whole package before anything is changed.
 Result<Package> read_package(const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
@@ -110,11 +128,12 @@ Result<Package> read_package(const std::string& path, const std::optional<repo::
         return AppError::other("Invalid matter.json in handoff: the matter id \"" + pkg.matter.id +
                                "\" cannot name a folder");
 
-    std::set<std::string> taken_names;
+    std::set<std::string> taken_names, sent_tools;
     for (const auto& e : entries.value()) {
         const std::string_view name = e.name;
         if (name.size() >= 10 && starts_with(name, kToolPrefix) && ends_with(name, ".json")) {
             std::string tool_id = tool_id_of(name);
+            sent_tools.insert(tool_id);
             // A record of a tool this installation does not have is passed
             // over: nothing here would read it, and its id could name anything.
             if (tool_id.empty() || !tools::find_tool(tool_id)) continue;
@@ -133,6 +152,7 @@ Result<Package> read_package(const std::string& path, const std::optional<repo::
             pkg.documents.push_back({std::move(stored), e.data});
         }
     }
+    if (auto listed = listed_tools(entries.value())) pkg.emptied_tools = published::tools_sent_empty(*listed, sent_tools);
     return pkg;
 }
 
@@ -363,6 +383,20 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
             }
             ++result.tools_imported;
         }
+        // A tool whose last row for the matter went where the package was
+        // made sent nothing: its rows here go too, as a deleted row of a
+        // tool that sent its work does.
+        published::WorkLayout layout;
+        if (newer)
+            for (const auto& tool_id : pkg.emptied_tools) {
+                TB_TRY(auto held, published::read_matter_work(c, tool_id, m.id));
+                if (!held) continue;  // nothing here either
+                const auto nothing = published::WorkToRestore::nothing(tool_id, m.id);
+                TB_TRY_VOID(published::restore_matter_works(c, std::span(&nothing, 1), layout));
+                TB_TRY(auto now_held, published::read_matter_work(c, tool_id, m.id));
+                TB_TRY_VOID(record_tool_document_change(
+                    c, m.id, tool_id, now_held.value_or(published::empty_matter_work(tool_id, m.id)), quiet));
+            }
         // As read back (owner's name, client link); a package that carries
         // an archived matter has no live row to read, so its own values go.
         auto stored = repo::read_matter(c, m.id);

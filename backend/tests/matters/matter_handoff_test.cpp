@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -244,6 +245,70 @@ TEST_F(MatterHandoff, TwoCurrentDocumentsOfOneNameBothTravel) {
     json r = ok("import_matter_handoff", {{"zipPath", package.string()}, {"content", nullptr}});
     EXPECT_EQ(r["documents_imported"], 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
+}
+
+// A tool whose last row for the matter was deleted where the package was
+// made sends no record; the manifest's list of that installation's tools
+// tells it apart from a tool it does not have. A newer package then clears
+// the row here; one that does not list the tool, or an older package with no
+// list, leaves it.
+TEST_F(MatterHandoff, ANewerPackageClearsAToolWhoseLastRowWentWhereItWasMade) {
+    sign_in_master();
+    json m = ok("create_matter", {{"input", {{"title", "Estate of Nóra Ní Dhubhghaill"}, {"profile_id", "profile-master"},
+                                             {"matter_type", "probate_administration"},
+                                             {"tool_ids", {"inheritance-tax"}}}}});
+    const std::string id = m["id"];
+    ok("it_add_gift", {{"entry",
+                        {{"id", "gift-only"}, {"profile_id", "profile-master"}, {"donor_name", "Nóra Ní Dhubhghaill"},
+                         {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
+                         {"small_gift_exemption_applied", false}, {"source_matter_id", id},
+                         {"created_at", "x"}, {"updated_at", "x"}}}});
+    const auto with_gift = entries_of(ok("export_matter_handoff", {{"id", id}}));
+    ASSERT_TRUE(with_gift.count("tool-data/inheritance-tax.json"));
+    ok("it_delete_gift", {{"giftId", "gift-only"}});
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Gift withdrawn"}}}});
+    const auto without = entries_of(ok("export_matter_handoff", {{"id", id}}));
+    ASSERT_FALSE(without.count("tool-data/inheritance-tax.json"));
+
+    auto package = [](const fs::path& file, std::map<std::string, std::string> entries) {
+        std::vector<Entry> listed;
+        for (auto& [name, data] : entries) listed.push_back({name, std::move(data)});
+        return write_package(file, listed);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;  // to the manifest
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"as exported", [](json&) {}, false},
+        {"the tool not listed",
+         [](json& manifest) {
+             json listed = json::array();
+             for (const auto& t : manifest["installed_tools"])
+                 if (t != "inheritance-tax") listed.push_back(t);
+             ASSERT_LT(listed.size(), manifest["installed_tools"].size());
+             manifest["installed_tools"] = listed;
+         },
+         true},
+        {"an older package, with no list", [](json& manifest) { ASSERT_EQ(manifest.erase("installed_tools"), 1u); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir other;
+        ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+        sign_in_master();
+        ok("import_matter_handoff", {{"zipPath", package(other.path() / "first.zip", with_gift)}, {"content", nullptr}});
+        const std::string gifts = "SELECT COUNT(*) FROM it_gifts_register WHERE source_matter_id = '" + id + "'";
+        ASSERT_EQ(count(gifts), 1);
+        auto entries = without;
+        json manifest = json::parse(entries["handoff-manifest.json"]);
+        c.change(manifest);
+        entries["handoff-manifest.json"] = manifest.dump();
+        ok("import_matter_handoff", {{"zipPath", package(other.path() / "second.zip", entries)}, {"content", nullptr}});
+        EXPECT_EQ(count(gifts), c.kept ? 1 : 0);
+    }
 }
 
 TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {

@@ -125,6 +125,8 @@ TEST_F(Matters, CreateRefusals) {
     const std::vector<Case> cases = {
         {{{"title", "  \t"}, {"profile_id", "profile-master"}}, "Validation error: Title is required"},
         {{{"title", "T"}, {"profile_id", " "}}, "Validation error: Profile id is required"},
+        {{{"title", "T"}, {"profile_id", nullptr}},
+         "invalid args `input` for command `create_matter`: invalid type: null, expected a string"},
         {{{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", json::array()}},
          "Validation error: No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different "
          "matter type"},

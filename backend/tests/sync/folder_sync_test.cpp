@@ -180,6 +180,20 @@ TEST_F(FolderSync, EntriesStayPendingUntilTheyReachAFolder) {
     EXPECT_TRUE(fs::is_regular_file(folder_ / "qbr-data/matter_file/f1.json"));
 }
 
+// More delivered changes than are marked at a time: every one is settled.
+TEST_F(FolderSync, EveryDeliveredChangeIsSettledHoweverMany) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = create_matter_on(*state_, "Sale of 12 Quay Street");
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 449) "
+         "INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, status, created_at) "
+         "SELECT 'queued-' || i, 'matter', ?1, 'update', NULL, 'pending', "
+         "printf('2026-01-01T00:00:00.%06dZ', i) FROM n",
+         id);
+    ASSERT_GT(pending_on(*state_), 450);
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["data_files_written"], 1);
+    EXPECT_EQ(pending_on(*state_), 0);
+}
+
 TEST_F(FolderSync, UnusableNamesNeverBecomePaths) {
     sync_to_folder(*state_, folder_.string());
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "

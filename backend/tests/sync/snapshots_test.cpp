@@ -95,6 +95,26 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id LIKE '%x'"), 0);
 }
 
+// More copies than one piece of the import takes: the pieces are written
+// one after another, a copy that cannot be taken is passed over alone
+// whichever piece it falls in, and every other copy arrives.
+TEST_F(Snapshots, ManyCopiesComeInPiecesAndABadOneIsPassedOverAlone) {
+    constexpr int kCopies = 150;
+    for (int i = 0; i < kCopies; ++i) {
+        auto m = matter("many-" + std::to_string(1000 + i), 2, "2025-01-01T00:00:00Z");
+        if (i == 100) m.title = "FORGED\x01TITLE";
+        put_update(m);
+    }
+    testing::internal::CaptureStderr();
+    auto n = ok("trigger_sync")["last_import_summary"];
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n["matters_imported"], kCopies - 1);
+    EXPECT_EQ(n["matters_skipped"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id LIKE 'many-%'"), kCopies - 1);
+    EXPECT_EQ(title("many-1100"), "<none>");
+    EXPECT_NE(said.find("the copy of matter many-1100 could not be taken"), std::string::npos) << said;
+}
+
 TEST_F(Snapshots, OnlyAPlainIdIsWrittenAsAMattersId) {
     auto db = state_->lock_db();
     for (const char* bad : {"../m", "", "m 1", "m/1", "m\\1", "m:1", "m\n"}) {

@@ -53,6 +53,22 @@ protected:
                              {"small_gift_exemption_applied", false}, {"source_matter_id", matter_id},
                              {"created_at", "x"}, {"updated_at", "x"}}}});
     }
+    // The ids of the register's gifts that name the matter, sorted.
+    std::vector<std::string> gifts_on(tb::AppState& s, const std::string& matter_id) {
+        std::vector<std::string> out;
+        for (const auto& g : ok_on(s, "it_list_gifts", {{"profileId", "profile-master"}}))
+            if (g.value("source_matter_id", "") == matter_id) out.push_back(g["id"]);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // An edit of the matter itself, so that its copy goes out newer.
+    void edit_on(tb::AppState& s, const std::string& matter_id, const std::string& notes) {
+        ok_on(s, "update_matter", {{"input", {{"id", matter_id}, {"internal_notes", notes}}}});
+    }
+    json matter_file(const fs::path& folder, const std::string& matter_id) {
+        std::ifstream in(folder / "qbr-data" / "matter" / (matter_id + ".json"));
+        return json::parse(in);
+    }
 };
 
 TEST_F(WholeMatterSync, AToolsEditShowsInTheOtherInstallation) {
@@ -197,33 +213,112 @@ TEST_F(WholeMatterSync, ARowDeletedOnOneSideIsDeletedOnTheOther) {
     second();
     const std::string id = estate("Máire Ní Bhriain");
     for (const char* gift : {"gift-kept", "gift-deleted"}) add_gift(gift, id, "Máire Ní Bhriain");
-    auto gifts_on = [&](tb::AppState& s) {
-        std::vector<std::string> out;
-        for (const auto& g : ok_on(s, "it_list_gifts", {{"profileId", "profile-master"}}))
-            if (g.value("source_matter_id", "") == id) out.push_back(g["id"]);
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    auto edit_on = [&](tb::AppState& s, const std::string& notes) {
-        ok_on(s, "update_matter", {{"input", {{"id", id}, {"internal_notes", notes}}}});
-    };
     ok("trigger_sync");
     ok_on(*b_, "trigger_sync");
-    ASSERT_EQ(gifts_on(*b_), (std::vector<std::string>{"gift-deleted", "gift-kept"}));
+    ASSERT_EQ(gifts_on(*b_, id), (std::vector<std::string>{"gift-deleted", "gift-kept"}));
 
     ok("it_delete_gift", {{"giftId", "gift-deleted"}});
-    edit_on(*state_, "Gift to Cian withdrawn");
+    edit_on(*state_, id, "Gift to Cian withdrawn");
     ok("trigger_sync");
     EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
-    EXPECT_EQ(gifts_on(*b_), std::vector<std::string>{"gift-kept"});
+    EXPECT_EQ(gifts_on(*b_, id), std::vector<std::string>{"gift-kept"});
 
     // B's next copy goes out without it, and A keeps it deleted.
-    edit_on(*b_, "Checked the register");
+    edit_on(*b_, id, "Checked the register");
     ok_on(*b_, "trigger_sync");
     EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
-    EXPECT_EQ(gifts_on(*state_), std::vector<std::string>{"gift-kept"});
-    EXPECT_EQ(gifts_on(*b_), std::vector<std::string>{"gift-kept"});
+    EXPECT_EQ(gifts_on(*state_, id), std::vector<std::string>{"gift-kept"});
+    EXPECT_EQ(gifts_on(*b_, id), std::vector<std::string>{"gift-kept"});
     EXPECT_EQ(matter_on(*state_, id)["internal_notes"], "Checked the register");
+}
+
+// The same when the deleted row was the tool's last for the matter: the copy
+// then carries nothing of the tool, but lists it among the sender's tools,
+// so the other installation deletes its row too and never sends it back.
+TEST_F(WholeMatterSync, AToolsLastRowDeletedOnOneSideIsDeletedOnTheOther) {
+    sync_to_folder(*state_, folder_.string());
+    second();
+    const std::string id = estate("Nóra Ní Dhubhghaill");
+    add_gift("gift-only", id, "Nóra Ní Dhubhghaill");
+    ok("trigger_sync");
+    ok_on(*b_, "trigger_sync");
+    ASSERT_EQ(gifts_on(*b_, id), std::vector<std::string>{"gift-only"});
+
+    ok("it_delete_gift", {{"giftId", "gift-only"}});
+    edit_on(*state_, id, "Gift to Cian withdrawn");
+    ok("trigger_sync");
+    EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(gifts_on(*b_, id), std::vector<std::string>{});
+
+    edit_on(*b_, id, "Checked the register");
+    ok_on(*b_, "trigger_sync");
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(gifts_on(*state_, id), std::vector<std::string>{});
+    EXPECT_EQ(gifts_on(*b_, id), std::vector<std::string>{});
+    EXPECT_EQ(matter_on(*state_, id)["internal_notes"], "Checked the register");
+}
+
+// A copy without a tool's work clears that tool's rows only when it lists
+// the tool among the sender's: one that does not (the sender lacks the
+// tool), or an older copy with no list at all, leaves them as they are. The
+// same holds for a copy the user takes from the folder by hand.
+TEST_F(WholeMatterSync, ACopyClearsOnlyAToolItListsAsTheSenders) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = estate("Peadar Ó Dónaill");
+    add_gift("gift-only", id, "Peadar Ó Dónaill");
+    ok("trigger_sync");
+    const json with_gift = matter_file(folder_, id);
+    ok("it_delete_gift", {{"giftId", "gift-only"}});
+    edit_on(*state_, id, "Gift withdrawn");
+    ok("trigger_sync");
+    const json without = matter_file(folder_, id);
+    ASSERT_FALSE(without["tools"].contains("inheritance-tax")) << without.dump();
+
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        bool kept;
+        bool pulled = false;  // taken with pull_matter_from_mirror rather than by a run
+    };
+    const std::vector<Case> cases = {
+        {"as sent", [](json&) {}, false},
+        {"as sent, pulled", [](json&) {}, false, true},
+        {"the tool not listed",
+         [](json& f) {
+             json listed = json::array();
+             for (const auto& t : f["installed_tools"])
+                 if (t != "inheritance-tax") listed.push_back(t);
+             ASSERT_LT(listed.size(), f["installed_tools"].size());
+             f["installed_tools"] = listed;
+         },
+         true},
+        {"an older copy, with no list", [](json& f) { ASSERT_EQ(f.erase("installed_tools"), 1u); }, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // An installation of its own, with a folder of its own.
+        const fs::path home = dir_.path() / ("other-" + std::to_string(i));
+        const fs::path folder = home / "shared";
+        auto made = tb::run_setup_hook(home / "data", std::make_shared<tb::EventBus>());
+        ASSERT_TRUE(made.ok()) << made.error().message();
+        tb::AppState& other = *made.value();
+        other.set_session(tb::Session{"profile-master", true});
+        sync_to_folder(other, folder.string());
+        auto lay = [&](const json& file) {
+            fs::create_directories(folder / "qbr-data" / "matter");
+            std::ofstream(folder / "qbr-data" / "matter" / (id + ".json"), std::ios::binary) << file.dump();
+        };
+        lay(with_gift);
+        ok_on(other, "trigger_sync");
+        ASSERT_EQ(gifts_on(other, id), std::vector<std::string>{"gift-only"});
+        json file = without;
+        c.change(file);
+        lay(file);
+        if (c.pulled) EXPECT_EQ(ok_on(other, "pull_matter_from_mirror", {{"matterId", id}}), true);
+        else EXPECT_EQ(ok_on(other, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        EXPECT_EQ(gifts_on(other, id).size(), c.kept ? 1u : 0u);
+    }
 }
 
 // Copies taken in one run are written together; two of them that bring a row

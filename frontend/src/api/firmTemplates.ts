@@ -2,14 +2,9 @@
 // maps, and their preview and export for a matter.
 import { command } from './command'
 import type * as records from './generated/records'
+import type { CamelCased, CommandInput } from './recordInput'
 
-export interface AvailableField {
-  key: string
-  label: string
-  value: string | null
-  source: string
-  group: string
-}
+export type AvailableField = records.FieldCatalogEntry
 
 export type DetectedPlaceholder = records.DetectedPlaceholder
 
@@ -19,18 +14,9 @@ export type PlaceholderMap = Record<string, PlaceholderMapping>
 
 export type FirmTemplate = records.FirmTemplate
 
-export interface FtPreviewResult {
-  merged_fields: Record<string, string>
-  unresolved_placeholders: string[]
-  preview_text: string
-}
+export type FtPreviewResult = records.FirmPreviewResult
 
-export interface FtExportResult {
-  path: string
-  docx_path: string
-  pdf_path: string
-  pdf_engine: 'libreoffice' | 'simple' | string
-}
+export type FtExportResult = records.FirmExportResult
 
 export type FtUploadResult = records.FirmUploadResult
 
@@ -44,13 +30,8 @@ export interface UploadTemplateInput {
   effectiveDate?: string | null
 }
 
-export interface ExportDocumentInput {
-  templateId: string
-  matterId: string
-  format: 'word' | 'pdf'
-  profileId?: string | null
-  allowUnresolved?: boolean | null
-}
+/** What a template's export takes: the back end's export input under the wrapper's names; a template prints as Word or PDF. */
+export type ExportDocumentInput = Omit<CommandInput<CamelCased<records.FtExportDocumentInput>>, 'format'> & { format: 'word' | 'pdf' }
 
 const commands = {
   listAvailableFields: command('ft_list_available_fields', ['matterId']),
@@ -90,20 +71,22 @@ export const firmTemplatesApi = Object.freeze({
       effectiveDate: input.effectiveDate ?? null,
     })
   },
-  setTemplateGovernance(input: { templateId: string; approvedByProfileId?: string | null; effectiveDate?: string | null }): Promise<FirmTemplate> {
+  setTemplateGovernance(input: CommandInput<CamelCased<records.FtSetGovernanceInput>>): Promise<FirmTemplate> {
     return commands.setTemplateGovernance({
-      input: { template_id: input.templateId, approved_by_profile_id: input.approvedByProfileId ?? null, effective_date: input.effectiveDate ?? null },
+      input: { template_id: input.templateId, approved_by_profile_id: input.approvedByProfileId ?? null, effective_date: input.effectiveDate ?? null } satisfies records.FtSetGovernanceInput,
     })
   },
-  detectPlaceholders(id: string): Promise<unknown> {
+  detectPlaceholders(id: string): Promise<DetectedPlaceholder[]> {
     return commands.detectPlaceholders({ id })
   },
   generatePreview(templateId: string, matterId: string): Promise<FtPreviewResult> {
-    return commands.generatePreview({ input: { template_id: templateId, matter_id: matterId } })
+    return commands.generatePreview({ input: { template_id: templateId, matter_id: matterId } satisfies records.FtGeneratePreviewInput })
   },
   exportDocument(input: ExportDocumentInput): Promise<FtExportResult> {
     return commands.exportDocument({
-      input: { template_id: input.templateId, matter_id: input.matterId, format: input.format, profile_id: input.profileId ?? null, allow_unresolved: input.allowUnresolved ?? null },
+      input: {
+        template_id: input.templateId, matter_id: input.matterId, format: input.format, profile_id: input.profileId ?? null, allow_unresolved: input.allowUnresolved ?? null,
+      } satisfies records.FtExportDocumentInput,
     })
   },
 })

@@ -7,92 +7,28 @@ import type { CommandInput } from './recordInput'
 export type MatterStatus = records.MatterStatus
 export type MatterStage = records.MatterStage
 /** One of the back end's matter type ids (see `lib/tools.ts`, `backendMatterTypeList`). */
-export type MatterType = string
+export type MatterType = records.MatterType
 
-export interface KeyDates {
-  instruction_date?: string | null
-  contract_signed?: string | null
-  receipt_of_title?: string | null
-  requisitions_due?: string | null
-  requisitions_replied?: string | null
-  completion?: string | null
-  registration_lodged?: string | null
-  stamp_duty_due?: string | null
-}
+// The hub's copy of a matter's key dates and case profile is what it sends
+// back: an emptied date or text is left out, which clears it (see
+// lib/matters.ts, withKeyDate and withoutBlankText). A matter or hub read
+// from the back end carries the whole records, which are of these types too.
+export type KeyDates = CommandInput<records.KeyDates>
 export type KeyDateKey = keyof KeyDates
 
-export interface CaseProfile {
-  case_subject?: string | null
-  case_summary?: string | null
-  opposing_party?: string | null
-  other_party_contact?: string | null
-  property_address?: string | null
-  folios?: string[]
-  purchase_price?: number | null
-  vendor_name?: string | null
-  vendor_solicitor?: string | null
-  vendor_solicitor_email?: string | null
-  purchaser_name?: string | null
-  estate_agent?: string | null
-  lender?: string | null
-  transaction_role?: string | null
-  client_email?: string | null
-  client_phone?: string | null
-  client_address?: string | null
-  client_type?: string | null
-  fee_estimate_eur?: number | null
-  aml_risk_level?: string | null
-  conflict_check_status?: string | null
-  intake_risk_score?: string | null
-  fee_earner_profile_id?: string | null
-  vulnerable_client?: boolean
-  [key: string]: unknown
-}
+export type CaseProfile = CommandInput<records.CaseProfile, 'vulnerable_client'>
 
-export interface Matter {
-  id: string
-  title: string
-  reference: string | null
-  client_name: string | null
-  client_id: string | null
-  primary_tool_id: string
-  profile_id: string | null
-  profile_display_name: string | null
-  matter_type: MatterType
-  stage: MatterStage | string
-  case_profile: CaseProfile
-  key_dates: KeyDates
-  internal_notes: string
-  attached_tool_ids: string[]
-  status: MatterStatus | string
-  created_at: string
-  updated_at: string
-  deleted_at: string | null
-  sync_version: number
-}
+export type Matter = records.Matter
 
-export interface MatterListQuery {
-  status?: MatterStatus
-  stage?: MatterStage
-  search?: string
-  profile_id?: string
-  include_all_profiles?: boolean
-  [key: string]: unknown
-}
+export type MatterListQuery = CommandInput<records.ListMattersQuery>
+/** What a list screen asks for; whose matters it lists is the session's (lib/matters.ts, scopedMatterQuery). */
+export type MatterListFilter = Partial<MatterListQuery>
 
-// The back end refuses a null owner (`profile_id` is text); two tools still send
-// null when no one is signed in, so the wrapper keeps taking it for now.
-export type CreateMatterInput = Omit<CommandInput<records.CreateMatterInput>, 'profile_id' | 'matter_type'> & {
-  profile_id: string | null
-  matter_type?: MatterType | null
-}
+export type CreateMatterInput = CommandInput<records.CreateMatterInput>
 
-export type UpdateMatterInput = Omit<CommandInput<records.UpdateMatterInput>, 'case_profile' | 'key_dates' | 'status' | 'stage' | 'matter_type'> & {
-  case_profile?: CaseProfile
-  key_dates?: KeyDates
-  status?: MatterStatus | string
-  stage?: MatterStage | string
-  matter_type?: MatterType
+export type UpdateMatterInput = Omit<CommandInput<records.UpdateMatterInput>, 'case_profile' | 'key_dates'> & {
+  case_profile?: CaseProfile | null
+  key_dates?: KeyDates | null
 }
 
 export type Client = records.Client
@@ -102,34 +38,14 @@ export type CreateClientInput = CommandInput<records.CreateClientInput>
 /** A key left out keeps the stored value; an empty text clears it. */
 export type UpdateClientInput = CommandInput<records.UpdateClientInput>
 
-export interface AttachedTool {
-  id: string
-  tool_id: string
-  [key: string]: unknown
-}
+export type AttachedTool = records.MatterAttachedTool
 
-export interface ActivityEntry {
-  id: string
-  summary: string
-  created_at: string
-}
+export type ActivityEntry = records.MatterActivity
 
 export type MatterLink = records.MatterLink
 
-export interface MatterHub {
-  matter_id: string
-  profile_id: string | null
-  profile_display_name: string | null
-  matter_type: MatterType
-  stage: MatterStage | string
-  case_profile: CaseProfile
-  key_dates: KeyDates
-  internal_notes: string
-  attached_tools: AttachedTool[]
-  recent_activity: ActivityEntry[]
-  document_count: number
-  linked_matters?: MatterLink[]
-}
+/** The hub as the page holds it: its case profile and key dates are the page's copies (see above). */
+export type MatterHub = Omit<records.MatterHub, 'case_profile' | 'key_dates'> & { case_profile: CaseProfile; key_dates: KeyDates }
 
 export type MatterFile = records.MatterFile
 
@@ -165,8 +81,10 @@ const commands = {
 
 /** The matter commands the shell's list screens build on. */
 export const mattersApi = Object.freeze({
-  listMatters(query: MatterListQuery = {}): Promise<Matter[]> {
-    return commands.listMatters({ query })
+  // Every screen passes the session's scope (lib/matters.ts, scopedMatterQuery):
+  // with no query the back end refuses the list, as it requires the scope flag.
+  listMatters(query?: MatterListQuery): Promise<Matter[]> {
+    return commands.listMatters({ query: query ?? {} })
   },
   getMatter(id: string): Promise<Matter> {
     return commands.getMatter({ id })
@@ -231,12 +149,12 @@ export function deleteMatterFile(id: string): Promise<void> {
   return commands.deleteMatterFile({ id })
 }
 
-export function attachMatterTool(matterId: string, toolId: string): Promise<unknown> {
-  return commands.attachMatterTool({ input: { matter_id: matterId, tool_id: toolId } })
+export function attachMatterTool(matterId: string, toolId: string): Promise<Matter> {
+  return commands.attachMatterTool({ input: { matter_id: matterId, tool_id: toolId } satisfies records.AttachToolInput })
 }
 
 export function detachMatterTool(matterId: string, toolId: string): Promise<Matter> {
-  return commands.detachMatterTool({ input: { matter_id: matterId, tool_id: toolId } })
+  return commands.detachMatterTool({ input: { matter_id: matterId, tool_id: toolId } satisfies records.DetachToolInput })
 }
 
 export function exportMatterDocumentsZip(matterId: string): Promise<string> {
@@ -246,12 +164,7 @@ export function exportMatterDocumentsZip(matterId: string): Promise<string> {
 /** One tool field that no longer agrees with the matter hub. */
 export type AutofillMismatch = records.AutofillMismatch
 
-export interface AutofillDrift {
-  matter_id?: string
-  tools_checked: string[]
-  mismatch_count: number
-  mismatches: AutofillMismatch[]
-}
+export type AutofillDrift = records.AutofillDriftReport
 
 /** What one pass of the hub's facts into a matter's tools changed. */
 export type HubAutofillResult = records.HubAutofillResult

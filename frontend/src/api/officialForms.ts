@@ -4,8 +4,9 @@
 import { command } from './command'
 import type { PlaceholderMap } from './firmTemplates'
 import type * as records from './generated/records'
+import type { CamelCased, CommandInput } from './recordInput'
 
-export type FetchTier = 'fetch' | 'bundle' | 'link' | 'upload' | string
+export type FetchTier = records.OfficialForm['fetch_tier']
 
 export type OfficialForm = records.OfficialForm
 
@@ -17,18 +18,10 @@ export type OfExportResult = records.OfExportResult
 
 export type OfRefreshResult = records.OfRefreshResult
 
-export interface ExportOfficialFormInput {
-  formId: string
-  matterId: string
-  format: 'word' | 'pdf'
-  profileId?: string | null
-}
+/** What a form's export takes: the back end's export input under the wrapper's names; a form prints as Word or PDF. */
+export type ExportOfficialFormInput = Omit<CommandInput<CamelCased<records.OfExportDocumentInput>>, 'format'> & { format: 'word' | 'pdf' }
 
-export interface UploadOfficialFormInput {
-  formId: string
-  fileName: string
-  contentBase64: string
-}
+export type UploadOfficialFormInput = CamelCased<records.OfUploadFormInput>
 
 const commands = {
   list: command('of_list_forms', ['category']),
@@ -55,16 +48,16 @@ export const officialFormsApi = Object.freeze({
     return commands.refresh({ id })
   },
   generatePreview(formId: string, matterId: string): Promise<OfPreviewResult> {
-    return commands.preview({ input: { form_id: formId, matter_id: matterId } })
+    return commands.preview({ input: { form_id: formId, matter_id: matterId } satisfies records.OfGeneratePreviewInput })
   },
   exportDocument(input: ExportOfficialFormInput): Promise<OfExportResult> {
     return commands.export({
-      input: { form_id: input.formId, matter_id: input.matterId, format: input.format, profile_id: input.profileId ?? null },
+      input: { form_id: input.formId, matter_id: input.matterId, format: input.format, profile_id: input.profileId ?? null } satisfies records.OfExportDocumentInput,
     })
   },
   uploadForm(input: UploadOfficialFormInput): Promise<OfficialForm> {
     return commands.upload({
-      input: { form_id: input.formId, file_name: input.fileName, content_base64: input.contentBase64 },
+      input: { form_id: input.formId, file_name: input.fileName, content_base64: input.contentBase64 } satisfies records.OfUploadFormInput,
     })
   },
   savePlaceholderMap(id: string, map: PlaceholderMap): Promise<OfficialForm> {

@@ -5,7 +5,7 @@ import { backendMatterTypeList } from './tools'
 
 const m = (over: Partial<Matter>): Matter => ({
   id: 'm1', title: 'T', reference: null, client_name: null, client_id: null, primary_tool_id: 'matter-intake', profile_id: 'p1',
-  profile_display_name: null, matter_type: 'other', stage: 'instruction', case_profile: {}, key_dates: {}, internal_notes: '',
+  profile_display_name: null, matter_type: 'other', stage: 'instruction', case_profile: {} as Matter['case_profile'], key_dates: {} as Matter['key_dates'], internal_notes: '',
   attached_tool_ids: [], status: 'active', created_at: '', updated_at: '', deleted_at: null, sync_version: 1, ...over,
 })
 

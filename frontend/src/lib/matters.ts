@@ -1,6 +1,6 @@
 // Matter vocabularies and the pure rules of the matter screens: list state
 // changes, client-side filters, key dates and the export file name.
-import type { CaseProfile, KeyDateKey, KeyDates, Matter, MatterListQuery } from '../api/matters'
+import type { CaseProfile, KeyDateKey, KeyDates, Matter, MatterListFilter, MatterListQuery } from '../api/matters'
 
 export const matterTypeLabels: Record<string, string> = {
   residential_purchase: 'Residential purchase',
@@ -77,10 +77,8 @@ export interface Session {
 }
 
 /** The session's scope first, then the caller's keys over it. */
-export function scopedMatterQuery(session: Session, query: MatterListQuery = {}): MatterListQuery {
-  const scoped: MatterListQuery = {}
-  if (!session.isMaster) scoped.profile_id = session.profileId
-  scoped.include_all_profiles = session.isMaster
+export function scopedMatterQuery(session: Session, query: MatterListFilter = {}): MatterListQuery {
+  const scoped: MatterListQuery = session.isMaster ? { include_all_profiles: true } : { profile_id: session.profileId, include_all_profiles: false }
   return { ...scoped, ...query }
 }
 

@@ -27,6 +27,7 @@ export function makeDefaultAppSettings(): AppSettings {
     sync: {
       folder_path: null, auto_push_exports: true, remote_backup_enabled: false, remote_backup_endpoint: null,
       remote_backup_bucket: null, graph_enabled: false, graph_tokens: null, graph_last_synced_at: null,
+      graph_client_id: null, graph_login_base: 'https://login.microsoftonline.com', graph_api_base: 'https://graph.microsoft.com',
     },
     demo: { hide_demo_ui: false },
     data_safety: { enabled: true, folder_path: null, keep_versions: 30, auto_backup_hours: 12 },

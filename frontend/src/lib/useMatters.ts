@@ -4,7 +4,7 @@
 import { useCallback, useEffect } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { mattersApi, type CreateMatterInput, type Matter, type MatterListQuery, type UpdateMatterInput } from '../api/matters'
+import { mattersApi, type CreateMatterInput, type Matter, type MatterListFilter, type UpdateMatterInput } from '../api/matters'
 import { revealFile } from './browserDownload'
 import { chooseSavePath } from './fileChooser'
 import { errorText } from './errorText'
@@ -14,7 +14,10 @@ import { useProfile } from './profileSession'
 
 const noMatters: Matter[] = []
 
-export function useMatters(query: MatterListQuery = {}) {
+/** A new case: its owner may be left to the hook, which then gives it to the signed-in profile. */
+export type NewCaseInput = Omit<CreateMatterInput, 'profile_id'> & { profile_id?: string | null }
+
+export function useMatters(query: MatterListFilter = {}) {
   const { session } = useProfile()
   const queryClient = useQueryClient()
   const scoped = session ? scopedMatterQuery(session, query) : null
@@ -46,12 +49,18 @@ export function useMatters(query: MatterListQuery = {}) {
     await refetch()
   }, [refetch])
 
-  const createMatter = useCallback(async (input: CreateMatterInput) => {
-    const m = await mattersApi.createMatter(input)
+  // Every case has an owner, and the back end refuses one without. A screen
+  // that names none (it found no one signed in) gets the signed-in profile;
+  // with nobody signed in nothing is sent and the screen says why.
+  const signedIn = session?.profileId
+  const createMatter = useCallback(async (input: NewCaseInput) => {
+    const owner = input.profile_id || signedIn
+    if (!owner) throw new Error('Sign in to open a case')
+    const m = await mattersApi.createMatter({ ...input, profile_id: owner })
     change({ type: 'added', matter: m })
     toast.success('Case created')
     return m
-  }, [change])
+  }, [change, signedIn])
 
   const updateMatter = useCallback(async (input: UpdateMatterInput) => {
     const m = await mattersApi.updateMatter(input)

@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
-import type { ThemeChoice } from '../api/settings'
+import { themeChoice, type ThemeChoice } from '../api/settings'
 
 export const THEME_STORAGE_KEY = 'qbr-theme'
 const DARK_QUERY = '(prefers-color-scheme: dark)'
@@ -7,15 +7,15 @@ const DARK_QUERY = '(prefers-color-scheme: dark)'
 interface ThemeContextValue {
   theme: ThemeChoice
   resolvedTheme: 'light' | 'dark'
-  setTheme: (theme: ThemeChoice) => void
+  /** Takes the settings' text as it is stored (see themeChoice). */
+  setTheme: (theme: string) => void
 }
 
 const ThemeContext = createContext<ThemeContextValue | null>(null)
 
 function readStoredTheme(): ThemeChoice {
   try {
-    const v = window.localStorage.getItem(THEME_STORAGE_KEY)
-    if (v === 'light' || v === 'dark' || v === 'system') return v
+    return themeChoice(window.localStorage.getItem(THEME_STORAGE_KEY))
   } catch {
     // storage refused: fall back to the system
   }
@@ -48,8 +48,8 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
     return () => mql.removeEventListener('change', onChange)
   }, [theme])
 
-  const setTheme = useCallback((next: ThemeChoice) => {
-    const value: ThemeChoice = next === 'light' || next === 'dark' ? next : 'system'
+  const setTheme = useCallback((next: string) => {
+    const value = themeChoice(next)
     setThemeState(value)
     try {
       window.localStorage.setItem(THEME_STORAGE_KEY, value)

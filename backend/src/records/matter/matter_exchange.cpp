@@ -6,7 +6,7 @@ namespace tb::matter {
 
 TB_JSON_RECORD_IMPL(HandoffManifest, ::tb::json::RecordOptions(), TB_F(format_version), TB_F(app), TB_F(exported_at),
                     TB_F(matter_id), TB_F(matter_reference), TB_F(matter_title), TB_F(attached_tools),
-                    TB_F(document_count), TB_F(instructions))
+                    TB_F(document_count), TB_F(instructions), TB_F(installed_tools))
 
 TB_JSON_RECORD_IMPL(MatterExportBundle, ::tb::json::RecordOptions(), TB_F(matter), TB_F(exported_at))
 

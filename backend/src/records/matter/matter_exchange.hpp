@@ -13,7 +13,7 @@
 namespace tb::matter {
 
 // "handoff-manifest.json": what the package holds, for a person opening it
-// by hand. The import reads none of it.
+// by hand. The import reads only `installed_tools`, when it is there.
 struct HandoffManifest {
     std::int64_t format_version = 1;
     std::string app = "tollbrae";
@@ -24,6 +24,11 @@ struct HandoffManifest {
     std::vector<std::string> attached_tools;
     std::int64_t document_count = 0;
     std::string instructions;
+    // Every tool whose work the exporting installation publishes: a tool
+    // listed here without a "tool-data/" entry keeps nothing for the matter
+    // there. Packages written before the list came have none; their absent
+    // tools are left alone.
+    std::optional<std::vector<std::string>> installed_tools;
     bool operator==(const HandoffManifest&) const = default;
 };
 TB_JSON_RECORD(HandoffManifest)

@@ -4,13 +4,24 @@
 //     struct XyzCommands {
 //         static constexpr const char* prefix = "xyz";  // the commands are "xyz_get_settings", ...
 //         static constexpr auto get_settings = &get_xyz_settings;  // and the rest below (K::...)
+//         // the matter's check (its first touch setting it up), answering its meta row,
+//         // and the detail over a meta row that check read
+//         static constexpr auto set_up = &ensure_xyz_meta;
+//         static constexpr auto assemble = &assemble_xyz_detail;
+//         // true: a checklist item's save checks (and sets up) its matter before
+//         // the item is written; false: after, as a defect's resolution is
+//         static constexpr bool item_checks_matter_first = true;
 //         // true: a saved scenario announces the matter's register
 //         static constexpr bool scenario_save_announces = false;
 //     };
 // The tool registers them with CommandTable<XyzCommands>::register_in(reg)
 // in its commands file (which includes json/dispatch_bridge.hpp and
 // lib/dispatch.hpp). Reads run on the read pool; every write runs in one
-// transaction with the announcement of the register it changed.
+// transaction with the announcement of the register it changed. A save of
+// one row checks its matter once (before the row is written, or after, as the
+// tool's refusals have always come), writes the row once and announces the
+// register assembled over the meta row that check read, rather than looking
+// the matter up again to announce it.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -23,6 +34,7 @@
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 #include "services/defect_register/commit.hpp"
+#include "services/defect_register/detail.hpp"
 #include "services/defect_register/records.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
@@ -79,10 +91,12 @@ struct CommandTable {
             return saved;
         });
     }
+    // The sample's answer is the register read after its last write, and is
+    // announced as it is.
     static Result<Detail> load_sample_data(AppState& state, std::string matter_id) {
         return in_write(state, [&](db::Connection& c) -> Result<Detail> {
             TB_TRY(Detail d, K::load_sample(c, matter_id));
-            TB_TRY_VOID(K::announce(c, state, matter_id));
+            TB_TRY_VOID(K::announce_detail(c, state, d));
             return d;
         });
     }
@@ -102,27 +116,32 @@ struct CommandTable {
         return K::list_items(db.conn(), matter_id);
     }
     static Result<InvestigationItem> save_investigation_item(AppState& state, InvestigationItem item) {
-        return in_write(state, [&](db::Connection& c) -> Result<InvestigationItem> {
-            TB_TRY_VOID(K::prepare_item(c, item.matter_id));
-            TB_TRY(InvestigationItem stored, K::upsert_item(c, item));
-            TB_TRY_VOID(K::announce(c, state, stored.matter_id));
-            return stored;
-        });
+        return save_row(state, item.matter_id, K::item_checks_matter_first,
+                        [&](db::Connection& c) { return K::upsert_item(c, item); });
     }
-    // All or nothing: a refused item leaves none of the others saved.
+    // All or nothing: a refused item leaves none of the others saved. Each
+    // matter named is checked once and announced once.
     static Result<std::vector<InvestigationItem>> bulk_save_investigation_items(AppState& state,
                                                                                 std::vector<InvestigationItem> items) {
         return in_write(state, [&](db::Connection& c) -> Result<std::vector<InvestigationItem>> {
             std::vector<InvestigationItem> out;
-            std::vector<std::string> matters;
+            std::vector<std::pair<std::string, std::optional<MetaRow>>> matters;
             for (const auto& item : items) {
-                TB_TRY_VOID(K::prepare_item(c, item.matter_id));
+                auto seen = std::find_if(matters.begin(), matters.end(),
+                                         [&](const auto& m) { return m.first == item.matter_id; });
+                if (seen == matters.end()) seen = matters.insert(matters.end(), {item.matter_id, std::nullopt});
+                if (K::item_checks_matter_first && !seen->second) {
+                    TB_TRY(seen->second, K::set_up(c, item.matter_id));
+                }
                 TB_TRY(InvestigationItem stored, K::upsert_item(c, item));
-                if (std::find(matters.begin(), matters.end(), stored.matter_id) == matters.end())
-                    matters.push_back(stored.matter_id);
                 out.push_back(std::move(stored));
             }
-            for (const auto& m : matters) TB_TRY_VOID(K::announce(c, state, m));
+            for (auto& [matter_id, row] : matters) {
+                if (!row) {
+                    TB_TRY(row, K::set_up(c, matter_id));
+                }
+                TB_TRY_VOID(announce_over(c, state, matter_id, *row));
+            }
             return out;
         });
     }
@@ -134,11 +153,8 @@ struct CommandTable {
         return K::get_defect(db.conn(), id);
     }
     static Result<Defect> save_defect(AppState& state, Defect defect) {
-        return in_write(state, [&](db::Connection& c) -> Result<Defect> {
-            TB_TRY(Defect stored, K::upsert_defect(c, std::move(defect)));
-            TB_TRY_VOID(K::announce(c, state, stored.matter_id));
-            return stored;
-        });
+        const std::string matter_id = defect.matter_id;
+        return save_row(state, matter_id, true, [&](db::Connection& c) { return K::store_defect(c, std::move(defect)); });
     }
     static Result<std::vector<Defect>> list_defects(AppState& state, std::string matter_id) {
         TB_TRY(auto db, read_db(state));
@@ -160,11 +176,8 @@ struct CommandTable {
     // ---- resolutions and library
 
     static Result<Resolution> save_resolution(AppState& state, Resolution resolution) {
-        return in_write(state, [&](db::Connection& c) -> Result<Resolution> {
-            TB_TRY(Resolution stored, K::upsert_resolution(c, resolution));
-            TB_TRY_VOID(K::announce(c, state, stored.matter_id));
-            return stored;
-        });
+        return save_row(state, resolution.matter_id, false,
+                        [&](db::Connection& c) { return K::upsert_resolution(c, resolution); });
     }
     static Result<Pack> get_resolution_pack(AppState& state, std::string defect_id) {
         TB_TRY(auto db, read_db(state));
@@ -182,11 +195,11 @@ struct CommandTable {
         return K::list_scenarios(db.conn(), matter_id);
     }
     static Result<Scenario> save_scenario(AppState& state, Scenario scenario) {
-        return in_write(state, [&](db::Connection& c) -> Result<Scenario> {
-            TB_TRY(Scenario stored, K::save_scenario(c, scenario));
-            if constexpr (K::scenario_save_announces) TB_TRY_VOID(K::announce(c, state, stored.matter_id));
-            return stored;
-        });
+        if constexpr (K::scenario_save_announces)
+            return save_row(state, scenario.matter_id, false,
+                            [&](db::Connection& c) { return K::save_scenario(c, scenario); });
+        else
+            return in_write(state, [&](db::Connection& c) { return K::save_scenario(c, scenario); });
     }
     static Result<ScenarioResult> run_scenario(AppState& state, std::string scenario_id) {
         return in_write(state, [&](db::Connection& c) { return K::run_scenario(c, scenario_id); });
@@ -201,10 +214,11 @@ struct CommandTable {
         TB_TRY(auto db, read_db(state));
         return K::matter_context(db.conn(), matter_id);
     }
+    // As for the sample: the answer, read after the import's last write, is announced.
     static Result<Detail> apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
         return in_write(state, [&](db::Connection& c) -> Result<Detail> {
             TB_TRY(Detail d, K::apply_context(c, matter_id, import));
-            TB_TRY_VOID(K::announce(c, state, matter_id));
+            TB_TRY_VOID(K::announce_detail(c, state, d));
             return d;
         });
     }
@@ -216,6 +230,37 @@ struct CommandTable {
         });
     }
 
+private:
+    // The register over the meta row its save's matter check read, announced.
+    static Result<void> announce_over(db::Connection& c, AppState& state, const std::string& matter_id,
+                                      const MetaRow& row) {
+        TB_TRY(Detail d, K::assemble(c, matter_id, row));
+        return K::announce_detail(c, state, d);
+    }
+
+    // One row's save: the matter checked (on first touch set up) once,
+    // before the row is written when `check_first`, else after; the row
+    // written by `write`, which answers it as stored; and the register
+    // announced without a second look-up of the matter.
+    template <class Write>
+    static auto save_row(AppState& state, const std::string& matter_id, bool check_first, Write&& write)
+        -> decltype(write(std::declval<db::Connection&>())) {
+        using Answer = decltype(write(std::declval<db::Connection&>()));
+        return in_write(state, [&](db::Connection& c) -> Answer {
+            std::optional<MetaRow> row;
+            if (check_first) {
+                TB_TRY(row, K::set_up(c, matter_id));
+            }
+            TB_TRY(auto stored, write(c));
+            if (!row) {
+                TB_TRY(row, K::set_up(c, matter_id));
+            }
+            TB_TRY_VOID(announce_over(c, state, matter_id, *row));
+            return stored;
+        });
+    }
+
+public:
     template <class Registry>
     static void register_in(Registry& reg) {
         const std::string p = std::string(K::prefix) + "_";

@@ -394,12 +394,19 @@ inline Result<std::string> resolution_matter(db::Connection& c, const Tables& t,
                            db::col_text, resolution_id);
 }
 
+// A resolution cures a defect of its own matter: one naming a live defect of
+// another matter is refused (it would show in that matter's packs and count
+// in this one's work). A defect id that names no defect is left to the
+// table's foreign key.
 template <class Res>
 Result<Res> upsert_resolution(db::Connection& c, const Tables& t, const Res& r) {
     const std::string table = t.table("resolutions");
     const std::string now = db::now_rfc3339();
     TB_TRY(const std::string id, db::id_for_save(r.id));
     TB_TRY_VOID(refuse_other_matter(c, t, "resolutions", "Resolution", id, r.matter_id));
+    TB_TRY(auto defect_matter, live_defect_matter(c, t, r.defect_id));
+    if (defect_matter && *defect_matter != r.matter_id)
+        return AppError::validation("Defect " + r.defect_id + " not found in this matter");
     const std::string type(json::enum_name(r.resolution_type));
     TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table + " WHERE id = ?1", db::col_flag, id));
     if (exists) {

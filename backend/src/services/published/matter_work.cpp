@@ -567,6 +567,22 @@ bool is_matter_work_document(std::string_view text) {
     return v.is_object() && v.contains("matter_work_format");
 }
 
+std::vector<std::string> tools_sent_empty(const std::vector<std::string>& listed, const std::set<std::string>& sent) {
+    std::vector<std::string> out;
+    for (const auto& tool_id : listed)
+        if (!sent.count(tool_id) && publishes_matter_work(tool_id) &&
+            std::find(out.begin(), out.end(), tool_id) == out.end())
+            out.push_back(tool_id);
+    return out;
+}
+
+std::string empty_matter_work(std::string_view tool_id, const std::string& matter_id) {
+    matter::MatterWorkDocument doc;
+    doc.tool_id = std::string(tool_id);
+    doc.matter_id = matter_id;
+    return json::to_text(doc);
+}
+
 namespace {
 
 // One work of a batch as it is being restored.
@@ -734,7 +750,14 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     RestoredWork done;
     std::vector<Incoming> batch;
     batch.reserve(works_in.size());
+    // A tool that keeps nothing for a matter brings no rows: it only has the
+    // matter's rows here removed, below.
+    std::vector<const WorkToRestore*> emptied;
     for (const auto& in : works_in) {
+        if (in.keeps_nothing) {
+            emptied.push_back(&in);
+            continue;
+        }
         TB_TRY(Incoming b, read_incoming(c, l, in));
         batch.push_back(std::move(b));
     }
@@ -789,18 +812,29 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     // By tool: the matters of the batch, and those whose rows the package
     // replaces (a row deleted where the newer copy was made goes here too).
     struct OfTool {
-        const Incoming* first = nullptr;
-        std::vector<std::string> matters, replaced;
-        std::set<std::string> tables;  // the tables the works hold rows of
+        const std::vector<OwnedTable>* owned = nullptr;
+        std::vector<std::string> matters, replaced;  // `matters`: those whose work brought rows to check
+        std::set<std::string> tables;                // the tables the works hold rows of
     };
     std::map<std::string, OfTool> by_tool;
     for (const auto& b : batch) {
         OfTool& t = by_tool[b.w.tool_id];
-        if (!t.first) t.first = &b;
+        t.owned = b.owned;
         t.matters.push_back(b.in->matter_id);
         if (b.in->replaces) t.replaced.push_back(b.in->matter_id);
         for (const auto& [name, rows] : b.doc.tables)
             if (b.by_name.count(name)) t.tables.insert(name);
+    }
+    for (const WorkToRestore* in : emptied) {
+        const std::string tool_id(in->tool_id);
+        auto at = by_tool.find(tool_id);
+        if (at == by_tool.end()) {
+            auto w = works().find(tool_id);
+            if (!w) return AppError::validation("The tool " + tool_id + " keeps no work of its own to restore");
+            TB_TRY(const std::vector<OwnedTable>* owned, owned_tables(c, l, *w));
+            at = by_tool.emplace(tool_id, OfTool{owned, {}, {}, {}}).first;
+        }
+        if (in->replaces) at->second.replaced.push_back(in->matter_id);
     }
     // Which rows go is settled before any goes: a row hanging from one of
     // the matter's rows is found through that row.
@@ -808,7 +842,7 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     for (const auto& [tool_id, t] : by_tool) {
         if (t.replaced.empty()) continue;
         const std::string ids_json = Json(t.replaced).dump();
-        for (const auto& table : *t.first->owned) {
+        for (const auto& table : *t.owned) {
             TB_TRY(auto rows, rows_of(c, table, ids_json));
             const auto& kept = written[&table];
             std::vector<std::int64_t> gone;
@@ -828,8 +862,9 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     // Checked here, not left to the commit: a document that cannot stand is
     // refused with its reason and takes nothing else with it.
     for (const auto& [tool_id, t] : by_tool) {
+        if (t.matters.empty()) continue;
         const std::string ids_json = Json(t.matters).dump();
-        for (const auto& table : *t.first->owned) {
+        for (const auto& table : *t.owned) {
             if (!t.tables.count(table.name)) continue;
             TB_TRY(auto rows, rows_of(c, table, ids_json));
             TB_TRY_VOID(check_links(c, l, tool_id, table.name, rows));

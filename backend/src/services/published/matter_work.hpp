@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,6 +89,17 @@ Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matte
 // summary an older package carries.
 bool is_matter_work_document(std::string_view text);
 
+// A matter's copy leaves out a tool that keeps nothing for the matter, so it
+// also lists every tool whose work the sending installation publishes: one
+// listed but absent keeps nothing there, which a tool the sender does not
+// have (not listed) never says. Of the `listed` tools, those that publish
+// their work here too and are not among `sent`.
+std::vector<std::string> tools_sent_empty(const std::vector<std::string>& listed, const std::set<std::string>& sent);
+
+// The document of a tool that keeps nothing for the matter, as the change
+// that clears its rows (WorkToRestore::nothing) is recorded.
+std::string empty_matter_work(std::string_view tool_id, const std::string& matter_id);
+
 // The matter's documents as this installation holds them, by file name: a
 // restored row's stored path whose file name is here points at the copy
 // here, and a row that points at one of the matter's documents points at
@@ -120,6 +132,13 @@ struct WorkToRestore {
     std::string_view document_text;
     const PlacedDocuments* documents = nullptr;  // none: no documents placed here
     bool replaces = false;                       // as for restore_matter_work
+    // No document: the tool keeps nothing for the matter in the newer copy
+    // (tools_sent_empty), so the matter's rows of its tables go here.
+    bool keeps_nothing = false;
+
+    static WorkToRestore nothing(std::string_view tool_id, std::string matter_id) {
+        return WorkToRestore{tool_id, std::move(matter_id), {}, nullptr, true, true};
+    }
 };
 
 // The same for many works at once (several matters, several tools): one

@@ -17,6 +17,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/published/matter_work.hpp"
+#include "services/write_pieces.hpp"
 
 namespace tb::sync {
 
@@ -43,6 +44,11 @@ Json payload_of(const std::optional<std::string>& text) {
     return payload.is_discarded() ? Json(nullptr) : payload;
 }
 
+// Beside a whole matter's `tools`: every tool whose work this installation
+// publishes, so that the receiver can tell a tool that now keeps nothing for
+// the matter (listed, not in `tools`) from one this installation does not have.
+constexpr const char* kInstalledTools = "installed_tools";
+
 // `tools` is left out for every record but a matter that travels whole.
 std::string file_text_of(const std::string& entity_type, const std::string& entity_id, const std::string& operation,
                          Json payload, const std::string& mirrored_at, const Json* tools = nullptr) {
@@ -52,7 +58,10 @@ std::string file_text_of(const std::string& entity_type, const std::string& enti
     doc["mirrored_at"] = mirrored_at;
     doc["operation"] = operation;
     doc["payload"] = std::move(payload);
-    if (tools) doc["tools"] = *tools;
+    if (tools) {
+        doc["tools"] = *tools;
+        doc[kInstalledTools] = published::matter_work_tool_ids();
+    }
     // nlohmann keeps object members in byte order of their keys, nested ones too.
     std::string compact;
     tb::json::write_value(compact, doc);
@@ -220,14 +229,13 @@ Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& e
 
 Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
                                       const std::string& at) {
-    for (std::size_t from = 0; from < entry_ids.size(); from += kMarkPiece) {
-        const std::vector<std::string> piece(entry_ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                             entry_ids.begin() +
-                                                 static_cast<std::ptrdiff_t>(std::min(entry_ids.size(), from + kMarkPiece)));
-        TB_TRY(auto db, state.lock_db());
-        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) { return mark_processed(c, piece, at); }));
-    }
-    return {};
+    return write_in_batches(state, entry_ids.size(), kMarkPiece,
+                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                const std::vector<std::string> piece(
+                                    entry_ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                    entry_ids.begin() + static_cast<std::ptrdiff_t>(to));
+                                return mark_processed(c, piece, at);
+                            });
 }
 
 Result<Snapshot> read_snapshot(const fs::path& file) {
@@ -260,9 +268,20 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
     }
     if (fits) {
         if (auto it = doc.find("payload"); it != doc.end()) payload = *it;
-        if (auto it = doc.find("tools"); it != doc.end() && it->is_object())
-            for (const auto& [tool_id, work] : it->items())
+        if (auto it = doc.find("tools"); it != doc.end() && it->is_object()) {
+            std::set<std::string> sent;
+            for (const auto& [tool_id, work] : it->items()) {
+                sent.insert(tool_id);
                 if (work.is_object()) s.tools[tool_id] = work.dump();
+            }
+            // An older file lists nothing: its absent tools are left as they are.
+            if (auto listed = doc.find(kInstalledTools); listed != doc.end() && listed->is_array()) {
+                std::vector<std::string> ids;
+                for (const auto& t : *listed)
+                    if (t.is_string()) ids.push_back(t.get<std::string>());
+                s.emptied_tools = published::tools_sent_empty(ids, sent);
+            }
+        }
     } else {
         // Not a change file's shape: the whole document is taken for the matter.
         entity_id.reset();
@@ -376,6 +395,12 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
     for (const auto& [tool_id, work] : s.tools)
         if (published::publishes_matter_work(tool_id))
             TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout, replaces));
+    if (!replaces || s.emptied_tools.empty()) return {};
+    std::optional<published::WorkLayout> own_layout;
+    if (!layout) layout = &own_layout.emplace();
+    std::vector<published::WorkToRestore> emptied;
+    for (const auto& tool_id : s.emptied_tools) emptied.push_back(published::WorkToRestore::nothing(tool_id, m.id));
+    TB_TRY_VOID(published::restore_matter_works(c, emptied, *layout));
     return {};
 }
 
@@ -395,6 +420,7 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
         for (const auto& [tool_id, work] : s->tools)
             if (published::publishes_matter_work(tool_id))
                 works.push_back(published::WorkToRestore{tool_id, m.id, work, nullptr, true});
+        for (const auto& tool_id : s->emptied_tools) works.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     }
     if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
     return {};
@@ -437,40 +463,34 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
             case Take::import: taken.push_back(&s); break;
         }
     }
-    if (taken.empty()) return n;
     // All the newer copies together; when one of them cannot be taken, each
     // is taken on its own, so that only that one is passed over.
-    auto together = db::in_transaction(c, [&](db::Connection& inner) { return import_many(inner, taken, *layout); });
-    if (together.ok()) {
-        n.imported += taken.size();
-        return n;
-    }
-    for (const Snapshot* s : taken) {
-        auto one = db::in_transaction(c, [&](db::Connection& inner) { return import_one(inner, *s, true, layout); });
-        if (!one.ok()) {
-            report("the copy of matter " + s->matter_id + " could not be taken: " + one.error().message() +
-                   "; passed over");
-            ++n.skipped;
-            continue;
-        }
-        ++n.imported;
-    }
+    TB_TRY(const std::size_t imported, write_together_or_each(
+                                           c, taken.size(),
+                                           [&](db::Connection& inner) { return import_many(inner, taken, *layout); },
+                                           [&](db::Connection& inner, std::size_t i) {
+                                               return import_one(inner, *taken[i], true, layout);
+                                           },
+                                           [&](std::size_t i, const AppError& why) {
+                                               report("the copy of matter " + taken[i]->matter_id +
+                                                      " could not be taken: " + why.message() + "; passed over");
+                                           }));
+    n.imported += imported;
+    n.skipped += taken.size() - imported;
     return n;
 }
 
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
     published::WorkLayout layout;
     ImportCounts n;
-    for (std::size_t from = 0; from < snapshots.size(); from += kImportBatch) {
-        const auto batch = snapshots.subspan(from, std::min(kImportBatch, snapshots.size() - from));
-        TB_TRY(auto db, state.lock_db());
-        TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) {
-            return apply_snapshots(c, batch, &layout);
-        }));
-        n.imported += counts.imported;
-        n.skipped += counts.skipped;
-        n.deleted += counts.deleted;
-    }
+    TB_TRY_VOID(write_in_batches(state, snapshots.size(), kImportBatch,
+                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                     TB_TRY(auto counts, apply_snapshots(c, snapshots.subspan(from, to - from), &layout));
+                                     n.imported += counts.imported;
+                                     n.skipped += counts.skipped;
+                                     n.deleted += counts.deleted;
+                                     return {};
+                                 }));
     return n;
 }
 

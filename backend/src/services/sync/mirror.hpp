@@ -82,6 +82,10 @@ struct Snapshot {
     std::optional<matter::Matter> matter;  // an update's payload
     // The work of the matter's tools that came with it, by tool id.
     std::map<std::string, std::string> tools;
+    // The tools the file lists among the sender's but carries nothing of:
+    // they keep nothing for the matter there, so a newer copy clears their
+    // rows here. None from an older file, which lists no tools.
+    std::vector<std::string> emptied_tools;
 };
 
 // Reads one matter change file. Other "Matter snapshot missing payload: …",

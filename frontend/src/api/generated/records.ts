@@ -2689,6 +2689,7 @@ export interface HandoffManifest {
   attached_tools: string[]
   document_count: number
   instructions: string
+  installed_tools: string[] | null
 }
 
 export interface HealthIssue {

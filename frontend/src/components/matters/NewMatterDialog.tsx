@@ -2,7 +2,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { useQuery } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
-import { createClient, mattersApi, searchClients, type Client } from '../../api/matters'
+import { createClient, mattersApi, searchClients, type Client, type MatterType } from '../../api/matters'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog'
@@ -59,7 +59,7 @@ export function NewMatterDialog() {
 
   const [mode, setMode] = useState<WizardMode>('simple')
   const [step, setStep] = useState<WizardStep>('type')
-  const [matterType, setMatterType] = useState('residential_purchase')
+  const [matterType, setMatterType] = useState<MatterType>('residential_purchase')
   const [clientQuery, setClientQuery] = useState('')
   const [searchText, setSearchText] = useState('')
   const [selectedClient, setSelectedClient] = useState<Client | null>(null)
@@ -177,7 +177,7 @@ export function NewMatterDialog() {
               ))}
             </div>
             <Field id="nm-type" label="File type">
-              <Select id="nm-type" value={matterType} onChange={(e) => setMatterType(e.target.value)}>
+              <Select id="nm-type" value={matterType} onChange={(e) => setMatterType(e.target.value as MatterType)}>
                 <optgroup label="Conveyancing">{conveyancing.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
                 <optgroup label="General">{general.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
               </Select>

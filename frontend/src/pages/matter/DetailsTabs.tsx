@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react'
 import { CalendarDays } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { updateClient, type CaseProfile, type KeyDateKey, type Matter, type MatterHub } from '../../api/matters'
+import { updateClient, type CaseProfile, type KeyDateKey, type Matter, type MatterHub, type MatterStage, type MatterType } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -77,14 +77,14 @@ export function DetailsTab({ matter, hub, editing, toolOnMatter }: TabProps & { 
           </div>
           <div className="grid gap-4 sm:grid-cols-2">
             <Field id="d-type" label="Case type">
-              <Select id="d-type" value={matterTypeOptions.some((o) => o.id === hub.matter_type && o.group !== 'non_conveyancing') ? hub.matter_type : ''} onChange={(e) => { setHub({ ...hub, matter_type: e.target.value }); void saveMatter({ id: matter.id, matter_type: e.target.value }) }}>
+              <Select id="d-type" value={matterTypeOptions.some((o) => o.id === hub.matter_type && o.group !== 'non_conveyancing') ? hub.matter_type : ''} onChange={(e) => { const matter_type = e.target.value as MatterType; setHub({ ...hub, matter_type }); void saveMatter({ id: matter.id, matter_type }) }}>
                 <option value="" disabled hidden />
                 <optgroup label="General">{matterTypeOptions.filter((o) => o.group === 'general').map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
                 <optgroup label="Conveyancing">{matterTypeOptions.filter((o) => o.group === 'conveyancing').map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
               </Select>
             </Field>
             <Field id="d-stage" label="Stage">
-              <Select id="d-stage" value={hub.stage} onChange={(e) => { setHub({ ...hub, stage: e.target.value }); void saveMatter({ id: matter.id, stage: e.target.value }) }}>
+              <Select id="d-stage" value={hub.stage} onChange={(e) => { const stage = e.target.value as MatterStage; setHub({ ...hub, stage }); void saveMatter({ id: matter.id, stage }) }}>
                 {Object.entries(matterStageLabels).map(([v, l]) => <option key={v} value={v}>{l}</option>)}
               </Select>
             </Field>

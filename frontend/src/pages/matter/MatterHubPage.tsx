@@ -1,7 +1,7 @@
 import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import { attachMatterTool, detachMatterTool, mattersApi, type MatterFile, type MatterHub } from '../../api/matters'
+import { attachMatterTool, detachMatterTool, mattersApi, type MatterFile, type MatterHub, type MatterStatus } from '../../api/matters'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
@@ -200,7 +200,7 @@ export function MatterHubPage() {
               ) : (
                 <div>
                   <Label htmlFor="hub-status" className="sr-only">Status</Label>
-                  <Select id="hub-status" className="w-36" value={matter.status} onChange={(e) => void saveMatter({ id: matter.id, status: e.target.value })}>
+                  <Select id="hub-status" className="w-36" value={matter.status} onChange={(e) => void saveMatter({ id: matter.id, status: e.target.value as MatterStatus })}>
                     {Object.entries(matterStatusLabels).map(([v, l]) => <option key={v} value={v}>{l}</option>)}
                   </Select>
                 </div>

@@ -6,7 +6,7 @@ import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { AlertTriangle, Building2, CheckCircle2, Cloud, Database, Download, FileText, FolderOpen, Image as ImageIcon, ImagePlus, Palette, Users, Wrench, type LucideIcon } from 'lucide-react'
 import { checkForUpdates, getLibreofficeStatus } from '../../api/system'
-import { getDefaultExportsPath, type AppSettings, type ThemeChoice } from '../../api/settings'
+import { getDefaultExportsPath, themeChoice, type AppSettings, type ThemeChoice } from '../../api/settings'
 import { PageHeader } from '../../components/layout/PageHeader'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -117,7 +117,7 @@ export function AppSettingsPage() {
         ) : (
           <Card>
             <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Theme for the companion shell.</CardDescription></CardHeader>
-            <CardContent><ThemeSelect value={draft.appearance.theme} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} /></CardContent>
+            <CardContent><ThemeSelect value={themeChoice(draft.appearance.theme)} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} /></CardContent>
           </Card>
         )}
       </div>
@@ -333,7 +333,7 @@ export function AppSettingsPage() {
           <Card>
             <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Customise the look and feel of the application.</CardDescription></CardHeader>
             <CardContent className="space-y-6">
-              <ThemeSelect value={draft.appearance.theme} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} />
+              <ThemeSelect value={themeChoice(draft.appearance.theme)} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} />
               <div className="space-y-2">
                 <p className="text-sm font-medium">Accent colour</p>
                 <p className="text-xs text-muted-foreground">Choose a colour scheme for buttons, sidebar, and highlights. Firm colours use your branding palette.</p>

@@ -2,55 +2,26 @@
 // register's set under the farm's prefix, then the farm's own (the holding's
 // entitlements, stored resolutions and their pushes, firm Word uploads and
 // the archive search as the viewer sees it), each declared with its argument
-// keys in the back end's order, and the records only the farm carries.
+// keys in the back end's order, and the records only the farm carries, as
+// the back end describes them.
 import { command } from '../../api/command'
 import { defectRegisterCommands } from '../../api/defectRegister'
+import type * as records from '../../api/generated/records'
 import type { RegisterRecords } from '../../components/defectRegister/commands'
-import type {
-  ArchiveEntry, ArchiveFilter, PushResult, RegisterDefect, RegisterDetail, Resolution, TemplateUploadResult, WipSummaryCounts,
-} from '../../components/defectRegister/types'
+import type { ArchiveEntry, ArchiveFilter, PushResult, Resolution, TemplateUploadResult } from '../../components/defectRegister/types'
 
 export type * from '../../components/defectRegister/types'
-export type FarmDefect = RegisterDefect
+export type FarmDefect = records.FarmTrans
 
-export interface LpisParcel { parcel_id: string; hectares: number; land_use: string | null }
-export interface BpsEntitlement { payment_id: string; scheme_year: string; hectares_claimed: number }
+export type LpisParcel = records.LpisParcel
+export type BpsEntitlement = records.BpsEntitlement
+export type EntitlementsInfo = records.EntitlementsInfo
+export type EntitlementIssue = records.EntitlementIssue
+export type EntitlementValidation = records.EntitlementValidation
+export type RecentDocument = records.AftRecentDocument
 
-export interface EntitlementsInfo {
-  total_hectares_declared: number
-  total_hectares_folio: number | null
-  lpis_parcels: LpisParcel[]
-  bps_entitlements: BpsEntitlement[]
-  single_farm_payment_ref: string | null
-  nitrates_zone: string | null
-  forestry_present: boolean
-  forestry_licence_ref: string | null
-  notes: string | null
-}
-
-export interface EntitlementIssue { code: string; message: string; severity: 'error' | 'warning' | 'info'; field: string | null }
-export interface EntitlementValidation {
-  valid: boolean
-  issues: EntitlementIssue[]
-  lpis_total_ha: number
-  bps_total_ha: number
-  hectare_variance: number
-}
-
-export interface WipSummary extends WipSummaryCounts {
-  total_investigation_items: number
-  items_clear: number
-  items_with_issues: number
-  resolutions_draft: number
-  resolutions_pushed: number
-}
-
-export interface AftDetail extends RegisterDetail {
-  entitlements: EntitlementsInfo
-  wip: WipSummary
-  recent_documents: { id: string; matter_id: string; template_id: string; template_key: string; title: string; file_path: string | null; created_at: string }[]
-  suggestions: { template_id: string; template_key: string; title: string; category: string; reason: string; priority: number }[]
-}
+/** A matter's farm record: every key is read and sent. */
+export type AftDetail = records.AftMatterDetail
 
 const register = defectRegisterCommands<RegisterRecords<AftDetail>>('aft')
 const commands = {

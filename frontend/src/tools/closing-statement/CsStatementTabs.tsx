@@ -10,7 +10,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Input, Label } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import * as cs from './api'
-import type { WhatIfResult, WhatIfScenario } from './api'
+import type { WhatIfResult, WhatIfScenarioInput } from './api'
 import { deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './rules'
 import { AmountField, OptionalAmountField, StatementSummaryCard, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
@@ -100,7 +100,7 @@ export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) 
 
 export function WhatIfTab({ detail: d }: CsTabProps) {
   const limit = d.mode === 'full' ? 10 : 1
-  const [scenarios, setScenarios] = useState<WhatIfScenario[]>(() =>
+  const [scenarios, setScenarios] = useState<WhatIfScenarioInput[]>(() =>
     (d.what_if.length ? d.what_if : [newScenario(0, d.meta.completion_date)]).map(({ id, label, completion_date }) => ({ id, label, completion_date })))
   const [result, setResult] = useState<WhatIfResult | null>(null)
   const used = scenarios.slice(0, limit)
@@ -109,7 +109,7 @@ export function WhatIfTab({ detail: d }: CsTabProps) {
     onSuccess: setResult,
     onError: () => setResult(null),
   })
-  const set = (id: string, change: Partial<WhatIfScenario>) => setScenarios((all) => all.map((s) => (s.id === id ? { ...s, ...change } : s)))
+  const set = (id: string, change: Partial<WhatIfScenarioInput>) => setScenarios((all) => all.map((s) => (s.id === id ? { ...s, ...change } : s)))
   return (
     <div className="space-y-4">
       <div>

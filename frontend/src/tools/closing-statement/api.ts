@@ -3,6 +3,7 @@
 // plain number.
 import { command, noArgs } from '../../api/command'
 import type * as records from '../../api/generated/records'
+import type { CommandInput } from '../../api/recordInput'
 
 export type CsMode = records.CsMode
 export type PaidBy = records.PaidBy
@@ -16,57 +17,27 @@ export type CsWarningSeverity = records.CsWarningSeverity
 
 export type CsMeta = records.CsMeta
 export type CsParties = records.CsParties
-export interface CsPurchase { price: number; deposit_paid: number; deposit_holder?: string | null }
+export type CsPurchase = records.CsPurchase
 export type DisbursementLine = records.DisbursementLine
 export type CsFees = records.CsFees
-export interface StampDutyRef {
-  amount?: number | null
-  source?: StampDutySource | null
-  manual_override: boolean
-  notes?: string | null
-  execution_date?: string | null
-}
+export type StampDutyRef = records.StampDutyRef
 export type ApportionmentBand = records.ApportionmentBand
 export type ApportionmentCalculation = records.ApportionmentCalculation
 export type ApportionmentLine = records.ClosingApportionmentLine
 export type MortgageCalculation = records.MortgageCalculation
-export interface MortgageRedemption {
-  id: string
-  lender: string
-  account_number?: string | null
-  redemption_figure: number
-  redemption_date?: string | null
-  daily_interest_rate?: number | null
-  interest_rate_type: InterestRateType
-  confirmed: boolean
-  calculation?: MortgageCalculation | null
-}
+export type MortgageRedemption = records.MortgageRedemption
 export type StatementLine = records.StatementLine
 export type StatementSnapshot = records.StatementSnapshot
 export type ChecklistItem = records.ClosingChecklistItem
-export interface WhatIfScenario { id: string; label: string; completion_date: string; snapshot?: StatementSnapshot | null }
-export interface CsDetail {
-  schema_version: number
-  matter_id: string
-  mode: CsMode
-  meta: CsMeta
-  parties: CsParties
-  purchase: CsPurchase
-  apportionments: ApportionmentLine[]
-  mortgages: MortgageRedemption[]
-  stamp_duty: StampDutyRef
-  fees: CsFees
-  statement: StatementSnapshot | null
-  checklist: ChecklistItem[]
-  what_if: WhatIfScenario[]
-  created_at: string
-  updated_at: string
-}
+export type WhatIfScenario = records.WhatIfScenario
+/** A scenario as a comparison is asked for: its figures come with the answer. */
+export type WhatIfScenarioInput = CommandInput<records.WhatIfScenario>
+export type CsDetail = records.CsDetail
 export type CsWarning = records.CsWarning
 export type ChecklistEvaluation = records.ChecklistEvaluation
-export interface CsCalculationResult { detail: CsDetail; warnings: CsWarning[] }
+export type CsCalculationResult = records.CsCalculationResult
 export type CsPreview = records.CsPreview
-export interface WhatIfResult { scenarios: WhatIfScenario[]; baseline_balance: number }
+export type WhatIfResult = records.WhatIfResult
 export type MatterContextImport = records.ClosingMatterContextImport
 export type CsVersion = records.CsVersion
 export type CsSettings = records.CsSettings
@@ -101,7 +72,7 @@ export function applyContext(matterId: string, candidate: MatterContextImport): 
   return commands.applyContext({ matterId, import: candidate })
 }
 export function calculate(detail: CsDetail): Promise<CsCalculationResult> { return commands.calculate({ detail }) }
-export function whatIf(detail: CsDetail, scenarios: WhatIfScenario[]): Promise<WhatIfResult> { return commands.whatIf({ detail, scenarios }) }
+export function whatIf(detail: CsDetail, scenarios: WhatIfScenarioInput[]): Promise<WhatIfResult> { return commands.whatIf({ detail, scenarios }) }
 export function evaluateChecklist(matterId: string): Promise<ChecklistEvaluation> { return commands.evaluateChecklist({ matterId }) }
 export function listWarnings(matterId: string): Promise<CsWarning[]> { return commands.listWarnings({ matterId }) }
 export function getPreviewHtml(matterId: string): Promise<CsPreview> { return commands.getPreviewHtml({ matterId }) }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountShown, calculationInputs, deltaText, isIncomeLine, newDocument, optionalAmount, outgoingCatalogue, requiredAmount, textOrNull, withCalculation } from './rules'
+import { amountShown, calculationInputs, deltaText, isIncomeLine, newDocument, newMortgage, optionalAmount, outgoingCatalogue, requiredAmount, textOrNull, withCalculation } from './rules'
 
 describe('closing statement rules', () => {
   it('keeps the field rules: required amounts fall to 0, optional ones to null, texts to null', () => {
@@ -47,5 +47,15 @@ describe('closing statement rules', () => {
     const newer = { ...typed, purchase: { ...typed.purchase, price: 3500000 } }
     expect(withCalculation(newer, calculated)).toBe(newer)
     expect(withCalculation(typed, null)).toBe(typed)
+  })
+
+  it("shows an added mortgage's calculation as soon as it comes: the new row has every member the answer has", () => {
+    const d = { ...newDocument('m1'), mortgages: [{ ...newMortgage(), lender: 'AIB', redemption_figure: 388000 }] }
+    // The row as the back end writes it back: each member, in its order.
+    const answer = { ...d, mortgages: [{
+      id: d.mortgages[0].id, lender: 'AIB', account_number: null, redemption_figure: 388000, redemption_date: null, daily_interest_rate: null,
+      interest_rate_type: 'euro_per_day' as const, confirmed: false, calculation: { days_to_completion: 0, accrued_interest: 0, total_redemption: 388000 },
+    }] }
+    expect(withCalculation(d, answer).mortgages[0].calculation?.total_redemption).toBe(388000)
   })
 })

@@ -3,7 +3,7 @@
 // as the screens show it, and the tab of a path.
 import { newId } from '../../lib/ids'
 import type {
-  ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsMode, MortgageRedemption, WhatIfScenario,
+  ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsMode, MortgageRedemption, WhatIfScenarioInput,
 } from './api'
 
 /** A random id for a new line, mortgage, disbursement or scenario. */
@@ -77,7 +77,10 @@ export function newLine(entry: CatalogEntry, completionDate: string | null, now 
 }
 
 export function newMortgage(): MortgageRedemption {
-  return { id: uuid(), lender: '', redemption_figure: 0, interest_rate_type: 'euro_per_day', confirmed: false }
+  return {
+    id: uuid(), lender: '', account_number: null, redemption_figure: 0, redemption_date: null, daily_interest_rate: null,
+    interest_rate_type: 'euro_per_day', confirmed: false, calculation: null,
+  }
 }
 
 export function defaultChecklist(): ChecklistItem[] {
@@ -96,14 +99,14 @@ export function newDocument(matterId: string, now = new Date()): CsDetail {
     schema_version: 1, matter_id: matterId, mode: 'quick',
     meta: { completion_date: null, property_address: null, currency: 'EUR', rules_version: RULES_VERSION, vendor_liable_notice: VENDOR_LIABLE_NOTICE, simple_view: false },
     parties: { purchaser: null, vendor: null, vendor_solicitor: null },
-    purchase: { price: 0, deposit_paid: 0 },
+    purchase: { price: 0, deposit_paid: 0, deposit_holder: null },
     apportionments: outgoingCatalogue.filter((e) => e.quickDefault).map((e) => newLine(e, null, now)),
-    mortgages: [], stamp_duty: { manual_override: false }, fees: { legal_fee: 0, vat_rate: 23, disbursements: [] },
+    mortgages: [], stamp_duty: { amount: null, source: null, manual_override: false, notes: null, execution_date: null }, fees: { legal_fee: 0, vat_rate: 23, disbursements: [] },
     statement: null, checklist: defaultChecklist(), what_if: [], created_at: stamp, updated_at: stamp,
   }
 }
 
-export function newScenario(index: number, completionDate: string | null): WhatIfScenario {
+export function newScenario(index: number, completionDate: string | null): WhatIfScenarioInput {
   return { id: uuid(), label: index === 0 ? 'Alternate completion' : `Scenario ${index + 1}`, completion_date: completionDate ?? '' }
 }
 

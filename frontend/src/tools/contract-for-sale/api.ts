@@ -4,136 +4,37 @@
 // as empty text.
 import { command, noArgs } from '../../api/command'
 import type * as records from '../../api/generated/records'
+import type { DeepCommandInput } from '../../api/recordInput'
 
-export interface Party {
-  id: string
-  fullName: string
-  address: string
-  phone: string
-  email: string
-  ppsNumber?: string | null
-  capacity?: string | null
-}
-
-export interface FirmDetails {
-  firmName: string
-  address: string
-  dx?: string | null
-  phone: string
-  email: string
-}
-
-export interface SolicitorDetails {
-  vendor: FirmDetails
-  purchaser: FirmDetails
-  handlingSolicitor?: string | null
-}
-
+// The workspace keeps the contract as the save reads it: a new party, a lease
+// not yet filled in or a deposit with no amount leave those members out. What
+// the back end answers is the whole record, which is one of these.
+export type Party = DeepCommandInput<records.CfsParty>
+export type FirmDetails = DeepCommandInput<records.FirmDetails>
+export type SolicitorDetails = DeepCommandInput<records.CfsSolicitorDetails>
 export type Folio = records.CfsFolio
+export type LeaseholdDetails = DeepCommandInput<records.LeaseholdDetails>
+export type PlanningDetails = DeepCommandInput<records.PlanningDetails>
+export type BerDetails = DeepCommandInput<records.BerDetails>
+export type PropertyDetails = DeepCommandInput<records.PropertyDetails>
+export type DepositDetails = DeepCommandInput<records.DepositDetails>
+export type TransactionDetails = DeepCommandInput<records.TransactionDetails>
+export type SearchItem = DeepCommandInput<records.CfsSearchItem>
+export type Apportionment = DeepCommandInput<records.Apportionment>
+export type OptionalSections = DeepCommandInput<records.OptionalSections>
+export type MatterPayload = DeepCommandInput<records.MatterPayload>
 
-export interface LeaseholdDetails {
-  leaseDate?: string | null
-  lessorName?: string | null
-  termOfLease?: string | null
-  groundRentAmount?: number | null
-  groundRentFrequency?: string | null
-  unexpiredTerm?: string | null
-}
-
-export interface PlanningDetails {
-  planningPermissionRef?: string | null
-  complianceCertificate?: string | null
-  fireSafetyCertificate?: string | null
-}
-
-export interface BerDetails {
-  rating?: string | null
-  berNumber?: string | null
-  dateOfIssue?: string | null
-  assessor?: string | null
-}
-
-export interface PropertyDetails {
-  address: string
-  folios: Folio[]
-  registeredOwners: string[]
-  description: string
-  propertyType: string
-  tenure: string
-  leasehold?: LeaseholdDetails | null
-  ber?: BerDetails | null
-  planning?: PlanningDetails | null
-  buildType: string
-  fixturesFittings: string
-  titleType: string
-}
-
-export interface DepositDetails {
-  amount?: number | null
-  paymentMethod?: string | null
-  paymentDate?: string | null
-}
-
-export interface TransactionDetails {
-  purchasePrice?: number | null
-  currency: string
-  deposit: DepositDetails
-  balanceDue?: number | null
-  proposedCompletionDate?: string | null
-  keysPossession?: string | null
-}
-
-export type SelectedCondition = records.SelectedCondition
-
-export type SpecialConditionsData = records.SpecialConditionsData
+export type SelectedCondition = DeepCommandInput<records.SelectedCondition>
+export type SpecialConditionsData = DeepCommandInput<records.SpecialConditionsData>
 
 export type SearchStatus = records.SearchStatus
 
-export interface SearchItem {
-  id: string
-  templateId: string
-  category: string
-  title: string
-  description?: string | null
-  status: SearchStatus | string
-  notes: string
-  sortOrder: number
-}
-
-export interface Apportionment {
-  id: string
-  description: string
-  amount?: number | null
-  paidBy: string
-}
-
 export type StampDutyHelper = records.StampDutyHelper
-
-export interface OptionalSections {
-  vendorUndertakings?: string | null
-  apportionments: Apportionment[]
-  insurance?: string | null
-  stampDuty?: StampDutyHelper | null
-}
-
-export interface MatterPayload {
-  sellers: Party[]
-  buyers: Party[]
-  property: PropertyDetails
-  transaction: TransactionDetails
-  solicitors: SolicitorDetails
-  specialConditions: SpecialConditionsData
-  searches: SearchItem[]
-  optional: OptionalSections
-}
 
 export type ContractSummary = records.ContractSummary
 
-/** The contract as the workspace shows it. */
-export interface ContractMatter {
-  summary: ContractSummary
-  data: MatterPayload
-}
+/** The contract as the workspace shows and edits it. */
+export type ContractMatter = Omit<records.ContractMatter, 'data'> & { data: MatterPayload }
 
 export type LibraryCondition = records.LibraryCondition
 

@@ -100,12 +100,9 @@ export function ReliefQuestions({ beneficiary, index, onChange }: { beneficiary:
                       value={answers.agricultural_assets_pct == null ? '' : String(answers.agricultural_assets_pct)}
                       onChange={(e) => {
                         const text = e.target.value
-                        onChange((b) => {
-                          const next = { ...b.relief_answers }
-                          if (text.trim() === '') delete next.agricultural_assets_pct
-                          else next.agricultural_assets_pct = amountFromText(text)
-                          return { ...b, relief_answers: next }
-                        })
+                        onChange((b) => ({
+                          ...b, relief_answers: { ...b.relief_answers, agricultural_assets_pct: text.trim() === '' ? null : amountFromText(text) },
+                        }))
                       }} />
                   </Field>
                 )}

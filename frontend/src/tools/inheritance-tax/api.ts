@@ -10,69 +10,16 @@ export type WarningSeverity = records.InheritanceWarningSeverity
 export type AssetType = records.AssetType
 export type ReliefCode = records.InheritanceReliefCode
 
-export interface ReliefAnswers {
-  active_farmer?: boolean | null
-  land_pct_of_estate?: number | null
-  trading_company?: boolean | null
-  ownership_pct?: number | null
-  beneficiary_lived_in_dwelling?: boolean | null
-  dwelling_main_residence?: boolean | null
-  spouse_inheritance?: boolean | null
-  notes?: string | null
-  leases_to_active_farmer?: boolean | null
-  agricultural_assets_pct?: number | null
-  no_other_residential_property?: boolean | null
-  dependent_relative?: boolean | null
-  worked_in_business_five_years?: boolean | null
-}
+export type ReliefAnswers = records.InheritanceReliefAnswers
 
-export interface Beneficiary {
-  id: string
-  full_name: string
-  relationship: string
-  group: RelationshipGroup
-  residue_pct?: number | null
-  specific_legacy?: number | null
-  is_minor: boolean
-  pps_number?: string | null
-  reliefs: ReliefCode[]
-  relief_answers: ReliefAnswers
-}
+export type Beneficiary = records.Beneficiary
 
-export interface EstateAsset {
-  id: string
-  asset_type: AssetType
-  description: string
-  value: number
-  beneficiary_id?: string | null
-  folio_number?: string | null
-  jurisdiction?: string | null
-  valuer?: string | null
-  valuation_date?: string | null
-}
+export type EstateAsset = records.EstateAsset
 
-export interface LifetimeGift {
-  id: string
-  donor_name: string
-  beneficiary_id?: string | null
-  beneficiary_name: string
-  gift_date: string
-  value: number
-  small_gift_exemption_applied: boolean
-  notes?: string | null
-  /** The recipient's group towards this gift's donor; none: as towards the deceased. */
-  group?: RelationshipGroup | null
-}
+/** A gift's `group` is the recipient's towards this gift's donor; none: as towards the deceased. */
+export type LifetimeGift = records.InheritanceLifetimeGift
 
-export interface ProbateChecklistItem {
-  key: string
-  label: string
-  section: string
-  required: boolean
-  completed: boolean
-  notes?: string | null
-  due_date?: string | null
-}
+export type ProbateChecklistItem = records.ProbateChecklistItem
 
 export type ReliefAdjustment = records.InheritanceReliefAdjustment
 
@@ -90,30 +37,9 @@ export type Scenario = records.InheritanceScenario
 
 export type EstateMeta = records.EstateMeta
 
-export interface DeceasedInfo {
-  full_name: string
-  date_of_death?: string | null
-  date_of_birth?: string | null
-  pps_number?: string | null
-  domicile?: string | null
-}
+export type DeceasedInfo = records.DeceasedInfo
 
-export interface InheritanceTaxDetail {
-  schema_version: number
-  matter_id: string
-  meta: EstateMeta
-  deceased: DeceasedInfo
-  surviving_spouse?: string | null
-  beneficiaries: Beneficiary[]
-  assets: EstateAsset[]
-  lifetime_gifts: LifetimeGift[]
-  checklist: ProbateChecklistItem[]
-  intestacy_suggestion: IntestacyShare[]
-  scenarios: Scenario[]
-  calculation?: CatCalculationResult | null
-  created_at: string
-  updated_at: string
-}
+export type InheritanceTaxDetail = records.InheritanceTaxDetail
 
 export type EstateEvaluation = records.EstateEvaluation
 
@@ -130,6 +56,8 @@ export type CatReturnMappingRow = records.CatReturnMappingRow
 export type CatReturnMapping = records.CatReturnMapping
 
 export type ExportResult = records.ExportResult
+
+export type ItPreview = records.ItPreview
 
 const commands = {
   getDetail: command('it_get_detail', ['matterId']),
@@ -175,7 +103,7 @@ export const itApi = {
   getSettings: () => commands.getSettings<InheritanceTaxSettings>(noArgs),
   saveSettings: (settings: InheritanceTaxSettings) => commands.saveSettings<InheritanceTaxSettings>({ settings }),
   getDefaultExportsPath: () => commands.getDefaultExportsPath<string>(noArgs),
-  getPreviewHtml: (matterId: string) => commands.getPreviewHtml<{ html: string; calculation: CatCalculationResult }>({ matterId }),
+  getPreviewHtml: (matterId: string) => commands.getPreviewHtml<ItPreview>({ matterId }),
   exportDocument: (matterId: string, exportType: string) => commands.exportDocument<ExportResult>({ matterId, exportType }),
   exportZip: (matterId: string) => commands.exportZip<ExportResult>({ matterId }),
   listVersions: (matterId: string) => commands.listVersions<InheritanceTaxVersion[]>({ matterId }),

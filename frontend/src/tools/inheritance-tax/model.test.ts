@@ -3,7 +3,8 @@ import type { LifetimeGift } from './api'
 import { amountFromText, checklistProgress, formatMoney, giftTracker } from './model'
 
 const gift = (name: string, date: string, value: number, exempt: boolean, donor = 'D'): LifetimeGift => ({
-  id: `${name}${date}${value}`, donor_name: donor, beneficiary_name: name, gift_date: date, value, small_gift_exemption_applied: exempt,
+  id: `${name}${date}${value}`, donor_name: donor, beneficiary_id: null, beneficiary_name: name, gift_date: date, value,
+  small_gift_exemption_applied: exempt, notes: null, group: null,
 })
 
 describe('the small gift exemption tracker', () => {
@@ -36,7 +37,7 @@ describe('figures', () => {
     expect(amountFromText('12abc')).toBe(0)
   })
   it('rounds the checklist share over all items', () => {
-    const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed })
+    const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed, notes: null, due_date: null })
     expect(checklistProgress([item(true), item(false), item(false)])).toEqual({ done: 1, all: 3, pct: 33 })
     expect(checklistProgress([])).toEqual({ done: 0, all: 0, pct: 0 })
   })

@@ -1,7 +1,7 @@
 // The inheritance tax tool's rules on the page: its tabs, words and formats,
 // the small gift exemption tracker and the new rows the estate form adds.
 import { newId } from '../../lib/ids'
-import type { AssetType, Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup } from './api'
+import type { AssetType, Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
 import { readEuroAmount } from '../../lib/money'
 
 export const TOOL_ID = 'inheritance-tax'
@@ -123,16 +123,30 @@ export const sectionLabels: Record<string, string> = {
   initial: 'Initial steps', grant: 'Grant of representation', assets: 'Assets and debts', tax: 'Tax', distribution: 'Distribution',
 }
 
+/** No relief question answered yet. */
+export function noReliefAnswers(): ReliefAnswers {
+  return {
+    active_farmer: null, land_pct_of_estate: null, trading_company: null, ownership_pct: null, beneficiary_lived_in_dwelling: null,
+    dwelling_main_residence: null, spouse_inheritance: null, notes: null, leases_to_active_farmer: null, agricultural_assets_pct: null,
+    no_other_residential_property: null, dependent_relative: null, worked_in_business_five_years: null,
+  }
+}
 export function newBeneficiary(): Beneficiary {
-  return { id: newId(), full_name: '', relationship: '', group: 'group_a', is_minor: false, reliefs: [], relief_answers: {} }
+  return {
+    id: newId(), full_name: '', relationship: '', group: 'group_a', residue_pct: null, specific_legacy: null, is_minor: false,
+    pps_number: null, reliefs: [], relief_answers: noReliefAnswers(),
+  }
 }
 export function newAsset(): EstateAsset {
-  return { id: newId(), asset_type: 'property', description: '', value: 0 }
+  return {
+    id: newId(), asset_type: 'property', description: '', value: 0, beneficiary_id: null, folio_number: null, jurisdiction: null,
+    valuer: null, valuation_date: null,
+  }
 }
 export function newGift(d: InheritanceTaxDetail): LifetimeGift {
   return {
-    id: newId(), donor_name: d.deceased.full_name, beneficiary_name: '', gift_date: new Date().toISOString().slice(0, 10),
-    value: 0, small_gift_exemption_applied: false,
+    id: newId(), donor_name: d.deceased.full_name, beneficiary_id: null, beneficiary_name: '', gift_date: new Date().toISOString().slice(0, 10),
+    value: 0, small_gift_exemption_applied: false, notes: null, group: null,
   }
 }
 

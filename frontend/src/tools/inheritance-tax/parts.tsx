@@ -55,13 +55,13 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           <Field id="it-date-of-death" label="Date of death">
             <Input id="it-date-of-death" type="date" value={detail.deceased.date_of_death ?? ''} onChange={(e) => {
               const v = e.target.value
-              set((d) => { const deceased = { ...d.deceased }; if (v) deceased.date_of_death = v; else delete deceased.date_of_death; return { ...d, deceased } })
+              set((d) => ({ ...d, deceased: { ...d.deceased, date_of_death: v || null } }))
             }} />
           </Field>
           <Field id="it-spouse" label="Surviving spouse (optional)">
             <Input id="it-spouse" value={detail.surviving_spouse ?? ''} onChange={(e) => {
               const v = e.target.value
-              set((d) => { const next = { ...d }; if (v) next.surviving_spouse = v; else delete next.surviving_spouse; return next })
+              set((d) => ({ ...d, surviving_spouse: v || null }))
             }} />
           </Field>
           <Field id="it-estate-type" label="Estate type">
@@ -120,7 +120,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
               <Field id={`it-a-to-${i}`} label="Goes to">
                 <Select id={`it-a-to-${i}`} value={a.beneficiary_id ?? ''} onChange={(e) => {
                   const v = e.target.value
-                  set((d) => ({ ...d, assets: d.assets.map((x, j) => { if (j !== i) return x; const next = { ...x }; if (v) next.beneficiary_id = v; else delete next.beneficiary_id; return next }) }))
+                  set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, beneficiary_id: v || null } : x)) }))
                 }}>
                   <option value="">Residue</option>
                   {detail.beneficiaries.map((b, k) => <option key={b.id} value={b.id}>{b.full_name || `Beneficiary ${k + 1}`}</option>)}
@@ -151,7 +151,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
               <Field id={`it-g-group-${i}`} label="Group towards the donor">
                 <Select id={`it-g-group-${i}`} value={g.group ?? ''} onChange={(e) => {
                   const v = e.target.value as RelationshipGroup | ''
-                  set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => { if (j !== i) return x; const next = { ...x }; if (v) next.group = v; else delete next.group; return next }) }))
+                  set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, group: v || null } : x)) }))
                 }}>
                   <option value="">As towards the deceased</option>
                   {groupOptions.map((o) => <option key={o.id} value={o.id}>{groupShort[o.id]}</option>)}

@@ -9,12 +9,11 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { failToast } from '../../lib/failToast'
-import { newId } from '../../lib/ids'
 import { itApi, type InheritanceTaxDetail } from './api'
 import { itKeys, useIt } from './ItContext'
 import {
   CAT_RATE_PCT, RULES_VERSION, checklistProgress, checklistSections, currentThresholds, estateTypeLabel, exportDocuments,
-  formatMoney, formatWholeEuros, giftTracker, sectionLabels,
+  formatMoney, formatWholeEuros, giftTracker, newAsset, sectionLabels,
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
 import { handOverExport } from '../../lib/browserDownload'
@@ -56,7 +55,7 @@ export function OverviewTab() {
       const next = { ...d, deceased: { ...d.deceased } }
       if (record.deceased_name && !next.deceased.full_name) next.deceased.full_name = record.deceased_name
       if (record.property_address && next.assets.length === 0 && record.property_value)
-        next.assets = [{ id: newId(), asset_type: 'property', description: record.property_address, value: record.property_value, folio_number: record.folio_number }]
+        next.assets = [{ ...newAsset(), description: record.property_address, value: record.property_value, folio_number: record.folio_number }]
       return next
     })
   }, [needsContext, context.data, updateDetail])

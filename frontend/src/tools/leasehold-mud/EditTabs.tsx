@@ -7,7 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { lmudApi, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type PropertyLink, type TrackersState } from './api'
+import { lmudApi, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
 import { failToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
@@ -70,7 +70,7 @@ export function PropertyTab({ detail, edit }: TabProps) {
         <CardHeader><CardTitle className="text-base">Workspace mode</CardTitle></CardHeader>
         <CardContent className="space-y-2">
           <Field id="lmud-mode" label="Mode">
-            <Select id="lmud-mode" value={detail.meta.mode} onChange={(e) => edit((d) => ({ ...d, meta: { ...d.meta, mode: e.target.value } }))}><Options list={modes} /></Select>
+            <Select id="lmud-mode" value={detail.meta.mode} onChange={(e) => edit((d) => ({ ...d, meta: { ...d.meta, mode: e.target.value as LmudMode } }))}><Options list={modes} /></Select>
           </Field>
           <p className="text-sm text-muted-foreground">Full MUD mode enables additional compliance checks and MUD Act templates.</p>
         </CardContent>

@@ -3,32 +3,21 @@
 // they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { PlaceholderMap } from '../../components/tool/toolPage'
-import type { ArchiveFilter, ArchiveRecord, ExportResult } from '../../components/tool/documents/records'
+import type { ArchiveFilter, ExportResult } from '../../components/tool/documents/records'
 import type * as records from '../../api/generated/records'
 
 export type { ArchiveFilter, ExportResult }
 export type PreviewResult = records.PreviewResult
+export type HtmlPreview = records.HtmlPreview
 
-export type LmudMode = 'leasehold' | 'full_mud'
+export type LmudMode = records.LmudMode
 export type ChecklistStatus = records.ChecklistStatus
 export type ComplianceStepStatus = records.ComplianceStepStatus
 export type QueryStatus = records.QueryStatus
 export type ExecutionStepStatus = records.ExecutionStepStatus
 export type RiskSeverity = records.RiskSeverity
 
-export interface PropertyLink {
-  property_address: string
-  folio_number: string
-  unit_number: string
-  development_name: string
-  management_company: string
-  owners_management_company: string
-  tenure: string
-  lease_term?: string | null
-  ground_rent?: string | null
-  parking_space?: string | null
-  storage_unit?: string | null
-}
+export type PropertyLink = records.PropertyLink
 
 export type ChecklistItem = records.LeaseholdChecklistItem
 
@@ -54,84 +43,35 @@ export type ConstitutionUpload = records.MudConstitutionUpload
 
 export type ExecutionChecklistItem = records.LeaseholdExecutionChecklistItem
 
-export interface LmudMeta {
-  mode: LmudMode | string
-  notes: string | null
-  last_generated_at: string | null
-  catalog_version: string
-}
+export type LmudMeta = records.LmudMeta
 
 export type GeneratedDocument = records.LeaseholdGeneratedDocument
 
 export type DocumentSuggestion = records.LmudDocumentSuggestion
 
-export interface LmudDetail {
-  schema_version: number
-  matter_id: string
-  meta: LmudMeta
-  property: PropertyLink
-  checklist: ChecklistItem[]
-  compliance: ComplianceState
-  lease_review: LeaseReview
-  apportionment: ApportionmentState
-  trackers: TrackersState
-  risks: RiskFlag[]
-  queries: QueryEntry[]
-  execution_checklist: ExecutionChecklistItem[]
-  mud_constitution: ConstitutionUpload | null
-  recent_documents: GeneratedDocument[]
-  suggestions: DocumentSuggestion[]
-  created_at: string
-  updated_at: string
-}
+export type LmudDetail = records.LmudMatterDetail
 
-export interface LmudSettings {
-  default_mode: LmudMode
-  restrict_archive_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_exports_path: string | null
-  disclaimer_text: string
-  default_closing_checklist_json: string
-  default_letterhead_mode: string
-  permissions_json: string
-  updated_at: string
-}
+export type LmudSettings = records.LmudSettings
 
 export type LmudTemplate = records.LmudTemplate
 
 export type TemplateVersion = records.TemplateVersion
 
-export interface LmudField {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
+export type LmudField = records.LmudFieldEntry
 
-export interface BatchResult {
-  job_id: string
-  items: GeneratedDocument[]
-  zip_path: string | null
-}
+export type BatchResult = records.LeaseholdBatchGenerateResult
 
-export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
+export type ArchiveHit = records.LmudArchiveHit
 
-export type AuditEntry = records.AuditEntry
+export type AuditEntry = records.LmudAuditLogEntry
 
 export type TemplateUploadResult = records.LmudTemplateUploadResult
 
-export interface ConstitutionUploadResult {
-  constitution: ConstitutionUpload
-  detail: LmudDetail
-}
+export type ConstitutionUploadResult = records.LmudConstitutionUploadResult
 
-export interface GenerateInput {
-  matter_id: string
-  template_id: string
-  draft_html: string | null
-  actor_profile_id: string | null
-}
+export type GenerateInput = records.GenerateDocumentInput
+
+export type BatchGenerateInput = records.BatchGenerateInput
 
 export type CustomBlankInput = records.CustomBlankInput
 
@@ -193,10 +133,10 @@ export const lmudApi = {
   previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<PreviewResult> =>
     commands.previewDocument({ matterId, templateId, draftHtml }),
   previewCustomBlank: (matterId: string, draftHtml: string): Promise<PreviewResult> => commands.previewCustomBlank({ matterId, draftHtml }),
-  getPreviewHtml: (matterId: string, templateId: string): Promise<{ html: string }> => commands.getPreviewHtml({ matterId, templateId }),
+  getPreviewHtml: (matterId: string, templateId: string): Promise<HtmlPreview> => commands.getPreviewHtml({ matterId, templateId }),
   generateDocument: (input: GenerateInput): Promise<GeneratedDocument> => commands.generateDocument({ input }),
   generateCustomBlank: (input: CustomBlankInput): Promise<GeneratedDocument> => commands.generateCustomBlank({ input }),
-  batchGenerate: (input: { matter_id: string; template_ids: string[]; actor_profile_id: string | null }): Promise<BatchResult> =>
+  batchGenerate: (input: BatchGenerateInput): Promise<BatchResult> =>
     commands.batchGenerate({ input }),
   listGenerated: (matterId: string): Promise<GeneratedDocument[]> => commands.listGenerated({ matterId }),
   /** The viewer is the signed-in profile, which the back end knows itself. */

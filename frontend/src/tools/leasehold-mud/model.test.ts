@@ -9,7 +9,7 @@ const step = (key: string, status: ExecutionChecklistItem['status'], completed_a
 
 describe('leasehold document rules', () => {
   it('completes an answer so every tab finds its sections', () => {
-    const d = completeDetail({ matter_id: 'm1', meta: { mode: '', notes: null, last_generated_at: null, catalog_version: '' } } as Partial<LmudDetail> & { matter_id: string })
+    const d = completeDetail({ matter_id: 'm1', meta: { mode: '', notes: null, last_generated_at: null, catalog_version: '' } } as unknown as Partial<LmudDetail> & { matter_id: string })
     expect(d.meta.mode).toBe('')
     expect(d.meta.catalog_version).toBe('2026.1')
     expect(completeDetail({ matter_id: 'm1' }).meta.mode).toBe('leasehold')

@@ -8,6 +8,8 @@ import type {
   ExecutionStepStatus,
   LeaseReview,
   LmudDetail,
+  LmudMode,
+  PropertyLink,
   QueryEntry,
   TrackersState,
 } from './api'
@@ -38,7 +40,7 @@ export const complianceStepStatuses: [string, string][] = [
 ]
 export const queryStatuses: [string, string][] = [['open', 'Open'], ['raised', 'Raised'], ['replied', 'Replied'], ['closed', 'Closed']]
 export const executionStatuses: [string, string][] = [['pending', 'Pending'], ['complete', 'Complete'], ['na', 'N/A']]
-export const modes: [string, string][] = [['leasehold', 'Leasehold'], ['full_mud', 'Full MUD']]
+export const modes: [LmudMode, string][] = [['leasehold', 'Leasehold'], ['full_mud', 'Full MUD']]
 
 export const modeLabel = (mode: string | null | undefined) => (mode === 'full_mud' ? 'Full MUD' : 'Leasehold')
 
@@ -64,9 +66,9 @@ const clauseCategories: Record<string, string> = {
 }
 export const clauseCategoryLabel = (c: string) => clauseCategories[c] ?? c
 
-const emptyProperty = () => ({
+const emptyProperty = (): PropertyLink => ({
   property_address: '', folio_number: '', unit_number: '', development_name: '', management_company: '',
-  owners_management_company: '', tenure: '',
+  owners_management_company: '', tenure: '', lease_term: null, ground_rent: null, parking_space: null, storage_unit: null,
 })
 const emptyCompliance = (): ComplianceState => ({
   mud_act_registered: false, build_mgmt_plan_filed: false, annual_return_filed: false, sinking_fund_established: false,

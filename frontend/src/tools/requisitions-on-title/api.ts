@@ -2,101 +2,28 @@
 // command, each declared with its argument keys in the back end's order.
 import { command, noArgs } from '../../api/command'
 import type * as records from '../../api/generated/records'
+import type { DeepCommandInput } from '../../api/recordInput'
 
 export type RotMode = records.RotMode
 export type RotMatterStatus = records.RotMatterStatus
 export type ExportMode = records.ExportMode
 export type ActingSide = records.ActingSide
 export type ItemStatus = records.ItemStatus
-export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
+export type RiskLevel = records.RotChecklistItem['risk_level']
 
-export interface RotDeadlines {
-  contract_date?: string | null
-  requisitions_due?: string | null
-  replies_due?: string | null
-  completion_date?: string | null
-  vendor_reply_date?: string | null
-}
-
-export interface RotMeta {
-  mode: RotMode
-  status: RotMatterStatus
-  export_mode: ExportMode
-  deadlines: RotDeadlines
-  notes?: string | null
-  catalog_version: string
-  simple_view: boolean
-  mortgage_lender?: string | null
-}
-
-export interface RotFolio {
-  folio_number: string
-  county?: string | null
-}
-
-export interface RotPropertyInfo {
-  address: string
-  county?: string | null
-  eircode?: string | null
-  folios: RotFolio[]
-  tenure?: string | null
-  property_type?: string | null
-}
-
-export interface SolicitorDetails {
-  firm_name: string
-  contact_name?: string | null
-  address?: string | null
-  email?: string | null
-  phone?: string | null
-}
-
-export interface RotParties {
-  acting_side: ActingSide
-  vendor_names: string[]
-  purchaser_names: string[]
-  vendor_type?: string | null
-  vendor_solicitor: SolicitorDetails
-  purchaser_solicitor: SolicitorDetails
-}
-
-export interface RotChecklistItem {
-  key: string
-  section: string
-  text: string
-  status: ItemStatus
-  reply_text?: string | null
-  notes?: string | null
-  document_refs: string[]
-  risk_level: RiskLevel
-  visible: boolean
-  raised: boolean
-}
-
-export interface RotSearchResult {
-  id: string
-  search_type: string
-  title: string
-  status: string
-  ordered_date?: string | null
-  received_date?: string | null
-  result_summary?: string | null
-  linked_item_keys: string[]
-  notes?: string | null
-  sort_order: number
-}
-
-export interface RotMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: RotMeta
-  property: RotPropertyInfo
-  parties: RotParties
-  checklist_items: RotChecklistItem[]
-  search_results: RotSearchResult[]
-  created_at: string
-  updated_at: string
-}
+// The workspace keeps the requisitions document as the save reads it: a new
+// item, a search not yet ordered or a deadline not yet set leave those
+// members out. What the back end answers is the whole record, which is one
+// of these.
+export type RotDeadlines = DeepCommandInput<records.RotDeadlines>
+export type RotMeta = DeepCommandInput<records.RotMeta>
+export type RotFolio = DeepCommandInput<records.RotFolio>
+export type RotPropertyInfo = DeepCommandInput<records.RotPropertyInfo>
+export type SolicitorDetails = DeepCommandInput<records.RotSolicitorDetails>
+export type RotParties = DeepCommandInput<records.RotParties>
+export type RotChecklistItem = DeepCommandInput<records.RotChecklistItem>
+export type RotSearchResult = DeepCommandInput<records.RotSearchResult>
+export type RotMatterDetail = DeepCommandInput<records.RotMatterDetail>
 
 export type RotProgress = records.RotProgress
 
@@ -118,28 +45,9 @@ export type RotLenderBank = records.RotLenderBank
 
 export type RotLenderStatus = records.RotLenderStatus
 
-export interface MatterContextImport {
-  source_tool: string
-  client_name: string | null
-  reference: string | null
-  property_address: string | null
-  consideration: number | null
-  property_type: string | null
-  tenure: string | null
-  county: string | null
-  folios: string[]
-  buyers: string[]
-  sellers: string[]
-  vendor_solicitor: string | null
-  purchaser_solicitor: string | null
-  completion_date: string | null
-  searches: RotSearchResult[]
-}
+export type MatterContextImport = records.RotMatterContextImport
 
-export interface RotExportResult {
-  path: string
-  files: string[]
-}
+export type RotExportResult = records.ExportResult
 
 export interface LogChaseInput {
   matterId: string

@@ -12,7 +12,7 @@ import { Input, Label, Select, Textarea } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import * as sdd from './api'
-import type { Finding, FindingStatus, RiskLevel, SddDetail } from './api'
+import type { Finding, FindingInput, FindingStatus, RiskLevel, SddDetail } from './api'
 import { useCommonIssues } from './queries'
 import { findingStatusLabels, groupIssues, handFinding, label, libraryFinding, riskLabels } from './rules'
 import { type Edit, RiskBadge, tabHref } from './parts'
@@ -40,7 +40,7 @@ export function FindingsTab({ matterId, detail, edit }: { matterId: string; deta
   const visible = detail.searches.filter((s) => s.visible)
   const open = detail.findings.filter((f) => f.status === 'open')
   const closed = detail.findings.filter((f) => f.status !== 'open')
-  const add = (f: Finding) => edit((d) => ({ ...d, findings: [...d.findings, f] }))
+  const add = (f: FindingInput) => edit((d) => ({ ...d, findings: [...d.findings, { notes: null, common_issue_id: null, ...f }] }))
   const change = (id: string, patch: Partial<Finding>) => edit((d) => ({ ...d, findings: d.findings.map((f) => (f.id === id ? { ...f, ...patch } : f)) }))
   const remove = (id: string) => edit((d) => ({ ...d, findings: d.findings.filter((f) => f.id !== id) }))
   const searchTitle = (key: string) => visible.find((s) => s.key === key)?.title ?? 'Unknown search'
@@ -108,7 +108,7 @@ function Library({ visible, onAdd }: { visible: SddDetail['searches']; onAdd: (f
   )
 }
 
-function HandForm({ visible, openCount, onAdd }: { visible: SddDetail['searches']; openCount: number; onAdd: (f: Finding) => void }) {
+function HandForm({ visible, openCount, onAdd }: { visible: SddDetail['searches']; openCount: number; onAdd: (f: FindingInput) => void }) {
   const [open, setOpen] = useState(false)
   const [searchKey, setSearchKey] = useState(visible[0]?.key ?? '')
   const [title, setTitle] = useState('')

@@ -4,6 +4,7 @@
 import { command, noArgs } from '../../api/command'
 import type { UploadedFileContent } from '../../api/documents'
 import type * as records from '../../api/generated/records'
+import type { CommandInput } from '../../api/recordInput'
 
 export type SddMode = records.SddMode
 export type SddMatterStatus = records.SddMatterStatus
@@ -11,7 +12,7 @@ export type SearchStatus = records.SearchStatus
 export type OrderedBy = records.OrderedBy
 export type RiskLevel = records.SddRiskLevel
 export type FindingStatus = records.FindingStatus
-export type ActionSeverity = 'info' | 'warning' | 'critical'
+export type ActionSeverity = records.SddWarningSeverity
 
 export type SddDeadlines = records.SddDeadlines
 
@@ -23,29 +24,11 @@ export type SddParties = records.SddParties
 
 export type SearchItem = records.SddSearchItem
 
-export interface Finding {
-  id: string
-  search_key: string
-  title: string
-  description: string
-  risk: RiskLevel
-  status: FindingStatus
-  notes?: string | null
-  common_issue_id?: string | null
-  created_at: string
-}
+export type Finding = records.Finding
+/** A finding as a screen makes one: what it has no word for yet (notes, the library issue) it leaves out. */
+export type FindingInput = CommandInput<records.Finding>
 
-export interface SddDetail {
-  schema_version: number
-  matter_id: string
-  meta: SddMeta
-  property: SddPropertyInfo
-  parties: SddParties
-  searches: SearchItem[]
-  findings: Finding[]
-  created_at: string
-  updated_at: string
-}
+export type SddDetail = records.SddDetail
 
 export type SddProgress = records.SddProgress
 
@@ -55,10 +38,7 @@ export type SddRiskItem = records.SddRiskItem
 
 export type SddEvaluation = records.SddEvaluation
 
-export interface SddPreview {
-  html: string
-  evaluation: SddEvaluation
-}
+export type SddPreview = records.SddPreviewResult
 
 export type SddSettings = records.SddSettings
 
@@ -72,10 +52,7 @@ export type ImportedSearch = records.ImportedSearch
 
 export type MatterContextImport = records.SddMatterContextImport
 
-export interface SddExportResult {
-  path: string
-  files: string[]
-}
+export type SddExportResult = records.ExportResult
 
 export interface AttachFileInput {
   sourcePath: string

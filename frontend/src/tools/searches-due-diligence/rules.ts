@@ -1,7 +1,7 @@
 // The searches workspace's pure rules: labels, list fields, the dates a
 // status change fills, new findings, the reminder list and the export types.
 import type {
-  Finding, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SearchItem, SearchStatus, FindingStatus,
+  Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SearchItem, SearchStatus, FindingStatus,
 } from './api'
 
 export const TOOL_ID = 'searches-due-diligence'
@@ -64,7 +64,7 @@ export function newId(): string {
 }
 
 /** A finding typed by hand; nothing when the title is blank or no search is chosen. */
-export function handFinding(input: { searchKey: string; title: string; description: string; risk: RiskLevel }, now: Date = new Date()): Finding | null {
+export function handFinding(input: { searchKey: string; title: string; description: string; risk: RiskLevel }, now: Date = new Date()): FindingInput | null {
   const title = input.title.trim()
   if (!title || !input.searchKey) return null
   return { id: newId(), search_key: input.searchKey, title, description: input.description, risk: input.risk, status: 'open', created_at: now.toISOString() }

@@ -58,7 +58,7 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
         <div className="grid gap-1.5">
           <Label htmlFor={`${id}-market`}>Market value (€)</Label>
           <NumberField id={`${id}-market`} min={0} value={input.market_value}
-            onText={(raw) => { const v = marketValueFrom(raw); const next = { ...input }; if (v === null) delete next.market_value; else next.market_value = v; onChange(next); return v }} />
+            onText={(raw) => { const v = marketValueFrom(raw); set({ market_value: v }); return v }} />
         </div>
       )}
       {input.property_class === 'mixed' && (

@@ -7,41 +7,9 @@ export type PropertyClass = records.PropertyClass
 export type ReliefCode = records.StampDutyReliefCode
 export type WarningSeverity = records.StampDutyWarningSeverity
 
-export interface ReliefAnswers {
-  related_to_transferor?: boolean | null
-  will_farm_six_years?: boolean | null
-  under_35?: boolean | null
-  has_agricultural_qualification?: boolean | null
-  submitted_teagasc_plan?: boolean | null
-  spouse_or_civil_partner?: boolean | null
-  teagasc_certificate?: boolean | null
-  sale_price?: number | null
-  lease_years?: number | null
-  charitable_body?: boolean | null
-  is_first_time_buyer?: boolean | null
-  property_vacant_12_months?: boolean | null
-  will_renovate_and_occupy?: boolean | null
-  deed_of_assurance?: boolean | null
-  /** Consanguinity: the eldest transferor's age on the date of the transfer. */
-  transferor_age?: number | null
-  /** Partition: the equality money paid. */
-  equality_money?: number | null
-}
+export type ReliefAnswers = records.StampDutyReliefAnswers
 
-export interface CalculationInput {
-  property_class: PropertyClass
-  consideration: number
-  market_value?: number | null
-  is_gift: boolean
-  residential_portion_pct?: number | null
-  dwelling_count_this: number
-  dwellings_12_month_total: number
-  apartment_count: number
-  reliefs: ReliefCode[]
-  relief_answers: ReliefAnswers
-  /** A new home whose price includes VAT: duty on the price without it (residential classes). */
-  new_home?: boolean
-}
+export type CalculationInput = records.CalculationInput
 
 export type DutyBand = records.DutyBand
 
@@ -51,13 +19,7 @@ export type CalculationWarning = records.StampDutyCalculationWarning
 
 export type CalculationResult = records.CalculationResult
 
-export interface Scenario {
-  id: string
-  name: string
-  is_primary: boolean
-  input: CalculationInput
-  result: CalculationResult | null
-}
+export type Scenario = records.StampDutyScenario
 
 export type StampDutyMatterMeta = records.StampDutyMatterMeta
 
@@ -65,16 +27,7 @@ export type Party = records.StampDutyParty
 
 export type PropertyInfo = records.PropertyInfo
 
-export interface StampDutyDetail {
-  schema_version: number
-  matter_id: string
-  meta: StampDutyMatterMeta
-  parties: Party[]
-  properties: PropertyInfo[]
-  scenarios: Scenario[]
-  created_at: string
-  updated_at: string
-}
+export type StampDutyDetail = records.StampDutyDetail
 
 export type StampDutyContextSource = records.StampDutyContextSource
 

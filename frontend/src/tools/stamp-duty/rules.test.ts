@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import type { CalculationInput, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
+import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, isDwellingClass, marketValueFrom, readDraft, reliefCatalogue, residentialPortionFrom, toggleRelief, versusStandard,
+  formatEuro, importContext, isDwellingClass, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, residentialPortionFrom, toggleRelief, versusStandard,
 } from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
@@ -14,7 +14,7 @@ function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
 }
 function primary(total = 5000): Scenario {
   const result = { total_duty: total, effective_rate_pct: 1 } as Scenario['result']
-  return { id: 'p', name: 'Standard', is_primary: true, input: { ...defaultInput(), consideration: 500000, reliefs: ['partition'], relief_answers: { under_35: true } }, result }
+  return { id: 'p', name: 'Standard', is_primary: true, input: { ...defaultInput(), consideration: 500000, reliefs: ['partition'], relief_answers: { under_35: true } as ReliefAnswers }, result }
 }
 const context = (c: Partial<StampDutyContextSource>): StampDutyContextSource =>
   ({ source_tool: 'case-hub', client_name: null, reference: null, property_address: null, consideration: null, property_type: null, buyers: [], execution_date: null, ...c })
@@ -46,7 +46,7 @@ describe('reliefs and the first-time buyer check', () => {
   })
 
   it('applying the check puts the vacant-home relief once at the end when every answer is yes', () => {
-    const yes = { is_first_time_buyer: true, property_vacant_12_months: true, will_renovate_and_occupy: true, deed_of_assurance: true }
+    const yes = { ...noReliefAnswers(), is_first_time_buyer: true, property_vacant_12_months: true, will_renovate_and_occupy: true, deed_of_assurance: true }
     const input: CalculationInput = { ...defaultInput(), property_class: 'mixed', reliefs: ['first_time_buyer_vacant', 'partition'], relief_answers: yes }
     const applied = applyFirstTimeBuyer(input)
     expect(applied.reliefs).toEqual(['partition', 'first_time_buyer_vacant'])

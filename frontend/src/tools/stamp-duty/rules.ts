@@ -9,17 +9,29 @@ export const SAVE_DELAY_MS = 600
 export const WORKSPACE_CALC_DELAY_MS = 250
 export const STANDALONE_CALC_DELAY_MS = 300
 
+/** No relief question answered yet. */
+export function noReliefAnswers(): ReliefAnswers {
+  return {
+    related_to_transferor: null, will_farm_six_years: null, under_35: null, has_agricultural_qualification: null,
+    submitted_teagasc_plan: null, spouse_or_civil_partner: null, teagasc_certificate: null, sale_price: null, lease_years: null,
+    charitable_body: null, is_first_time_buyer: null, property_vacant_12_months: null, will_renovate_and_occupy: null,
+    deed_of_assurance: null, transferor_age: null, equality_money: null,
+  }
+}
+
 /** The input a new calculation starts from (no market value or residential portion until entered). */
 export function defaultInput(): CalculationInput {
   return {
     property_class: 'residential',
     consideration: 0,
+    market_value: null,
     is_gift: false,
+    residential_portion_pct: null,
     dwelling_count_this: 1,
     dwellings_12_month_total: 1,
     apartment_count: 0,
     reliefs: [],
-    relief_answers: {},
+    relief_answers: noReliefAnswers(),
     new_home: false,
   }
 }
@@ -193,10 +205,7 @@ export function toggleRelief(input: CalculationInput, id: ReliefCode, on: boolea
 }
 
 export function setAnswer(input: CalculationInput, key: keyof ReliefAnswers, value: boolean | number | null): CalculationInput {
-  const answers: ReliefAnswers = { ...input.relief_answers }
-  if (value === null) delete answers[key]
-  else (answers as Record<string, unknown>)[key] = value
-  return { ...input, relief_answers: answers }
+  return { ...input, relief_answers: { ...input.relief_answers, [key]: value } }
 }
 
 /** Whether every answer of the vacant-home relief is yes. */

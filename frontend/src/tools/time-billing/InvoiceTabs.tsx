@@ -9,7 +9,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { failToast } from '../../lib/failToast'
-import { trbApi, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
+import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
 import { billingModels, builderTotals, formatDuration, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
 import { useTb } from './TbContext'
 import WipCard from './WipCard'
@@ -60,7 +60,7 @@ export function BillingTab() {
         <CardHeader><CardTitle>Fee arrangement</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
           <Field id="trb-billing-model" label="Billing model">
-            <Select id="trb-billing-model" value={b.billing_model} onChange={(e) => updateDetail((d) => ({ ...d, billing: { ...d.billing, billing_model: e.target.value } }))}>
+            <Select id="trb-billing-model" value={b.billing_model} onChange={(e) => updateDetail((d) => ({ ...d, billing: { ...d.billing, billing_model: e.target.value as BillingModel } }))}>
               {billingModels.map((m) => <option key={m.value} value={m.value}>{m.label}</option>)}
             </Select>
           </Field>

@@ -12,7 +12,7 @@ import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
-import { trbApi, type RateRule, type StaffMember, type StaffRole } from './api'
+import { trbApi, type RateRule, type RateRuleInput, type StaffMember, type StaffMemberInput, type StaffRole } from './api'
 import CentsField from './CentsField'
 import { money, ruleLine, staffRoles } from './model'
 import { tbKeys, useTbStaff } from './TbContext'
@@ -40,10 +40,10 @@ export default function StaffTab() {
 function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: (id: string | null) => void }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
-  const [editing, setEditing] = useState<StaffMember | null>(null)
+  const [editing, setEditing] = useState<StaffMemberInput | null>(null)
   const [saving, setSaving] = useState(false)
   const [deleting, setDeleting] = useState<{ member: StaffMember; busy: boolean } | null>(null)
-  const fresh = (): StaffMember => {
+  const fresh = (): StaffMemberInput => {
     const now = new Date().toISOString()
     return { id: newId(), display_name: '', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 25000, is_active: true, sort_order: staff.length, created_at: now, updated_at: now }
   }
@@ -82,7 +82,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       setDeleting(null)
     }
   }
-  const set = (patch: Partial<StaffMember>) => setEditing((s) => (s ? { ...s, ...patch } : s))
+  const set = (patch: Partial<StaffMemberInput>) => setEditing((s) => (s ? { ...s, ...patch } : s))
   return (
     <Card>
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -149,10 +149,10 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const rules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
-  const [editing, setEditing] = useState<RateRule | null>(null)
+  const [editing, setEditing] = useState<RateRuleInput | null>(null)
   const [saving, setSaving] = useState(false)
   const reload = () => queryClient.invalidateQueries({ queryKey: ['time-billing-rate-rules'] })
-  const fresh = (): RateRule => {
+  const fresh = (): RateRuleInput => {
     const now = new Date().toISOString()
     return { id: newId(), label: '', staff_id: chosen?.id ?? null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
   }
@@ -186,7 +186,7 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
       failToast('Delete failed', err)
     }
   }
-  const set = (patch: Partial<RateRule>) => setEditing((r) => (r ? { ...r, ...patch } : r))
+  const set = (patch: Partial<RateRuleInput>) => setEditing((r) => (r ? { ...r, ...patch } : r))
   return (
     <Card data-testid="trb-rate-rules">
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">

@@ -10,7 +10,7 @@ import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
-import { trbApi, type Disbursement, type TimeEntry } from './api'
+import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
 import { amountFor, categoryLabel, entryStatus, formatDate, formatDuration, formatElapsed, money, timeCategories, todayIso } from './model'
 import { tbKeys, useTb } from './TbContext'
 
@@ -126,7 +126,7 @@ export function TimeEntriesTab() {
   const [search, setSearch] = useState('')
   const [staffFilter, setStaffFilter] = useState('')
   const [unbilledOnly, setUnbilledOnly] = useState(false)
-  const [editing, setEditing] = useState<TimeEntry | null>(null)
+  const [editing, setEditing] = useState<TimeEntryInput | null>(null)
   const [saving, setSaving] = useState(false)
   const entries = useMemo(() => (detail?.time_entries ?? []).filter((e) => {
     const q = search.trim().toLowerCase()
@@ -135,7 +135,7 @@ export function TimeEntriesTab() {
     return !(unbilledOnly && e.billed)
   }), [detail, search, staffFilter, unbilledOnly])
 
-  const fresh = (): TimeEntry => {
+  const fresh = (): TimeEntryInput => {
     const first = staff.find((s) => s.is_active) ?? staff[0]
     const rate = first?.default_hourly_rate_cents ?? 25000
     const now = new Date().toISOString()
@@ -168,7 +168,7 @@ export function TimeEntriesTab() {
       failToast('Delete failed', err)
     }
   }
-  const set = (patch: Partial<TimeEntry>) => setEditing((e) => (e ? { ...e, ...patch } : e))
+  const set = (patch: Partial<TimeEntryInput>) => setEditing((e) => (e ? { ...e, ...patch } : e))
   return (
     <Card>
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -250,14 +250,14 @@ export function TimeEntriesTab() {
 
 export function DisbursementsTab() {
   const { matterId, detail, actor, refreshAll } = useTb()
-  const [editing, setEditing] = useState<Disbursement | null>(null)
+  const [editing, setEditing] = useState<DisbursementInput | null>(null)
   const [amountText, setAmountText] = useState('')
   const [saving, setSaving] = useState(false)
-  const open = (d: Disbursement) => {
+  const open = (d: DisbursementInput) => {
     setEditing(d)
     setAmountText((d.amount_cents / 100).toFixed(2))
   }
-  const fresh = (): Disbursement => {
+  const fresh = (): DisbursementInput => {
     const now = new Date().toISOString()
     return { id: newId(), matter_id: matterId, description: '', amount_cents: 0, vat_applicable: false, disbursement_date: todayIso(), billed: false, created_at: now, updated_at: now }
   }
@@ -292,7 +292,7 @@ export function DisbursementsTab() {
       failToast('Delete failed', err)
     }
   }
-  const set = (patch: Partial<Disbursement>) => setEditing((d) => (d ? { ...d, ...patch } : d))
+  const set = (patch: Partial<DisbursementInput>) => setEditing((d) => (d ? { ...d, ...patch } : d))
   const rows = detail?.disbursements ?? []
   return (
     <Card>

@@ -3,161 +3,50 @@
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
 import type * as records from '../../api/generated/records'
+import type { CommandInput } from '../../api/recordInput'
 
 export type NarrativeMode = records.NarrativeMode
 export type InvoiceType = records.InvoiceType
 export type InvoiceStatus = records.InvoiceStatus
 export type StaffRole = records.StaffRole
 
-export interface TimeEntry {
-  id: string
-  matter_id: string
-  staff_id: string
-  entry_date: string
-  started_at?: string | null
-  ended_at?: string | null
-  duration_minutes: number
-  description: string
-  category: string
-  subcategory?: string | null
-  billable: boolean
-  billed: boolean
-  invoice_id?: string | null
-  hourly_rate_cents: number
-  amount_cents: number
-  source: 'manual' | 'timer' | 'auto_log' | 'import'
-  source_tool_id?: string | null
-  source_action?: string | null
-  actor_profile_id?: string | null
-  created_at: string
-  updated_at: string
-}
+export type TimeEntry = records.TimeEntry
+/** An entry as its save reads it (a new one leaves out what it has not got). */
+export type TimeEntryInput = CommandInput<TimeEntry>
 
-export interface Disbursement {
-  id: string
-  matter_id: string
-  description: string
-  amount_cents: number
-  vat_applicable: boolean
-  ca_transaction_id?: string | null
-  supplier?: string | null
-  receipt_ref?: string | null
-  disbursement_date: string
-  billed: boolean
-  invoice_id?: string | null
-  notes?: string | null
-  created_at: string
-  updated_at: string
-}
+export type Disbursement = records.Disbursement
+export type DisbursementInput = CommandInput<Disbursement>
 
-export interface MatterBillingConfig {
-  matter_id: string
-  billing_model: string
-  arrangement_json: string
-  fixed_fee_cents?: number | null
-  cap_cents?: number | null
-  blended_rate_cents?: number | null
-  vat_rate_override?: number | null
-  narrative_mode: NarrativeMode
-  notes?: string | null
-  data_json: string
-  created_at: string
-  updated_at: string
-}
+export type MatterBillingConfig = records.MatterBillingConfig
+export type BillingModel = records.BillingModel
 
-export interface Invoice {
-  id: string
-  matter_id: string
-  invoice_number: string
-  invoice_type: InvoiceType
-  status: InvoiceStatus
-  billing_period_from: string | null
-  billing_period_to: string | null
-  net_fees_cents: number
-  disbursements_cents: number
-  vat_cents: number
-  gross_cents: number
-  narrative_mode: NarrativeMode
-  narrative_text: string
-  template_id: string | null
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  output_xlsx_path: string | null
-  issued_at: string | null
-  paid_at: string | null
-  time_entry_ids: string[]
-  disbursement_ids: string[]
-  actor_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type Invoice = records.Invoice
 
 export type WipSummary = records.BillingWipSummary
 
-export interface TrbMatterDetail {
-  schema_version: number
-  matter_id: string
-  meta: { notes: string | null; last_invoice_at: string | null; catalog_version: string }
-  billing: MatterBillingConfig
-  time_entries: TimeEntry[]
-  disbursements: Disbursement[]
-  invoices: Invoice[]
-  wip: WipSummary
-  created_at: string
-  updated_at: string
-}
+export type TrbMatterDetail = records.TrbMatterDetail
 
 export type TrbSettings = records.TrbSettings
 
-export interface StaffMember {
-  id: string
-  display_name: string
-  role: StaffRole
-  profile_id: string | null
-  default_hourly_rate_cents: number
-  cost_rate_cents?: number | null
-  is_active: boolean
-  sort_order: number
-  notes?: string | null
-  created_at: string
-  updated_at: string
-}
+export type StaffMember = records.StaffMember
+export type StaffMemberInput = CommandInput<StaffMember>
 
 export type RateType = records.RateType
 
-export interface RateRule {
-  id: string
-  label: string
-  staff_id: string | null
-  matter_type: string | null
-  rate_type: RateType
-  hourly_rate_cents: number | null
-  fixed_fee_cents?: number | null
-  cap_cents?: number | null
-  blended_rate_cents?: number | null
-  staged_milestones: unknown[]
-  effective_from?: string | null
-  effective_to?: string | null
-  is_active: boolean
-  sort_order: number
-  created_at: string
-  updated_at: string
-}
+export type RateRule = records.RateRule
+// The milestones, and their stored text, read as none when left out.
+export type RateRuleInput = CommandInput<RateRule, 'staged_milestones' | 'staged_milestones_json'>
 
 export type ActiveTimer = records.ActiveTimer
+export type StartTimerInput = records.StartTimerInput
+export type StopTimerInput = records.StopTimerInput
+export type NarrativePreview = records.NarrativePreview
 
 export type FixedFeeTemplate = records.FixedFeeTemplate
 
 export type InvoiceDraftInput = records.InvoiceDraftInput
 
-export interface BillingDashboardStats {
-  total_wip_cents: number
-  matters_over_threshold: number
-  active_timers: number
-  draft_invoices: number
-  unbilled_hours: number
-  recent_entries: TimeEntry[]
-}
+export type BillingDashboardStats = records.TrbDashboardStats
 
 export type ExportResult = records.ExportResult
 
@@ -169,13 +58,8 @@ export type ProfitabilityReport = records.ProfitabilityReport
 
 export type TrbTemplate = records.TrbTemplate
 
-export interface InvoiceArchiveHit {
-  invoice: Invoice
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
+export type InvoiceArchiveHit = records.InvoiceArchiveHit
+export type ArchiveFilter = CommandInput<records.BillingArchiveFilter>
 
 const c = {
   getSettings: command('trb_get_settings'),
@@ -223,19 +107,17 @@ export const trbApi = {
   listFixedFeeTemplates: () => c.listFixedFeeTemplates<FixedFeeTemplate[]>(noArgs),
   applyFixedFeeTemplate: (matterId: string, templateKey: string) => c.applyFixedFeeTemplate<MatterBillingConfig>({ matterId, templateKey }),
   listStaff: () => c.listStaff<StaffMember[]>(noArgs),
-  saveStaff: (staff: StaffMember) => c.saveStaff<StaffMember>({ staff }),
+  saveStaff: (staff: StaffMemberInput) => c.saveStaff<StaffMember>({ staff }),
   deleteStaff: (id: string) => c.deleteStaff<null>({ id }),
   listRateRules: () => c.listRateRules<RateRule[]>(noArgs),
-  saveRateRule: (rule: RateRule) => c.saveRateRule<RateRule>({ rule }),
+  saveRateRule: (rule: RateRuleInput) => c.saveRateRule<RateRule>({ rule }),
   deleteRateRule: (id: string) => c.deleteRateRule<null>({ id }),
-  saveTimeEntry: (entry: TimeEntry, actorProfileId: string | null) => c.saveTimeEntry<TimeEntry>({ entry, actorProfileId }),
+  saveTimeEntry: (entry: TimeEntryInput, actorProfileId: string | null) => c.saveTimeEntry<TimeEntry>({ entry, actorProfileId }),
   deleteTimeEntry: (id: string, actorProfileId: string | null) => c.deleteTimeEntry<null>({ id, actorProfileId }),
   getActiveTimer: (profileId: string) => c.getActiveTimer<ActiveTimer | null>({ profileId }),
-  startTimer: (input: { profile_id: string; matter_id: string; staff_id: string; description_draft: string; category_draft: string }) =>
-    c.startTimer<ActiveTimer>({ input }),
-  stopTimer: (input: { profile_id: string; description: string | null; category: string | null; actor_profile_id: string | null }) =>
-    c.stopTimer<TimeEntry>({ input }),
-  saveDisbursement: (disbursement: Disbursement, actorProfileId: string | null) => c.saveDisbursement<Disbursement>({ disbursement, actorProfileId }),
+  startTimer: (input: StartTimerInput) => c.startTimer<ActiveTimer>({ input }),
+  stopTimer: (input: StopTimerInput) => c.stopTimer<TimeEntry>({ input }),
+  saveDisbursement: (disbursement: DisbursementInput, actorProfileId: string | null) => c.saveDisbursement<Disbursement>({ disbursement, actorProfileId }),
   deleteDisbursement: (id: string, actorProfileId: string | null) => c.deleteDisbursement<null>({ id, actorProfileId }),
   generateInvoice: (input: InvoiceDraftInput) => c.generateInvoice<Invoice>({ input }),
   // An invoice run: one invoice per input, numbered in the order given.
@@ -243,12 +125,12 @@ export const trbApi = {
   saveInvoice: (invoice: Invoice, actorProfileId: string | null) => c.saveInvoice<Invoice>({ invoice, actorProfileId }),
   deleteInvoice: (id: string, actorProfileId: string | null) => c.deleteInvoice<null>({ id, actorProfileId }),
   previewNarrative: (matterId: string, narrativeMode: NarrativeMode, timeEntryIds: string[], disbursementIds: string[]) =>
-    c.previewNarrative<{ narrative_text: string; unresolved_items: string[] }>({ matterId, narrativeMode, timeEntryIds, disbursementIds }),
+    c.previewNarrative<NarrativePreview>({ matterId, narrativeMode, timeEntryIds, disbursementIds }),
   listWip: (viewer: Viewer) => c.listWip<WipSummary[]>(viewer),
   getMatterWip: (matterId: string) => c.getMatterWip<WipSummary>({ matterId }),
   dashboardStats: (viewer: Viewer) => c.dashboardStats<BillingDashboardStats>(viewer),
   searchArchive: (search: string | null, viewer: Viewer) =>
-    c.searchArchive<InvoiceArchiveHit[]>({ filter: search ? { search } : {}, ...viewer }),
+    c.searchArchive<InvoiceArchiveHit[]>({ filter: (search ? { search } : {}) satisfies ArchiveFilter, ...viewer }),
   listTemplates: (profileId: string | null) => c.listTemplates<TrbTemplate[]>({ profileId }),
   timeReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.timeReport<TimeReport>({ periodFrom, periodTo, ...viewer }),
   billingReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.billingReport<BillingReport>({ periodFrom, periodTo, ...viewer }),

@@ -1,36 +1,24 @@
 // The title defects resolver's commands (`tdr_*`): the defect register's set
 // under the tool's prefix, then its own (deleting a defect, the push actions
 // into the other tools and the archive search), each declared with its
-// argument keys in the back end's order, and the records only it carries.
+// argument keys in the back end's order, and the records only it carries,
+// as the back end describes them.
 import { command } from '../../api/command'
 import { defectRegisterCommands } from '../../api/defectRegister'
+import type * as records from '../../api/generated/records'
 import type { RegisterRecords } from '../../components/defectRegister/commands'
-import type {
-  ArchiveEntry, ArchiveFilter, GeneratedDocument, PushResult, RegisterDefect, RegisterDetail, WipSummaryCounts,
-} from '../../components/defectRegister/types'
+import type { ArchiveEntry, ArchiveFilter, ComputedOnRead, PushResult } from '../../components/defectRegister/types'
 
 export type * from '../../components/defectRegister/types'
-export type TitleDefect = RegisterDefect
+export type TitleDefect = records.TitleDefect
 
 /**
  * A matter's record. The back end fills `wip`, `recent_documents` and
  * `suggestions` on every read and takes a saved record without them.
  */
-export interface TdrDetail extends RegisterDetail {
-  wip?: WipSummaryCounts
-  recent_documents?: GeneratedDocument[]
-  suggestions?: { template_id: string; template_key: string; title: string; reason: string; priority: number }[]
-}
+export type TdrDetail = Omit<records.TdrMatterDetail, ComputedOnRead> & Partial<Pick<records.TdrMatterDetail, ComputedOnRead>>
 
-export interface PushAction {
-  id: string
-  target_tool: string
-  action_type: string
-  label: string
-  description: string
-  defect_id: string | null
-  enabled: boolean
-}
+export type PushAction = records.PushAction
 
 const register = defectRegisterCommands<RegisterRecords<TdrDetail>>('tdr')
 const commands = {

@@ -30,7 +30,7 @@ describe('evaluate', () => {
 describe('a save', () => {
   it('sends no computed parts and gives unsaved items fresh ids, never their key', () => {
     const d = { schema_version: 1, matter_id: 'm1', meta: { mode: 'full', investigation_status: 'not_started', notes: null, last_generated_at: null, catalog_version: '2026.1' },
-      investigation_items: [item('pending', ''), item('clear', 'kept')], defects: [defect('open'), defect('open')], wip: { open_defects: 2, critical_defects: 0, total_defects: 2 },
+      investigation_items: [item('pending', ''), item('clear', 'kept')], defects: [defect('open'), defect('open')], wip: { total_investigation_items: 2, items_clear: 1, items_with_issues: 0, total_defects: 2, open_defects: 2, critical_defects: 0, resolutions_draft: 0, resolutions_pushed: 0 },
       recent_documents: [], suggestions: [], created_at: '', updated_at: '' } as TdrDetail
     const saved = toSaved(d)
     expect('wip' in saved || 'recent_documents' in saved || 'suggestions' in saved).toBe(false)

@@ -24,12 +24,15 @@ struct AftCommands {
     static constexpr auto load_sample = &load_aft_sample;
     static constexpr auto save_version = &save_aft_version;
     static constexpr auto list_versions = &list_aft_versions;
+    // A checklist item or defect saved for a matter first sets up the
+    // matter's farm record.
+    static constexpr auto set_up = &ensure_aft_meta;
+    static constexpr bool item_checks_matter_first = true;
+    static constexpr auto assemble = &assemble_aft_detail;
     static constexpr auto list_items = &list_aft_investigation_items;
-    // A checklist item saved for a matter first sets up the matter's farm record.
-    static constexpr auto prepare_item = &ensure_aft_meta;
     static constexpr auto upsert_item = &upsert_aft_investigation_item;
     static constexpr auto get_defect = &get_aft_defect;
-    static constexpr auto upsert_defect = &upsert_aft_defect;
+    static constexpr auto store_defect = &store_aft_defect;
     static constexpr auto list_defects = &list_aft_defects;
     static constexpr auto defect_matter = &aft_defect_matter;
     static constexpr auto delete_defect = &delete_aft_defect;

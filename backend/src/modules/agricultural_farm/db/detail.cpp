@@ -155,13 +155,17 @@ using Store = defect_register::DetailStore<AftDetail>;
 
 }  // namespace
 
-Result<void> ensure_aft_meta(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(Store::ensure(c, matter_id));
-    return {};
+Result<defect_register::MetaRow> ensure_aft_meta(db::Connection& c, const std::string& matter_id) {
+    return Store::ensure(c, matter_id);
 }
 
 Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::string& matter_id) {
     return Store::load(c, matter_id);
+}
+
+Result<AftMatterDetail> assemble_aft_detail(db::Connection& c, const std::string& matter_id,
+                                            const defect_register::MetaRow& row) {
+    return Store::assemble(c, matter_id, row);
 }
 
 Result<AftMatterDetail> save_aft_detail(db::Connection& c, const AftMatterDetail& d) { return Store::save(c, d); }

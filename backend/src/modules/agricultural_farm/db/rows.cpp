@@ -57,6 +57,10 @@ Result<std::vector<FarmTrans>> list_aft_defects(db::Connection& c, const std::st
 
 Result<FarmTrans> upsert_aft_defect(db::Connection& c, const FarmTrans& d) {
     TB_TRY_VOID(ensure_aft_meta(c, d.matter_id));
+    return store_aft_defect(c, d);
+}
+
+Result<FarmTrans> store_aft_defect(db::Connection& c, const FarmTrans& d) {
     TB_TRY(std::string id, defect_register::write_defect(c, kTables, d));
     return get_aft_defect(c, id);
 }
@@ -80,10 +84,10 @@ Result<std::vector<Resolution>> list_aft_resolutions(db::Connection& c, const st
 }
 
 Result<Resolution> upsert_aft_resolution(db::Connection& c, const Resolution& r) {
-    // A resolution cures a defect of its own matter.
+    // A resolution cures a live defect (the register refuses one of another
+    // matter's).
     TB_TRY(auto owner, aft_defect_matter(c, r.defect_id));
-    if (!owner || *owner != r.matter_id)
-        return AppError::validation("Defect " + r.defect_id + " not found in this matter");
+    if (!owner) return AppError::validation("Defect " + r.defect_id + " not found in this matter");
     return defect_register::upsert_resolution(c, kTables, r);
 }
 

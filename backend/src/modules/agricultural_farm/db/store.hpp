@@ -11,6 +11,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/agricultural_farm/records/records.hpp"
+#include "services/defect_register/detail.hpp"
 
 namespace tb::farm {
 
@@ -21,9 +22,14 @@ Result<AftSettings> save_aft_settings(db::Connection& c, const AftSettings& s);
 
 // ---- meta row, detail and versions
 // Creates the matter's meta row and default checklist on first touch;
-// "Matter not found: <id>" for a matter that does not exist.
-Result<void> ensure_aft_meta(db::Connection& c, const std::string& matter_id);
+// "Matter not found: <id>" for a matter that does not exist. Answers the
+// meta row as it stands.
+Result<defect_register::MetaRow> ensure_aft_meta(db::Connection& c, const std::string& matter_id);
 Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::string& matter_id);
+// The detail over the meta row that ensure_aft_meta answered in this
+// transaction: the matter is not looked up again.
+Result<AftMatterDetail> assemble_aft_detail(db::Connection& c, const std::string& matter_id,
+                                            const defect_register::MetaRow& row);
 Result<AftMatterDetail> save_aft_detail(db::Connection& c, const AftMatterDetail& d);
 Result<AftVersion> save_aft_version(db::Connection& c, const std::string& matter_id, const std::string& label);
 Result<std::vector<AftVersion>> list_aft_versions(db::Connection& c, const std::string& matter_id);
@@ -45,6 +51,8 @@ Result<std::vector<FarmTrans>> list_aft_defects(db::Connection& c, const std::st
 // Insert (with its "created" event) or update by id, after the matter's
 // first-touch set-up; an id stored for another matter is refused.
 Result<FarmTrans> upsert_aft_defect(db::Connection& c, const FarmTrans& d);
+// The same for a matter already set up.
+Result<FarmTrans> store_aft_defect(db::Connection& c, const FarmTrans& d);
 Result<void> delete_aft_defect(db::Connection& c, const std::string& id);
 Result<std::optional<std::string>> aft_defect_matter(db::Connection& c, const std::string& id);
 Result<std::vector<DefectEvent>> list_aft_defect_events(db::Connection& c, const std::string& defect_id);

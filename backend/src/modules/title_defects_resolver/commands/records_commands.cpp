@@ -12,10 +12,6 @@
 namespace tb::title {
 namespace {
 
-// A checklist item is saved as it is: its matter's record is set up on the
-// first read.
-Result<void> nothing_to_prepare(db::Connection&, const std::string&) { return {}; }
-
 // The tool's store under the register's names.
 struct TdrCommands {
     static constexpr const char* prefix = "tdr";
@@ -28,11 +24,16 @@ struct TdrCommands {
     static constexpr auto load_sample = &build_tdr_sample_data;
     static constexpr auto save_version = &save_tdr_version;
     static constexpr auto list_versions = &list_tdr_versions;
+    // A defect saved for a matter first sets up the matter's record; a
+    // checklist item is written as it is, and its matter checked (and set up)
+    // after, so that an item of no matter is refused by the table's key.
+    static constexpr auto set_up = &ensure_tdr_meta;
+    static constexpr bool item_checks_matter_first = false;
+    static constexpr auto assemble = &assemble_tdr_detail;
     static constexpr auto list_items = &list_tdr_investigation_items;
-    static constexpr auto prepare_item = &nothing_to_prepare;
     static constexpr auto upsert_item = &upsert_tdr_investigation_item;
     static constexpr auto get_defect = &get_tdr_defect;
-    static constexpr auto upsert_defect = &upsert_tdr_defect;
+    static constexpr auto store_defect = &store_tdr_defect;
     static constexpr auto list_defects = &list_tdr_defects;
     static constexpr auto defect_matter = &live_defect_matter;
     static constexpr auto delete_defect = &delete_tdr_defect;

@@ -56,13 +56,17 @@ using Store = defect_register::DetailStore<TdrDetail>;
 
 }  // namespace
 
-Result<void> ensure_tdr_meta(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(Store::ensure(c, matter_id));
-    return {};
+Result<defect_register::MetaRow> ensure_tdr_meta(db::Connection& c, const std::string& matter_id) {
+    return Store::ensure(c, matter_id);
 }
 
 Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::string& matter_id) {
     return Store::load(c, matter_id);
+}
+
+Result<TdrMatterDetail> assemble_tdr_detail(db::Connection& c, const std::string& matter_id,
+                                            const defect_register::MetaRow& row) {
+    return Store::assemble(c, matter_id, row);
 }
 
 Result<TdrMatterDetail> save_tdr_detail(db::Connection& c, const TdrMatterDetail& d) { return Store::save(c, d); }

@@ -91,7 +91,8 @@ Result<TitleDefect> save_defect_row(db::Connection& c, TitleDefect d, bool set_u
         });
         (void)linked;
     }
-    return get_tdr_defect(c, id);
+    // The link writes only the other tool's checklist: the defect is as read.
+    return stored;
 }
 
 }  // namespace

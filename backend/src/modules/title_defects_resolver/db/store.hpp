@@ -12,6 +12,7 @@
 #include "db/sqlite.hpp"
 #include "modules/title_defects_resolver/records/records.hpp"
 #include "modules/title_defects_resolver/records/templates.hpp"
+#include "services/defect_register/detail.hpp"
 #include "services/tool_templates/generated_store.hpp"
 
 namespace tb::title {
@@ -34,7 +35,8 @@ Result<std::vector<TitleDefect>> list_tdr_defects(db::Connection& c, const std::
 // first-touch set-up; an open defect is then raised in the requisitions
 // checklist. An id stored for another matter is refused.
 Result<TitleDefect> upsert_tdr_defect(db::Connection& c, TitleDefect d);
-// The same for a matter already set up (its detail's save).
+// The same for a matter already set up (by its detail's save, or a save of
+// the defect alone).
 Result<TitleDefect> store_tdr_defect(db::Connection& c, TitleDefect d);
 Result<void> delete_tdr_defect(db::Connection& c, const std::string& id);
 // The matter of a live defect, or none.
@@ -50,9 +52,15 @@ Result<std::vector<CommonLibraryEntry>> list_tdr_common_library(db::Connection& 
 Result<ResolutionPack> get_tdr_resolution_pack(db::Connection& c, const std::string& defect_id);
 
 // ---- meta row, detail and versions
-// Creates the matter's meta row and default checklist on first touch.
-Result<void> ensure_tdr_meta(db::Connection& c, const std::string& matter_id);
+// Creates the matter's meta row and default checklist on first touch;
+// "Matter not found: <id>" for a matter that does not exist. Answers the
+// meta row as it stands.
+Result<defect_register::MetaRow> ensure_tdr_meta(db::Connection& c, const std::string& matter_id);
 Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::string& matter_id);
+// The detail over the meta row that ensure_tdr_meta answered in this
+// transaction: the matter is not looked up again.
+Result<TdrMatterDetail> assemble_tdr_detail(db::Connection& c, const std::string& matter_id,
+                                            const defect_register::MetaRow& row);
 Result<TdrMatterDetail> save_tdr_detail(db::Connection& c, const TdrMatterDetail& d);
 Result<TdrVersion> save_tdr_version(db::Connection& c, const std::string& matter_id, const std::string& label);
 Result<std::vector<TdrVersion>> list_tdr_versions(db::Connection& c, const std::string& matter_id);
