@@ -164,6 +164,11 @@ await h.main(async () => {
     // Moved up: the held row is drawn above where it was.
     await page.keyboard.press('ArrowUp')
     await waitFor(() => moved.evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform === 'none' ? '' : getComputedStyle(el).transform).m42 < 0), 'the held document to move up')
+    // The row is drawn moved before the drag has worked out what it is over;
+    // a drop before then lands where it started. The drag says what it is
+    // over in its live region, so the drop waits for the first row there.
+    const firstId = (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items[0].id
+    await page.locator('[id^="DndLiveRegion"]').filter({ hasText: `over droppable area item::pleadings::${firstId}` }).waitFor({ state: 'attached' })
     await page.keyboard.press('Space')
     await pleadings().locator('[data-testid="cb-item-handle"][aria-pressed="true"]').waitFor({ state: 'detached' })
     await waitFor(async () => (await titles())[0] === before[1], 'the new order to be stored', 10_000)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/prepared_writes.hpp"
 
 namespace tb::files {
 
@@ -24,10 +25,13 @@ Result<void> create_private_dirs(const fs::path& folder) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return io_error_from_errno(errno, path_text(*it));
-    if (!fs::is_directory(folder, ec)) return io_error_from_errno(ENOTDIR, path_text(folder));
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return io_error_from_errno(ENOTDIR, path_text(folder));
     // Best effort: a folder on a file system without owners (a FAT stick, a
-    // network share) refuses the change, and is no less usable for it.
-    ::chmod(folder.c_str(), 0700);
+    // network share) refuses the change, and is no less usable for it. A
+    // folder already owner-only is left as it is: every save passes here, and
+    // a change of mode, even to the same mode, is a write to the disk.
+    if ((st.st_mode & 07777) != 0700) ::chmod(folder.c_str(), 0700);
     return {};
 }
 
@@ -81,9 +85,14 @@ int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_f
 }
 
 Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
-    fs::path tmp = target;
-    tmp += ".tb-part";
-    if (int err = write_flushed_file(tmp, bytes, O_TRUNC, mode)) return io_error_from_errno(err);
+    // The same bytes written and flushed ahead, with the writer free, need
+    // only their name (see base/prepared_writes.hpp).
+    fs::path tmp = mode == 0666 ? take_prepared_write(target, bytes) : fs::path();
+    if (tmp.empty()) {
+        tmp = target;
+        tmp += ".tb-part";
+        if (int err = write_flushed_file(tmp, bytes, O_TRUNC, mode)) return io_error_from_errno(err);
+    }
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         std::error_code ignore;

@@ -19,29 +19,42 @@ namespace {
 
 // Two attempts at the same target (two exports of one bundle side by side)
 // each get a working name of their own.
-fs::path working_name(const fs::path& target) {
+fs::path working_name(const fs::path& target, std::string_view role) {
     static std::atomic<unsigned long> seq{0};
     fs::path p = target;
-    p += ".tb-staged-" + std::to_string(::getpid()) + "-" + std::to_string(++seq) + ".tb-part";
+    p += ".tb-staged-" + std::to_string(::getpid()) + "-" + std::to_string(++seq) + std::string(role) + ".tb-part";
     return p;
+}
+
+// A second name for the target's present content, or nothing when it has
+// none (no target yet, or a file system without hard links): the rename
+// then simply frees the old content itself.
+fs::path hold_old_content(const fs::path& target) {
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::regular) return {};
+    fs::path held = working_name(target, "-old");
+    if (::link(target.c_str(), held.c_str()) != 0) return {};
+    return held;
 }
 
 }  // namespace
 
 Result<StagedFile> StagedFile::write(const fs::path& target, std::string_view bytes) {
-    fs::path working = working_name(target);
+    fs::path working = working_name(target, "");
     if (int err = write_flushed_file(working, bytes, O_EXCL, 0666)) return io_error_from_errno(err, working.string());
-    return StagedFile(target, std::move(working));
+    return StagedFile(target, std::move(working), hold_old_content(target));
 }
 
-StagedFile::StagedFile(StagedFile&& o) noexcept : target_(std::move(o.target_)), working_(std::move(o.working_)) {
+StagedFile::StagedFile(StagedFile&& o) noexcept
+    : target_(std::move(o.target_)), working_(std::move(o.working_)), old_content_(std::move(o.old_content_)) {
     o.working_.clear();
+    o.old_content_.clear();
 }
 
 StagedFile::~StagedFile() {
-    if (working_.empty()) return;
     std::error_code ignore;
-    fs::remove(working_, ignore);
+    if (!old_content_.empty()) fs::remove(old_content_, ignore);
+    if (!working_.empty()) fs::remove(working_, ignore);
 }
 
 Result<void> StagedFile::place() {

@@ -5,6 +5,12 @@
 // rename happens inside it, next to the row that names the file. A staged
 // file never placed is removed when the object goes, so a stale or failed
 // attempt leaves nothing behind and never touches the target.
+//
+// The target's old content is given a second name of its own while the new
+// content is staged, and that name is dropped only when the object goes: the
+// rename then frees none of the old file's blocks. Freeing a large file's
+// blocks waits for the disk (on a disk mounted with discard, for the
+// device's trim), and the rename runs while the writer is held.
 #include <filesystem>
 #include <string_view>
 
@@ -27,12 +33,15 @@ public:
     // then removed with the object.
     Result<void> place();
     const std::filesystem::path& target() const { return target_; }
+    // The new content under its working name; empty once placed.
+    const std::filesystem::path& working() const { return working_; }
 
 private:
-    StagedFile(std::filesystem::path target, std::filesystem::path working)
-        : target_(std::move(target)), working_(std::move(working)) {}
+    StagedFile(std::filesystem::path target, std::filesystem::path working, std::filesystem::path old_content)
+        : target_(std::move(target)), working_(std::move(working)), old_content_(std::move(old_content)) {}
     std::filesystem::path target_;
-    std::filesystem::path working_;  // empty once placed or moved from
+    std::filesystem::path working_;      // empty once placed or moved from
+    std::filesystem::path old_content_;  // the second name of the old content, if it had one
 };
 
 }  // namespace tb::files

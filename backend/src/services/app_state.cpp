@@ -42,7 +42,14 @@ AppState::AppState(std::filesystem::path data_dir, std::unique_ptr<db::Connectio
 namespace {
 // This thread's writer holds (none, or the one) and what waits for their end.
 thread_local int t_writer_holds = 0;
-thread_local std::vector<std::function<void()>> t_after_release;
+thread_local std::vector<std::function<void(const TakeWriter*)>> t_after_release;
+
+Result<DbGuard> take_writer(FairMutex& mutex, db::Connection& conn, std::atomic<bool>& poisoned) {
+    const auto asked = db::writer_trace::enabled() ? db::writer_trace::Clock::now() : db::writer_trace::Clock::time_point{};
+    std::unique_lock lk(mutex);
+    if (poisoned) return AppError::other("Database lock poisoned");
+    return DbGuard(std::move(lk), conn, poisoned, asked);
+}
 }  // namespace
 
 DbGuard::DbGuard(std::unique_lock<FairMutex> lock, db::Connection& conn, std::atomic<bool>& poisoned,
@@ -61,10 +68,18 @@ DbGuard::~DbGuard() {
     if (poisoned_ && std::uncaught_exceptions() > uncaught_) *poisoned_ = true;
     if (taken_ != db::writer_trace::Clock::time_point{})
         db::writer_trace::report(asked_, taken_, db::writer_trace::Clock::now());
-    std::vector<std::function<void()>> after;
+    std::vector<std::function<void(const TakeWriter*)>> after;
     if (--t_writer_holds == 0) after.swap(t_after_release);
+    FairMutex* mutex = lock_.mutex();
     lock_.unlock();
-    for (auto& action : after) {
+    if (after.empty()) return;
+    // The writer belongs to the running process's state, which outlives the
+    // work left for after its commands (the bridge finishes that work as it
+    // stops).
+    auto take = std::make_shared<TakeWriter>(
+        [mutex, conn = conn_, poisoned = poisoned_] { return take_writer(*mutex, *conn, *poisoned); });
+    for (auto& piece : after) {
+        std::function<void()> action = [piece = std::move(piece), take] { piece(take.get()); };
         if (leave_for_after_answer(action)) continue;
         try {
             action();
@@ -75,19 +90,18 @@ DbGuard::~DbGuard() {
 }
 
 void after_writer_released(std::function<void()> action) {
+    after_writer_released_then_store([action = std::move(action)](const TakeWriter*) { action(); });
+}
+
+void after_writer_released_then_store(std::function<void(const TakeWriter*)> action) {
     if (t_writer_holds == 0) {
-        action();
+        action(nullptr);
         return;
     }
     t_after_release.push_back(std::move(action));
 }
 
-Result<DbGuard> AppState::lock_db() {
-    const auto asked = db::writer_trace::enabled() ? db::writer_trace::Clock::now() : db::writer_trace::Clock::time_point{};
-    std::unique_lock lk(db_mutex_);
-    if (poisoned_) return AppError::other("Database lock poisoned");
-    return DbGuard(std::move(lk), *conn_, poisoned_, asked);
-}
+Result<DbGuard> AppState::lock_db() { return take_writer(db_mutex_, *conn_, poisoned_); }
 
 Session AppState::session() const {
     std::lock_guard lk(session_mutex_);

@@ -84,6 +84,16 @@ private:
 // `after_commit`, so that work rolled back leaves nothing for after.
 void after_writer_released(std::function<void()> action);
 
+// The way back to the writer for work run after it was let go.
+using TakeWriter = std::function<Result<DbGuard>()>;
+
+// As `after_writer_released`, for work whose slow part needs no writer but
+// which stores a little afterwards (an automatic backup, then the note of
+// when it was made): it is handed the way to take the writer again. Asked
+// for by a caller that holds no writer, it runs at once and is handed
+// nothing: it then stores through the connection that caller has.
+void after_writer_released_then_store(std::function<void(const TakeWriter*)> action);
+
 // Who is signed in for this running process. Arguments that claim a viewer
 // or an actor are checked against it, never trusted.
 struct Session {

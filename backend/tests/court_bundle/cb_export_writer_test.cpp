@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -27,6 +28,23 @@ class CbExportWriter : public CbFixture {
 protected:
     json import(const std::vector<std::string>& paths) {
         return ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", paths}});
+    }
+    static std::vector<std::string> names_in(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The matter's filed copies of its bundle exports, oldest first: name and path.
+    std::vector<std::pair<std::string, std::string>> filed_exports() {
+        std::vector<std::pair<std::string, std::string>> out;
+        auto db = state_->lock_db();
+        auto r = db.value().conn().query(
+            "SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND source_tool = 'court-bundle' "
+            "ORDER BY version",
+            [&](const tb::db::Row& row) { out.emplace_back(row.text(0), row.text(1)); }, matter_id_);
+        EXPECT_TRUE(r.ok());
+        return out;
     }
 };
 
@@ -130,6 +148,40 @@ TEST_F(CbExportWriter, SavesAreAnsweredWhileAnExportIsMadeAndAStaleOneIsMadeAgai
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(fs::path(out).parent_path())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Court_Bundle.pdf"});
+    // Filed once among the matter's documents, as stored; no copy of the
+    // stale attempt is left in the matter's folder.
+    const auto filed = filed_exports();
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(read_bytes(filed[0].second), read_bytes(out));
+    EXPECT_EQ(names_in(fs::path(filed[0].second).parent_path()), std::vector<std::string>{filed[0].first});
+}
+
+// Exported again, the bundle replaces its export and files a second version;
+// the first version's filed copy keeps its own bytes, and neither folder
+// keeps a working file.
+TEST_F(CbExportWriter, AnExportMadeAgainReplacesItsFileAndFilesAVersionOfItsOwn) {
+    import({write_pdf("Statement_of_Claim.pdf", 2)});
+    auto export_bundle = [&] {
+        return json::parse(call("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}).json)
+            .value("path", "");
+    };
+    const std::string out = export_bundle();
+    const std::string first = read_bytes(out);
+    json d = detail();
+    for (auto& s : d["bundles"][0]["sections"])
+        if (s["key"] == "pleadings") s["items"][0]["title"] = "Amended Statement of Claim";
+    ok("bundle_save_detail", {{"detail", d}});
+    ASSERT_EQ(export_bundle(), out);
+    const std::string second = read_bytes(out);
+    EXPECT_NE(pdf_text(second).find("Amended Statement of Claim"), std::string::npos);
+
+    EXPECT_EQ(names_in(fs::path(out).parent_path()), std::vector<std::string>{"Court_Bundle.pdf"});
+    const auto filed = filed_exports();
+    ASSERT_EQ(filed.size(), 2u);
+    EXPECT_EQ(read_bytes(filed[0].second), first);
+    EXPECT_EQ(read_bytes(filed[1].second), second);
+    EXPECT_EQ(names_in(fs::path(filed[0].second).parent_path()),
+              (std::vector<std::string>{filed[0].first, filed[1].first}));
 }
 
 }  // namespace

@@ -208,6 +208,40 @@ TEST_F(Backups, AutomaticBackupsFollowTheSchedule) {
     }
 }
 
+// The backup a save sets off is made once that save has committed: it holds
+// the save itself, and is logged after it.
+TEST_F(Backups, AnAutomaticBackupAfterASaveHoldsThatSave) {
+    insert_matter("m-1");
+    clock_->set(at(2025, 3, 1, 21, 15, 42));
+    save_tool_data("m-1", "searches", "{\"searched\":\"Land Registry folio DN1234\"}");
+    const auto last = meta("data_safety_last_backup_path");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T21:15:42+00:00");
+    const auto log = lines(default_vault() / "SAVE-LOG.txt");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].find(" | update | matter_tool_data | "), 25u) << log[log.size() - 2];
+    EXPECT_EQ(log.back(), "2025-03-01T21:15:42+00:00 | backup | database | full | ZIP " + *last);
+
+    auto entries = zip_entries(*last);
+    ASSERT_FALSE(entries.empty());
+    const fs::path copy = dir_.path() / "restored.db";
+    std::ofstream(copy, std::ios::binary) << entries.front().data;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT data_json FROM matter_tool_data WHERE matter_id = 'm-1'", -1, &st, nullptr),
+              SQLITE_OK);
+    std::string saved;
+    if (sqlite3_step(st) == SQLITE_ROW) saved = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_NE(saved.find("Land Registry folio DN1234"), std::string::npos) << saved;
+
+    // The next save, within the hours, sets off none.
+    save_tool_data("m-1", "searches", "{}");
+    EXPECT_EQ(zips_in(default_vault() / "Backups").size(), 2u);  // the start-up's and this one
+}
+
 TEST_F(Backups, AFailedBackupLeavesNothingBehind) {
     clock_->advance(std::chrono::hours(1));
     const auto last_before = meta("data_safety_last_backup_at");

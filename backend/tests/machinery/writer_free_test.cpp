@@ -139,5 +139,26 @@ TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAre
     EXPECT_EQ(held, all);
 }
 
+// Each demonstration document is made with the writer free and stored in a
+// short transaction of its own: every one is filed among its matter's
+// documents from the copies made ahead, and none leaves a file that no row
+// names (a working copy, or a file of a document that was not stored).
+TEST_F(WriterFree, EveryDemonstrationDocumentIsFiledAndLeavesNoStrayFile) {
+    const json report = json::parse(call("showcase_load_pack").json);
+    EXPECT_EQ(report["errors"], json::array()) << report.dump();
+    const int generated = report["demo_documents_generated"].get<int>();
+    EXPECT_GT(generated, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL AND notes LIKE 'firm_template:%'"),
+              2 * generated);
+    std::size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path() / "matters")) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        const std::string path = e.path().string();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE file_path = '" + path + "'"), 1) << path;
+    }
+    EXPECT_GE(files, static_cast<std::size_t>(2 * generated));
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -14,6 +14,7 @@
 #include "services/defect_register/firm_fields.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::farm {
@@ -69,6 +70,7 @@ published::TemplateTool template_tool() {
                                                              return produce_aft_document(c, state, in);
                                                          });
             },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<AftTool>(aft_library, prepare_aft, store_aft),
     };
 }
 

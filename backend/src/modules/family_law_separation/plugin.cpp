@@ -8,6 +8,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::family_law {
 
@@ -43,6 +44,8 @@ published::TemplateTool template_tool() {
                                                              return produce_fls_document(c, state, in);
                                                          });
             },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<FlsTool>(fls_library, prepare_fls_document,
+                                                                              store_fls_document),
     };
 }
 

@@ -9,6 +9,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::leasehold {
@@ -46,6 +47,7 @@ published::TemplateTool template_tool() {
                                                              return produce_lmud_document(c, state, in);
                                                          });
             },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<LmudTool>(lmud_library, prepare_lmud, store_lmud),
     };
 }
 

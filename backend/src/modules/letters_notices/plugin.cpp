@@ -10,6 +10,7 @@
 #include "repositories/sqlite/new_matter_tools.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::letters {
@@ -80,6 +81,8 @@ published::TemplateTool template_tool() {
                                                              return produce_letter(c, state, in);
                                                          });
             },
+        .prepare_from_key =
+            tool_templates::publish_prepare_from_key<LngTool>(lng_library, prepare_letter, store_letter),
         .word_from_key =
             [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
                const std::string& actor) {

@@ -8,6 +8,7 @@
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::declarations {
@@ -55,6 +56,8 @@ published::TemplateTool template_tool() {
                                                              return produce_declaration(c, state, in);
                                                          });
             },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<SdaTool>(sda_library, prepare_declaration,
+                                                                              store_declaration),
     };
 }
 

@@ -12,6 +12,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/firm_fields.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::title {
@@ -71,6 +72,7 @@ published::TemplateTool template_tool() {
                                                              return produce_tdr_document(c, state, in);
                                                          });
             },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<TdrTool>(tdr_library, prepare_tdr, store_tdr),
     };
 }
 

@@ -10,6 +10,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::wills {
@@ -46,6 +47,7 @@ published::TemplateTool template_tool() {
                                                              return produce_will_document(c, state, in);
                                                          });
             },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<WdTool>(wd_library, prepare_will, store_will),
     };
 }
 

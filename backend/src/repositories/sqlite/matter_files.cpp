@@ -229,21 +229,23 @@ PreparedCopies::~PreparedCopies() {
         if (!c.taken) fs::remove(c.named.empty() ? c.working : c.named, ec);
 }
 
-void PreparedCopies::prepare(const fs::path& data_dir, const std::string& matter_id, const fs::path& source) {
+void PreparedCopies::prepare(const fs::path& data_dir, const std::string& matter_id, const fs::path& source,
+                             const fs::path& copy_from) {
     auto plain_id = files::plain_file_name(matter_id);
     const fs::path folder = matter_files_dir(data_dir, matter_id);
     if (!plain_id || *plain_id != matter_id || !files::path_is_inside(data_dir / "matters", folder)) return;
+    const fs::path& bytes = copy_from.empty() ? source : copy_from;
     std::error_code ec;
     Copy c;
-    c.size = fs::file_size(source, ec);
-    if (!ec) c.modified = fs::last_write_time(source, ec);
+    c.size = fs::file_size(bytes, ec);
+    if (!ec) c.modified = fs::last_write_time(bytes, ec);
     if (ec) return;
     fs::create_directories(folder, ec);
     if (ec) return;
     c.folder = folder;
     c.source = source;
     c.working = working_copy_name(folder);
-    if (copy_flushed(source, c.working) != 0) {
+    if (copy_flushed(bytes, c.working) != 0) {
         fs::remove(c.working, ec);
         return;
     }

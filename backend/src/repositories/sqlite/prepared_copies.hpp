@@ -31,9 +31,11 @@ public:
 
     // Copies `source` into the matter's files folder under a working name and
     // flushes it to disk. One that fails is passed over: the filing then
-    // copies the file itself.
+    // copies the file itself. The bytes may be taken from `copy_from`, a file
+    // that becomes `source` by a rename before the filing (which keeps its
+    // size and modification time).
     void prepare(const std::filesystem::path& data_dir, const std::string& matter_id,
-                 const std::filesystem::path& source);
+                 const std::filesystem::path& source, const std::filesystem::path& copy_from = {});
 
     // As `prepare`, then gives the copy the name the filing would give it
     // now (`wanted_name`, or "name (2).ext" and on when that is taken on disk

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,12 @@
 #include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
+#include "db/writer_trace.hpp"
 #include "json/describe.hpp"
 #include "json/pretty.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/settings_secrets.hpp"
+#include "services/app_state.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/docgen/export_footer.hpp"
@@ -147,26 +150,37 @@ Result<void> seal_plain_tokens(sqlite3* db) {
     return exec(db, "VACUUM");
 }
 
+// The database a backup copies: its file, read through a connection of the
+// backup's own, or, for a database without a file, the live connection.
+struct DatabaseSource {
+    fs::path file;
+    sqlite3* live = nullptr;
+};
+
+DatabaseSource source_of(db::Connection& conn) {
+    const char* file = sqlite3_db_filename(conn.raw(), "main");
+    return DatabaseSource{file && *file ? fs::path(file) : fs::path(), conn.raw()};
+}
+
 // Copies the live database into `dest` with SQLite's online backup. The copy
 // is read through a connection of its own on the database file, so it holds
 // exactly what was committed, even when the caller is in the middle of a
-// write (an automatic backup after a save runs inside the save's transaction).
-// The copy is left as one self-contained file (rollback journal), checked and
-// closed.
-Result<void> copy_database(db::Connection& live, const fs::path& dest) {
+// write, and needs no writer (an automatic backup runs after the save that
+// found it due has committed and let the writer go). The copy is left as one
+// self-contained file (rollback journal), checked and closed.
+Result<void> copy_database(const DatabaseSource& from, const fs::path& dest) {
     SqlitePtr own_source;
-    sqlite3* source = live.raw();
-    const char* file = sqlite3_db_filename(live.raw(), "main");
-    if (file && *file) {
-        TB_TRY(own_source, open_raw(fs::path(file), SQLITE_OPEN_READONLY));
+    sqlite3* source = from.live;
+    if (!from.file.empty()) {
+        TB_TRY(own_source, open_raw(from.file, SQLITE_OPEN_READONLY));
         source = own_source.get();
     }
+    if (!source) return AppError::database("Database copy failed: the database has no file");
     TB_TRY(SqlitePtr copy, open_raw(dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
     sqlite3_backup* b = sqlite3_backup_init(copy.get(), "main", source, "main");
     if (!b) return sqlite_error(copy.get(), SQLITE_ERROR);
-    // Steps of 250 pages. No pause between them: the command holds the
-    // database lock throughout, so no other work could use one, and a pause
-    // would only keep the user waiting. A busy file (another program reading
+    // Steps of 250 pages. No pause between them: nothing else waits for
+    // this reading, and a pause would only keep the user waiting. A busy file (another program reading
     // it with a lock) is waited for a little at a time, up to ten seconds.
     int rc;
     int busy_rounds = 0;
@@ -269,18 +283,56 @@ fs::path recorded_data_dir(db::Connection& conn) {
     return fs::path(".");
 }
 
+Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
+                                      const settings::AppSettings& settings,
+                                      const std::optional<std::string>& output_path);
+
+// A vault backup's archive, made into `vault_root`/Backups.
+Result<BackupResult> vault_archive(const DatabaseSource& database, const fs::path& data_dir,
+                                   const settings::AppSettings& settings, const fs::path& vault_root) {
+    TB_TRY_VOID(files::create_private_dirs(vault_root / "Backups"));
+    const fs::path target = vault_root / "Backups" / ("tollbrae-backup-" + file_stamp(now()) + ".zip");
+    return write_backup_zip(database, data_dir, settings, files::path_text(target));
+}
+
+// Records a vault backup as the last one and notes it in the save log with
+// `note_prefix`.
+Result<void> note_vault_backup(db::Connection& conn, const fs::path& vault_root, const BackupResult& r,
+                               std::string_view note_prefix) {
+    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
+    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_path", r.path));
+    drain_vault_writes();  // the lines of the saves committed before it come first
+    return append_save_log(vault_root, r.created_at, "backup", "database", "full", std::string(note_prefix) + r.path);
+}
+
 // A vault backup into `vault_root`/Backups, recorded and logged with `note_prefix`.
 Result<BackupResult> vault_backup(db::Connection& conn, const fs::path& data_dir, const settings::AppSettings& settings,
                                   const fs::path& vault_root, std::string_view note_prefix) {
-    TB_TRY_VOID(files::create_private_dirs(vault_root / "Backups"));
-    const fs::path target = vault_root / "Backups" / ("tollbrae-backup-" + file_stamp(now()) + ".zip");
-    TB_TRY(BackupResult r, create_backup_zip(conn, data_dir, settings, files::path_text(target)));
-    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
-    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_path", r.path));
-    drain_vault_writes();  // the lines of the saves before it come first
-    TB_TRY_VOID(append_save_log(vault_root, r.created_at, "backup", "database", "full",
-                                std::string(note_prefix) + r.path));
+    TB_TRY(BackupResult r, vault_archive(source_of(conn), data_dir, settings, vault_root));
+    TB_TRY_VOID(note_vault_backup(conn, vault_root, r, note_prefix));
     return r;
+}
+
+// Whether the schedule asks for a backup now.
+bool auto_backup_due(db::Connection& conn, const settings::AppSettings& settings) {
+    const std::uint32_t every = settings.data_safety.auto_backup_hours;
+    if (every == 0) return false;
+    if (auto last = db::get_app_meta(conn, "data_safety_last_backup_at")) {
+        if (auto when = db::parse_rfc3339(*last)) {
+            const auto elapsed = now() - *when;
+            const auto hours = std::chrono::duration_cast<std::chrono::hours>(elapsed).count();
+            if (elapsed >= Timestamp::duration::zero() && hours < static_cast<std::int64_t>(every)) return false;
+        }
+    }
+    return true;
+}
+
+// An automatic backup set off by a save and not yet recorded: the saves
+// that commit meanwhile still find one due, and must not set off another.
+std::atomic<bool> g_backup_after_save_under_way{false};
+
+void report_backup_after_save(const AppError& e) {
+    std::cerr << "[data_safety] auto backup after save: " << e.message() << "\n";
 }
 
 }  // namespace
@@ -293,6 +345,14 @@ fs::path default_backup_dir(const settings::AppSettings& settings) {
 Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
                                        const settings::AppSettings& settings,
                                        const std::optional<std::string>& output_path) {
+    return write_backup_zip(source_of(conn), data_dir, settings, output_path);
+}
+
+namespace {
+
+Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
+                                      const settings::AppSettings& settings,
+                                      const std::optional<std::string>& output_path) {
     const Timestamp t = now();
     const std::string created_at = rfc3339(t);
     const std::string stamp = file_stamp(t);
@@ -321,7 +381,7 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
     TB_TRY_VOID(files::write_private_file_replacing(leftovers.work_dir / kPartNote, files::path_text(partial)));
     const fs::path db_copy = leftovers.work_dir / "tollbrae.db";
     TB_TRY_VOID(create_private_file(db_copy));
-    TB_TRY_VOID(copy_database(conn, db_copy));
+    TB_TRY_VOID(copy_database(database, db_copy));
 
     {
         // A file already under the working name is not the program's to
@@ -399,23 +459,12 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
     return BackupResult{files::path_text(final_path), size, matter_documents, created_at};
 }
 
+}  // namespace
+
 Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
                                 const settings::AppSettings& settings) {
     TB_TRY(fs::path root, ensure_vault(settings.data_safety));
     return vault_backup(conn, data_dir, settings, root, "manual ZIP ");
-}
-
-bool auto_backup_due(db::Connection& conn, const settings::AppSettings& settings) {
-    const std::uint32_t every = settings.data_safety.auto_backup_hours;
-    if (every == 0) return false;
-    if (auto last = db::get_app_meta(conn, "data_safety_last_backup_at")) {
-        if (auto when = db::parse_rfc3339(*last)) {
-            const auto elapsed = now() - *when;
-            const auto hours = std::chrono::duration_cast<std::chrono::hours>(elapsed).count();
-            if (elapsed >= Timestamp::duration::zero() && hours < static_cast<std::int64_t>(every)) return false;
-        }
-    }
-    return true;
 }
 
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
@@ -423,6 +472,45 @@ Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSetting
     if (!auto_backup_due(conn, settings)) return {};
     TB_TRY_VOID(vault_backup(conn, recorded_data_dir(conn), settings, vault_root, "ZIP "));
     return {};
+}
+
+void auto_backup_after_save(db::Connection& conn, const settings::AppSettings& settings, const fs::path& vault_root) {
+    if (!auto_backup_due(conn, settings)) return;
+    const DatabaseSource database = source_of(conn);
+    if (database.file.empty()) {
+        // A database without a file can only be read through the live
+        // connection, which is the save's until it lets the writer go.
+        if (auto r = auto_backup_if_due(conn, settings, vault_root); !r.ok()) report_backup_after_save(r.error());
+        return;
+    }
+    const fs::path data_dir = recorded_data_dir(conn);
+    // Once the save has committed (a save rolled back sets off nothing) and
+    // let the writer go: the archive holds what was committed, the save
+    // among it, and the next save does not wait for it.
+    conn.after_commit([&conn, file = database.file, data_dir, settings, vault_root] {
+        if (g_backup_after_save_under_way.exchange(true)) return;
+        after_writer_released_then_store([&conn, file, data_dir, settings, vault_root](const TakeWriter* take) {
+            struct Done {
+                ~Done() { g_backup_after_save_under_way = false; }
+            } done;
+            auto made = vault_archive(DatabaseSource{file, nullptr}, data_dir, settings, vault_root);
+            if (!made.ok()) return report_backup_after_save(made.error());
+            // Recorded, and its line logged, with the writer held: in order
+            // among the saves' lines, and before the next save asks again.
+            const db::writer_trace::Label label("data safety: recording an automatic backup");
+            std::optional<DbGuard> writer;
+            db::Connection* c = &conn;
+            if (take) {
+                auto w = (*take)();
+                if (!w.ok()) return report_backup_after_save(w.error());
+                writer.emplace(std::move(w).value());
+                c = &writer->conn();
+            }
+            auto noted = db::in_transaction(
+                *c, [&](db::Connection& tx) { return note_vault_backup(tx, vault_root, made.value(), "ZIP "); });
+            if (!noted.ok()) report_backup_after_save(noted.error());
+        });
+    });
 }
 
 namespace {

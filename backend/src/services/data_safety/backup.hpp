@@ -64,15 +64,19 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
 Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
                                 const settings::AppSettings& settings);
 
-// Whether an automatic backup is due: `auto_backup_hours` (not 0) whole
-// hours have passed since the last one, or none is recorded or readable, or
-// the recorded time lies in the future (a clock that was wrong must not stop
-// backups).
-bool auto_backup_due(db::Connection& conn, const settings::AppSettings& settings);
-
-// Makes a vault backup when one is due (`auto_backup_due`).
+// Makes a vault backup when `auto_backup_hours` (not 0) whole hours have
+// passed since the last one, or none is recorded or readable, or the recorded
+// time lies in the future (a clock that was wrong must not stop backups).
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
                                 const fs::path& vault_root);
+
+// The same check after a save, from inside its transaction: the backup is
+// made once the save has committed and let the writer go (over the bridge,
+// after its answer; called in this process alone, before the save returns),
+// and only then recorded as the last one, in a short write of its own. A
+// backup already under way sets off no other. Failures go to standard error
+// only: a save never fails for its backup.
+void auto_backup_after_save(db::Connection& conn, const settings::AppSettings& settings, const fs::path& vault_root);
 
 // Start-up: with data safety on, makes sure the vault exists and takes an
 // automatic backup when one is due. Failures go to standard error only.

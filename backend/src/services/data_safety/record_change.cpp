@@ -3,8 +3,6 @@
 #include <iostream>
 #include <mutex>
 
-#include <nlohmann/json.hpp>
-
 #include "db/app_meta.hpp"
 
 namespace tb {
@@ -28,13 +26,14 @@ SyncEventSink& no_page_events() {
     return quiet;
 }
 
+// Asked on every save: SQLite reads the one member in place, rather than the
+// whole settings document being parsed here. Settings that are no readable
+// JSON object count as off.
 bool cloud_sync_enabled(db::Connection& conn) {
-    auto text = conn.scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
-    if (!text.ok() || !text.value()) return false;
-    auto doc = nlohmann::json::parse(*text.value(), nullptr, false);
-    if (!doc.is_object()) return false;
-    auto it = doc.find("cloud_sync_enabled");
-    return it != doc.end() && it->is_boolean() && it->get<bool>();
+    auto on = conn.scalar_int(
+        "SELECT json_type(data_json, '$.cloud_sync_enabled') = 'true' FROM settings "
+        "WHERE id = 'default' AND json_valid(data_json) AND json_type(data_json) = 'object'");
+    return on.ok() && on.value() == 1;
 }
 
 Result<void> record_tool_document_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,

@@ -156,7 +156,6 @@ struct VaultWrite {
     std::optional<std::string> payload_text;
     std::optional<nlohmann::json> payload;
     std::uint32_t keep_versions = 1;
-    bool logged = false;  // its save-log line is written already
 };
 
 Result<void> append_change_line(const VaultWrite& w) {
@@ -166,9 +165,9 @@ Result<void> append_change_line(const VaultWrite& w) {
 // What needs the database or the order of the commits: the settings, the
 // checks, the time of the save, `data_safety_last_save_at` and the automatic
 // backup check. None when data safety is off. Nothing here touches the
-// vault's files unless a backup is due: the save-log line and the copies are
-// written once the change has committed, in the order of the commits (a
-// change rolled back leaves no line).
+// vault's files: the save-log line and the copies are written once the
+// change has committed, in the order of the commits (a change rolled back
+// leaves no line).
 Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std::string_view entity_type,
                                                       std::string_view entity_id, std::string_view operation) {
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
@@ -193,18 +192,10 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
     w.keep_versions = std::max<std::uint32_t>(ds.keep_versions, 1);
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_save_at", w.saved_at));
 
-    if (auto_backup_due(conn, settings)) {
-        // The save's line goes before the line of the backup it sets off, and
-        // after the lines of the saves committed before it.
-        drain_vault_writes();
-        TB_TRY_VOID(ensure_vault(ds));
-        TB_TRY_VOID(append_change_line(w));
-        w.logged = true;
-        // A save must not fail because the backup could not be made, but the
-        // failure must not pass unnoticed either.
-        auto backup = auto_backup_if_due(conn, settings, w.root);
-        if (!backup.ok()) std::cerr << "[data_safety] auto backup after save: " << backup.error().message() << "\n";
-    }
+    // A save must not fail because the backup could not be made, but the
+    // failure must not pass unnoticed either. The backup is made once the
+    // save has committed; the line it logs follows this save's.
+    auto_backup_after_save(conn, settings, w.root);
     return std::optional<VaultWrite>(std::move(w));
 }
 
@@ -224,7 +215,7 @@ Result<void> write_vault_files(const VaultWrite& w) {
     TB_TRY_VOID(ensure_vault_at(w.root));
     if (!files::path_is_inside(w.root, current_file) || !files::path_is_inside(w.root, history_dir))
         return AppError::validation("Record id cannot name a vault file: " + w.entity_id);
-    if (!w.logged) TB_TRY_VOID(append_change_line(w));
+    TB_TRY_VOID(append_change_line(w));
 
     VaultDocument doc{w.entity_id, w.entity_type, w.operation, std::move(payload), w.saved_at};
     const std::string text = json::pretty_text(json::to_text_sorted(doc));

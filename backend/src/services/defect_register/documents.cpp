@@ -1,6 +1,10 @@
 #include "services/defect_register/documents.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
@@ -163,6 +167,23 @@ std::vector<std::string> free_output_names(const fs::path& folder,
             clash = clash || taken(folder / names.back());
         }
         if (!clash || n >= 100000) return names;
+    }
+}
+
+Result<std::vector<std::string>> claim_output_names(const fs::path& folder,
+                                                    const std::function<std::string(const std::string&)>& name_of,
+                                                    const std::vector<std::string>& extensions) {
+    for (;;) {
+        auto names = free_output_names(folder, name_of, extensions);
+        if (names.empty()) return names;
+        const fs::path first = folder / names.front();
+        const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return names;
+        }
+        // Taken since it was found free: the next free names are looked for.
+        if (errno != EEXIST) return io_error_from_errno(errno, files::path_text(first));
     }
 }
 

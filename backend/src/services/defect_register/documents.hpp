@@ -97,6 +97,14 @@ std::vector<std::string> free_output_names(const std::filesystem::path& folder,
                                            const std::function<std::string(const std::string&)>& name_of,
                                            const std::vector<std::string>& extensions);
 
+// The same names, claimed: the first one's file is created empty and
+// exclusively, so a generation that writes its files with the writer free
+// never takes the names another one running at the same time chose. Io when
+// the folder cannot be written.
+Result<std::vector<std::string>> claim_output_names(const std::filesystem::path& folder,
+                                                    const std::function<std::string(const std::string&)>& name_of,
+                                                    const std::vector<std::string>& extensions);
+
 // {"export_type","matter_id","template_key"}, compact.
 std::string template_manifest(const std::string& export_type, const std::string& matter_id,
                               const std::string& template_key);

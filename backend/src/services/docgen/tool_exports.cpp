@@ -1,5 +1,9 @@
 #include "services/docgen/tool_exports.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <set>
 #include <system_error>
 
@@ -55,6 +59,28 @@ std::string unique_document_stem(const fs::path& folder, std::string_view prefix
             if (fs::exists(folder / (stem + ext), ec)) taken = true;
         }
         if (!taken) return stem;
+    }
+}
+
+Result<std::string> claim_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
+                                        std::string_view yyyymmdd, const std::vector<std::string>& extensions) {
+    const std::string base = std::string(prefix) + "_" + files::folder_safe_name(title) + "_" + std::string(yyyymmdd);
+    for (int n = 1;; ++n) {
+        std::string stem = n < 2 ? base : base + " (" + std::to_string(n) + ")";
+        bool taken = false;
+        for (const auto& ext : extensions) {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(folder / (stem + ext), ec))) taken = true;
+        }
+        if (taken) continue;
+        if (extensions.empty()) return stem;
+        const fs::path first = folder / (stem + extensions.front());
+        const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return stem;
+        }
+        if (errno != EEXIST) return io_error_from_errno(errno, files::path_text(first));
     }
 }
 

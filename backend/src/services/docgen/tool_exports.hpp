@@ -37,6 +37,14 @@ std::string unique_document_stem(const std::filesystem::path& folder, std::strin
                                  std::string_view title, std::string_view yyyymmdd,
                                  const std::vector<std::string>& extensions = {".docx", ".pdf"});
 
+// The same stem, claimed: its first extension's file is created empty and
+// exclusively, so a generation that writes its files with the writer free
+// never picks the name another one running at the same time took. Io when
+// the folder cannot be written.
+Result<std::string> claim_document_stem(const std::filesystem::path& folder, std::string_view prefix,
+                                        std::string_view title, std::string_view yyyymmdd,
+                                        const std::vector<std::string>& extensions = {".docx", ".pdf"});
+
 // Today's date as generated files carry it in their names ("YYYYMMDD", UTC,
 // by the program's clock: see db/clock.hpp).
 std::string utc_day_stamp();

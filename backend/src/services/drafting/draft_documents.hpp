@@ -23,6 +23,7 @@
 #include "services/drafting/draft_rows.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generated_store.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::drafting {
@@ -87,6 +88,18 @@ public:
     // those are taken: a document never overwrites another's files.
     Result<Generated> generate(db::Connection& c, const std::filesystem::path& data_dir, const Settings& d,
                                const GenerateInput& input) const;
+    // The same in two steps (services/tool_templates/prepared_document.hpp):
+    // made by reading alone, its files written; then stored, with `after`
+    // (the filing, the time entry) in the same transaction.
+    using Prepared = tool_templates::PreparedGeneration<Generated>;
+    Result<Prepared> prepare(db::Connection& reader, const std::filesystem::path& data_dir, const Settings& d,
+                             const GenerateInput& input) const;
+    // `prepare` with the tool's document settings read, and the copies for
+    // the matter's documents made ahead.
+    Result<Prepared> prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir,
+                                   const GenerateInput& input) const;
+    Result<Generated> store(db::Connection& c, const Prepared& p,
+                            const std::function<Result<void>(db::Connection&, const Generated&)>& after) const;
     Result<Generated> generate_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                             const Settings& d, const BlankInput& input) const;
     // Each document in its own transaction; the job row outside them, so a
@@ -108,6 +121,9 @@ private:
     // rule holds back.
     Result<void> check_generation(db::Connection& c, const Template& t, const std::string& matter_id,
                                   const FieldValues& fields, const std::optional<std::string>& draft) const;
+
+    // Its row, audit line and the draft's last generation time.
+    Result<Generated> store_rows(db::Connection& c, const Generated& g) const;
 
     DraftDocumentsConfig<Tool, Hit, Audit> cfg_;
 };

@@ -19,6 +19,7 @@
 #include "services/drafting/settings.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
 
 namespace tb::drafting {
@@ -188,9 +189,9 @@ Result<std::string> DraftDocuments<Tool, Hit, Audit>::custom_blank_slot_id(db::C
 }
 
 template <class Tool, class Hit, class Audit>
-auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::filesystem::path& data_dir,
-                                                const Settings& d, const GenerateInput& input) const
-    -> Result<Generated> {
+auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::filesystem::path& data_dir,
+                                               const Settings& d, const GenerateInput& input) const
+    -> Result<Prepared> {
     using namespace draft_documents_detail;
     TB_TRY(Template t, cfg_.library.get(c, input.template_id));
     TB_TRY(auto m, tool_templates::read_merge_inputs(
@@ -201,7 +202,9 @@ auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::fi
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
+    TB_TRY(tool_templates::ClaimedStem claimed,
+           tool_templates::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
+    const std::string& stem = claimed.stem;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
 
     std::string docx;
@@ -222,14 +225,53 @@ auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::fi
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(t.title, doc_text, head)));
     TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
 
-    Generated g = cfg_.documents.new_row(input, t);
+    Prepared p;
+    p.row = cfg_.documents.new_row(input, t);
+    Generated& g = p.row;
     g.merged_text = doc_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    p.files = std::move(claimed.files);
+    TB_TRY_VOID(tool_templates::note_made_from(c, p, cfg_.tables.table("_templates")));
+    return p;
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::store_rows(db::Connection& c, const Generated& g) const -> Result<Generated> {
     TB_TRY_VOID(cfg_.documents.record(c, g, true, "generate"));
-    TB_TRY_VOID(stamp_last_generated(c, cfg_.tables, input.matter_id, g.created_at));
+    TB_TRY_VOID(draft_documents_detail::stamp_last_generated(c, cfg_.tables, g.matter_id, g.created_at));
     return cfg_.documents.get(c, g.id);
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::filesystem::path& data_dir,
+                                                const Settings& d, const GenerateInput& input) const
+    -> Result<Generated> {
+    TB_TRY(Prepared p, prepare(c, data_dir, d, input));
+    TB_TRY(Generated g, store_rows(c, p.row));
+    p.files->keep();
+    return g;
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir,
+                                                     const GenerateInput& input) const -> Result<Prepared> {
+    TB_TRY(Settings d, doc_settings(reader));
+    TB_TRY(Prepared p, prepare(reader, data_dir, d, input));
+    p.files->copy_ahead(reader, data_dir, input.matter_id);
+    return p;
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::store(db::Connection& c, const Prepared& p,
+                                             const std::function<Result<void>(db::Connection&, const Generated&)>&
+                                                 after) const -> Result<Generated> {
+    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const Generated& row) -> Result<Generated> {
+            TB_TRY(Generated g, store_rows(conn, row));
+            TB_TRY_VOID(after(conn, g));
+            return g;
+        });
 }
 
 template <class Tool, class Hit, class Audit>

@@ -12,7 +12,7 @@ RegistryOf<TemplateTool>& tools() {
 }  // namespace
 
 void register_template_tool(const std::string& tool_id, const TemplateTool& tool) {
-    if (tool.replace_with_firm_file || tool.generate_from_key || tool.word_from_key || tool.replace_body_text || tool.install_own_sample)
+    if (tool.replace_with_firm_file || tool.generate_from_key || tool.word_from_key || tool.prepare_from_key || tool.replace_body_text || tool.install_own_sample)
         tools().put(tool_id, tool);
 }
 

@@ -63,6 +63,22 @@ using WordFromKey = std::function<Result<std::optional<std::string>>(
     db::Connection&, AppState&, const std::string& matter_id, const std::string& template_key,
     const std::string& actor_profile_id)>;
 
+// One document made from the tool's template of a key with the writer free
+// (merged, converted, its files written and copied ahead for the matter's
+// documents), its rows waiting: `store` writes them in the caller's write
+// transaction, as `generate_from_key` would, and answers the files; when the
+// matter or the template changed since, it stores nothing and answers that
+// error. Files of a document not stored are removed once the last copy of
+// it goes.
+struct PreparedDocument {
+    GeneratedFiles files;
+    std::function<Result<GeneratedFiles>(db::Connection&)> store;
+};
+// None: the tool has no live template of that key. `reader` only reads.
+using PrepareFromKey = std::function<Result<std::optional<PreparedDocument>>(
+    db::Connection& reader, AppState&, const std::string& matter_id, const std::string& template_key,
+    const std::string& actor_profile_id)>;
+
 // A text in place of the body of the tool's template of a key, as a firm
 // that rewrites it would; false: the tool has no live template of that key.
 using ReplaceBodyText = std::function<Result<bool>(db::Connection&, const std::string& template_key,
@@ -76,6 +92,7 @@ using InstallOwnSample = std::function<Result<bool>(db::Connection&, const std::
 struct TemplateTool {
     ReplaceWithFirmFile replace_with_firm_file;
     GenerateFromKey generate_from_key;
+    PrepareFromKey prepare_from_key;
     WordFromKey word_from_key;
     ReplaceBodyText replace_body_text;
     InstallOwnSample install_own_sample;

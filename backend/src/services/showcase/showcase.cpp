@@ -8,6 +8,7 @@
 
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
+#include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
 #include "db/writer_trace.hpp"
 #include "db/row_readers.hpp"
@@ -23,6 +24,8 @@
 #include "services/published/template_tools.hpp"
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
+#include "services/tool_templates/prepared_document.hpp"
+#include "services/write_pieces.hpp"
 
 namespace tb::showcase {
 
@@ -142,26 +145,45 @@ Result<Matter> link_client(db::Connection& c, AppState& state, const DemoMatterS
 }
 
 // Each tool's sample data in a savepoint of its own: a loader that fails
-// leaves nothing half-written and keeps no other tool from loading.
-void load_samples(db::Connection& c, const DemoMatterSpec& spec, const Matter& m, DemoMatterReport& line) {
-    for (const auto& tool : spec.attached_tool_ids) {
-        auto sp = db::Transaction::begin(c);
-        if (!sp.ok()) {
-            line.sample_errors.push_back(tool + ": " + sp.error().message());
-            continue;
-        }
-        auto loaded = sample_data::load_tool_sample_data(c, m.id, tool);
-        if (!loaded.ok()) {
-            sp.value().rollback();
-            line.sample_errors.push_back(tool + ": " + loaded.error().message());
-            continue;
-        }
-        if (auto done = sp.value().commit(); !done.ok()) {
-            line.sample_errors.push_back(tool + ": " + done.error().message());
-            continue;
-        }
-        if (loaded.value()) line.samples_loaded.push_back(tool);
-    }
+// leaves nothing half-written and keeps no other tool from loading. The
+// samples go in pieces that release the writer between them (a save waits
+// for one piece, never for a matter's every sample); a piece that cannot
+// commit ends the matter's samples and is listed.
+void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport& line) {
+    const auto& tools = spec.attached_tool_ids;
+    std::vector<std::string> loaded;
+    auto none = [](db::Connection&) -> Result<void> { return {}; };
+    auto written = write_in_pieces(
+        state, tools.size(), none,
+        [&](db::Connection& c, std::size_t i) -> Result<void> {
+            const std::string& tool = tools[i];
+            auto sp = db::Transaction::begin(c);
+            if (!sp.ok()) {
+                line.sample_errors.push_back(tool + ": " + sp.error().message());
+                return {};
+            }
+            auto sample = sample_data::load_tool_sample_data(c, line.matter_id, tool);
+            if (!sample.ok()) {
+                sp.value().rollback();
+                line.sample_errors.push_back(tool + ": " + sample.error().message());
+                return {};
+            }
+            if (auto done = sp.value().commit(); !done.ok()) {
+                line.sample_errors.push_back(tool + ": " + done.error().message());
+                return {};
+            }
+            if (sample.value()) loaded.push_back(tool);
+            return {};
+        },
+        [&](db::Connection& c) -> Result<void> {
+            // Counted once the piece that loaded them has committed.
+            c.after_commit([&] {
+                line.samples_loaded.insert(line.samples_loaded.end(), loaded.begin(), loaded.end());
+                loaded.clear();
+            });
+            return {};
+        });
+    if (!written.ok()) line.sample_errors.push_back("samples: " + written.error().message());
 }
 
 // The firm's house-style letter shell, built and written into the branding
@@ -340,6 +362,11 @@ std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack,
         const auto& e = pack.firm_templates[i];
         const std::string piece = "showcase_load_pack, firm template " + e.tool_id + " " + e.template_key;
         const db::writer_trace::Label label(piece.c_str());
+        // The Word file goes into the templates folder flushed ahead; in the
+        // writer it only takes its name.
+        files::PreparedWrites ahead;
+        ahead.prepare(state.data_dir() / "templates", *bytes);
+        const files::UsePreparedWrites use(ahead);
         auto put = in_write(state, [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes); });
         if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
         else if (put.value()) ++installed;
@@ -373,14 +400,38 @@ docgen::ConvertedAhead convert_documents_ahead(AppState& state, const DemoPack& 
     return docgen::convert_ahead(words);
 }
 
+// One demonstration document. A tool that makes its documents in two steps
+// makes this one with the writer free and takes the writer only to store it
+// (made again when the matter changed meanwhile); any other generates it in a
+// transaction of its own. Answers whether it was made.
+Result<bool> generate_demo_document(AppState& state, const published::TemplateTool& tool, const std::string& matter_id,
+                                    const std::string& template_key) {
+    if (tool.prepare_from_key) {
+        return tool_templates::generate_outside_writer(
+            state,
+            [&](db::Connection& reader) {
+                return tool.prepare_from_key(reader, state, matter_id, template_key, kDemoOwner);
+            },
+            [&](db::Connection& c, const std::optional<published::PreparedDocument>& made) -> Result<bool> {
+                if (!made) return false;
+                TB_TRY_VOID(made->store(c));
+                return true;
+            });
+    }
+    TB_TRY(auto files, in_write(state, [&](db::Connection& c) {
+               return tool.generate_from_key(c, state, matter_id, template_key, kDemoOwner);
+           }));
+    return files.has_value();
+}
+
 // The demonstration documents, after the matters load: each entry generated
 // by its tool from the firm template of the key, as the tool's own generate
 // command does (written, archived, filed among the matter's documents,
-// timed), each in a transaction of its own so that one that fails costs only
-// itself ("<reference> <key>: <error>") and a save waits at most for one
-// document. Their conversions were made ahead, so none of them starts the
-// office suite while it holds the writer. An entry whose tool or template is
-// missing is passed over.
+// timed), each stored in a transaction of its own so that one that fails
+// costs only itself ("<reference> <key>: <error>") and a save waits at most
+// for one document's rows. Their conversions were made ahead, so none of them
+// starts the office suite at all. An entry whose tool or template is missing
+// is passed over.
 std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
                                       const std::vector<DemoMatterReport>& matters, std::vector<std::string>& errors) {
     const docgen::ConvertedAhead ahead = convert_documents_ahead(state, pack, matters);
@@ -391,17 +442,15 @@ std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
                                  [&](const DemoMatterReport& m) { return m.reference == d.reference; });
         if (line == matters.end()) continue;
         const published::TemplateTool tool = published::template_tool(d.tool_id);
-        if (!tool.generate_from_key) continue;
+        if (!tool.generate_from_key && !tool.prepare_from_key) continue;
         const std::string piece = "showcase_load_pack, document " + d.reference + " " + d.template_key;
         const db::writer_trace::Label label(piece.c_str());
-        auto files = in_write(state, [&](db::Connection& c) {
-            return tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
-        });
-        if (!files.ok()) {
-            errors.push_back(d.reference + " " + d.template_key + ": " + files.error().message());
+        auto made = generate_demo_document(state, tool, line->matter_id, d.template_key);
+        if (!made.ok()) {
+            errors.push_back(d.reference + " " + d.template_key + ": " + made.error().message());
             continue;
         }
-        if (files.value()) ++generated;
+        if (made.value()) ++generated;
     }
     return generated;
 }
@@ -432,9 +481,9 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
         }
     }
 
-    // Matter by matter: each commits with its client and samples, so a
-    // matter that fails leaves nothing half-made and a save waits at most
-    // for one matter's rows.
+    // Matter by matter: each commits with its client, then its samples in
+    // pieces, so a matter that fails leaves nothing half-made and a save
+    // waits at most for one matter's rows or one piece of its samples.
     for (const auto& spec : pack.matters) {
         const std::string piece = "showcase_load_pack, matter " + spec.reference;
         const db::writer_trace::Label label(piece.c_str());
@@ -444,10 +493,13 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
                    // The line shows the matter as the pack left it; a tool's
                    // sample data may go on to change it (the contract names
                    // the matter after its property).
-                   DemoMatterReport made = report_line(spec.reference, m);
-                   load_samples(c, spec, m, made);
-                   return made;
+                   return report_line(spec.reference, m);
                }));
+        {
+            const std::string samples = "showcase_load_pack, samples of " + spec.reference;
+            const db::writer_trace::Label of_samples(samples.c_str());
+            load_samples(state, spec, line);
+        }
         report.samples_loaded += line.samples_loaded.size();
         report.errors.insert(report.errors.end(), line.sample_errors.begin(), line.sample_errors.end());
         report.matters.push_back(std::move(line));

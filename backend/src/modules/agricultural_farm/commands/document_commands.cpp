@@ -9,11 +9,13 @@
 #include "modules/agricultural_farm/commands/generation.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
 #include "modules/agricultural_farm/db/library.hpp"
+#include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/document_events.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::farm {
@@ -61,23 +63,57 @@ Result<PreviewResult> aft_preview_document(AppState& state, std::string matter_i
 
 }  // namespace
 
-Result<AftGeneratedDocument> produce_aft_document(db::Connection& c, AppState& state,
-                                                  const AftGenerateDocumentInput& input) {
-    TB_TRY(AftDocSettings settings, load_aft_doc_settings(c));
-    TB_TRY(AftGeneratedDocument g, generate_aft_document(c, state.data_dir(), settings, input));
+namespace {
+
+// What follows a stored document in the same transaction.
+Result<void> after_stored(db::Connection& c, AppState& state, const AftGeneratedDocument& g) {
     // Both files go among the matter's documents; a failed filing is undone
     // on its own and never fails the generation.
     aft_documents().file(c, state, g);
     // Time billing's automatic entry listens here.
-    documents::document_generated(c, {g.matter_id, kToolId, "generate", input.actor_profile_id});
-    TB_TRY_VOID(announce_aft_change(c, state, g.matter_id));
+    documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
+    return announce_aft_change(c, state, g.matter_id);
+}
+
+}  // namespace
+
+Result<AftGeneratedDocument> produce_aft_document(db::Connection& c, AppState& state,
+                                                  const AftGenerateDocumentInput& input) {
+    TB_TRY(AftDocSettings settings, load_aft_doc_settings(c));
+    TB_TRY(AftGeneratedDocument g, generate_aft_document(c, state.data_dir(), settings, input));
+    TB_TRY_VOID(after_stored(c, state, g));
     return g;
+}
+
+Result<AftPrepared> prepare_aft(db::Connection& reader, AppState& state, const AftGenerateDocumentInput& input) {
+    TB_TRY_VOID(tool_templates::record_set_up_first(reader, state, "aft_matter_meta", input.matter_id,
+                                                    [&](db::Connection& c) -> Result<void> {
+                                                        auto made = load_aft_detail(c, input.matter_id);
+                                                        if (!made.ok()) return std::move(made).error();
+                                                        return {};
+                                                    }));
+    TB_TRY(AftDocSettings settings, load_aft_doc_settings(reader));
+    TB_TRY(AftPrepared p, prepare_aft_document(reader, state.data_dir(), settings, input));
+    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
+    return p;
+}
+
+Result<AftGeneratedDocument> store_aft(db::Connection& c, AppState& state, const AftPrepared& p) {
+    return tool_templates::store_prepared(
+        c, p, [&](db::Connection& conn, const AftGeneratedDocument& row) -> Result<AftGeneratedDocument> {
+            TB_TRY(AftGeneratedDocument g, store_aft_rows(conn, row));
+            TB_TRY_VOID(after_stored(conn, state, g));
+            return g;
+        });
 }
 
 namespace {
 
+// Made with the writer free; the writer is taken only to store it.
 Result<AftGeneratedDocument> aft_generate_document(AppState& state, AftGenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) { return produce_aft_document(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_aft(reader, state, input); },
+        [&](db::Connection& c, const AftPrepared& p) { return store_aft(c, state, p); });
 }
 
 Result<AftBatchResult> aft_batch_generate(AppState& state, templates::BatchGenerateInput input) {

@@ -20,6 +20,7 @@
 #include "services/docgen/document_day.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::farm {
 
@@ -121,39 +122,60 @@ Result<PreviewResult> preview_aft_document(db::Connection& c, const fs::path& da
     return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
-Result<AftGeneratedDocument> generate_aft_document(db::Connection& c, const fs::path& data_dir,
-                                                   const AftDocSettings& settings,
-                                                   const AftGenerateDocumentInput& input) {
+Result<AftPrepared> prepare_aft_document(db::Connection& c, const fs::path& data_dir, const AftDocSettings& settings,
+                                         const AftGenerateDocumentInput& input) {
     TB_TRY(AftTemplate t, aft_library().get(c, input.template_id));
     TB_TRY(auto m, merge_for_matter(c, data_dir, t, input.matter_id, input.draft_html));
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
-    const auto names = free_output_names(folder, t.title, {"docx", "pdf"});
+    // The names are claimed as they are chosen: the files are written with
+    // the writer free, so another document may be choosing at the same moment.
+    TB_TRY(const auto names, defect_register::claim_output_names(
+                                 folder, [&](const std::string& ext) { return aft_file_name(t.title, ext); },
+                                 {"docx", "pdf"}));
+    auto claimed = std::make_shared<tool_templates::PreparedFiles>(files::path_text(folder / names[0]),
+                                                                   files::path_text(folder / names[1]));
     TB_TRY(defect_register::GeneratedFiles written,
            defect_register::write_generated_files(
                folder, names[0], names[1], m,
                [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
                [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); }));
 
-    AftGeneratedDocument g = aft_documents().new_row(input, t);
-    defect_register::fill_generated_row(g, m, written);
+    AftPrepared p;
+    p.row = aft_documents().new_row(input, t);
+    defect_register::fill_generated_row(p.row, m, written);
+    p.files = std::move(claimed);
+    TB_TRY_VOID(tool_templates::note_made_from(c, p, "aft_templates"));
+    return p;
+}
+
+Result<AftGeneratedDocument> store_aft_rows(db::Connection& c, const AftGeneratedDocument& g) {
     TB_TRY_VOID(aft_documents().record(c, g, true, "generate"));
     // The data document keeps its other keys (the entitlements among them).
     TB_TRY(std::string stored, db::read_single(c, "SELECT data_json FROM aft_matter_meta WHERE matter_id = ?1",
-                                               db::col_text, input.matter_id));
+                                               db::col_text, g.matter_id));
     nlohmann::json data = nlohmann::json::parse(stored, nullptr, false);
     if (!data.is_object()) {
         std::fprintf(stderr, "[farm] stored data of matter %s is not a JSON object; the generation time is not kept\n",
-                     input.matter_id.c_str());
+                     g.matter_id.c_str());
     } else {
         // In the form the document's own `created_at` is answered in.
         data["last_generated_at"] = json::format_date_time(db::stored_utc(g.created_at));
         std::string text;
         json::write_value(text, data);
         TB_TRY_VOID(c.execute("UPDATE aft_matter_meta SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3", text,
-                              g.created_at, input.matter_id));
+                              g.created_at, g.matter_id));
     }
     return aft_documents().get(c, g.id);
+}
+
+Result<AftGeneratedDocument> generate_aft_document(db::Connection& c, const fs::path& data_dir,
+                                                   const AftDocSettings& settings,
+                                                   const AftGenerateDocumentInput& input) {
+    TB_TRY(AftPrepared p, prepare_aft_document(c, data_dir, settings, input));
+    TB_TRY(AftGeneratedDocument g, store_aft_rows(c, p.row));
+    p.files->keep();
+    return g;
 }
 
 Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,

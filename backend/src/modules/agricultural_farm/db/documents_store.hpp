@@ -19,6 +19,7 @@
 #include "records/settings/settings.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/tool_templates/generated_store.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::farm {
 
@@ -60,9 +61,15 @@ Result<PreviewResult> preview_aft_document(db::Connection& c, const std::filesys
                                            const std::string& matter_id, const std::string& template_id,
                                            const std::optional<std::string>& draft);
 
-// Writes the Word and PDF files (under names no earlier document uses), the
-// archive row, the template's usage, the meta's last generation and the
-// audit entry; answers the row as read back.
+// In two steps (services/tool_templates/prepared_document.hpp): the Word and
+// PDF files written (under names no earlier document uses) by reading alone;
+// then the archive row, the template's usage, the meta's last generation and
+// the audit entry stored, answering the row as read back.
+using AftPrepared = tool_templates::PreparedGeneration<AftGeneratedDocument>;
+Result<AftPrepared> prepare_aft_document(db::Connection& reader, const std::filesystem::path& data_dir,
+                                         const AftDocSettings& settings, const AftGenerateDocumentInput& input);
+Result<AftGeneratedDocument> store_aft_rows(db::Connection& c, const AftGeneratedDocument& g);
+// Both steps on one connection.
 Result<AftGeneratedDocument> generate_aft_document(db::Connection& c, const std::filesystem::path& data_dir,
                                                    const AftDocSettings& settings,
                                                    const AftGenerateDocumentInput& input);

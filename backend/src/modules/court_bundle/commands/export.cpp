@@ -11,7 +11,11 @@
 // the workspace or the settings changed meanwhile the export is stale: its
 // file is dropped and it is made again from the new reading. A row never
 // names a file that was not written and no half-made file or package is
-// ever left behind.
+// ever left behind. The copy filed among the matter's documents is made and
+// flushed before the writer is taken as well, so that inside it the filing
+// only names it.
+#include <malloc.h>
+
 #include <ctime>
 #include <filesystem>
 
@@ -30,6 +34,7 @@
 #include "modules/court_bundle/tool_id.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -54,6 +59,8 @@ struct Source {
     std::string firm_name;
     std::string exports_folder;
     BundleSettings settings;
+    // Whether exports are filed among the matter's documents.
+    bool files_exports = true;
     // What the export was made from, compared again before it is stored.
     std::string stamp;
 };
@@ -77,6 +84,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(s.settings, load_bundle_settings(c));
     TB_TRY(auto app, repo::read_settings(c));
     s.firm_name = app.firm.firm_name;
+    s.files_exports = app.case_hub.auto_archive_exports;
     TB_TRY(s.exports_folder, exports::service_exports_folder(app, state.data_dir(), s.settings.export_folder_path));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
@@ -109,10 +117,12 @@ std::string export_details(const Source& s, const std::string& matter_id, const 
     return m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-// Files the export among the matter's documents and tells the listeners;
+// Files the export among the matter's documents (from its copy in
+// `prepared`, when that is still as the export) and tells the listeners;
 // neither can fail the export.
 void file_export(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
-                 const fs::path& path, const std::string& file_name) {
+                 const fs::path& path, const std::string& file_name, repo::PreparedCopies& prepared) {
+    const repo::UsePreparedCopies use(prepared);
     auto m = repo::read_matter(c, matter_id);
     const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
     (void)db::in_contained_savepoint(c, "court_bundle", [&](db::Connection& conn) -> Result<void> {
@@ -192,6 +202,14 @@ Result<args::ExportResult> export_outside_writer(AppState& state, const std::str
         const auto path = folder / made.file_name;
         TB_TRY(auto staged, files::StagedFile::write(path, made.bytes));
         made.bytes.clear();
+        // The filed copy is made from the staged file: placing it keeps its
+        // size and time, so the filing takes the copy as one of the export.
+        repo::PreparedCopies prepared;
+        if (s.files_exports) prepared.prepare(state.data_dir(), matter_id, path, staged.working());
+        // Merging left a great many small blocks free, which the allocator
+        // gathers up at the next larger request: milliseconds of work that
+        // would otherwise fall on the first read inside the writer.
+        malloc_trim(0);
         TB_TRY(auto db, state.lock_db());
         bool stale = false;
         auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
@@ -202,7 +220,7 @@ Result<args::ExportResult> export_outside_writer(AppState& state, const std::str
             }
             TB_TRY_VOID(staged.place());
             TB_TRY_VOID(record(c, s, path, made.file_name));
-            file_export(c, state, matter_id, made.kind, path, made.file_name);
+            file_export(c, state, matter_id, made.kind, path, made.file_name, prepared);
             return args::ExportResult{path.string(), made.names};
         });
         if (!stale) return stored;

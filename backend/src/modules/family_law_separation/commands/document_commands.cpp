@@ -12,6 +12,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/drafting/suggestions.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::family_law {
 
@@ -56,9 +57,12 @@ Result<templates::HtmlPreview> fls_get_preview_html(AppState& state, std::string
 }
 
 // Filing among the matter's documents and the time entry never fail a
-// document that was written.
+// document that was written. The document is made with the writer free; the
+// writer is taken only to store it.
 Result<GeneratedDocument> fls_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) { return produce_fls_document(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_fls_document(reader, state, input); },
+        [&](db::Connection& c, const FlsDocuments::Prepared& p) { return store_fls_document(c, state, p); });
 }
 
 Result<GeneratedDocument> fls_generate_custom_blank(AppState& state, CustomBlankInput input) {

@@ -32,12 +32,33 @@ const FlsDocuments& fls_docs() {
     return documents;
 }
 
+namespace {
+
+// What follows a stored document in the same transaction.
+Result<void> file_and_time(db::Connection& c, AppState& state, const GeneratedDocument& g) {
+    fls_documents().file(c, state, g);
+    documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
+    return {};
+}
+
+}  // namespace
+
 Result<GeneratedDocument> produce_fls_document(db::Connection& c, AppState& state, const GenerateDocumentInput& input) {
     TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
     TB_TRY(GeneratedDocument g, fls_docs().generate(c, state.data_dir(), d, input));
-    fls_documents().file(c, state, g);
-    documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+    TB_TRY_VOID(file_and_time(c, state, g));
     return g;
+}
+
+Result<FlsDocuments::Prepared> prepare_fls_document(db::Connection& reader, AppState& state,
+                                                    const GenerateDocumentInput& input) {
+    return fls_docs().prepare_ahead(reader, state.data_dir(), input);
+}
+
+Result<GeneratedDocument> store_fls_document(db::Connection& c, AppState& state, const FlsDocuments::Prepared& p) {
+    return fls_docs().store(c, p, [&](db::Connection& conn, const GeneratedDocument& g) {
+        return file_and_time(conn, state, g);
+    });
 }
 
 namespace {

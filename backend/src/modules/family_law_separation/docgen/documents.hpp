@@ -25,6 +25,11 @@ const FlsDocuments& fls_docs();
 // written, archived, filed among the matter's documents and announced to
 // the listeners of generated documents (the time entry).
 Result<GeneratedDocument> produce_fls_document(db::Connection& c, AppState& state, const GenerateDocumentInput& input);
+// The same in two steps: made on a reader with the writer free, then stored,
+// filed and timed in the caller's write transaction.
+Result<FlsDocuments::Prepared> prepare_fls_document(db::Connection& reader, AppState& state,
+                                                    const GenerateDocumentInput& input);
+Result<GeneratedDocument> store_fls_document(db::Connection& c, AppState& state, const FlsDocuments::Prepared& p);
 
 // "consent_order_pdf", "consent_order_docx", "mediation_referral_pdf" or
 // "mediation_referral_docx" (exactly), written into the matter's folder

@@ -15,13 +15,38 @@
 
 namespace tb::leasehold {
 
+namespace {
+
+// What follows a stored document in the same transaction.
+Result<void> file_and_time(db::Connection& c, AppState& state, const GeneratedDocument& g) {
+    lmud_documents().file(c, state, g);
+    documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
+    return {};
+}
+
+}  // namespace
+
 Result<GeneratedDocument> produce_lmud_document(db::Connection& c, AppState& state,
                                                 const GenerateDocumentInput& input) {
     TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
     TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
-    lmud_documents().file(c, state, g);
-    documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+    TB_TRY_VOID(file_and_time(c, state, g));
     return g;
+}
+
+Result<LmudPrepared> prepare_lmud(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {
+    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(reader));
+    TB_TRY(LmudPrepared p, prepare_lmud_document(reader, state.data_dir(), d, input));
+    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
+    return p;
+}
+
+Result<GeneratedDocument> store_lmud(db::Connection& c, AppState& state, const LmudPrepared& p) {
+    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const GeneratedDocument& row) -> Result<GeneratedDocument> {
+        TB_TRY(GeneratedDocument g, store_lmud_rows(conn, row));
+        TB_TRY_VOID(file_and_time(conn, state, g));
+        return g;
+    });
 }
 
 namespace {
@@ -49,9 +74,12 @@ Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::strin
 }
 
 // Filing among the matter's documents and the time entry never fail a
-// document that was written.
+// document that was written. The document is made with the writer free; the
+// writer is taken only to store it.
 Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) { return produce_lmud_document(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_lmud(reader, state, input); },
+        [&](db::Connection& c, const LmudPrepared& p) { return store_lmud(c, state, p); });
 }
 
 Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlankInput input) {

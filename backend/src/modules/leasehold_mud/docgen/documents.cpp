@@ -18,6 +18,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
 
 namespace tb::leasehold {
@@ -129,8 +130,8 @@ Result<fs::path> ensure_lmud_output_folder(db::Connection& c, const fs::path& da
     return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, kToolId);
 }
 
-Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::path& data_dir,
-                                                 const LmudDocSettings& d, const GenerateDocumentInput& input) {
+Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
+                                           const GenerateDocumentInput& input) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
     auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
@@ -138,7 +139,8 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, today_stamp());
+    TB_TRY(tool_templates::ClaimedStem claimed, tool_templates::claim_stem(folder, "Letter", t.title, today_stamp()));
+    const std::string& stem = claimed.stem;
 
     std::string docx;
     std::string doc_text = merged_text;
@@ -157,14 +159,30 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(t.title, doc_text, letterhead(d))));
     TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
 
-    GeneratedDocument g = lmud_documents().new_row(input, t);
+    LmudPrepared p;
+    p.row = lmud_documents().new_row(input, t);
+    GeneratedDocument& g = p.row;
     g.merged_text = doc_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    p.files = std::move(claimed.files);
+    TB_TRY_VOID(tool_templates::note_made_from(c, p, "lmud_templates"));
+    return p;
+}
+
+Result<GeneratedDocument> store_lmud_rows(db::Connection& c, const GeneratedDocument& g) {
     TB_TRY_VOID(lmud_documents().record(c, g, true, "generate"));
-    TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(stamp_last_generated(c, g.matter_id, g.created_at));
     return lmud_documents().get(c, g.id);
+}
+
+Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::path& data_dir,
+                                                 const LmudDocSettings& d, const GenerateDocumentInput& input) {
+    TB_TRY(LmudPrepared p, prepare_lmud_document(c, data_dir, d, input));
+    TB_TRY(GeneratedDocument g, store_lmud_rows(c, p.row));
+    p.files->keep();
+    return g;
 }
 
 Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs::path& data_dir,

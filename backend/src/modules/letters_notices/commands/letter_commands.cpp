@@ -28,19 +28,47 @@ void log_letter_time(db::Connection& c, const GeneratedLetter& g) {
 
 }  // namespace
 
+namespace {
+
+// What follows a stored letter in the same transaction.
+Result<void> after_stored(db::Connection& c, AppState& state, const GeneratedLetter& g) {
+    file_letter(c, state, g);
+    log_letter_time(c, g);
+    return announce_letters_change(c, g.matter_id, json::to_text(g), state.sync_events());
+}
+
+}  // namespace
+
 Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const GenerateLetterInput& input) {
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
     TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
-    file_letter(c, state, g);
-    log_letter_time(c, g);
-    TB_TRY_VOID(announce_letters_change(c, g.matter_id, json::to_text(g), state.sync_events()));
+    TB_TRY_VOID(after_stored(c, state, g));
     return g;
+}
+
+Result<PreparedLetter> prepare_letter(db::Connection& reader, AppState& state, const GenerateLetterInput& input) {
+    TB_TRY(LngDocSettings d, load_lng_doc_settings(reader));
+    TB_TRY(PreparedLetter p, prepare_lng_letter(reader, state.data_dir(), d, input));
+    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
+    return p;
+}
+
+Result<GeneratedLetter> store_letter(db::Connection& c, AppState& state, const PreparedLetter& p) {
+    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const GeneratedLetter& row) -> Result<GeneratedLetter> {
+        TB_TRY(GeneratedLetter g, store_lng_letter_rows(conn, row));
+        TB_TRY_VOID(after_stored(conn, state, g));
+        return g;
+    });
 }
 
 namespace {
 
+// The letter is merged, converted and written with the writer free; the
+// writer is taken only to store it.
 Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput input) {
-    return in_write(state, [&](db::Connection& c) { return produce_letter(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_letter(reader, state, input); },
+        [&](db::Connection& c, const PreparedLetter& p) { return store_letter(c, state, p); });
 }
 
 Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput input) {

@@ -18,6 +18,7 @@
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
 
 namespace tb::letters {
@@ -188,13 +189,17 @@ Result<std::string> lng_letter_docx(db::Connection& c, const fs::path& data_dir,
     return std::move(w.docx);
 }
 
-Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
-                                            const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
+Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                          const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
     TB_TRY(LetterWord w, letter_word(c, data_dir, d, input));
     const LngTemplate& t = w.t;
     const std::string& docx = w.docx;
     const fs::path& folder = w.folder;
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
+    // The name is claimed as it is chosen: the files are written with the
+    // writer free, so another letter may be choosing at the same moment.
+    TB_TRY(tool_templates::ClaimedStem claimed,
+           tool_templates::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
+    const std::string& stem = claimed.stem;
     auto extracted = docgen::extract_docx_text(docx);
     const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
@@ -204,15 +209,31 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
                return std::move(pdf.pdf);
            }));
 
-    GeneratedLetter g = lng_documents().new_row(input, t);
+    PreparedLetter p;
+    p.row = lng_documents().new_row(input, t);
+    GeneratedLetter& g = p.row;
     g.merged_text = w.uploaded ? doc_text : w.letter_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(w.m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
+    p.files = std::move(claimed.files);
+    TB_TRY_VOID(tool_templates::note_made_from(c, p, "lng_templates"));
+    return p;
+}
+
+Result<GeneratedLetter> store_lng_letter_rows(db::Connection& c, const GeneratedLetter& g) {
     TB_TRY_VOID(lng_documents().record(c, g, true, "generate"));
-    TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(stamp_last_generated(c, g.matter_id, g.created_at));
     return lng_documents().get(c, g.id);
+}
+
+Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                            const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
+    TB_TRY(PreparedLetter p, prepare_lng_letter(c, data_dir, d, input, text_pdf));
+    TB_TRY(GeneratedLetter g, store_lng_letter_rows(c, p.row));
+    p.files->keep();
+    return g;
 }
 
 Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,

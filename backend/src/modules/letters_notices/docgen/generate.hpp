@@ -11,6 +11,7 @@
 #include "db/sqlite.hpp"
 #include "modules/letters_notices/records/records.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::letters {
 
@@ -37,6 +38,18 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
 Result<std::string> lng_letter_docx(db::Connection& c, const std::filesystem::path& data_dir, const LngDocSettings& d,
                                     const GenerateLetterInput& input);
 
+// A letter from a template in two steps (services/tool_templates/
+// prepared_document.hpp): made by reading alone, its files written (the PDF
+// only when one of the two routes made it), then its rows stored.
+using PreparedLetter = tool_templates::PreparedGeneration<GeneratedLetter>;
+Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
+                                          const LngDocSettings& d, const GenerateLetterInput& input,
+                                          const TextPdfWriter& text_pdf = default_text_pdf_writer());
+// The letter's row, its template's use and audit line, the matter's last
+// generation time; answers the stored row.
+Result<GeneratedLetter> store_lng_letter_rows(db::Connection& c, const GeneratedLetter& g);
+
+// Both steps on one connection.
 Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
                                             const LngDocSettings& d, const GenerateLetterInput& input,
                                             const TextPdfWriter& text_pdf = default_text_pdf_writer());

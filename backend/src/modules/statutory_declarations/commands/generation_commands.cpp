@@ -43,6 +43,21 @@ Result<GeneratedDeclaration> produce_declaration(db::Connection& c, AppState& st
     return g;
 }
 
+Result<SdaPrepared> prepare_declaration(db::Connection& reader, AppState& state, const GenerateDeclarationInput& input) {
+    TB_TRY(SdaDocSettings d, load_sda_doc_settings(reader));
+    TB_TRY(SdaPrepared p, prepare_sda_declaration(reader, state.data_dir(), d, input));
+    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
+    return p;
+}
+
+Result<GeneratedDeclaration> store_declaration(db::Connection& c, AppState& state, const SdaPrepared& p) {
+    return tool_templates::store_prepared(c, p, [&](C& conn, const GeneratedDeclaration& row) -> Result<GeneratedDeclaration> {
+        TB_TRY(GeneratedDeclaration g, store_sda_rows(conn, row, p.context));
+        after_generation(conn, state, g, true);
+        return g;
+    });
+}
+
 namespace {
 
 Result<nlohmann::json> sda_get_matter_fields(AppState& state, std::string matter_id) {
@@ -66,8 +81,11 @@ Result<PreviewResult> sda_preview_custom_blank(AppState& state, std::string matt
     return in_read(state, [&](C& c) { return preview_sda_custom_blank(c, matter_id, draft_html); });
 }
 
+// Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDeclaration> sda_generate_declaration(AppState& state, GenerateDeclarationInput input) {
-    return in_write(state, [&](C& c) { return produce_declaration(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](C& reader) { return prepare_declaration(reader, state, input); },
+        [&](C& c, const SdaPrepared& p) { return store_declaration(c, state, p); });
 }
 
 // A custom blank is not a template's document: it is not filed among the

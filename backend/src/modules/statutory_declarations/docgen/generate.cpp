@@ -19,6 +19,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
 
 namespace tb::declarations {
@@ -177,8 +178,8 @@ Result<PreviewResult> preview_sda_custom_blank(db::Connection& c, const std::str
                          std::move(merged.unresolved)};
 }
 
-Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
-                                                      const GenerateDeclarationInput& input) {
+Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
+                                            const GenerateDeclarationInput& input) {
     TB_TRY(SdaTemplate t, load_sda_template(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id, t.kind));
     auto merged = render_sda_text(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
@@ -202,18 +203,43 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const f
         TB_TRY(docx, text_docx(t.title, text, d));
     }
     TB_TRY(std::string pdf, text_pdf(t.title, text, d));
-    TB_TRY(WrittenFiles written, write_declaration_files(folder, t.title, docx, pdf));
+    // The name is claimed as it is chosen: the files are written with the
+    // writer free, so another document may be choosing at the same moment.
+    TB_TRY(tool_templates::ClaimedStem claimed,
+           tool_templates::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
+    const fs::path docx_path = folder / (claimed.stem + ".docx");
+    const fs::path pdf_path = folder / (claimed.stem + ".pdf");
+    TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
+    TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf));
 
-    GeneratedDeclaration g = sda_documents().new_row(input, t);
+    SdaPrepared p;
+    p.row = sda_documents().new_row(input, t);
+    GeneratedDeclaration& g = p.row;
     g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
     g.merged_text = text;
-    g.output_docx_path = written.docx_path;
-    g.output_pdf_path = written.pdf_path;
+    g.output_docx_path = files::path_text(docx_path);
+    g.output_pdf_path = files::path_text(pdf_path);
     g.signature_placeholder = sda_signature_placeholder(text);
+    p.context = std::move(m.fields);
+    p.files = std::move(claimed.files);
+    TB_TRY_VOID(tool_templates::note_made_from(c, p, "sda_templates"));
+    return p;
+}
+
+Result<GeneratedDeclaration> store_sda_rows(db::Connection& c, const GeneratedDeclaration& g,
+                                            const RenderContext& context) {
     TB_TRY_VOID(sda_documents().record(c, g, true, "generate"));
-    TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
+    TB_TRY_VOID(stamp_meta(c, g.matter_id, g.created_at));
+    TB_TRY_VOID(ensure_pending_execution(c, g.id, context));
     return sda_documents().get(c, g.id);
+}
+
+Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
+                                                      const GenerateDeclarationInput& input) {
+    TB_TRY(SdaPrepared p, prepare_sda_declaration(c, data_dir, d, input));
+    TB_TRY(GeneratedDeclaration g, store_sda_rows(c, p.row, p.context));
+    p.files->keep();
+    return g;
 }
 
 Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,

@@ -15,6 +15,7 @@
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::declarations {
 
@@ -52,6 +53,18 @@ Result<PreviewResult> preview_sda_custom_blank(db::Connection& c, const std::str
 Result<std::filesystem::path> sda_output_folder(db::Connection& c, const std::filesystem::path& data_dir,
                                                 const SdaDocSettings& d, const std::string& matter_id);
 
+// A declaration from a template in two steps (services/tool_templates/
+// prepared_document.hpp): made by reading alone, its files written; then its
+// row, audit line, the matter's last generation time and its pending
+// execution record (from the context it was filled from) stored.
+struct SdaPrepared : tool_templates::PreparedGeneration<GeneratedDeclaration> {
+    RenderContext context;
+};
+Result<SdaPrepared> prepare_sda_declaration(db::Connection& reader, const std::filesystem::path& data_dir,
+                                            const SdaDocSettings& d, const GenerateDeclarationInput& input);
+Result<GeneratedDeclaration> store_sda_rows(db::Connection& c, const GeneratedDeclaration& g,
+                                            const RenderContext& context);
+// Both steps on one connection.
 Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const std::filesystem::path& data_dir,
                                                       const SdaDocSettings& d, const GenerateDeclarationInput& input);
 Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,

@@ -16,6 +16,7 @@
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::title {
 
@@ -64,21 +65,54 @@ void file_generated(db::Connection& c, AppState& state, const GeneratedDocument&
 
 }  // namespace
 
+namespace {
+
+// What follows a stored document in the same transaction.
+Result<void> after_stored(db::Connection& c, AppState& state, const GeneratedDocument& g) {
+    file_generated(c, state, g);
+    // Time billing's automatic entry listens here.
+    documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
+    return announce_tdr_change(c, state, g.matter_id);
+}
+
+}  // namespace
+
 Result<GeneratedDocument> produce_tdr_document(db::Connection& c, AppState& state,
                                                const GenerateDocumentInput& input) {
     TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
     TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, input));
-    file_generated(c, state, g);
-    // Time billing's automatic entry listens here.
-    documents::document_generated(c, {g.matter_id, kToolId, "generate", input.actor_profile_id});
-    TB_TRY_VOID(announce_tdr_change(c, state, g.matter_id));
+    TB_TRY_VOID(after_stored(c, state, g));
     return g;
+}
+
+Result<TdrPrepared> prepare_tdr(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {
+    TB_TRY_VOID(tool_templates::record_set_up_first(reader, state, "tdr_matter_meta", input.matter_id,
+                                                    [&](db::Connection& c) -> Result<void> {
+                                                        auto made = load_tdr_detail(c, input.matter_id);
+                                                        if (!made.ok()) return std::move(made).error();
+                                                        return {};
+                                                    }));
+    TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(reader));
+    TB_TRY(TdrPrepared p, prepare_tdr_document(reader, state.data_dir(), settings, input));
+    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
+    return p;
+}
+
+Result<GeneratedDocument> store_tdr(db::Connection& c, AppState& state, const TdrPrepared& p) {
+    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const GeneratedDocument& row) -> Result<GeneratedDocument> {
+        TB_TRY(GeneratedDocument g, store_tdr_rows(conn, row));
+        TB_TRY_VOID(after_stored(conn, state, g));
+        return g;
+    });
 }
 
 namespace {
 
+// Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDocument> tdr_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) { return produce_tdr_document(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_tdr(reader, state, input); },
+        [&](db::Connection& c, const TdrPrepared& p) { return store_tdr(c, state, p); });
 }
 
 Result<TdrBatchResult> tdr_batch_generate(AppState& state, BatchGenerateInput input) {

@@ -22,6 +22,7 @@
 #include "services/docgen/export_zip.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::title {
 
@@ -80,27 +81,48 @@ Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& da
     return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
-Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::path& data_dir,
-                                                const TdrDocSettings& settings, const GenerateDocumentInput& input) {
+Result<TdrPrepared> prepare_tdr_document(db::Connection& c, const fs::path& data_dir, const TdrDocSettings& settings,
+                                         const GenerateDocumentInput& input) {
     TB_TRY(TdrTemplate t, tdr_library().get(c, input.template_id));
     TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, input.matter_id, input.draft_html));
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
-    const auto names = free_output_names(folder, t.title, {"docx", "pdf"});
+    // The names are claimed as they are chosen: the files are written with
+    // the writer free, so another document may be choosing at the same moment.
+    TB_TRY(const auto names, defect_register::claim_output_names(
+                                 folder, [&](const std::string& ext) { return tdr_output_file_name(t.title, ext); },
+                                 {"docx", "pdf"}));
+    auto claimed = std::make_shared<tool_templates::PreparedFiles>(files::path_text(folder / names[0]),
+                                                                   files::path_text(folder / names[1]));
     TB_TRY(defect_register::GeneratedFiles written,
            defect_register::write_generated_files(
                folder, names[0], names[1], m,
                [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
                [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); }));
 
-    GeneratedDocument g = tdr_documents().new_row(input, t);
-    defect_register::fill_generated_row(g, m, written);
+    TdrPrepared p;
+    p.row = tdr_documents().new_row(input, t);
+    defect_register::fill_generated_row(p.row, m, written);
+    p.files = std::move(claimed);
+    TB_TRY_VOID(tool_templates::note_made_from(c, p, "tdr_templates"));
+    return p;
+}
+
+Result<GeneratedDocument> store_tdr_rows(db::Connection& c, const GeneratedDocument& g) {
     TB_TRY_VOID(tdr_documents().record(c, g, true, "generate"));
     nlohmann::json meta = nlohmann::json::object();
     meta["last_generated_at"] = g.created_at;
     TB_TRY_VOID(c.execute("UPDATE tdr_matter_meta SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3",
-                          meta.dump(), g.created_at, input.matter_id));
+                          meta.dump(), g.created_at, g.matter_id));
     return tdr_documents().get(c, g.id);
+}
+
+Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::path& data_dir,
+                                                const TdrDocSettings& settings, const GenerateDocumentInput& input) {
+    TB_TRY(TdrPrepared p, prepare_tdr_document(c, data_dir, settings, input));
+    TB_TRY(GeneratedDocument g, store_tdr_rows(c, p.row));
+    p.files->keep();
+    return g;
 }
 
 namespace {

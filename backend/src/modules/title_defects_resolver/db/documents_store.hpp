@@ -13,6 +13,7 @@
 #include "db/sqlite.hpp"
 #include "modules/title_defects_resolver/docgen/documents.hpp"
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::title {
 
@@ -40,9 +41,15 @@ Result<PreviewResult> preview_tdr_document(db::Connection& c, const std::filesys
                                            const std::string& template_id,
                                            const std::optional<std::string>& draft);
 
-// Writes the Word and PDF files (under names no earlier document uses), the
-// archive row, the template's usage, the meta's last generation and the
-// audit entry; answers the row as read back.
+// In two steps (services/tool_templates/prepared_document.hpp): the Word and
+// PDF files written (under names no earlier document uses) by reading alone;
+// then the archive row, the template's usage, the meta's last generation and
+// the audit entry stored, answering the row as read back.
+using TdrPrepared = tool_templates::PreparedGeneration<GeneratedDocument>;
+Result<TdrPrepared> prepare_tdr_document(db::Connection& reader, const std::filesystem::path& data_dir,
+                                         const TdrDocSettings& settings, const GenerateDocumentInput& input);
+Result<GeneratedDocument> store_tdr_rows(db::Connection& c, const GeneratedDocument& g);
+// Both steps on one connection.
 Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const std::filesystem::path& data_dir,
                                                 const TdrDocSettings& settings, const GenerateDocumentInput& input);
 

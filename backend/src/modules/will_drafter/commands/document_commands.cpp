@@ -12,18 +12,39 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::wills {
 
 // Filing among the matter's documents and the time entry never fail a
 // document that was written.
+namespace {
+
+// What follows a stored document in the same transaction.
+Result<void> file_and_time(db::Connection& c, AppState& state, const GeneratedDocument& g) {
+    wd_documents().file(c, state, g);
+    documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
+    return {};
+}
+
+}  // namespace
+
 Result<GeneratedDocument> produce_will_document(db::Connection& c, AppState& state,
                                                 const GenerateDocumentInput& input) {
     TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
     TB_TRY(GeneratedDocument g, generate_will_document(c, state.data_dir(), d, input));
-    wd_documents().file(c, state, g);
-    documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+    TB_TRY_VOID(file_and_time(c, state, g));
     return g;
+}
+
+Result<WillPrepared> prepare_will(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {
+    return prepare_will_document(reader, state.data_dir(), input);
+}
+
+Result<GeneratedDocument> store_will(db::Connection& c, AppState& state, const WillPrepared& p) {
+    return store_will_document(c, p, [&](db::Connection& conn, const GeneratedDocument& g) {
+        return file_and_time(conn, state, g);
+    });
 }
 
 namespace {
@@ -61,8 +82,11 @@ Result<templates::HtmlPreview> wd_get_preview_html(AppState& state, std::string 
     return templates::HtmlPreview{std::move(p.html)};
 }
 
+// Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDocument> wd_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) { return produce_will_document(c, state, input); });
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_will(reader, state, input); },
+        [&](db::Connection& c, const WillPrepared& p) { return store_will(c, state, p); });
 }
 
 Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankInput input) {

@@ -86,6 +86,17 @@ Result<GeneratedDocument> generate_will_document(db::Connection& c, const fs::pa
     return will_documents().generate(c, data_dir, d, input);
 }
 
+Result<WillPrepared> prepare_will_document(db::Connection& reader, const fs::path& data_dir,
+                                           const GenerateDocumentInput& input) {
+    return will_documents().prepare_ahead(reader, data_dir, input);
+}
+
+Result<GeneratedDocument> store_will_document(
+    db::Connection& c, const WillPrepared& p,
+    const std::function<Result<void>(db::Connection&, const GeneratedDocument&)>& after) {
+    return will_documents().store(c, p, after);
+}
+
 Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const fs::path& data_dir,
                                                      const WdDocSettings& d, const CustomBlankInput& input) {
     return will_documents().generate_custom_blank(c, data_dir, d, input);

@@ -4,6 +4,7 @@
 // document and a PDF into the matter's will folder, recorded in the archive,
 // counted and audited; batches of templates in one job; the exports.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "modules/will_drafter/db/library.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::wills {
 
@@ -48,6 +50,15 @@ Result<std::filesystem::path> will_output_folder(db::Connection& c, const std::f
 
 Result<GeneratedDocument> generate_will_document(db::Connection& c, const std::filesystem::path& data_dir,
                                                  const WdDocSettings& d, const GenerateDocumentInput& input);
+// The same in two steps: made on a reader with the writer free (its copies
+// for the matter's documents made ahead), then stored in the caller's write
+// transaction with `after` (the filing, the time entry).
+using WillPrepared = tool_templates::PreparedGeneration<GeneratedDocument>;
+Result<WillPrepared> prepare_will_document(db::Connection& reader, const std::filesystem::path& data_dir,
+                                           const GenerateDocumentInput& input);
+Result<GeneratedDocument> store_will_document(
+    db::Connection& c, const WillPrepared& p,
+    const std::function<Result<void>(db::Connection&, const GeneratedDocument&)>& after);
 Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const WdDocSettings& d, const CustomBlankInput& input);
 // Each document in its own transaction; the job row outside them, so a

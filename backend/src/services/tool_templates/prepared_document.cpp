@@ -1,0 +1,68 @@
+#include "services/tool_templates/prepared_document.hpp"
+
+#include <system_error>
+
+#include "base/file_names.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/tool_exports.hpp"
+
+namespace tb::tool_templates {
+
+namespace {
+
+constexpr const char* kChangedWhileMade =
+    "The matter or its template changed while the document was being made; nothing was stored. Generate it again.";
+
+}  // namespace
+
+PreparedFiles::~PreparedFiles() {
+    if (kept_) return;
+    for (const auto* p : {&docx_, &pdf_}) {
+        std::error_code ignore;
+        if (*p && !(*p)->empty()) std::filesystem::remove(**p, ignore);
+    }
+}
+
+void PreparedFiles::copy_ahead(db::Connection& reader, const std::filesystem::path& data_dir,
+                               const std::string& matter_id) {
+    auto settings = repo::read_settings(reader);
+    if (!settings.ok() || !settings.value().case_hub.auto_archive_exports) return;
+    for (const auto* p : {&docx_, &pdf_})
+        if (*p && !(*p)->empty()) copies_.prepare(data_dir, matter_id, **p);
+}
+
+Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_view prefix, std::string_view title,
+                               std::string_view yyyymmdd) {
+    TB_TRY(std::string stem, docgen::claim_document_stem(folder, prefix, title, yyyymmdd));
+    auto claimed = std::make_shared<PreparedFiles>(files::path_text(folder / (stem + ".docx")),
+                                                   files::path_text(folder / (stem + ".pdf")));
+    return ClaimedStem{std::move(stem), std::move(claimed)};
+}
+
+AppError changed_while_made() { return AppError::validation(kChangedWhileMade); }
+
+bool is_changed_while_made(const AppError& error) {
+    return error.kind() == AppError::Kind::Validation && error.detail() == kChangedWhileMade;
+}
+
+Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
+                                    const std::string& templates_table, const std::string& template_id) {
+    // The table's name is the tool's own prefix, never a caller's text.
+    for (char ch : templates_table)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
+            return AppError::validation("Invalid table name: " + templates_table);
+    using Stamp = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    TB_TRY(Stamp stamp,
+           c.query_one<Stamp>(
+               "SELECT (SELECT sync_version || ' ' || updated_at FROM matters WHERE id = ?1 AND deleted_at IS NULL), "
+               "(SELECT version_number || ' ' || updated_at FROM " + templates_table +
+                   " WHERE id = ?2 AND deleted_at IS NULL) || ' ' || "
+                   "COALESCE((SELECT group_concat(updated_at, ' ') FROM settings), '') || ' ' || "
+                   "COALESCE((SELECT group_concat(updated_at, ' ') FROM branding), '')",
+               [](const db::Row& r) { return Stamp{r.opt_text(0), r.opt_text(1)}; }, matter_id, template_id));
+    if (!stamp.first) return AppError::not_found("Matter not found: " + matter_id);
+    if (!stamp.second) return AppError::not_found("Template " + template_id);
+    return *stamp.first + "\n" + *stamp.second;
+}
+
+}  // namespace tb::tool_templates

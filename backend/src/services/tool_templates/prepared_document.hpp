@@ -1,0 +1,191 @@
+#pragma once
+// A generated document in two steps, so that no save waits while its files
+// are made. `prepare` reads on a reader with the writer free: it merges,
+// converts and writes the Word file and the PDF, and copies them ahead (made
+// and flushed) for the matter's document room. `store` then takes the writer
+// for one short transaction that writes only the rows: the document's row,
+// its audit line, its filing among the matter's documents (which finds the
+// copies ready), its time entry. When what the document was made from no
+// longer reads the same in that transaction (the matter changed or is gone,
+// the template was edited), nothing is stored and the files it wrote are
+// removed, so no file is left that no row names.
+//
+// What "made from" covers is read as one stamp (see made_from_stamp), on
+// the reader when the document is made, again in the writer.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/templates/template_records.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
+#include "services/app_state.hpp"
+#include "services/published/template_tools.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::tool_templates {
+
+// The files one prepared document wrote, removed when the last holder lets go
+// unless they were stored; with the copies made ahead for the document room.
+class PreparedFiles {
+public:
+    PreparedFiles(std::optional<std::string> docx_path, std::optional<std::string> pdf_path)
+        : docx_(std::move(docx_path)), pdf_(std::move(pdf_path)) {}
+    ~PreparedFiles();
+    PreparedFiles(const PreparedFiles&) = delete;
+    PreparedFiles& operator=(const PreparedFiles&) = delete;
+
+    // Copies both files ahead into the matter's folder when the firm files
+    // generated documents there ("Auto-file exports to document room").
+    void copy_ahead(db::Connection& reader, const std::filesystem::path& data_dir, const std::string& matter_id);
+    repo::PreparedCopies& copies() { return copies_; }
+    // The files are named by a stored row from now on.
+    void keep() { kept_ = true; }
+
+private:
+    std::optional<std::string> docx_, pdf_;
+    repo::PreparedCopies copies_;
+    bool kept_ = false;
+};
+
+// "The matter or its template changed while the document was being made;
+// nothing was stored. Generate it again."
+AppError changed_while_made();
+// Whether `error` is that one.
+bool is_changed_while_made(const AppError& error);
+
+// A document's file name stem claimed in its folder (see
+// docgen::claim_document_stem) with the Word file and the PDF it names, which
+// go unless the document is stored.
+struct ClaimedStem {
+    std::string stem;
+    std::shared_ptr<PreparedFiles> files;
+};
+Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_view prefix, std::string_view title,
+                               std::string_view yyyymmdd);
+
+// What a document from a template is made from, as a stamp that every
+// change to it moves: the matter's row (a change to the matter, or to a
+// tool's data of it, touches it), the firm's settings and branding, and the
+// template's version and edit time. Read in one statement, so that checking
+// it costs the writer next to nothing. NotFound when the matter or the
+// template is not live.
+Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
+                                    const std::string& templates_table, const std::string& template_id);
+
+template <class Generated>
+struct PreparedGeneration {
+    Generated row;                // filled in, its files written; not yet stored
+    std::string templates_table;  // the template's table ("<prefix>_templates")
+    std::string made_from;        // made_from_stamp as read when it was made
+    std::shared_ptr<PreparedFiles> files;
+};
+
+// Notes what `p` is made from, read on the reader it was made on.
+template <class Generated>
+Result<void> note_made_from(db::Connection& reader, PreparedGeneration<Generated>& p, std::string templates_table) {
+    p.templates_table = std::move(templates_table);
+    TB_TRY(p.made_from, made_from_stamp(reader, p.row.matter_id, p.templates_table, p.row.template_id));
+    return {};
+}
+
+// The second step in the caller's write transaction: the matter and the
+// template still as they were made from, then `store_rows(c, row)` with the
+// copies made ahead in use. Stale: `changed_while_made()`; gone: NotFound.
+// The files go with the last holder of the prepared document, as they do
+// when `store_rows` fails or the transaction does not commit.
+template <class Generated, class StoreRows>
+auto store_prepared(db::Connection& c, const PreparedGeneration<Generated>& p, StoreRows&& store_rows)
+    -> decltype(store_rows(c, p.row)) {
+    TB_TRY(std::string now, made_from_stamp(c, p.row.matter_id, p.templates_table, p.row.template_id));
+    if (now != p.made_from) return changed_while_made();
+    const repo::UsePreparedCopies use(p.files->copies());
+    auto stored = store_rows(c, p.row);
+    // Kept once the rows that name them have committed; undone, they go.
+    if (stored.ok()) c.after_commit([files = p.files] { files->keep(); });
+    return stored;
+}
+
+// A tool's Generate command in the two steps: `prepare(reader)` on a reader,
+// then `store(c, prepared)` in a write transaction of its own. A document
+// made from what changed meanwhile is made again (twice at the most, then the
+// change is answered); so is one whose `prepare` answers that change (having
+// first set up, in a short write, a record the reader could not make).
+template <class Prepare, class Store>
+auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store)
+    -> decltype(store(std::declval<db::Connection&>(), prepare(std::declval<db::Connection&>()).value())) {
+    for (int attempt = 0;; ++attempt) {
+        std::optional<std::decay_t<decltype(prepare(std::declval<db::Connection&>()).value())>> made;
+        {
+            TB_TRY(auto reader, read_db(state));
+            auto p = prepare(reader.conn());
+            if (!p.ok()) {
+                if (attempt < 2 && is_changed_while_made(p.error())) continue;
+                return std::move(p).error();
+            }
+            made.emplace(std::move(p).value());
+        }
+        TB_TRY(auto db, state.lock_db());
+        auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) { return store(c, *made); });
+        if (stored.ok() || attempt >= 2 || !is_changed_while_made(stored.error())) return stored;
+    }
+}
+
+// For a tool whose generation reads the matter's record in `records_table`
+// and sets it up on a first look: a reader cannot, so a matter without one
+// gets it in a short write of its own (`make(c)`), and `changed_while_made()`
+// is answered so that the document is made again on a fresh reader.
+template <class Make>
+Result<void> record_set_up_first(db::Connection& reader, AppState& state, const std::string& records_table,
+                                 const std::string& matter_id, Make&& make) {
+    TB_TRY(auto records, reader.scalar_int("SELECT COUNT(*) FROM " + records_table + " WHERE matter_id = ?1", matter_id));
+    if (records > 0) return {};
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(db::in_transaction(db.conn(), std::forward<Make>(make)));
+    return changed_while_made();
+}
+
+// What a tool publishes as its `prepare_from_key`: the library's live template
+// of the key (none: no such template) made by `prepare(in)` on the reader,
+// stored by `store(c, prepared)`.
+template <class Tool, class Library, class Prepare, class Store>
+Result<std::optional<published::PreparedDocument>> prepare_from_key(db::Connection& reader, const Library& library,
+                                                                    const std::string& matter_id,
+                                                                    const std::string& template_key,
+                                                                    const std::string& actor_profile_id,
+                                                                    Prepare&& prepare, Store store) {
+    TB_TRY(auto t, library.find_by_key(reader, template_key));
+    if (!t) return std::optional<published::PreparedDocument>{};
+    templates::ToolGenerateInput<Tool> in{matter_id, t->id, std::nullopt, actor_profile_id};
+    TB_TRY(auto made, prepare(in));
+    published::PreparedDocument out;
+    out.files = {made.row.output_docx_path.value_or(""), made.row.output_pdf_path.value_or("")};
+    auto held = std::make_shared<decltype(made)>(std::move(made));
+    out.store = [held, store](db::Connection& c) -> Result<published::GeneratedFiles> {
+        TB_TRY(auto g, store(c, *held));
+        return published::GeneratedFiles{g.output_docx_path.value_or(""), g.output_pdf_path.value_or("")};
+    };
+    return std::optional<published::PreparedDocument>{std::move(out)};
+}
+
+// The same as published: `prepare(reader, state, input)` and
+// `store(c, state, prepared)` are the tool's two steps, `library()` its
+// template library.
+template <class Tool, class Library, class PrepareFn, class StoreFn>
+published::PrepareFromKey publish_prepare_from_key(const Library& (*library)(), PrepareFn prepare, StoreFn store) {
+    return [library, prepare, store](db::Connection& reader, AppState& state, const std::string& matter_id,
+                                     const std::string& key, const std::string& actor) {
+        return prepare_from_key<Tool>(
+            reader, library(), matter_id, key, actor,
+            [&](const templates::ToolGenerateInput<Tool>& in) { return prepare(reader, state, in); },
+            [&state, store](db::Connection& c, const auto& made) { return store(c, state, made); });
+    };
+}
+
+}  // namespace tb::tool_templates
