@@ -41,11 +41,13 @@ Result<void> write_each_piece(AppState& state, std::size_t count, Piece&& piece)
 }
 
 // Writes items 0 .. count-1 in order: each piece runs `begin(c)`, then
-// `one(c, i)` for as many items as fit in its time, then `end(c)`, in one
-// transaction. The first failure ends the run with its error; pieces
+// `one(c, i)` for as many items as fit in its time (`piece_time`; a run
+// whose items each take about that long may ask for less), then `end(c)`,
+// in one transaction. The first failure ends the run with its error; pieces
 // committed before it stay.
 template <class Begin, class One, class End>
-Result<void> write_in_pieces(AppState& state, std::size_t count, Begin&& begin, One&& one, End&& end) {
+Result<void> write_in_pieces(AppState& state, std::size_t count, Begin&& begin, One&& one, End&& end,
+                             std::chrono::microseconds piece_time = kWritePiece) {
     return write_each_piece(state, count, [&](db::Connection& c, std::size_t from) -> Result<std::size_t> {
         const auto started = std::chrono::steady_clock::now();
         std::size_t i = from;
@@ -53,7 +55,7 @@ Result<void> write_in_pieces(AppState& state, std::size_t count, Begin&& begin, 
         do {
             TB_TRY_VOID(one(c, i));
             ++i;
-        } while (i < count && std::chrono::steady_clock::now() - started < kWritePiece);
+        } while (i < count && std::chrono::steady_clock::now() - started < piece_time);
         TB_TRY_VOID(end(c));
         return i;
     });

@@ -199,8 +199,11 @@ TEST_F(Backups, AutomaticBackupsFollowTheSchedule) {
             ASSERT_TRUE(last);
             EXPECT_TRUE(fs::exists(*last));
             EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T21:15:42+00:00");
-            EXPECT_EQ(lines(default_vault() / "SAVE-LOG.txt").back(),
-                      "2025-03-01T21:15:42+00:00 | backup | database | full | ZIP " + *last);
+            const auto log = lines(default_vault() / "SAVE-LOG.txt");
+            ASSERT_GE(log.size(), 2u);
+            // The save's own line comes before the line of the backup it set off.
+            EXPECT_EQ(log[log.size() - 2], "2025-03-01T21:15:42+00:00 | update | matter_tool_data | m-1__searches | updated");
+            EXPECT_EQ(log.back(), "2025-03-01T21:15:42+00:00 | backup | database | full | ZIP " + *last);
         }
     }
 }

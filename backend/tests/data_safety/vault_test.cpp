@@ -95,13 +95,14 @@ TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
     EXPECT_EQ(meta("data_safety_last_save_at"), "2025-03-01T09:15:42+00:00");
 }
 
-// The copies of a change are written once it has committed and the writer
-// is free again (the next save does not wait for them); work rolled back
-// leaves none.
+// The copies of a change and its save-log line are written once it has
+// committed and the writer is free again (the next save does not wait for
+// them); work rolled back leaves neither.
 TEST_F(Vault, CopiesFollowTheCommitOnceTheWriterIsFree) {
     const fs::path vault = use_fresh_vault();
     insert_matter("m-1");
     const fs::path current = vault / "Current" / "matter" / "m-1.json";
+    const std::vector<std::string> log_before = lines(vault / "SAVE-LOG.txt");
     auto change = [](tb::db::Connection& c, const char* title) {
         const std::string payload = std::string("{\"id\":\"m-1\",\"title\":\"") + title + "\"}";
         return tb::record_change(c, tb::ChangeRecord{"matter", "m-1", "update", payload}, tb::no_page_events());
@@ -120,10 +121,15 @@ TEST_F(Vault, CopiesFollowTheCommitOnceTheWriterIsFree) {
         ASSERT_TRUE(change(db.value().conn(), "Kept").ok());
         ASSERT_TRUE(tx.value().commit().ok());
         EXPECT_FALSE(fs::exists(current)) << "written while the writer is still held";
+        EXPECT_EQ(lines(vault / "SAVE-LOG.txt"), log_before) << "logged while the writer is still held";
     }
     ASSERT_TRUE(fs::exists(current));
     EXPECT_EQ(vault_document(current)["payload"]["title"], "Kept");
     EXPECT_EQ(names_in(vault / "History" / "matter" / "m-1").size(), 1u);
+    // One line, the kept change's, after the log's header.
+    const std::vector<std::string> log = lines(vault / "SAVE-LOG.txt");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back(), "2025-03-01T09:15:42+00:00 | update | matter | m-1 | updated");
 }
 
 TEST_F(Vault, HistoryKeepsTheConfiguredNumberOfCopies) {

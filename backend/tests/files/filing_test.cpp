@@ -5,6 +5,7 @@
 #include "files/files_fixture.hpp"
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 #include "repositories/sqlite/matter_files.hpp"
@@ -124,6 +125,53 @@ TEST_F(Filing, PreparedCopiesAreNamedOnlyWhileTheirSourceIsUnchanged) {
         EXPECT_FALSE(prepared_inodes.count(inode(folder / "Letter.pdf")));
     }
     EXPECT_TRUE(working_copies().empty());
+}
+
+// A copy prepared under its name before the writer is taken is the document
+// the filing stores; a name already taken on disk gets the next number, and
+// a named copy the filing does not use is removed, never left under the
+// document's name.
+TEST_F(Filing, CopiesNamedAheadAreTheFiledDocumentsAndNoOthersStay) {
+    const fs::path folder = tb::repo::matter_files_dir(data, "m1");
+    auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+    };
+    auto names_on_disk = [&] {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            out.push_back(it->path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    fs::create_directories(folder);
+    std::ofstream(folder / "Letter.pdf", std::ios::binary) << "someone else's";
+    const fs::path notice = write_src("Notice.pdf", "notice");
+    const fs::path letter = write_src("Letter.pdf", "letter");
+    const fs::path unused = write_src("Unused.pdf", "unused");
+    {
+        tb::repo::PreparedCopies prepared;
+        {
+            auto db = state_->lock_db();
+            prepared.prepare_named(db.value().conn(), data, "m1", notice, "Notice.pdf");
+            prepared.prepare_named(db.value().conn(), data, "m1", letter, "Letter.pdf");
+            prepared.prepare_named(db.value().conn(), data, "m1", unused, "Unused.pdf");
+        }
+        EXPECT_EQ(names_on_disk(),
+                  (std::vector<std::string>{"Letter (2).pdf", "Letter.pdf", "Notice.pdf", "Unused.pdf"}));
+        const long long notice_copy = inode(folder / "Notice.pdf"), letter_copy = inode(folder / "Letter (2).pdf");
+        const tb::repo::UsePreparedCopies use(prepared);
+        ASSERT_TRUE(file_export("letters-notices", "notice", notice, "Notice.pdf").ok());
+        ASSERT_TRUE(file_export("letters-notices", "letter", letter, "Letter.pdf").ok());
+        EXPECT_EQ(inode(folder / "Notice.pdf"), notice_copy);
+        EXPECT_EQ(inode(folder / "Letter (2).pdf"), letter_copy);
+    }
+    EXPECT_EQ(names_on_disk(), (std::vector<std::string>{"Letter (2).pdf", "Letter.pdf", "Notice.pdf"}));
+    EXPECT_EQ(read(folder / "Letter.pdf"), "someone else's");
+    EXPECT_EQ(read(folder / "Letter (2).pdf"), "letter");
+    EXPECT_EQ(text("SELECT group_concat(file_name, '|') FROM (SELECT file_name FROM matter_files ORDER BY rowid)"),
+              "Notice.pdf|Letter (2).pdf");
 }
 
 TEST_F(Filing, CategoriesByTool) {

@@ -4,11 +4,13 @@
 // holds each conversion until the test lets it go, so the order of events
 // shows whether the save waited: a save that waited for the writer could be
 // answered only after the suite gave up.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <vector>
 
 #include "matters/matters_fixture.hpp"
 #include "support/held_office.hpp"
@@ -65,6 +67,16 @@ std::string read_all(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The names of the files in a matter's documents folder, sorted.
+std::vector<std::string> files_on_disk(const fs::path& data, const std::string& matter_id) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(data / "matters" / matter_id / "files", ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(WriterFree, ASaveIsAnsweredWhileANewMattersEngagementNoticeIsConverted) {
     const Held run = while_held(create_residential("Purchase of 7 Strand Rd", "Seán Walsh", "residential_purchase"),
                                 [&] { return save(1); });
@@ -79,6 +91,9 @@ TEST_F(WriterFree, ASaveIsAnsweredWhileANewMattersEngagementNoticeIsConverted) {
                                  "' AND file_name = 'Engagement_notice.pdf' AND deleted_at IS NULL");
     EXPECT_EQ(read_all(pdf).rfind("%PDF-1.4 held ", 0), 0u) << pdf;
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
+    // The copies were named before the writer was taken: the folder holds
+    // just the two documents the rows name.
+    EXPECT_EQ(files_on_disk(state_->data_dir(), id), (std::vector<std::string>{"Engagement_notice.docx", "Engagement_notice.pdf"}));
 }
 
 // A notice made from what the matter no longer is stays unfiled, and the
@@ -93,6 +108,8 @@ TEST_F(WriterFree, ANoticeOfAMatterChangedWhileItWasConvertedIsNotFiled) {
     ASSERT_TRUE(run.long_answer.ok) << run.long_answer.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 0);
     EXPECT_EQ(text("SELECT client_name FROM matters WHERE id = '" + id + "'"), "Nóra Walsh");
+    // Nor is any copy made for it left among the matter's files.
+    EXPECT_EQ(files_on_disk(state_->data_dir(), id), std::vector<std::string>{});
 }
 
 TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAreAnswered) {

@@ -163,6 +163,23 @@ int copy_flushed(const fs::path& source, const fs::path& tmp) {
     return ec ? ec.value() : sync_path(tmp, O_RDONLY);
 }
 
+// Gives the working copy `tmp` the name `dest`, never over an existing
+// file: 0, EEXIST when the name is taken, or another errno. `tmp` is gone
+// once it is named.
+int name_working_copy(const fs::path& tmp, const fs::path& dest) {
+    int rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE);
+    int err = rc == 0 ? 0 : errno;
+    if (rc != 0 && (err == EINVAL || err == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link is just as
+        // atomic and refuses an existing name as well.
+        rc = ::link(tmp.c_str(), dest.c_str());
+        err = rc == 0 ? 0 : errno;
+        std::error_code ignore;
+        if (rc == 0) fs::remove(tmp, ignore);
+    }
+    return err;
+}
+
 Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs::path& dest) {
     // The copy reaches the disk before it takes its name, and the name
     // before the row that refers to it commits: after a crash a row never
@@ -178,17 +195,8 @@ Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs
         fs::remove(tmp, ignore);  // a partial copy of ours
         return io_error_from_errno(err);
     }
-    int rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE);
-    err = rc == 0 ? 0 : errno;
-    if (rc != 0 && (err == EINVAL || err == ENOSYS)) {
-        // A file system without the no-replace rename: a hard link is just as
-        // atomic and refuses an existing name as well.
-        rc = ::link(tmp.c_str(), dest.c_str());
-        err = rc == 0 ? 0 : errno;
-        std::error_code ignore;
-        if (rc == 0) fs::remove(tmp, ignore);
-    }
-    if (rc != 0) {
+    err = name_working_copy(tmp, dest);
+    if (err != 0) {
         std::error_code ignore;
         fs::remove(tmp, ignore);
         if (err == EEXIST) return false;
@@ -198,6 +206,19 @@ Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs
     return true;
 }
 
+// How many numbered names a filing tries before it gives up.
+constexpr int kNameTries = 100000;
+
+// Whether `dest` is free for a new document: nothing on disk under that
+// name (a dangling link counts), and no row, live or deleted, naming it (the
+// copies of deleted documents are kept too).
+Result<bool> name_is_free(db::Connection& c, const fs::path& dest) {
+    std::error_code ec;
+    if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found) return false;
+    TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", files::path_text(dest)));
+    return used == 0;
+}
+
 thread_local PreparedCopies* t_prepared = nullptr;
 
 }  // namespace
@@ -205,7 +226,7 @@ thread_local PreparedCopies* t_prepared = nullptr;
 PreparedCopies::~PreparedCopies() {
     std::error_code ec;
     for (const auto& c : copies_)
-        if (!c.taken) fs::remove(c.working, ec);
+        if (!c.taken) fs::remove(c.named.empty() ? c.working : c.named, ec);
 }
 
 void PreparedCopies::prepare(const fs::path& data_dir, const std::string& matter_id, const fs::path& source,
@@ -231,21 +252,60 @@ void PreparedCopies::prepare(const fs::path& data_dir, const std::string& matter
     copies_.push_back(std::move(c));
 }
 
+void PreparedCopies::prepare_named(db::Connection& reader, const fs::path& data_dir, const std::string& matter_id,
+                                   const fs::path& source, std::string_view wanted_name) {
+    const std::size_t before = copies_.size();
+    prepare(data_dir, matter_id, source);
+    if (copies_.size() == before) return;
+    Copy& c = copies_.back();
+    auto name = files::plain_file_name(wanted_name);
+    if (!name) return;
+    for (int n = 1; n < kNameTries; ++n) {
+        const fs::path dest = c.folder / files::numbered_file_name(*name, n);
+        if (!files::path_is_inside(c.folder, dest)) return;
+        auto free = name_is_free(reader, dest);
+        if (!free.ok()) return;
+        if (!free.value()) continue;
+        const int err = name_working_copy(c.working, dest);
+        if (err == EEXIST) continue;  // taken between the check and the rename
+        if (err != 0) return;
+        c.named = dest;
+        c.named_flushed = sync_path(c.folder, O_RDONLY | O_DIRECTORY) == 0;
+        return;
+    }
+}
+
 UsePreparedCopies::UsePreparedCopies(PreparedCopies& copies) : previous_(t_prepared) { t_prepared = &copies; }
 UsePreparedCopies::~UsePreparedCopies() { t_prepared = previous_; }
+
+namespace {
+
+// Whether `source` is still as it was when `c` was copied from it.
+bool source_unchanged(const PreparedCopies::Copy& c, const fs::path& source) {
+    std::error_code ec;
+    const auto size = fs::file_size(source, ec);
+    const auto modified = ec ? fs::file_time_type{} : fs::last_write_time(source, ec);
+    return !ec && size == c.size && modified == c.modified;
+}
+
+}  // namespace
 
 fs::path take_prepared_copy(const fs::path& folder, const fs::path& source) {
     if (!t_prepared) return {};
     for (auto& c : t_prepared->copies_) {
-        if (c.taken || c.folder != folder || c.source != source) continue;
-        std::error_code ec;
-        const auto size = fs::file_size(source, ec);
-        const auto modified = ec ? fs::file_time_type{} : fs::last_write_time(source, ec);
-        if (ec || size != c.size || modified != c.modified) return {};
+        if (c.taken || !c.named.empty() || c.folder != folder || c.source != source) continue;
+        if (!source_unchanged(c, source)) return {};
         c.taken = true;
         return c.working;
     }
     return {};
+}
+
+PreparedCopies::Copy* prepared_copy_named(const fs::path& dest, const fs::path& source) {
+    if (!t_prepared) return nullptr;
+    for (auto& c : t_prepared->copies_)
+        if (!c.taken && c.named == dest && c.source == source) return source_unchanged(c, source) ? &c : nullptr;
+    return nullptr;
 }
 
 fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) {
@@ -324,19 +384,27 @@ Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& dat
     fs::create_directories(folder, ec);
     if (ec) return io_error_from_errno(ec.value());
 
-    for (int n = 1; n < 100000; ++n) {
+    for (int n = 1; n < kNameTries; ++n) {
         std::string candidate = files::numbered_file_name(*name, n);
         fs::path dest = folder / candidate;
         std::string dest_text = files::path_text(dest);
         if (!files::path_is_inside(folder, dest))
             return AppError::validation("Invalid file name: " + std::string(wanted_name));
-        // Taken on disk (a dangling link counts), or named by any row, live or
-        // deleted: the copies of deleted documents are kept too.
-        if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found) continue;
-        TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", dest_text));
-        if (used > 0) continue;
-        TB_TRY(bool placed, place_copy(folder, source, dest));
-        if (!placed) continue;  // taken between the check and the rename
+        if (PreparedCopies::Copy* ready = prepared_copy_named(dest, source)) {
+            // Copied, named and flushed before the writer was taken: it only
+            // has to be still unclaimed by any row.
+            TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", dest_text));
+            if (used > 0) continue;
+            if (!ready->named_flushed) {
+                if (int derr = sync_path(folder, O_RDONLY | O_DIRECTORY); derr != 0) return io_error_from_errno(derr);
+            }
+            ready->taken = true;
+        } else {
+            TB_TRY(bool free, name_is_free(c, dest));
+            if (!free) continue;
+            TB_TRY(bool placed, place_copy(folder, source, dest));
+            if (!placed) continue;  // taken between the check and the rename
+        }
         StoredCopy out;
         out.file_name = candidate;
         out.file_path = dest_text;

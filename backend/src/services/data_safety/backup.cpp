@@ -301,6 +301,7 @@ Result<void> note_vault_backup(db::Connection& conn, const fs::path& vault_root,
                                std::string_view note_prefix) {
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_path", r.path));
+    drain_vault_writes();  // the lines of the saves committed before it come first
     return append_save_log(vault_root, r.created_at, "backup", "database", "full", std::string(note_prefix) + r.path);
 }
 

@@ -145,22 +145,31 @@ Result<fs::path> free_history_name(const fs::path& folder, const std::string& st
     return folder / (stamp + suffix);
 }
 
-// The vault's files for one change, made ready while the change's
-// transaction is open and written once it has committed.
+// The vault's files for one change. What needs the database or the order
+// of the commits is settled while the change's transaction is open; the
+// files (and the document's text) are made once it has committed.
 struct VaultWrite {
     fs::path root;
-    fs::path current_dir, current_file, history_dir;
     std::string operation, entity_type, entity_id;
-    std::string saved_at, stamp, text;
+    std::string saved_at, stamp;
+    // The changed record as the change carried it (text), or as a value.
+    std::optional<std::string> payload_text;
+    std::optional<nlohmann::json> payload;
     std::uint32_t keep_versions = 1;
 };
 
+Result<void> append_change_line(const VaultWrite& w) {
+    return append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, note_for(w.operation));
+}
+
 // What needs the database or the order of the commits: the settings, the
-// checks, the document's text, the save-log line, `data_safety_last_save_at`
-// and the automatic backup check. None when data safety is off.
+// checks, the time of the save, `data_safety_last_save_at` and the automatic
+// backup check. None when data safety is off. Nothing here touches the
+// vault's files: the save-log line and the copies are written once the
+// change has committed, in the order of the commits (a change rolled back
+// leaves no line).
 Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std::string_view entity_type,
-                                                      std::string_view entity_id, std::string_view operation,
-                                                      const std::optional<nlohmann::json>& payload) {
+                                                      std::string_view entity_id, std::string_view operation) {
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
     const auto& ds = settings.data_safety;
     if (!ds.enabled) return std::optional<VaultWrite>{};
@@ -173,8 +182,7 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
         return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
 
     VaultWrite w;
-    TB_TRY(w.root, ensure_vault(ds));
-
+    w.root = vault_root(ds);
     const Timestamp t = now();
     w.saved_at = rfc3339(t);
     w.stamp = file_stamp(t);
@@ -182,53 +190,58 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
     w.entity_type = std::string(entity_type);
     w.entity_id = std::string(entity_id);
     w.keep_versions = std::max<std::uint32_t>(ds.keep_versions, 1);
-
-    VaultDocument doc{w.entity_id, w.entity_type, w.operation, payload ? *payload : nlohmann::json(nullptr),
-                      w.saved_at};
-    w.text = json::pretty_text(json::to_text_sorted(doc));
-
-    w.current_dir = w.root / "Current" / w.entity_type;
-    w.current_file = w.current_dir / (w.entity_id + ".json");
-    w.history_dir = w.root / "History" / w.entity_type / history_safe_id(entity_id);
-    if (!files::path_is_inside(w.root, w.current_file) || !files::path_is_inside(w.root, w.history_dir))
-        return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
-
-    // The log line goes now, in the order of the commits (and before the
-    // line of a backup this save sets off); the copies once it committed.
-    TB_TRY_VOID(append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, note_for(w.operation)));
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_save_at", w.saved_at));
 
     // A save must not fail because the backup could not be made, but the
-    // failure must not pass unnoticed either.
+    // failure must not pass unnoticed either. The backup is made once the
+    // save has committed; the line it logs follows this save's.
     auto_backup_after_save(conn, settings, w.root);
     return std::optional<VaultWrite>(std::move(w));
 }
 
-// The files: the current copy (removed for a delete), a history copy and
-// pruning.
+// The files: the save-log line, the current copy (removed for a delete), a
+// history copy and pruning.
 Result<void> write_vault_files(const VaultWrite& w) {
-    TB_TRY_VOID(create_dirs(w.current_dir));
+    nlohmann::json payload(nullptr);
+    if (w.payload) {
+        payload = *w.payload;
+    } else if (w.payload_text) {
+        payload = nlohmann::json::parse(*w.payload_text, nullptr, false);
+        if (payload.is_discarded()) return AppError::serialization("The changed record is not readable JSON");
+    }
+    const fs::path current_dir = w.root / "Current" / w.entity_type;
+    const fs::path current_file = current_dir / (w.entity_id + ".json");
+    const fs::path history_dir = w.root / "History" / w.entity_type / history_safe_id(w.entity_id);
+    TB_TRY_VOID(ensure_vault_at(w.root));
+    if (!files::path_is_inside(w.root, current_file) || !files::path_is_inside(w.root, history_dir))
+        return AppError::validation("Record id cannot name a vault file: " + w.entity_id);
+    TB_TRY_VOID(append_change_line(w));
+
+    VaultDocument doc{w.entity_id, w.entity_type, w.operation, std::move(payload), w.saved_at};
+    const std::string text = json::pretty_text(json::to_text_sorted(doc));
+    TB_TRY_VOID(create_dirs(current_dir));
     if (w.operation == "delete") {
         std::error_code ignore;
-        fs::remove(w.current_file, ignore);
+        fs::remove(current_file, ignore);
     } else {
-        TB_TRY_VOID(files::write_private_file_replacing(w.current_file, w.text));
+        TB_TRY_VOID(files::write_private_file_replacing(current_file, text));
     }
 
-    TB_TRY_VOID(create_dirs(w.history_dir));
-    TB_TRY(fs::path history_file, free_history_name(w.history_dir, w.stamp));
+    TB_TRY_VOID(create_dirs(history_dir));
+    TB_TRY(fs::path history_file, free_history_name(history_dir, w.stamp));
     {
         std::error_code ignore;
         fs::remove(history_file, ignore);  // only when a thousand copies share one second
     }
-    TB_TRY_VOID(files::write_new_private_file(history_file, w.text));
-    return prune_history(w.history_dir, w.keep_versions);
+    TB_TRY_VOID(files::write_new_private_file(history_file, text));
+    return prune_history(history_dir, w.keep_versions);
 }
 
 Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
                           std::string_view operation, const std::optional<nlohmann::json>& payload) {
-    TB_TRY(auto write, prepare_vault_write(conn, entity_type, entity_id, operation, payload));
+    TB_TRY(auto write, prepare_vault_write(conn, entity_type, entity_id, operation));
     if (!write) return {};
+    write->payload = payload;
     return write_vault_files(*write);
 }
 
@@ -251,8 +264,8 @@ void report_mirror_failure(const AppError& e) {
     std::cerr << "[data_safety] record_change failed: " << e.message() << "\n";
 }
 
-// Writes every waiting change; returns once this thread's own are written
-// (by it or by the thread that was draining before).
+}  // namespace
+
 void drain_vault_writes() {
     auto& p = pending_writes();
     std::lock_guard writing(p.writing);
@@ -267,8 +280,6 @@ void drain_vault_writes() {
         if (auto r = write_vault_files(*next); !r.ok()) report_mirror_failure(r.error());
     }
 }
-
-}  // namespace
 
 std::string history_safe_id(std::string_view id) {
     std::string out;
@@ -301,6 +312,11 @@ fs::path vault_root(const settings::DataSafetySettings& ds) {
 
 Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
     const fs::path root = vault_root(ds);
+    TB_TRY_VOID(ensure_vault_at(root));
+    return root;
+}
+
+Result<void> ensure_vault_at(const fs::path& root) {
     std::error_code ec;
     if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec);
     TB_TRY_VOID(create_dirs(root));
@@ -313,7 +329,7 @@ Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
     keep_mode(root / kSaveLogName, 0600);
     TB_TRY_VOID(write_if_missing(root / kReadmeName, kReadmeText));
     TB_TRY_VOID(write_if_missing(root / kSaveLogName, kSaveLogHeader));
-    return root;
+    return {};
 }
 
 Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
@@ -441,18 +457,15 @@ DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSet
 }
 
 void install_vault_mirror() {
-    // The files of a save are written once its transaction has committed and
-    // the writer is free again: flushing the current copy to disk is the
-    // longest part of a small save, and the next save need not wait for it.
+    // The files of a save, its save-log line and its document's text are
+    // made once its transaction has committed and the writer is free again:
+    // flushing the current copy to disk is the longest part of a small save,
+    // a file written while the writer is held can wait behind another's
+    // flush, and the next save need not wait for any of it.
     set_vault_mirror([](db::Connection& conn, const ChangeRecord& change) -> Result<void> {
-        std::optional<nlohmann::json> payload;
-        if (change.payload_json) {
-            auto parsed = nlohmann::json::parse(*change.payload_json, nullptr, false);
-            if (parsed.is_discarded()) return AppError::serialization("The changed record is not readable JSON");
-            payload = std::move(parsed);
-        }
-        TB_TRY(auto write, prepare_vault_write(conn, change.entity_type, change.entity_id, change.operation, payload));
+        TB_TRY(auto write, prepare_vault_write(conn, change.entity_type, change.entity_id, change.operation));
         if (!write) return {};
+        write->payload_text = change.payload_json;
         auto job = std::make_shared<VaultWrite>(std::move(*write));
         conn.after_commit([job] {
             {

@@ -48,6 +48,8 @@ fs::path vault_root(const settings::DataSafetySettings& ds);
 // Creates the root with "Current", "History" and "Backups", the README and the
 // save log's header where they are missing; answers the root. Io on failure.
 Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds);
+// The same for the vault at `root`.
+Result<void> ensure_vault_at(const fs::path& root);
 
 // Writes one recorded change into the vault (when data safety is on): the
 // current copy (removed for a delete), a history copy, pruning, the save-log
@@ -56,6 +58,12 @@ Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds);
 // one of the five change types and the id one plain path component.
 Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
                            std::string_view operation, const std::optional<nlohmann::json>& payload);
+
+// Writes the vault's files (and save-log lines) of every committed change
+// still waiting for them, in the order the changes committed; returns once
+// this thread's own are written (by it or by the thread that was writing
+// before). Whatever writes to the save log itself calls it first.
+void drain_vault_writes();
 
 // Deletes the oldest files of a history folder (by name) beyond `keep`.
 Result<void> prune_history(const fs::path& folder, std::uint32_t keep);

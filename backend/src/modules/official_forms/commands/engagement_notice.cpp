@@ -31,18 +31,31 @@ namespace {
 
 using Store = repo::EngagementNoticeStore;
 
-// The catalogue's notice form with its file in the cache (rendered now when
-// missing, a short write), or none when the catalogue has no such form.
+// The names the notice is filed under among the matter's documents.
+constexpr const char* kNoticeWordName = "Engagement_notice.docx";
+constexpr const char* kNoticePdfName = "Engagement_notice.pdf";
+
+// The catalogue's notice form with its file in the cache, or none when the
+// catalogue has no such form. It is looked up on a reader; the writer is
+// taken only to render the form's file when the cache lacks it (once).
 Result<std::optional<OfficialForm>> notice_form(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::optional<OfficialForm>> {
-        TB_TRY(auto forms, list_official_forms(c, std::nullopt));
+    std::optional<OfficialForm> form;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto forms, list_official_forms(reader.conn(), std::nullopt));
         auto it =
             std::find_if(forms.begin(), forms.end(), [](const OfficialForm& f) { return f.short_code == "ENGAGEMENT"; });
-        if (it == forms.end()) return std::optional<OfficialForm>{};
-        TB_TRY_VOID(fetch_official_form(c, state.data_dir(), it->id, false));
-        return std::optional<OfficialForm>{*it};
-    });
+        if (it == forms.end()) return form;
+        form = *it;
+        TB_TRY(bool cached, official_form_cached(reader.conn(), form->id));
+        if (cached) return form;
+    }
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY_VOID(fetch_official_form(c, state.data_dir(), form->id, false));
+        return {};
+    }));
+    return form;
 }
 
 void remove_produced(const OfExportResult& produced) {
@@ -58,16 +71,17 @@ Result<std::optional<Store>> make_engagement_notice(AppState& state, const matte
     if (!form) return std::optional<Store>{};
     MergeFields merge;
     OfExportResult produced;
+    auto prepared = std::make_shared<repo::PreparedCopies>();
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(merge, build_merge_field_map(reader.conn(), m.id));
         TB_TRY(produced, produce_official_form(reader.conn(), state.data_dir(), form->id, m.id, "pdf"));
+        // The copies filed among the matter's documents are made, named and
+        // flushed now, with the writer free; filing then only checks that
+        // their names are still unclaimed and writes the rows.
+        prepared->prepare_named(reader.conn(), state.data_dir(), m.id, produced.docx_path, kNoticeWordName);
+        prepared->prepare_named(reader.conn(), state.data_dir(), m.id, produced.pdf_path, kNoticePdfName);
     }
-    // The copies filed among the matter's documents are made and flushed now,
-    // with the writer free; filing then only names them.
-    auto prepared = std::make_shared<repo::PreparedCopies>();
-    prepared->prepare(state.data_dir(), m.id, produced.docx_path);
-    prepared->prepare(state.data_dir(), m.id, produced.pdf_path);
     const std::optional<std::string> actor = profile_id.empty() ? std::nullopt : std::optional<std::string>(profile_id);
     Store store = [&state, m, merge, produced, actor, prepared](db::Connection& c) -> Result<void> {
         const repo::UsePreparedCopies use(*prepared);
@@ -80,7 +94,7 @@ Result<std::optional<Store>> make_engagement_notice(AppState& state, const matte
         (void)db::in_contained_savepoint(c, "official_forms", [&](db::Connection& conn) {
             return files::file_generated_document_announced(conn, state.data_dir(), m.id, kToolId, "ENGAGEMENT",
                                                             produced.docx_path, produced.pdf_path,
-                                                            "Engagement_notice.docx", "Engagement_notice.pdf", actor,
+                                                            kNoticeWordName, kNoticePdfName, actor,
                                                             state.sync_events());
         });
         return {};

@@ -1,5 +1,6 @@
 // Invoices, the narrative preview, work in progress, the dashboard figures
 // and the matter's billing document.
+#include <chrono>
 #include <optional>
 #include <set>
 
@@ -78,6 +79,12 @@ Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
     });
 }
 
+// How long a piece of an invoice run may hold the writer: an invoice with
+// its audit row and its billing document takes about a millisecond to
+// write, so a piece is mostly one or two invoices, and a save waits for
+// little more than one.
+constexpr std::chrono::microseconds kInvoicePiece{1000};
+
 // An invoice run: one invoice for each draft input, numbered in the order
 // given. Every input is checked first on a reader, so a run that one of them
 // would refuse writes nothing. The invoices are then written in short pieces
@@ -123,7 +130,8 @@ Result<std::vector<Invoice>> trb_generate_invoices(AppState& state, std::vector<
         [&](db::Connection& c) -> Result<void> {
             TB_TRY_VOID(write_trb_settings(c, settings));
             return {};
-        }));
+        },
+        kInvoicePiece));
     return out;
 }
 
