@@ -11,7 +11,9 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/app_state.hpp"
+#include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 
@@ -33,6 +35,40 @@ Result<tool_templates::PreparedGeneration<Generated>> prepare_generated(
     p.files = std::move(claimed);
     TB_TRY_VOID(tool_templates::note_made_from(reader, p, std::move(templates_table)));
     return p;
+}
+
+// A tool's document made on a reader, over its binding of its own parts:
+//     struct XyzDocumentParts {
+//         static constexpr const char* templates_table = "xyz_templates";
+//         static constexpr auto library = &xyz_library;      // its template library
+//         static constexpr auto documents = &xyz_documents;  // its generated documents' store
+//         static constexpr auto merge = &merge_for_matter;   // (c, data_dir, template, matter, draft)
+//         static constexpr auto exports_dir = &xyz_exports_dir;
+//         static constexpr auto file_name = &xyz_file_name;  // (template title, extension)
+//         static constexpr auto render_pdf = &render_xyz_text_pdf;  // (title, text, settings)
+//         static constexpr auto render_docx = &render_xyz_text_docx;
+//     };
+// The template merged for the matter, its names claimed in the matter's
+// export folder as they are chosen (another document may be choosing at the
+// same moment, the writer being free), and its files written.
+template <class Parts, class Generated, class Settings, class Input>
+Result<tool_templates::PreparedGeneration<Generated>> prepare_document_of(db::Connection& c,
+                                                                          const std::filesystem::path& data_dir,
+                                                                          const Settings& settings,
+                                                                          const Input& input) {
+    TB_TRY(auto t, Parts::library().get(c, input.template_id));
+    TB_TRY(Merged m, Parts::merge(c, data_dir, t, input.matter_id, input.draft_html));
+    TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
+    TB_TRY(std::filesystem::path folder,
+           Parts::exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
+    TB_TRY(const auto names, claim_output_names(
+                                 folder, [&](const std::string& ext) { return Parts::file_name(t.title, ext); },
+                                 {"docx", "pdf"}));
+    return prepare_generated(
+        c, folder, names, m, Parts::documents().new_row(input, t),
+        [&](const std::string& text) { return Parts::render_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return Parts::render_docx(t.title, text, settings); },
+        Parts::templates_table);
 }
 
 // The first step, on a reader. The merge reads the matter's register record,

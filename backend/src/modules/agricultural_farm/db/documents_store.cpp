@@ -123,21 +123,22 @@ Result<PreviewResult> preview_aft_document(db::Connection& c, const fs::path& da
     return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
+namespace {
+struct AftDocumentParts {
+    static constexpr const char* templates_table = "aft_templates";
+    static constexpr auto library = &aft_library;
+    static constexpr auto documents = &aft_documents;
+    static constexpr auto merge = &merge_for_matter;
+    static constexpr auto exports_dir = &aft_exports_dir;
+    static constexpr auto file_name = &aft_file_name;
+    static constexpr auto render_pdf = &render_aft_text_pdf;
+    static constexpr auto render_docx = &render_aft_text_docx;
+};
+}  // namespace
+
 Result<AftPrepared> prepare_aft_document(db::Connection& c, const fs::path& data_dir, const AftDocSettings& settings,
                                          const AftGenerateDocumentInput& input) {
-    TB_TRY(AftTemplate t, aft_library().get(c, input.template_id));
-    TB_TRY(auto m, merge_for_matter(c, data_dir, t, input.matter_id, input.draft_html));
-    TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
-    TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
-    // The names are claimed as they are chosen: the files are written with
-    // the writer free, so another document may be choosing at the same moment.
-    TB_TRY(const auto names, defect_register::claim_output_names(
-                                 folder, [&](const std::string& ext) { return aft_file_name(t.title, ext); },
-                                 {"docx", "pdf"}));
-    return defect_register::prepare_generated(
-        c, folder, names, m, aft_documents().new_row(input, t),
-        [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
-        [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); }, "aft_templates");
+    return defect_register::prepare_document_of<AftDocumentParts, AftGeneratedDocument>(c, data_dir, settings, input);
 }
 
 Result<AftGeneratedDocument> store_aft_rows(db::Connection& c, const AftGeneratedDocument& g) {

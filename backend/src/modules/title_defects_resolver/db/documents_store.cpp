@@ -82,21 +82,22 @@ Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& da
     return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
+namespace {
+struct TdrDocumentParts {
+    static constexpr const char* templates_table = "tdr_templates";
+    static constexpr auto library = &tdr_library;
+    static constexpr auto documents = &tdr_documents;
+    static constexpr auto merge = &merge_for_matter;
+    static constexpr auto exports_dir = &tdr_exports_dir;
+    static constexpr auto file_name = &tdr_output_file_name;
+    static constexpr auto render_pdf = &render_tdr_text_pdf;
+    static constexpr auto render_docx = &render_tdr_text_docx;
+};
+}  // namespace
+
 Result<TdrPrepared> prepare_tdr_document(db::Connection& c, const fs::path& data_dir, const TdrDocSettings& settings,
                                          const GenerateDocumentInput& input) {
-    TB_TRY(TdrTemplate t, tdr_library().get(c, input.template_id));
-    TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, input.matter_id, input.draft_html));
-    TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
-    TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
-    // The names are claimed as they are chosen: the files are written with
-    // the writer free, so another document may be choosing at the same moment.
-    TB_TRY(const auto names, defect_register::claim_output_names(
-                                 folder, [&](const std::string& ext) { return tdr_output_file_name(t.title, ext); },
-                                 {"docx", "pdf"}));
-    return defect_register::prepare_generated(
-        c, folder, names, m, tdr_documents().new_row(input, t),
-        [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
-        [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); }, "tdr_templates");
+    return defect_register::prepare_document_of<TdrDocumentParts, GeneratedDocument>(c, data_dir, settings, input);
 }
 
 Result<GeneratedDocument> store_tdr_rows(db::Connection& c, const GeneratedDocument& g) {
