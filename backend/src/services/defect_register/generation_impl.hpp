@@ -103,4 +103,28 @@ Result<Generated> store_generation(db::Connection& c, const tool_templates::Prep
     });
 }
 
+// Both steps in the caller's write transaction, for work that holds the
+// writer already (a batch of documents, a tool's published generation): the
+// files made, the rows stored, the files kept.
+template <class Prepared, class Settings, class Input, class PrepareDocument, class StoreRows>
+auto generate_in_writer(db::Connection& c, const std::filesystem::path& data_dir, const Settings& settings,
+                        const Input& input, PrepareDocument&& prepare_document, StoreRows&& store_rows)
+    -> decltype(store_rows(c, std::declval<const Prepared&>().row)) {
+    TB_TRY(Prepared p, prepare_document(c, data_dir, settings, input));
+    TB_TRY(auto g, store_rows(c, p.row));
+    p.files->keep();
+    return g;
+}
+
+// The same with the tool's settings read first and what follows a stored
+// document after.
+template <class Generated, class Input, class LoadSettings, class Generate, class AfterStored>
+Result<Generated> produce_in_writer(db::Connection& c, AppState& state, const Input& input, LoadSettings&& load_settings,
+                                    Generate&& generate, AfterStored&& after_stored) {
+    TB_TRY(auto settings, load_settings(c));
+    TB_TRY(Generated g, generate(c, state.data_dir(), settings, input));
+    TB_TRY_VOID(after_stored(c, g));
+    return g;
+}
+
 }  // namespace tb::defect_register

@@ -80,10 +80,9 @@ Result<void> after_stored(db::Connection& c, AppState& state, const AftGenerated
 
 Result<AftGeneratedDocument> produce_aft_document(db::Connection& c, AppState& state,
                                                   const AftGenerateDocumentInput& input) {
-    TB_TRY(AftDocSettings settings, load_aft_doc_settings(c));
-    TB_TRY(AftGeneratedDocument g, generate_aft_document(c, state.data_dir(), settings, input));
-    TB_TRY_VOID(after_stored(c, state, g));
-    return g;
+    return defect_register::produce_in_writer<AftGeneratedDocument>(
+        c, state, input, load_aft_doc_settings, generate_aft_document,
+        [&](db::Connection& conn, const AftGeneratedDocument& g) { return after_stored(conn, state, g); });
 }
 
 Result<AftPrepared> prepare_aft(db::Connection& reader, AppState& state, const AftGenerateDocumentInput& input) {

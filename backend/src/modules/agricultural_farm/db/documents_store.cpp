@@ -164,10 +164,8 @@ Result<AftGeneratedDocument> store_aft_rows(db::Connection& c, const AftGenerate
 Result<AftGeneratedDocument> generate_aft_document(db::Connection& c, const fs::path& data_dir,
                                                    const AftDocSettings& settings,
                                                    const AftGenerateDocumentInput& input) {
-    TB_TRY(AftPrepared p, prepare_aft_document(c, data_dir, settings, input));
-    TB_TRY(AftGeneratedDocument g, store_aft_rows(c, p.row));
-    p.files->keep();
-    return g;
+    return defect_register::generate_in_writer<AftPrepared>(c, data_dir, settings, input, prepare_aft_document,
+                                                            store_aft_rows);
 }
 
 Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,

@@ -80,10 +80,9 @@ Result<void> after_stored(db::Connection& c, AppState& state, const GeneratedDoc
 
 Result<GeneratedDocument> produce_tdr_document(db::Connection& c, AppState& state,
                                                const GenerateDocumentInput& input) {
-    TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
-    TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, input));
-    TB_TRY_VOID(after_stored(c, state, g));
-    return g;
+    return defect_register::produce_in_writer<GeneratedDocument>(
+        c, state, input, load_tdr_doc_settings, generate_tdr_document,
+        [&](db::Connection& conn, const GeneratedDocument& g) { return after_stored(conn, state, g); });
 }
 
 Result<TdrPrepared> prepare_tdr(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {

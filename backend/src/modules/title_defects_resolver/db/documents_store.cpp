@@ -111,10 +111,8 @@ Result<GeneratedDocument> store_tdr_rows(db::Connection& c, const GeneratedDocum
 
 Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::path& data_dir,
                                                 const TdrDocSettings& settings, const GenerateDocumentInput& input) {
-    TB_TRY(TdrPrepared p, prepare_tdr_document(c, data_dir, settings, input));
-    TB_TRY(GeneratedDocument g, store_tdr_rows(c, p.row));
-    p.files->keep();
-    return g;
+    return defect_register::generate_in_writer<TdrPrepared>(c, data_dir, settings, input, prepare_tdr_document,
+                                                            store_tdr_rows);
 }
 
 namespace {
