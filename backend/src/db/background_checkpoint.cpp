@@ -61,13 +61,21 @@ struct Checkpointer {
             if (stopping) return;
             wanted = false;
             lk.unlock();
-            if (checkpoint()) restart_log();
+            const Copied copied = checkpoint();
+            if (copied == Copied::whole) restart_log();
             lk.lock();
+            // Another connection's checkpoint was under way: this one is
+            // tried again a moment later rather than at the next thousand
+            // pages.
+            if (copied == Copied::busy) {
+                wanted = true;
+                cv.wait_for(lk, kQuiet, [&] { return stopping; });
+            }
         }
     }
 
-    // Answers whether the whole log was copied.
-    bool checkpoint() {
+    enum class Copied { whole, partly, busy };
+    Copied checkpoint() {
         if (!own) {
             if (sqlite3_open_v2(file.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
                 SQLITE_OK) {
@@ -75,7 +83,7 @@ struct Checkpointer {
                              own ? sqlite3_errmsg(own) : "out of memory");
                 sqlite3_close_v2(own);
                 own = nullptr;
-                return false;
+                return Copied::partly;
             }
             // A connection finds the log only once it has read the database:
             // until then a checkpoint on it is taken for one without a log
@@ -85,7 +93,7 @@ struct Checkpointer {
                              sqlite3_errmsg(own));
                 sqlite3_close_v2(own);
                 own = nullptr;
-                return false;
+                return Copied::partly;
             }
             // The restart below never waits for the database: another
             // process writing it is left to start the log itself.
@@ -93,10 +101,12 @@ struct Checkpointer {
         }
         int log = 0, copied = 0;
         const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-        // Busy: another checkpoint was running; the next commit asks again.
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        if (rc == SQLITE_BUSY) return Copied::busy;
+        if (rc != SQLITE_OK) {
             std::fprintf(stderr, "[database] background checkpoint failed: %s\n", sqlite3_errmsg(own));
-        return rc == SQLITE_OK && log > 0 && copied == log;
+            return Copied::partly;
+        }
+        return log > 0 && copied == log ? Copied::whole : Copied::partly;
     }
 
     // The log, copied whole, started again from its beginning: SQLite does

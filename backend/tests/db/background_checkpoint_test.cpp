@@ -54,13 +54,19 @@ TEST(BackgroundCheckpoint, TheWriterLeavesTheLogToItsOwnThread) {
     EXPECT_EQ(again.value()->scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
-// Frames in the log, as a checkpoint of another connection counts them.
+// Frames in the log, as a checkpoint of another connection counts them
+// (-1 while the thread's own checkpoint runs: it is asked again then).
 int log_frames(const fs::path& file) {
     auto c = Connection::open(file);
     if (!c.ok()) return -1;
-    auto r = c.value()->query_one<std::int64_t>("PRAGMA wal_checkpoint(PASSIVE)",
-                                                [](const tb::db::Row& row) { return row.int64(1); });
-    return r.ok() ? static_cast<int>(r.value()) : -1;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (true) {
+        auto r = c.value()->query_one<std::int64_t>("PRAGMA wal_checkpoint(PASSIVE)",
+                                                    [](const tb::db::Row& row) { return row.int64(1); });
+        if (!r.ok()) return -1;
+        if (r.value() >= 0 || std::chrono::steady_clock::now() > give_up) return static_cast<int>(r.value());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // Some 1,100 pages, in commits of about a hundred.
