@@ -1,38 +1,18 @@
 // The agricultural and farm transactions tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "db/seed_texts.hpp"
-#include "modules/agricultural_farm/commands/generation.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
-#include "modules/agricultural_farm/db/library.hpp"
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/db/seeds.hpp"
 #include "modules/agricultural_farm/db/work.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
-#include "services/defect_register/placeholders.hpp"
-#include "services/defect_register/firm_fields.hpp"
-#include "services/firm_templates_fields.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/template_library.hpp"
 
 namespace tb::farm {
 
 namespace {
-
-// The built-in templates' texts, with the placeholders their bodies hold.
-std::optional<db::BuiltinText> template_text(std::string_view key) {
-    auto body = template_body(key);
-    if (!body) return std::nullopt;
-    auto detected = tool_templates::detect_text_placeholders(*body, defect_register::placeholder_field);
-    return db::BuiltinText{std::string(*body), json::to_text(detected), {}};
-}
-
-std::optional<db::BuiltinText> library_text(std::string_view key) {
-    if (auto body = library_body(key)) return db::BuiltinText{std::string(*body), "[]", {}};
-    return std::nullopt;
-}
 
 // The demonstration pack's farm: announced like any change, the pack telling
 // the page once it is done.
@@ -42,37 +22,13 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
-// A firm template scoped to this tool: the letters fields with the tool's
-// own on top.
-std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
-                                                                const settings::AppSettings& s,
-                                                                const settings::BrandingSettings& b) {
-    return defect_register::firm_template_fields<AftMatterDetail>(
-        c, matter_id, s, b, "aft_matter_meta",
-        [](db::Connection& conn, const std::string& id) { return load_aft_detail(conn, id); },
-        [&](const AftMatterDetail& detail) {
-            return aft_render_context(c, matter_id, s, b, detail, aft_resolution_texts(c, matter_id));
-        });
-}
-
-// The firm's own Word file in place of a template, and one document from a
-// template, both by key (services/published/template_tools.hpp).
-published::TemplateTool template_tool() {
-    return {
-        .replace_with_firm_file =
-            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-               const std::string& docx) { return aft_library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::generate_from_key(c, aft_library(), matter_id, key, actor,
-                                                         [&](const AftGenerateDocumentInput& in) {
-                                                             return produce_aft_document(c, state, in);
-                                                         });
-            },
-        .prepare_from_key = tool_templates::publish_prepare_from_key<AftTool>(aft_library, prepare_aft, store_aft),
-    };
-}
+// The built-in templates' and library's texts, the fields of a firm template
+// scoped to the tool and its templates by key, as the register's document
+// work makes them over the farm's parts.
+constexpr auto& template_text = AftDocumentWork::template_text;
+constexpr auto& library_text = AftDocumentWork::library_text;
+constexpr auto& firm_template_fields = AftDocumentWork::firm_template_fields;
+constexpr auto& template_tool = AftDocumentWork::template_tool;
 
 }  // namespace
 

@@ -16,6 +16,7 @@ struct AftTool : defect_register::ToolTraits {
     static constexpr std::string_view template_name = "AftTemplate";
     static constexpr std::string_view generated_name = "AftGeneratedDocument";
     static constexpr std::string_view generate_input_name = "AftGenerateDocumentInput";
+    static constexpr std::string_view upload_result_name = "AftTemplateUploadResult";
     static constexpr std::string_view custom_blank_name = "AftCustomBlankInput";
     static constexpr defect_register::RecordNames names{
         "AftSettings", "FarmTrans",     "AftMeta",          "AftMatterDetail", "AftVersion",

@@ -15,6 +15,7 @@ struct TdrTool : defect_register::ToolTraits {
     static constexpr std::string_view template_name = "TdrTemplate";
     static constexpr std::string_view generated_name = "GeneratedDocument";
     static constexpr std::string_view generate_input_name = "GenerateDocumentInput";
+    static constexpr std::string_view upload_result_name = "TemplateUploadResult";
     static constexpr std::string_view custom_blank_name = "CustomBlankInput";
     static constexpr defect_register::RecordNames names{
         "TdrSettings", "TitleDefect",   "TdrMeta",       "TdrMatterDetail", "TdrVersion",
