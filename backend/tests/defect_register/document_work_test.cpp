@@ -17,6 +17,14 @@ struct Register {
 
 class RegisterDocuments : public AftFixture, public ::testing::WithParamInterface<Register> {
 protected:
+    // Time billing on, so that a generation logs its time entry.
+    void SetUp() override {
+        AftFixture::SetUp();
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1, "
+             "'$.tools.enabled.\"time-billing\"', json('true')) WHERE id = 'default'",
+             (dir_.path() / "out").string());
+        state_->set_session(tb::Session{"profile-master", true});
+    }
     std::string command(const std::string& name) const { return GetParam().prefix + "_" + name; }
     std::string table(const std::string& name) const { return GetParam().prefix + "_" + name; }
     std::int64_t time_entries() {
@@ -28,10 +36,13 @@ protected:
 };
 
 TEST_P(RegisterDocuments, AnEmptyBatchBillsNoTimeAndAnnouncesNothing) {
+    cloud_sync_on();
     ok(command("get_detail"), {{"matterId", matter_id_}});
     const auto entries = time_entries();
     const auto outbox = count("SELECT COUNT(*) FROM sync_outbox");
-    json none = ok(command("batch_generate"), {{"input", {{"matter_id", matter_id_}, {"template_ids", json::array()}}}});
+    json none = ok(command("batch_generate"), {{"input", {{"matter_id", matter_id_},
+                                          {"template_ids", json::array()},
+                                          {"actor_profile_id", "profile-master"}}}});
     EXPECT_EQ(none["items"], json::array());
     EXPECT_EQ(time_entries(), entries);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), outbox);
@@ -45,7 +56,9 @@ TEST_P(RegisterDocuments, AGenerationKeepsTheMetaDataDocumentsOtherKeys) {
          matter_id_);
     const std::string template_id =
         text("SELECT id FROM " + table("templates") + " WHERE template_key = 'risk_advice_client'");
-    json g = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_}, {"template_id", template_id}}}});
+    json g = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
+                                          {"template_id", template_id},
+                                          {"actor_profile_id", "profile-master"}}}});
     const json data = json::parse(meta_data());
     EXPECT_EQ(data["kept_by_another_build"], "yes");
     EXPECT_TRUE(data["last_generated_at"].is_string());
