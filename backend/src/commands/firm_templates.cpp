@@ -66,8 +66,7 @@ Result<FirmUploadResult> ft_upload_template(AppState& state, std::string file_na
 }
 
 Result<std::vector<DetectedPlaceholder>> ft_detect_placeholders(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return detect_firm_template_placeholders(c, id); });
+    return detect_firm_template_placeholders(state, id);
 }
 
 Result<FirmTemplate> ft_save_placeholder_map(AppState& state, std::string id, PlaceholderMapArg map) {

@@ -25,6 +25,7 @@
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
 #include "services/tool_templates/prepared_document.hpp"
+#include "services/tool_templates/scanned_files.hpp"
 #include "services/write_pieces.hpp"
 
 namespace tb::showcase {
@@ -254,7 +255,7 @@ Result<void> upsert_demo_library_row(db::Connection& c, const DemoLibraryRow& r)
 // folder of "templates". A row the firm has since removed stays removed.
 // Answers whether it was put in place.
 Result<bool> install_library_only(db::Connection& c, const std::filesystem::path& data_dir, const DemoFirmTemplate& e,
-                                  const std::string& bytes) {
+                                  const std::string& bytes, const std::string& detected_json) {
     using Found = std::pair<std::string, bool>;
     TB_TRY(auto found, c.query_opt<Found>(
                            "SELECT id, deleted_at IS NOT NULL FROM firm_templates WHERE migrated_from = ?1 LIMIT 1",
@@ -274,7 +275,7 @@ Result<bool> install_library_only(db::Connection& c, const std::filesystem::path
     row.title = e.title;
     row.source_type = "uploaded_docx";
     row.file_path = files::path_text(file);
-    row.detected_json = json::to_text(firm_templates::detected_placeholders_of(bytes));
+    row.detected_json = detected_json;
     row.map_json = "{}";
     row.created_at = row.updated_at = db::now_rfc3339();
     TB_TRY_VOID(upsert_demo_library_row(c, row));
@@ -300,10 +301,12 @@ Result<std::vector<std::optional<std::string>>> build_demo_firm_files(const Demo
     return files;
 }
 
-// One of the firm's templates put in place; answers whether it was.
+// One of the firm's templates put in place; answers whether it was. An entry
+// for the library alone comes with the placeholders found in its file,
+// found before the writer was taken.
 Result<bool> install_demo_firm_template(db::Connection& c, AppState& state, const DemoFirmTemplate& e,
-                                        const std::string& bytes) {
-    if (e.library_only) return install_library_only(c, state.data_dir(), e, bytes);
+                                        const std::string& bytes, const std::string& detected_json) {
+    if (e.library_only) return install_library_only(c, state.data_dir(), e, bytes, detected_json);
     const published::TemplateTool tool = published::template_tool(e.tool_id);
     TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes));
     if (!mirror) return false;
@@ -367,7 +370,15 @@ std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack,
         files::PreparedWrites ahead;
         ahead.prepare(state.data_dir() / "templates", *bytes);
         const files::UsePreparedWrites use(ahead);
-        auto put = in_write(state, [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes); });
+        // Its placeholders are found ahead too: in the writer they are only
+        // stored (and, for a tool's template, matched to the tool's fields).
+        const std::string detected =
+            e.library_only ? json::to_text(firm_templates::detected_placeholders_of(*bytes)) : std::string();
+        tool_templates::ScannedFiles scanned;
+        if (!e.library_only) scanned.scan(*bytes);
+        const tool_templates::UseScannedFiles use_scanned(scanned);
+        auto put = in_write(state,
+                            [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes, detected); });
         if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
         else if (put.value()) ++installed;
     }
