@@ -8,6 +8,7 @@
 
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
 #include "db/writer_trace.hpp"
@@ -149,15 +150,15 @@ Result<Matter> link_client(db::Connection& c, AppState& state, const DemoMatterS
 // leaves nothing half-written and keeps no other tool from loading. The
 // samples go in pieces that release the writer between them (a save waits
 // for one piece, never for a matter's every sample); a piece that cannot
-// commit ends the matter's samples and is listed.
-void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport& line) {
-    const auto& tools = spec.attached_tool_ids;
+// commit ends the run's samples and is listed. Runs tools [from, to).
+void load_samples_in_pieces(AppState& state, const std::vector<std::string>& tools, std::size_t from,
+                            std::size_t to, DemoMatterReport& line) {
     std::vector<std::string> loaded;
     auto none = [](db::Connection&) -> Result<void> { return {}; };
     auto written = write_in_pieces(
-        state, tools.size(), none,
+        state, to - from, none,
         [&](db::Connection& c, std::size_t i) -> Result<void> {
-            const std::string& tool = tools[i];
+            const std::string& tool = tools[from + i];
             auto sp = db::Transaction::begin(c);
             if (!sp.ok()) {
                 line.sample_errors.push_back(tool + ": " + sp.error().message());
@@ -185,6 +186,42 @@ void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport&
             return {};
         });
     if (!written.ok()) line.sample_errors.push_back("samples: " + written.error().message());
+}
+
+// A tool's sample made ahead on a reader, which sees the samples stored
+// before it, then stored in a short write of its own. One that fails, or
+// whose matter changed meanwhile, stores nothing and is listed.
+void load_sample_made_ahead(AppState& state, const std::string& tool, DemoMatterReport& line) {
+    auto made = [&]() -> Result<std::optional<sample_data::StoreSample>> {
+        TB_TRY(auto reader, read_db(state));
+        return sample_data::prepare_tool_sample_data(reader.conn(), line.matter_id, tool);
+    }();
+    if (!made.ok()) {
+        line.sample_errors.push_back(tool + ": " + made.error().message());
+        return;
+    }
+    if (!made.value()) return;
+    hold_points::reach(kSampleMadeHold);
+    auto stored = in_write(state, [&](db::Connection& c) { return (*made.value())(c); });
+    if (!stored.ok()) line.sample_errors.push_back(tool + ": " + stored.error().message());
+    else line.samples_loaded.push_back(tool);
+}
+
+// The matter's samples in its tools' order: a tool that makes its sample
+// ahead on its own, the tools between such tools in pieces.
+void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport& line) {
+    const auto& tools = spec.attached_tool_ids;
+    for (std::size_t from = 0; from < tools.size();) {
+        if (sample_data::has_sample_data_preparer(tools[from])) {
+            load_sample_made_ahead(state, tools[from], line);
+            ++from;
+            continue;
+        }
+        std::size_t to = from + 1;
+        while (to < tools.size() && !sample_data::has_sample_data_preparer(tools[to])) ++to;
+        load_samples_in_pieces(state, tools, from, to, line);
+        from = to;
+    }
 }
 
 // The firm's house-style letter shell, built and written into the branding
