@@ -12,6 +12,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/defect_register/firm_fields.hpp"
+#include "services/defect_register/plugin.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/prepared_document.hpp"
@@ -32,14 +33,6 @@ std::optional<db::BuiltinText> template_text(std::string_view key) {
 std::optional<db::BuiltinText> library_text(std::string_view key) {
     if (auto body = library_body(key)) return db::BuiltinText{std::string(*body), "[]", {}};
     return std::nullopt;
-}
-
-// The demonstration pack's farm: announced like any change, the pack telling
-// the page once it is done.
-Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(AftMatterDetail d, load_aft_sample(c, matter_id));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
 // A firm template scoped to this tool: the letters fields with the tool's
@@ -77,22 +70,11 @@ published::TemplateTool template_tool() {
 }  // namespace
 
 TB_TOOL_PLUGIN(agricultural_farm) {
-    return {
-        .id = kToolId,
-        .registry_order = 180,
-        .enabled_by_default = false,
-        .sample_order = 140,
-        .seed_order = 190,
-        .seed = seed_defaults,
-        .text_catalogues = {{std::string(db::catalogue::farm_templates), template_text},
-                            {std::string(db::catalogue::farm_library), library_text}},
-        .export_category = [](std::string_view) -> std::string { return "correspondence"; },
-        .sample_loader = load_sample,
-        .firm_template_scope_order = 60,
-        .merge_fields = firm_template_fields,
-        .template_tool = template_tool(),
-        .matter_work = {.table_prefix = "aft_"},
-    };
+    return defect_register::tool_plugin(
+        {.id = kToolId, .table_prefix = "aft_", .registry_order = 180, .enabled_by_default = false, .sample_order = 140,
+         .seed_order = 190, .firm_template_scope_order = 60},
+        {{std::string(db::catalogue::farm_templates), template_text}, {std::string(db::catalogue::farm_library), library_text}},
+        seed_defaults, load_aft_sample, firm_template_fields, template_tool());
 }
 
 }  // namespace tb::farm

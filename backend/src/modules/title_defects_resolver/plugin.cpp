@@ -11,6 +11,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/firm_fields.hpp"
+#include "services/defect_register/plugin.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -33,14 +34,6 @@ std::optional<db::BuiltinText> library_text(std::string_view key) {
     for (const auto& e : library_catalogue())
         if (e.library_key == key) return db::BuiltinText{std::string(e.body), "[]", {}};
     return std::nullopt;
-}
-
-// The demonstration pack's title defects: announced like any change, the
-// pack telling the page once it is done.
-Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(TdrMatterDetail d, build_tdr_sample_data(c, matter_id));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
 // A firm template scoped to this tool: the letters fields with the tool's
@@ -79,21 +72,12 @@ published::TemplateTool template_tool() {
 }  // namespace
 
 TB_TOOL_PLUGIN(title_defects_resolver) {
-    return {
-        .id = kToolId,
-        .registry_order = 80,
-        .sample_order = 190,
-        .seed_order = 180,
-        .seed = seed_defaults,
-        .text_catalogues = {{std::string(db::catalogue::title_defect_templates), template_text},
-                            {std::string(db::catalogue::title_defect_library), library_text}},
-        .export_category = [](std::string_view) -> std::string { return "correspondence"; },
-        .sample_loader = load_sample,
-        .firm_template_scope_order = 50,
-        .merge_fields = firm_template_fields,
-        .template_tool = template_tool(),
-        .matter_work = {.table_prefix = "tdr_"},
-    };
+    return defect_register::tool_plugin(
+        {.id = kToolId, .table_prefix = "tdr_", .registry_order = 80, .sample_order = 190, .seed_order = 180,
+         .firm_template_scope_order = 50},
+        {{std::string(db::catalogue::title_defect_templates), template_text},
+         {std::string(db::catalogue::title_defect_library), library_text}},
+        seed_defaults, build_tdr_sample_data, firm_template_fields, template_tool());
 }
 
 }  // namespace tb::title
