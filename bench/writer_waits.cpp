@@ -7,7 +7,8 @@
 //   - a residential `create_matter` (its engagement notice converted by the
 //     office suite);
 //   - a court bundle of 50 PDFs merged (`bundle_export_document`);
-//   - a bundle whose ten documents each carry a redaction.
+//   - a bundle whose ten documents each carry a redaction;
+//   - a manual back up now (`data_safety_backup_now`).
 // While the long command runs, one client sends `update_matter` after
 // `update_matter` until it is answered; each round keeps the slowest of
 // those saves, and the same number of saves alone is its pair. Goals: the
@@ -199,6 +200,8 @@ int main() {
     tbbench::report_saves_during(
         goals, "a redaction of ten documents",
         tbbench::saves_during_command(served, "bundle_export_document", body_export(redacted), save, kRuns));
+    tbbench::report_saves_during(goals, "a manual back up now",
+                                 tbbench::saves_during_command(served, "data_safety_backup_now", body_none, save, kRuns));
 
     // create_matter against one conversion of its own notice by the suite.
     const fs::path work = root / "convert";

@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the farm tool on a fresh data folder: the user enters the
-// holding's parcels and sees the validation issues, works the checklist,
-// adds a defect (stored through its own save before the record's, found
-// again after a reload) and runs detection over the matter's search
-// findings; axe checks each screen. Each step checks the back end too. Ends
+// holding's parcels and sees the validation issues, types an entitlement and
+// removes a parcel, works the checklist, adds a defect (stored through its
+// own save before the record's, found again after a reload) and runs
+// detection over the matter's search findings; axe checks each screen. Each step checks the back end too. Ends
 // with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
@@ -73,6 +73,24 @@ await h.main(async () => {
   })
 
   await h.check('the overview has no accessibility failures', () => axeOn('[data-testid="aft-overview"]'))
+
+  await h.check('an entitlement and a parcel\u2019s land use are saved as typed, and a removed parcel is gone', async () => {
+    const panel = workspace.getByTestId('aft-entitlements')
+    await panel.getByRole('button', { name: 'Add entitlement' }).click()
+    await panel.getByLabel('Payment ID of entitlement 1').fill('BPS-77')
+    await panel.getByLabel('Hectares claimed of entitlement 1').fill('12.5')
+    await panel.getByLabel('Land use of parcel 1').fill('Grassland')
+    await panel.getByRole('button', { name: 'Remove parcel 2' }).click()
+    await panel.getByRole('button', { name: 'Remove parcel 2' }).waitFor({ state: 'detached' })
+    await panel.getByRole('button', { name: 'Save entitlements' }).click()
+    await h.toast('Entitlements saved').waitFor()
+    const e = (await h.invoke('aft_get_entitlements', { matterId })).value
+    const [parcel] = e?.lpis_parcels ?? []
+    const [claim] = e?.bps_entitlements ?? []
+    const pass = e?.lpis_parcels.length === 1 && parcel.parcel_id === 'P-0001' && parcel.land_use === 'Grassland' && parcel.hectares === 60.26
+      && e.bps_entitlements.length === 1 && claim.payment_id === 'BPS-77' && claim.scheme_year === '2026' && claim.hectares_claimed === 12.5
+    return { pass, detail: JSON.stringify(e) }
+  })
 
   await h.check('working the checklist saves the item and counts it', async () => {
     await tab('Investigation').click()

@@ -1,7 +1,8 @@
 // Commands of data safety, backups and the health check: the vault's status,
 // making sure it exists, mirroring every record now, backups into the vault
-// or the default backups folder, and the start-up health check. Each holds
-// the database lock for its whole run, file work included.
+// or the default backups folder, and the start-up health check. The backups
+// are made with the writer free (see data_safety::backup_now); the others
+// hold the database lock for their whole run.
 #include <filesystem>
 
 #include "base/file_names.hpp"
@@ -39,11 +40,7 @@ Result<std::int64_t> data_safety_mirror_now(AppState& state) {
     return data_safety::mirror_all_records(db.conn(), settings);
 }
 
-Result<BackupResult> data_safety_backup_now(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto settings, repo::read_settings(db.conn()));
-    return data_safety::backup_now(db.conn(), state.data_dir(), settings);
-}
+Result<BackupResult> data_safety_backup_now(AppState& state) { return data_safety::backup_now(state); }
 
 Result<BackupResult> backup_create(AppState& state, std::optional<std::string> output_path) {
     // Like the export folder: a relative path (or one naming another
@@ -53,9 +50,7 @@ Result<BackupResult> backup_create(AppState& state, std::optional<std::string> o
         if (!chosen.empty() && !std::filesystem::path(chosen).is_absolute())
             return AppError::validation("Backup path must be a full path (from the root of a disk): " + chosen);
     }
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto settings, repo::read_settings(db.conn()));
-    return data_safety::create_backup_zip(db.conn(), state.data_dir(), settings, output_path);
+    return data_safety::create_backup_zip(state, output_path);
 }
 
 Result<std::string> backup_get_default_dir(AppState& state) {

@@ -7,6 +7,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 #include "db/app_meta.hpp"
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
@@ -41,6 +42,12 @@ Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput 
     if (content) {
         TB_TRY(input.source_path, received.write(st.data_dir(), *content));
     }
+    // The copy is made and flushed into the matter's folder before the
+    // writer is taken; under it the copy only takes its name.
+    repo::PreparedCopies prepared;
+    if (input.source_path.find('\0') == std::string::npos)
+        prepared.prepare(st.data_dir(), input.matter_id, input.source_path);
+    const repo::UsePreparedCopies use(prepared);
     TB_TRY(auto db, st.lock_db());
     std::optional<MatterFile> filed;
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {

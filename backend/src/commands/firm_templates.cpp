@@ -1,5 +1,6 @@
 // Commands of the firm template library: list, read, upload, detect, map,
 // approve, list merge fields, preview and export firm templates.
+#include "base/prepared_writes.hpp"
 #include "json/dispatch_bridge.hpp"
 
 #include <nlohmann/json.hpp>
@@ -57,8 +58,13 @@ Result<FirmUploadResult> ft_upload_template(AppState& state, std::string file_na
                                             std::optional<std::string> effective_date) {
     UploadInput in{std::move(file_name), std::move(content_base64), std::move(display_name), std::move(tool_scope),
                    std::move(owner_profile_id), std::move(approved_by_profile_id), std::move(effective_date)};
-    // The bytes and the name are checked before the database is locked.
+    // The bytes and the name are checked, and the file written and flushed
+    // under the templates folder, before the database is locked: under the
+    // writer the file only takes its name.
     TB_TRY(auto checked, check_upload(in));
+    files::PreparedWrites ahead;
+    ahead.prepare(state.data_dir() / "templates", checked.bytes);
+    const files::UsePreparedWrites use(ahead);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return upload_firm_template(c, state.data_dir(), in, std::move(checked));
@@ -66,8 +72,7 @@ Result<FirmUploadResult> ft_upload_template(AppState& state, std::string file_na
 }
 
 Result<std::vector<DetectedPlaceholder>> ft_detect_placeholders(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return detect_firm_template_placeholders(c, id); });
+    return detect_firm_template_placeholders(state, id);
 }
 
 Result<FirmTemplate> ft_save_placeholder_map(AppState& state, std::string id, PlaceholderMapArg map) {

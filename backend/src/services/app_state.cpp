@@ -1,6 +1,7 @@
 #include "services/app_state.hpp"
 
 #include "services/after_answer.hpp"
+#include "db/after_writer.hpp"
 
 namespace tb {
 
@@ -92,6 +93,9 @@ DbGuard::~DbGuard() {
 void after_writer_released(std::function<void()> action) {
     after_writer_released_then_store([action = std::move(action)](const TakeWriter*) { action(); });
 }
+
+// The layers below ask for work after the writer through db::after_writer.
+const bool g_after_writer_installed = (db::install_after_writer(&after_writer_released), true);
 
 void after_writer_released_then_store(std::function<void(const TakeWriter*)> action) {
     if (t_writer_holds == 0) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
@@ -30,6 +31,7 @@
 #include "services/tool_templates/template_library.hpp"
 #include "services/tool_templates/word_fill.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::firm_templates {
 
@@ -157,13 +159,31 @@ std::vector<DetectedPlaceholder> detected_placeholders_of(std::string_view docx)
     return out;
 }
 
-Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(db::Connection& c, const std::string& id) {
-    TB_TRY(auto t, repo::get_firm_template(c, id));
-    TB_TRY(auto bytes, files::read_file_whole(t.file_path));
+Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppState& state, const std::string& id) {
+    std::optional<std::string> stamp;
+    std::string file_path;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(stamp, repo::firm_template_stamp(reader.conn(), id));
+        if (!stamp) return AppError::not_found("Template " + id + " not found");
+        TB_TRY(auto t, repo::get_firm_template(reader.conn(), id));
+        file_path = t.file_path;
+    }
+    TB_TRY(auto bytes, files::read_file_whole(file_path));
     auto detected = detected_placeholders_of(bytes);
-    TB_TRY(int n, repo::update_firm_template_detected(c, id, json::to_text(detected), db::now_rfc3339()));
-    if (n == 0) return AppError::not_found("Template " + id + " not found");
-    return detected;
+    hold_points::reach(kPlaceholdersReadHold);
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<DetectedPlaceholder>> {
+        TB_TRY(auto now, repo::firm_template_stamp(c, id));
+        if (!now) return AppError::not_found("Template " + id + " not found");
+        if (*now != *stamp)
+            return AppError::other("Template " + id +
+                                   " changed while its placeholders were being read; nothing was stored. Detect "
+                                   "them again.");
+        TB_TRY(int n, repo::update_firm_template_detected(c, id, json::to_text(detected), db::now_rfc3339()));
+        if (n == 0) return AppError::not_found("Template " + id + " not found");
+        return detected;
+    });
 }
 
 Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,

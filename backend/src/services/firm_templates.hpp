@@ -49,7 +49,15 @@ Result<CheckedUpload> check_upload(const UploadInput& in);
 Result<FirmUploadResult> upload_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
                                               const UploadInput& in, CheckedUpload checked);
 
-Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(db::Connection& c, const std::string& id);
+// Finds the placeholders of the template's Word file again and stores them.
+// The row and the file are read on a reader and scanned with the writer
+// free; the one short write that stores the result stores nothing when the
+// template changed meanwhile, and answers "Template <id> changed while its
+// placeholders were being read; nothing was stored. Detect them again."
+// NotFound "Template <id> not found" for no live template.
+Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppState& state, const std::string& id);
+// Where that work may be held open by a test: scanned, nothing yet stored.
+inline constexpr const char* kPlaceholdersReadHold = "firm_templates.placeholders_read";
 // The placeholders of a Word file as templates and official forms store
 // them; bytes that are no readable DOCX give none.
 std::vector<DetectedPlaceholder> detected_placeholders_of(std::string_view docx);

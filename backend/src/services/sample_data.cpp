@@ -14,6 +14,11 @@ RegistryOf<Loader>& loaders() {
     return r;
 }
 
+RegistryOf<Preparer>& preparers() {
+    static RegistryOf<Preparer> r;
+    return r;
+}
+
 bool known(std::string_view id) {
     auto tool = tools::find_tool(id);
     return tool && tool->sample_order > 0;
@@ -39,6 +44,22 @@ bool register_sample_data_loader(std::string_view tool_id, Loader loader) {
 }
 
 bool has_sample_data_loader(std::string_view tool_id) { return loaders().find(tool_id).has_value(); }
+
+bool register_sample_data_preparer(std::string_view tool_id, Preparer preparer) {
+    if (!known(tool_id) || !preparer) return false;
+    preparers().put(std::string(tool_id), std::move(preparer));
+    return true;
+}
+
+bool has_sample_data_preparer(std::string_view tool_id) { return preparers().find(tool_id).has_value(); }
+
+Result<std::optional<StoreSample>> prepare_tool_sample_data(db::Connection& reader, const std::string& matter_id,
+                                                            const std::string& tool_id) {
+    auto preparer = preparers().find(tool_id);
+    if (!preparer) return std::optional<StoreSample>{};
+    TB_TRY(StoreSample store, (*preparer)(reader, matter_id));
+    return std::optional<StoreSample>{std::move(store)};
+}
 
 Result<bool> load_tool_sample_data(db::Connection& c, const std::string& matter_id, const std::string& tool_id) {
     // The registry lock is not held while the tool works: a loader may itself

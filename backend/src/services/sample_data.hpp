@@ -4,6 +4,7 @@
 // dispatch knows the registered matter tools by id and nothing of their data;
 // each tool registers its loader through its `ToolPlugin`.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,14 @@ namespace tb::sample_data {
 // lock; what the tool stored is not passed back.
 using Loader = std::function<Result<void>(db::Connection&, const std::string& matter_id)>;
 
+// A tool's sample whose slow part (a document laid out, an index settled) is
+// done ahead with the writer free: `Preparer` works it out on a connection
+// that only reads and answers the step that stores it, which runs in the
+// pack's write, under the writer. The step stores nothing, and answers an
+// error that says so, when what the sample was made from changed since.
+using StoreSample = std::function<Result<void>(db::Connection&)>;
+using Preparer = std::function<Result<StoreSample>(db::Connection& reader, const std::string& matter_id)>;
+
 // The registered tools that can hold sample data (a sample order above 0),
 // in the demonstration pack's order. Firm compliance is firm-wide and has none.
 std::vector<std::string> sample_data_tool_ids();
@@ -27,6 +36,16 @@ bool register_sample_data_loader(std::string_view tool_id, Loader loader);
 
 // Whether the tool has registered its loader.
 bool has_sample_data_loader(std::string_view tool_id);
+
+// Installs (or replaces) the preparer of one of those tools, as for loaders.
+bool register_sample_data_preparer(std::string_view tool_id, Preparer preparer);
+bool has_sample_data_preparer(std::string_view tool_id);
+
+// The tool's sample made ahead on `reader`: the step that stores it, or none
+// when the tool has no preparer (its loader then runs in the write); the
+// preparer's own error, unchanged, when it fails.
+Result<std::optional<StoreSample>> prepare_tool_sample_data(db::Connection& reader, const std::string& matter_id,
+                                                            const std::string& tool_id);
 
 // Runs the tool's loader for the matter. Answers true when the loader ran and
 // succeeded; false, doing nothing, when the id (compared exactly, case

@@ -19,6 +19,7 @@ void register_tool_plugin(const ToolPlugin& p) {
     if (p.export_category) files::register_export_category(id, p.export_category);
 
     if (p.sample_loader) sample_data::register_sample_data_loader(id, p.sample_loader);
+    if (p.sample_preparer) sample_data::register_sample_data_preparer(id, p.sample_preparer);
 
     if (p.firm_template_scope_order > 0) firm_templates::register_template_scope(id, p.firm_template_scope_order);
     if (p.merge_fields) firm_templates::register_scope_field_builder(id, p.merge_fields);

@@ -99,6 +99,9 @@ struct ToolPlugin {
 
     // ---- sample data ---------------------------------------------------------
     sample_data::Loader sample_loader;  // needs sample_order above 0
+    // The same sample made ahead with the writer free (the demonstration
+    // pack prefers it to the loader); optional.
+    sample_data::Preparer sample_preparer;
 
     // ---- firm templates --------------------------------------------------------
     int firm_template_scope_order = 0;  // above 0: templates may be scoped to the tool

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
+
 #include "data_safety_fixture.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/remote_backup.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "support/held_point.hpp"
 
 namespace {
 
@@ -161,6 +164,50 @@ TEST_F(Backups, TwoVaultBackupsInOneSecondKeepBoth) {
     EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T10:15:42+00:00");
     EXPECT_EQ(lines(default_vault() / "SAVE-LOG.txt").back(),
               "2025-03-01T10:15:42+00:00 | backup | database | full | manual ZIP " + second["path"].get<std::string>());
+}
+
+// A backup on request copies the database and writes its archive with the
+// writer free: a save sent while it is held open is answered before the
+// backup goes on. A vault moved meanwhile is given no record of a backup it
+// does not hold, and the answer says so.
+TEST_F(Backups, SavesAreAnsweredWhileABackupIsMadeAndAMovedVaultRecordsNone) {
+    insert_matter("m-1");
+    clock_->advance(std::chrono::hours(1));
+    struct Case {
+        const char* name;
+        bool move_vault;
+    };
+    for (const Case c : {Case{"vault kept", false}, Case{"vault moved meanwhile", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto recorded = meta("data_safety_last_backup_path");
+        tbtest::HeldPoint held(tb::data_safety::kBackupWritingHold);
+        auto pending = std::async(std::launch::async, [&] { return call("data_safety_backup_now"); });
+        ASSERT_TRUE(held.wait_reached());
+        const tb::Answer saved = call("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "searches"},
+                                                                      {"data_json", "{\"during\":true}"}}}});
+        if (c.move_vault) use_fresh_vault("moved");
+        held.release();
+        const tb::Answer made = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        EXPECT_TRUE(saved.ok) << saved.error_text();
+        if (!c.move_vault) {
+            ASSERT_TRUE(made.ok) << made.error_text();
+            const std::string path = json::parse(made.json)["path"];
+            EXPECT_EQ(meta("data_safety_last_backup_path"), path);
+            EXPECT_EQ(lines(default_vault() / "SAVE-LOG.txt").back(),
+                      "2025-03-01T10:15:42+00:00 | backup | database | full | manual ZIP " + path);
+        } else {
+            ASSERT_FALSE(made.ok);
+            const std::string archive = (default_vault() / "Backups" / "tollbrae-backup-20250301-101542 (2).zip").string();
+            EXPECT_EQ(made.error_text(), "The vault folder changed while the backup was being made; it was not "
+                                         "recorded as the last backup (the archive is at " + archive +
+                                             "). Back up again.");
+            EXPECT_TRUE(fs::exists(archive));
+            EXPECT_EQ(meta("data_safety_last_backup_path"), recorded);
+            EXPECT_FALSE(fs::exists(dir_.path() / "moved" / "Backups"));
+        }
+        expect_no_working_folder();
+    }
 }
 
 TEST_F(Backups, AutomaticBackupsFollowTheSchedule) {

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/matter_files.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -172,6 +174,36 @@ TEST_F(Filing, CopiesNamedAheadAreTheFiledDocumentsAndNoOthersStay) {
     EXPECT_EQ(read(folder / "Letter (2).pdf"), "letter");
     EXPECT_EQ(text("SELECT group_concat(file_name, '|') FROM (SELECT file_name FROM matter_files ORDER BY rowid)"),
               "Notice.pdf|Letter (2).pdf");
+}
+
+// An upload's copy is made ahead and takes its name before its row commits;
+// the folder is flushed once the writer is let go: a save sent while the
+// flush is held is answered, and the copy is already there under its name.
+// A filing whose row cannot be stored leaves no copy and flushes nothing.
+TEST_F(Filing, TheFolderIsFlushedWithTheWriterFreeAndAFailedFilingLeavesNoCopy) {
+    const fs::path filed_copy = files_dir("m1") / "Contract.pdf";
+    {
+        HeldPoint held(tb::repo::kFolderFlushHold);
+        const fs::path source = write_src("Contract.pdf", "%PDF-1.4 contract");
+        auto pending = std::async(std::launch::async, [&] { return upload("m1", source); });
+        ASSERT_TRUE(held.wait_reached());
+        EXPECT_EQ(read(filed_copy), "%PDF-1.4 contract");
+        const tb::Answer saved = call(
+            "upsert_tool_data", {{"input", {{"matter_id", "m2"}, {"tool_id", "searches"}, {"data_json", "{}"}}}});
+        held.release();
+        const json filed = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        EXPECT_TRUE(saved.ok) << saved.error_text();
+        EXPECT_EQ(filed["file_path"], filed_copy.string());
+    }
+    HeldPoint held(tb::repo::kFolderFlushHold);
+    break_inserts("matter_files");
+    const std::string refused =
+        fail("upload_matter_file", {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Deed.pdf", "deed").string()}}}});
+    EXPECT_NE(refused.find("refused by test"), std::string::npos) << refused;
+    EXPECT_EQ(held.log(), "");
+    EXPECT_EQ(files_in(files_dir("m1")), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 1);
 }
 
 TEST_F(Filing, CategoriesByTool) {

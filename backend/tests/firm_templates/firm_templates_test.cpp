@@ -2,12 +2,14 @@
 // mapping, governance, preview and export into the matter's documents.
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <set>
 
 #include "firm_templates/firm_templates_fixture.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/office_suite.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -194,6 +196,41 @@ TEST_F(FirmTemplates, MappingRaisesTheVersionAndDetectionDoesNot) {
     EXPECT_EQ(after["placeholder_map"], m2["placeholder_map"]);
     EXPECT_EQ(after["detected_placeholders"], detected);
     EXPECT_EQ(count("SELECT sync_version FROM firm_templates WHERE id = '" + id + "'"), 4);
+}
+
+// Detection reads and scans the template's file with the writer free: a save
+// sent meanwhile is answered. What it found is stored only over the template
+// it read: a map saved meanwhile stays, and nothing found is stored.
+TEST_F(FirmTemplates, DetectionScansWithTheWriterFreeAndStoresNothingOverAChange) {
+    const std::string id = upload(docx_of(kLetter))["id"];
+    const std::string other = upload(docx_of({"Dear {{client_name}}"}))["id"];
+    const std::string file = ok("ft_get_template", {{"id", id}})["file_path"];
+    std::ofstream(file, std::ios::binary) << docx_of({"Only {{new_token}}"});
+    const json old_detected = ok("ft_get_template", {{"id", id}})["detected_placeholders"];
+    const json map = {{"[Matter Ref]", {{"field_key", "matter_reference"}}}};
+    for (const bool changed_meanwhile : {true, false}) {
+        SCOPED_TRACE(changed_meanwhile ? "changed meanwhile" : "unchanged");
+        HeldPoint held(tb::firm_templates::kPlaceholdersReadHold);
+        auto pending = std::async(std::launch::async, [&] { return call("ft_detect_placeholders", {{"id", id}}); });
+        ASSERT_TRUE(held.wait_reached());
+        const tb::Answer saved = call("ft_save_placeholder_map", {{"id", changed_meanwhile ? id : other}, {"map", map}});
+        held.release();
+        const tb::Answer detected = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        EXPECT_TRUE(saved.ok) << saved.error_text();
+        const json after = ok("ft_get_template", {{"id", id}});
+        if (changed_meanwhile) {
+            EXPECT_EQ(detected.error_text(), "Template " + id +
+                                                 " changed while its placeholders were being read; nothing was "
+                                                 "stored. Detect them again.");
+            EXPECT_EQ(after["detected_placeholders"], old_detected);
+            EXPECT_EQ(after["placeholder_map"].size(), 1u);
+        } else {
+            ASSERT_TRUE(detected.ok) << detected.error_text();
+            EXPECT_EQ(raw_tokens(json::parse(detected.json)), (std::set<std::string>{"{{new_token}}", "{{new_token}"}));
+            EXPECT_EQ(after["detected_placeholders"], json::parse(detected.json));
+        }
+    }
 }
 
 TEST_F(FirmTemplates, MapArgumentAndMissingTemplateRefusals) {

@@ -4,6 +4,7 @@
 // what is there, and a reset archives them.
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "showcase/showcase_fixture.hpp"
 #include "services/sample_data.hpp"
 #include "services/showcase/showcase.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -130,6 +132,49 @@ TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = '" +
                         line["matter_id"].get<std::string>() + "'"),
                   1);
+    }
+}
+
+// The court bundle's sample is made on a reader, its index settled with the
+// writer free: a save sent while it is held open is answered. A matter
+// changed meanwhile is given no sample, and the report says why; the next
+// load brings it.
+TEST_F(Showcase, ASampleMadeAheadLetsASaveThroughAndIsNotStoredOverAChange) {
+    sign_in_master();
+    const std::string other =
+        create({{"title", "Saves land here"}, {"profile_id", "profile-master"}, {"matter_type", "other"}})["id"];
+    for (const bool changed_meanwhile : {true, false}) {
+        SCOPED_TRACE(changed_meanwhile ? "changed meanwhile" : "unchanged");
+        HeldPoint held(tb::showcase::kSampleMadeHold);
+        auto pending = std::async(std::launch::async, [&] { return call("showcase_load_pack"); });
+        ASSERT_TRUE(held.wait_reached());
+        const tb::Answer saved =
+            call("update_matter", {{"input", {{"id", other}, {"internal_notes", "Rang the other side"}}}});
+        if (changed_meanwhile) exec("UPDATE matters SET sync_version = sync_version + 1 WHERE reference = 'DEMO-08'");
+        held.release();
+        const tb::Answer loaded = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        EXPECT_TRUE(saved.ok) << saved.error_text();
+        ASSERT_TRUE(loaded.ok) << loaded.error_text();
+        const json report = json::parse(loaded.json);
+        json demo8;
+        for (const auto& line : report["matters"])
+            if (line["reference"] == "DEMO-08") demo8 = line;
+        const std::string bundles =
+            "SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = '" + demo8["matter_id"].get<std::string>() + "'";
+        std::set<std::string> loaded_tools;
+        for (const auto& t : demo8["samples_loaded"]) loaded_tools.insert(t.get<std::string>());
+        if (changed_meanwhile) {
+            EXPECT_EQ(demo8["sample_errors"],
+                      json::array({"court-bundle: The matter or its court bundle changed while the sample was being "
+                                   "made; nothing was stored. Load the sample again."}));
+            EXPECT_EQ(loaded_tools.count("court-bundle"), 0u);
+            EXPECT_EQ(count(bundles), 0);
+        } else {
+            EXPECT_EQ(demo8["sample_errors"], json::array());
+            EXPECT_EQ(loaded_tools.count("court-bundle"), 1u);
+            EXPECT_EQ(count(bundles), 1);
+        }
     }
 }
 

@@ -26,11 +26,24 @@ std::optional<db::BuiltinText> section_list_text(std::string_view template_id) {
 
 // The demonstration pack's bundle, announced like any change; the pack tells
 // the page once it is done.
+Result<void> announce_sample(db::Connection& c, const BundleWorkspaceDetail& d) {
+    TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
+    TB_TRY_VOID(deadline_sync::sync_from(c, d.matter_id, kToolId));
+    return record_tool_document_change(c, d.matter_id, kToolId, tool_data_copy(d), no_page_events());
+}
+
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY(BundleWorkspaceDetail d, load_bundle_sample_data(c, matter_id, utc_today()));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
-    return record_tool_document_change(c, matter_id, kToolId, tool_data_copy(d), no_page_events());
+    return announce_sample(c, d);
+}
+
+// The same, its index settled on the reader before the pack's write.
+Result<sample_data::StoreSample> prepare_sample(db::Connection& reader, const std::string& matter_id) {
+    TB_TRY(PreparedBundleSample p, prepare_bundle_sample(reader, matter_id, utc_today()));
+    return sample_data::StoreSample([p = std::move(p)](db::Connection& c) -> Result<void> {
+        TB_TRY(BundleWorkspaceDetail d, store_bundle_sample(c, p));
+        return announce_sample(c, d);
+    });
 }
 
 }  // namespace
@@ -46,6 +59,7 @@ TB_TOOL_PLUGIN(court_bundle) {
         .text_catalogues = {{std::string(db::catalogue::court_bundle_sections), section_list_text}},
         .export_category = [](std::string_view) -> std::string { return "court_bundle"; },
         .sample_loader = load_sample,
+        .sample_preparer = prepare_sample,
         .hub_autofill_order = 100,
         .from_hub = court_bundle_fill_from_hub(),
         .drift_order = 100,

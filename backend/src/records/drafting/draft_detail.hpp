@@ -3,8 +3,8 @@
 // parts kept in their own columns and tables, and what every read computes
 // or collects afresh. It is one record in every tool that drafts such a
 // document; only the names its readers' messages give it and its warnings,
-// and the category of its suggestions and generated documents, are the
-// tool's own, so those records are class templates over the tool's traits:
+// and the category of its generated documents, are the tool's own, so those
+// records are class templates over the tool's traits:
 //
 //     struct WdTool {                 // the template machinery's traits, plus:
 //         using Category = WdTemplateCategory;
@@ -47,18 +47,6 @@ struct ToolDraftWarning : WarningBody {
     bool operator==(const ToolDraftWarning&) const = default;
 };
 
-// A library template suggested for the matter.
-template <class Tool>
-struct ToolDocumentSuggestion {
-    std::string template_id;
-    std::string template_key;
-    std::string title;
-    typename Tool::Category category{};
-    std::string reason;
-    std::int32_t priority = 0;
-    bool operator==(const ToolDocumentSuggestion&) const = default;
-};
-
 // The fields of the document every tool has alike: the stored part (the
 // fields the user enters) and what the row, the versions and the checks add.
 // The written order interleaves them; the descriptor gives it.
@@ -81,7 +69,7 @@ template <class Tool>
 struct ToolDraftDetail : DraftBody {
     std::vector<ToolDraftWarning<Tool>> warnings;                        // computed on every read
     std::vector<templates::ToolGeneratedDocument<Tool>> recent_documents;  // collected on every read
-    std::vector<ToolDocumentSuggestion<Tool>> suggestions;               // computed on every read
+    std::vector<DraftSuggestion> suggestions;                            // computed on every read
     bool operator==(const ToolDraftDetail&) const = default;
 };
 
@@ -102,7 +90,6 @@ inline void apply_payload(DraftBody& d, StoredPayload p) { static_cast<StoredPay
     template <class Tool>                                                                               \
     const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*);
 TB_DRAFT_RECORD_DECL(ToolDraftWarning)
-TB_DRAFT_RECORD_DECL(ToolDocumentSuggestion)
 TB_DRAFT_RECORD_DECL(ToolDraftDetail)
 #undef TB_DRAFT_RECORD_DECL
 

@@ -37,20 +37,6 @@ struct WarningDesc {
 };
 
 template <class Tool>
-struct SuggestionDesc {
-    using T = ToolDocumentSuggestion<Tool>;
-    static constexpr std::string_view name = "WdDocumentSuggestion";
-    static void rows(Rows<T>& r) {
-        r.add("template_id", &T::template_id);
-        r.add("template_key", &T::template_key);
-        r.add("title", &T::title);
-        r.add("category", &T::category);
-        r.add("reason", &T::reason);
-        r.add("priority", &T::priority);
-    }
-};
-
-template <class Tool>
 struct DetailDesc {
     using T = ToolDraftDetail<Tool>;
     static constexpr std::string_view name = Tool::draft_detail_name;
@@ -112,7 +98,6 @@ namespace tb::drafting {
         return m;                                                                                    \
     }
 TB_DRAFT_RECORD_DEF(ToolDraftWarning, WarningDesc)
-TB_DRAFT_RECORD_DEF(ToolDocumentSuggestion, SuggestionDesc)
 TB_DRAFT_RECORD_DEF(ToolDraftDetail, DetailDesc)
 #undef TB_DRAFT_RECORD_DEF
 
@@ -123,5 +108,4 @@ TB_DRAFT_RECORD_DEF(ToolDraftDetail, DetailDesc)
 // At file scope, outside any namespace, in exactly one .cpp per tool.
 #define TB_DRAFT_DETAIL_RECORDS(Tool)                      \
     TB_DRAFT_INSTANTIATE_ONE(ToolDraftWarning, Tool)       \
-    TB_DRAFT_INSTANTIATE_ONE(ToolDocumentSuggestion, Tool) \
     TB_DRAFT_INSTANTIATE_ONE(ToolDraftDetail, Tool)

@@ -2,6 +2,7 @@
 #include "records/drafting/draft_records.hpp"
 
 #include "json/describe.hpp"
+#include "records/templates/library_records_impl.hpp"
 
 namespace tb::drafting {
 
@@ -77,7 +78,8 @@ TB_JSON_RECORD_IMPL(LibraryAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
 TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),
                     TB_F(date_to))
-TB_JSON_RECORD_IMPL(MatterTypeDefault, RecordOptions(), TB_F(id), TB_F(matter_type), TB_F(category),
-                    TB_F(template_id))
 
 }  // namespace tb::drafting
+
+TB_LIBRARY_RECORD(ToolDocumentSuggestion, tb::drafting::DraftLibrary)
+TB_LIBRARY_RECORD(ToolMatterTypeDefault, tb::drafting::DraftLibrary)

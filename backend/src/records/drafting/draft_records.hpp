@@ -7,8 +7,8 @@
 // checklist, the meta and wizard state, the saved versions, and the part of
 // the document that is stored as one JSON text.
 //
-// The records a tool's messages name after the tool itself (the document,
-// its warnings, its suggestions) are class templates over the tool's traits
+// The records a tool's messages name after the tool itself (the document
+// and its warnings) are class templates over the tool's traits
 // in records/drafting/draft_detail.hpp; everything here is one record for
 // every tool. The names in the readers' messages ("struct WdMeta", ...) are
 // the ones every tool's stored texts have always carried.
@@ -19,11 +19,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/date_time.hpp"
 #include "json/json.hpp"
 #include "records/drafting/library_enums.hpp"
+#include "records/templates/library_records.hpp"
 
 namespace tb::drafting {
 
@@ -358,13 +360,17 @@ struct ArchiveFilter {
 };
 TB_JSON_RECORD(ArchiveFilter)
 
-struct MatterTypeDefault {
-    std::string id;
-    std::string matter_type;
-    WdTemplateCategory category = WdTemplateCategory::simple_will;
-    std::string template_id;
-    bool operator==(const MatterTypeDefault&) const = default;
+// What the drafting tools' libraries share, whichever tool keeps them: the
+// will texts' categories, and the names of the library records every
+// drafting tool answers with alike.
+struct DraftLibrary {
+    using Category = WdTemplateCategory;
+    static constexpr std::string_view suggestion_name = "WdDocumentSuggestion";
+    static constexpr std::string_view matter_type_default_name = "MatterTypeDefault";
 };
-TB_JSON_RECORD(MatterTypeDefault)
+
+// A library template suggested for the drafted document's matter.
+using DraftSuggestion = templates::ToolDocumentSuggestion<DraftLibrary>;
+using MatterTypeDefault = templates::ToolMatterTypeDefault<DraftLibrary>;
 
 }  // namespace tb::drafting

@@ -71,6 +71,12 @@ Result<void> insert_firm_template(db::Connection& c, const NewFirmTemplate& t) {
     return {};
 }
 
+Result<std::optional<std::string>> firm_template_stamp(db::Connection& c, const std::string& id) {
+    return c.scalar_text("SELECT sync_version || ':' || updated_at || ':' || file_path FROM firm_templates "
+                         "WHERE id = ?1 AND deleted_at IS NULL",
+                         id);
+}
+
 Result<int> update_firm_template_detected(db::Connection& c, const std::string& id, const std::string& detected_json,
                                           const std::string& now) {
     return c.execute(

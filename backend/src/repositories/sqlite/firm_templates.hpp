@@ -37,6 +37,10 @@ struct NewFirmTemplate {
 };
 Result<void> insert_firm_template(db::Connection& c, const NewFirmTemplate& t);
 
+// What a live template's row stands at: its file and its count of changes
+// as one text, which any change to the row alters; none for no live row.
+Result<std::optional<std::string>> firm_template_stamp(db::Connection& c, const std::string& id);
+
 // Each answers the number of live rows changed (0 or 1).
 Result<int> update_firm_template_detected(db::Connection& c, const std::string& id, const std::string& detected_json,
                                           const std::string& now);

@@ -5,10 +5,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <limits>
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
+#include "db/after_writer.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
@@ -180,10 +184,27 @@ int name_working_copy(const fs::path& tmp, const fs::path& dest) {
     return err;
 }
 
-Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs::path& dest) {
+// Flushes the folder a filing named its copy in, once the filing's
+// transaction has committed and the writer is let go (the command still
+// waits for it before it answers): on a busy disk the flush is most of a
+// filing, and no save need wait for it. The name itself was given before
+// the row committed, so the row never names a file that is not there; a
+// filing rolled back removes its copy and flushes nothing.
+void flush_folder_after_commit(db::Connection& c, const fs::path& folder) {
+    c.after_commit([folder] {
+        db::after_writer([folder] {
+            hold_points::reach(kFolderFlushHold);
+            if (int err = sync_path(folder, O_RDONLY | O_DIRECTORY); err != 0)
+                std::cerr << "[matter_files] could not flush " << files::path_text(folder) << ": "
+                          << std::strerror(err) << "\n";
+        });
+    });
+}
+
+Result<bool> place_copy(db::Connection& c, const fs::path& folder, const fs::path& source, const fs::path& dest) {
     // The copy reaches the disk before it takes its name, and the name
     // before the row that refers to it commits: after a crash a row never
-    // names a missing or short file. A copy prepared ahead is flushed already.
+    // names a short file. A copy prepared ahead is flushed already.
     fs::path tmp = take_prepared_copy(folder, source);
     int err = 0;
     if (tmp.empty()) {
@@ -202,7 +223,7 @@ Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs
         if (err == EEXIST) return false;
         return io_error_from_errno(err);
     }
-    if (int derr = sync_path(folder, O_RDONLY | O_DIRECTORY); derr != 0) return io_error_from_errno(derr);
+    flush_folder_after_commit(c, folder);
     return true;
 }
 
@@ -395,14 +416,12 @@ Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& dat
             // has to be still unclaimed by any row.
             TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", dest_text));
             if (used > 0) continue;
-            if (!ready->named_flushed) {
-                if (int derr = sync_path(folder, O_RDONLY | O_DIRECTORY); derr != 0) return io_error_from_errno(derr);
-            }
+            if (!ready->named_flushed) flush_folder_after_commit(c, folder);
             ready->taken = true;
         } else {
             TB_TRY(bool free, name_is_free(c, dest));
             if (!free) continue;
-            TB_TRY(bool placed, place_copy(folder, source, dest));
+            TB_TRY(bool placed, place_copy(c, folder, source, dest));
             if (!placed) continue;  // taken between the check and the rename
         }
         StoredCopy out;

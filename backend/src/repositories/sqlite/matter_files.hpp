@@ -90,6 +90,10 @@ struct StoredCopy {
     std::optional<std::string> mime_type;
 };
 
+// Where a filing may be held open by a test: its row committed and the
+// writer let go, the folder that holds its copy not yet flushed.
+inline constexpr const char* kFolderFlushHold = "matter_files.folder_flush";
+
 // Copies `source` into the matter's files folder under `wanted_name` (reduced
 // to a plain name), or under "name (2).ext", "name (3).ext", ... when a file
 // of that name exists or any document row already names that path. The

@@ -400,6 +400,11 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
     return {};
 }
 
+Result<std::optional<std::string>> matter_stamp(db::Connection& c, const std::string& matter_id) {
+    return c.scalar_text("SELECT sync_version || ' ' || updated_at FROM matters WHERE id = ?1 AND deleted_at IS NULL",
+                         matter_id);
+}
+
 Result<std::string> get_matter_title(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto m, read_matter(c, matter_id));
     return m.title;

@@ -40,6 +40,10 @@ struct MatterListStatement {
 };
 MatterListStatement matter_list_statement(const matter::ListMattersQuery& q);
 Result<std::string> get_matter_title(db::Connection& c, const std::string& matter_id);
+// What the live matter's row stands at, as a text any change to it alters
+// (work made from the matter ahead of its write compares it there); none for
+// no live matter.
+Result<std::optional<std::string>> matter_stamp(db::Connection& c, const std::string& matter_id);
 Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const std::string& matter_id);
 
 // Exact-name lookups; none for any other text.

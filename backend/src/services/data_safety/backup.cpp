@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -31,6 +32,7 @@
 #include "services/exports_folder.hpp"
 #include "services/file_recovery.hpp"
 #include "services/output_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::data_safety {
 
@@ -382,6 +384,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     const fs::path db_copy = leftovers.work_dir / "tollbrae.db";
     TB_TRY_VOID(create_private_file(db_copy));
     TB_TRY_VOID(copy_database(database, db_copy));
+    hold_points::reach(kBackupWritingHold);
 
     {
         // A file already under the working name is not the program's to
@@ -465,6 +468,57 @@ Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
                                 const settings::AppSettings& settings) {
     TB_TRY(fs::path root, ensure_vault(settings.data_safety));
     return vault_backup(conn, data_dir, settings, root, "manual ZIP ");
+}
+
+namespace {
+
+// What a backup made with the writer free starts from: the settings and the
+// database file, as a reader sees them; no file for a database without one.
+struct BackupBasis {
+    settings::AppSettings settings;
+    fs::path file;
+};
+
+Result<BackupBasis> read_backup_basis(AppState& state) {
+    TB_TRY(auto reader, read_db(state));
+    TB_TRY(auto settings, repo::read_settings(reader.conn()));
+    return BackupBasis{std::move(settings), source_of(reader.conn()).file};
+}
+
+}  // namespace
+
+Result<BackupResult> backup_now(AppState& state) {
+    TB_TRY(BackupBasis basis, read_backup_basis(state));
+    if (basis.file.empty()) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto settings, repo::read_settings(db.conn()));
+        return backup_now(db.conn(), state.data_dir(), settings);
+    }
+    TB_TRY(fs::path root, ensure_vault(basis.settings.data_safety));
+    TB_TRY(BackupResult made,
+           vault_archive(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, root));
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BackupResult> {
+        // Recorded as the vault's last backup only while that is still the
+        // vault it went into: one moved meanwhile would otherwise list a
+        // backup it does not hold.
+        TB_TRY(auto settings, repo::read_settings(c));
+        if (vault_root(settings.data_safety) != vault_root(basis.settings.data_safety))
+            return AppError::other("The vault folder changed while the backup was being made; it was not recorded "
+                                   "as the last backup (the archive is at " + made.path + "). Back up again.");
+        TB_TRY_VOID(note_vault_backup(c, root, made, "manual ZIP "));
+        return made;
+    });
+}
+
+Result<BackupResult> create_backup_zip(AppState& state, const std::optional<std::string>& output_path) {
+    TB_TRY(BackupBasis basis, read_backup_basis(state));
+    if (basis.file.empty()) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto settings, repo::read_settings(db.conn()));
+        return create_backup_zip(db.conn(), state.data_dir(), settings, output_path);
+    }
+    return write_backup_zip(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, output_path);
 }
 
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,

@@ -16,6 +16,10 @@
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
 
+namespace tb {
+class AppState;
+}
+
 namespace tb::data_safety {
 
 namespace fs = std::filesystem;
@@ -63,6 +67,20 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
 // last-backup time and path are recorded and the save log notes "manual ZIP".
 Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
                                 const settings::AppSettings& settings);
+
+// The commands' backups, made with the writer free: the settings are read on
+// a reader, the archive copies the database through a connection of its own
+// (what was committed when the copy began), and only the note of a vault
+// backup is stored, in one short write afterwards. When the vault folder was
+// changed while the archive was made, nothing is recorded and the error says
+// so (the archive stays where it was made). A database without a file, which
+// only the live connection can read, is backed up under the writer.
+Result<BackupResult> backup_now(AppState& state);
+Result<BackupResult> create_backup_zip(AppState& state, const std::optional<std::string>& output_path);
+
+// Where a backup may be held open by a test: its database copied, its
+// archive not yet written.
+inline constexpr const char* kBackupWritingHold = "data_safety.backup_writing";
 
 // Makes a vault backup when `auto_backup_hours` (not 0) whole hours have
 // passed since the last one, or none is recorded or readable, or the recorded

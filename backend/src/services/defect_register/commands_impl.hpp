@@ -1,22 +1,14 @@
 #pragma once
-// The commands every defect register answers alike, over a tool's binding
-// of its own store functions and names:
-//     struct XyzCommands {
-//         static constexpr const char* prefix = "xyz";  // the commands are "xyz_get_settings", ...
-//         static constexpr auto get_settings = &get_xyz_settings;  // and the rest below (K::...)
-//         // the matter's check (its first touch setting it up), answering its meta row,
-//         // and the detail over a meta row that check read
-//         static constexpr auto set_up = &ensure_xyz_meta;
-//         static constexpr auto assemble = &assemble_xyz_detail;
-//         // true: a checklist item's save checks (and sets up) its matter before
-//         // the item is written; false: after, as a defect's resolution is
-//         static constexpr bool item_checks_matter_first = true;
-//         // true: a saved scenario announces the matter's register
-//         static constexpr bool scenario_save_announces = false;
-//     };
-// The tool registers them with CommandTable<XyzCommands>::register_in(reg)
-// in its commands file (which includes json/dispatch_bridge.hpp and
-// lib/dispatch.hpp). Reads run on the read pool; every write runs in one
+// The commands every defect register answers alike, over the tool's
+// register (register.hpp) and the four parts of the tool's own they call:
+// the announcement of a matter's register as assembled, and by its matter
+// alone, the sample loader and the detection run. The tool registers them in
+// its commands file (which includes json/dispatch_bridge.hpp and
+// lib/dispatch.hpp) with one line:
+//     defect_register::CommandTable<XyzRegister, &announce_xyz_detail, &announce_xyz_change, &load_xyz_sample,
+//                                   &run_xyz_detection>::register_in(reg);
+// and the commands are named by the register's table prefix ("xyz_get_settings", ...).
+// Reads run on the read pool; every write runs in one
 // transaction with the announcement of the register it changed. A save of
 // one row checks its matter once (before the row is written, or after, as the
 // tool's refusals have always come), writes the row once and announces the
@@ -53,16 +45,30 @@ template <auto F, class... A>
 using answer_of = typename result_value<std::invoke_result_t<decltype(F), db::Connection&, A...>>::type;
 }  // namespace detail
 
-template <class K>
+template <class Reg, auto AnnounceDetail, auto Announce, auto LoadSample, auto RunDetection>
 struct CommandTable {
-    using Settings = detail::answer_of<K::get_settings>;
-    using Detail = detail::answer_of<K::load_detail, const std::string&>;
-    using Version = detail::answer_of<K::save_version, const std::string&, const std::string&>;
-    using Defect = detail::answer_of<K::get_defect, const std::string&>;
-    using Pack = detail::answer_of<K::resolution_pack, const std::string&>;
-    using Scenario = typename detail::answer_of<K::list_scenarios, const std::string&>::value_type;
-    using Detection = detail::answer_of<K::run_detection, const std::string&>;
+    using Settings = typename Reg::Settings;
+    using Detail = typename Reg::Detail;
+    using Version = typename Reg::Version;
+    using Defect = typename Reg::Defect;
+    using Pack = typename Reg::Pack;
+    using Scenario = typename Reg::Scenario;
+    using Detection = detail::answer_of<RunDetection, const std::string&>;
 
+private:
+    // The register under the names the commands call it by, with the tool's own parts.
+    struct K : Reg {
+        static constexpr auto announce_detail = AnnounceDetail;
+        static constexpr auto announce = Announce;
+        static constexpr auto load_sample = LoadSample;
+        static constexpr auto run_detection = RunDetection;
+        static auto set_up(db::Connection& c, const std::string& matter_id) { return Reg::ensure_meta(c, matter_id); }
+        static auto assemble(db::Connection& c, const std::string& matter_id, const MetaRow& row) {
+            return Reg::assemble_detail(c, matter_id, row);
+        }
+    };
+
+public:
     // ---- settings
 
     static Result<Settings> get_settings(AppState& state) {
@@ -116,7 +122,7 @@ struct CommandTable {
         return K::list_items(db.conn(), matter_id);
     }
     static Result<InvestigationItem> save_investigation_item(AppState& state, InvestigationItem item) {
-        return save_row(state, item.matter_id, K::item_checks_matter_first,
+        return save_row(state, item.matter_id, K::item_checks_matter_first(),
                         [&](db::Connection& c) { return K::upsert_item(c, item); });
     }
     // All or nothing: a refused item leaves none of the others saved. Each
@@ -130,7 +136,7 @@ struct CommandTable {
                 auto seen = std::find_if(matters.begin(), matters.end(),
                                          [&](const auto& m) { return m.first == item.matter_id; });
                 if (seen == matters.end()) seen = matters.insert(matters.end(), {item.matter_id, std::nullopt});
-                if (K::item_checks_matter_first && !seen->second) {
+                if (K::item_checks_matter_first() && !seen->second) {
                     TB_TRY(seen->second, K::set_up(c, item.matter_id));
                 }
                 TB_TRY(InvestigationItem stored, K::upsert_item(c, item));
@@ -195,7 +201,7 @@ struct CommandTable {
         return K::list_scenarios(db.conn(), matter_id);
     }
     static Result<Scenario> save_scenario(AppState& state, Scenario scenario) {
-        if constexpr (K::scenario_save_announces)
+        if (K::scenario_save_announces())
             return save_row(state, scenario.matter_id, false,
                             [&](db::Connection& c) { return K::save_scenario(c, scenario); });
         else
@@ -263,7 +269,7 @@ private:
 public:
     template <class Registry>
     static void register_in(Registry& reg) {
-        const std::string p = std::string(K::prefix) + "_";
+        const std::string p = Reg::tables().prefix + "_";
         reg.command(p + "get_settings", &get_settings);
         reg.command(p + "save_settings", &save_settings, "settings");
         reg.command(p + "get_default_exports_path", &get_default_exports_path);

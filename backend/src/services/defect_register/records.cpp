@@ -2,6 +2,7 @@
 #include "services/defect_register/records.hpp"
 
 #include "json/describe.hpp"
+#include "records/templates/library_records_impl.hpp"
 
 namespace tb::defect_register {
 
@@ -21,8 +22,6 @@ TB_JSON_RECORD_IMPL(CommonLibraryEntry, RecordOptions(), TB_F(id), TB_F(library_
 TB_JSON_RECORD_IMPL(WipSummary, RecordOptions(), TB_F(total_investigation_items), TB_F(items_clear),
                     TB_F(items_with_issues), TB_F(total_defects), TB_F(open_defects), TB_F(critical_defects),
                     TB_F(resolutions_draft), TB_F(resolutions_pushed))
-TB_JSON_RECORD_IMPL(DocumentSuggestion, RecordOptions(), TB_F(template_id), TB_F(template_key), TB_F(title),
-                    TB_F(category), TB_F(reason), TB_F(priority))
 TB_JSON_RECORD_IMPL(ScenarioResult, RecordOptions(), TB_F(scenario_id), TB_F(label), TB_F(input_summary),
                     TB_F(recommended_actions), TB_F(risk_summary), TB_F(estimated_completion_risk),
                     TB_F(defect_count), TB_F(open_defect_count), TB_F(critical_defect_count))
@@ -34,3 +33,5 @@ TB_JSON_RECORD_IMPL(MatterContextImport, RecordOptions(), TB_F(source_tool), TB_
 TB_JSON_RECORD_IMPL(PushResult, RecordOptions(), TB_F(success), TB_F(target_tool), TB_F(reference), TB_F(message))
 
 }  // namespace tb::defect_register
+
+TB_LIBRARY_RECORD(ToolDocumentSuggestion, tb::defect_register::ToolTraits)

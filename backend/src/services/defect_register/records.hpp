@@ -20,6 +20,7 @@
 // TB_DEFECT_REGISTER_RECORDS(XyzTool) (records_impl.hpp), and names them:
 // using XyzDefect = tb::defect_register::Defect<XyzTool>; ...
 // Times are UTC instants written as RFC 3339.
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@
 
 #include "json/date_time.hpp"
 #include "json/json.hpp"
+#include "records/templates/library_records.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/tool_record_utils.hpp"
 #include "services/defect_register/enums.hpp"
@@ -115,17 +117,6 @@ struct WipSummary {
 };
 TB_JSON_RECORD(WipSummary)
 
-struct DocumentSuggestion {
-    std::string template_id;
-    std::string template_key;
-    std::string title;
-    TemplateCategory category = TemplateCategory::investigation;
-    std::string reason;
-    std::int32_t priority = 0;
-    bool operator==(const DocumentSuggestion&) const = default;
-};
-TB_JSON_RECORD(DocumentSuggestion)
-
 struct ScenarioResult {
     std::string scenario_id;
     std::string label;
@@ -209,7 +200,11 @@ struct ToolTraits {
     // true: a detail read from a command may leave out wip, recent_documents
     // and suggestions (the store fills them on every read).
     static constexpr bool detail_summaries_optional = false;
+    static constexpr std::string_view suggestion_name = "DocumentSuggestion";
 };
+
+// A template suggested for the matter: one record for every register.
+using DocumentSuggestion = templates::ToolDocumentSuggestion<ToolTraits>;
 
 template <class Tool>
 struct Settings {
@@ -348,14 +343,7 @@ struct ArchiveFilter {
 };
 
 template <class Tool>
-struct ArchiveHit {
-    templates::ToolGeneratedDocument<Tool> document;
-    std::string matter_title;
-    std::optional<std::string> matter_reference;
-    std::optional<std::string> client_name;
-    std::optional<std::string> profile_id;
-    bool operator==(const ArchiveHit&) const = default;
-};
+using ArchiveHit = templates::ToolArchiveHit<Tool>;
 
 // The record functions of the per-tool records; defined and instantiated by
 // TB_DEFECT_REGISTER_RECORDS (records_impl.hpp).
@@ -370,6 +358,17 @@ TB_TEMPLATE_RECORD_DECL(Scenario)
 TB_TEMPLATE_RECORD_DECL(DetectionResult)
 TB_TEMPLATE_RECORD_DECL(AuditEntry)
 TB_TEMPLATE_RECORD_DECL(ArchiveFilter)
-TB_TEMPLATE_RECORD_DECL(ArchiveHit)
 
 }  // namespace tb::defect_register
+
+namespace tb::templates {
+
+// A register's traits give its record names in `names`.
+template <class Tool>
+    requires std::derived_from<Tool, defect_register::ToolTraits>
+struct LibraryRecordNames<Tool> {
+    static constexpr std::string_view suggestion() { return Tool::suggestion_name; }
+    static constexpr std::string_view archive_hit() { return Tool::names.archive_hit; }
+};
+
+}  // namespace tb::templates

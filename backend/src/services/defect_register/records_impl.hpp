@@ -4,6 +4,7 @@
 // TB_DEFECT_REGISTER_RECORDS(Traits) at file scope.
 #include <string_view>
 
+#include "records/templates/library_records_impl.hpp"
 #include "records/templates/template_records_impl.hpp"
 #include "services/defect_register/records.hpp"
 
@@ -183,19 +184,6 @@ struct ArchiveFilterDesc {
     }
 };
 
-template <class Tool>
-struct ArchiveHitDesc {
-    using T = ArchiveHit<Tool>;
-    static constexpr std::string_view name = Tool::names.archive_hit;
-    static void rows(Rows<T>& r) {
-        r.add("document", &T::document);
-        r.add("matter_title", &T::matter_title);
-        r.add("matter_reference", &T::matter_reference);
-        r.add("client_name", &T::client_name);
-        r.add("profile_id", &T::profile_id);
-    }
-};
-
 }  // namespace tb::defect_register::desc
 
 namespace tb::defect_register {
@@ -211,7 +199,6 @@ TB_TEMPLATE_RECORD_DEF(Scenario, ScenarioDesc)
 TB_TEMPLATE_RECORD_DEF(DetectionResult, DetectionResultDesc)
 TB_TEMPLATE_RECORD_DEF(AuditEntry, AuditEntryDesc)
 TB_TEMPLATE_RECORD_DEF(ArchiveFilter, ArchiveFilterDesc)
-TB_TEMPLATE_RECORD_DEF(ArchiveHit, ArchiveHitDesc)
 
 }  // namespace tb::defect_register
 
@@ -231,4 +218,4 @@ TB_TEMPLATE_RECORD_DEF(ArchiveHit, ArchiveHitDesc)
     TB_DEFECT_REGISTER_INSTANTIATE_ONE(DetectionResult, Tool)   \
     TB_DEFECT_REGISTER_INSTANTIATE_ONE(AuditEntry, Tool)        \
     TB_DEFECT_REGISTER_INSTANTIATE_ONE(ArchiveFilter, Tool)     \
-    TB_DEFECT_REGISTER_INSTANTIATE_ONE(ArchiveHit, Tool)
+    TB_LIBRARY_RECORD(ToolArchiveHit, Tool)

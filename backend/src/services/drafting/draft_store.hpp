@@ -26,7 +26,7 @@ namespace tb::drafting {
 
 template <class Tool>
 struct DraftStoreConfig {
-    using Suggestion = ToolDocumentSuggestion<Tool>;
+    using Suggestion = DraftSuggestion;
     using GeneratedDocument = templates::ToolGeneratedDocument<Tool>;
     DraftTables tables;
     // The library templates suggested for the matter, highest priority

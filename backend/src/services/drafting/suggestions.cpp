@@ -37,18 +37,18 @@ Result<std::vector<LibraryEntry>> library(db::Connection& c, const DraftTables& 
 
 }  // namespace
 
-std::vector<SuggestedTemplate> suggested_templates(db::Connection& c, const DraftTables& tables, const matter::Matter& m,
-                                                DraftMode mode, const TrustConfig& trusts) {
+std::vector<DraftSuggestion> suggest_draft_documents(db::Connection& c, const DraftTables& tables, const matter::Matter& m,
+                                                     DraftMode mode, const TrustConfig& trusts) {
     auto listed = library(c, tables);
     if (!listed.ok()) return {};
     const auto& templates = listed.value();
-    std::vector<SuggestedTemplate> out;
+    std::vector<DraftSuggestion> out;
     auto add = [&](const char* key, const char* reason, int priority) {
         auto t = std::find_if(templates.begin(), templates.end(), [&](const LibraryEntry& e) { return e.template_key == key; });
         if (t == templates.end()) return;
-        if (std::any_of(out.begin(), out.end(), [&](const SuggestedTemplate& s) { return s.template_id == t->id; }))
+        if (std::any_of(out.begin(), out.end(), [&](const DraftSuggestion& s) { return s.template_id == t->id; }))
             return;
-        out.push_back(SuggestedTemplate{t->id, t->template_key, t->title, t->category, reason, priority});
+        out.push_back(DraftSuggestion{t->id, t->template_key, t->title, t->category, reason, priority});
     };
     switch (mode) {
         case DraftMode::mirror:
@@ -81,7 +81,7 @@ std::vector<SuggestedTemplate> suggested_templates(db::Connection& c, const Draf
     if (trusts.life_interest_enabled) add("life_interest_trust_schedule", "Life interest trust recorded", 83);
     add("codicil", "Codicil for amendments to existing will", 60);
     std::stable_sort(out.begin(), out.end(),
-                     [](const SuggestedTemplate& a, const SuggestedTemplate& b) { return a.priority > b.priority; });
+                     [](const DraftSuggestion& a, const DraftSuggestion& b) { return a.priority > b.priority; });
     return out;
 }
 

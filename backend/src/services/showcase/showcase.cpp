@@ -8,6 +8,7 @@
 
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
 #include "db/writer_trace.hpp"
@@ -25,6 +26,7 @@
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
 #include "services/tool_templates/prepared_document.hpp"
+#include "services/tool_templates/scanned_files.hpp"
 #include "services/write_pieces.hpp"
 
 namespace tb::showcase {
@@ -148,15 +150,15 @@ Result<Matter> link_client(db::Connection& c, AppState& state, const DemoMatterS
 // leaves nothing half-written and keeps no other tool from loading. The
 // samples go in pieces that release the writer between them (a save waits
 // for one piece, never for a matter's every sample); a piece that cannot
-// commit ends the matter's samples and is listed.
-void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport& line) {
-    const auto& tools = spec.attached_tool_ids;
+// commit ends the run's samples and is listed. Runs tools [from, to).
+void load_samples_in_pieces(AppState& state, const std::vector<std::string>& tools, std::size_t from,
+                            std::size_t to, DemoMatterReport& line) {
     std::vector<std::string> loaded;
     auto none = [](db::Connection&) -> Result<void> { return {}; };
     auto written = write_in_pieces(
-        state, tools.size(), none,
+        state, to - from, none,
         [&](db::Connection& c, std::size_t i) -> Result<void> {
-            const std::string& tool = tools[i];
+            const std::string& tool = tools[from + i];
             auto sp = db::Transaction::begin(c);
             if (!sp.ok()) {
                 line.sample_errors.push_back(tool + ": " + sp.error().message());
@@ -184,6 +186,42 @@ void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport&
             return {};
         });
     if (!written.ok()) line.sample_errors.push_back("samples: " + written.error().message());
+}
+
+// A tool's sample made ahead on a reader, which sees the samples stored
+// before it, then stored in a short write of its own. One that fails, or
+// whose matter changed meanwhile, stores nothing and is listed.
+void load_sample_made_ahead(AppState& state, const std::string& tool, DemoMatterReport& line) {
+    auto made = [&]() -> Result<std::optional<sample_data::StoreSample>> {
+        TB_TRY(auto reader, read_db(state));
+        return sample_data::prepare_tool_sample_data(reader.conn(), line.matter_id, tool);
+    }();
+    if (!made.ok()) {
+        line.sample_errors.push_back(tool + ": " + made.error().message());
+        return;
+    }
+    if (!made.value()) return;
+    hold_points::reach(kSampleMadeHold);
+    auto stored = in_write(state, [&](db::Connection& c) { return (*made.value())(c); });
+    if (!stored.ok()) line.sample_errors.push_back(tool + ": " + stored.error().message());
+    else line.samples_loaded.push_back(tool);
+}
+
+// The matter's samples in its tools' order: a tool that makes its sample
+// ahead on its own, the tools between such tools in pieces.
+void load_samples(AppState& state, const DemoMatterSpec& spec, DemoMatterReport& line) {
+    const auto& tools = spec.attached_tool_ids;
+    for (std::size_t from = 0; from < tools.size();) {
+        if (sample_data::has_sample_data_preparer(tools[from])) {
+            load_sample_made_ahead(state, tools[from], line);
+            ++from;
+            continue;
+        }
+        std::size_t to = from + 1;
+        while (to < tools.size() && !sample_data::has_sample_data_preparer(tools[to])) ++to;
+        load_samples_in_pieces(state, tools, from, to, line);
+        from = to;
+    }
 }
 
 // The firm's house-style letter shell, built and written into the branding
@@ -254,7 +292,7 @@ Result<void> upsert_demo_library_row(db::Connection& c, const DemoLibraryRow& r)
 // folder of "templates". A row the firm has since removed stays removed.
 // Answers whether it was put in place.
 Result<bool> install_library_only(db::Connection& c, const std::filesystem::path& data_dir, const DemoFirmTemplate& e,
-                                  const std::string& bytes) {
+                                  const std::string& bytes, const std::string& detected_json) {
     using Found = std::pair<std::string, bool>;
     TB_TRY(auto found, c.query_opt<Found>(
                            "SELECT id, deleted_at IS NOT NULL FROM firm_templates WHERE migrated_from = ?1 LIMIT 1",
@@ -274,7 +312,7 @@ Result<bool> install_library_only(db::Connection& c, const std::filesystem::path
     row.title = e.title;
     row.source_type = "uploaded_docx";
     row.file_path = files::path_text(file);
-    row.detected_json = json::to_text(firm_templates::detected_placeholders_of(bytes));
+    row.detected_json = detected_json;
     row.map_json = "{}";
     row.created_at = row.updated_at = db::now_rfc3339();
     TB_TRY_VOID(upsert_demo_library_row(c, row));
@@ -300,10 +338,12 @@ Result<std::vector<std::optional<std::string>>> build_demo_firm_files(const Demo
     return files;
 }
 
-// One of the firm's templates put in place; answers whether it was.
+// One of the firm's templates put in place; answers whether it was. An entry
+// for the library alone comes with the placeholders found in its file,
+// found before the writer was taken.
 Result<bool> install_demo_firm_template(db::Connection& c, AppState& state, const DemoFirmTemplate& e,
-                                        const std::string& bytes) {
-    if (e.library_only) return install_library_only(c, state.data_dir(), e, bytes);
+                                        const std::string& bytes, const std::string& detected_json) {
+    if (e.library_only) return install_library_only(c, state.data_dir(), e, bytes, detected_json);
     const published::TemplateTool tool = published::template_tool(e.tool_id);
     TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes));
     if (!mirror) return false;
@@ -367,7 +407,15 @@ std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack,
         files::PreparedWrites ahead;
         ahead.prepare(state.data_dir() / "templates", *bytes);
         const files::UsePreparedWrites use(ahead);
-        auto put = in_write(state, [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes); });
+        // Its placeholders are found ahead too: in the writer they are only
+        // stored (and, for a tool's template, matched to the tool's fields).
+        const std::string detected =
+            e.library_only ? json::to_text(firm_templates::detected_placeholders_of(*bytes)) : std::string();
+        tool_templates::ScannedFiles scanned;
+        if (!e.library_only) scanned.scan(*bytes);
+        const tool_templates::UseScannedFiles use_scanned(scanned);
+        auto put = in_write(state,
+                            [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes, detected); });
         if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
         else if (put.value()) ++installed;
     }

@@ -37,6 +37,10 @@ Result<DemoPack> demo_pack();
 // ahead, with the writer free. Called without the writer held.
 Result<ShowcaseLoadReport> load_demo_pack(AppState& state);
 
+// Where the load may be held open by a test: a tool's sample made ahead on a
+// reader, not yet stored.
+inline constexpr const char* kSampleMadeHold = "showcase.sample_made";
+
 Result<ShowcaseStatus> read_showcase_status(db::Connection& c);
 
 // Archives every demonstration matter (activity "case_archived"); clients,

@@ -11,6 +11,7 @@
 #include "db/row_readers.hpp"
 #include "json/siphash.hpp"
 #include "services/tool_templates/template_library.hpp"
+#include "services/tool_templates/scanned_files.hpp"
 
 namespace tb::tool_templates {
 
@@ -501,8 +502,13 @@ Result<std::optional<published::TemplateMirror>> TemplateLibrary<Tool>::replace_
     const std::string& docx) const {
     TB_TRY(auto found, find_by_key(c, template_key));
     if (!found) return std::optional<published::TemplateMirror>{};
-    TB_TRY_VOID(check_word_package(docx));
-    WordUpload file{docx, detect_file_placeholders(docx, cfg_.map_field)};
+    WordUpload file;
+    if (const auto* ahead = scanned_ahead(docx)) {
+        file = WordUpload{docx, map_scanned(ahead->found, cfg_.map_field)};
+    } else {
+        TB_TRY_VOID(check_word_package(docx));
+        file = WordUpload{docx, detect_file_placeholders(docx, cfg_.map_field)};
+    }
     TB_TRY(auto up, replace(c, data_dir, found->id, file));
     const Template& t = up.template_;
     published::TemplateMirror m;

@@ -1,7 +1,7 @@
 // The defect register: a risk filter, detection, new defects, and the chosen
 // defect's editor. The tool draws each defect in the list, chooses where the
-// editor stands (beside the list or under it), how a status is picked, and
-// may add an action under the editor.
+// editor stands (beside the list or under it), and may add an action under
+// the editor; a status is picked in the tool's own words (`kit.statuses`).
 import { Fragment, useState, type ReactNode } from 'react'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
@@ -10,10 +10,9 @@ import type { DefectRegisterKit, RegisterTabProps } from './kit'
 import { runDetection } from './parts'
 import { riskLevels, riskOf } from './rules'
 import type { RegisterDefect, RegisterDetail, RiskLevel } from './types'
-import type { StatusChoice } from './OverviewTab'
 
-export interface RegisterDefectsProps<D extends RegisterDetail> extends RegisterTabProps<D> {
-  kit: DefectRegisterKit<D>
+/** The tool's own parts of the defect register. */
+export interface DefectsParts {
   newDefect: (matterId: string, position: number) => RegisterDefect
   /** One defect of the list, as a button that chooses it. */
   item: (d: RegisterDefect, selected: boolean, choose: () => void) => ReactNode
@@ -22,12 +21,18 @@ export interface RegisterDefectsProps<D extends RegisterDetail> extends Register
    * id `<mark>-defect-detail`) or under it (a grid of buttons, `<mark>-defect-editor`).
    */
   layout: 'beside' | 'below'
-  status: (d: RegisterDefect, set: (patch: Partial<RegisterDefect>) => void) => StatusChoice
   /** Under the editor's fields; `done` is called once the defect is gone. */
-  editorActions?: (d: RegisterDefect, done: () => void) => ReactNode
+  editorActions?: (d: RegisterDefect, done: () => void, reload: () => Promise<void>) => ReactNode
 }
 
-export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, newDefect, item, layout, status, editorActions }: RegisterDefectsProps<D>) {
+export interface RegisterDefectsProps<D extends RegisterDetail> extends RegisterTabProps<D> {
+  kit: DefectRegisterKit<D>
+  parts: DefectsParts
+}
+
+export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, parts }: RegisterDefectsProps<D>) {
+  const { newDefect, item, layout, editorActions } = parts
+  const statuses = kit.statuses.defect
   const [risk, setRisk] = useState<RiskLevel | ''>('')
   const [selectedId, setSelectedId] = useState<string | null>(null)
   const [detecting, setDetecting] = useState(false)
@@ -51,8 +56,7 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
   const id = (part: string) => `${kit.mark}-${part}`
   const beside = layout === 'beside'
   const wide = beside ? undefined : 'sm:col-span-2'
-  const choice = selected ? status(selected, setDefect) : null
-  const editor = selected && choice && (
+  const editor = selected && (
     <Card data-testid={id(beside ? 'defect-detail' : 'defect-editor')}>
       <CardHeader><CardTitle className="text-base">Defect detail</CardTitle></CardHeader>
       <CardContent className={beside ? 'space-y-3' : 'grid gap-3 sm:grid-cols-2'}>
@@ -66,14 +70,14 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
           </Select>
         </Field>
         <Field id={id('defect-status')} label="Status">
-          <Select id={id('defect-status')} value={choice.value} onChange={(ev) => choice.onChange(ev.target.value)}>
-            {choice.options.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+          <Select id={id('defect-status')} value={statuses.shown(selected.status)} onChange={(ev) => setDefect({ status: statuses.stored(ev.target.value) })}>
+            {statuses.options.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
           </Select>
         </Field>
         <Field id={id('defect-notes')} label="Notes" className={wide}>
           <Textarea id={id('defect-notes')} rows={beside ? 3 : 2} value={selected.notes ?? ''} onChange={(ev) => setDefect({ notes: ev.target.value || null })} />
         </Field>
-        {editorActions?.(selected, () => setSelectedId(null))}
+        {editorActions?.(selected, () => setSelectedId(null), reload)}
       </CardContent>
     </Card>
   )

@@ -1,6 +1,6 @@
 // The investigation checklist, grouped by section in the order the sections
-// first appear; each point's status and notes are saved with the record. The
-// tool gives the statuses its screen offers and how a section is titled.
+// first appear; each point's status (in the tool's words, `kit.statuses`) and
+// notes are saved with the record. The tool gives how a section is titled.
 import type { ReactNode } from 'react'
 import { CheckCircle2, Circle, Clock } from 'lucide-react'
 import { Card, CardContent, CardHeader } from '../ui/card'
@@ -15,22 +15,20 @@ function StatusIcon({ status }: { status: ItemStatus }) {
   return <Circle aria-hidden="true" className="size-4 text-muted-foreground" />
 }
 
-export interface ItemStatusChoice {
-  /** The stored status as the screen's option. */
-  shown: (s: ItemStatus) => string
-  options: [value: string, label: string][]
-  stored: (shown: string) => ItemStatus
-}
-
-export interface RegisterInvestigationProps<D extends RegisterDetail> extends RegisterTabProps<D> {
-  kit: DefectRegisterKit<D>
-  status: ItemStatusChoice
+/** The tool's own parts of the checklist. */
+export interface InvestigationParts {
   sectionTitle: (section: string, done: number, total: number) => ReactNode
   /** Beside each point's title. */
   itemBadge?: ReactNode
 }
 
-export function RegisterInvestigationTab<D extends RegisterDetail>({ kit, detail, edit, status, sectionTitle, itemBadge }: RegisterInvestigationProps<D>) {
+export interface RegisterInvestigationProps<D extends RegisterDetail> extends RegisterTabProps<D> {
+  kit: DefectRegisterKit<D>
+  parts: InvestigationParts
+}
+
+export function RegisterInvestigationTab<D extends RegisterDetail>({ kit, detail, edit, parts: { sectionTitle, itemBadge } }: RegisterInvestigationProps<D>) {
+  const status = kit.statuses.item
   const items = detail.investigation_items
   const sections: string[] = []
   for (const i of items) if (!sections.includes(i.section)) sections.push(i.section)

@@ -36,12 +36,6 @@ function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total:
   )
 }
 
-export interface StatusChoice {
-  value: string
-  options: [value: string, label: string][]
-  onChange: (value: string) => void
-}
-
 export interface RegisterOverviewProps<D extends RegisterDetail> extends RegisterTabProps<D> {
   kit: DefectRegisterKit<D>
   heading: ReactNode
@@ -51,14 +45,14 @@ export interface RegisterOverviewProps<D extends RegisterDetail> extends Registe
   tiles: [label: string, value: string, tone: string][]
   /** The "Risk summary" card's content. */
   summary: ReactNode
-  status: StatusChoice
   /** The tool's own matter details, between the status and the notes. */
   details?: ReactNode
   /** A panel of the tool's own under the matter details. */
   panel?: ReactNode
 }
 
-export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, heading, detectLabel, links, tiles, summary, status, details, panel }: RegisterOverviewProps<D>) {
+export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, heading, detectLabel, links, tiles, summary, details, panel }: RegisterOverviewProps<D>) {
+  const status = kit.statuses.matter
   const queryClient = useQueryClient()
   const contextKey = [`${kit.mark}-context`, matterId]
   const context = useQuery({ queryKey: contextKey, queryFn: () => kit.api.getMatterContext(matterId), retry: false })
@@ -116,7 +110,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
         <CardHeader><CardTitle className="text-base">Matter details</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
           <Field id={id('status')} label="Status">
-            <Select id={id('status')} value={status.value} onChange={(ev) => status.onChange(ev.target.value)}>
+            <Select id={id('status')} value={status.shown(detail.meta.investigation_status)} onChange={(ev) => { const s = status.stored(ev.target.value); edit((d) => ({ ...d, meta: { ...d.meta, investigation_status: s } })) }}>
               {status.options.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
             </Select>
           </Field>

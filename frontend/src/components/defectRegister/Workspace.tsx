@@ -1,13 +1,17 @@
 // A matter's register: ten sections over the matter's record, kept with the
-// one autosave (1.5 s after the last change). Each tool says how its record
-// is saved, how an action's changes come back (taken over the working copy,
-// or only where no edit waits), how a failed read reads, and which screen
-// each section shows.
+// one autosave (1.5 s after the last change). The tool binds itself in one
+// object: how its record is saved, how an action's changes come back (taken
+// over the working copy, or only where no edit waits), how a failed read
+// reads, its own parts of the checklist and the defect register (which the
+// register draws), and the screens that are its own.
 import { useCallback, type ComponentType, type ReactNode } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../common'
 import ToolWorkspaceFrame, { useToolSection } from '../tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../tool/toolPage'
 import { useStoredDocument, type StoredDocument } from '../tool/useToolDocument'
+import { RegisterDefectsTab, type DefectsParts } from './DefectsTab'
+import { RegisterInvestigationTab, type InvestigationParts } from './InvestigationTab'
 import type { DefectRegisterKit, RegisterTabProps } from './kit'
 import { tabLabels, workspaceTabs, type WorkspaceTab } from './rules'
 import type { RegisterDetail } from './types'
@@ -16,24 +20,29 @@ const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] })
 
 export const detailKey = (kit: DefectRegisterKit, matterId: string) => [kit.toolId, matterId]
 
-export interface RegisterWorkspaceProps<D extends RegisterDetail> {
+export interface RegisterBinding<D extends RegisterDetail> {
   kit: DefectRegisterKit<D>
-  matterId: string
-  save: (d: D) => Promise<D>
+  /** Stores the working copy; `stored` is the copy last read or saved. */
+  save: (d: D, stored: D | undefined) => Promise<D>
   /** After an action: "reload" takes the stored copy over the working copy, "refresh" only where no edit waits. */
   afterAction: 'reload' | 'refresh'
   /** What a read that found nothing or failed shows; null while there is none. */
   loadProblem: (doc: StoredDocument<D>) => ReactNode
-  screens: Record<Exclude<WorkspaceTab, 'guide' | 'archive' | 'export'>, ComponentType<RegisterTabProps<D>>> & {
+  investigation: InvestigationParts
+  defects: DefectsParts
+  screens: Record<Exclude<WorkspaceTab, 'investigation' | 'defects' | 'guide' | 'archive' | 'export'>, ComponentType<RegisterTabProps<D>>> & {
     guide: ComponentType
     archive: ComponentType
     export: ComponentType<{ matterId: string }>
   }
 }
 
-export function RegisterWorkspace<D extends RegisterDetail>({ kit, matterId, save, afterAction, loadProblem, screens }: RegisterWorkspaceProps<D>) {
+export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId }: { binding: RegisterBinding<D>; matterId: string }) {
+  const { kit, afterAction, loadProblem, screens } = binding
+  const queryClient = useQueryClient()
   const tab = useToolSection(matterId, workspaceTabs)
   const read = useCallback(() => kit.api.getDetail(matterId), [kit, matterId])
+  const save = useCallback((d: D) => binding.save(d, queryClient.getQueryData<D>(detailKey(kit, matterId))), [binding, queryClient, kit, matterId])
   const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
   const { value: detail, status, edit } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
@@ -46,6 +55,8 @@ export function RegisterWorkspace<D extends RegisterDetail>({ kit, matterId, sav
   else if (tab === 'guide') body = <screens.guide />
   else if (tab === 'archive') body = <screens.archive />
   else if (tab === 'export') body = <screens.export matterId={matterId} />
+  else if (tab === 'investigation') body = <RegisterInvestigationTab kit={kit} {...props} parts={binding.investigation} />
+  else if (tab === 'defects') body = <RegisterDefectsTab kit={kit} {...props} parts={binding.defects} />
   else {
     const Screen = screens[tab as keyof typeof screens] as ComponentType<RegisterTabProps<D>> | undefined
     body = Screen ? <Screen {...props} /> : <screens.overview {...props} />

@@ -1,10 +1,12 @@
 // What a tool hands the defect register's screens: its id and short mark
 // (query keys, field ids and test ids start with it), its commands, how it
-// searches its archive, its default disclaimer and how it reports a failure.
+// searches its archive, its words over the stored statuses, its default
+// disclaimer and how it reports a failure.
 // The screens are the same for every such tool; the words and panels that are
 // the tool's own come in as props.
 import type { RegisterApi } from './commands'
-import type { ArchiveEntry, ArchiveFilter, RegisterDetail } from './types'
+import type { StatusWords } from './statuses'
+import type { ArchiveEntry, ArchiveFilter, DefectStatus, InvestigationStatus, ItemStatus, RegisterDetail } from './types'
 
 export interface ArchiveViewer {
   profileId: string | null
@@ -18,6 +20,8 @@ export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
   api: RegisterApi<D>
   /** The archive search, as the tool's command takes the viewer. */
   searchArchive: (filter: ArchiveFilter, viewer: ArchiveViewer) => Promise<ArchiveEntry[]>
+  /** How the screens offer the matter's, a checklist point's and a defect's status. */
+  statuses: { matter: StatusWords<InvestigationStatus>; item: StatusWords<ItemStatus>; defect: StatusWords<DefectStatus> }
   /** Shown when the firm left its disclaimer blank. */
   defaultDisclaimer: string
   /** A failed action's toast: its fixed text and the back end's reason. */

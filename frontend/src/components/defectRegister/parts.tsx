@@ -1,12 +1,13 @@
 // Small pieces every register screen uses: the risk badge, the disclaimer
 // (the firm's own text, else the tool's), the tool's settings, links between
-// its tabs and the detection run.
+// its tabs, the detection run and a choice among the matter's defects.
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../common'
+import { Field, Select } from '../ui/input'
 import type { DefectRegisterKit } from './kit'
 import { riskBadgeClass, riskLabel, riskOf } from './rules'
-import type { DetectionResult, RiskLevel } from './types'
+import type { DetectionResult, RegisterDefect, RiskLevel } from './types'
 
 export function RiskBadge({ risk }: { risk: RiskLevel }) {
   return <span className={`inline-flex items-center rounded px-2 py-0.5 text-xs font-medium ${riskBadgeClass[riskOf(risk)]}`}>{riskLabel(risk)}</span>
@@ -35,4 +36,27 @@ export async function runDetection(kit: DefectRegisterKit, matterId: string, rel
   } catch (err) {
     kit.fail('Detection failed', err)
   }
+}
+
+export interface DefectChoiceProps {
+  id: string
+  label: string
+  defects: readonly Pick<RegisterDefect, 'id' | 'title'>[]
+  value: string
+  onChange: (value: string) => void
+  /** The option that names no defect, listed first: [value, label]. */
+  none: [value: string, label: string]
+  className?: string
+}
+
+/** A labelled choice among the matter's defects, each named by its title. */
+export function DefectChoice({ id, label, defects, value, onChange, none, className }: DefectChoiceProps) {
+  return (
+    <Field id={id} label={label} className={className}>
+      <Select id={id} value={value} onChange={(e) => onChange(e.target.value)}>
+        <option value={none[0]}>{none[1]}</option>
+        {defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
+      </Select>
+    </Field>
+  )
 }

@@ -1,10 +1,12 @@
 // The loading and running rules the tool workspaces share: a preview that
-// can be refreshed (only the latest request's answer counts), and export
-// buttons that run one at a time and report the written path.
+// can be refreshed (only the latest request's answer counts), export
+// buttons that run one at a time and report the written path, and a button's
+// action that shows it is busy while it runs.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
 import { downloadFile, downloadsThroughBrowser } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 
 /** Fetches on mounting and on `refresh`; a failure shows nothing, or `failureText` as a message when given. */
 export function usePreviewLoader<T>(fetch: () => Promise<T>, failureText?: string) {
@@ -43,5 +45,25 @@ export function useExportRunner() {
       setBusy(null)
     }
   }, [])
+  return { busy, run }
+}
+
+/**
+ * One button's action: `busy` while it runs; a failure shows the action's
+ * fixed text with the back end's reason (through `fail`, by default the
+ * shared failure toast). What the action itself says on success is its own.
+ */
+export function useBusyAction(fail: (text: string, err: unknown) => void = failToast) {
+  const [busy, setBusy] = useState(false)
+  const run = useCallback(async (failure: string, action: () => Promise<void>) => {
+    setBusy(true)
+    try {
+      await action()
+    } catch (err) {
+      fail(failure, err)
+    } finally {
+      setBusy(false)
+    }
+  }, [fail])
   return { busy, run }
 }

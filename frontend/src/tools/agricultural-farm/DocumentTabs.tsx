@@ -6,15 +6,16 @@ import { useEffect, useState } from 'react'
 import { Link, useSearchParams } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { DefectChoice } from '../../components/defectRegister/parts'
 import { templateView as view, useRegisterTemplates, type TemplateView } from '../../components/defectRegister/documents'
 import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
 import { LivePreviewPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { useBusyAction } from '../../components/tool/toolActions'
 import { dataUrlBase64 } from '../../components/tool/toolPage'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { chooseFile } from '../../lib/fileChooser'
-import { failToast } from '../../lib/failToast'
 import { useSession } from '../../providers/ProfileProvider'
 import { aftApi, type PreviewResult } from './api'
 import { farmKit } from './kit'
@@ -31,8 +32,10 @@ export function GenerateTab({ matterId, detail }: TabProps) {
   const [defectId, setDefectId] = useState('__none__')
   const [draft, setDraft] = useState('')
   const [preview, setPreview] = useState<PreviewResult | null>(null)
-  const [previewing, setPreviewing] = useState(false)
-  const [generating, setGenerating] = useState(false)
+  const previewRun = useBusyAction()
+  const generateRun = useBusyAction()
+  const previewing = previewRun.busy
+  const generating = generateRun.busy
   const template = list.find((t) => t.id === templateId) ?? null
 
   function choose(t: TemplateView) {
@@ -49,30 +52,18 @@ export function GenerateTab({ matterId, detail }: TabProps) {
 
   async function runPreview() {
     if (!template) return
-    setPreviewing(true)
-    try {
-      setPreview(await aftApi.previewDocument(matterId, template.id, draft ? draft : null))
-    } catch (err) {
-      failToast('Preview failed', err)
-    } finally {
-      setPreviewing(false)
-    }
+    await previewRun.run('Preview failed', async () => setPreview(await aftApi.previewDocument(matterId, template.id, draft ? draft : null)))
   }
 
   async function generate() {
     if (!template) return
-    setGenerating(true)
-    try {
+    await generateRun.run('Generate failed', async () => {
       await aftApi.generateDocument({
         matter_id: matterId, template_id: template.id, draft_html: draft ? draft : null,
         defect_id: defectId === '__none__' ? null : defectId, actor_profile_id: session?.profileId ?? null,
       })
       toast.success('Document generated')
-    } catch (err) {
-      failToast('Generate failed', err)
-    } finally {
-      setGenerating(false)
-    }
+    })
   }
 
   return (
@@ -87,12 +78,7 @@ export function GenerateTab({ matterId, detail }: TabProps) {
           <Card>
             <CardContent className="space-y-3 pt-4">
               {detail.defects.length > 0 && (
-                <Field id="aft-gen-defect" label="Link to defect (optional)">
-                  <Select id="aft-gen-defect" value={defectId} onChange={(e) => setDefectId(e.target.value)}>
-                    <option value="__none__">None</option>
-                    {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
-                  </Select>
-                </Field>
+                <DefectChoice id="aft-gen-defect" label="Link to defect (optional)" defects={detail.defects} value={defectId} onChange={setDefectId} none={['__none__', 'None']} />
               )}
               <Field id="aft-gen-draft" label="Draft content">
                 <Textarea id="aft-gen-draft" rows={12} className="font-mono text-sm" value={draft} onChange={(e) => setDraft(e.target.value)} />
@@ -127,7 +113,8 @@ export function TemplatesTab({ matterId }: TabProps) {
   const chosen = (templates.data ?? []).find((t) => t.id === chosenId) ?? null
   const [title, setTitle] = useState('')
   const [uploadCategory, setUploadCategory] = useState('client_advice')
-  const [uploading, setUploading] = useState(false)
+  const uploadRun = useBusyAction()
+  const uploading = uploadRun.busy
 
   async function choose(id: string) {
     setChosenId(id)
@@ -140,8 +127,7 @@ export function TemplatesTab({ matterId }: TabProps) {
 
   async function upload() {
     if (!title.trim()) { toast.error('Enter a title for the firm template'); return }
-    setUploading(true)
-    try {
+    await uploadRun.run('Upload failed', async () => {
       const file = await chooseFile(['docx'])
       if (!file) return
       const r = await aftApi.uploadDocxTemplate(file.name, dataUrlBase64(await file.dataUrl()), title.trim(), uploadCategory)
@@ -149,11 +135,7 @@ export function TemplatesTab({ matterId }: TabProps) {
       setChosenId(r.template.id)
       setTitle('')
       toast.success('Firm template uploaded')
-    } catch (err) {
-      failToast('Upload failed', err)
-    } finally {
-      setUploading(false)
-    }
+    })
   }
 
   return (

@@ -3,7 +3,7 @@
 // saves is taken into the workspace copy too, so a later record save never
 // writes older entitlements back.
 import { useEffect, useState } from 'react'
-import { AlertTriangle, CheckCircle2, Trash2 } from 'lucide-react'
+import { AlertTriangle, CheckCircle2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { Switch } from '../../components/ui/switch'
 import { Button } from '../../components/ui/button'
@@ -11,7 +11,19 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { failToast } from '../../lib/failToast'
 import { aftApi, type AftDetail, type EntitlementValidation, type EntitlementsInfo } from './api'
+import { RowsFieldset, type RowColumn } from './RowsFieldset'
 import { emptyEntitlements, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
+
+const parcelColumns: RowColumn<EntitlementsInfo['lpis_parcels'][number]>[] = [
+  { key: 'parcel_id', label: 'Parcel ID', placeholder: 'Parcel ID', kind: 'text' },
+  { key: 'hectares', label: 'Hectares', placeholder: 'Hectares', kind: 'number' },
+  { key: 'land_use', label: 'Land use', placeholder: 'Land use', kind: 'optional' },
+]
+const entitlementColumns: RowColumn<EntitlementsInfo['bps_entitlements'][number]>[] = [
+  { key: 'payment_id', label: 'Payment ID', placeholder: 'Payment ID', kind: 'text' },
+  { key: 'scheme_year', label: 'Scheme year', placeholder: 'Scheme year', kind: 'text' },
+  { key: 'hectares_claimed', label: 'Hectares claimed', placeholder: 'Ha claimed', kind: 'number' },
+]
 
 export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: (update: (d: AftDetail) => AftDetail) => void }) {
   const [e, setE] = useState<EntitlementsInfo | null>(null)
@@ -86,37 +98,13 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
           </Field>
         </div>
 
-        <fieldset className="space-y-2">
-          <legend className="flex w-full items-center justify-between text-sm font-medium">LPIS parcels</legend>
-          {e.lpis_parcels.map((p, n) => (
-            <div key={n} className="grid gap-2 sm:grid-cols-[1fr_8rem_1fr_auto]" data-testid="aft-parcel">
-              <Input aria-label={`Parcel ID of parcel ${n + 1}`} placeholder="Parcel ID" value={p.parcel_id}
-                onChange={(ev) => set({ lpis_parcels: e.lpis_parcels.map((x, i) => (i === n ? { ...x, parcel_id: ev.target.value } : x)) })} />
-              <Input aria-label={`Hectares of parcel ${n + 1}`} placeholder="Hectares" type="number" step="0.01" value={p.hectares === 0 ? '' : String(p.hectares)}
-                onChange={(ev) => set({ lpis_parcels: e.lpis_parcels.map((x, i) => (i === n ? { ...x, hectares: numberOr0(ev.target.value) } : x)) })} />
-              <Input aria-label={`Land use of parcel ${n + 1}`} placeholder="Land use" value={p.land_use ?? ''}
-                onChange={(ev) => set({ lpis_parcels: e.lpis_parcels.map((x, i) => (i === n ? { ...x, land_use: textOrNull(ev.target.value) } : x)) })} />
-              <Button variant="outline" aria-label={`Remove parcel ${n + 1}`} onClick={() => set({ lpis_parcels: e.lpis_parcels.filter((_, i) => i !== n) })}><Trash2 aria-hidden="true" className="size-4" /></Button>
-            </div>
-          ))}
-          <Button variant="outline" onClick={() => set({ lpis_parcels: [...e.lpis_parcels, { parcel_id: '', hectares: 0, land_use: null }] })}>Add parcel</Button>
-        </fieldset>
+        <RowsFieldset legend="LPIS parcels" legendClassName="flex w-full items-center justify-between text-sm font-medium" noun="parcel" testId="aft-parcel"
+          gridClassName="sm:grid-cols-[1fr_8rem_1fr_auto]" columns={parcelColumns} rows={e.lpis_parcels} onChange={(lpis_parcels) => set({ lpis_parcels })}
+          blank={() => ({ parcel_id: '', hectares: 0, land_use: null })} />
 
-        <fieldset className="space-y-2">
-          <legend className="text-sm font-medium">BPS entitlements</legend>
-          {e.bps_entitlements.map((b, n) => (
-            <div key={n} className="grid gap-2 sm:grid-cols-[1fr_8rem_8rem_auto]" data-testid="aft-entitlement">
-              <Input aria-label={`Payment ID of entitlement ${n + 1}`} placeholder="Payment ID" value={b.payment_id}
-                onChange={(ev) => set({ bps_entitlements: e.bps_entitlements.map((x, i) => (i === n ? { ...x, payment_id: ev.target.value } : x)) })} />
-              <Input aria-label={`Scheme year of entitlement ${n + 1}`} placeholder="Scheme year" value={b.scheme_year}
-                onChange={(ev) => set({ bps_entitlements: e.bps_entitlements.map((x, i) => (i === n ? { ...x, scheme_year: ev.target.value } : x)) })} />
-              <Input aria-label={`Hectares claimed of entitlement ${n + 1}`} placeholder="Ha claimed" type="number" step="0.01" value={b.hectares_claimed === 0 ? '' : String(b.hectares_claimed)}
-                onChange={(ev) => set({ bps_entitlements: e.bps_entitlements.map((x, i) => (i === n ? { ...x, hectares_claimed: numberOr0(ev.target.value) } : x)) })} />
-              <Button variant="outline" aria-label={`Remove entitlement ${n + 1}`} onClick={() => set({ bps_entitlements: e.bps_entitlements.filter((_, i) => i !== n) })}><Trash2 aria-hidden="true" className="size-4" /></Button>
-            </div>
-          ))}
-          <Button variant="outline" onClick={() => set({ bps_entitlements: [...e.bps_entitlements, { payment_id: '', scheme_year: NEW_SCHEME_YEAR, hectares_claimed: 0 }] })}>Add entitlement</Button>
-        </fieldset>
+        <RowsFieldset legend="BPS entitlements" legendClassName="text-sm font-medium" noun="entitlement" testId="aft-entitlement"
+          gridClassName="sm:grid-cols-[1fr_8rem_8rem_auto]" columns={entitlementColumns} rows={e.bps_entitlements} onChange={(bps_entitlements) => set({ bps_entitlements })}
+          blank={() => ({ payment_id: '', scheme_year: NEW_SCHEME_YEAR, hectares_claimed: 0 })} />
 
         <div className="grid gap-3 sm:grid-cols-2">
           <Field id="aft-sfp" label="Single Farm Payment ref">

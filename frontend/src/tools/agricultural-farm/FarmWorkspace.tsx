@@ -5,27 +5,23 @@
 // matter's record. The record is kept with the one autosave (1.5 s after
 // the last change): the defects added or changed since the last save are
 // stored first, then the record, and "saved" shows only once both went
-// through.
-import { useCallback } from 'react'
-import { useQueryClient } from '@tanstack/react-query'
-import { detailKey, RegisterWorkspace } from '../../components/defectRegister/Workspace'
+// through. Each defect is drawn with its risk's colour, the editor beside the
+// list; a checklist section is titled with its count done.
+import type { RegisterBinding } from '../../components/defectRegister/Workspace'
+import { RegisterWorkspace } from '../../components/defectRegister/Workspace'
+import { Badge } from '../../components/ui/badge'
+import { CardTitle } from '../../components/ui/card'
 import type { StoredDocument } from '../../components/tool/useToolDocument'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { aftApi, type AftDetail } from './api'
-import { DefectsTab } from './DefectsTab'
+import { DefectItem } from './DefectItem'
 import { GenerateTab, TemplatesTab } from './DocumentTabs'
 import { ArchiveTab, ExportTab, GuideTab } from './GuideArchiveExport'
-import { InvestigationTab } from './InvestigationTab'
 import { farmKit } from './kit'
 import { OverviewTab } from './OverviewTab'
 import { ResolverTab } from './ResolverTab'
-import { changedDefects } from './rules'
+import { changedDefects, newDefect, sectionLabel } from './rules'
 import { ScenariosTab } from './ScenariosTab'
-
-const screens = {
-  overview: OverviewTab, investigation: InvestigationTab, defects: DefectsTab, resolver: ResolverTab, scenarios: ScenariosTab,
-  generate: GenerateTab, templates: TemplatesTab, guide: GuideTab, archive: ArchiveTab, export: ExportTab,
-}
 
 function loadProblem(doc: StoredDocument<AftDetail>) {
   if (doc.loadError && !doc.value) return <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">Failed to load</p>
@@ -33,12 +29,24 @@ function loadProblem(doc: StoredDocument<AftDetail>) {
   return null
 }
 
-export default function FarmWorkspace({ matterId }: WorkspaceProps) {
-  const queryClient = useQueryClient()
-  const save = useCallback(async (d: AftDetail) => {
-    const stored = queryClient.getQueryData<AftDetail>(detailKey(farmKit, matterId))
+const farm: RegisterBinding<AftDetail> = {
+  kit: farmKit,
+  async save(d, stored) {
     for (const defect of changedDefects(stored?.defects ?? [], d.defects)) await aftApi.saveDefect(defect)
     return aftApi.saveDetail(d)
-  }, [queryClient, matterId])
-  return <RegisterWorkspace kit={farmKit} matterId={matterId} save={save} afterAction="reload" loadProblem={loadProblem} screens={screens} />
+  },
+  afterAction: 'reload',
+  loadProblem,
+  investigation: {
+    sectionTitle: (section, done, total) => <CardTitle className="flex justify-between text-base"><span>{sectionLabel(section)}</span><Badge variant="outline">{done}/{total}</Badge></CardTitle>,
+  },
+  defects: { newDefect, layout: 'beside', item: (d, selected, choose) => <DefectItem d={d} selected={selected} choose={choose} /> },
+  screens: {
+    overview: OverviewTab, resolver: ResolverTab, scenarios: ScenariosTab, generate: GenerateTab, templates: TemplatesTab,
+    guide: GuideTab, archive: ArchiveTab, export: ExportTab,
+  },
+}
+
+export default function FarmWorkspace({ matterId }: WorkspaceProps) {
+  return <RegisterWorkspace binding={farm} matterId={matterId} />
 }

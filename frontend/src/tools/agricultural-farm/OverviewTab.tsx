@@ -7,7 +7,7 @@ import { CardContent } from '../../components/ui/card'
 import { EntitlementsPanel } from './EntitlementsPanel'
 import { farmKit } from './kit'
 import { RiskBadge } from './parts'
-import { counts, matterStatuses, riskLevels, shownMatterStatus, storedMatterStatus, type MatterShown } from './rules'
+import { counts, riskLevels } from './rules'
 import type { TabProps } from './tabs'
 
 export function OverviewTab(props: TabProps) {
@@ -31,11 +31,6 @@ export function OverviewTab(props: TabProps) {
           {riskLevels.map(([r]) => <span key={r} className="flex items-center gap-1"><RiskBadge risk={r} /> {c.byRisk[r]}</span>)}
         </CardContent>
       }
-      status={{
-        value: shownMatterStatus(detail.meta.investigation_status),
-        options: matterStatuses.map(([v, l]) => [v, l]),
-        onChange: (v) => { const s = storedMatterStatus(v as MatterShown); edit((d) => ({ ...d, meta: { ...d.meta, investigation_status: s } })) },
-      }}
       panel={<EntitlementsPanel matterId={matterId} edit={edit} />}
     />
   )

@@ -1,15 +1,17 @@
 // The farm tool on the defect register's screens: its id and mark, its
-// commands and its archive search as the signed-in viewer asks it.
+// commands, its archive search as the signed-in viewer asks it and its own
+// words over the stored statuses.
 import type { DefectRegisterKit } from '../../components/defectRegister/kit'
 import { failToast } from '../../lib/failToast'
 import { aftApi, type AftDetail } from './api'
-import { DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
+import { DEFAULT_DISCLAIMER, statusWords, TOOL_ID } from './rules'
 
 export const farmKit: DefectRegisterKit<AftDetail> = {
   toolId: TOOL_ID,
   mark: 'aft',
   api: aftApi,
   searchArchive: (filter, viewer) => aftApi.searchArchive(filter, viewer.profileId, viewer.isMaster),
+  statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: failToast,
 }

@@ -5,6 +5,7 @@ import { format as formatDate, isValid, parseISO } from 'date-fns'
 import { newId } from '../../lib/ids'
 import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import type { Strategy } from '../../components/defectRegister/resolver'
+import { screenStatuses } from '../../components/defectRegister/statuses'
 import type { AftDetail, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationStatus, ItemStatus, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
 
 export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
@@ -58,49 +59,27 @@ export const templateCategories: { id: string; label: string }[] = [
 ]
 export const categoryLabel = (c: string) => templateCategories.find((x) => x.id === c)?.label ?? c.replace(/_/g, ' ')
 
-// ---- the matter's status
-export type MatterShown = 'draft' | 'investigating' | 'resolving' | 'review' | 'complete'
-export const matterStatuses: [MatterShown, string, InvestigationStatus][] = [
-  ['draft', 'Draft', 'not_started'], ['investigating', 'Investigating', 'in_progress'], ['resolving', 'Resolving', 'in_progress'],
-  ['review', 'Review', 'under_review'], ['complete', 'Complete', 'resolved'],
-]
-export function shownMatterStatus(s: InvestigationStatus): MatterShown {
-  if (s === 'in_progress' || s === 'awaiting_documents') return 'investigating'
-  if (s === 'under_review') return 'review'
-  if (s === 'resolved') return 'complete'
-  if (s === 'escalated') return 'resolving'
-  return 'draft'
+// ---- the screens' own status words over the stored values
+// The matter's status, a checklist point's and a defect's: each row is
+// [option, label, the status it stores], then which option each stored status
+// shows as (a "Blocked" point is stored as pending and shows as pending again).
+export const statusWords = {
+  matter: screenStatuses<'draft' | 'investigating' | 'resolving' | 'review' | 'complete', InvestigationStatus>([
+    ['draft', 'Draft', 'not_started'], ['investigating', 'Investigating', 'in_progress'], ['resolving', 'Resolving', 'in_progress'],
+    ['review', 'Review', 'under_review'], ['complete', 'Complete', 'resolved'],
+  ], { in_progress: 'investigating', awaiting_documents: 'investigating', under_review: 'review', resolved: 'complete', escalated: 'resolving' }, 'draft'),
+  item: screenStatuses<'pending' | 'in_progress' | 'complete' | 'na' | 'blocked', ItemStatus>([
+    ['pending', 'Pending', 'pending'], ['in_progress', 'In progress', 'in_progress'], ['complete', 'Complete', 'clear'],
+    ['na', 'N/A', 'not_applicable'], ['blocked', 'Blocked', 'pending'],
+  ], { in_progress: 'in_progress', issue_found: 'in_progress', clear: 'complete', not_applicable: 'na' }, 'pending'),
+  defect: screenStatuses<'open' | 'investigating' | 'resolved' | 'accepted' | 'waived', DefectStatus>([
+    ['open', 'Open', 'open'], ['investigating', 'Investigating', 'investigating'], ['resolved', 'Resolved', 'resolved'],
+    ['accepted', 'Accepted', 'resolved'], ['waived', 'Waived', 'waived'],
+  ], { investigating: 'investigating', proposed_resolution: 'investigating', escalated: 'investigating', resolved: 'resolved', waived: 'waived' }, 'open'),
 }
-export const storedMatterStatus = (s: MatterShown): InvestigationStatus => matterStatuses.find(([v]) => v === s)?.[2] ?? 'not_started'
-
-// ---- a checklist item's status
-export type ItemShown = 'pending' | 'in_progress' | 'complete' | 'na' | 'blocked'
-export const itemStatuses: [ItemShown, string, ItemStatus][] = [
-  ['pending', 'Pending', 'pending'], ['in_progress', 'In progress', 'in_progress'], ['complete', 'Complete', 'clear'],
-  ['na', 'N/A', 'not_applicable'], ['blocked', 'Blocked', 'pending'],
-]
-export function shownItemStatus(s: ItemStatus): ItemShown {
-  if (s === 'in_progress' || s === 'issue_found') return 'in_progress'
-  if (s === 'clear') return 'complete'
-  if (s === 'not_applicable') return 'na'
-  return 'pending'
-}
-export const storedItemStatus = (s: ItemShown): ItemStatus => itemStatuses.find(([v]) => v === s)?.[2] ?? 'pending'
-
-// ---- a defect's status
-export type DefectShown = 'open' | 'investigating' | 'resolved' | 'accepted' | 'waived'
-export const defectStatuses: [DefectShown, string, DefectStatus][] = [
-  ['open', 'Open', 'open'], ['investigating', 'Investigating', 'investigating'], ['resolved', 'Resolved', 'resolved'],
-  ['accepted', 'Accepted', 'resolved'], ['waived', 'Waived', 'waived'],
-]
-export function shownDefectStatus(s: DefectStatus): DefectShown {
-  if (s === 'investigating' || s === 'proposed_resolution' || s === 'escalated') return 'investigating'
-  if (s === 'resolved') return 'resolved'
-  if (s === 'waived') return 'waived'
-  return 'open'
-}
-export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) => v === shownDefectStatus(s))?.[1] ?? 'Open'
-export const storedDefectStatus = (s: DefectShown): DefectStatus => defectStatuses.find(([v]) => v === s)?.[2] ?? 'open'
+export const { shown: shownMatterStatus, stored: storedMatterStatus } = statusWords.matter
+export const { shown: shownItemStatus, stored: storedItemStatus } = statusWords.item
+export const { shown: shownDefectStatus, stored: storedDefectStatus, label: defectStatusLabel } = statusWords.defect
 
 // ---- risk
 export const riskCardClass: Record<RiskLevel, string> = {

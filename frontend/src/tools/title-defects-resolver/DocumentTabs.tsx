@@ -5,16 +5,18 @@
 import { useEffect, useMemo, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
+import { DefectChoice } from '../../components/defectRegister/parts'
 import { useRegisterTemplates } from '../../components/defectRegister/documents'
 import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
 import { useDocumentPreview } from '../../components/tool/documents'
+import { useBusyAction } from '../../components/tool/toolActions'
 import { LivePreviewPanel } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Field, Select, Textarea } from '../../components/ui/input'
 import { useSession } from '../../providers/ProfileProvider'
 import { tdrApi } from './api'
-import { failToast, tdrKit } from './kit'
+import { tdrKit } from './kit'
 import { categoryLabel, templateCategories } from './rules'
 import type { TabProps } from './tabs'
 
@@ -26,7 +28,7 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
   const [templateId, setTemplateId] = useState(params.get('template') ?? '')
   const [defectId, setDefectId] = useState('')
   const [draft, setDraft] = useState<string | null>(null)
-  const [generating, setGenerating] = useState(false)
+  const { busy: generating, run: runBusy } = useBusyAction(tdrKit.fail)
   const template = list.find((t) => t.id === templateId) ?? null
   useEffect(() => { if (!templateId && list.length) setTemplateId(list[0].id) }, [list, templateId])
   // A newly chosen template starts its draft from its own text.
@@ -40,16 +42,11 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
 
   async function generate() {
     if (!template) return
-    setGenerating(true)
-    try {
+    await runBusy('Generation failed', async () => {
       await tdrApi.generateDocument({ matter_id: matterId, template_id: template.id, draft_html: draft, actor_profile_id: session?.profileId ?? null })
       await reload()
       toast.success('Document generated')
-    } catch (err) {
-      failToast(err, 'Generation failed')
-    } finally {
-      setGenerating(false)
-    }
+    })
   }
 
   return (
@@ -62,12 +59,7 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
               {list.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
             </Select>
           </Field>
-          <Field id="tdr-gen-defect" label="Link to defect (optional)">
-            <Select id="tdr-gen-defect" value={defectId} onChange={(e) => setDefectId(e.target.value)}>
-              <option value="">None</option>
-              {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
-            </Select>
-          </Field>
+          <DefectChoice id="tdr-gen-defect" label="Link to defect (optional)" defects={detail.defects} value={defectId} onChange={setDefectId} none={['', 'None']} />
           <Field id="tdr-gen-draft" label="Draft content" className="sm:col-span-2">
             <Textarea id="tdr-gen-draft" rows={10} className="font-mono text-sm" value={draft ?? ''} onChange={(e) => setDraft(e.target.value)} />
           </Field>

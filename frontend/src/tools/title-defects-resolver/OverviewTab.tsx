@@ -7,9 +7,8 @@ import { useRegisterSettings } from '../../components/defectRegister/parts'
 import { CardContent } from '../../components/ui/card'
 import { Switch } from '../../components/ui/switch'
 import { useMatterRecord } from '../../lib/matterQueries'
-import type { InvestigationStatus } from './api'
 import { failToast, tdrKit } from './kit'
-import { evaluate, matterStatuses } from './rules'
+import { evaluate } from './rules'
 import type { TabProps } from './tabs'
 
 function AutoDetectSwitch() {
@@ -32,7 +31,7 @@ function AutoDetectSwitch() {
 }
 
 export function OverviewTab(props: TabProps) {
-  const { matterId, detail, edit } = props
+  const { matterId, detail } = props
   const matter = useMatterRecord(matterId).data
   const e = evaluate(detail)
   const address = matter?.case_profile?.property_address
@@ -68,11 +67,6 @@ export function OverviewTab(props: TabProps) {
           )}
         </CardContent>
       }
-      status={{
-        value: detail.meta.investigation_status,
-        options: matterStatuses,
-        onChange: (v) => { const s = v as InvestigationStatus; edit((d) => ({ ...d, meta: { ...d.meta, investigation_status: s } })) },
-      }}
       details={<>
         <AutoDetectSwitch />
         <p className="text-sm sm:col-span-2"><span className="text-muted-foreground">Property address</span> {address || '—'}</p>

@@ -3,11 +3,13 @@
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { DefectChoice } from '../../components/defectRegister/parts'
+import { useBusyAction } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { tdrApi, type ScenarioResult } from './api'
-import { failToast } from './kit'
+import { tdrKit } from './kit'
 import { RiskBadge } from './parts'
 import { scenarioFromForm, strategies } from './rules'
 import type { TabProps } from './tabs'
@@ -19,22 +21,17 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
   const [strategy, setStrategy] = useState('indemnity')
   const [delay, setDelay] = useState('')
   const [cost, setCost] = useState('')
-  const [running, setRunning] = useState(false)
+  const { busy: running, run: runBusy } = useBusyAction(tdrKit.fail)
   const [result, setResult] = useState<ScenarioResult | null>(null)
 
   async function run() {
     const defect = detail.defects.find((d) => d.id === defectId)
     if (!defect) { toast.error('Select a defect'); return }
-    setRunning(true)
-    try {
+    await runBusy('Scenario analysis failed', async () => {
       const scenario = await tdrApi.saveScenario(scenarioFromForm(matterId, defect, strategy, delay, cost))
       setResult(await tdrApi.runScenario(scenario.id))
       await queryClient.invalidateQueries({ queryKey: ['tdr-scenarios', matterId] })
-    } catch (err) {
-      failToast(err, 'Scenario analysis failed')
-    } finally {
-      setRunning(false)
-    }
+    })
   }
 
   return (
@@ -43,12 +40,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
       <Card>
         <CardHeader><CardTitle className="text-base">What-if analyser</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
-          <Field id="tdr-sc-defect" label="Defect">
-            <Select id="tdr-sc-defect" value={defectId} onChange={(e) => setDefectId(e.target.value)}>
-              <option value="">Select a defect</option>
-              {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
-            </Select>
-          </Field>
+          <DefectChoice id="tdr-sc-defect" label="Defect" defects={detail.defects} value={defectId} onChange={setDefectId} none={['', 'Select a defect']} />
           <Field id="tdr-sc-strategy" label="Resolution strategy">
             <Select id="tdr-sc-strategy" value={strategy} onChange={(e) => setStrategy(e.target.value)}>{strategies.map(([v, l]) => <option key={v} value={v}>{l}</option>)}</Select>
           </Field>

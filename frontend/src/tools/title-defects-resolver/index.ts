@@ -13,11 +13,14 @@ export default defineTool({
   order: 19,
   nav: { group: 'conveyancing', order: 8 },
   enablement: { defaultOn: true, order: 8 },
-  subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
+  // What the tool adds to a matter: its workspace and sub-pages, and
+  // generation in the matter's document room.
   workspace: () => import('./TdrWorkspace'),
+  subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
+  documentRoomGenerator: { label: 'Title Defects Resolver', order: 2, load: () => import('./roomGenerator') },
+  // The firm's pages of the tool.
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Title Defects & Investigation Resolver is disabled in Settings → Tools.' },
   hubPanel: { load: () => import('./RiskCard'), card: true },
-  documentRoomGenerator: { label: 'Title Defects Resolver', order: 2, load: () => import('./roomGenerator') },
   firmTemplateScope: { label: 'Title Defects', order: 5 },
 })

@@ -1,10 +1,11 @@
 // The title defects resolver on the defect register's screens: its id and
-// mark, its commands, and a failure shown as the back end's own text.
+// mark, its commands, the stored statuses offered as they are, and a failure
+// shown as the back end's own text.
 import type { DefectRegisterKit } from '../../components/defectRegister/kit'
 import { tdrApi, type TdrDetail } from './api'
 import { toast } from 'sonner'
 import { errorText } from '../../lib/errorText'
-import { DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
+import { DEFAULT_DISCLAIMER, statusWords, TOOL_ID } from './rules'
 
 export const tdrKit: DefectRegisterKit<TdrDetail> = {
   toolId: TOOL_ID,
@@ -12,6 +13,7 @@ export const tdrKit: DefectRegisterKit<TdrDetail> = {
   api: tdrApi,
   // The archive answers for the back end's signed-in session; it takes no viewer.
   searchArchive: (filter) => tdrApi.searchArchive(filter),
+  statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: (text, err) => failToast(err, text),
 }

@@ -2,6 +2,7 @@
 // summary it computes itself, what a save sends, and the scenario a form
 // describes.
 import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
+import { plainStatuses } from '../../components/defectRegister/statuses'
 import { newId } from '../../lib/ids'
 import type { DefectStatus, InvestigationStatus, ItemStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
 
@@ -24,6 +25,9 @@ export const matterStatuses: [InvestigationStatus, string][] = [
   ['not_started', 'Draft'], ['in_progress', 'Investigating'], ['awaiting_documents', 'Awaiting documents'],
   ['under_review', 'Review'], ['escalated', 'Resolving'], ['resolved', 'Complete'],
 ]
+
+/** The matter's, a checklist point's and a defect's status, offered as stored. */
+export const statusWords = { matter: plainStatuses(matterStatuses), item: plainStatuses(itemStatuses), defect: plainStatuses(defectStatuses) }
 
 export const strategies: [string, string][] = [
   ['indemnity', 'Indemnity'], ['insurance', 'Title insurance'], ['rectification', 'Rectification deed'],

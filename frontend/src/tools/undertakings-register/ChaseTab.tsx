@@ -2,12 +2,13 @@
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { useBusyAction } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { urApi } from './api'
 import { chaseTypeOptions, todayUtc } from './model'
-import { failToast, urKeys, useUr } from './UrContext'
+import { urKeys, useUr } from './UrContext'
 
 export default function ChaseTab() {
   const { matterId, detail } = useUr()
@@ -18,21 +19,16 @@ export default function ChaseTab() {
   const [sentTo, setSentTo] = useState('')
   const [date, setDate] = useState(todayUtc())
   const [notes, setNotes] = useState('')
-  const [saving, setSaving] = useState(false)
+  const { busy: saving, run } = useBusyAction()
 
   async function submit() {
-    setSaving(true)
-    try {
+    await run('Failed to log chase', async () => {
       await urApi.logChase({ matterId, undertakingId: undertakingId || null, chaseType: type, notes: notes.trim() || null, sentTo: sentTo.trim() || null, sentAt: date || null })
       setNotes('')
       setSentTo('')
       await queryClient.invalidateQueries({ queryKey: urKeys.chase(matterId) })
       toast.success('Chase logged')
-    } catch (err) {
-      failToast('Failed to log chase', err)
-    } finally {
-      setSaving(false)
-    }
+    })
   }
 
   return (

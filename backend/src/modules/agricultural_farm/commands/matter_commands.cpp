@@ -12,44 +12,6 @@
 namespace tb::farm {
 namespace {
 
-// The farm's store under the register's names.
-struct AftCommands {
-    static constexpr const char* prefix = "aft";
-    static constexpr auto get_settings = &get_aft_settings;
-    static constexpr auto save_settings = &save_aft_settings;
-    static constexpr auto load_detail = &load_aft_detail;
-    static constexpr auto save_detail = &save_aft_detail;
-    static constexpr auto announce_detail = &announce_aft_detail;
-    static constexpr auto announce = &announce_aft_change;
-    static constexpr auto load_sample = &load_aft_sample;
-    static constexpr auto save_version = &save_aft_version;
-    static constexpr auto list_versions = &list_aft_versions;
-    // A checklist item or defect saved for a matter first sets up the
-    // matter's farm record.
-    static constexpr auto set_up = &ensure_aft_meta;
-    static constexpr bool item_checks_matter_first = true;
-    static constexpr auto assemble = &assemble_aft_detail;
-    static constexpr auto list_items = &list_aft_investigation_items;
-    static constexpr auto upsert_item = &upsert_aft_investigation_item;
-    static constexpr auto get_defect = &get_aft_defect;
-    static constexpr auto store_defect = &store_aft_defect;
-    static constexpr auto list_defects = &list_aft_defects;
-    static constexpr auto defect_matter = &aft_defect_matter;
-    static constexpr auto delete_defect = &delete_aft_defect;
-    static constexpr auto list_events = &list_aft_defect_events;
-    static constexpr auto upsert_resolution = &upsert_aft_resolution;
-    static constexpr auto resolution_pack = &get_aft_resolution_pack;
-    static constexpr auto list_library = &list_aft_common_library;
-    static constexpr auto list_scenarios = &list_aft_scenarios;
-    static constexpr auto save_scenario = &save_aft_scenario;
-    static constexpr auto run_scenario = &run_aft_scenario;
-    static constexpr auto delete_scenario = &delete_aft_scenario;
-    static constexpr auto matter_context = &get_aft_matter_context;
-    static constexpr auto apply_context = &apply_aft_context;
-    static constexpr auto run_detection = &run_aft_detection;
-    static constexpr bool scenario_save_announces = false;
-};
-
 // ---- entitlements
 
 Result<EntitlementsInfo> aft_get_entitlements(AppState& state, std::string matter_id) {
@@ -100,7 +62,8 @@ Result<PushResult> aft_push_special_condition(AppState& state, std::string matte
 }  // namespace
 
 TB_COMMANDS(agricultural_farm) {
-    defect_register::CommandTable<AftCommands>::register_in(reg);
+    defect_register::CommandTable<AftRegister, &announce_aft_detail, &announce_aft_change, &load_aft_sample,
+                                  &run_aft_detection>::register_in(reg);
     reg.command("aft_get_entitlements", aft_get_entitlements, "matterId");
     reg.command("aft_save_entitlements", aft_save_entitlements, "matterId", "entitlements");
     reg.command("aft_validate_entitlements", aft_validate_entitlements, "matterId");

@@ -1,7 +1,7 @@
-// The farm's part of the matter detail (its entitlements, kept in the meta
-// row's data document, and its recent documents and suggestions), the
-// detail's load and save through the defect register's, the entitlements
-// alone, and versions.
+// The farm's parts of the defect register (its texts, its catalogue, its
+// part of the matter detail: the entitlements, kept in the meta row's data
+// document, and its recent documents and suggestions), the one place the
+// register is compiled for the farm, and the entitlements alone.
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -11,13 +11,11 @@
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/defect_register/detail_impl.hpp"
+#include "services/defect_register/register_impl.hpp"
 
 namespace tb::farm {
 
 namespace {
-
-const defect_register::Tables kTables{"aft"};
 
 // The data document as stored. A text that does not read as a JSON object is
 // reported and read as empty, and it is kept: saving over it fails (`Data`
@@ -118,15 +116,26 @@ Result<std::vector<AftRecentDocument>> recent_documents(db::Connection& c, const
 
 
 
-struct AftDetail {
-    using Detail = AftMatterDetail;
-    using Summary = AftSummary;
-    static const defect_register::Tables& tables() { return kTables; }
-    static constexpr const char* tool_id = kToolId;
-    static constexpr const char* catalog_version = kCatalogVersion;
+}  // namespace
 
-    static const std::vector<ItemDefinition>& catalogue() { return investigation_catalogue(); }
-    static Result<AftSettings> settings(db::Connection& c) { return get_aft_settings(c); }
+struct AftBinding {
+    static constexpr defect_register::RegisterTexts texts{
+        "aft", kToolId, kCatalogVersion,
+        "This tool assists with farm transaction preparation and drafting only. Tax relief eligibility must be "
+        "verified with Revenue. All outputs must be reviewed by a qualified solicitor. Generated content does not "
+        "constitute legal or tax advice."};
+    // Whatever is saved for a matter (a checklist item, a defect, a scenario)
+    // first sets up the matter's farm record; a saved scenario is not
+    // announced; a resolution cures a live defect; the versions of a matter
+    // that does not exist are refused.
+    static constexpr defect_register::RegisterRules rules{.resolution_needs_live_defect = true,
+                                                          .item_checks_matter_first = true,
+                                                          .scenario_sets_up_matter = true,
+                                                          .versions_check_matter = true};
+    // A defect is written as it is.
+    static Result<void> prepare_defect(db::Connection&, FarmTrans&) { return {}; }
+    static void after_defect_stored(db::Connection&, const FarmTrans&) {}
+
     static Result<std::vector<AftRecentDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return farm::recent_documents(c, matter_id);
     }
@@ -149,53 +158,34 @@ struct AftDetail {
         return std::move(data.doc);
     }
     static Result<void> save_rest(db::Connection&, const AftMatterDetail&) { return {}; }
+
+    static const std::vector<ItemDefinition>& catalogue() { return investigation_catalogue(); }
+    static const std::vector<defect_register::DetectionRule>& finding_rules() { return search_defect_map(); }
+    static std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std::string_view key,
+                                                          DefectSource source,
+                                                          const std::optional<std::string>& finding_id) {
+        return new_defect_from_definition(matter_id, key, source, finding_id);
+    }
 };
 
-using Store = defect_register::DetailStore<AftDetail>;
-
-}  // namespace
-
-Result<defect_register::MetaRow> ensure_aft_meta(db::Connection& c, const std::string& matter_id) {
-    return Store::ensure(c, matter_id);
-}
-
-Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::string& matter_id) {
-    return Store::load(c, matter_id);
-}
-
-Result<AftMatterDetail> assemble_aft_detail(db::Connection& c, const std::string& matter_id,
-                                            const defect_register::MetaRow& row) {
-    return Store::assemble(c, matter_id, row);
-}
-
-Result<AftMatterDetail> save_aft_detail(db::Connection& c, const AftMatterDetail& d) { return Store::save(c, d); }
-
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(defect_register::MetaRow row, Store::ensure(c, matter_id));
+    TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
     return entitlements_of(matter_id, parse_data(matter_id, row.data_json).doc);
 }
 
 Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
                                               const EntitlementsInfo& e) {
-    TB_TRY(defect_register::MetaRow row, Store::ensure(c, matter_id));
+    TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
     Data data = parse_data(matter_id, row.data_json);
     TB_TRY_VOID(require_usable(data, matter_id));
     keep_unreadable_entitlements(data.doc);
     data.doc["entitlements"] = json::to_value(e);
     row.data_json.clear();
     json::write_value(row.data_json, data.doc);
-    TB_TRY(row, defect_register::write_meta_row(c, kTables, matter_id, std::move(row)));
-    return Store::assemble(c, matter_id, row);
-}
-
-Result<AftVersion> save_aft_version(db::Connection& c, const std::string& matter_id, const std::string& label) {
-    TB_TRY(AftMatterDetail d, load_aft_detail(c, matter_id));
-    return defect_register::insert_version<AftVersion>(c, kTables, matter_id, label, json::to_text(d));
-}
-
-Result<std::vector<AftVersion>> list_aft_versions(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
-    return defect_register::list_versions<AftVersion>(c, kTables, matter_id);
+    TB_TRY(row, defect_register::write_meta_row(c, AftRegister::tables(), matter_id, std::move(row)));
+    return AftRegister::assemble_detail(c, matter_id, row);
 }
 
 }  // namespace tb::farm
+
+template struct tb::defect_register::Register<tb::farm::AftTool, tb::farm::AftBinding>;

@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/seed_libraries.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/agricultural_farm/db/documents_store.hpp"
 
 namespace tb::farm {
 

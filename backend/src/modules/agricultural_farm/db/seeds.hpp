@@ -1,17 +1,8 @@
 #pragma once
 // The rows the tool needs from the first start: its settings row and its
 // built-in libraries, each written only when missing.
-#include <string_view>
-
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-
-// The catalogues of built-in texts the seeding writes into its library rows
-// (db/seed_texts.hpp); the tool registers their sources.
-namespace tb::db::catalogue {
-inline constexpr std::string_view farm_templates = "aft_templates";  // aft_templates
-inline constexpr std::string_view farm_library = "aft_library";  // aft_common_library
-}  // namespace tb::db::catalogue
 
 namespace tb::farm {
 

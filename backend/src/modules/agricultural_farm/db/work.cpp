@@ -8,7 +8,6 @@
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/defect_register/context_impl.hpp"
 #include "services/defect_register/findings.hpp"
 #include "services/defect_register/pushes.hpp"
 #include "services/defect_register/rows_impl.hpp"
@@ -51,33 +50,12 @@ bool answered_requisition(db::Connection& c, const std::string& matter_id, const
 
 }  // namespace
 
-Result<std::vector<MatterContextImport>> get_aft_matter_context(db::Connection& c, const std::string& matter_id) {
-    return defect_register::gather_context<MatterContextImport>(c, matter_id);
-}
-
-Result<AftMatterDetail> apply_aft_context(db::Connection& c, const std::string& matter_id,
-                                          const MatterContextImport& import) {
-    TB_TRY(AftMatterDetail d, load_aft_detail(c, matter_id));
-    auto build = [&](std::string_view key, const ImportedFinding& f) {
-        return new_defect_from_definition(matter_id, key, DefectSource::context_import, f.finding_id);
-    };
-    auto save_defect = [&](const FarmTrans& defect) { return upsert_aft_defect(c, defect); };
-    auto save_item = [&](const InvestigationItem& item) { return upsert_aft_investigation_item(c, item); };
-    TB_TRY_VOID(defect_register::apply_import(import, search_defect_map(), d.defects, d.investigation_items, build,
-                                              save_defect, save_item));
-    if (d.meta.investigation_status == InvestigationStatus::not_started) {
-        d.meta.investigation_status = InvestigationStatus::in_progress;
-        TB_TRY_VOID(save_aft_detail(c, d));
-    }
-    return load_aft_detail(c, matter_id);
-}
-
 Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id) {
     TB_TRY(AftSettings settings, get_aft_settings(c));
     if (!settings.auto_detect_enabled) return DetectionResult{{}, {}, {"Auto-detect is disabled in settings"}};
-    TB_TRY_VOID(ensure_aft_meta(c, matter_id));
-    TB_TRY(auto items, list_aft_investigation_items(c, matter_id));
-    TB_TRY(auto defects, list_aft_defects(c, matter_id));
+    TB_TRY_VOID(AftRegister::ensure_meta(c, matter_id));
+    TB_TRY(auto items, AftRegister::list_items(c, matter_id));
+    TB_TRY(auto defects, AftRegister::list_defects(c, matter_id));
     // A searches tool that holds nothing, or whose data cannot be read,
     // offers no findings; detection works with what there is.
     std::vector<defect_register::Finding> findings;
@@ -94,15 +72,15 @@ Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& 
     };
     DetectionResult result = defect_register::detect_defects<DetectionResult>(findings, search_defect_map(), defects,
                                                                               items, build, known, unmapped);
-    for (const auto& item : result.updated_items) TB_TRY_VOID(upsert_aft_investigation_item(c, item));
-    for (const auto& defect : result.new_defects) TB_TRY_VOID(upsert_aft_defect(c, defect));
+    for (const auto& item : result.updated_items) TB_TRY_VOID(AftRegister::upsert_item(c, item));
+    for (const auto& defect : result.new_defects) TB_TRY_VOID(AftRegister::upsert_defect(c, defect));
     return result;
 }
 
 Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& matter_id,
                                           const std::string& defect_id, SyncEventSink& sink) {
     TB_TRY(FarmTrans d, defect_in_matter(c, matter_id, defect_id));
-    TB_TRY(auto resolutions, list_aft_resolutions(c, defect_id));
+    TB_TRY(auto resolutions, AftRegister::list_resolutions(c, defect_id));
     const std::string text = resolutions.empty() ? d.description : resolutions.front().body_text;
     const std::string key = "aft_" + d.defect_key;
     if (answered_requisition(c, matter_id, key))
@@ -121,7 +99,7 @@ Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& 
         Resolution newest = resolutions.front();
         newest.pushed_to_tool = kRotToolId;
         newest.pushed_ref = key;
-        TB_TRY_VOID(upsert_aft_resolution(c, newest));
+        TB_TRY_VOID(AftRegister::upsert_resolution(c, newest));
     }
     return PushResult{true, kRotToolId, key, "Checklist item added/updated in Requisitions on Title"};
 }
@@ -161,14 +139,14 @@ Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& ma
         if (it == d.investigation_items.end()) return {};
         it->status = status;
         if (notes) it->notes = std::move(notes);
-        TB_TRY(*it, upsert_aft_investigation_item(c, *it));
+        TB_TRY(*it, AftRegister::upsert_item(c, *it));
         return {};
     };
     auto add_defect = [&](std::string_view key, std::optional<std::string> notes) -> Result<void> {
         auto defect = new_defect_from_definition(matter_id, key, DefectSource::manual, std::nullopt);
         if (!defect) return {};
         defect->notes = std::move(notes);
-        TB_TRY_VOID(upsert_aft_defect(c, *defect));
+        TB_TRY_VOID(AftRegister::upsert_defect(c, *defect));
         return {};
     };
     using S = InvestigationItemStatus;
@@ -196,13 +174,13 @@ Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& ma
     } else {
         for (std::size_t i = 0; i < d.investigation_items.size() && i < 5; ++i) {
             d.investigation_items[i].status = S::clear;
-            TB_TRY(d.investigation_items[i], upsert_aft_investigation_item(c, d.investigation_items[i]));
+            TB_TRY(d.investigation_items[i], AftRegister::upsert_item(c, d.investigation_items[i]));
         }
         TB_TRY_VOID(set_item("plan_permission_status", S::issue_found, std::nullopt));
         TB_TRY_VOID(add_defect("defect_planning_breach", "Sample defect from load_sample_data"));
         TB_TRY_VOID(add_defect("defect_right_of_way", std::nullopt));
     }
-    return save_aft_detail(c, d);
+    return AftRegister::save_detail(c, d);
 }
 
 }  // namespace tb::farm

@@ -17,13 +17,6 @@ namespace tb::farm {
 
 using defect_register::PushResult;
 
-// The context candidates of the matter, in source order, and the
-// application of one: its findings become defects, its checklist entries
-// set pending items, and the investigation is marked started.
-Result<std::vector<MatterContextImport>> get_aft_matter_context(db::Connection& c, const std::string& matter_id);
-Result<AftMatterDetail> apply_aft_context(db::Connection& c, const std::string& matter_id,
-                                          const MatterContextImport& import);
-
 Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id);
 
 // Each loads the defect or resolution within `matter_id` (another matter's

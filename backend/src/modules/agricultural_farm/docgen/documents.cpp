@@ -1,5 +1,6 @@
 #include "modules/agricultural_farm/docgen/documents.hpp"
 
+#include "services/defect_register/report_files.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -8,11 +9,6 @@
 namespace tb::farm {
 
 namespace {
-
-docgen::DocLetterhead letterhead(const AftDocSettings& s) {
-    return {s.firm_name, s.address_line1, s.address_line2, s.city,  s.county,
-            s.eircode,   s.phone,         s.email,         s.settings.disclaimer_text};
-}
 
 struct ForestryPoint {
     const char* label;
@@ -68,14 +64,6 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-Result<std::string> render_aft_text_docx(std::string_view title, std::string_view text, const AftDocSettings& s) {
-    return docgen::build_text_docx(title, text, letterhead(s));
-}
-
-Result<std::string> render_aft_text_pdf(std::string_view title, std::string_view text, const AftDocSettings& s) {
-    return docgen::write_text_pdf(title, text, letterhead(s));
-}
-
 std::vector<std::string> forestry_checklist_body(std::string_view title, const std::vector<InvestigationItem>& items,
                                                  const std::optional<std::string>& matter_reference,
                                                  const std::optional<std::string>& property_address) {
@@ -121,7 +109,7 @@ Result<std::string> forestry_checklist_docx(const AftDocSettings& s, const std::
                                             const std::optional<std::string>& matter_reference,
                                             const std::optional<std::string>& property_address) {
     const auto body = forestry_checklist_body(kForestryChecklistTitle, items, matter_reference, property_address);
-    return render_aft_text_docx(kForestryChecklistTitle, joined(body), s);
+    return docgen::build_text_docx(kForestryChecklistTitle, joined(body), defect_register::letterhead_of(s));
 }
 
 Result<std::string> aft_risk_summary_xlsx(const AftMatterDetail& detail, std::string_view matter_title) {
@@ -130,26 +118,17 @@ Result<std::string> aft_risk_summary_xlsx(const AftMatterDetail& detail, std::st
     int open = 0;
     for (const auto& d : detail.defects)
         if (d.status != DefectStatus::resolved && d.status != DefectStatus::waived) ++open;
-    docgen::XlsxSheet summary{"Summary", {}};
-    summary.cells.push_back({0, 0, std::string("Farm Transaction Risk Summary"), true});
-    summary.cells.push_back({1, 0, std::string(matter_title), false});
-    const std::pair<const char*, double> figures[] = {
-        {"Open defects", detail.wip.open_defects},
-        {"Critical open", detail.wip.critical_defects},
-        {"Investigation items", static_cast<double>(detail.investigation_items.size())},
-        {"LPIS hectares", lpis + 0.0},  // + 0.0: never a negative zero
-        {"Open (recalculated)", open},
-    };
-    int row = 3;
-    for (const auto& [label, value] : figures) {
-        summary.cells.push_back({row, 0, std::string(label), false});
-        summary.cells.push_back({row, 1, value, false});
-        ++row;
-    }
+    const docgen::XlsxSheet summary =
+        defect_register::summary_sheet("Farm Transaction Risk Summary", matter_title,
+                                       {{"Open defects", detail.wip.open_defects},
+                                        {"Critical open", detail.wip.critical_defects},
+                                        {"Investigation items", static_cast<double>(detail.investigation_items.size())},
+                                        {"LPIS hectares", lpis + 0.0},  // + 0.0: never a negative zero
+                                        {"Open (recalculated)", open}});
     docgen::XlsxSheet defects{"Defects", {}};
     const char* headers[] = {"Title", "Risk", "Status", "Defect key"};
     for (int col = 0; col < 4; ++col) defects.cells.push_back({0, col, std::string(headers[col]), true});
-    row = 1;
+    int row = 1;
     for (const auto& d : detail.defects) {
         defects.cells.push_back({row, 0, d.title, false});
         defects.cells.push_back({row, 1, std::string(json::enum_name(d.risk_level)), false});

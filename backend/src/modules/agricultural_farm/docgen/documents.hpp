@@ -1,8 +1,7 @@
 #pragma once
-// The farm tool's documents through the shared writers: a merged text as
-// Word and PDF under the firm's heading and the tool's disclaimer, the
-// forestry licence checklist (the same lines as PDF or Word) and the risk
-// summary workbook.
+// The farm tool's own reports through the shared writers: the forestry
+// licence checklist (the same lines as PDF or Word, under the firm's heading
+// and the tool's disclaimer) and the risk summary workbook.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +14,6 @@
 namespace tb::farm {
 
 using AftDocSettings = templates::DocSettings<AftSettings>;
-
-// Firm name, address, title, the text's lines, the disclaimer.
-Result<std::string> render_aft_text_docx(std::string_view title, std::string_view text, const AftDocSettings& s);
-Result<std::string> render_aft_text_pdf(std::string_view title, std::string_view text, const AftDocSettings& s);
 
 inline constexpr std::string_view kForestryChecklistTitle = "FORESTRY LICENCE CHECKLIST";
 

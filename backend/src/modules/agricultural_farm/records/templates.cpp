@@ -2,5 +2,7 @@
 #include "modules/agricultural_farm/records/templates.hpp"
 
 #include "records/templates/template_records_impl.hpp"
+#include "services/defect_register/document_records_impl.hpp"
 
 TB_TEMPLATE_MACHINERY_RECORDS(tb::farm::AftTool)
+TB_DEFECT_REGISTER_DOCUMENT_RECORDS(tb::farm::AftTool)

@@ -3,20 +3,17 @@
 // records (its template and its generated document, with the register's
 // category) and of the defect register's records, under the tool's own
 // names.
-#include <string_view>
-
 #include "modules/agricultural_farm/records/enums.hpp"
 #include "modules/agricultural_farm/records/own_records.hpp"
-#include "records/templates/template_records.hpp"
-#include "services/defect_register/records.hpp"
+#include "services/defect_register/document_records.hpp"
 
 namespace tb::farm {
 
-struct AftTool : defect_register::ToolTraits {
-    static constexpr std::string_view template_name = "AftTemplate";
-    static constexpr std::string_view generated_name = "AftGeneratedDocument";
-    static constexpr std::string_view generate_input_name = "AftGenerateDocumentInput";
-    static constexpr std::string_view custom_blank_name = "AftCustomBlankInput";
+inline constexpr defect_register::DocumentRecordNames kAftDocumentRecords{
+    "AftTemplate", "AftGeneratedDocument", "AftGenerateDocumentInput", "AftCustomBlankInput",
+    "AftTemplateUploadResult"};
+
+struct AftTool : defect_register::NamedDocuments<kAftDocumentRecords> {
     static constexpr defect_register::RecordNames names{
         "AftSettings", "FarmTrans",     "AftMeta",          "AftMatterDetail", "AftVersion",
         "AftScenario", "AftAuditEntry", "AftArchiveFilter", "AftArchiveHit"};

@@ -78,10 +78,17 @@ Result<BundleComment> bundle_resolve_comment(AppState& state, std::string commen
                               [&](db::Connection& c) { return set_bundle_comment_resolved(c, comment_id, resolved); });
 }
 
+// The sample is made on a reader, its index settled with the writer free,
+// and stored in a short write unless the workspace changed meanwhile.
 Result<BundleWorkspaceDetail> bundle_load_sample_data(AppState& state, std::string matter_id) {
+    PreparedBundleSample sample;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(sample, prepare_bundle_sample(reader.conn(), matter_id, utc_today()));
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
-        TB_TRY(BundleWorkspaceDetail stored, load_bundle_sample_data(c, matter_id, utc_today()));
+        TB_TRY(BundleWorkspaceDetail stored, store_bundle_sample(c, sample));
         TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
         return stored;
     });

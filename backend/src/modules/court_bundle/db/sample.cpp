@@ -40,14 +40,17 @@ bool non_blank(const std::optional<std::string>& s) {
 
 std::chrono::sys_days utc_today() { return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()); }
 
-Result<BundleWorkspaceDetail> load_bundle_sample_data(db::Connection& c, const std::string& matter_id,
-                                                      std::chrono::sys_days today) {
-    TB_TRY_VOID(seed_defaults(c));
+namespace {
+
+// The sample as it will be saved, made by reading alone; none when some
+// bundle already holds an item (the workspace is then answered as it is).
+Result<std::optional<BundleWorkspaceDetail>> make_sample(db::Connection& c, const std::string& matter_id,
+                                                         std::chrono::sys_days today, BundleWorkspaceDetail& d) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
+    TB_TRY(d, load_bundle_detail(c, matter_id));
     for (const auto& b : d.bundles)
         for (const auto& s : b.sections)
-            if (!s.items.empty()) return d;
+            if (!s.items.empty()) return std::optional<BundleWorkspaceDetail>{};
 
     std::string subject = m.case_profile.case_subject.value_or("");
     std::transform(subject.begin(), subject.end(), subject.begin(),
@@ -92,8 +95,48 @@ Result<BundleWorkspaceDetail> load_bundle_sample_data(db::Connection& c, const s
                     break;
                 }
     }
+    // The index is laid out until its page count settles: the slow part.
     TB_TRY_VOID(index_workspace(c, d));
-    return save_bundle_detail(c, d);
+    return std::optional<BundleWorkspaceDetail>{d};
+}
+
+// What a sample made ahead was read from: the matter and its workspace.
+Result<std::string> sample_stamp(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto matter, repo::matter_stamp(c, matter_id));
+    if (!matter) return AppError::not_found("Matter not found: " + matter_id);
+    TB_TRY(std::string workspace, export_inputs_stamp(c, matter_id));
+    return *matter + "\n" + workspace;
+}
+
+}  // namespace
+
+Result<BundleWorkspaceDetail> load_bundle_sample_data(db::Connection& c, const std::string& matter_id,
+                                                      std::chrono::sys_days today) {
+    TB_TRY_VOID(seed_defaults(c));
+    BundleWorkspaceDetail d;
+    TB_TRY(auto sample, make_sample(c, matter_id, today, d));
+    if (!sample) return d;
+    return save_bundle_detail(c, *sample);
+}
+
+Result<PreparedBundleSample> prepare_bundle_sample(db::Connection& reader, const std::string& matter_id,
+                                                   std::chrono::sys_days today) {
+    PreparedBundleSample p;
+    p.matter_id = matter_id;
+    // One snapshot: the stamp is of what the sample was made from.
+    TB_TRY(p.sample, make_sample(reader, matter_id, today, p.workspace));
+    TB_TRY(p.stamp, sample_stamp(reader, matter_id));
+    return p;
+}
+
+Result<BundleWorkspaceDetail> store_bundle_sample(db::Connection& c, const PreparedBundleSample& p) {
+    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY(std::string now, sample_stamp(c, p.matter_id));
+    if (now != p.stamp)
+        return AppError::other("The matter or its court bundle changed while the sample was being made; nothing was "
+                               "stored. Load the sample again.");
+    if (!p.sample) return p.workspace;
+    return save_bundle_detail(c, *p.sample);
 }
 
 }  // namespace tb::court_bundle

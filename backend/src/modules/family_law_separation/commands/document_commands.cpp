@@ -139,7 +139,7 @@ Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state
         if (row.value()->mode == "full_planning") mode = drafting::DraftMode::full_planning;
         trusts = drafting::stored_payload_of(fls_tables(), matter_id, *row.value()).trusts;
     }
-    return drafting::suggest_draft_documents<FlsTool>(c, fls_tables(), m.value(), mode, trusts);
+    return drafting::suggest_draft_documents(c, fls_tables(), m.value(), mode, trusts);
 }
 
 }  // namespace

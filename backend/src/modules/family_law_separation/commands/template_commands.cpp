@@ -8,6 +8,7 @@
 #include "modules/family_law_separation/db/library.hpp"
 #include "services/drafting/field_names.hpp"
 #include "services/drafting/library_rules.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::family_law {
 
@@ -84,7 +85,7 @@ Result<FlsTemplateUploadResult> fls_replace_template_docx(AppState& state, std::
 
 // The placeholders of the template's Word file, or of its text, as they read now.
 Result<std::vector<DetectedPlaceholder>> fls_detect_placeholders(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(FlsTemplate t, fls_library().get(db.conn(), template_id));
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         auto bytes = fls_library().read_file(state.data_dir(), *t.file_path);

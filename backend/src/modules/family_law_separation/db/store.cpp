@@ -20,7 +20,7 @@ const FlsStore& fls_store() {
         .tables = fls_tables(),
         .suggestions =
             [](db::Connection& c, const matter::Matter& m, drafting::DraftMode mode, const drafting::TrustConfig& t) {
-                return drafting::suggest_draft_documents<FlsTool>(c, fls_tables(), m, mode, t);
+                return drafting::suggest_draft_documents(c, fls_tables(), m, mode, t);
             },
         .recent_documents = [](db::Connection& c, const std::string& matter_id) {
             return fls_documents().list(c, matter_id);

@@ -7,8 +7,6 @@ namespace tb::family_law {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(FlsArchiveSearchHit, RecordOptions(), TB_F(document), TB_F(matter_title), TB_F(matter_reference),
-                    TB_F(client_name), TB_F(profile_id))
 TB_JSON_RECORD_IMPL(FlsTemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))
 
 }  // namespace tb::family_law

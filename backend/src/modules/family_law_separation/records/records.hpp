@@ -19,15 +19,7 @@ using FlsAuditLogEntry = drafting::LibraryAuditEntry;
 
 using drafting::ArchiveFilter;
 
-struct FlsArchiveSearchHit {
-    GeneratedDocument document;
-    std::string matter_title;
-    std::optional<std::string> matter_reference;
-    std::optional<std::string> client_name;
-    std::optional<std::string> profile_id;
-    bool operator==(const FlsArchiveSearchHit&) const = default;
-};
-TB_JSON_RECORD(FlsArchiveSearchHit)
+using FlsArchiveSearchHit = templates::ToolArchiveHit<FlsTool>;
 
 using FlsMatterTypeDefault = drafting::MatterTypeDefault;
 

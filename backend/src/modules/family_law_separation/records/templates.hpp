@@ -6,6 +6,7 @@
 
 #include "records/drafting/draft_detail.hpp"
 #include "records/drafting/library_enums.hpp"
+#include "records/templates/library_records.hpp"
 #include "records/templates/template_records.hpp"
 
 namespace tb::family_law {
@@ -21,6 +22,7 @@ struct FlsTool {
     static constexpr std::string_view custom_blank_name = "CustomBlankInput";
     static constexpr std::string_view draft_detail_name = "FlsMatterDetail";
     static constexpr std::string_view warning_name = "FlsWarning";
+    static constexpr std::string_view archive_hit_name = "FlsArchiveSearchHit";
 };
 
 using FlsTemplate = templates::ToolTemplate<FlsTool>;
@@ -29,6 +31,6 @@ using GenerateDocumentInput = templates::ToolGenerateInput<FlsTool>;
 using CustomBlankInput = templates::ToolCustomBlankInput<FlsTool>;
 using FlsMatterDetail = drafting::ToolDraftDetail<FlsTool>;
 using FlsWarning = drafting::ToolDraftWarning<FlsTool>;
-using FlsDocumentSuggestion = drafting::ToolDocumentSuggestion<FlsTool>;
+using FlsDocumentSuggestion = drafting::DraftSuggestion;
 
 }  // namespace tb::family_law

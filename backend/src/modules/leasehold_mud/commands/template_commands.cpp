@@ -96,7 +96,7 @@ Result<LmudTemplateUploadResult> lmud_replace_template_docx(AppState& state, std
 }
 
 Result<std::vector<DetectedPlaceholder>> lmud_detect_placeholders(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(LmudTemplate t, lmud_library().get(db.conn(), template_id));
     if (t.file_path) {
         auto bytes = lmud_library().read_file(state.data_dir(), *t.file_path);

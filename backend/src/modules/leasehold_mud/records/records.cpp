@@ -51,8 +51,6 @@ TB_JSON_RECORD_IMPL(LmudMeta, RecordOptions(), TB_F(mode), TB_F(notes), TB_F(las
 TB_JSON_RECORD_IMPL(LmudStoredPayload, RecordOptions(), TB_F(property), TB_F(checklist), TB_F(compliance),
                     TB_F(lease_review), TB_F(apportionment), TB_F(trackers), TB_F(risks), TB_F(queries),
                     TB_F(execution_checklist), TB_F(mud_constitution))
-TB_JSON_RECORD_IMPL(LmudDocumentSuggestion, RecordOptions(), TB_F(template_id), TB_F(template_key), TB_F(title),
-                    TB_F(category), TB_F(reason), TB_F(priority))
 TB_JSON_RECORD_IMPL(LmudMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(property), TB_F(checklist), TB_F(compliance), TB_F(lease_review), TB_F(apportionment),
                     TB_F(trackers), TB_F(risks), TB_F(queries), TB_F(execution_checklist), TB_F(mud_constitution),

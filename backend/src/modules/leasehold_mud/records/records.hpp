@@ -230,17 +230,6 @@ struct LmudStoredPayload {
 };
 TB_JSON_RECORD(LmudStoredPayload)
 
-struct LmudDocumentSuggestion {
-    std::string template_id;
-    std::string template_key;
-    std::string title;
-    LmudTemplateCategory category = LmudTemplateCategory::general_leasehold;
-    std::string reason;
-    std::int32_t priority = 0;
-    bool operator==(const LmudDocumentSuggestion&) const = default;
-};
-TB_JSON_RECORD(LmudDocumentSuggestion)
-
 // The per-matter leasehold file as the workspace reads and saves it.
 struct LmudMatterDetail {
     std::int32_t schema_version = 1;
@@ -313,25 +302,6 @@ struct ArchiveFilter {
     bool operator==(const ArchiveFilter&) const = default;
 };
 TB_JSON_RECORD(ArchiveFilter)
-
-struct LmudArchiveHit {
-    GeneratedDocument document;
-    std::string matter_title;
-    std::optional<std::string> matter_reference;
-    std::optional<std::string> client_name;
-    std::optional<std::string> profile_id;
-    bool operator==(const LmudArchiveHit&) const = default;
-};
-TB_JSON_RECORD(LmudArchiveHit)
-
-struct LmudMatterTypeDefault {
-    std::string id;
-    std::string matter_type;
-    LmudTemplateCategory category = LmudTemplateCategory::general_leasehold;
-    std::string template_id;
-    bool operator==(const LmudMatterTypeDefault&) const = default;
-};
-TB_JSON_RECORD(LmudMatterTypeDefault)
 
 // One merge field of the catalogue, with the matter's value where asked.
 struct LmudFieldEntry {

@@ -117,7 +117,7 @@ Result<TemplateUploadResult> lng_replace_template_docx(AppState& state, std::str
 
 // The placeholders of the template's text or Word file as they read now.
 Result<std::vector<templates::DetectedPlaceholder>> lng_detect_placeholders(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(LngTemplate t, get_lng_template(db.conn(), id));
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         TB_TRY(std::string bytes, lng_library().read_file(state.data_dir(), *t.file_path));

@@ -19,8 +19,6 @@ using ::tb::json::RecordOptions;
 TB_JSON_RECORD_IMPL(LngSettings, RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
                     TB_F(auto_attach_to_new_matters), TB_F(default_exports_path).with_default(),
                     TB_F(disclaimer_text), TB_F(default_letterhead_mode), TB_F(permissions_json), TB_F(updated_at))
-TB_JSON_RECORD_IMPL(LetterSuggestion, RecordOptions(), TB_F(template_id), TB_F(template_key), TB_F(title),
-                    TB_F(category), TB_F(reason), TB_F(priority))
 TB_JSON_RECORD_IMPL(LngMeta, RecordOptions(), TB_F(mode), TB_F(notes).with_default(),
                     TB_F(last_generated_at).with_default(), TB_F(catalog_version))
 TB_JSON_RECORD_IMPL(LngMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
@@ -28,12 +26,8 @@ TB_JSON_RECORD_IMPL(LngMatterDetail, RecordOptions(), TB_F(schema_version), TB_F
 TB_JSON_RECORD_IMPL(LngToolSummary, RecordOptions(), TB_F(meta), TB_F(recent_count), TB_F(schema_version))
 TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id).with_default(), TB_F(category).with_default(),
                     TB_F(search).with_default(), TB_F(date_from).with_default(), TB_F(date_to).with_default())
-TB_JSON_RECORD_IMPL(ArchiveHit, RecordOptions(), TB_F(letter), TB_F(matter_title), TB_F(matter_reference),
-                    TB_F(client_name), TB_F(profile_id))
 TB_JSON_RECORD_IMPL(LngAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_letter_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
-TB_JSON_RECORD_IMPL(MatterTypeDefault, RecordOptions(), TB_F(id), TB_F(matter_type), TB_F(category),
-                    TB_F(template_id))
 TB_JSON_RECORD_IMPL(TemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))
 
 }  // namespace tb::letters

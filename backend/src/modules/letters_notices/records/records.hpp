@@ -9,6 +9,7 @@
 
 #include "json/date_time.hpp"
 #include "json/json.hpp"
+#include "records/templates/library_records.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/template_version.hpp"
 
@@ -34,6 +35,7 @@ TB_JSON_ENUM(LngMode)
 
 struct LngTool {
     using Category = LetterCategory;
+    static constexpr Category default_category = LetterCategory::general_practice;
     using Kind = templates::NoKind;
     static constexpr std::string_view kind_key = "";
     static constexpr bool customisable = true;
@@ -41,6 +43,10 @@ struct LngTool {
     static constexpr std::string_view generated_name = "GeneratedLetter";
     static constexpr std::string_view generate_input_name = "GenerateLetterInput";
     static constexpr std::string_view custom_blank_name = "OnceOffInput";
+    static constexpr std::string_view suggestion_name = "LetterSuggestion";
+    static constexpr std::string_view matter_type_default_name = "MatterTypeDefault";
+    static constexpr std::string_view archive_hit_name = "ArchiveHit";
+    static constexpr std::string_view archive_document_key = "letter";
 };
 
 using LngTemplate = templates::ToolTemplate<LngTool>;
@@ -66,16 +72,7 @@ struct LngSettings {
 };
 TB_JSON_RECORD(LngSettings)
 
-struct LetterSuggestion {
-    std::string template_id;
-    std::string template_key;
-    std::string title;
-    LetterCategory category = LetterCategory::general_practice;
-    std::string reason;
-    std::int32_t priority = 0;
-    bool operator==(const LetterSuggestion&) const = default;
-};
-TB_JSON_RECORD(LetterSuggestion)
+using LetterSuggestion = templates::ToolDocumentSuggestion<LngTool>;
 
 struct LngMeta {
     LngMode mode = LngMode::quick;
@@ -116,15 +113,7 @@ struct ArchiveFilter {
 };
 TB_JSON_RECORD(ArchiveFilter)
 
-struct ArchiveHit {
-    GeneratedLetter letter;
-    std::string matter_title;
-    std::optional<std::string> matter_reference;
-    std::optional<std::string> client_name;
-    std::optional<std::string> profile_id;
-    bool operator==(const ArchiveHit&) const = default;
-};
-TB_JSON_RECORD(ArchiveHit)
+using ArchiveHit = templates::ToolArchiveHit<LngTool>;
 
 struct LngAuditEntry {
     std::string id;
@@ -139,14 +128,7 @@ struct LngAuditEntry {
 };
 TB_JSON_RECORD(LngAuditEntry)
 
-struct MatterTypeDefault {
-    std::string id;
-    std::string matter_type;
-    LetterCategory category = LetterCategory::general_practice;
-    std::string template_id;
-    bool operator==(const MatterTypeDefault&) const = default;
-};
-TB_JSON_RECORD(MatterTypeDefault)
+using MatterTypeDefault = templates::ToolMatterTypeDefault<LngTool>;
 
 struct TemplateUploadResult {
     LngTemplate template_;

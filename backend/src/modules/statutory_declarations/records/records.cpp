@@ -10,10 +10,6 @@ TB_JSON_RECORD_IMPL(SdaSettings, RecordOptions(), TB_F(default_mode), TB_F(restr
                     TB_F(auto_attach_to_new_matters), TB_F(default_exports_path), TB_F(disclaimer_text),
                     TB_F(default_jurat_text), TB_F(default_letterhead_mode), TB_F(permissions_json),
                     TB_F(updated_at))
-TB_JSON_RECORD_IMPL(SdaMatterTypeDefault, RecordOptions(), TB_F(id), TB_F(matter_type), TB_F(category),
-                    TB_F(template_id))
-TB_JSON_RECORD_IMPL(DeclarationSuggestion, RecordOptions(), TB_F(template_id), TB_F(template_key), TB_F(title),
-                    TB_F(category), TB_F(reason), TB_F(priority))
 TB_JSON_RECORD_IMPL(ExecutionRecord, RecordOptions(), TB_F(id), TB_F(generated_declaration_id),
                     TB_F(declarant_name), TB_F(declarant_address), TB_F(declarant_occupation), TB_F(signed_at),
                     TB_F(signed_place), TB_F(witness_name), TB_F(witness_address), TB_F(witness_occupation),
@@ -21,8 +17,6 @@ TB_JSON_RECORD_IMPL(ExecutionRecord, RecordOptions(), TB_F(id), TB_F(generated_d
                     TB_F(status), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),
                     TB_F(date_to))
-TB_JSON_RECORD_IMPL(ArchiveEntry, RecordOptions(), TB_F(letter), TB_F(matter_title), TB_F(matter_reference),
-                    TB_F(client_name), TB_F(profile_id))
 TB_JSON_RECORD_IMPL(AuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_declaration_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
 TB_JSON_RECORD_IMPL(SdaMeta, RecordOptions(), TB_F(mode), TB_F(notes), TB_F(last_generated_at),

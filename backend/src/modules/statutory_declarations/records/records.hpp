@@ -35,25 +35,8 @@ struct SdaSettings {
 TB_JSON_RECORD(SdaSettings)
 
 // The template a matter type uses for one category.
-struct SdaMatterTypeDefault {
-    std::string id;
-    std::string matter_type;
-    DeclarationCategory category = DeclarationCategory::general_stat_dec;
-    std::string template_id;
-    bool operator==(const SdaMatterTypeDefault&) const = default;
-};
-TB_JSON_RECORD(SdaMatterTypeDefault)
-
-struct DeclarationSuggestion {
-    std::string template_id;
-    std::string template_key;
-    std::string title;
-    DeclarationCategory category = DeclarationCategory::general_stat_dec;
-    std::string reason;
-    std::int32_t priority = 0;
-    bool operator==(const DeclarationSuggestion&) const = default;
-};
-TB_JSON_RECORD(DeclarationSuggestion)
+using SdaMatterTypeDefault = templates::ToolMatterTypeDefault<SdaTool>;
+using DeclarationSuggestion = templates::ToolDocumentSuggestion<SdaTool>;
 
 // Who declared, witnessed and commissioned one generated declaration.
 // `signed_at` and `affidavit_sworn_at` are free text the user types.
@@ -89,15 +72,7 @@ struct ArchiveFilter {
 };
 TB_JSON_RECORD(ArchiveFilter)
 
-struct ArchiveEntry {
-    GeneratedDeclaration letter;
-    std::string matter_title;
-    std::optional<std::string> matter_reference;
-    std::optional<std::string> client_name;
-    std::optional<std::string> profile_id;
-    bool operator==(const ArchiveEntry&) const = default;
-};
-TB_JSON_RECORD(ArchiveEntry)
+using ArchiveEntry = templates::ToolArchiveHit<SdaTool>;
 
 struct AuditEntry {
     std::string id;

@@ -25,7 +25,7 @@ Result<PushResult> announce_push(db::Connection& c, AppState& state, const std::
 }
 
 Result<std::string> matter_of_defect(db::Connection& c, const std::string& defect_id) {
-    TB_TRY(TitleDefect d, get_tdr_defect(c, defect_id));
+    TB_TRY(TitleDefect d, TdrRegister::get_defect(c, defect_id));
     return d.matter_id;
 }
 

@@ -12,46 +12,24 @@
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "records/templates/tool_record_utils.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/defect_register/context_impl.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::title {
 
-Result<std::vector<MatterContextImport>> get_tdr_matter_context(db::Connection& c, const std::string& matter_id) {
-    return defect_register::gather_context<MatterContextImport>(c, matter_id);
-}
-
-Result<TdrMatterDetail> apply_tdr_context(db::Connection& c, const std::string& matter_id,
-                                          const MatterContextImport& import) {
-    TB_TRY(TdrMatterDetail d, load_tdr_detail(c, matter_id));
-    auto build = [&](std::string_view key, const ImportedFinding& f) {
-        return build_defect_from_catalogue(matter_id, key, DefectSource::context_import, f.finding_id);
-    };
-    auto save_defect = [&](TitleDefect defect) { return upsert_tdr_defect(c, std::move(defect)); };
-    auto save_item = [&](const InvestigationItem& item) { return upsert_tdr_investigation_item(c, item); };
-    TB_TRY_VOID(defect_register::apply_import(import, detection_rules(), d.defects, d.investigation_items, build,
-                                              save_defect, save_item));
-    if (d.meta.investigation_status == InvestigationStatus::not_started) {
-        d.meta.investigation_status = InvestigationStatus::in_progress;
-        TB_TRY_VOID(save_tdr_detail(c, d));
-    }
-    return load_tdr_detail(c, matter_id);
-}
-
 Result<DetectionResult> run_tdr_detection(db::Connection& c, const std::string& matter_id) {
     TB_TRY(TdrSettings settings, get_tdr_settings(c));
     if (!settings.auto_detect_enabled) return DetectionResult{{}, {}, {"Auto-detect is disabled in settings"}};
-    TB_TRY(auto items, list_tdr_investigation_items(c, matter_id));
-    TB_TRY(auto defects, list_tdr_defects(c, matter_id));
+    TB_TRY(auto items, TdrRegister::list_items(c, matter_id));
+    TB_TRY(auto defects, TdrRegister::list_defects(c, matter_id));
     std::vector<Finding> findings;
     if (auto offer = published::offered(published::searches(c, matter_id))) findings = collect_findings(offer->facts);
     DetectionResult result = detect_defects(matter_id, findings, defects, items);
     for (auto& item : result.updated_items) {
-        TB_TRY(item, upsert_tdr_investigation_item(c, item));
+        TB_TRY(item, TdrRegister::upsert_item(c, item));
     }
     for (auto& defect : result.new_defects) {
-        TB_TRY(defect, upsert_tdr_defect(c, defect));
+        TB_TRY(defect, TdrRegister::upsert_defect(c, defect));
     }
     return result;
 }
@@ -66,18 +44,18 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
                       title.find("farm") != std::string::npos;
     d.meta.mode = TdrMode::full;
     d.meta.investigation_status = InvestigationStatus::in_progress;
-    TB_TRY(d, save_tdr_detail(c, d));
+    TB_TRY(d, TdrRegister::save_detail(c, d));
     for (std::size_t i = 0; i < d.investigation_items.size() && i < 6; ++i) {
         InvestigationItem item = d.investigation_items[i];
         item.status = i < 5 ? InvestigationItemStatus::clear : InvestigationItemStatus::issue_found;
-        TB_TRY_VOID(upsert_tdr_investigation_item(c, item));
+        TB_TRY_VOID(TdrRegister::upsert_item(c, item));
     }
     const std::string address = m.case_profile.property_address.value_or("12 Oak Avenue, Ranelagh, Dublin 6");
     auto add = [&](std::string_view key, std::optional<std::string> notes) -> Result<void> {
         auto defect = build_defect_from_catalogue(matter_id, key, DefectSource::manual, std::nullopt);
         if (!defect) return {};
         defect->notes = std::move(notes);
-        TB_TRY_VOID(upsert_tdr_defect(c, std::move(*defect)));
+        TB_TRY_VOID(TdrRegister::upsert_defect(c, std::move(*defect)));
         return {};
     };
     if (farm) {

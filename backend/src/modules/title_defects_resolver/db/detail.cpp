@@ -1,5 +1,6 @@
-// The matter detail through the defect register's load and save, and
-// versions.
+// The tool's parts of the defect register (its texts, its catalogue, what it
+// does with a saved defect, its part of the matter detail), and the one place
+// the register is compiled for it.
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
@@ -9,23 +10,49 @@
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/engine/rules.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
-#include "services/defect_register/detail_impl.hpp"
+#include "modules/title_defects_resolver/db/pushes.hpp"
+#include "services/defect_register/register_impl.hpp"
 
 namespace tb::title {
 
-namespace {
-
-const defect_register::Tables kTables{"tdr"};
-
-struct TdrDetail {
-    using Detail = TdrMatterDetail;
-    using Summary = TdrSummary;
-    static const defect_register::Tables& tables() { return kTables; }
-    static constexpr const char* tool_id = kToolId;
-    static constexpr const char* catalog_version = kCatalogVersion;
-
+struct TdrBinding {
     static const std::vector<ItemDefinition>& catalogue() { return investigation_catalogue(); }
-    static Result<TdrSettings> settings(db::Connection& c) { return get_tdr_settings(c); }
+    static const std::vector<DetectionRule>& finding_rules() { return detection_rules(); }
+    static std::optional<TitleDefect> defect_from_catalogue(const std::string& matter_id, std::string_view key,
+                                                            DefectSource source,
+                                                            const std::optional<std::string>& finding_id) {
+        return build_defect_from_catalogue(matter_id, key, source, finding_id);
+    }
+
+    static constexpr defect_register::RegisterTexts texts{
+        "tdr", kToolId, kCatalogVersion,
+        "This tool assists with title investigation and defect resolution only. All outputs must be reviewed by a "
+        "qualified solicitor. Generated content does not constitute legal advice."};
+    // A defect's id is checked against other matters before its matter is
+    // set up; a checklist item is written as it is, and its matter checked
+    // (and set up) after, so that an item of no matter is refused by the
+    // table's key; a saved scenario announces the matter's record.
+    static constexpr defect_register::RegisterRules rules{.refuse_defect_before_set_up = true,
+                                                          .scenario_save_announces = true};
+
+    // A defect is written with the requisition item its key maps to.
+    static Result<void> prepare_defect(db::Connection&, TitleDefect& d) {
+        if (!d.rot_item_key) d.rot_item_key = rot_item_key_for_defect_key(d.defect_key);
+        return {};
+    }
+    // An open defect is raised in the requisitions checklist. Raising it is a
+    // courtesy to the other tool: its failure never costs the user the defect
+    // they saved. It runs in a savepoint so a half-done link leaves nothing
+    // behind, and it writes only the other tool's checklist: the defect is as
+    // read.
+    static void after_defect_stored(db::Connection& c, const TitleDefect& stored) {
+        if (!is_open(stored.status)) return;
+        auto linked = db::in_transaction(c, [&](db::Connection& conn) -> Result<std::optional<std::string>> {
+            return link_tdr_defect_to_rot(conn, stored);
+        });
+        (void)linked;
+    }
+
     static Result<std::vector<GeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return tdr_documents().list(c, matter_id);
     }
@@ -46,38 +73,12 @@ struct TdrDetail {
     static Result<void> save_rest(db::Connection& c, const TdrMatterDetail& d) {
         for (TitleDefect defect : d.defects) {
             defect.matter_id = d.matter_id;
-            TB_TRY_VOID(store_tdr_defect(c, std::move(defect)));
+            TB_TRY_VOID(TdrRegister::store_defect(c, std::move(defect)));
         }
         return {};
     }
 };
 
-using Store = defect_register::DetailStore<TdrDetail>;
-
-}  // namespace
-
-Result<defect_register::MetaRow> ensure_tdr_meta(db::Connection& c, const std::string& matter_id) {
-    return Store::ensure(c, matter_id);
-}
-
-Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::string& matter_id) {
-    return Store::load(c, matter_id);
-}
-
-Result<TdrMatterDetail> assemble_tdr_detail(db::Connection& c, const std::string& matter_id,
-                                            const defect_register::MetaRow& row) {
-    return Store::assemble(c, matter_id, row);
-}
-
-Result<TdrMatterDetail> save_tdr_detail(db::Connection& c, const TdrMatterDetail& d) { return Store::save(c, d); }
-
-Result<TdrVersion> save_tdr_version(db::Connection& c, const std::string& matter_id, const std::string& label) {
-    TB_TRY(TdrMatterDetail d, load_tdr_detail(c, matter_id));
-    return defect_register::insert_version<TdrVersion>(c, kTables, matter_id, label, json::to_text(d));
-}
-
-Result<std::vector<TdrVersion>> list_tdr_versions(db::Connection& c, const std::string& matter_id) {
-    return defect_register::list_versions<TdrVersion>(c, kTables, matter_id);
-}
-
 }  // namespace tb::title
+
+template struct tb::defect_register::Register<tb::title::TdrTool, tb::title::TdrBinding>;

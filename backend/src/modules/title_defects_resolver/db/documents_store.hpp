@@ -1,67 +1,77 @@
 #pragma once
-// The matter's documents: previews and generations from the template
-// library, the typed exports and the export bundle, the preview page, and
-// the places and names of their files. Every function takes the connection
-// of a command that holds the lock and runs in its transaction; files are
-// written whole (temporary name, then rename) before the rows naming them.
-#include <filesystem>
+// The matter's title defects documents: the register's document work
+// (services/defect_register/document_parts.hpp) over the tool's own parts
+// (its merge fields, its severity report and risk summary, its texts), and
+// the names the rest of the tool and its tests use. Every function takes the
+// connection of a command that holds the lock and runs in its transaction.
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "modules/title_defects_resolver/db/context.hpp"
+#include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/docgen/documents.hpp"
-#include "modules/title_defects_resolver/records/records.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "modules/title_defects_resolver/engine/render.hpp"
+#include "modules/title_defects_resolver/tool_id.hpp"
+#include "services/defect_register/document_parts.hpp"
 
 namespace tb::title {
 
-using templates::BatchGenerateInput;
-using templates::ExportResult;
-using templates::PreviewResult;
 
-// The firm block, the branding, the tool settings and the export folder.
-Result<TdrDocSettings> load_tdr_doc_settings(db::Connection& c);
+// The summary page as the tool has always answered it.
+struct TdrPreviewPage {
+    std::string html;
+};
+TB_JSON_RECORD(TdrPreviewPage)
+
+// The severity scoring report (PDF) and the risk summary workbook.
+Result<defect_register::ReportFile> tdr_report(const TdrDocSettings& settings, const TdrMatterDetail& detail,
+                                               const matter::Matter& matter, const std::string& export_type);
+
+// The body of a built-in library entry, by its key.
+std::optional<std::string_view> tdr_library_body(std::string_view library_key);
+
+// The title register's documents in its words: its files lead with "TDR_",
+// its exports are filed under "title_defects", the meta keeps a
+// generation's time as it is stored, and its archive has never read the day
+// filters.
+inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSettings, TdrPreviewPage>
+    kTdrDocuments{"tdr",
+                  kToolId,
+                  "title_defects",
+                  "TDR_",
+                  "Title Defects Investigation",
+                  {"severity_report_pdf", "risk_summary_xlsx"},
+                  false,
+                  false,
+                  load_tdr_detail,
+                  get_tdr_settings,
+                  tdr_render_context,
+                  tdr_available_fields,
+                  tdr_report,
+                  builtin_template_record,
+                  tdr_library_body};
+using TdrDocumentWork = defect_register::DocumentWork<kTdrDocuments>;
+
+// The matter's register record, as the tool assembles it, announced; and a
+// record just assembled (by a save), announced as it is.
+inline constexpr auto& announce_tdr_change = TdrDocumentWork::announce_change;
+inline constexpr auto& announce_tdr_detail = TdrDocumentWork::announce_detail;
 
 // "<base>/<matter id>_<title, each non-alphanumeric as _>", created; the base
 // is the export folder, or "exports/title-defects-resolver" under the data
 // folder when none is given.
-Result<std::filesystem::path> tdr_exports_dir(const std::filesystem::path& data_dir,
-                                              const std::optional<std::string>& export_folder,
-                                              const std::string& matter_id, const std::string& matter_title);
-// "TDR_<title, each non-alphanumeric as _>_<today %Y%m%d>.<extension>".
-std::string tdr_output_file_name(const std::string& title, const std::string& extension);
-
-// The matter's resolutions, "<title>: <body>", blank line between.
-std::string load_resolution_texts(db::Connection& c, const std::string& matter_id);
-
-Result<PreviewResult> preview_tdr_document(db::Connection& c, const std::filesystem::path& data_dir,
-                                           const std::string& matter_id,
-                                           const std::string& template_id,
-                                           const std::optional<std::string>& draft);
-
-// In two steps (services/tool_templates/prepared_document.hpp): the Word and
-// PDF files written (under names no earlier document uses) by reading alone;
-// then the archive row, the template's usage, the meta's last generation and
-// the audit entry stored, answering the row as read back.
-using TdrPrepared = tool_templates::PreparedGeneration<GeneratedDocument>;
-Result<TdrPrepared> prepare_tdr_document(db::Connection& reader, const std::filesystem::path& data_dir,
-                                         const TdrDocSettings& settings, const GenerateDocumentInput& input);
-Result<GeneratedDocument> store_tdr_rows(db::Connection& c, const GeneratedDocument& g);
-// Both steps on one connection.
-Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const std::filesystem::path& data_dir,
-                                                const TdrDocSettings& settings, const GenerateDocumentInput& input);
-
-// One of the eight export types, written, logged in `tdr_exports`.
-Result<ExportResult> export_tdr_document(db::Connection& c, const std::filesystem::path& data_dir,
-                                         const TdrDocSettings& settings, const std::string& matter_id,
-                                         const std::string& export_type);
-Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const std::filesystem::path& data_dir,
-                                             const std::string& matter_id,
-                                             const std::optional<std::string>& export_folder);
-
-// The page summarising the matter's defects under the firm's name.
-Result<std::string> tdr_preview_html(db::Connection& c, const std::string& matter_id);
+inline constexpr auto& tdr_exports_dir = TdrDocumentWork::exports_dir;
 
 }  // namespace tb::title
+
+// The catalogues of built-in texts the seeding writes into the library rows
+// (db/seed_texts.hpp), whose sources the plugin registers: the work's
+// template_text and library_text.
+namespace tb::db::catalogue {
+inline constexpr std::string_view title_defect_templates = "tdr_templates";  // tdr_templates
+inline constexpr std::string_view title_defect_library = "tdr_library";  // tdr_common_library
+}  // namespace tb::db::catalogue

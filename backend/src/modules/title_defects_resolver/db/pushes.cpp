@@ -27,7 +27,7 @@ std::optional<published::RaisedRequisition> requisition_for(db::Connection& c, c
     std::optional<std::string> key = defect.rot_item_key ? defect.rot_item_key : rot_item_key_for_defect_key(defect.defect_key);
     if (!key) return std::nullopt;
     std::string text = "Title defect identified: " + defect.title + "\n\n" + defect.description;
-    if (auto resolutions = list_tdr_resolutions(c, defect.id); resolutions.ok() && !resolutions.value().empty())
+    if (auto resolutions = TdrRegister::list_resolutions(c, defect.id); resolutions.ok() && !resolutions.value().empty())
         text = resolutions.value().front().body_text;
     published::RaisedRequisition r;
     r.key = *key;
@@ -50,7 +50,7 @@ Result<std::optional<std::string>> link_tdr_defect_to_rot(db::Connection& c, con
 }
 
 Result<std::vector<std::string>> sync_tdr_defects_to_rot(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto defects, list_tdr_defects(c, matter_id));
+    TB_TRY(auto defects, TdrRegister::list_defects(c, matter_id));
     std::vector<published::RaisedRequisition> raised;
     std::vector<std::string> keys;
     for (const auto& d : defects)
@@ -66,7 +66,7 @@ Result<std::vector<PushAction>> list_tdr_push_actions(db::Connection& c, const s
                                                       const std::optional<std::string>& defect_id) {
     std::vector<PushAction> out;
     if (!defect_id) {
-        TB_TRY(auto defects, list_tdr_defects(c, matter_id));
+        TB_TRY(auto defects, TdrRegister::list_defects(c, matter_id));
         int open = 0;
         for (const auto& d : defects) open += is_open(d.status) ? 1 : 0;
         out.push_back({"sync_all_rot", kRotToolId, "sync_rot", "Sync all defects to ROT",
@@ -74,12 +74,12 @@ Result<std::vector<PushAction>> list_tdr_push_actions(db::Connection& c, const s
                        std::nullopt, open > 0 && published::takes_requisitions()});
         return out;
     }
-    TB_TRY(TitleDefect d, get_tdr_defect(c, *defect_id));
+    TB_TRY(TitleDefect d, TdrRegister::get_defect(c, *defect_id));
     if (d.rot_item_key || rot_item_key_for_defect_key(d.defect_key))
         out.push_back({"push_rot_" + *defect_id, kRotToolId, "push_requisitions", "Raise linked ROT requisition",
                        "Raise the mapped Requisitions on Title checklist item for this defect.", defect_id,
                        published::takes_requisitions()});
-    TB_TRY(auto resolutions, list_tdr_resolutions(c, *defect_id));
+    TB_TRY(auto resolutions, TdrRegister::list_resolutions(c, *defect_id));
     for (const auto& r : resolutions) {
         const bool fresh = !r.pushed_to_tool || r.pushed_to_tool->empty();
         if (r.resolution_type == ResolutionType::special_condition)
@@ -102,15 +102,15 @@ Result<PushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id)
 }
 
 Result<PushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id) {
-    TB_TRY(TitleDefect d, get_tdr_defect(c, defect_id));
+    TB_TRY(TitleDefect d, TdrRegister::get_defect(c, defect_id));
     TB_TRY(auto key, link_tdr_defect_to_rot(c, d));
     if (!key) return AppError::validation("No ROT checklist mapping for defect '" + d.defect_key + "'");
-    TB_TRY(auto resolutions, list_tdr_resolutions(c, defect_id));
+    TB_TRY(auto resolutions, TdrRegister::list_resolutions(c, defect_id));
     if (!resolutions.empty()) {
         Resolution newest = resolutions.front();
         newest.pushed_to_tool = kRotToolId;
         newest.pushed_ref = *key;
-        TB_TRY_VOID(upsert_tdr_resolution(c, newest));
+        TB_TRY_VOID(TdrRegister::upsert_resolution(c, newest));
     }
     return pushed(kRotToolId, *key, "Requisition raised in Requisitions on Title from title defect");
 }

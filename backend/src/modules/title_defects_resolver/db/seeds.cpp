@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/seed_libraries.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/title_defects_resolver/db/documents_store.hpp"
 
 namespace tb::title {
 

@@ -1,22 +1,10 @@
 #include "modules/title_defects_resolver/docgen/documents.hpp"
 
+#include "services/defect_register/report_files.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
 
 namespace tb::title {
-
-docgen::DocLetterhead tdr_letterhead(const TdrDocSettings& s) {
-    return {s.firm_name, s.address_line1, s.address_line2, s.city,  s.county,
-            s.eircode,   s.phone,         s.email,         s.settings.disclaimer_text};
-}
-
-Result<std::string> render_tdr_text_docx(std::string_view title, std::string_view text, const TdrDocSettings& s) {
-    return docgen::build_text_docx(title, text, tdr_letterhead(s));
-}
-
-Result<std::string> render_tdr_text_pdf(std::string_view title, std::string_view text, const TdrDocSettings& s) {
-    return docgen::write_text_pdf(title, text, tdr_letterhead(s));
-}
 
 Result<std::string> tdr_severity_report_pdf(const TdrSeverityScore& score, std::string_view report_text,
                                             const TdrDocSettings& s, const std::optional<std::string>& reference,
@@ -64,26 +52,17 @@ Result<std::string> tdr_severity_report_pdf(const TdrSeverityScore& score, std::
 
 Result<std::string> tdr_risk_summary_xlsx(std::size_t investigation_items, const TdrSeverityScore& score,
                                           std::string_view matter_title) {
-    docgen::XlsxSheet summary{"Summary", {}};
-    summary.cells.push_back({0, 0, std::string("Title Defect Risk Summary"), true});
-    summary.cells.push_back({1, 0, std::string(matter_title), false});
-    const std::pair<const char*, double> figures[] = {
-        {"Overall score", score.score},
-        {"Max score", score.max_score},
-        {"Open defects", score.open},
-        {"Critical open", score.critical_open},
-        {"Investigation items", static_cast<double>(investigation_items)},
-    };
-    int row = 3;
-    for (const auto& [label, value] : figures) {
-        summary.cells.push_back({row, 0, std::string(label), false});
-        summary.cells.push_back({row, 1, value, false});
-        ++row;
-    }
+    const docgen::XlsxSheet summary = defect_register::summary_sheet(
+        "Title Defect Risk Summary", matter_title,
+        {{"Overall score", score.score},
+         {"Max score", score.max_score},
+         {"Open defects", score.open},
+         {"Critical open", score.critical_open},
+         {"Investigation items", static_cast<double>(investigation_items)}});
     docgen::XlsxSheet defects{"Defects", {}};
     const char* headers[] = {"Title", "Risk", "Status", "Score", "ROT item", "Defect key"};
     for (int col = 0; col < 6; ++col) defects.cells.push_back({0, col, std::string(headers[col]), true});
-    row = 1;
+    int row = 1;
     for (const auto& d : score.rows) {
         defects.cells.push_back({row, 0, d.title, false});
         defects.cells.push_back({row, 1, d.risk, false});

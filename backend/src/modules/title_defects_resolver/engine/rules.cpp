@@ -17,15 +17,6 @@ std::vector<DocumentSuggestion> suggest_templates(const std::vector<TdrTemplate>
                                                                   "Open title defects require investigation report");
 }
 
-std::vector<CommonLibraryEntry> suggested_library_entries(const std::vector<CommonLibraryEntry>& library,
-                                                          const TitleDefect& defect) {
-    return defect_register::suggested_library_entries(library, defect);
-}
-
-ScenarioResult run_scenario(const TdrScenario& scenario, const std::vector<TitleDefect>& defects) {
-    return defect_register::run_scenario<ScenarioResult>(scenario, defects);
-}
-
 std::vector<Finding> collect_findings(const published::SearchFacts& searches) {
     return defect_register::collect_findings(searches);
 }

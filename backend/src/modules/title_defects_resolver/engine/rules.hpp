@@ -19,13 +19,6 @@ WipSummary compute_wip(const std::vector<InvestigationItem>& items, const std::v
 std::vector<DocumentSuggestion> suggest_templates(const std::vector<TdrTemplate>& templates,
                                                   const std::vector<TitleDefect>& defects);
 
-// Entries listing the defect's key; else up to three of the category named
-// by its item key (before the first "_"), "general" when it has none.
-std::vector<CommonLibraryEntry> suggested_library_entries(const std::vector<CommonLibraryEntry>& library,
-                                                          const TitleDefect& defect);
-
-ScenarioResult run_scenario(const TdrScenario& scenario, const std::vector<TitleDefect>& defects);
-
 using Finding = defect_register::Finding;
 // Findings the searches tool publishes (its findings, then its searches with
 // status "issues_found").

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "services/defect_register/report_files.hpp"
 
 namespace tb::title {
 
@@ -31,15 +32,7 @@ std::int32_t severity_contribution(DefectRiskLevel risk, DefectStatus status) {
     return w;
 }
 
-const char* risk_display_name(DefectRiskLevel risk) {
-    switch (risk) {
-        case DefectRiskLevel::low: return "Low";
-        case DefectRiskLevel::medium: return "Medium";
-        case DefectRiskLevel::high: return "High";
-        case DefectRiskLevel::critical: return "Critical";
-    }
-    return "Medium";
-}
+const char* risk_display_name(DefectRiskLevel risk) { return defect_register::risk_label(risk); }
 
 namespace {
 

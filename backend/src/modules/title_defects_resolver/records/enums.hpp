@@ -3,18 +3,12 @@
 // register's, with the checklist's mode under the tool's own name. JSON
 // arguments are read strictly (an unknown text is refused); stored texts are
 // read leniently: anything but an exact text gives the set's fallback.
-#include "services/defect_register/enums.hpp"
+#include "services/defect_register/enum_names.hpp"
 #include "services/defect_register/stored_enum.hpp"
 
 namespace tb::title {
 
-using defect_register::DefectRiskLevel;
-using defect_register::DefectSource;
-using defect_register::DefectStatus;
-using defect_register::InvestigationItemStatus;
-using defect_register::InvestigationStatus;
-using defect_register::ResolutionType;
-using defect_register::TemplateCategory;
+TB_DEFECT_REGISTER_ENUM_NAMES
 using TdrMode = defect_register::Mode;
 
 using defect_register::is_open;

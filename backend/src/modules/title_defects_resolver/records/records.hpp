@@ -10,36 +10,18 @@
 #include "modules/title_defects_resolver/records/enums.hpp"
 #include "modules/title_defects_resolver/records/templates.hpp"
 #include "records/templates/tool_record_utils.hpp"
-#include "services/defect_register/records.hpp"
+#include "services/defect_register/record_names.hpp"
 
 namespace tb::title {
 
-using json::UtcDateTime;
 using templates::ImportedChecklistItem;
 
-using defect_register::CommonLibraryEntry;
-using defect_register::DefectEvent;
-using defect_register::DocumentSuggestion;
-using defect_register::ImportedFinding;
-using defect_register::InvestigationItem;
-using defect_register::MatterContextImport;
+// The workspace saves the detail without `wip`, `recent_documents` and
+// `suggestions`; the reader takes all three as optional (the store fills
+// them on every read).
+TB_DEFECT_REGISTER_RECORD_NAMES(TdrTool, Tdr, TitleDefect);
 using defect_register::PushResult;
-using defect_register::Resolution;
-using defect_register::ScenarioResult;
-using defect_register::WipSummary;
-
-using TdrSettings = defect_register::Settings<TdrTool>;
 using TdrAuditEntry = defect_register::AuditEntry<TdrTool>;
-using TitleDefect = defect_register::Defect<TdrTool>;
-using ResolutionPack = defect_register::ResolutionPack<TdrTool>;
-using TdrMeta = defect_register::Meta<TdrTool>;
-// The workspace saves without `wip`, `recent_documents` and `suggestions`;
-// the reader takes all three as optional (the store fills them on every read).
-using TdrMatterDetail = defect_register::MatterDetail<TdrTool>;
-using TdrSummary = defect_register::Summary<TdrTool>;
-using TdrVersion = defect_register::Version<TdrTool>;
-using TdrScenario = defect_register::Scenario<TdrTool>;
-using DetectionResult = defect_register::DetectionResult<TdrTool>;
 using ArchiveFilter = defect_register::ArchiveFilter<TdrTool>;
 using ArchiveEntry = defect_register::ArchiveHit<TdrTool>;
 

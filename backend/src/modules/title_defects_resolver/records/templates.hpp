@@ -3,19 +3,15 @@
 // machinery records (its template and its generated document, with the
 // register's category) and of the defect register's records, under the
 // tool's own names.
-#include <string_view>
-
 #include "modules/title_defects_resolver/records/enums.hpp"
-#include "records/templates/template_records.hpp"
-#include "services/defect_register/records.hpp"
+#include "services/defect_register/document_records.hpp"
 
 namespace tb::title {
 
-struct TdrTool : defect_register::ToolTraits {
-    static constexpr std::string_view template_name = "TdrTemplate";
-    static constexpr std::string_view generated_name = "GeneratedDocument";
-    static constexpr std::string_view generate_input_name = "GenerateDocumentInput";
-    static constexpr std::string_view custom_blank_name = "CustomBlankInput";
+inline constexpr defect_register::DocumentRecordNames kTdrDocumentRecords{
+    "TdrTemplate", "GeneratedDocument", "GenerateDocumentInput", "CustomBlankInput", "TemplateUploadResult"};
+
+struct TdrTool : defect_register::NamedDocuments<kTdrDocumentRecords> {
     static constexpr defect_register::RecordNames names{
         "TdrSettings", "TitleDefect",   "TdrMeta",       "TdrMatterDetail", "TdrVersion",
         "TdrScenario", "TdrAuditEntry", "ArchiveFilter", "ArchiveEntry"};

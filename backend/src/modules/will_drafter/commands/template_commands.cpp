@@ -9,6 +9,7 @@
 #include "modules/will_drafter/engine/fields.hpp"
 #include "services/drafting/library_rules.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::wills {
 
@@ -97,7 +98,7 @@ Result<WdTemplateUploadResult> wd_replace_template_docx(AppState& state, std::st
 
 // The placeholders of the template's Word file, or of its text, as they read now.
 Result<std::vector<DetectedPlaceholder>> wd_detect_placeholders(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(WdTemplate t, wd_library().get(db.conn(), template_id));
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         auto bytes = wd_library().read_file(state.data_dir(), *t.file_path);

@@ -8,8 +8,6 @@ namespace tb::wills {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(WdArchiveEntry, RecordOptions(), TB_F(document), TB_F(matter_title), TB_F(matter_reference),
-                    TB_F(client_name), TB_F(profile_id))
 TB_JSON_RECORD_IMPL(WdTemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))
 
 }  // namespace tb::wills

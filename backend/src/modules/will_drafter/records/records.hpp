@@ -22,15 +22,7 @@ using WdAuditEntry = drafting::LibraryAuditEntry;
 
 using drafting::ArchiveFilter;
 
-struct WdArchiveEntry {
-    GeneratedDocument document;
-    std::string matter_title;
-    std::optional<std::string> matter_reference;
-    std::optional<std::string> client_name;
-    std::optional<std::string> profile_id;
-    bool operator==(const WdArchiveEntry&) const = default;
-};
-TB_JSON_RECORD(WdArchiveEntry)
+using WdArchiveEntry = templates::ToolArchiveHit<WdTool>;
 
 using WdMatterTypeDefault = drafting::MatterTypeDefault;
 

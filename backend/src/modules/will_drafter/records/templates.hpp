@@ -7,6 +7,7 @@
 
 #include "modules/will_drafter/records/enums.hpp"
 #include "records/drafting/draft_detail.hpp"
+#include "records/templates/library_records.hpp"
 #include "records/templates/template_records.hpp"
 
 namespace tb::wills {
@@ -22,6 +23,7 @@ struct WdTool {
     static constexpr std::string_view custom_blank_name = "CustomBlankInput";
     static constexpr std::string_view draft_detail_name = "WillDraftDetail";
     static constexpr std::string_view warning_name = "WillWarning";
+    static constexpr std::string_view archive_hit_name = "WdArchiveEntry";
 };
 
 using WdTemplate = templates::ToolTemplate<WdTool>;
@@ -30,6 +32,6 @@ using GenerateDocumentInput = templates::ToolGenerateInput<WdTool>;
 using CustomBlankInput = templates::ToolCustomBlankInput<WdTool>;
 using WillDraftDetail = drafting::ToolDraftDetail<WdTool>;
 using WillWarning = drafting::ToolDraftWarning<WdTool>;
-using WdDocumentSuggestion = drafting::ToolDocumentSuggestion<WdTool>;
+using WdDocumentSuggestion = drafting::DraftSuggestion;
 
 }  // namespace tb::wills

@@ -1,17 +1,14 @@
-// The farm's defect register: each defect drawn with its risk's colour and
-// where it came from, the editor beside the list. Each change is stored
-// through the defect's own save before the record save (see FarmWorkspace).
-import { RegisterDefectsTab } from '../../components/defectRegister/DefectsTab'
+// A defect as the farm's register lists it: drawn with its risk's colour,
+// whether it was entered by hand or came from the catalogue, its status in
+// the farm's words and where it came from.
 import { Badge } from '../../components/ui/badge'
 import type { FarmDefect } from './api'
-import { farmKit } from './kit'
 import { RiskBadge } from './parts'
-import { defectStatuses, defectStatusLabel, displayDate, newDefect, riskCardClass, riskOf, shownDefectStatus, sourceLabel, storedDefectStatus, type DefectShown } from './rules'
-import type { TabProps } from './tabs'
+import { defectStatusLabel, displayDate, riskCardClass, riskOf, sourceLabel } from './rules'
 
 const byHand = (d: FarmDefect) => d.source === 'manual' && (!d.defect_key || d.defect_key.startsWith('manual_'))
 
-function Item({ d, selected, choose }: { d: FarmDefect; selected: boolean; choose: () => void }) {
+export function DefectItem({ d, selected, choose }: { d: FarmDefect; selected: boolean; choose: () => void }) {
   return (
     <button type="button" data-testid="aft-defect" aria-pressed={selected} onClick={choose}
       className={`w-full rounded-md border-l-4 border p-3 text-left ${riskCardClass[riskOf(d.risk_level)]} ${selected ? 'ring-2 ring-primary' : ''}`}>
@@ -23,18 +20,5 @@ function Item({ d, selected, choose }: { d: FarmDefect; selected: boolean; choos
       {d.description && <span className="mt-1 block text-sm">{d.description}</span>}
       <span className="mt-1 block text-xs text-muted-foreground">Source: {sourceLabel(d.source)} · Detected {displayDate(d.created_at)}</span>
     </button>
-  )
-}
-
-export function DefectsTab(props: TabProps) {
-  return (
-    <RegisterDefectsTab
-      kit={farmKit}
-      {...props}
-      newDefect={newDefect}
-      layout="beside"
-      item={(d, selected, choose) => <Item d={d} selected={selected} choose={choose} />}
-      status={(d, set) => ({ value: shownDefectStatus(d.status), options: defectStatuses.map(([v, l]) => [v, l]), onChange: (v) => set({ status: storedDefectStatus(v as DefectShown) }) })}
-    />
   )
 }

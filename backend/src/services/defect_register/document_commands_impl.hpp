@@ -1,0 +1,249 @@
+#pragma once
+// The document and template library commands every register answers alike,
+// over the tool's document work (document_parts.hpp): the template editor's
+// placeholders and fields, previews and generation (single and batch), the
+// exports, the bundle and the summary page; and the library's listing,
+// reads, writes, favourites, body edits, snapshots, restore and the firm's
+// Word files. The tool registers them in its commands files (which include
+// json/dispatch_bridge.hpp and lib/dispatch.hpp) with
+// DocumentCommands<kXyzDocuments>::register_in(reg) and
+// TemplateCommands<kXyzDocuments>::register_in(reg). Reads run on the read
+// pool; every write runs in one transaction.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/app_meta.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+#include "services/defect_register/commit.hpp"
+#include "services/defect_register/document_parts.hpp"
+#include "services/defect_register/document_records.hpp"
+#include "services/defect_register/stored_enum.hpp"
+#include "services/document_events.hpp"
+#include "services/read_db.hpp"
+#include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/prepared_document.hpp"
+
+namespace tb::defect_register {
+
+template <const auto& P>
+struct DocumentCommands {
+    using Work = DocumentWork<P>;
+    using Tool = typename Work::Tool;
+    using Template = typename Work::Template;
+    using Generated = typename Work::Generated;
+    using Input = typename Work::Input;
+    using Prepared = typename Work::Prepared;
+    using DocSettings = typename Work::DocSettings;
+    using PreviewPage = typename Work::Parts::PreviewPage;
+    using BatchResult = templates::ToolBatchGenerateResult<Tool>;
+
+    static Result<std::vector<templates::DetectedPlaceholder>> detect_placeholders(AppState& state,
+                                                                                  std::string template_id) {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(Template t, Work::library().get(db.conn(), template_id));
+        return Work::library().detect_placeholders(state.data_dir(), t);
+    }
+
+    static Result<Template> save_placeholder_map(AppState& state, std::string template_id,
+                                                 templates::PlaceholderMap map) {
+        return in_write(state, [&](db::Connection& c) -> Result<Template> {
+            TB_TRY(Template t, Work::library().get(c, template_id));
+            t.placeholder_map = std::move(map);
+            return Work::library().store(c, std::move(t));
+        });
+    }
+
+    // Touches no data: the list is fixed.
+    static Result<std::vector<firm_templates::FieldCatalogEntry>> list_available_fields(AppState&) {
+        return P.available_fields();
+    }
+
+    static Result<templates::PreviewResult> preview_document(AppState& state, std::string matter_id,
+                                                             std::string template_id,
+                                                             std::optional<std::string> draft_html) {
+        // A first look at a matter sets up its record, which is kept.
+        return in_write(state, [&](db::Connection& c) {
+            return Work::preview(c, state.data_dir(), matter_id, template_id, draft_html);
+        });
+    }
+
+    // Made with the writer free; the writer is taken only to store it.
+    static Result<Generated> generate_document(AppState& state, Input input) {
+        return tool_templates::generate_outside_writer(
+            state, [&](db::Connection& reader) { return Work::prepare(reader, state, input); },
+            [&](db::Connection& c, const Prepared& p) { return Work::store(c, state, p); });
+    }
+
+    static Result<BatchResult> batch_generate(AppState& state, templates::BatchGenerateInput input) {
+        return in_write(state, [&](db::Connection& c) -> Result<BatchResult> {
+            TB_TRY(DocSettings settings, Work::doc_settings(c));
+            TB_TRY(BatchResult out, tool_templates::generate_batch<Tool>(
+                                        input, db::new_uuid_v4(), [&](const Input& one) {
+                                            return Work::generate(c, state.data_dir(), settings, one);
+                                        }));
+            // One entry for the whole batch; its documents stay in the
+            // archive without being filed one by one. A batch that made
+            // nothing bills no time.
+            if (out.items.empty()) return out;
+            ::tb::documents::document_generated(c, {input.matter_id, P.tool_id, "generate", input.actor_profile_id});
+            TB_TRY_VOID(Work::announce_change(c, state, input.matter_id));
+            return out;
+        });
+    }
+
+    static Result<templates::ExportResult> export_document(AppState& state, std::string matter_id,
+                                                           std::string export_type) {
+        return in_write(state, [&](db::Connection& c) -> Result<templates::ExportResult> {
+            TB_TRY(DocSettings settings, Work::doc_settings(c));
+            TB_TRY(templates::ExportResult r,
+                   Work::export_document(c, state.data_dir(), settings, matter_id, export_type));
+            tool_templates::file_export(c, state.data_dir(), P.log_area, P.tool_id, matter_id, export_type, r);
+            return r;
+        });
+    }
+
+    static Result<templates::ExportResult> export_bundle(AppState& state, std::string matter_id) {
+        return in_write(state, [&](db::Connection& c) -> Result<templates::ExportResult> {
+            TB_TRY(DocSettings settings, Work::doc_settings(c));
+            return Work::export_bundle(c, state.data_dir(), matter_id, settings.output_folder);
+        });
+    }
+
+    static Result<PreviewPage> get_preview_html(AppState& state, std::string matter_id) {
+        return in_write(state, [&](db::Connection& c) -> Result<PreviewPage> {
+            TB_TRY(std::string html, Work::summary_page(c, matter_id));
+            return PreviewPage{std::move(html)};
+        });
+    }
+
+    static Result<std::vector<Generated>> list_generated(AppState& state, std::string matter_id) {
+        TB_TRY(auto db, read_db(state));
+        return Work::documents().list(db.conn(), matter_id);
+    }
+
+    static Result<Generated> get_generated_document(AppState& state, std::string id) {
+        TB_TRY(auto db, read_db(state));
+        return Work::documents().get(db.conn(), id);
+    }
+
+    // The archive's reads of one matter's documents and of one document,
+    // for a tool that answers them.
+    template <class Registry>
+    static void register_archive_reads(Registry& reg) {
+        const std::string p = std::string(P.prefix) + "_";
+        reg.command(p + "list_generated", &list_generated, "matterId");
+        reg.command(p + "get_generated_document", &get_generated_document, "id");
+    }
+
+    template <class Registry>
+    static void register_in(Registry& reg) {
+        const std::string p = std::string(P.prefix) + "_";
+        reg.command(p + "detect_placeholders", &detect_placeholders, "templateId");
+        reg.command(p + "save_placeholder_map", &save_placeholder_map, "templateId", "map");
+        reg.command(p + "list_available_fields", &list_available_fields);
+        reg.command(p + "preview_document", &preview_document, "matterId", "templateId", "draftHtml");
+        reg.command(p + "generate_document", &generate_document, "input");
+        reg.command(p + "batch_generate", &batch_generate, "input");
+        reg.command(p + "export_document", &export_document, "matterId", "exportType");
+        reg.command(p + "export_bundle", &export_bundle, "matterId");
+        reg.command(p + "get_preview_html", &get_preview_html, "matterId");
+    }
+};
+
+template <const auto& P>
+struct TemplateCommands {
+    using Work = DocumentWork<P>;
+    using Tool = typename Work::Tool;
+    using Template = typename Work::Template;
+    using Upload = TemplateUpload<Tool>;
+
+    static Result<std::vector<Template>> list_templates(AppState& state, std::optional<std::string> profile_id) {
+        TB_TRY(auto db, read_db(state));
+        return Work::library().list_active(db.conn(), profile_id);
+    }
+
+    static Result<Template> get_template(AppState& state, std::string id) {
+        TB_TRY(auto db, read_db(state));
+        return Work::library().get(db.conn(), id);
+    }
+
+    static Result<Template> upsert_template(AppState& state, Template t) {
+        return in_write(state, [&](db::Connection& c) { return Work::library().upsert(c, std::move(t)); });
+    }
+
+    static Result<void> delete_template(AppState& state, std::string id) {
+        return in_write(state, [&](db::Connection& c) { return Work::library().remove(c, id); });
+    }
+
+    static Result<bool> toggle_favourite(AppState& state, std::string profile_id, std::string template_id) {
+        return in_write(state,
+                        [&](db::Connection& c) { return Work::library().toggle_favourite(c, profile_id, template_id); });
+    }
+
+    static Result<Template> update_template_body(AppState& state, std::string template_id, std::string body) {
+        return in_write(state, [&](db::Connection& c) {
+            return Work::library().update_body(c, state.data_dir(), template_id, body);
+        });
+    }
+
+    static Result<templates::TemplateVersion> save_template_version(AppState& state, std::string template_id,
+                                                                    std::string label) {
+        return in_write(state, [&](db::Connection& c) { return Work::library().save_version(c, template_id, label); });
+    }
+
+    static Result<std::vector<templates::TemplateVersion>> list_template_versions(AppState& state,
+                                                                                  std::string template_id) {
+        TB_TRY(auto db, read_db(state));
+        return Work::library().list_versions(db.conn(), template_id);
+    }
+
+    static Result<Template> restore_template_default(AppState& state, std::string template_id) {
+        return in_write(state, [&](db::Connection& c) {
+            return Work::library().restore_default(c, state.data_dir(), template_id);
+        });
+    }
+
+    static Result<Upload> upload_docx_template(AppState& state, std::string file_name, std::string content_base64,
+                                               std::string title, std::string category) {
+        (void)file_name;  // the stored file is named by the template's id
+        TB_TRY(auto file, Work::library().read_upload(content_base64));
+        return in_write(state, [&](db::Connection& c) -> Result<Upload> {
+            TB_TRY(auto up, Work::library().upload(c, state.data_dir(), file, title,
+                                                   stored_enum(category, TemplateCategory::investigation)));
+            return Upload{std::move(up.template_), std::move(up.detected)};
+        });
+    }
+
+    static Result<Upload> replace_template_docx(AppState& state, std::string template_id, std::string file_name,
+                                                std::string content_base64) {
+        (void)file_name;
+        TB_TRY(auto file, Work::library().read_upload(content_base64));
+        return in_write(state, [&](db::Connection& c) -> Result<Upload> {
+            TB_TRY(auto up, Work::library().replace(c, state.data_dir(), template_id, file));
+            return Upload{std::move(up.template_), std::move(up.detected)};
+        });
+    }
+
+    template <class Registry>
+    static void register_in(Registry& reg) {
+        const std::string p = std::string(P.prefix) + "_";
+        reg.command(p + "list_templates", &list_templates, "profileId");
+        reg.command(p + "get_template", &get_template, "id");
+        reg.command(p + "upsert_template", &upsert_template, "template");
+        reg.command(p + "delete_template", &delete_template, "id");
+        reg.command(p + "toggle_favourite", &toggle_favourite, "profileId", "templateId");
+        reg.command(p + "update_template_body", &update_template_body, "templateId", "body");
+        reg.command(p + "save_template_version", &save_template_version, "templateId", "label");
+        reg.command(p + "list_template_versions", &list_template_versions, "templateId");
+        reg.command(p + "restore_template_default", &restore_template_default, "templateId");
+        reg.command(p + "upload_docx_template", &upload_docx_template, "fileName", "contentBase64", "title",
+                    "category");
+        reg.command(p + "replace_template_docx", &replace_template_docx, "templateId", "fileName", "contentBase64");
+    }
+};
+
+}  // namespace tb::defect_register

@@ -1,0 +1,205 @@
+#pragma once
+// A register tool's documents, written once over the tool's binding of what
+// is its own: the merge fields of a matter, previews and generations from
+// its template library (with the archive, the audit line, the filing, the
+// time entry and the announcement that follow a stored document), the
+// template exports, the typed reports, the bundle, the summary page, the
+// template texts its seeding reads, the fields its firm templates merge and
+// what it publishes for its templates by key.
+//
+// The tool binds its parts in one aggregate, at namespace scope in a header:
+//     inline constexpr defect_register::DocumentParts<XyzTool, XyzMatterDetail, XyzSettings> kXyzDocuments{
+//         .prefix = "xyz", .tool_id = kToolId, .log_area = "xyz", .file_lead = "xyz_", ...};
+//     using XyzDocumentWork = defect_register::DocumentWork<kXyzDocuments>;
+// and instantiates the work once, in the .cpp that includes
+// document_work_impl.hpp, with TB_DEFECT_REGISTER_DOCUMENTS(kXyzDocuments);
+// no other file sees its definitions.
+// Its tables are named from its prefix ("xyz_templates", "xyz_matter_meta",
+// "xyz_resolutions", "xyz_exports", "xyz_generated_documents"). Every
+// function takes the connection of a command that holds the lock and runs in
+// its transaction, but for the reader of a generation's first step; files
+// are written whole (temporary name, then rename) before the rows naming
+// them.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/seed_texts.hpp"
+#include "db/sqlite.hpp"
+#include "records/firm_templates/firm_templates.hpp"
+#include "records/matter/matter.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+#include "records/templates/template_records.hpp"
+#include "services/app_state.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/defect_register/documents.hpp"
+#include "services/defect_register/exports.hpp"
+#include "services/defect_register/records.hpp"
+#include "services/published/template_tools.hpp"
+#include "services/tool_templates/generated_store.hpp"
+#include "services/tool_templates/prepared_document.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::defect_register {
+
+// One of the tool's own reports: its file name and bytes.
+struct ReportFile {
+    std::string name;
+    std::string bytes;
+};
+
+template <class ToolT, class DetailT, class SettingsT, class PreviewPageT = templates::HtmlPreview>
+struct DocumentParts {
+    using Tool = ToolT;
+    using Detail = DetailT;
+    using Settings = SettingsT;
+    using DocSettings = templates::DocSettings<SettingsT>;
+    using Template = templates::ToolTemplate<ToolT>;
+    // What the summary page command answers ({html}).
+    using PreviewPage = PreviewPageT;
+
+    const char* prefix;           // the commands' and tables' prefix, e.g. "aft"
+    const char* tool_id;          // the tool id documents and exports are kept under
+    const char* log_area;         // the area of its diagnostics and of its filed exports
+    const char* file_lead;        // the lead of its output file names and its bundle's name
+    const char* summary_heading;  // the summary page's first words
+    // The typed reports the bundle carries after the documents.
+    const char* bundle_reports[2];
+    // true: a generation's time is kept in the meta as the document's
+    // `created_at` is answered (RFC 3339); false: as it is stored.
+    bool generated_at_as_answered = false;
+    // Whether the archive search reads its day filters.
+    bool archive_date_filters = true;
+
+    // The matter's register record (a first look sets it up).
+    Result<DetailT> (*load_detail)(db::Connection&, const std::string& matter_id);
+    Result<SettingsT> (*settings)(db::Connection&);
+    // Every merge field's value for the matter: the register's with the
+    // tool's own.
+    RenderContext (*render_context)(db::Connection&, const std::string& matter_id, const settings::AppSettings&,
+                                    const settings::BrandingSettings&, const DetailT&,
+                                    const std::string& resolution_text);
+    // The fields the template editor offers, values empty.
+    std::vector<firm_templates::FieldCatalogEntry> (*available_fields)();
+    // One of the tool's own reports of the matter; a validation error
+    // "Unknown export type: <type>" for a type it does not make.
+    Result<ReportFile> (*report)(const DocSettings&, const DetailT&, const matter::Matter&,
+                                 const std::string& export_type);
+    // A fresh record of the built-in template of a key, and the body of a
+    // built-in library entry of a key.
+    std::optional<Template> (*builtin_template)(std::string_view key);
+    std::optional<std::string_view> (*library_body)(std::string_view key);
+};
+
+template <const auto& P>
+class DocumentWork {
+public:
+    using Parts = std::remove_cvref_t<decltype(P)>;
+    using Tool = typename Parts::Tool;
+    using Detail = typename Parts::Detail;
+    using DocSettings = typename Parts::DocSettings;
+    using Template = typename Parts::Template;
+    using Generated = templates::ToolGeneratedDocument<Tool>;
+    using Input = templates::ToolGenerateInput<Tool>;
+    using Prepared = tool_templates::PreparedGeneration<Generated>;
+    using Library = tool_templates::TemplateLibrary<Tool>;
+    using Documents = tool_templates::GeneratedStore<Tool, ArchiveHit<Tool>>;
+
+    // The tool's template library and its generated documents.
+    static const Library& library();
+    static const Documents& documents();
+
+    // The firm block, the branding, the tool settings and the export folder.
+    static Result<DocSettings> doc_settings(db::Connection& c);
+    // "<base>/<matter id>_<title, each non-alphanumeric as _>", created; the
+    // base is the export folder, or "exports/<tool id>" under the data folder.
+    static Result<std::filesystem::path> exports_dir(const std::filesystem::path& data_dir,
+                                                     const std::optional<std::string>& export_folder,
+                                                     const std::string& matter_id, const std::string& matter_title);
+    // "<file lead><stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
+    static std::string file_name(const std::string& stem, const std::string& extension);
+    // The matter's resolutions, "<title>: <body>", oldest first, blank line between.
+    static std::string resolutions_text(db::Connection& c, const std::string& matter_id);
+    // Firm name, address, title, the text's lines, the disclaimer.
+    static Result<std::string> render_pdf(std::string_view title, std::string_view text, const DocSettings& s);
+    static Result<std::string> render_docx(std::string_view title, std::string_view text, const DocSettings& s);
+
+    // A template merged for the matter: a firm Word template used as it
+    // stands (no draft typed over it) is filled as a Word file; any other is
+    // merged as text.
+    static Result<Merged> merge(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
+                                const std::string& matter_id, const std::optional<std::string>& draft);
+    static Result<templates::PreviewResult> preview(db::Connection& c, const std::filesystem::path& data_dir,
+                                                    const std::string& matter_id, const std::string& template_id,
+                                                    const std::optional<std::string>& draft);
+
+    // A document in two steps (tool_templates/prepared_document.hpp): its
+    // Word and PDF files written (under names no earlier document uses) by
+    // reading alone; then the archive row, the template's usage, the meta's
+    // last generation and the audit entry stored, answering the row as read
+    // back. The meta's other keys are kept.
+    static Result<Prepared> prepare_document(db::Connection& reader, const std::filesystem::path& data_dir,
+                                             const DocSettings& settings, const Input& input);
+    static Result<Generated> store_rows(db::Connection& c, const Generated& g);
+    // Both steps on one connection.
+    static Result<Generated> generate(db::Connection& c, const std::filesystem::path& data_dir,
+                                      const DocSettings& settings, const Input& input);
+
+    // A document written, archived, filed among the matter's documents,
+    // timed and announced, in the caller's write transaction; and the same
+    // in two steps: made on a reader with the writer free (its copies for
+    // the matter's documents made ahead), then stored, filed, timed and
+    // announced in the caller's write transaction.
+    static Result<Generated> produce(db::Connection& c, AppState& state, const Input& input);
+    static Result<Prepared> prepare(db::Connection& reader, AppState& state, const Input& input);
+    static Result<Generated> store(db::Connection& c, AppState& state, const Prepared& p);
+
+    // A template export or one of the tool's reports, written and logged in
+    // "<prefix>_exports"; the bundle of the matter's documents and the
+    // tool's bundle reports.
+    static Result<templates::ExportResult> export_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                                           const DocSettings& settings, const std::string& matter_id,
+                                                           const std::string& export_type);
+    static Result<templates::ExportResult> export_bundle(db::Connection& c, const std::filesystem::path& data_dir,
+                                                         const std::string& matter_id,
+                                                         const std::optional<std::string>& export_folder);
+
+    // The page summarising the matter's defects under the firm's name.
+    static Result<std::string> summary_page(db::Connection& c, const std::string& matter_id);
+
+    // The matter's register record, as the tool assembles it, announced
+    // (matter stamped, vault mirror, sync outbox); and a record just
+    // assembled (by a save), announced as it is.
+    static Result<void> announce_change(db::Connection& c, AppState& state, const std::string& matter_id);
+    static Result<void> announce_detail(db::Connection& c, AppState& state, const Detail& d);
+
+    // What the tool's plugin registers: the built-in templates' texts (with
+    // the placeholders their bodies hold) and its library's, the fields a
+    // firm template scoped to the tool merges (the letters fields with the
+    // tool's own on top), and its templates by key.
+    static std::optional<db::BuiltinText> template_text(std::string_view key);
+    static std::optional<db::BuiltinText> library_text(std::string_view key);
+    static std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c,
+                                                                           const std::string& matter_id,
+                                                                           const settings::AppSettings& s,
+                                                                           const settings::BrandingSettings& b);
+    static published::TemplateTool template_tool();
+
+    // For the kit's generation steps (generation_impl.hpp).
+    static const std::string templates_table;
+
+private:
+    static Result<void> after_stored(db::Connection& c, AppState& state, const Generated& g);
+    static Result<templates::ExportResult> export_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                           const DocSettings& settings, const matter::Matter& matter,
+                                                           const TemplateExport& type);
+    static std::string table(const char* name);
+    static const ExportPlace& export_place();
+};
+
+}  // namespace tb::defect_register

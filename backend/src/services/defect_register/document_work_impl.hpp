@@ -1,0 +1,335 @@
+#pragma once
+// The definitions of a register tool's document work (document_parts.hpp).
+// Include only in the one .cpp of a tool that instantiates it, at file
+// scope, with TB_DEFECT_REGISTER_DOCUMENTS(kXyzDocuments).
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/defect_register/commit.hpp"
+#include "services/defect_register/document_parts.hpp"
+#include "services/defect_register/exports.hpp"
+#include "services/defect_register/firm_fields.hpp"
+#include "services/defect_register/generation_impl.hpp"
+#include "services/defect_register/placeholders.hpp"
+#include "services/defect_register/report_files.hpp"
+#include "services/defect_register/stored_enum.hpp"
+#include "services/docgen/document_day.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/document_events.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
+#include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/template_library_impl.hpp"
+
+namespace tb::defect_register {
+
+template <const auto& P>
+std::string DocumentWork<P>::table(const char* name) {
+    return std::string(P.prefix) + "_" + name;
+}
+
+template <const auto& P>
+const std::string DocumentWork<P>::templates_table = DocumentWork<P>::table("templates");
+
+template <const auto& P>
+const ExportPlace& DocumentWork<P>::export_place() {
+    static const std::string exports_table = table("exports");
+    static const std::string bundle = std::string(P.file_lead) + "Export_Bundle.zip";
+    static const ExportPlace place{exports_table, P.tool_id, bundle, P.log_area};
+    return place;
+}
+
+template <const auto& P>
+auto DocumentWork<P>::library() -> const Library& {
+    static const Library lib({
+        .prefix = P.prefix,
+        .folder = P.tool_id,
+        .map_field = placeholder_field,
+        .builtin = P.builtin_template,
+    });
+    return lib;
+}
+
+template <const auto& P>
+auto DocumentWork<P>::documents() -> const Documents& {
+    static const Documents store({
+        .prefix = P.prefix,
+        .tool_id = P.tool_id,
+        .log_area = P.log_area,
+        .documents_table = table("generated_documents"),
+        .category =
+            [](const std::string& stored) { return stored_enum(stored, TemplateCategory::investigation); },
+        .signature = tool_templates::SignatureFlag::none,
+        .list_limit = 20,
+        .restrict_archive = tool_templates::restricted_by_settings(P.settings),
+        // The archive searches the documents' own titles and texts.
+        .search_matter_title = false,
+        .date_filters = P.archive_date_filters,
+    });
+    return store;
+}
+
+template <const auto& P>
+auto DocumentWork<P>::doc_settings(db::Connection& c) -> Result<DocSettings> {
+    return tool_templates::read_doc_settings(c, P.settings);
+}
+
+template <const auto& P>
+Result<std::filesystem::path> DocumentWork<P>::exports_dir(const std::filesystem::path& data_dir,
+                                                           const std::optional<std::string>& export_folder,
+                                                           const std::string& matter_id,
+                                                           const std::string& matter_title) {
+    return matter_exports_dir(data_dir, export_folder, P.tool_id, matter_id, matter_title);
+}
+
+template <const auto& P>
+std::string DocumentWork<P>::file_name(const std::string& stem, const std::string& extension) {
+    return std::string(P.file_lead) + files::folder_safe_name(stem) + "_" + docgen::document_day_text("%Y%m%d") +
+           "." + extension;
+}
+
+template <const auto& P>
+std::string DocumentWork<P>::resolutions_text(db::Connection& c, const std::string& matter_id) {
+    return firm_templates::read_resolutions_text(c, table("resolutions"), matter_id);
+}
+
+template <const auto& P>
+Result<std::string> DocumentWork<P>::render_pdf(std::string_view title, std::string_view text,
+                                                const DocSettings& s) {
+    return docgen::write_text_pdf(title, text, letterhead_of(s));
+}
+
+template <const auto& P>
+Result<std::string> DocumentWork<P>::render_docx(std::string_view title, std::string_view text,
+                                                 const DocSettings& s) {
+    return docgen::build_text_docx(title, text, letterhead_of(s));
+}
+
+template <const auto& P>
+Result<Merged> DocumentWork<P>::merge(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
+                                      const std::string& matter_id, const std::optional<std::string>& draft) {
+    TB_TRY(Detail detail, P.load_detail(c, matter_id));
+    TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
+               return P.render_context(c, matter_id, app, branding, detail, resolutions_text(c, matter_id));
+           }));
+    return merge_template(std::move(inputs.fields), library().word_file(data_dir, t, draft), t.body_template, draft,
+                          t.placeholder_map, placeholder_field);
+}
+
+template <const auto& P>
+Result<templates::PreviewResult> DocumentWork<P>::preview(db::Connection& c, const std::filesystem::path& data_dir,
+                                                          const std::string& matter_id,
+                                                          const std::string& template_id,
+                                                          const std::optional<std::string>& draft) {
+    TB_TRY(Template t, library().get(c, template_id));
+    TB_TRY(Merged m, merge(c, data_dir, t, matter_id, draft));
+    TB_TRY(auto tool, P.settings(c));
+    return preview_of(c, std::move(m), tool.disclaimer_text);
+}
+
+template <const auto& P>
+auto DocumentWork<P>::prepare_document(db::Connection& reader, const std::filesystem::path& data_dir,
+                                       const DocSettings& settings, const Input& input) -> Result<Prepared> {
+    return prepare_document_of<DocumentWork, Generated>(reader, data_dir, settings, input);
+}
+
+template <const auto& P>
+auto DocumentWork<P>::store_rows(db::Connection& c, const Generated& g) -> Result<Generated> {
+    TB_TRY_VOID(documents().record(c, g, true, "generate"));
+    // The meta's data document keeps its other keys.
+    const std::string meta = table("matter_meta");
+    TB_TRY(std::string stored,
+           db::read_single(c, "SELECT data_json FROM " + meta + " WHERE matter_id = ?1", db::col_text, g.matter_id));
+    nlohmann::json data = nlohmann::json::parse(stored, nullptr, false);
+    if (!data.is_object()) {
+        std::fprintf(stderr, "[%s] stored data of matter %s is not a JSON object; the generation time is not kept\n",
+                     P.log_area, g.matter_id.c_str());
+        return documents().get(c, g.id);
+    }
+    data["last_generated_at"] =
+        P.generated_at_as_answered ? json::format_date_time(db::stored_utc(g.created_at)) : g.created_at;
+    std::string text;
+    json::write_value(text, data);
+    TB_TRY_VOID(c.execute("UPDATE " + meta + " SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3", text,
+                          g.created_at, g.matter_id));
+    return documents().get(c, g.id);
+}
+
+template <const auto& P>
+auto DocumentWork<P>::generate(db::Connection& c, const std::filesystem::path& data_dir, const DocSettings& settings,
+                               const Input& input) -> Result<Generated> {
+    return generate_in_writer<Prepared>(c, data_dir, settings, input, prepare_document, store_rows);
+}
+
+// What follows a stored document in the same transaction.
+template <const auto& P>
+Result<void> DocumentWork<P>::after_stored(db::Connection& c, AppState& state, const Generated& g) {
+    // Both files go among the matter's documents; a failed filing is undone
+    // on its own and never fails the generation.
+    documents().file(c, state, g);
+    // Time billing's automatic entry listens here.
+    ::tb::documents::document_generated(c, {g.matter_id, P.tool_id, "generate", g.actor_profile_id});
+    return announce_change(c, state, g.matter_id);
+}
+
+template <const auto& P>
+auto DocumentWork<P>::produce(db::Connection& c, AppState& state, const Input& input) -> Result<Generated> {
+    return produce_in_writer<Generated>(c, state, input, doc_settings, generate,
+                                        [&](db::Connection& conn, const Generated& g) {
+                                            return after_stored(conn, state, g);
+                                        });
+}
+
+template <const auto& P>
+auto DocumentWork<P>::prepare(db::Connection& reader, AppState& state, const Input& input) -> Result<Prepared> {
+    return prepare_generation<Prepared>(reader, state, table("matter_meta"), input, P.load_detail, doc_settings,
+                                        prepare_document);
+}
+
+template <const auto& P>
+auto DocumentWork<P>::store(db::Connection& c, AppState& state, const Prepared& p) -> Result<Generated> {
+    return store_generation(c, p, store_rows,
+                            [&](db::Connection& conn, const Generated& g) { return after_stored(conn, state, g); });
+}
+
+template <const auto& P>
+Result<templates::ExportResult> DocumentWork<P>::export_template(db::Connection& c,
+                                                                 const std::filesystem::path& data_dir,
+                                                                 const DocSettings& settings,
+                                                                 const matter::Matter& matter,
+                                                                 const TemplateExport& type) {
+    TB_TRY(std::string template_id, template_id_of_key(c, templates_table, type.template_key));
+    TB_TRY(Template t, library().get(c, template_id));
+    TB_TRY(Merged m, merge(c, data_dir, t, matter.id, std::nullopt));
+    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
+    // A day's second export of a type keeps the first one's file.
+    const std::string name =
+        free_output_names(folder, [&](const std::string& ext) { return file_name(t.title, ext); }, {type.extension})
+            .front();
+    return write_template_export(
+        c, export_place(), folder, name, type, matter.id, std::move(m),
+        [&](const std::string& text) { return render_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_docx(t.title, text, settings); });
+}
+
+template <const auto& P>
+Result<templates::ExportResult> DocumentWork<P>::export_document(db::Connection& c,
+                                                                 const std::filesystem::path& data_dir,
+                                                                 const DocSettings& settings,
+                                                                 const std::string& matter_id,
+                                                                 const std::string& export_type) {
+    TB_TRY(Detail detail, P.load_detail(c, matter_id));
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    if (const auto* type = find_template_export(export_type))
+        return export_template(c, data_dir, settings, matter, *type);
+    TB_TRY(ReportFile report, P.report(settings, detail, matter, export_type));
+    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, settings.output_folder, matter_id, matter.title));
+    return write_export(c, export_place(), folder, report.name, report.bytes, matter_id, export_type, std::nullopt);
+}
+
+template <const auto& P>
+Result<templates::ExportResult> DocumentWork<P>::export_bundle(db::Connection& c,
+                                                               const std::filesystem::path& data_dir,
+                                                               const std::string& matter_id,
+                                                               const std::optional<std::string>& export_folder) {
+    TB_TRY(DocSettings settings, doc_settings(c));
+    TB_TRY(auto generated, documents().list(c, matter_id));
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, export_folder, matter_id, matter.title));
+    std::vector<std::optional<std::string>> paths;
+    for (const auto& g : generated) paths.push_back(g.output_docx_path);
+    return build_export_bundle(c, export_place(), folder, matter_id, paths,
+                               {P.bundle_reports[0], P.bundle_reports[1]},
+                               [&](db::Connection& conn, const std::string& type) {
+                                   return export_document(conn, data_dir, settings, matter_id, type);
+                               });
+}
+
+template <const auto& P>
+Result<std::string> DocumentWork<P>::summary_page(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(Detail detail, P.load_detail(c, matter_id));
+    TB_TRY(DocSettings settings, doc_settings(c));
+    std::string lines;
+    for (const auto& d : detail.defects)
+        lines += (lines.empty() ? "- " : "\n- ") + d.title + " [" + risk_label(d.risk_level) + "]";
+    const std::string body = std::string(P.summary_heading) + " — " + matter_id + "\n\nOpen defects: " +
+                             std::to_string(detail.wip.open_defects) + "\nCritical: " +
+                             std::to_string(detail.wip.critical_defects) + "\n\n" + lines;
+    return docgen::build_preview_page(body, settings.firm_name, settings.settings.disclaimer_text);
+}
+
+template <const auto& P>
+Result<void> DocumentWork<P>::announce_change(db::Connection& c, AppState& state, const std::string& matter_id) {
+    TB_TRY(Detail d, P.load_detail(c, matter_id));
+    return announce_detail(c, state, d);
+}
+
+template <const auto& P>
+Result<void> DocumentWork<P>::announce_detail(db::Connection& c, AppState& state, const Detail& d) {
+    return announce_document(c, state, d.matter_id, P.tool_id, json::to_text(d));
+}
+
+template <const auto& P>
+std::optional<db::BuiltinText> DocumentWork<P>::template_text(std::string_view key) {
+    auto t = P.builtin_template(key);
+    if (!t) return std::nullopt;
+    auto detected = tool_templates::detect_text_placeholders(t->body_template, placeholder_field);
+    return db::BuiltinText{std::move(t->body_template), json::to_text(detected), {}};
+}
+
+template <const auto& P>
+std::optional<db::BuiltinText> DocumentWork<P>::library_text(std::string_view key) {
+    if (auto body = P.library_body(key)) return db::BuiltinText{std::string(*body), "[]", {}};
+    return std::nullopt;
+}
+
+template <const auto& P>
+std::optional<firm_templates::FieldValues> DocumentWork<P>::firm_template_fields(db::Connection& c,
+                                                                                 const std::string& matter_id,
+                                                                                 const settings::AppSettings& s,
+                                                                                 const settings::BrandingSettings& b) {
+    return defect_register::firm_template_fields<Detail>(c, matter_id, s, b, table("matter_meta"), P.load_detail,
+                                                         [&](const Detail& detail) {
+                                                             return P.render_context(c, matter_id, s, b, detail,
+                                                                                     resolutions_text(c, matter_id));
+                                                         });
+}
+
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+template <const auto& P>
+published::TemplateTool DocumentWork<P>::template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, library(), matter_id, key, actor,
+                                                         [&](const Input& in) { return produce(c, state, in); });
+            },
+        .prepare_from_key = tool_templates::publish_prepare_from_key<Tool>(&library, &prepare, &store),
+    };
+}
+
+}  // namespace tb::defect_register
+
+// The tool's document work, its template library and its generated
+// documents' store, instantiated. At file scope, in exactly one .cpp per tool.
+#define TB_DEFECT_REGISTER_DOCUMENTS(parts)                                                             \
+    template class tb::tool_templates::TemplateLibrary<                                                 \
+        typename std::remove_cvref_t<decltype(parts)>::Tool>;                                           \
+    template class tb::tool_templates::GeneratedStore<                                                  \
+        typename std::remove_cvref_t<decltype(parts)>::Tool,                                            \
+        tb::defect_register::ArchiveHit<typename std::remove_cvref_t<decltype(parts)>::Tool>>;          \
+    template class tb::defect_register::DocumentWork<parts>;

@@ -1,0 +1,62 @@
+#pragma once
+// Holds long work open at one of its named points (base/hold_points.hpp)
+// until the test lets it go: the first time the work reaches the point it
+// notes "reached", waits for the release, then notes "released" (or "gave
+// up" when none came within two minutes, which only a test whose own step
+// waited for the work sees). Later reaches pass straight through. What the
+// test does meanwhile, such as a save on its own thread, is then seen in
+// order, never by the clock: a save that waited for the held work could be
+// answered only after the work gave up.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "base/hold_points.hpp"
+
+namespace tbtest {
+
+class HeldPoint {
+public:
+    explicit HeldPoint(std::string_view point) : hold_(point, [this] { hold(); }) {}
+    ~HeldPoint() { release(); }
+    HeldPoint(const HeldPoint&) = delete;
+    HeldPoint& operator=(const HeldPoint&) = delete;
+
+    // Waits until the work holds at the point (a state); false when it did
+    // not within two minutes.
+    bool wait_reached() {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, std::chrono::minutes(2), [&] { return reached_; });
+    }
+    void release() {
+        {
+            std::lock_guard lk(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+    // "reached\nreleased\n" for work held once and let go by the test.
+    std::string log() {
+        std::lock_guard lk(m_);
+        return log_;
+    }
+
+private:
+    void hold() {
+        std::unique_lock lk(m_);
+        if (reached_) return;
+        reached_ = true;
+        log_ += "reached\n";
+        cv_.notify_all();
+        log_ += cv_.wait_for(lk, std::chrono::minutes(2), [&] { return released_; }) ? "released\n" : "gave up\n";
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool reached_ = false, released_ = false;
+    std::string log_;
+    tb::hold_points::HoldAt hold_;
+};
+
+}  // namespace tbtest
