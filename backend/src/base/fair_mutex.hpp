@@ -19,6 +19,15 @@ public:
         const std::uint64_t ticket = next_++;
         cv_.wait(lk, [&] { return serving_ == ticket; });
     }
+    // Takes it only when nobody holds it or waits for it: work that can as
+    // well be left (the background checkpoint's restart of the log) never
+    // puts a save behind it.
+    bool try_lock() {
+        std::lock_guard lk(m_);
+        if (serving_ != next_) return false;
+        ++next_;
+        return true;
+    }
     void unlock() {
         {
             std::lock_guard lk(m_);

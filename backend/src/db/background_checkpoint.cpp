@@ -1,5 +1,7 @@
 #include "db/background_checkpoint.hpp"
 
+#include "db/writer_trace.hpp"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +33,7 @@ struct Checkpointer {
     std::uint64_t commits = 0;   // commits seen, to tell a quiet writer
     std::thread thread;
     sqlite3* own = nullptr;
+    FairMutex* writer_lock = nullptr;
 
     // Called by the writer's commit, under nothing but this object's lock.
     void committed(int log_pages) {
@@ -58,12 +61,21 @@ struct Checkpointer {
             if (stopping) return;
             wanted = false;
             lk.unlock();
-            checkpoint();
+            const Copied copied = checkpoint();
+            if (copied == Copied::whole) restart_log();
             lk.lock();
+            // Another connection's checkpoint was under way: this one is
+            // tried again a moment later rather than at the next thousand
+            // pages.
+            if (copied == Copied::busy) {
+                wanted = true;
+                cv.wait_for(lk, kQuiet, [&] { return stopping; });
+            }
         }
     }
 
-    void checkpoint() {
+    enum class Copied { whole, partly, busy };
+    Copied checkpoint() {
         if (!own) {
             if (sqlite3_open_v2(file.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
                 SQLITE_OK) {
@@ -71,7 +83,7 @@ struct Checkpointer {
                              own ? sqlite3_errmsg(own) : "out of memory");
                 sqlite3_close_v2(own);
                 own = nullptr;
-                return;
+                return Copied::partly;
             }
             // A connection finds the log only once it has read the database:
             // until then a checkpoint on it is taken for one without a log
@@ -81,13 +93,54 @@ struct Checkpointer {
                              sqlite3_errmsg(own));
                 sqlite3_close_v2(own);
                 own = nullptr;
-                return;
+                return Copied::partly;
             }
+            // The restart below never waits for the database: another
+            // process writing it is left to start the log itself.
+            sqlite3_busy_timeout(own, 0);
         }
-        const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        // Busy: another checkpoint was running; the next commit asks again.
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        int log = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+        if (rc == SQLITE_BUSY) return Copied::busy;
+        if (rc != SQLITE_OK) {
             std::fprintf(stderr, "[database] background checkpoint failed: %s\n", sqlite3_errmsg(own));
+            return Copied::partly;
+        }
+        return log > 0 && copied == log ? Copied::whole : Copied::partly;
+    }
+
+    // The log, copied whole, started again from its beginning: SQLite does
+    // that in the first write after such a checkpoint (when no reader still
+    // reads from the log), flushing the log's new header before the write
+    // goes on. Here that write sets the database's user version to the value
+    // it has, which changes nothing, so the flush falls on this thread
+    // rather than on the next save. Only with the writer free and nobody
+    // waiting for it: otherwise the next commit starts the log, as before.
+    void restart_log() {
+        if (!writer_lock) return;
+        std::unique_lock held(*writer_lock, std::try_to_lock);
+        if (!held.owns_lock()) return;
+        const auto taken = writer_trace::Clock::now();
+        const writer_trace::Label label("background checkpoint, the log started again");
+        struct Traced {
+            writer_trace::Clock::time_point taken;
+            ~Traced() {
+                if (writer_trace::enabled()) writer_trace::report(taken, taken, writer_trace::Clock::now());
+            }
+        } traced{taken};
+        if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        int version = 0;
+        sqlite3_stmt* read = nullptr;
+        bool ok = sqlite3_prepare_v2(own, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+                  sqlite3_step(read) == SQLITE_ROW;
+        if (ok) version = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        ok = ok && sqlite3_exec(own, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr,
+                                nullptr) == SQLITE_OK;
+        if (!ok || sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "[database] could not start the log again: %s\n", sqlite3_errmsg(own));
+            sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
 
     ~Checkpointer() {
@@ -113,12 +166,13 @@ void marker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ct
 
 }  // namespace
 
-bool checkpoint_in_background(Connection& writer) {
+bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock) {
     sqlite3* db = writer.raw();
     const char* file = sqlite3_db_filename(db, "main");
     if (!file || !*file) return false;
     auto* cp = new Checkpointer;
     cp->file = file;
+    cp->writer_lock = writer_lock;
     if (sqlite3_create_function_v2(db, "tb_background_checkpoint_marker", 0, SQLITE_UTF8, cp, marker, nullptr,
                                    nullptr, stop_checkpointer) != SQLITE_OK) {
         // SQLite has already called the destructor on this failure.

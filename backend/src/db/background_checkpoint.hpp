@@ -11,6 +11,14 @@
 // copies what no reader still needs and leaves the rest for the next one.
 // Durability is as before: a commit is in the log, and the log is flushed
 // before the database file is written from it.
+//
+// Once a checkpoint has copied the whole log, the next commit starts the log
+// again from its beginning, and that commit flushes the log's new header to
+// disk before it goes on: on a busy disk, many milliseconds of a small save.
+// Given the writer's lock, the thread starts the log again itself, right
+// after such a checkpoint, when nobody holds the writer or waits for it;
+// the commits after it then only append.
+#include "base/fair_mutex.hpp"
 #include "db/sqlite.hpp"
 
 namespace tb::db {
@@ -19,7 +27,8 @@ namespace tb::db {
 // connection is open (closing it stops the thread and closes its own
 // connection). The thread starts with the first checkpoint asked for.
 // Answers false, leaving SQLite's own checkpoints in place, for a database
-// that is not a file.
-bool checkpoint_in_background(Connection& writer);
+// that is not a file. `writer_lock`, when given, is the lock every user of
+// `writer` takes first; it must outlive the connection.
+bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock = nullptr);
 
 }  // namespace tb::db

@@ -47,7 +47,7 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
     enable_readers(*state);
     // A save never waits for the log to be copied into the database file.
-    if (auto writer = state->lock_db(); writer.ok()) db::checkpoint_in_background(writer.value().conn());
+    if (auto writer = state->lock_db(); writer.ok()) db::checkpoint_in_background(writer.value().conn(), &state->writer_lock());
     return state;
 }
 

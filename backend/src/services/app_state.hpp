@@ -114,6 +114,9 @@ public:
     // lock poisoned" once a fault escaped a command.
     Result<DbGuard> lock_db();
     bool db_poisoned() const { return poisoned_; }
+    // The lock `lock_db` takes, for the database's own background work
+    // (db/background_checkpoint.hpp), which takes it only when it is free.
+    FairMutex& writer_lock() { return db_mutex_; }
 
     Session session() const;
     void set_session(Session s);

@@ -54,6 +54,67 @@ TEST(BackgroundCheckpoint, TheWriterLeavesTheLogToItsOwnThread) {
     EXPECT_EQ(again.value()->scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
+// Frames in the log, as a checkpoint of another connection counts them
+// (-1 while the thread's own checkpoint runs: it is asked again then).
+int log_frames(const fs::path& file) {
+    auto c = Connection::open(file);
+    if (!c.ok()) return -1;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (true) {
+        auto r = c.value()->query_one<std::int64_t>("PRAGMA wal_checkpoint(PASSIVE)",
+                                                    [](const tb::db::Row& row) { return row.int64(1); });
+        if (!r.ok()) return -1;
+        if (r.value() >= 0 || std::chrono::steady_clock::now() > give_up) return static_cast<int>(r.value());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Some 1,100 pages, in commits of about a hundred.
+void write_pages(Connection& writer) {
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(writer
+                        .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100) "
+                                    "INSERT INTO t SELECT randomblob(4000) FROM n")
+                        .ok());
+}
+
+// Once the whole log is copied, the thread starts it again itself, so that
+// the next commit (a save) does not flush a new log header to disk; never
+// while the writer's lock is held or asked for.
+TEST(BackgroundCheckpoint, WithTheWriterFreeTheThreadStartsTheLogAgain) {
+    TempDir dir;
+    const fs::path file = dir.path() / "t.db";
+    tb::FairMutex lock;
+    auto c = Connection::open(file);
+    ASSERT_TRUE(c.ok()) << c.error().message();
+    Connection& writer = *c.value();
+    ASSERT_TRUE(tb::db::checkpoint_in_background(writer, &lock));
+    ASSERT_TRUE(writer.exec_batch("PRAGMA user_version = 7; CREATE TABLE t (b BLOB)").ok());
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    {
+        std::unique_lock held(lock);
+        const std::int64_t before = bytes_of(file);
+        write_pages(writer);
+        while (bytes_of(file) < before + 1000 * 4096 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_GE(bytes_of(file), before + 1000 * 4096);
+        // Copied, but left for the next commit to start again.
+        EXPECT_GT(log_frames(file), 1000);
+    }
+    write_pages(writer);
+    int frames = log_frames(file);
+    while (frames > 1 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        frames = log_frames(file);
+    }
+    // One frame: the write that started it again, which changed nothing.
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(writer.scalar_int("PRAGMA user_version").value(), 7);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 2200);
+    ASSERT_TRUE(writer.exec_batch("INSERT INTO t VALUES (x'00')").ok());
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
 TEST(BackgroundCheckpoint, AMemoryDatabaseKeepsSQLitesOwn) {
     auto c = Connection::open_memory();
     ASSERT_TRUE(c.ok());

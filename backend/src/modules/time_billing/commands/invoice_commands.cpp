@@ -79,11 +79,11 @@ Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
     });
 }
 
-// How long a piece of an invoice run may hold the writer: an invoice with
-// its audit row and its billing document takes about a millisecond to
-// write, so a piece is mostly one or two invoices, and a save waits for
-// little more than one.
-constexpr std::chrono::microseconds kInvoicePiece{1000};
+// How long a piece of an invoice run may hold the writer: none past its
+// first invoice. An invoice with its audit row and its billing document
+// takes about a millisecond to write, as long as a small save itself, so a
+// piece is one invoice and a save sent meanwhile waits for one at most.
+constexpr std::chrono::microseconds kInvoicePiece{0};
 
 // An invoice run: one invoice for each draft input, numbered in the order
 // given. Every input is checked first on a reader, so a run that one of them
