@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 
 #include "data_safety_fixture.hpp"
@@ -208,6 +209,36 @@ TEST_F(Backups, SavesAreAnsweredWhileABackupIsMadeAndAMovedVaultRecordsNone) {
         }
         expect_no_working_folder();
     }
+}
+
+// A copy of the database taken in small steps starts again whenever a save
+// commits between two of them; with saves coming all the time it would
+// never finish. The saves stop after a fixed number whatever happens, so a
+// copy that only finishes once they stop is caught, not hung on.
+TEST_F(Backups, ABackupFinishesWhileSavesKeepComing) {
+    insert_matter("m-1");
+    // Some thousands of pages, so that a stepped copy needs many steps.
+    exec("CREATE TABLE backup_bulk (b BLOB)");
+    exec("INSERT INTO backup_bulk VALUES (zeroblob(64000000))");
+    constexpr int kMostSaves = 20000;
+    std::atomic<bool> backup_done{false};
+    std::atomic<int> saves_before_done{-1};
+    auto saver = std::async(std::launch::async, [&] {
+        int n = 0;
+        for (; n < kMostSaves && !backup_done; ++n) {
+            const tb::Answer saved = call("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "searches"},
+                                                                          {"data_json", "{\"n\":" + std::to_string(n) + "}"}}}});
+            if (!saved.ok) return saved.error_text();
+        }
+        saves_before_done = n < kMostSaves ? n : -1;
+        return std::string();
+    });
+    const tb::Answer made = call("data_safety_backup_now");
+    backup_done = true;
+    EXPECT_EQ(saver.get(), "");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_GE(saves_before_done.load(), 0) << "the backup finished only once the saves had stopped";
+    expect_no_working_folder();
 }
 
 TEST_F(Backups, AutomaticBackupsFollowTheSchedule) {

@@ -181,13 +181,16 @@ Result<void> copy_database(const DatabaseSource& from, const fs::path& dest) {
     TB_TRY(SqlitePtr copy, open_raw(dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
     sqlite3_backup* b = sqlite3_backup_init(copy.get(), "main", source, "main");
     if (!b) return sqlite_error(copy.get(), SQLITE_ERROR);
-    // Steps of 250 pages. No pause between them: nothing else waits for
-    // this reading, and a pause would only keep the user waiting. A busy file (another program reading
-    // it with a lock) is waited for a little at a time, up to ten seconds.
+    // The whole file in one step, inside one read of the source: a copy
+    // taken in steps starts again whenever another connection commits
+    // between two of them, so with saves coming every moment it would
+    // never finish. The read blocks no save (the log keeps the writes). A
+    // busy file (another program reading it with a lock) is waited for a
+    // little at a time, up to ten seconds.
     int rc;
     int busy_rounds = 0;
     for (;;) {
-        rc = sqlite3_backup_step(b, 250);
+        rc = sqlite3_backup_step(b, -1);
         if (rc == SQLITE_OK) continue;
         if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busy_rounds <= 100) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
