@@ -102,8 +102,10 @@ TEST(BackgroundCheckpoint, WithTheWriterFreeTheThreadStartsTheLogAgain) {
         EXPECT_GT(log_frames(file), 1000);
     }
     write_pages(writer);
+    // Zero is seen while the restart is under way: the log's header is
+    // started again before its one frame is committed.
     int frames = log_frames(file);
-    while (frames > 1 && std::chrono::steady_clock::now() < give_up) {
+    while (frames != 1 && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         frames = log_frames(file);
     }
