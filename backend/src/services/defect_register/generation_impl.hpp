@@ -85,10 +85,7 @@ Result<Prepared> prepare_generation(db::Connection& reader, AppState& state, con
                                                         if (!made.ok()) return std::move(made).error();
                                                         return {};
                                                     }));
-    TB_TRY(auto settings, load_settings(reader));
-    TB_TRY(Prepared p, prepare_document(reader, state.data_dir(), settings, input));
-    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
-    return p;
+    return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_settings, prepare_document);
 }
 
 // The second step, in the caller's write transaction: the rows, then what

@@ -257,10 +257,11 @@ auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::fi
 template <class Tool, class Hit, class Audit>
 auto DraftDocuments<Tool, Hit, Audit>::prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir,
                                                      const GenerateInput& input) const -> Result<Prepared> {
-    TB_TRY(Settings d, doc_settings(reader));
-    TB_TRY(Prepared p, prepare(reader, data_dir, d, input));
-    p.files->copy_ahead(reader, data_dir, input.matter_id);
-    return p;
+    return tool_templates::prepare_ahead(
+        reader, data_dir, input, [&](db::Connection& c) { return doc_settings(c); },
+        [&](db::Connection& c, const std::filesystem::path& dir, const Settings& d, const GenerateInput& in) {
+            return prepare(c, dir, d, in);
+        });
 }
 
 template <class Tool, class Hit, class Audit>

@@ -112,6 +112,19 @@ auto store_prepared(db::Connection& c, const PreparedGeneration<Generated>& p, S
     return stored;
 }
 
+// The first step of a Generate on a reader: the tool's document settings,
+// the document made from them, and the copies its filing will take made
+// ahead, so that the write that stores it only renames them into place.
+template <class Input, class LoadSettings, class Prepare>
+auto prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir, const Input& input,
+                   LoadSettings&& load_settings, Prepare&& prepare)
+    -> decltype(prepare(reader, data_dir, load_settings(reader).value(), input)) {
+    TB_TRY(auto settings, load_settings(reader));
+    TB_TRY(auto p, prepare(reader, data_dir, settings, input));
+    p.files->copy_ahead(reader, data_dir, input.matter_id);
+    return p;
+}
+
 // A tool's Generate command in the two steps: `prepare(reader)` on a reader,
 // then `store(c, prepared)` in a write transaction of its own. A document
 // made from what changed meanwhile is made again (twice at the most, then the

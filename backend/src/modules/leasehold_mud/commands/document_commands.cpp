@@ -35,10 +35,8 @@ Result<GeneratedDocument> produce_lmud_document(db::Connection& c, AppState& sta
 }
 
 Result<LmudPrepared> prepare_lmud(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {
-    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(reader));
-    TB_TRY(LmudPrepared p, prepare_lmud_document(reader, state.data_dir(), d, input));
-    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
-    return p;
+    return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_lmud_doc_settings,
+                                         prepare_lmud_document);
 }
 
 Result<GeneratedDocument> store_lmud(db::Connection& c, AppState& state, const LmudPrepared& p) {

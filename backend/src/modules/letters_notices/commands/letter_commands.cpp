@@ -47,10 +47,10 @@ Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const
 }
 
 Result<PreparedLetter> prepare_letter(db::Connection& reader, AppState& state, const GenerateLetterInput& input) {
-    TB_TRY(LngDocSettings d, load_lng_doc_settings(reader));
-    TB_TRY(PreparedLetter p, prepare_lng_letter(reader, state.data_dir(), d, input));
-    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
-    return p;
+    return tool_templates::prepare_ahead(
+        reader, state.data_dir(), input, load_lng_doc_settings,
+        [](db::Connection& c, const std::filesystem::path& dir, const LngDocSettings& d,
+           const GenerateLetterInput& in) { return prepare_lng_letter(c, dir, d, in); });
 }
 
 Result<GeneratedLetter> store_letter(db::Connection& c, AppState& state, const PreparedLetter& p) {

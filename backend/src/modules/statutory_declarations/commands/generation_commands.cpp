@@ -44,10 +44,8 @@ Result<GeneratedDeclaration> produce_declaration(db::Connection& c, AppState& st
 }
 
 Result<SdaPrepared> prepare_declaration(db::Connection& reader, AppState& state, const GenerateDeclarationInput& input) {
-    TB_TRY(SdaDocSettings d, load_sda_doc_settings(reader));
-    TB_TRY(SdaPrepared p, prepare_sda_declaration(reader, state.data_dir(), d, input));
-    p.files->copy_ahead(reader, state.data_dir(), input.matter_id);
-    return p;
+    return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_sda_doc_settings,
+                                         prepare_sda_declaration);
 }
 
 Result<GeneratedDeclaration> store_declaration(db::Connection& c, AppState& state, const SdaPrepared& p) {
