@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "data_safety_fixture.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/remote_backup.hpp"
+#include "services/data_safety/vault.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/held_point.hpp"
 
@@ -239,6 +241,40 @@ TEST_F(Backups, ABackupFinishesWhileSavesKeepComing) {
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_GE(saves_before_done.load(), 0) << "the backup finished only once the saves had stopped";
     expect_no_working_folder();
+}
+
+// After a run of saves the vault's copies can lag behind them. A backup's
+// note (when it was made, and its line in the save log) waits for none of
+// them with the writer held: it is recorded while a save's copies are still
+// being written, and its line still follows that save's.
+TEST_F(Backups, ABackupIsRecordedWhileASavesCopiesAreStillBeingWritten) {
+    insert_matter("m-1");
+    clock_->advance(std::chrono::hours(1));
+    const auto before = meta("data_safety_last_backup_path");
+    tbtest::HeldPoint copies(tb::data_safety::kVaultCopiesHold);
+    auto saved = std::async(std::launch::async, [&] {
+        return call("upsert_tool_data",
+                    {{"input", {{"matter_id", "m-1"}, {"tool_id", "searches"}, {"data_json", "{\"late\":true}"}}}});
+    });
+    ASSERT_TRUE(copies.wait_reached());
+    auto made = std::async(std::launch::async, [&] { return call("data_safety_backup_now"); });
+    // Waits (a state, up to two minutes) for the backup's note to be stored.
+    bool recorded = false;
+    for (int i = 0; i < 12000 && !recorded; ++i) {
+        recorded = meta("data_safety_last_backup_path") != before;
+        if (!recorded) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(copies.log(), "reached\n") << "the backup was recorded only once the save's copies were written";
+    copies.release();
+    const tb::Answer backup = made.get();
+    ASSERT_TRUE(backup.ok) << backup.error_text();
+    EXPECT_TRUE(saved.get().ok);
+    const auto log = lines(default_vault() / "SAVE-LOG.txt");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "2025-03-01T10:15:42+00:00 | update | matter_tool_data | m-1__searches | updated");
+    EXPECT_EQ(log.back(), "2025-03-01T10:15:42+00:00 | backup | database | full | manual ZIP " +
+                              json::parse(backup.json)["path"].get<std::string>());
 }
 
 TEST_F(Backups, AutomaticBackupsFollowTheSchedule) {

@@ -306,8 +306,11 @@ Result<void> note_vault_backup(db::Connection& conn, const fs::path& vault_root,
                                std::string_view note_prefix) {
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_path", r.path));
-    drain_vault_writes();  // the lines of the saves committed before it come first
-    return append_save_log(vault_root, r.created_at, "backup", "database", "full", std::string(note_prefix) + r.path);
+    // After the lines of the saves committed before it, written with the
+    // writer free: those still waiting for their copies can be many after
+    // a run of saves, and no save should wait behind them.
+    log_after_commit(conn, vault_root, r.created_at, "backup", "database", "full", std::string(note_prefix) + r.path);
+    return {};
 }
 
 // A vault backup into `vault_root`/Backups, recorded and logged with `note_prefix`.

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -156,6 +157,11 @@ struct VaultWrite {
     std::optional<std::string> payload_text;
     std::optional<nlohmann::json> payload;
     std::uint32_t keep_versions = 1;
+    // Set for a line of other work (a backup): only the save-log line,
+    // with this note, and no copies.
+    std::optional<std::string> line_note;
+    // Its place among the writes queued (see PendingVaultWrites).
+    std::uint64_t seq = 0;
 };
 
 Result<void> append_change_line(const VaultWrite& w) {
@@ -202,6 +208,11 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
 // The files: the save-log line, the current copy (removed for a delete), a
 // history copy and pruning.
 Result<void> write_vault_files(const VaultWrite& w) {
+    if (w.line_note) {
+        TB_TRY_VOID(ensure_vault_at(w.root));
+        return append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, *w.line_note);
+    }
+    hold_points::reach(kVaultCopiesHold);
     nlohmann::json payload(nullptr);
     if (w.payload) {
         payload = *w.payload;
@@ -252,6 +263,8 @@ Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, st
 struct PendingVaultWrites {
     std::mutex queue_mutex;
     std::deque<VaultWrite> queue;
+    std::uint64_t queued = 0;   // writes ever queued; the last one's seq
+    std::uint64_t written = 0;  // the seq of the last one written
     std::mutex writing;
 };
 
@@ -264,21 +277,55 @@ void report_mirror_failure(const AppError& e) {
     std::cerr << "[data_safety] record_change failed: " << e.message() << "\n";
 }
 
+// Queues one write in commit order (called from the writer's after-commit)
+// and has it written once the writer is let go.
+void queue_vault_write(VaultWrite w) {
+    {
+        auto& p = pending_writes();
+        std::lock_guard lk(p.queue_mutex);
+        w.seq = ++p.queued;
+        p.queue.push_back(std::move(w));
+    }
+    after_writer_released(drain_vault_writes);
+}
+
 }  // namespace
 
 void drain_vault_writes() {
     auto& p = pending_writes();
+    // Only as far as what was queued when asked: saves that keep coming
+    // meanwhile queue more than a caller is waiting for, and the caller
+    // (a save of its own, the status page, a backup's note) would
+    // otherwise wait for as long as they come.
+    std::uint64_t target = 0;
+    {
+        std::lock_guard lk(p.queue_mutex);
+        target = p.queued;
+    }
     std::lock_guard writing(p.writing);
     while (true) {
         std::optional<VaultWrite> next;
         {
             std::lock_guard lk(p.queue_mutex);
-            if (p.queue.empty()) return;
+            if (p.queue.empty() || p.written >= target) return;
             next.emplace(std::move(p.queue.front()));
             p.queue.pop_front();
+            p.written = next->seq;
         }
         if (auto r = write_vault_files(*next); !r.ok()) report_mirror_failure(r.error());
     }
+}
+
+void log_after_commit(db::Connection& conn, const fs::path& root, std::string_view timestamp,
+                      std::string_view operation, std::string_view type, std::string_view id, std::string_view note) {
+    auto line = std::make_shared<VaultWrite>();
+    line->root = root;
+    line->saved_at = std::string(timestamp);
+    line->operation = std::string(operation);
+    line->entity_type = std::string(type);
+    line->entity_id = std::string(id);
+    line->line_note = std::string(note);
+    conn.after_commit([line] { queue_vault_write(std::move(*line)); });
 }
 
 std::string history_safe_id(std::string_view id) {
@@ -467,14 +514,7 @@ void install_vault_mirror() {
         if (!write) return {};
         write->payload_text = change.payload_json;
         auto job = std::make_shared<VaultWrite>(std::move(*write));
-        conn.after_commit([job] {
-            {
-                auto& p = pending_writes();
-                std::lock_guard lk(p.queue_mutex);
-                p.queue.push_back(std::move(*job));
-            }
-            after_writer_released(drain_vault_writes);
-        });
+        conn.after_commit([job] { queue_vault_write(std::move(*job)); });
         return {};
     });
 }

@@ -59,11 +59,21 @@ Result<void> ensure_vault_at(const fs::path& root);
 Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
                            std::string_view operation, const std::optional<nlohmann::json>& payload);
 
+// Where a change's vault files are about to be written (base/hold_points).
+inline constexpr const char* kVaultCopiesHold = "data_safety.vault_copies";
+
 // Writes the vault's files (and save-log lines) of every committed change
 // still waiting for them, in the order the changes committed; returns once
 // this thread's own are written (by it or by the thread that was writing
-// before). Whatever writes to the save log itself calls it first.
+// before), not waiting for those queued after it was called.
 void drain_vault_writes();
+
+// Has "timestamp | operation | type | id | note" appended to the save log
+// at `root` once `conn`'s transaction commits (at once outside one), after
+// the lines of the changes committed before it; written once the writer is
+// let go, so it holds no save up behind the copies still being written.
+void log_after_commit(db::Connection& conn, const fs::path& root, std::string_view timestamp,
+                      std::string_view operation, std::string_view type, std::string_view id, std::string_view note);
 
 // Deletes the oldest files of a history folder (by name) beyond `keep`.
 Result<void> prune_history(const fs::path& folder, std::uint32_t keep);
