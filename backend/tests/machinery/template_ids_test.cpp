@@ -6,8 +6,12 @@
 // seven tools write stays inside their templates folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "base/file_names.hpp"
 #include "services/branding_files.hpp"
@@ -44,10 +48,12 @@ struct Tool {
     std::string category;  // an upload's
 };
 
+const std::vector<Tool> kTools = {{"aft", "investigation"}, {"tdr", "internal"}, {"lmud", "general"},
+                                  {"sda", ""},              {"lng", "general"},  {"wd", "simple_will"},
+                                  {"fls", "codicil"}};
+
 TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
-    const std::vector<Tool> tools = {{"aft", "investigation"}, {"tdr", "internal"}, {"lmud", "general"},
-                                     {"sda", ""},              {"lng", "general"},  {"wd", "simple_will"},
-                                     {"fls", "codicil"}};
+    const std::vector<Tool>& tools = kTools;
     const std::string docx = tb::branding::base64_encode(docx_of({"Dear {{client_name}}"}));
     const std::string megabyte(1 << 20, 'a');
     const std::set<std::string> outside_before = files_outside_templates();
@@ -134,6 +140,62 @@ TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
     EXPECT_FALSE(fs::exists("/abs.docx"));
     EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "old.docx"));
     EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "evil.docx"));
+}
+
+// Whether a file the library writes ahead (a working name of its own) lies
+// in `folder`.
+bool written_ahead_in(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(".tb-ahead-", 0) == 0) return true;
+    return false;
+}
+
+// A firm's Word file sent to a tool (new, or in place of a template's) is
+// written and flushed before the tool takes the writer: with the writer
+// held elsewhere, the file is already on disk under its working name, and
+// once the writer is free it takes the template's name; nothing is left
+// under a working name.
+TEST_F(TemplateIds, AnUploadedWordFileIsWrittenBeforeTheWriterIsTaken) {
+    const std::string bytes = docx_of({"Dear {{client_name}}"});
+    const std::string docx = tb::branding::base64_encode(bytes);
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string p = t.prefix + "_";
+        const json first = ok(p + "upload_docx_template",
+                              {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", "First"}, {"category", t.category}});
+        const fs::path folder = fs::path(first["template"]["file_path"].get<std::string>()).parent_path();
+        const std::string id = first["template"]["id"];
+        struct Step {
+            const char* command;
+            json args;
+        };
+        for (const Step& step :
+             {Step{"upload_docx_template", {{"fileName", "b.docx"}, {"contentBase64", docx}, {"title", "Second"},
+                                            {"category", t.category}}},
+              Step{"replace_template_docx", {{"templateId", id}, {"fileName", "c.docx"}, {"contentBase64", docx}}}}) {
+            SCOPED_TRACE(step.command);
+            std::future<tb::Answer> sent;
+            {
+                auto writer = state_->lock_db();
+                ASSERT_TRUE(writer.ok());
+                sent = std::async(std::launch::async, [&] { return call(p + step.command, step.args); });
+                // Waits (a state, up to two minutes) for the file written ahead.
+                bool ahead = false;
+                for (int i = 0; i < 12000 && !ahead; ++i) {
+                    ahead = written_ahead_in(folder);
+                    if (!ahead) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                EXPECT_TRUE(ahead) << "no file was written while the writer was held";
+            }
+            const tb::Answer answer = sent.get();
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            const fs::path stored = json::parse(answer.json)["template"]["file_path"].get<std::string>();
+            std::ifstream in(stored, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+            EXPECT_FALSE(written_ahead_in(folder));
+        }
+    }
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ struct TemplateCommands {
     static Result<Upload> upload_docx_template(AppState& state, std::string file_name, std::string content_base64,
                                                std::string title, std::string category) {
         (void)file_name;  // the stored file is named by the template's id
-        TB_TRY(auto file, Work::library().read_upload(content_base64));
+        TB_TRY(auto file, Work::library().read_upload(content_base64, state.data_dir()));
         return in_write(state, [&](db::Connection& c) -> Result<Upload> {
             TB_TRY(auto up, Work::library().upload(c, state.data_dir(), file, title,
                                                    stored_enum(category, TemplateCategory::investigation)));
@@ -221,7 +221,7 @@ struct TemplateCommands {
     static Result<Upload> replace_template_docx(AppState& state, std::string template_id, std::string file_name,
                                                 std::string content_base64) {
         (void)file_name;
-        TB_TRY(auto file, Work::library().read_upload(content_base64));
+        TB_TRY(auto file, Work::library().read_upload(content_base64, state.data_dir()));
         return in_write(state, [&](db::Connection& c) -> Result<Upload> {
             TB_TRY(auto up, Work::library().replace(c, state.data_dir(), template_id, file));
             return Upload{std::move(up.template_), std::move(up.detected)};

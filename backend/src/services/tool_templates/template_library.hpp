@@ -15,12 +15,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/prepared_writes.hpp"
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/template_version.hpp"
@@ -60,6 +62,10 @@ struct LibraryConfig {
 struct WordUpload {
     std::string bytes;
     std::vector<DetectedPlaceholder> detected;
+    // The file already written and flushed in the library's folder, so that
+    // storing it under the writer only gives it its name; none when it
+    // could not be made ahead (the store then writes it itself).
+    std::shared_ptr<files::PreparedWrites> ahead;
 };
 
 template <class Tool>
@@ -99,9 +105,10 @@ public:
     Result<TemplateVersion> save_version(db::Connection& c, const std::string& id, const std::string& label) const;
     Result<void> ensure_default_version(db::Connection& c, const std::string& id) const;
     Result<std::vector<TemplateVersion>> list_versions(db::Connection& c, const std::string& id) const;
-    // The Base64 a page sent for a Word file, decoded, checked and searched
-    // for placeholders with this tool's fields; call it before taking the lock.
-    Result<WordUpload> read_upload(std::string_view content_base64) const;
+    // The Base64 a page sent for a Word file, decoded, checked, searched
+    // for placeholders with this tool's fields and written ahead under the
+    // library's folder in `data_dir`; call it before taking the lock.
+    Result<WordUpload> read_upload(std::string_view content_base64, const std::filesystem::path& data_dir) const;
     // A firm Word file as a new template ("uploaded_" + 8 characters of its id,
     // sort 999). A file written for a row that could not be stored is removed.
     Result<UploadOutcome<Tool>> upload(db::Connection& c, const std::filesystem::path& data_dir,

@@ -408,10 +408,13 @@ inline Result<std::filesystem::path> write_template_file(const std::filesystem::
 }  // namespace detail
 
 template <class Tool>
-Result<WordUpload> TemplateLibrary<Tool>::read_upload(std::string_view content_base64) const {
+Result<WordUpload> TemplateLibrary<Tool>::read_upload(std::string_view content_base64,
+                                                      const std::filesystem::path& data_dir) const {
     TB_TRY(std::string bytes, decode_word_upload(content_base64));
     auto detected = detect_file_placeholders(bytes, cfg_.map_field);
-    return WordUpload{std::move(bytes), std::move(detected)};
+    auto ahead = std::make_shared<files::PreparedWrites>();
+    ahead->prepare(folder(data_dir), bytes);
+    return WordUpload{std::move(bytes), std::move(detected), std::move(ahead)};
 }
 
 template <class Tool>
@@ -419,6 +422,8 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::upload(db::Connection& c, con
                                                           const WordUpload& file, const std::string& title,
                                                           Category category) const {
     TB_TRY_VOID(text::check_title_text("Title", title));
+    std::optional<files::UsePreparedWrites> written_ahead;
+    if (file.ahead) written_ahead.emplace(*file.ahead);
     Template t;
     t.id = db::new_uuid_v4();
     TB_TRY(std::filesystem::path path,
@@ -462,6 +467,8 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
                                              ? std::filesystem::path(*t.file_path)
                                              : folder(data_dir) / template_file_name(t.id);
     std::optional<std::string> previous;
+    std::optional<files::UsePreparedWrites> written_ahead;
+    if (file.ahead) written_ahead.emplace(*file.ahead);
     if (std::ifstream in(target, std::ios::binary); in)
         previous.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), target, file.bytes));

@@ -63,7 +63,7 @@ Result<FlsTemplateUploadResult> fls_upload_docx_template(AppState& state, std::s
                                                          std::string content_base64, std::string title,
                                                          std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(auto file, fls_library().read_upload(content_base64));
+    TB_TRY(auto file, fls_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<FlsTemplateUploadResult> {
         TB_TRY(auto up,
                fls_library().upload(c, state.data_dir(), file, title, drafting::category_from_text(category)));
@@ -74,7 +74,7 @@ Result<FlsTemplateUploadResult> fls_upload_docx_template(AppState& state, std::s
 Result<FlsTemplateUploadResult> fls_replace_template_docx(AppState& state, std::string template_id,
                                                           std::string file_name, std::string content_base64) {
     (void)file_name;
-    TB_TRY(auto file, fls_library().read_upload(content_base64));
+    TB_TRY(auto file, fls_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<FlsTemplateUploadResult> {
         TB_TRY(FlsTemplate t, fls_library().get(c, template_id));
         TB_TRY_VOID(drafting::check_replacement(t));

@@ -76,7 +76,7 @@ Result<LmudTemplateUploadResult> lmud_upload_docx_template(AppState& state, std:
                                                            std::string content_base64, std::string title,
                                                            std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(auto file, lmud_library().read_upload(content_base64));
+    TB_TRY(auto file, lmud_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<LmudTemplateUploadResult> {
         TB_TRY(auto up, lmud_library().upload(c, state.data_dir(), file, title, category_from_text(category)));
         return LmudTemplateUploadResult{std::move(up.template_), std::move(up.detected)};
@@ -86,7 +86,7 @@ Result<LmudTemplateUploadResult> lmud_upload_docx_template(AppState& state, std:
 Result<LmudTemplateUploadResult> lmud_replace_template_docx(AppState& state, std::string template_id,
                                                             std::string file_name, std::string content_base64) {
     (void)file_name;
-    TB_TRY(auto file, lmud_library().read_upload(content_base64));
+    TB_TRY(auto file, lmud_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<LmudTemplateUploadResult> {
         TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
         if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot replace the once-off letter slot");

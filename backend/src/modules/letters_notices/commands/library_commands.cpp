@@ -96,7 +96,7 @@ Result<LngTemplate> lng_update_template_body(AppState& state, std::string id, st
 Result<TemplateUploadResult> lng_upload_docx_template(AppState& state, std::string file_name, std::string content,
                                                       std::string title, std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(auto file, lng_library().read_upload(content));
+    TB_TRY(auto file, lng_library().read_upload(content, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
         TB_TRY(auto up, lng_library().upload(c, state.data_dir(), file, title, letter_category_from_str(category)));
         apply_customisation_status(up.template_);
@@ -107,7 +107,7 @@ Result<TemplateUploadResult> lng_upload_docx_template(AppState& state, std::stri
 Result<TemplateUploadResult> lng_replace_template_docx(AppState& state, std::string id, std::string file_name,
                                                        std::string content) {
     (void)file_name;
-    TB_TRY(auto file, lng_library().read_upload(content));
+    TB_TRY(auto file, lng_library().read_upload(content, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
         TB_TRY(auto up, lng_library().replace(c, state.data_dir(), id, file));
         apply_customisation_status(up.template_);

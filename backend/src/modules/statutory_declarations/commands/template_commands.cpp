@@ -47,7 +47,7 @@ Result<TemplateUploadResult> sda_upload_docx_template(AppState& state, std::stri
                                                       std::string content_base64, std::string title,
                                                       std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(auto file, sda_library().read_upload(content_base64));
+    TB_TRY(auto file, sda_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](C& c) {
         return upload_sda_docx_template(c, state.data_dir(), file, title, stored_category(category));
     });
@@ -56,7 +56,7 @@ Result<TemplateUploadResult> sda_upload_docx_template(AppState& state, std::stri
 Result<TemplateUploadResult> sda_replace_template_docx(AppState& state, std::string id, std::string file_name,
                                                        std::string content_base64) {
     (void)file_name;
-    TB_TRY(auto file, sda_library().read_upload(content_base64));
+    TB_TRY(auto file, sda_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](C& c) { return replace_sda_template_docx(c, state.data_dir(), id, file); });
 }
 

@@ -77,7 +77,7 @@ Result<WdTemplateUploadResult> wd_upload_docx_template(AppState& state, std::str
                                                        std::string content_base64, std::string title,
                                                        std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(auto file, wd_library().read_upload(content_base64));
+    TB_TRY(auto file, wd_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<WdTemplateUploadResult> {
         TB_TRY(auto up, wd_library().upload(c, state.data_dir(), file, title, category_from_text(category)));
         return WdTemplateUploadResult{std::move(up.template_), std::move(up.detected)};
@@ -87,7 +87,7 @@ Result<WdTemplateUploadResult> wd_upload_docx_template(AppState& state, std::str
 Result<WdTemplateUploadResult> wd_replace_template_docx(AppState& state, std::string template_id,
                                                         std::string file_name, std::string content_base64) {
     (void)file_name;
-    TB_TRY(auto file, wd_library().read_upload(content_base64));
+    TB_TRY(auto file, wd_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<WdTemplateUploadResult> {
         TB_TRY(WdTemplate t, wd_library().get(c, template_id));
         TB_TRY_VOID(drafting::check_replacement(t));
