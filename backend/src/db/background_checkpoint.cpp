@@ -98,6 +98,11 @@ struct Checkpointer {
             // The restart below never waits for the database: another
             // process writing it is left to start the log itself.
             sqlite3_busy_timeout(own, 0);
+            // As the writer's own connection: the restart's write (which
+            // changes nothing) then flushes only the log's new header, not
+            // its commit as well, while it holds the writer. A checkpoint
+            // still flushes the log before it copies and the database after.
+            sqlite3_exec(own, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         }
         int log = 0, copied = 0;
         const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
