@@ -32,21 +32,7 @@ std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const
 // A firm's Word file in place of a library template, and one document from a
 // template, both by key (services/published/template_tools.hpp).
 published::TemplateTool template_tool() {
-    return {
-        .replace_with_firm_file =
-            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-               const std::string& docx) { return fls_library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::generate_from_key(c, fls_library(), matter_id, key, actor,
-                                                         [&](const GenerateDocumentInput& in) {
-                                                             return produce_fls_document(c, state, in);
-                                                         });
-            },
-        .prepare_from_key = tool_templates::publish_prepare_from_key<FlsTool>(fls_library, prepare_fls_document,
-                                                                              store_fls_document),
-    };
+    return tool_templates::publish_template_tool<FlsTool>(fls_library, produce_fls_document, prepare_fls_document, store_fls_document);
 }
 
 }  // namespace

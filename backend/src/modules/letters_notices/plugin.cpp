@@ -69,30 +69,18 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 // The firm's own Word file in place of a template, and one document from a
 // template, both by key (services/published/template_tools.hpp).
 published::TemplateTool template_tool() {
-    return {
-        .replace_with_firm_file =
-            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-               const std::string& docx) { return lng_library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::generate_from_key(c, lng_library(), matter_id, key, actor,
-                                                         [&](const GenerateLetterInput& in) {
-                                                             return produce_letter(c, state, in);
-                                                         });
-            },
-        .prepare_from_key =
-            tool_templates::publish_prepare_from_key<LngTool>(lng_library, prepare_letter, store_letter),
-        .word_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::word_from_key(
-                    c, lng_library(), matter_id, key, actor, [&](const GenerateLetterInput& in) -> Result<std::string> {
-                        TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-                        return lng_letter_docx(c, state.data_dir(), d, in);
-                    });
-            },
+    published::TemplateTool tool =
+        tool_templates::publish_template_tool<LngTool>(lng_library, produce_letter, prepare_letter, store_letter);
+    // The letter's Word file alone, for work that converts it elsewhere.
+    tool.word_from_key = [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+                            const std::string& actor) {
+        return tool_templates::word_from_key(
+            c, lng_library(), matter_id, key, actor, [&](const GenerateLetterInput& in) -> Result<std::string> {
+                TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+                return lng_letter_docx(c, state.data_dir(), d, in);
+            });
     };
+    return tool;
 }
 
 }  // namespace

@@ -44,21 +44,7 @@ std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& 
 // The firm's own Word file in place of a template, and one document from a
 // template, both by key (services/published/template_tools.hpp).
 published::TemplateTool template_tool() {
-    return {
-        .replace_with_firm_file =
-            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-               const std::string& docx) { return sda_library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::generate_from_key(c, sda_library(), matter_id, key, actor,
-                                                         [&](const GenerateDeclarationInput& in) {
-                                                             return produce_declaration(c, state, in);
-                                                         });
-            },
-        .prepare_from_key = tool_templates::publish_prepare_from_key<SdaTool>(sda_library, prepare_declaration,
-                                                                              store_declaration),
-    };
+    return tool_templates::publish_template_tool<SdaTool>(sda_library, produce_declaration, prepare_declaration, store_declaration);
 }
 
 }  // namespace

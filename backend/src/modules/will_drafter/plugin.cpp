@@ -35,20 +35,7 @@ std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const
 // The firm's own Word file in place of a template, and one document from a
 // template, both by key (services/published/template_tools.hpp).
 published::TemplateTool template_tool() {
-    return {
-        .replace_with_firm_file =
-            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-               const std::string& docx) { return wd_library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::generate_from_key(c, wd_library(), matter_id, key, actor,
-                                                         [&](const GenerateDocumentInput& in) {
-                                                             return produce_will_document(c, state, in);
-                                                         });
-            },
-        .prepare_from_key = tool_templates::publish_prepare_from_key<WdTool>(wd_library, prepare_will, store_will),
-    };
+    return tool_templates::publish_template_tool<WdTool>(wd_library, produce_will_document, prepare_will, store_will);
 }
 
 }  // namespace

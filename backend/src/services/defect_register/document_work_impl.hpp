@@ -308,18 +308,7 @@ std::optional<firm_templates::FieldValues> DocumentWork<P>::firm_template_fields
 // template, both by key (services/published/template_tools.hpp).
 template <const auto& P>
 published::TemplateTool DocumentWork<P>::template_tool() {
-    return {
-        .replace_with_firm_file =
-            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-               const std::string& docx) { return library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
-               const std::string& actor) {
-                return tool_templates::generate_from_key(c, library(), matter_id, key, actor,
-                                                         [&](const Input& in) { return produce(c, state, in); });
-            },
-        .prepare_from_key = tool_templates::publish_prepare_from_key<Tool>(&library, &prepare, &store),
-    };
+    return tool_templates::publish_template_tool<Tool>(&library, &produce, &prepare, &store);
 }
 
 }  // namespace tb::defect_register

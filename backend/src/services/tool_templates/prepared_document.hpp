@@ -28,6 +28,7 @@
 #include "services/app_state.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::tool_templates {
 
@@ -198,6 +199,30 @@ published::PrepareFromKey publish_prepare_from_key(const Library& (*library)(), 
             reader, library(), matter_id, key, actor,
             [&](const templates::ToolGenerateInput<Tool>& in) { return prepare(reader, state, in); },
             [&state, store](db::Connection& c, const auto& made) { return store(c, state, made); });
+    };
+}
+
+// What a tool with a template library publishes as its template tool
+// (services/published/template_tools.hpp): the firm's own Word file in place
+// of the live template of a key; one document from that template, made by
+// `produce(c, state, input)`; and the same in two steps, `prepare` on a
+// reader and `store` under the writer (`publish_prepare_from_key`).
+template <class Tool, class ProduceFn, class PrepareFn, class StoreFn>
+published::TemplateTool publish_template_tool(const TemplateLibrary<Tool>& (*library)(), ProduceFn produce,
+                                              PrepareFn prepare, StoreFn store) {
+    return {
+        .replace_with_firm_file =
+            [library](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+                      const std::string& docx) { return library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [library, produce](db::Connection& c, AppState& state, const std::string& matter_id,
+                               const std::string& key, const std::string& actor) {
+                return generate_from_key(c, library(), matter_id, key, actor,
+                                         [&](const templates::ToolGenerateInput<Tool>& in) {
+                                             return produce(c, state, in);
+                                         });
+            },
+        .prepare_from_key = publish_prepare_from_key<Tool>(library, prepare, store),
     };
 }
 
