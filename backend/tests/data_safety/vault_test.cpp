@@ -159,6 +159,30 @@ TEST_F(Vault, HistoryKeepsTheConfiguredNumberOfCopies) {
     }
 }
 
+// Pruning counts the folder's plain files only: a link put there (named to
+// sort oldest) is neither counted as a copy nor removed, and what it points
+// to is left alone.
+TEST_F(Vault, HistoryPruningPassesOverALinkInTheFolder) {
+    const fs::path vault = use_fresh_vault();
+    set_setting("$.data_safety.keep_versions", 2);
+    insert_matter("m-1");
+    save_tool_data("m-1", "searches", "{\"n\":0}");
+    const fs::path history = vault / "History" / "matter_tool_data" / "m-1__searches";
+    const fs::path outside = tmp_ / "not-a-copy.json";
+    write_file(outside, "{}");
+    fs::create_symlink(outside, history / "00000000-000000.json");
+    for (int i = 1; i <= 3; ++i) {
+        clock_->advance(std::chrono::seconds(1));
+        save_tool_data("m-1", "searches", "{\"n\":" + std::to_string(i) + "}");
+    }
+    const auto stamp = [&](int back) {
+        return tb::data_safety::file_stamp(tb::data_safety::now() - std::chrono::seconds(back)) + ".json";
+    };
+    EXPECT_EQ(names_in(history), (std::vector<std::string>{"00000000-000000.json", stamp(1), stamp(0)}));
+    EXPECT_TRUE(fs::is_symlink(history / "00000000-000000.json"));
+    EXPECT_EQ(read_file(outside), "{}");
+}
+
 TEST_F(Vault, TwoSavesInOneSecondKeepBothCopiesInOrder) {
     const fs::path vault = use_fresh_vault();
     set_setting("$.data_safety.keep_versions", 2);

@@ -120,15 +120,38 @@ void keep_mode(const fs::path& p, unsigned mode) {
     if (::lstat(p.c_str(), &st) == 0 && (st.st_mode & 07777) != mode) ::chmod(p.c_str(), static_cast<mode_t>(mode));
 }
 
+// What a history folder holds, read once for each copy: every name (a copy
+// saved in a second that has copies already is numbered past them all) and
+// the plain files among them, which pruning counts. The kind of an entry
+// comes with the listing, so no entry is looked up on its own; a link is
+// never a plain file.
+struct HistoryListing {
+    std::vector<std::string> names;
+    std::vector<std::string> files;
+};
+
+Result<HistoryListing> list_history(const fs::path& folder) {
+    HistoryListing out;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code kind_ec;
+        const bool link = it->is_symlink(kind_ec);
+        if (!kind_ec && !link && it->is_regular_file(kind_ec) && !kind_ec) out.files.push_back(name);
+        out.names.push_back(std::move(name));
+    }
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
+    return out;
+}
+
 // The history file name of a save at `stamp`: "<stamp>.json", or, when the
 // record was saved in the same second already, "<stamp>_NNN.json" numbered
 // past every copy of that second, so both copies stay and names keep sorting
 // oldest first.
-Result<fs::path> free_history_name(const fs::path& folder, const std::string& stamp) {
+fs::path free_history_name(const fs::path& folder, const std::vector<std::string>& names, const std::string& stamp) {
     int highest = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : names) {
         if (name.compare(0, stamp.size(), stamp) != 0) continue;
         const std::string rest = name.substr(stamp.size());
         if (rest == ".json") {
@@ -138,12 +161,21 @@ Result<fs::path> free_history_name(const fs::path& folder, const std::string& st
             highest = std::max(highest, n);
         }
     }
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
     if (highest == 0) return folder / (stamp + ".json");
     const int next = std::min(highest + 1, 999);
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_%03d.json", next);
     return folder / (stamp + suffix);
+}
+
+// Deletes the oldest of a folder's plain files (by name) beyond `keep`.
+void prune_listed(const fs::path& folder, std::vector<std::string> files, std::uint32_t keep) {
+    if (files.size() <= keep) return;
+    std::sort(files.begin(), files.end());  // byte order: oldest stamp first
+    for (std::size_t i = 0; i < files.size() - keep; ++i) {
+        std::error_code ignore;
+        fs::remove(folder / files[i], ignore);
+    }
 }
 
 // The vault's files for one change. What needs the database or the order
@@ -239,13 +271,18 @@ Result<void> write_vault_files(const VaultWrite& w) {
     }
 
     TB_TRY_VOID(create_dirs(history_dir));
-    TB_TRY(fs::path history_file, free_history_name(history_dir, w.stamp));
+    TB_TRY(HistoryListing listing, list_history(history_dir));
+    const fs::path history_file = free_history_name(history_dir, listing.names, w.stamp);
     {
         std::error_code ignore;
         fs::remove(history_file, ignore);  // only when a thousand copies share one second
     }
     TB_TRY_VOID(files::write_new_private_file(history_file, text));
-    return prune_history(history_dir, w.keep_versions);
+    std::string written = history_file.filename().string();
+    if (std::find(listing.files.begin(), listing.files.end(), written) == listing.files.end())
+        listing.files.push_back(std::move(written));
+    prune_listed(history_dir, std::move(listing.files), w.keep_versions);
+    return {};
 }
 
 Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
@@ -385,23 +422,8 @@ Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, s
 }
 
 Result<void> prune_history(const fs::path& folder, std::uint32_t keep) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
-    for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
-        std::error_code st_ec;
-        if (it->symlink_status(st_ec).type() == fs::file_type::regular && !st_ec)
-            names.push_back(it->path().filename().string());
-    }
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
-    if (names.size() <= keep) return {};
-    std::sort(names.begin(), names.end());  // byte order: oldest stamp first
-    for (std::size_t i = 0; i < names.size() - keep; ++i) {
-        std::error_code ignore;
-        fs::remove(folder / names[i], ignore);
-    }
+    TB_TRY(HistoryListing listing, list_history(folder));
+    prune_listed(folder, std::move(listing.files), keep);
     return {};
 }
 
