@@ -23,9 +23,11 @@ Result<std::vector<AuthToken>> list_auth_tokens(AppState& state) {
 
 Result<CreateAuthTokenResult> create_auth_token(AppState& state, CreateAuthTokenInput input) {
     TB_TRY_VOID(session::require_master(state, kManageTokens));
+    TB_TRY(auto made, repo::make_firm_token(input));
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(),
-                              [&](db::Connection& c) { return repo::issue_firm_token(c, repo::kDefaultFirmId, input); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return repo::store_firm_token(c, repo::kDefaultFirmId, std::move(made));
+    });
 }
 
 Result<void> revoke_auth_token(AppState& state, std::string token_id) {

@@ -3,8 +3,22 @@
 // A right PIN (or any PIN while none is set, when master access is still
 // open) signs the master in for this process. A wrong PIN signs whoever was
 // signed in out, counts towards the back-off, and answers `valid` false.
+//
+// The PIN's hash is slow on purpose (a third of a second), so it is never
+// worked out with the writer held: a save sent during a sign-in would wait
+// for it. A check goes in three steps instead:
+//   1. with the writer, briefly: the master row is read, the back-off
+//      checked, and the guess counted as a wrong one before it is checked,
+//      so that two processes guessing at once each find the other's guess
+//      counted (and the lock it may have set);
+//   2. with the writer free: the hashes;
+//   3. with the writer, briefly: a right guess takes its count back and the
+//      result is stored, unless the PIN changed meanwhile, when nothing is
+//      stored and the guess stays a wrong one.
+// A check cut short between the steps leaves its guess counted.
 #include <optional>
 
+#include "base/hold_points.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/profiles/profiles.hpp"
@@ -17,43 +31,87 @@ namespace {
 using profiles::SetMasterPinInput;
 using profiles::VerifyMasterPinInput;
 using profiles::VerifyMasterPinResult;
+using Clock = session::PinThrottle::Clock;
 
-// The back-off is read and written in the same write transaction as the
-// check, so two processes guessing at once count every guess. A refused
-// change still keeps its count.
+bool same_pin(const repo::MasterPinRecord& a, const repo::MasterPinRecord& b) {
+    return a.id == b.id && a.pin_salt == b.pin_salt && a.pin_hash == b.pin_hash;
+}
+
+// Step 1: the master row as the check found it. With a PIN set, a change
+// that gives no current PIN is refused, then the back-off is checked (a
+// refused attempt is not counted) and the guess is counted as wrong.
+Result<repo::MasterPinRecord> start_check(AppState& state, bool no_current_pin_given) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<repo::MasterPinRecord> {
+        TB_TRY(auto rec, repo::get_master_pin_record(c));
+        if (!rec.has_pin()) return rec;
+        if (no_current_pin_given) return AppError::validation("Current PIN is required");
+        auto throttle = repo::load_pin_throttle(c);
+        TB_TRY_VOID(throttle.check(Clock::now()));
+        throttle.record_failure(Clock::now());
+        TB_TRY_VOID(repo::save_pin_throttle(c, throttle));
+        return rec;
+    });
+}
+
+// Step 3 for a right guess: its count taken back (a right PIN clears the
+// back-off) and `store` run, in one transaction; false, storing nothing,
+// when the master row no longer holds the PIN that was checked.
+template <class Store>
+Result<bool> settle_right_guess(AppState& state, const repo::MasterPinRecord& checked, Store&& store) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<bool> {
+        TB_TRY(auto now, repo::get_master_pin_record(c));
+        if (!same_pin(now, checked)) return false;
+        if (checked.has_pin()) {
+            auto throttle = repo::load_pin_throttle(c);
+            throttle.record_success();
+            TB_TRY_VOID(repo::save_pin_throttle(c, throttle));
+        }
+        TB_TRY_VOID(store(c));
+        return true;
+    });
+}
+
+// A change of PIN once one is set needs the current one, checked (and
+// counted) as at sign-in.
 Result<void> set_master_pin(AppState& state, SetMasterPinInput input) {
     // The PIN rules come before anything is read.
     TB_TRY_VOID(repo::validate_pin(input.pin));
-    TB_TRY(auto db, state.lock_db());
-    std::optional<AppError> refused;
-    TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        auto throttle = repo::load_pin_throttle(c);
-        const int before = throttle.failures();
-        auto r = repo::set_master_pin_record(c, input, throttle);
-        if (throttle.failures() != before) TB_TRY_VOID(repo::save_pin_throttle(c, throttle));
-        if (!r.ok()) refused = std::move(r).error();
-        return {};
-    }));
-    if (refused) return std::move(*refused);
+    TB_TRY(auto rec, start_check(state, !input.current_pin));
+    hold_points::reach(session::kPinCheckHold);
+    if (rec.has_pin()) {
+        const auto check = pin_hash::verify_secret(*input.current_pin, *rec.pin_salt, *rec.pin_hash);
+        if (!check.match) return AppError::validation("Current PIN is incorrect");
+    }
+    TB_TRY(auto stored, pin_hash::hash_new_secret(input.pin));
+    auto store_new = [&](db::Connection& c) { return repo::store_master_pin(c, rec.id, stored, true); };
+    TB_TRY(const bool stored_it, settle_right_guess(state, rec, store_new));
+    if (!stored_it)
+        return AppError::validation(rec.has_pin() ? "Current PIN is incorrect" : "Current PIN is required");
     return {};
 }
 
 Result<VerifyMasterPinResult> verify_master_pin(AppState& state, VerifyMasterPinInput input) {
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto result, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<VerifyMasterPinResult> {
-               TB_TRY(auto rec, repo::get_master_pin_record(c));
-               auto throttle = repo::load_pin_throttle(c);
-               if (rec.has_pin()) TB_TRY_VOID(throttle.check(session::PinThrottle::Clock::now()));
-               TB_TRY(auto r, repo::verify_master_pin_record(c, input.pin));
-               if (r.valid && rec.has_pin() && throttle.failures() > 0) {
-                   throttle.record_success();
-                   TB_TRY_VOID(repo::save_pin_throttle(c, throttle));
-               } else if (!r.valid) {
-                   throttle.record_failure(session::PinThrottle::Clock::now());
-                   TB_TRY_VOID(repo::save_pin_throttle(c, throttle));
-               }
-               return r;
-           }));
+    TB_TRY(auto rec, start_check(state, false));
+    VerifyMasterPinResult result{true, rec.id};
+    if (rec.has_pin()) {
+        hold_points::reach(session::kPinCheckHold);
+        const auto check = pin_hash::verify_secret(input.pin, *rec.pin_salt, *rec.pin_hash);
+        std::optional<pin_hash::Stored> stronger;
+        if (check.match && check.needs_rehash) {
+            TB_TRY(auto fresh, pin_hash::hash_new_secret(input.pin));
+            stronger = std::move(fresh);
+        }
+        result.valid = false;
+        if (check.match) {
+            auto store_stronger = [&](db::Connection& c) -> Result<void> {
+                if (!stronger) return {};
+                return repo::store_master_pin(c, rec.id, *stronger, false);
+            };
+            TB_TRY(result.valid, settle_right_guess(state, rec, store_stronger));
+        }
+    }
     if (result.valid) session::sign_in_master(state, result.master_profile_id);
     else session::sign_out(state);
     return result;

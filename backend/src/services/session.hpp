@@ -17,6 +17,10 @@
 namespace tb::session {
 
 void sign_in_master(AppState& state, std::string master_profile_id);
+
+// Where a master PIN check has counted its guess and let the writer go,
+// before it works out the PIN's slow hash (tests hold it there).
+inline constexpr const char* kPinCheckHold = "session.pin_check";
 void sign_in_profile(AppState& state, std::string profile_id);
 void sign_out(AppState& state);
 

@@ -1,9 +1,11 @@
 // Firm access tokens through the dispatcher: shown once, stored only as a
 // slow salted hash, listed without secrets, revoked once, master only.
+#include <future>
 #include <regex>
 
 #include "profiles_fixture.hpp"
 #include "repositories/sqlite/auth.hpp"
+#include "support/held_point.hpp"
 
 namespace {
 
@@ -55,6 +57,26 @@ TEST_F(AuthTokens, IssuedOnceListedWithoutSecretsAndRevokedOnce) {
     list = ok("list_auth_tokens");
     EXPECT_TRUE(list[2]["revoked_at"].is_string());
     EXPECT_EQ(list.size(), 3u);
+}
+
+// A token's slow hash is worked out before the writer is taken: held just
+// after it, a save is answered, and the token is stored once let go.
+TEST_F(AuthTokens, ATokensHashHoldsNoSaveUp) {
+    as_master();
+    tbtest::HeldPoint held(tb::repo::kTokenHashedHold);
+    auto pending = std::async(std::launch::async, [&] { return call("create_auth_token", {{"input", {{"label", "Sync"}}}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_profile", {{"input", {{"id", "profile-velmor"}, {"display_name", "Saved meanwhile"}}}})
+                  ["display_name"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const std::string plain = json::parse(made.json)["plain_token"];
+    auto stored = text("SELECT token_hash FROM firm_auth_tokens WHERE label = ?1", std::string("Sync"));
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(tb::repo::token_matches(plain, *stored));
 }
 
 TEST_F(AuthTokens, BlankLabelStoresNothing) {

@@ -2,11 +2,13 @@
 // form, sign-in and sign-out of the session, the back-off on wrong guesses
 // and the rewrite of an older stored form. Each PBKDF2 hash costs about a
 // third of a second, so every test keeps its count of hashes small.
+#include <future>
 #include <regex>
 
 #include "db/app_meta.hpp"
 #include "profiles_fixture.hpp"
 #include "base/pin_hash.hpp"
+#include "support/held_point.hpp"
 
 namespace {
 
@@ -19,6 +21,9 @@ protected:
     json verify(const std::string& pin) { return ok("verify_master_pin", {{"input", {{"pin", pin}}}}); }
     std::optional<std::string> column(const char* name) {
         return text(std::string("SELECT ") + name + " FROM profiles WHERE id = ?1", "profile-master");
+    }
+    std::optional<std::string> failures() {
+        return text("SELECT value FROM app_meta WHERE key = ?1", "master_pin_failures");
     }
 };
 
@@ -119,6 +124,73 @@ TEST_F(MasterPin, AnOlderStoredFormStillVerifiesAndIsRewritten) {
     auto check = tb::pin_hash::verify_secret("4321", *column("pin_salt"), *hash);  // 1 hash
     EXPECT_TRUE(check.match);
     EXPECT_FALSE(check.needs_rehash);
+}
+
+// A check counts its guess as wrong before the slow hash, and works the hash
+// out with the writer free: held at that point, the guess is already counted
+// and a save is answered; once let go, a right guess takes its count back.
+TEST_F(MasterPin, AGuessIsCountedFirstAndNoSaveWaitsForItsHash) {
+    set({{"pin", "2468"}});  // 1 hash
+    struct Case {
+        const char* command;
+        json input;
+        const char* counted_meanwhile;
+        const char* error;  // nullptr: answered
+        bool valid;
+        const char* counted_after;
+    } cases[] = {
+        {"verify_master_pin", {{"pin", "1357"}}, "1", nullptr, false, "1"},                            // 1 hash
+        {"set_master_pin", {{"pin", "1111"}, {"current_pin", "1357"}}, "2",
+         "Validation error: Current PIN is incorrect", false, "2"},                                    // 1 hash
+        {"verify_master_pin", {{"pin", "2468"}}, "3", nullptr, true, "0"},                             // 1 hash
+        {"set_master_pin", {{"pin", "1111"}, {"current_pin", "2468"}}, "1", nullptr, false, "0"},      // 2 hashes
+    };
+    const std::string matter =
+        ok("create_matter", {{"input", {{"title", "Ferris conveyance"}, {"client_name", "Aoife Ferris"},
+                                        {"profile_id", "profile-master"}}}})["id"];
+    int saves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.input.dump());
+        tbtest::HeldPoint held(tb::session::kPinCheckHold);
+        auto pending = std::async(std::launch::async, [&] { return call(c.command, {{"input", c.input}}); });
+        ASSERT_TRUE(held.wait_reached());
+        EXPECT_EQ(failures(), c.counted_meanwhile);
+        const std::string note = "Saved meanwhile " + std::to_string(++saves);
+        EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter}, {"internal_notes", note}}}})["internal_notes"], note);
+        held.release();
+        const tb::Answer answer = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        if (c.error) {
+            EXPECT_EQ(answer.error_text(), c.error);
+        } else {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            if (std::string(c.command) == "verify_master_pin") {
+                EXPECT_EQ(json::parse(answer.json)["valid"], c.valid);
+            }
+        }
+        EXPECT_EQ(failures(), c.counted_after);
+    }
+    EXPECT_EQ(verify("1111")["valid"], true);  // 1 hash
+}
+
+// The PIN changed while a right guess of the old one was being checked: the
+// check stores nothing and answers that the PIN given is not the master's,
+// signing nobody in. (The change's own right current PIN cleared the
+// back-off, the check's counted guess with it.)
+TEST_F(MasterPin, APinChangedDuringACheckIsNotSignedInWithTheOldOne) {
+    set({{"pin", "2468"}});  // 1 hash
+    tbtest::HeldPoint held(tb::session::kPinCheckHold);
+    auto pending = std::async(std::launch::async, [&] { return verify("2468"); });  // 1 hash
+    ASSERT_TRUE(held.wait_reached());
+    const auto changed_meanwhile = call("set_master_pin", {{"input", {{"pin", "9753"}, {"current_pin", "2468"}}}});
+    held.release();
+    const json answer = pending.get();
+    ASSERT_TRUE(changed_meanwhile.ok) << changed_meanwhile.error_text();  // 2 hashes
+    EXPECT_EQ(answer, json({{"valid", false}, {"master_profile_id", "profile-master"}}));
+    EXPECT_FALSE(state_->session().is_master);
+    EXPECT_EQ(failures(), "0");
+    EXPECT_EQ(verify("2468")["valid"], false);  // 1 hash
+    EXPECT_EQ(verify("9753")["valid"], true);   // 1 hash
 }
 
 TEST(PinThrottle, LocksAfterFiveWrongGuessesAndDoublesUpToTheCap) {

@@ -1,5 +1,6 @@
 #include "repositories/sqlite/auth.hpp"
 
+#include "base/hold_points.hpp"
 #include "base/pin_hash.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -34,22 +35,28 @@ Result<std::vector<AuthToken>> list_firm_tokens(db::Connection& c, std::string_v
         map_token_row, firm_id);
 }
 
-Result<profiles::CreateAuthTokenResult> issue_firm_token(db::Connection& c, std::string_view firm_id,
-                                                         const profiles::CreateAuthTokenInput& input) {
+Result<NewFirmToken> make_firm_token(const profiles::CreateAuthTokenInput& input) {
     std::string label = profiles::trim_unicode(input.label);
     if (label.empty()) return AppError::validation("Token label is required");
     TB_TRY(std::string plain, new_plain_token());
     TB_TRY(auto stored, pin_hash::hash_new_secret(plain));
+    hold_points::reach(kTokenHashedHold);
     std::string scopes = input.scopes && !profiles::trim_unicode(*input.scopes).empty()
                              ? *input.scopes
                              : std::string(kDefaultTokenScopes);
     AuthToken t{db::new_uuid_v4(), label, plain.substr(0, 12), scopes, db::now_rfc3339(), std::nullopt,
                 std::nullopt};
+    return NewFirmToken{std::move(t), std::move(plain), stored.salt + ":" + stored.hash};
+}
+
+Result<profiles::CreateAuthTokenResult> store_firm_token(db::Connection& c, std::string_view firm_id,
+                                                         NewFirmToken made) {
+    const AuthToken& t = made.token;
     TB_TRY_VOID(c.execute(
         "INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, scopes, created_at, "
         "last_used_at, revoked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL, NULL)",
-        t.id, firm_id, t.label, t.token_prefix, stored.salt + ":" + stored.hash, t.scopes, t.created_at));
-    return profiles::CreateAuthTokenResult{std::move(t), std::move(plain)};
+        t.id, firm_id, t.label, t.token_prefix, made.token_hash, t.scopes, t.created_at));
+    return profiles::CreateAuthTokenResult{std::move(made.token), std::move(made.plain)};
 }
 
 Result<void> revoke_firm_token(db::Connection& c, std::string_view token_id) {

@@ -18,8 +18,20 @@ inline constexpr std::string_view kDefaultTokenScopes = "sync:read,sync:write";
 
 // The firm's tokens, revoked ones included, newest first.
 Result<std::vector<profiles::AuthToken>> list_firm_tokens(db::Connection& c, std::string_view firm_id);
-Result<profiles::CreateAuthTokenResult> issue_firm_token(db::Connection& c, std::string_view firm_id,
-                                                         const profiles::CreateAuthTokenInput& input);
+// A new token made ready to store: its label checked, its plain text drawn
+// and its slow hash worked out (a third of a second), all before the writer
+// is taken, so that no save waits for the hash.
+struct NewFirmToken {
+    profiles::AuthToken token;
+    std::string plain;
+    std::string token_hash;  // "<salt>:<hash>"
+};
+Result<NewFirmToken> make_firm_token(const profiles::CreateAuthTokenInput& input);
+// Where a new token's hash has been worked out (tests hold it there).
+inline constexpr const char* kTokenHashedHold = "auth_tokens.token_hashed";
+// Stores it; the plain text is answered this once.
+Result<profiles::CreateAuthTokenResult> store_firm_token(db::Connection& c, std::string_view firm_id,
+                                                         NewFirmToken made);
 // NotFound "Token <id>" when no token in force has that id.
 Result<void> revoke_firm_token(db::Connection& c, std::string_view token_id);
 

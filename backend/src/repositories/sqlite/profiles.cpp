@@ -125,37 +125,14 @@ Result<MasterPinRecord> get_master_pin_record(db::Connection& c) {
     return std::move(*rec);
 }
 
-namespace {
-
-Result<void> store_pin(db::Connection& c, const std::string& id, const pin_hash::Stored& h, bool is_change) {
+Result<void> store_master_pin(db::Connection& c, const std::string& id, const pin_hash::Stored& h, bool is_change) {
     if (is_change)
         TB_TRY_VOID(c.execute("UPDATE profiles SET pin_salt = ?1, pin_hash = ?2, updated_at = ?3, "
                               "sync_version = sync_version + 1 WHERE id = ?4",
                               h.salt, h.hash, db::now_rfc3339(), id));
     else
-        // The same PIN in a stronger form: not a change of the profile.
         TB_TRY_VOID(c.execute("UPDATE profiles SET pin_salt = ?1, pin_hash = ?2 WHERE id = ?3", h.salt, h.hash, id));
     return {};
-}
-
-}  // namespace
-
-Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterPinInput& input,
-                                   session::PinThrottle& throttle) {
-    TB_TRY_VOID(validate_pin(input.pin));
-    TB_TRY(auto rec, get_master_pin_record(c));
-    if (rec.has_pin()) {
-        if (!input.current_pin) return AppError::validation("Current PIN is required");
-        TB_TRY_VOID(throttle.check(session::PinThrottle::Clock::now()));
-        auto check = pin_hash::verify_secret(*input.current_pin, *rec.pin_salt, *rec.pin_hash);
-        if (!check.match) {
-            throttle.record_failure(session::PinThrottle::Clock::now());
-            return AppError::validation("Current PIN is incorrect");
-        }
-        throttle.record_success();
-    }
-    TB_TRY(auto stored, pin_hash::hash_new_secret(input.pin));
-    return store_pin(c, rec.id, stored, true);
 }
 
 namespace {
@@ -184,17 +161,6 @@ Result<void> save_pin_throttle(db::Connection& c, const session::PinThrottle& t)
         std::chrono::duration_cast<std::chrono::milliseconds>(t.locked_until().time_since_epoch()).count();
     TB_TRY_VOID(db::set_app_meta(c, kPinFailuresKey, std::to_string(t.failures())));
     return db::set_app_meta(c, kPinLockedUntilKey, std::to_string(ms));
-}
-
-Result<profiles::VerifyMasterPinResult> verify_master_pin_record(db::Connection& c, std::string_view pin) {
-    TB_TRY(auto rec, get_master_pin_record(c));
-    if (!rec.has_pin()) return profiles::VerifyMasterPinResult{true, rec.id};
-    auto check = pin_hash::verify_secret(pin, *rec.pin_salt, *rec.pin_hash);
-    if (check.match && check.needs_rehash) {
-        TB_TRY(auto stored, pin_hash::hash_new_secret(pin));
-        TB_TRY_VOID(store_pin(c, rec.id, stored, false));
-    }
-    return profiles::VerifyMasterPinResult{check.match, rec.id};
 }
 
 }  // namespace tb::repo

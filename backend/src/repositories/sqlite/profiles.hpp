@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/pin_hash.hpp"
 #include "base/pin_throttle.hpp"
 #include "db/sqlite.hpp"
 #include "records/profiles/profiles.hpp"
@@ -41,19 +42,15 @@ struct MasterPinRecord {
 // The first live master profile; NotFound "Master profile not found".
 Result<MasterPinRecord> get_master_pin_record(db::Connection& c);
 
-// Sets the first PIN or changes it. Once a PIN exists the current one is
-// required and its check counts towards the wrong-PIN back-off.
-Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterPinInput& input,
-                                   session::PinThrottle& throttle);
+// Stores a PIN's hash on the master row. A new PIN is a change of the
+// profile (its version moves on); the same PIN stored again in the current
+// form (after an older form matched) is not.
+Result<void> store_master_pin(db::Connection& c, const std::string& id, const pin_hash::Stored& stored,
+                              bool is_change);
 
 // The wrong-PIN back-off as kept in `app_meta` for every process; a
 // missing or unreadable value counts as none.
 session::PinThrottle load_pin_throttle(db::Connection& c);
 Result<void> save_pin_throttle(db::Connection& c, const session::PinThrottle& throttle);
-
-// Checks a PIN against the master row (open while no PIN exists). A PIN
-// stored in an older form is rewritten in the current form once it matches.
-// The back-off is the caller's: this only compares.
-Result<profiles::VerifyMasterPinResult> verify_master_pin_record(db::Connection& c, std::string_view pin);
 
 }  // namespace tb::repo
