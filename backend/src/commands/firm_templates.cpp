@@ -8,6 +8,7 @@
 #include "repositories/sqlite/firm_templates.hpp"
 #include "services/firm_templates.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::firm_templates {
 
@@ -103,10 +104,12 @@ Result<FirmExportResult> ft_export_document(AppState& state, FtExportDocumentInp
         if (who.profile_id && !who.is_master && *who.profile_id != *input.profile_id)
             return AppError::validation("Signed in as a different profile.");
     }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
-        return export_firm_template(c, state.data_dir(), input, &state.sync_events());
-    });
+    // Made on a reader, the conversion included; filed in a short write.
+    return tool_templates::generate_outside_writer(
+        state, [&](db::Connection& reader) { return prepare_firm_export(reader, state.data_dir(), input); },
+        [&](db::Connection& c, const PreparedFirmExport& made) {
+            return file_firm_export(c, state.data_dir(), made, &state.sync_events());
+        });
 }
 
 }  // namespace

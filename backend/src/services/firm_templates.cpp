@@ -28,6 +28,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 #include "services/tool_templates/word_fill.hpp"
 #include "services/matter_files.hpp"
@@ -285,8 +286,9 @@ Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppS
     return out;
 }
 
-Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path& data_dir,
-                                              const FtExportDocumentInput& in, SyncEventSink* sink) {
+Result<PreparedFirmExport> prepare_firm_export(db::Connection& reader, const fs::path& data_dir,
+                                               const FtExportDocumentInput& in) {
+    db::Connection& c = reader;
     TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
@@ -297,6 +299,10 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
     if (!want_pdf && format != "word" && format != "docx")
         return AppError::validation("Unknown export format '" + format + "'. Use word or pdf.");
 
+    PreparedFirmExport made;
+    // Read before the fields, so that a change made while they are read is
+    // seen as one when the export is filed.
+    TB_TRY(made.made_from, tool_templates::made_from_stamp(c, in.matter_id, "firm_templates", t.id));
     auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
     TB_TRY(auto matter, repo::read_matter(c, in.matter_id));
 
@@ -337,23 +343,48 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
     }
     TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf.value()));
 
+    made.copies = std::make_shared<repo::PreparedCopies>();
+    if (s.case_hub.auto_archive_exports) {
+        made.copies->prepare(data_dir, matter.id, docx_path);
+        made.copies->prepare(data_dir, matter.id, pdf_path);
+    }
+    made.result.docx_path = files::path_text(docx_path);
+    made.result.pdf_path = files::path_text(pdf_path);
+    made.result.path = want_pdf ? made.result.pdf_path : made.result.docx_path;
+    made.result.pdf_engine = engine;
+    made.template_id = t.id;
+    made.template_key = t.template_key;
+    made.matter_id = matter.id;
+    made.tool_id = t.tool_scope ? *t.tool_scope : std::string(kHubToolId);
+    made.docx_name = docx_name;
+    made.pdf_name = pdf_name;
+    made.profile_id = in.profile_id;
+    hold_points::reach(kExportMadeHold);
+    return made;
+}
+
+Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& data_dir, const PreparedFirmExport& made,
+                                          SyncEventSink* sink) {
+    TB_TRY(std::string now, tool_templates::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
+    if (now != made.made_from) return tool_templates::changed_while_made();
     // Filing is a courtesy: the files stand whether or not it succeeds.
-    const std::string tool_id = t.tool_scope ? *t.tool_scope : std::string(kHubToolId);
-    auto filed = sink ? files::file_generated_document_announced(c, data_dir, matter.id, tool_id, t.template_key,
-                                                                 files::path_text(docx_path), files::path_text(pdf_path),
-                                                                 docx_name, pdf_name, in.profile_id, *sink)
-                      : files::file_generated_document(c, data_dir, matter.id, tool_id, t.template_key,
-                                                       files::path_text(docx_path), files::path_text(pdf_path),
-                                                       docx_name, pdf_name, in.profile_id);
+    const repo::UsePreparedCopies use(*made.copies);
+    const auto& r = made.result;
+    auto filed = sink ? files::file_generated_document_announced(c, data_dir, made.matter_id, made.tool_id,
+                                                                 made.template_key, r.docx_path, r.pdf_path,
+                                                                 made.docx_name, made.pdf_name, made.profile_id, *sink)
+                      : files::file_generated_document(c, data_dir, made.matter_id, made.tool_id, made.template_key,
+                                                       r.docx_path, r.pdf_path, made.docx_name, made.pdf_name,
+                                                       made.profile_id);
     if (!filed.ok())
         std::fprintf(stderr, "[firm_templates] filing the export failed: %s\n", filed.error().message().c_str());
+    return r;
+}
 
-    FirmExportResult out;
-    out.docx_path = files::path_text(docx_path);
-    out.pdf_path = files::path_text(pdf_path);
-    out.path = want_pdf ? out.pdf_path : out.docx_path;
-    out.pdf_engine = engine;
-    return out;
+Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path& data_dir,
+                                              const FtExportDocumentInput& in, SyncEventSink* sink) {
+    TB_TRY(auto made, prepare_firm_export(c, data_dir, in));
+    return file_firm_export(c, data_dir, made, sink);
 }
 
 Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const fs::path& data_dir,

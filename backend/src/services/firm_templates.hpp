@@ -4,6 +4,7 @@
 // preview or as Word and PDF files filed into the matter's documents.
 // Callers hold the database lock and pass the open connection.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "services/app_state.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 
 namespace tb::firm_templates {
 
@@ -75,6 +77,27 @@ Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGener
 // remain unless `allow_unresolved` is true.
 Result<FirmExportResult> export_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
                                               const FtExportDocumentInput& in, SyncEventSink* sink = nullptr);
+
+// The same in two steps, so that no save waits while the files are made
+// (the PDF conversion takes a second or more). `prepare_firm_export` runs on
+// a reader: it fills the template, writes both files and copies them ahead
+// for the matter's documents. `file_firm_export` then files them in a short
+// write, unless what the export was made from (the matter, the template,
+// the firm's settings and branding) changed meanwhile:
+// `tool_templates::changed_while_made()`, filing nothing.
+struct PreparedFirmExport {
+    FirmExportResult result;
+    std::string template_id, template_key, matter_id, tool_id, docx_name, pdf_name;
+    std::optional<std::string> profile_id;
+    std::string made_from;
+    std::shared_ptr<repo::PreparedCopies> copies;
+};
+Result<PreparedFirmExport> prepare_firm_export(db::Connection& reader, const std::filesystem::path& data_dir,
+                                               const FtExportDocumentInput& in);
+Result<FirmExportResult> file_firm_export(db::Connection& c, const std::filesystem::path& data_dir,
+                                          const PreparedFirmExport& made, SyncEventSink* sink = nullptr);
+// Where an export's files are made and it is about to be filed (tests hold it there).
+inline constexpr const char* kExportMadeHold = "firm_templates.export_made";
 
 // The matter's folder of the registered `template_output()`:
 // "<folder_prefix>_<title, 40 characters>_<id>" under the export folder,

@@ -353,6 +353,32 @@ TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
     EXPECT_EQ(read_bytes(rows.value()[1][2]), pdf);
 }
 
+// An export is made, its PDF included, with the writer free: held once its
+// files are made, a save is answered. The save changed the matter the export
+// was made from, so the export is made again and filed as the matter now
+// reads.
+TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterChangedMeanwhile) {
+    ScopedSoffice none("/nonexistent/soffice");
+    const std::string id = upload(docx_of(kLetter))["id"];
+    ok("ft_save_placeholder_map", {{"id", id}, {"map", {{"[Matter Ref]", {{"field_key", "matter_reference"}}}}}});
+    tbtest::HeldPoint held(tb::firm_templates::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return export_doc(id, "word", true); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", "m1"}, {"reference", "KP-2025-0099"}}}})["reference"],
+              "KP-2025-0099");
+    held.release();
+    const json r = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const std::string words = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+    EXPECT_NE(words.find("Re: KP-2025-0099"), std::string::npos) << words;
+    auto filed = text("SELECT file_path FROM matter_files WHERE matter_id = ?1 AND source_export_id LIKE '%:docx' "
+                      "AND deleted_at IS NULL AND is_current = 1",
+                      std::string("m1"));
+    ASSERT_TRUE(filed);
+    EXPECT_EQ(docx_text(read_bytes(*filed)), words);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND deleted_at IS NULL"), 2);
+}
+
 TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     ScopedSoffice none("/nonexistent/soffice");
     // A double-brace token mapped elsewhere is overridden by the field of its
