@@ -1,9 +1,10 @@
 // The client services: portal links, the portal's own calls (status page,
 // uploads, signing), payment requests and the client pack. Every command
-// runs in one transaction on the writer, so a refused or failed call leaves
-// no row behind; the services remove the files they wrote when a later step
-// fails.
+// that writes runs in one transaction on the writer, so a refused or failed
+// call leaves no row behind; the services remove the files they wrote when a
+// later step fails. Reads run on a reader.
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "json/dispatch_bridge.hpp"
@@ -13,11 +14,20 @@
 #include "services/client_services/esign.hpp"
 #include "services/client_services/payment_requests.hpp"
 #include "services/client_services/portal.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
 
 namespace cs = client_services;
+
+// A command that only reads runs on a reader of its own: a long write
+// elsewhere never keeps it waiting, nor it a save.
+template <class F>
+auto on_reader(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
+    TB_TRY(auto reader, read_db(state));
+    return body(reader.conn());
+}
 
 template <class F>
 auto locked_transaction(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
@@ -55,13 +65,22 @@ Result<cs::PortalStatus> portal_get_status(AppState& state, std::string plain_to
 }
 
 Result<std::optional<cs::PortalMatterSummary>> portal_get_matter_summary(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return cs::portal_matter_summary(db.conn(), matter_id);
+    return on_reader(state, [&](db::Connection& c) -> Result<std::optional<cs::PortalMatterSummary>> {
+        return cs::portal_matter_summary(c, matter_id);
+    });
 }
 
+// The file is checked, written and flushed on a reader; only its rows take
+// the writer.
 Result<std::string> portal_upload(AppState& state, cs::PortalUploadInput in) {
+    std::optional<cs::WrittenPortalUpload> written;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto w, cs::write_portal_upload(reader.conn(), state.data_dir(), in));
+        written.emplace(std::move(w));
+    }
     return written_in_transaction(
-        state, [&](db::Connection& c) { return cs::store_portal_upload(c, state.data_dir(), in); },
+        state, [&](db::Connection& c) { return cs::record_portal_upload(c, *written, in.plain_token); },
         [](const std::string& stored) { return std::filesystem::path(stored); });
 }
 
@@ -82,7 +101,7 @@ Result<cs::PaymentRequestCreated> payment_request_create(AppState& state, cs::Pa
 }
 
 Result<std::vector<cs::PaymentRequest>> payment_request_list(AppState& state, std::string matter_id) {
-    return locked_transaction(state, [&](db::Connection& c) { return cs::list_payment_requests(c, matter_id); });
+    return on_reader(state, [&](db::Connection& c) { return cs::list_payment_requests(c, matter_id); });
 }
 
 Result<cs::PaymentBalanceSummary> payment_request_balance_summary(AppState& state, std::string matter_id) {
@@ -95,7 +114,7 @@ Result<cs::ClientPackBuildResult> client_pack_build(AppState& state, cs::ClientP
 }
 
 Result<std::optional<cs::ClientPackMeta>> client_pack_get_meta(AppState& state, std::string matter_id) {
-    return locked_transaction(state, [&](db::Connection& c) { return cs::client_pack_meta(c, matter_id); });
+    return on_reader(state, [&](db::Connection& c) { return cs::client_pack_meta(c, matter_id); });
 }
 
 }  // namespace

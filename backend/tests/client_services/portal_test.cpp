@@ -4,8 +4,11 @@
 // stores.
 #include <sys/stat.h>
 
+#include <future>
+
 #include "client_services/client_services_fixture.hpp"
 #include "services/client_services/portal.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -147,6 +150,46 @@ const std::string kJpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
 unsigned mode_of(const std::filesystem::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
+// An upload's file is decoded, written and flushed with the writer free:
+// held once it is written, a save is answered. Its rows are stored only
+// while the link still holds, so a link revoked meanwhile stores nothing and
+// takes the file away again.
+TEST_F(Portal, AnUploadIsWrittenWithTheWriterFreeAndStoredOnlyWhileItsLinkHolds) {
+    const std::string id = matter();
+    const std::filesystem::path folder = dir_.path() / "portal_uploads" / id;
+    for (const bool revoked_meanwhile : {false, true}) {
+        SCOPED_TRACE(revoked_meanwhile ? "revoked meanwhile" : "link holds");
+        const json t = link(id);
+        const auto before = count("SELECT COUNT(*) FROM client_portal_uploads");
+        tbtest::HeldPoint held(cs::kUploadWrittenHold);
+        auto pending = std::async(std::launch::async, [&] {
+            return call("portal_upload", {{"input",
+                                           {{"plain_token", t["plain_token"]},
+                                            {"upload_type", "id"},
+                                            {"filename", "passport.pdf"},
+                                            {"content_base64", tb::files::base64_encode(kPdf)}}}});
+        });
+        ASSERT_TRUE(held.wait_reached());
+        if (revoked_meanwhile) ok("portal_revoke_token", {{"tokenId", t["token_id"]}});
+        else EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+                       "Saved meanwhile");
+        held.release();
+        const tb::Answer answer = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        if (revoked_meanwhile) {
+            EXPECT_EQ(answer.error_text(), "Validation error: Portal link has been revoked");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), before);
+            std::size_t files = 0;
+            for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file();
+            EXPECT_EQ(files, static_cast<std::size_t>(before));
+        } else {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            EXPECT_TRUE(std::filesystem::exists(json::parse(answer.json).get<std::string>()));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), before + 1);
+        }
+    }
 }
 
 TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {

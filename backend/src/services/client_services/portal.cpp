@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/pin_hash.hpp"
 #include "base/private_files.hpp"
 #include "base/text_trim.hpp"
@@ -229,8 +230,9 @@ std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, cons
     return s;
 }
 
-Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_dir, const PortalUploadInput& in) {
-    TB_TRY(PortalTokenRef token, find_portal_token(c, in.plain_token));
+Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const fs::path& data_dir,
+                                                const PortalUploadInput& in) {
+    TB_TRY(PortalTokenRef token, find_portal_token(reader, in.plain_token));
     if (in.upload_type != "id" && in.upload_type != "proof_of_address" && in.upload_type != "other")
         return AppError::validation("Invalid upload type");
     auto bytes = branding::base64_decode(text::trim_unicode_space(in.content_base64));
@@ -250,24 +252,41 @@ Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_
     TB_TRY_VOID(files::create_private_dirs(folder));
     // The upload id makes the name new: nothing that is there is replaced.
     TB_TRY_VOID(files::write_new_private_file(stored, bytes.value()));
-    const std::string stored_path = stored.string();
+    hold_points::reach(kUploadWrittenHold);
+    return WrittenPortalUpload{std::move(token),          id,
+                               name,
+                               stored.string(),
+                               std::string(kind->mime_type),
+                               in.upload_type,
+                               static_cast<std::int64_t>(bytes.value().size())};
+}
+
+Result<std::string> record_portal_upload(db::Connection& c, const WrittenPortalUpload& up,
+                                         std::string_view plain_token) {
     const std::string at = now_text();
     auto recorded = [&]() -> Result<void> {
+        TB_TRY(PortalTokenRef token, find_portal_token(c, plain_token));
+        if (token.id != up.token.id) return AppError::validation("Invalid or expired portal link");
         TB_TRY_VOID(c.execute("INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, "
                               "upload_type, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                              id, token.matter_id, token.id, name, stored_path, in.upload_type, at));
+                              up.id, token.matter_id, token.id, up.name, up.stored_path, up.upload_type, at));
         TB_TRY_VOID(c.execute(
             "INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, created_at, "
             "updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, "
             "'client_upload', 'inbound', ?8, 'client-portal')",
-            db::new_uuid_v4(), token.matter_id, name, stored_path, std::string(kind->mime_type),
-            static_cast<std::int64_t>(bytes.value().size()), at, "portal_upload:" + in.upload_type));
+            db::new_uuid_v4(), token.matter_id, up.name, up.stored_path, up.mime_type, up.size, at,
+            "portal_upload:" + up.upload_type));
         TB_TRY_VOID(log_portal_event(c, token.matter_id, token.id, "portal_upload",
-                                     {{"filename", name}, {"upload_type", in.upload_type}}));
+                                     {{"filename", up.name}, {"upload_type", up.upload_type}}));
         return {};
     }();
-    TB_TRY_VOID(remove_on_failure(recorded, stored));
-    return stored_path;
+    TB_TRY_VOID(remove_on_failure(recorded, up.stored_path));
+    return up.stored_path;
+}
+
+Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_dir, const PortalUploadInput& in) {
+    TB_TRY(auto written, write_portal_upload(c, data_dir, in));
+    return record_portal_upload(c, written, in.plain_token);
 }
 
 }  // namespace tb::client_services

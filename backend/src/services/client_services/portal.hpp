@@ -61,4 +61,21 @@ std::optional<std::string> first_word(const std::optional<std::string>& text);
 Result<std::string> store_portal_upload(db::Connection& c, const std::filesystem::path& data_dir,
                                         const PortalUploadInput& in);
 
+// The same in two steps, so that no save waits while a file of up to 10 MB
+// is decoded, written and flushed: `write_portal_upload` on a reader checks
+// the link and the file and writes it; `record_portal_upload`, in a short
+// write, checks the link again (it may have been revoked or have expired
+// meanwhile) and stores the rows. A refused or failed record removes the file.
+struct WrittenPortalUpload {
+    PortalTokenRef token;
+    std::string id, name, stored_path, mime_type, upload_type;
+    std::int64_t size = 0;
+};
+Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const std::filesystem::path& data_dir,
+                                                const PortalUploadInput& in);
+Result<std::string> record_portal_upload(db::Connection& c, const WrittenPortalUpload& up,
+                                         std::string_view plain_token);
+// Where an upload's file is written and its rows are not yet stored (tests hold it there).
+inline constexpr const char* kUploadWrittenHold = "client_services.upload_written";
+
 }  // namespace tb::client_services
