@@ -2,14 +2,17 @@
 // tables of cases, exports through the dispatcher read back (qpdf for PDFs,
 // the ZIP reader for Word, workbooks and the package).
 #include <filesystem>
+#include <future>
 
 #include "base/iso_date.hpp"
 #include "base/euro_text.hpp"
 #include "client_account/ca_fixture.hpp"
 #include "modules/client_account/docgen/documents.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/export_steps.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
+#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -210,6 +213,26 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'zip'"),
               1);
+}
+
+// The package's seven documents and its ZIP are made with the writer free:
+// held once they are written, a save is answered; the export is then
+// recorded and filed.
+TEST_F(CaExports, ThePackageIsMadeWithTheWriterFree) {
+    dated(10000, sale_, "2025-01-02");
+    HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] {
+        return call("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", sale_}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_TRUE(std::filesystem::exists(json::parse(made.json)["path"].get<std::string>()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 1);
 }
 
 TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {

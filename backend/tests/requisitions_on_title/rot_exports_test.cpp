@@ -1,7 +1,11 @@
 // Exports written into the matter's export folder, logged and filed; the
 // package with its manifest; and a failed package leaving nothing half-made.
+#include <future>
+
 #include "requisitions_on_title/rot_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -37,6 +41,23 @@ TEST_F(RotExports, OneDocumentIsWrittenLoggedAndFiled) {
               "Validation error: Unknown export type: checklist_docx");
     EXPECT_NE(fail("rot_export_document", {{"matterId", "ghost"}, {"exportType", "checklist_docx"}}).find("Matter not found"),
               std::string::npos);
+}
+
+// The package's eleven documents are made with the writer free: held once it
+// is written, a save is answered; the log row and the filing follow.
+TEST_F(RotExports, ThePackageIsMadeWithTheWriterFree) {
+    ok("rot_load_sample_data", {{"matterId", matter_id_}});
+    HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("rot_export_zip", {{"matterId", matter_id_}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Saved meanwhile"}}}})
+                  ["internal_notes"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports WHERE export_type = 'zip'"), 1);
 }
 
 TEST_F(RotExports, ThePackageHoldsElevenDocumentsThenItsManifest) {

@@ -4,11 +4,14 @@
 // log and the filing into the matter's documents.
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <pugixml.hpp>
 
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
+#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -99,6 +102,23 @@ TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
 
     // A fresh file with nothing typed exports its (nil) duty too.
     EXPECT_EQ(export_zip(make_matter("Second matter"))["files"], json(kFiles));
+}
+
+// The package's documents and its ZIP are made with the writer free: held
+// once it is written, a save is answered; the log row and the filing follow.
+TEST_F(StampDutyExport, ThePackageIsMadeWithTheWriterFree) {
+    const std::string id = sample_matter();
+    HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("sd_export_zip", {{"matterId", id}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(json::parse(made.json)["files"], json(kFiles));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 1);
 }
 
 TEST_F(StampDutyExport, WithoutAPrimaryScenarioNothingIsWritten) {

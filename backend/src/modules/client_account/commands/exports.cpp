@@ -4,6 +4,7 @@
 // and filed among the matter's documents. Only a viewer who may see the
 // matter's account gets it; the practice figures are the viewer's.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
@@ -167,12 +169,21 @@ Result<CaPreview> ca_get_preview_html(AppState& state, std::string matter_id) {
     });
 }
 
+// The documents are made and written with the writer free (export_in_steps).
+Result<docgen::ExportResult> export_written(AppState& state, const std::string& matter_id,
+                                            const std::function<Result<WrittenExport>(const Source&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
+        [&](db::Connection& c, const Source& s, const WrittenExport& w) -> Result<docgen::ExportResult> {
+            TB_TRY_VOID(log_and_file(c, state, s, w.kind, w.path, w.file_name, w.manifest));
+            return docgen::ExportResult{w.path.string(), w.files};
+        });
+}
+
 // The page's viewer arguments are kept for the interface; the session decides.
 Result<docgen::ExportResult> ca_export_document(AppState& state, std::string matter_id, std::string export_type,
                                                 std::optional<std::string>, bool) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<docgen::ExportResult> {
-        TB_TRY(Source s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const Source& s) -> Result<WrittenExport> {
         const ExportKind* kind = kind_of(export_type);
         if (!kind) return AppError::validation("Unknown export type: " + export_type);
         TB_TRY(std::string bytes, kind->make(s.in));
@@ -184,15 +195,12 @@ Result<docgen::ExportResult> ca_export_document(AppState& state, std::string mat
                                               {"export_type", export_type},
                                               {"filename", name},
                                               {"matter_id", matter_id}});
-        TB_TRY_VOID(log_and_file(c, state, s, export_type, path, name, manifest));
-        return docgen::ExportResult{path.string(), {name}};
+        return WrittenExport{path, export_type, name, manifest, {name}};
     });
 }
 
 Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_id, std::optional<std::string>, bool) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<docgen::ExportResult> {
-        TB_TRY(Source s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const Source& s) -> Result<WrittenExport> {
         docgen::ExportEntries entries;
         for (std::string_view type : kPackage) {
             const ExportKind* k = kind_of(type);
@@ -204,11 +212,10 @@ Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_i
         TB_TRY(auto folder, export_folder(s));
         const auto path = folder / "Client_Account_Export.zip";
         TB_TRY_VOID(write_file(path, zip));
-        TB_TRY_VOID(log_and_file(c, state, s, "zip", path, "Client_Account_Export.zip", manifest));
-        docgen::ExportResult r{path.string(), {}};
-        for (const auto& e : entries) r.files.push_back(e.first);
-        r.files.push_back("manifest.json");
-        return r;
+        WrittenExport w{path, "zip", "Client_Account_Export.zip", manifest, {}};
+        for (const auto& e : entries) w.files.push_back(e.first);
+        w.files.push_back("manifest.json");
+        return w;
     });
 }
 

@@ -7,6 +7,7 @@
 // partial one; and the log row is written in the same transaction as the
 // rest, after the file, so a row never names a file that was not written.
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "json/dispatch_bridge.hpp"
@@ -20,6 +21,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
@@ -30,8 +32,8 @@ namespace {
 
 constexpr const char* kTool = kToolId;
 
-// Everything a document of the matter is written from, read through the
-// connection the command holds.
+// Everything a document of the matter is written from, read in the export's
+// first step.
 struct ExportSource {
     RotMatterDetail detail;
     RotLetterContext ctx;
@@ -88,10 +90,21 @@ void file_and_log_time(db::Connection& c, AppState& state, const std::string& ma
     documents::document_generated(c, documents::DocumentGenerated{matter_id, kTool, "generate", profile});
 }
 
+// Made with the writer free (export_in_steps); the log row and the filing
+// follow in a short write.
+Result<args::ExportResult> export_written(AppState& state, const std::string& matter_id,
+                                          const std::function<Result<WrittenExport>(const ExportSource&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
+        [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<args::ExportResult> {
+            TB_TRY_VOID(insert_rot_export(c, matter_id, w.kind, w.path.string(), w.manifest));
+            file_and_log_time(c, state, matter_id, w.kind, w.path, w.file_name);
+            return args::ExportResult{w.path.string(), w.files};
+        });
+}
+
 Result<args::ExportResult> rot_export_document(AppState& state, std::string matter_id, std::string export_type) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(ExportSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         const RotExportType* type = find_rot_export_type(export_type);
         if (!type) return AppError::validation("Unknown export type: " + export_type);
         TB_TRY(std::string bytes, write_document(*type, s));
@@ -100,16 +113,12 @@ Result<args::ExportResult> rot_export_document(AppState& state, std::string matt
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, bytes));
         nlohmann::ordered_json manifest{{"export_type", export_type}, {"filename", file_name}, {"matter_id", matter_id}};
-        TB_TRY_VOID(insert_rot_export(c, matter_id, export_type, path.string(), compact(manifest)));
-        file_and_log_time(c, state, matter_id, export_type, path, file_name);
-        return args::ExportResult{path.string(), {file_name}};
+        return WrittenExport{path, export_type, file_name, compact(manifest), {file_name}};
     });
 }
 
 Result<args::ExportResult> rot_export_zip(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(ExportSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         docgen::ExportEntries entries;
         std::vector<std::string> files;
         for (const auto& t : rot_export_types()) {
@@ -125,10 +134,8 @@ Result<args::ExportResult> rot_export_zip(AppState& state, std::string matter_id
         const std::string file_name = matter_id + "_requisitions_package.zip";
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
-        TB_TRY_VOID(insert_rot_export(c, matter_id, "zip", path.string(), manifest_text));
-        file_and_log_time(c, state, matter_id, "zip", path, file_name);
         files.emplace_back("manifest.json");
-        return args::ExportResult{path.string(), std::move(files)};
+        return WrittenExport{path, "zip", file_name, manifest_text, std::move(files)};
     });
 }
 

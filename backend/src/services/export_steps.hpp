@@ -1,0 +1,55 @@
+#pragma once
+// A tool's export in three steps, so that no save waits while its documents
+// are made:
+//   1. `read(c)` in a short write transaction: what the export is made from
+//      (a tool's record may be set up on a first look, so a reader would not
+//      always do);
+//   2. `make(source)` with the writer free: the PDFs, Word files, workbooks
+//      and the package's ZIP, made and written to disk;
+//   3. `record(c, source, made)` in a second short write: the export's log
+//      row and its filing among the matter's documents.
+// The export shows the matter as it was read in the first step.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/error.hpp"
+#include "base/hold_points.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+
+namespace tb {
+
+// What the second step wrote, with what the export's log row notes.
+struct WrittenExport {
+    std::filesystem::path path;
+    std::string kind;                // the export type, "zip" for a package
+    std::string file_name;           // as it is filed among the matter's documents
+    std::string manifest;
+    std::vector<std::string> files;  // the answer's entry names
+};
+
+// Where an export's files are made and its rows not yet stored (tests hold it there).
+inline constexpr const char* kExportMadeHold = "exports.made";
+
+template <class Read, class Make, class Record>
+auto export_in_steps(AppState& state, Read&& read, Make&& make, Record&& record)
+    -> decltype(record(std::declval<db::Connection&>(), read(std::declval<db::Connection&>()).value(),
+                       make(read(std::declval<db::Connection&>()).value()).value())) {
+    using Source = std::decay_t<decltype(read(std::declval<db::Connection&>()).value())>;
+    std::optional<Source> source;
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto read_now, db::in_transaction(db.conn(), [&](db::Connection& c) { return read(c); }));
+        source.emplace(std::move(read_now));
+    }
+    TB_TRY(auto made, make(*source));
+    hold_points::reach(kExportMadeHold);
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return record(c, *source, made); });
+}
+
+}  // namespace tb
