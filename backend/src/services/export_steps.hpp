@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -31,6 +32,13 @@ struct WrittenExport {
     std::string manifest;
     std::vector<std::string> files;  // the answer's entry names
 };
+
+// Files a written export among the matter's documents, as the matter's
+// owner's, and tells the document listeners (time billing leaves its
+// automatic entry); neither can fail the export. `area` names the tool in
+// the line a failed filing leaves on standard error.
+void file_written_export(db::Connection& c, AppState& state, const std::string& matter_id, std::string_view tool_id,
+                         std::string_view area, const WrittenExport& written);
 
 // Where an export's files are made and its rows not yet stored (tests hold it there).
 inline constexpr const char* kExportMadeHold = "exports.made";

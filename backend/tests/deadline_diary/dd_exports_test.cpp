@@ -1,12 +1,15 @@
 // The diary's documents, calendar files, workbook, package and preview,
 // through the dispatcher, each read back from what was written.
 #include <filesystem>
+#include <future>
 
 #include <pugixml.hpp>
 
 #include "deadline_diary/dd_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
+#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -186,6 +189,23 @@ TEST_F(DiaryExports, WorkbookSheet) {
     EXPECT_EQ(cells.count("B5"), 0u);
     EXPECT_EQ(cells.at("G5").text, "No");
     EXPECT_EQ(cells.count("A2"), 0u);
+}
+
+// The package is made with the writer free: held once it is written, a save
+// is answered; the log row and the filing follow.
+TEST_F(DiaryExports, ThePackageIsMadeWithTheWriterFree) {
+    const std::string m = make_matter();
+    create(m, "Completion", {{"due_date", in_days(3)}});
+    HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("dd_export_zip", {{"matterId", m}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", m}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports WHERE export_type = 'zip'"), 1);
 }
 
 TEST_F(DiaryExports, PackageHoldsSixDocumentsThenTheManifest) {

@@ -6,6 +6,7 @@
 // A file is written whole under a temporary name and then renamed, and the
 // log row is written in the command's transaction after the file, so a row
 // never names a file that was not written.
+#include <functional>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +29,8 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
-#include "services/document_events.hpp"
 #include "services/matter_files.hpp"
+#include "services/export_steps.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::diary {
@@ -72,19 +73,6 @@ Result<std::string> produced(Result<std::string> bytes) {
     return bytes;
 }
 
-// Files the export among the matter's documents and tells the listeners;
-// neither can fail the export.
-void file_export(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
-                 const std::filesystem::path& path, const std::string& file_name) {
-    auto m = repo::read_matter(c, matter_id);
-    const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
-    (void)db::in_contained_savepoint(c, "deadline_diary", [&](db::Connection& conn) -> Result<void> {
-        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, kind, path.string(), file_name,
-                                       profile);
-    });
-    documents::document_generated(c, documents::DocumentGenerated{matter_id, kToolId, "generate", profile});
-}
-
 std::string one_document_manifest(const std::string& type, const std::string& file_name, const std::string& matter_id) {
     nlohmann::ordered_json m{{"catalog_version", kCatalogVersion},
                              {"export_type", type},
@@ -93,11 +81,22 @@ std::string one_document_manifest(const std::string& type, const std::string& fi
     return m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Made with the writer free (export_in_steps); the log row and the filing
+// follow in a short write.
+Result<args::ExportResult> export_written(AppState& state, const std::string& matter_id,
+                                          const std::function<Result<WrittenExport>(const DiaryDocSource&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
+        [&](db::Connection& c, const DiaryDocSource&, const WrittenExport& w) -> Result<args::ExportResult> {
+            TB_TRY_VOID(insert_dd_export(c, matter_id, w.kind, w.path.string(), w.manifest));
+            file_written_export(c, state, matter_id, kToolId, "deadline_diary", w);
+            return args::ExportResult{w.path.string(), w.files};
+        });
+}
+
 Result<args::ExportResult> export_diary_document(AppState& state, const std::string& matter_id,
                                                  const std::string& export_type) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(DiaryDocSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const DiaryDocSource& s) -> Result<WrittenExport> {
         const DiaryExportType* type = find_diary_export_type(export_type);
         if (!type) return AppError::validation("Unknown export type: " + export_type);
         TB_TRY(std::string bytes, produced(type->write(s)));
@@ -105,10 +104,8 @@ Result<args::ExportResult> export_diary_document(AppState& state, const std::str
         const std::string file_name(type->file_name);
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, bytes));
-        TB_TRY_VOID(insert_dd_export(c, matter_id, export_type, path.string(),
-                                     one_document_manifest(export_type, file_name, matter_id)));
-        file_export(c, state, matter_id, export_type, path, file_name);
-        return args::ExportResult{path.string(), {file_name}};
+        return WrittenExport{path, export_type, file_name, one_document_manifest(export_type, file_name, matter_id),
+                             {file_name}};
     });
 }
 
@@ -121,9 +118,7 @@ Result<args::ExportResult> dd_export_ics(AppState& state, std::string matter_id)
 }
 
 Result<args::ExportResult> dd_export_zip(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(DiaryDocSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const DiaryDocSource& s) -> Result<WrittenExport> {
         docgen::ExportEntries entries;
         std::vector<std::string> names;
         for (const DiaryExportType* t : diary_package_types()) {
@@ -137,10 +132,8 @@ Result<args::ExportResult> dd_export_zip(AppState& state, std::string matter_id)
         const std::string file_name = "Deadline_Diary_Export.zip";
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
-        TB_TRY_VOID(insert_dd_export(c, matter_id, "zip", path.string(), manifest));
-        file_export(c, state, matter_id, "zip", path, file_name);
         names.emplace_back("manifest.json");
-        return args::ExportResult{path.string(), std::move(names)};
+        return WrittenExport{path, "zip", file_name, manifest, std::move(names)};
     });
 }
 

@@ -3,6 +3,7 @@
 // "matter-intake_<title>_<matter id or draft>" under the export folder, are
 // logged, and (for a matter) filed among the matter's documents.
 #include <filesystem>
+#include <functional>
 
 #include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -18,6 +19,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
+#include "services/export_steps.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::intake {
@@ -111,6 +113,19 @@ Result<std::string> render(const ExportKind& k, const ExportSource& s) {
     return bytes;
 }
 
+// Made with the writer free (export_in_steps); the log row and the filing
+// follow in a short write.
+Result<IntakeExportResult> export_written(AppState& state, const std::optional<std::string>& matter_id,
+                                          const std::optional<std::string>& draft_id,
+                                          const std::function<Result<WrittenExport>(const ExportSource&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id, draft_id); }, make,
+        [&](db::Connection& c, const ExportSource& s, const WrittenExport& w) -> Result<IntakeExportResult> {
+            TB_TRY_VOID(log_and_file(c, state, s, w.kind, w.path, w.file_name, w.manifest));
+            return IntakeExportResult{w.path.string(), w.files};
+        });
+}
+
 Result<IntakePreviewResult> intake_get_preview_html(AppState& state, std::optional<std::string> matter_id,
                                                     std::optional<std::string> draft_id) {
     TB_TRY(auto db, read_db(state));
@@ -126,25 +141,20 @@ Result<IntakeExportResult> intake_export_document(AppState& state, std::optional
         if (k.export_type == export_type) kind = &k;
     if (!kind) return AppError::validation("Unknown export type: " + export_type);
 
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeExportResult> {
-        TB_TRY(ExportSource s, load_source(c, state, matter_id, draft_id));
+    return export_written(state, matter_id, draft_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         TB_TRY(std::string bytes, render(*kind, s));
         TB_TRY(auto folder, export_folder(s));
         const std::string file_name(kind->file_name);
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, bytes));
         const std::string manifest = json::to_text(TemplateRef{std::string(document_kind_name(kind->kind))});
-        TB_TRY_VOID(log_and_file(c, state, s, export_type, path, file_name, manifest));
-        return IntakeExportResult{path.string(), {file_name}};
+        return WrittenExport{path, export_type, file_name, manifest, {file_name}};
     });
 }
 
 Result<IntakeExportResult> intake_export_zip(AppState& state, std::optional<std::string> matter_id,
                                              std::optional<std::string> draft_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeExportResult> {
-        TB_TRY(ExportSource s, load_source(c, state, matter_id, draft_id));
+    return export_written(state, matter_id, draft_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         // The package holds every document as PDF, and the letter also as DOCX.
         std::vector<docgen::ZipEntry> entries;
         IntakeBundleManifest manifest{"zip", {}, s.detail.meta.template_id};
@@ -160,8 +170,7 @@ Result<IntakeExportResult> intake_export_zip(AppState& state, std::optional<std:
         TB_TRY(auto folder, export_folder(s));
         const auto path = folder / kBundleName;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
-        TB_TRY_VOID(log_and_file(c, state, s, "zip", path, kBundleName, manifest_text));
-        return IntakeExportResult{path.string(), {kBundleName}};
+        return WrittenExport{path, "zip", kBundleName, manifest_text, {kBundleName}};
     });
 }
 

@@ -25,12 +25,9 @@
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
-#include "services/document_events.hpp"
 
 namespace tb::rot {
 namespace {
-
-constexpr const char* kTool = kToolId;
 
 // Everything a document of the matter is written from, read in the export's
 // first step.
@@ -77,19 +74,6 @@ Result<std::string> write_document(const RotExportType& t, const ExportSource& s
     return bytes;
 }
 
-// Files the export among the matter's documents and tells the listeners
-// (time billing leaves its automatic entry); neither can fail the export.
-void file_and_log_time(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
-                       const std::filesystem::path& path, const std::string& file_name) {
-    auto m = repo::read_matter(c, matter_id);
-    const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
-    (void)db::in_contained_savepoint(c, "requisitions", [&](db::Connection& conn) -> Result<void> {
-        return files::file_tool_export(conn, state.data_dir(), matter_id, kTool, kind, path.string(), file_name,
-                                       profile);
-    });
-    documents::document_generated(c, documents::DocumentGenerated{matter_id, kTool, "generate", profile});
-}
-
 // Made with the writer free (export_in_steps); the log row and the filing
 // follow in a short write.
 Result<args::ExportResult> export_written(AppState& state, const std::string& matter_id,
@@ -98,7 +82,7 @@ Result<args::ExportResult> export_written(AppState& state, const std::string& ma
         state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
         [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<args::ExportResult> {
             TB_TRY_VOID(insert_rot_export(c, matter_id, w.kind, w.path.string(), w.manifest));
-            file_and_log_time(c, state, matter_id, w.kind, w.path, w.file_name);
+            file_written_export(c, state, matter_id, kToolId, "requisitions", w);
             return args::ExportResult{w.path.string(), w.files};
         });
 }

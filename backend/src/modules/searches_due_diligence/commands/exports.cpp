@@ -2,6 +2,9 @@
 // export folder, logging each export and filing it among the matter's
 // documents (when the case hub files exports automatically).
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "json/dispatch_bridge.hpp"
 #include "json/args.hpp"
@@ -13,6 +16,7 @@
 #include "modules/searches_due_diligence/docgen/export_types.hpp"
 #include "modules/searches_due_diligence/docgen/package.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
@@ -23,11 +27,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What an export is made from, read in its first step (a package's
+// attachments too).
 struct ExportSource {
     SddDetail detail;
     SddExportContext ctx;
     std::string title;
     std::optional<std::string> reference;
+    std::vector<SddAttachment> attachments;
 };
 
 Result<ExportSource> load_source(db::Connection& c, const std::string& matter_id) {
@@ -67,37 +74,50 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
     return {};
 }
 
+// Made with the writer free (export_in_steps); the log row and the filing
+// follow in a short write.
+template <class Read>
+Result<args::ExportResult> export_written(AppState& state, const std::string& matter_id, Read&& read,
+                                          const std::function<Result<WrittenExport>(const ExportSource&)>& make) {
+    return export_in_steps(
+        state, std::forward<Read>(read), make,
+        [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<args::ExportResult> {
+            TB_TRY_VOID(log_and_file(c, state, matter_id, w.kind, w.path, w.file_name, w.manifest));
+            return args::ExportResult{w.path.string(), w.files};
+        });
+}
+
 Result<args::ExportResult> sdd_export_document(AppState& state, std::string matter_id, std::string export_type) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(ExportSource s, load_source(c, matter_id));
-        const SddExportType* type = find_sdd_export_type(export_type);
-        if (!type) return AppError::validation("Unknown export type: " + export_type);
-        auto bytes = type->build(s.detail, s.ctx.inputs, s.reference);
-        if (!bytes.ok()) return AppError::other(bytes.error().message());
-        TB_TRY(fs::path folder, matter_export_folder(state, s));
-        const std::string file_name(type->file_name);
-        const fs::path path = folder / file_name;
-        TB_TRY_VOID(files::write_file_replacing(path, bytes.value()));
-        TB_TRY_VOID(log_and_file(c, state, matter_id, export_type, path, file_name,
-                                 sdd_document_manifest(s.detail, export_type, file_name)));
-        return args::ExportResult{path.string(), {file_name}};
-    });
+    return export_written(
+        state, matter_id, [&](db::Connection& c) { return load_source(c, matter_id); },
+        [&](const ExportSource& s) -> Result<WrittenExport> {
+            const SddExportType* type = find_sdd_export_type(export_type);
+            if (!type) return AppError::validation("Unknown export type: " + export_type);
+            auto bytes = type->build(s.detail, s.ctx.inputs, s.reference);
+            if (!bytes.ok()) return AppError::other(bytes.error().message());
+            TB_TRY(fs::path folder, matter_export_folder(state, s));
+            const std::string file_name(type->file_name);
+            const fs::path path = folder / file_name;
+            TB_TRY_VOID(files::write_file_replacing(path, bytes.value()));
+            return WrittenExport{path, export_type, file_name, sdd_document_manifest(s.detail, export_type, file_name),
+                                 {file_name}};
+        });
 }
 
 Result<args::ExportResult> sdd_export_zip(AppState& state, std::string matter_id, bool include_attachments) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+    auto read = [&](db::Connection& c) -> Result<ExportSource> {
         TB_TRY(ExportSource s, load_source(c, matter_id));
-        TB_TRY(auto attachments, list_sdd_attachment_rows(c, matter_id));
-        TB_TRY(SddPackage package, build_sdd_package(s.detail, s.ctx.inputs, s.reference, attachments,
+        TB_TRY(s.attachments, list_sdd_attachment_rows(c, matter_id));
+        return s;
+    };
+    return export_written(state, matter_id, read, [&](const ExportSource& s) -> Result<WrittenExport> {
+        TB_TRY(SddPackage package, build_sdd_package(s.detail, s.ctx.inputs, s.reference, s.attachments,
                                                      include_attachments));
         TB_TRY(fs::path folder, matter_export_folder(state, s));
         const std::string file_name(kPackageFileName);
         const fs::path path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, package.zip));
-        TB_TRY_VOID(log_and_file(c, state, matter_id, "zip", path, file_name, package.manifest));
-        return args::ExportResult{path.string(), {file_name}};
+        return WrittenExport{path, "zip", file_name, package.manifest, {file_name}};
     });
 }
 

@@ -6,6 +6,7 @@
 // log row is written in the command's transaction after the file, so a row
 // never names a file that was not written.
 #include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -23,8 +24,8 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/document_events.hpp"
 #include "services/matter_files.hpp"
+#include "services/export_steps.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::undertakings {
@@ -58,19 +59,6 @@ Result<std::string> written(Result<std::string> bytes) {
     return bytes;
 }
 
-// Files the export among the matter's documents and tells the listeners;
-// neither can fail the export.
-void file_export(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
-                 const std::filesystem::path& path, const std::string& file_name) {
-    auto m = repo::read_matter(c, matter_id);
-    const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
-    (void)db::in_contained_savepoint(c, "undertakings", [&](db::Connection& conn) -> Result<void> {
-        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, kind, path.string(), file_name,
-                                       profile);
-    });
-    documents::document_generated(c, documents::DocumentGenerated{matter_id, kToolId, "generate", profile});
-}
-
 std::string one_document_manifest(const std::string& type, const std::string& file_name, const std::string& matter_id) {
     nlohmann::ordered_json m{{"catalog_version", kCatalogVersion},
                              {"export_type", type},
@@ -79,10 +67,21 @@ std::string one_document_manifest(const std::string& type, const std::string& fi
     return m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Made with the writer free (export_in_steps); the log row and the filing
+// follow in a short write.
+Result<args::ExportResult> export_written(AppState& state, const std::string& matter_id,
+                                          const std::function<Result<WrittenExport>(const UrDocumentSource&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
+        [&](db::Connection& c, const UrDocumentSource&, const WrittenExport& w) -> Result<args::ExportResult> {
+            TB_TRY_VOID(insert_ur_export(c, matter_id, w.kind, w.path.string(), w.manifest));
+            file_written_export(c, state, matter_id, kToolId, "undertakings", w);
+            return args::ExportResult{w.path.string(), w.files};
+        });
+}
+
 Result<args::ExportResult> ur_export_document(AppState& state, std::string matter_id, std::string export_type) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(UrDocumentSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const UrDocumentSource& s) -> Result<WrittenExport> {
         const UrExportType* type = find_ur_export_type(export_type);
         if (!type) return AppError::validation("Unknown export type: " + export_type);
         // A chase letter with no undertaking to chase would ask the other side for nothing.
@@ -95,17 +94,13 @@ Result<args::ExportResult> ur_export_document(AppState& state, std::string matte
         const std::string file_name(type->file_name);
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, bytes));
-        TB_TRY_VOID(insert_ur_export(c, matter_id, export_type, path.string(),
-                                     one_document_manifest(export_type, file_name, matter_id)));
-        file_export(c, state, matter_id, export_type, path, file_name);
-        return args::ExportResult{path.string(), {file_name}};
+        return WrittenExport{path, export_type, file_name, one_document_manifest(export_type, file_name, matter_id),
+                             {file_name}};
     });
 }
 
 Result<args::ExportResult> ur_export_zip(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(UrDocumentSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const UrDocumentSource& s) -> Result<WrittenExport> {
         docgen::ExportEntries entries;
         std::vector<std::string> names;
         for (const auto& t : ur_package_types()) {
@@ -119,10 +114,8 @@ Result<args::ExportResult> ur_export_zip(AppState& state, std::string matter_id)
         const std::string file_name = "Undertakings_Register_Export.zip";
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
-        TB_TRY_VOID(insert_ur_export(c, matter_id, "zip", path.string(), manifest));
-        file_export(c, state, matter_id, "zip", path, file_name);
         names.emplace_back("manifest.json");
-        return args::ExportResult{path.string(), std::move(names)};
+        return WrittenExport{path, "zip", file_name, manifest, std::move(names)};
     });
 }
 
