@@ -4,12 +4,15 @@
 // export log and filing.
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include <pugixml.hpp>
 
 #include "inheritance_tax/it_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
+#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -104,6 +107,22 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
     json grant = ok("it_export_document", {{"matterId", id}, {"exportType", "grant_support_pdf"}});
     EXPECT_EQ(grant["files"], json::array({"Grant_Application_Support.pdf"}));
     EXPECT_EQ(fail("it_export_zip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+// The package is made with the writer free: held once it is written, a save
+// is answered; the log row and the filing follow.
+TEST_F(ItExport, ThePackageIsMadeWithTheWriterFree) {
+    const std::string id = estate_matter();
+    HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("it_export_zip", {{"matterId", id}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(json::parse(made.json)["files"].size(), 6u);
 }
 
 TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {

@@ -3,6 +3,10 @@
 // Exports recalculate in memory (the stored document is left as it is),
 // build every file in memory first so a failing one leaves nothing on disk,
 // and log and file what they wrote in the same transaction.
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
@@ -15,6 +19,7 @@
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/export_steps.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::inheritance {
@@ -75,24 +80,37 @@ Result<Loaded> load_for_export(db::Connection& c, AppState& state, const std::st
     return Loaded{std::move(d), std::move(ctx)};
 }
 
-// Writes the file into the matter's folder, logs it and files it into the
-// matter's documents (a filing failure leaves the export standing).
-Result<std::string> write_logged(db::Connection& c, AppState& state, const Loaded& l, const std::string& file_name,
-                                 const std::string& bytes, const std::string& export_type,
-                                 const std::optional<std::string>& manifest) {
-    const std::string& matter_id = l.detail.matter_id;
-    TB_TRY(auto folder, make_it_export_folder(state.data_dir(), l.ctx.exports_folder, matter_id, l.ctx.matter_title));
+// Writes the file into the matter's folder (the export's second step).
+// `manifest` empty: the export is logged without one.
+Result<WrittenExport> write_file(AppState& state, const Loaded& l, const std::string& file_name,
+                                 const std::string& bytes, const std::string& export_type, std::string manifest,
+                                 std::vector<std::string> entries) {
+    TB_TRY(auto folder,
+           make_it_export_folder(state.data_dir(), l.ctx.exports_folder, l.detail.matter_id, l.ctx.matter_title));
     const auto path = folder / file_name;
     TB_TRY_VOID(files::write_file_replacing(path, bytes));
-    const std::string path_text = files::path_text(path);
-    TB_TRY_VOID(log_it_export(c, matter_id, export_type, path_text, manifest));
-    std::optional<std::string> profile_id;
-    if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
-    TB_TRY_VOID(db::in_contained_savepoint(c, "inheritance_tax", [&](db::Connection& conn) -> Result<void> {
-        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path_text, file_name,
-                                       profile_id);
-    }));
-    return path_text;
+    return WrittenExport{path, export_type, file_name, std::move(manifest), std::move(entries)};
+}
+
+// Made with the writer free (export_in_steps); then logged and filed into the
+// matter's documents in a short write (a filing failure leaves the export
+// standing).
+Result<templates::ExportResult> export_written(AppState& state, const std::string& matter_id,
+                                               const std::function<Result<WrittenExport>(const Loaded&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_for_export(c, state, matter_id); }, make,
+        [&](db::Connection& c, const Loaded&, const WrittenExport& w) -> Result<templates::ExportResult> {
+            const std::string path_text = files::path_text(w.path);
+            TB_TRY_VOID(log_it_export(c, matter_id, w.kind, path_text,
+                                      w.manifest.empty() ? std::nullopt : std::optional<std::string>(w.manifest)));
+            std::optional<std::string> profile_id;
+            if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
+            TB_TRY_VOID(db::in_contained_savepoint(c, "inheritance_tax", [&](db::Connection& conn) -> Result<void> {
+                return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, w.kind, path_text,
+                                               w.file_name, profile_id);
+            }));
+            return templates::ExportResult{path_text, w.files};
+        });
 }
 
 Result<std::string> mapping_workbook(const Loaded& l) {
@@ -102,9 +120,7 @@ Result<std::string> mapping_workbook(const Loaded& l) {
 Result<templates::ExportResult> it_export_document(AppState& state, std::string matter_id, std::string export_type) {
     const auto kind = export_kind(export_type);
     if (!kind) return AppError::validation("Unknown export type: " + export_type);
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<templates::ExportResult> {
-        TB_TRY(Loaded l, load_for_export(c, state, matter_id));
+    return export_written(state, matter_id, [&](const Loaded& l) -> Result<WrittenExport> {
         const CatCalculationResult& calc = *l.detail.calculation;
         if (kind->needs_clean_calculation && !calc.can_export)
             return AppError::validation("Resolve calculation errors before exporting CAT documents");
@@ -132,15 +148,12 @@ Result<templates::ExportResult> it_export_document(AppState& state, std::string 
                                    {"filename", kind->file_name},
                                    {"matter_id", matter_id},
                                    {"rules_version", calc.rules_version}};
-        TB_TRY(std::string path, write_logged(c, state, l, kind->file_name, bytes, export_type, compact(manifest)));
-        return templates::ExportResult{path, {kind->file_name}};
+        return write_file(state, l, kind->file_name, bytes, export_type, compact(manifest), {kind->file_name});
     });
 }
 
 Result<templates::ExportResult> it_export_zip(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<templates::ExportResult> {
-        TB_TRY(Loaded l, load_for_export(c, state, matter_id));
+    return export_written(state, matter_id, [&](const Loaded& l) -> Result<WrittenExport> {
         const CatCalculationResult& calc = *l.detail.calculation;
         docgen::ExportEntries entries;
         TB_TRY(std::string summary_pdf, write_it_summary_pdf(l.detail, calc, l.ctx, "CAT Summary"));
@@ -155,11 +168,10 @@ Result<templates::ExportResult> it_export_zip(AppState& state, std::string matte
         entries.emplace_back("CAT_Breakdown.xlsx", std::move(breakdown));
         const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries, true);
         TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
-        TB_TRY(std::string path, write_logged(c, state, l, "Inheritance_Tax_Export.zip", zip, "zip", manifest));
         std::vector<std::string> files;
         for (const auto& e : entries) files.push_back(e.first);
         files.emplace_back("manifest.json");
-        return templates::ExportResult{path, files};
+        return write_file(state, l, "Inheritance_Tax_Export.zip", zip, "zip", manifest, std::move(files));
     });
 }
 
@@ -172,13 +184,10 @@ Result<CatReturnMapping> it_get_cat_return_mapping(AppState& state, std::string 
 }
 
 Result<templates::ExportResult> it_export_cat_return_mapping(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<templates::ExportResult> {
-        TB_TRY(Loaded l, load_for_export(c, state, matter_id));
+    return export_written(state, matter_id, [&](const Loaded& l) -> Result<WrittenExport> {
         TB_TRY(std::string bytes, mapping_workbook(l));
         const std::string name = "IT38_CAT_Return_Mapping.xlsx";
-        TB_TRY(std::string path, write_logged(c, state, l, name, bytes, "it38_mapping_xlsx", std::nullopt));
-        return templates::ExportResult{path, {name}};
+        return write_file(state, l, name, bytes, "it38_mapping_xlsx", std::string(), {name});
     });
 }
 

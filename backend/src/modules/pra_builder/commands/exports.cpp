@@ -5,6 +5,9 @@
 // matter's documents. Every document is made in memory before anything is
 // written, and each file is written whole; the generated-document log row
 // commits with the export.
+#include <functional>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
@@ -21,6 +24,7 @@
 #include "modules/pra_builder/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::pra {
@@ -28,11 +32,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What an export is made from, read in its first step (export_in_steps).
 struct ExportContext {
     MatterDetail detail;
     PraFirmSettings firm;
     fs::path folder;
     std::string stem;
+    std::optional<CustomTemplate> cover_letter;
+};
+
+// The file an export wrote, and the generated document's row it is recorded as.
+struct PraWritten {
+    ExportFileResult result;
+    std::optional<std::string> application_id;
+    std::string document_kind;
 };
 
 Result<ExportContext> load_context(db::Connection& c, const std::string& matter_id) {
@@ -58,51 +71,70 @@ ExportFileResult result_of(const fs::path& p) {
     return ExportFileResult{files::path_text(p), files::path_text(p.filename())};
 }
 
+// The source read in a short write, the documents made and written with the
+// writer free, the generated document's row (and, for `file_it`, the filing
+// among the matter's documents) in a short write afterwards.
+Result<ExportFileResult> export_written(AppState& state, const std::string& matter_id,
+                                        const std::optional<std::string>& template_id, bool needs_cover_letter,
+                                        bool file_it, const std::function<Result<PraWritten>(const ExportContext&)>& make) {
+    return export_in_steps(
+        state,
+        [&](db::Connection& c) -> Result<ExportContext> {
+            TB_TRY(ExportContext x, load_context(c, matter_id));
+            if (needs_cover_letter) {
+                TB_TRY(CustomTemplate tpl, default_pra_custom_template(c, template_id));
+                x.cover_letter = std::move(tpl);
+            }
+            TB_TRY_VOID(resolve_folder(x, state, matter_id));
+            return x;
+        },
+        make,
+        [&](db::Connection& c, const ExportContext&, const PraWritten& w) -> Result<ExportFileResult> {
+            const ExportFileResult& r = w.result;
+            TB_TRY_VOID(record_pra_generated_document(c, matter_id, w.application_id, w.document_kind, r.file_name,
+                                                      r.file_path));
+            if (!file_it) return r;
+            // Filing into the matter's documents is a convenience: its
+            // failure leaves the export standing.
+            std::optional<std::string> profile_id;
+            if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
+            TB_TRY_VOID(db::in_contained_savepoint(c, "pra_builder", [&](db::Connection& conn) -> Result<void> {
+                return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, w.document_kind,
+                                               r.file_path, r.file_name, profile_id);
+            }));
+            return r;
+        });
+}
+
 Result<ExportFileResult> pra_export_pdf(AppState& state, std::string matter_id, std::optional<std::string> template_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
-        TB_TRY(ExportContext x, load_context(c, matter_id));
-        TB_TRY(CustomTemplate tpl, default_pra_custom_template(c, template_id));
+    return export_written(state, matter_id, template_id, true, false, [&](const ExportContext& x) -> Result<PraWritten> {
         TB_TRY(std::string forms, built(pra_forms_bundle_pdf(x.detail, x.firm)));
-        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, tpl)));
+        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, *x.cover_letter)));
         TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
-        TB_TRY_VOID(resolve_folder(x, state, matter_id));
         const fs::path forms_path = x.folder / (x.stem + "_forms.pdf");
         TB_TRY_VOID(files::write_file_replacing(forms_path, forms));
         TB_TRY_VOID(files::write_file_replacing(x.folder / (x.stem + "_cover_letter.pdf"), letter));
         TB_TRY_VOID(files::write_file_replacing(x.folder / (x.stem + "_checklist.pdf"), checklist));
-        const auto r = result_of(forms_path);
-        TB_TRY_VOID(record_pra_generated_document(c, matter_id, std::nullopt, "matter_pdf_bundle", r.file_name, r.file_path));
-        return r;
+        return PraWritten{result_of(forms_path), std::nullopt, "matter_pdf_bundle"};
     });
 }
 
 Result<ExportFileResult> pra_export_docx(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
-        TB_TRY(ExportContext x, load_context(c, matter_id));
-        TB_TRY_VOID(resolve_folder(x, state, matter_id));
+    return export_written(state, matter_id, std::nullopt, false, false, [&](const ExportContext& x) -> Result<PraWritten> {
         if (x.detail.applications.empty()) return AppError::validation("No applications to export");
         const auto& first = x.detail.applications.front();
         TB_TRY(std::string docx, built(build_pra_form_docx(x.detail, first, x.firm)));
         const fs::path path = x.folder / (x.stem + "_" + std::string(form_type_text(first.application.form_type)) + ".docx");
         TB_TRY_VOID(files::write_file_replacing(path, docx));
-        const auto r = result_of(path);
-        TB_TRY_VOID(record_pra_generated_document(c, matter_id, first.application.id, "docx", r.file_name, r.file_path));
-        return r;
+        return PraWritten{result_of(path), first.application.id, "docx"};
     });
 }
 
 Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, std::optional<std::string> template_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
-        TB_TRY(ExportContext x, load_context(c, matter_id));
-        TB_TRY(CustomTemplate tpl, default_pra_custom_template(c, template_id));
-        TB_TRY_VOID(resolve_folder(x, state, matter_id));
-
+    return export_written(state, matter_id, template_id, true, true, [&](const ExportContext& x) -> Result<PraWritten> {
         std::vector<docgen::ZipEntry> entries;
         entries.push_back({"matter.json", json::pretty_text(write_pra_matter_detail(x.detail))});
-        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, tpl)));
+        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, *x.cover_letter)));
         entries.push_back({"cover_letter.pdf", std::move(letter)});
         TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
         entries.push_back({"checklist.pdf", std::move(checklist)});
@@ -140,18 +172,7 @@ Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, 
 
         const fs::path path = x.folder / (x.stem + "_export.zip");
         TB_TRY_VOID(files::write_file_replacing(path, zip));
-        const auto r = result_of(path);
-        TB_TRY_VOID(record_pra_generated_document(c, matter_id, std::nullopt, "zip", r.file_name, r.file_path));
-
-        // Filing into the matter's documents is a convenience: its failure
-        // leaves the export standing.
-        std::optional<std::string> profile_id;
-        if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
-        TB_TRY_VOID(db::in_contained_savepoint(c, "pra_builder", [&](db::Connection& conn) -> Result<void> {
-            return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, "zip", r.file_path, r.file_name,
-                                           profile_id);
-        }));
-        return r;
+        return PraWritten{result_of(path), std::nullopt, "zip"};
     });
 }
 
