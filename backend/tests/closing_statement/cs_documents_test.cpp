@@ -3,6 +3,7 @@
 // files' XML, the workbook's sheets, the package's entries and manifest, and
 // where each export lands, is logged and filed.
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -10,6 +11,8 @@
 #include "modules/closing_statement/docgen/documents.hpp"
 #include "modules/closing_statement/records/detail.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
+#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -98,6 +101,23 @@ TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
         EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
     // Every glyph came from Liberation Sans itself: no stand-in font was needed.
     for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
+}
+
+// The package is made with the writer free: held once it is written, a save
+// is answered; the log row, the filing and the time entry follow.
+TEST_F(Documents, ThePackageIsMadeWithTheWriterFree) {
+    const std::string id = new_matter("Purchase / Unit 4: 12 Main St.");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("cs_export_zip", {{"matterId", id}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+              "Saved meanwhile");
+    held.release();
+    const tb::Answer made = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_exports WHERE export_type = 'zip'"), 1);
 }
 
 TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {

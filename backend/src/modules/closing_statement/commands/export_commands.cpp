@@ -3,6 +3,7 @@
 // "closing-statement_<title>_<matter id>" under the export folder, are
 // logged, and are filed among the matter's documents.
 #include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/document_events.hpp"
+#include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
@@ -118,10 +120,24 @@ Result<CsPreview> cs_get_preview_html(AppState& state, std::string matter_id) {
     return cs_preview_html(cs_calculate(std::move(d), cs_today()).detail, cs_today());
 }
 
+namespace {
+
+// Made with the writer free (export_in_steps); the log row, the filing and
+// the time entry follow in a short write.
+Result<CsExportResult> export_written(AppState& state, const std::string& matter_id,
+                                      const std::function<Result<WrittenExport>(const ExportSource&)>& make) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
+        [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<CsExportResult> {
+            TB_TRY_VOID(log_and_file(c, state, matter_id, w.kind, w.path, w.file_name, w.manifest));
+            return CsExportResult{w.path.string(), w.files};
+        });
+}
+
+}  // namespace
+
 Result<CsExportResult> cs_export_document(AppState& state, std::string matter_id, std::string export_type) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsExportResult> {
-        TB_TRY(ExportSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         const ExportKind* kind = nullptr;
         for (const auto& k : kExportKinds)
             if (k.export_type == export_type) kind = &k;
@@ -137,15 +153,12 @@ Result<CsExportResult> cs_export_document(AppState& state, std::string matter_id
             {"filename", file_name},
             {"matter_id", matter_id},
             {"rules_version", s.detail.statement ? nlohmann::json(s.detail.statement->rules_version) : nlohmann::json()}};
-        TB_TRY_VOID(log_and_file(c, state, matter_id, export_type, path, file_name, manifest_text(manifest)));
-        return CsExportResult{path.string(), {file_name}};
+        return WrittenExport{path, export_type, file_name, manifest_text(manifest), {file_name}};
     });
 }
 
 Result<CsExportResult> cs_export_zip(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsExportResult> {
-        TB_TRY(ExportSource s, load_source(c, state, matter_id));
+    return export_written(state, matter_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         std::vector<docgen::ZipEntry> entries;
         std::vector<std::string> names;
         for (const auto& k : kExportKinds) {
@@ -168,8 +181,7 @@ Result<CsExportResult> cs_export_zip(AppState& state, std::string matter_id) {
         const std::string file_name = matter_id + "_closing_statement_package.zip";
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
-        TB_TRY_VOID(log_and_file(c, state, matter_id, "zip", path, file_name, manifest_json));
-        return CsExportResult{path.string(), names};
+        return WrittenExport{path, "zip", file_name, manifest_json, names};
     });
 }
 
