@@ -2,7 +2,6 @@
 // tables of cases, exports through the dispatcher read back (qpdf for PDFs,
 // the ZIP reader for Word, workbooks and the package).
 #include <filesystem>
-#include <future>
 
 #include "base/iso_date.hpp"
 #include "base/euro_text.hpp"
@@ -12,7 +11,6 @@
 #include "services/export_steps.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -220,16 +218,7 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
 // recorded and filed.
 TEST_F(CaExports, ThePackageIsMadeWithTheWriterFree) {
     dated(10000, sale_, "2025-01-02");
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] {
-        return call("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
-    });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", sale_}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}, sale_);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_TRUE(std::filesystem::exists(json::parse(made.json)["path"].get<std::string>()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 1);

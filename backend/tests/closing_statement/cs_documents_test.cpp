@@ -3,7 +3,6 @@
 // files' XML, the workbook's sheets, the package's entries and manifest, and
 // where each export lands, is logged and filed.
 #include <fstream>
-#include <future>
 #include <regex>
 #include <sstream>
 
@@ -12,7 +11,6 @@
 #include "modules/closing_statement/records/detail.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -108,14 +106,7 @@ TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
 TEST_F(Documents, ThePackageIsMadeWithTheWriterFree) {
     const std::string id = new_matter("Purchase / Unit 4: 12 Main St.");
     ok("cs_load_sample_data", {{"matterId", id}});
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("cs_export_zip", {{"matterId", id}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "cs_export_zip", {{"matterId", id}}, id);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM cs_exports WHERE export_type = 'zip'"), 1);
 }

@@ -1,7 +1,6 @@
 // The diary's documents, calendar files, workbook, package and preview,
 // through the dispatcher, each read back from what was written.
 #include <filesystem>
-#include <future>
 
 #include <pugixml.hpp>
 
@@ -9,7 +8,6 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -196,14 +194,7 @@ TEST_F(DiaryExports, WorkbookSheet) {
 TEST_F(DiaryExports, ThePackageIsMadeWithTheWriterFree) {
     const std::string m = make_matter();
     create(m, "Completion", {{"due_date", in_days(3)}});
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("dd_export_zip", {{"matterId", m}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", m}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "dd_export_zip", {{"matterId", m}}, m);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports WHERE export_type = 'zip'"), 1);
 }

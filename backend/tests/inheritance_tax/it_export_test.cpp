@@ -4,7 +4,6 @@
 // export log and filing.
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
 
 #include <pugixml.hpp>
@@ -12,7 +11,6 @@
 #include "inheritance_tax/it_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -113,14 +111,7 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
 // is answered; the log row and the filing follow.
 TEST_F(ItExport, ThePackageIsMadeWithTheWriterFree) {
     const std::string id = estate_matter();
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("it_export_zip", {{"matterId", id}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "it_export_zip", {{"matterId", id}}, id);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(json::parse(made.json)["files"].size(), 6u);
 }

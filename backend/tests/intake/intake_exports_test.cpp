@@ -4,13 +4,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include "intake/intake_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -109,14 +107,7 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
 // is answered; the log row and the filing follow.
 TEST_F(Exports, ThePackageIsMadeWithTheWriterFree) {
     const std::string id = finalize(complete_intake())["matter_id"];
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("intake_export_zip", {{"matterId", id}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "intake_export_zip", {{"matterId", id}}, id);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(json::parse(made.json)["files"], json::array({"Matter_Intake_Bundle.zip"}));
 }

@@ -3,7 +3,6 @@
 // with all its items, a long letter continued on a second page, and the three
 // exports with their files, the log of generated documents, the package's
 // entries and manifest, and its filing into the matter's documents.
-#include <future>
 
 #include <pugixml.hpp>
 
@@ -12,7 +11,6 @@
 #include "pra_builder/pra_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -201,17 +199,7 @@ TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
 // is answered; the generated document's row and the filing follow.
 TEST_F(PraDocuments, ThePackageIsMadeWithTheWriterFree) {
     save(many(1, 1));
-    tbtest::HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] {
-        return call("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
-    });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Saved meanwhile"}}}})
-                  ["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}}, matter_id_);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(json::parse(made.json)["file_name"], "Purchase_of_4_Elm_Row_export.zip");
 }

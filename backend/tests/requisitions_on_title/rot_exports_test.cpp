@@ -1,11 +1,9 @@
 // Exports written into the matter's export folder, logged and filed; the
 // package with its manifest; and a failed package leaving nothing half-made.
-#include <future>
 
 #include "requisitions_on_title/rot_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -47,15 +45,7 @@ TEST_F(RotExports, OneDocumentIsWrittenLoggedAndFiled) {
 // is written, a save is answered; the log row and the filing follow.
 TEST_F(RotExports, ThePackageIsMadeWithTheWriterFree) {
     ok("rot_load_sample_data", {{"matterId", matter_id_}});
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("rot_export_zip", {{"matterId", matter_id_}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Saved meanwhile"}}}})
-                  ["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "rot_export_zip", {{"matterId", matter_id_}}, matter_id_);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports WHERE export_type = 'zip'"), 1);
 }

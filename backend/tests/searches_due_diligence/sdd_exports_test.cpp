@@ -6,13 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include "docgen/docgen_test_util.hpp"
 #include "searches_due_diligence/sdd_fixture.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -134,16 +132,7 @@ TEST_F(SddExports, EveryDocumentTypeIsWrittenLoggedAndFiled) {
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
 TEST_F(SddExports, ThePackageIsMadeWithTheWriterFree) {
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] {
-        return call("sdd_export_zip", {{"matterId", id_}, {"includeAttachments", false}});
-    });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id_}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "sdd_export_zip", {{"matterId", id_}, {"includeAttachments", false}}, id_);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports WHERE export_type = 'zip'"), 1);
 }

@@ -4,14 +4,12 @@
 // log and the filing into the matter's documents.
 #include <filesystem>
 #include <fstream>
-#include <future>
 
 #include <pugixml.hpp>
 
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -108,14 +106,7 @@ TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
 // once it is written, a save is answered; the log row and the filing follow.
 TEST_F(StampDutyExport, ThePackageIsMadeWithTheWriterFree) {
     const std::string id = sample_matter();
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("sd_export_zip", {{"matterId", id}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "sd_export_zip", {{"matterId", id}}, id);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(json::parse(made.json)["files"], json(kFiles));
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 1);

@@ -1,5 +1,9 @@
 #include "support/command_fixture.hpp"
 
+#include <future>
+
+#include "support/held_point.hpp"
+
 namespace tbtest {
 
 void CommandFixture::SetUp() { open_installation(dir_.path()); }
@@ -20,6 +24,19 @@ json CommandFixture::ok(const std::string& name, const json& args) {
     auto a = call(name, args);
     EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
     return a.ok ? json::parse(a.json) : json();
+}
+
+tb::Answer CommandFixture::call_saving_while_held(std::string_view point, const std::string& name, const json& args,
+                                                  const std::string& matter_id) {
+    HeldPoint held(point);
+    auto pending = std::async(std::launch::async, [&] { return call(name, args); });
+    EXPECT_TRUE(held.wait_reached()) << name << " never reached " << point;
+    const std::string note = "Saved while " + name + " was held";
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id}, {"internal_notes", note}}}})["internal_notes"], note);
+    held.release();
+    tb::Answer answer = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n") << name;
+    return answer;
 }
 
 std::string CommandFixture::fail(const std::string& name, const json& args) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,12 @@ protected:
     json ok(const std::string& name, const json& args = json::object());
     // The error text of a call that must fail.
     std::string fail(const std::string& name, const json& args = json::object());
+    // Calls `name` on a thread of its own and holds it the first time it
+    // reaches `point` (base/hold_points.hpp); while it is held, a save of
+    // `matter_id`'s notes must be answered, which it can only be if the work
+    // holds no writer there. Answers the call's answer once it is let go.
+    tb::Answer call_saving_while_held(std::string_view point, const std::string& name, const json& args,
+                                      const std::string& matter_id);
 
     // Runs SQL outside any command: a batch of statements, or one statement
     // with bound values.

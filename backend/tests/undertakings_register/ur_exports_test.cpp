@@ -3,14 +3,12 @@
 // through its entries; and the preview page.
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include <pugixml.hpp>
 
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
-#include "support/held_point.hpp"
 #include "support/pdf_text.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -113,15 +111,7 @@ TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
 TEST_F(UrExports, ThePackageIsMadeWithTheWriterFree) {
-    HeldPoint held(tb::kExportMadeHold);
-    auto pending = std::async(std::launch::async, [&] { return call("ur_export_zip", {{"matterId", matter_id_}}); });
-    ASSERT_TRUE(held.wait_reached());
-    EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Saved meanwhile"}}}})
-                  ["internal_notes"],
-              "Saved meanwhile");
-    held.release();
-    const tb::Answer made = pending.get();
-    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "ur_export_zip", {{"matterId", matter_id_}}, matter_id_);
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip'"), 1);
 }
