@@ -286,9 +286,8 @@ Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppS
     return out;
 }
 
-Result<PreparedFirmExport> prepare_firm_export(db::Connection& reader, const fs::path& data_dir,
+Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path& data_dir,
                                                const FtExportDocumentInput& in) {
-    db::Connection& c = reader;
     TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));

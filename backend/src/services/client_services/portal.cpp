@@ -284,9 +284,4 @@ Result<std::string> record_portal_upload(db::Connection& c, const WrittenPortalU
     return up.stored_path;
 }
 
-Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_dir, const PortalUploadInput& in) {
-    TB_TRY(auto written, write_portal_upload(c, data_dir, in));
-    return record_portal_upload(c, written, in.plain_token);
-}
-
 }  // namespace tb::client_services

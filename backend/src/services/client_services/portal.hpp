@@ -50,22 +50,19 @@ std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, cons
 std::optional<std::string> abbreviate_address(const std::optional<std::string>& text);
 std::optional<std::string> first_word(const std::optional<std::string>& text);
 
-// Writes the upload under "portal_uploads/<matter>" of the data folder
-// (folders 0700, the file 0600), records it and adds it to the matter's
-// documents; answers the stored path. Only a PDF, JPEG or PNG is taken, by
-// its bytes, and kept under a clean name of its kind (portal_upload_checks).
-// Validation "Invalid upload type", "Invalid file data: <reason>", "File
-// exceeds 10MB limit", "The file is empty", "Only PDF, JPEG and PNG files can
-// be uploaded" and the name's refusal, each before anything is written. A
-// failure after the file is written removes it again.
-Result<std::string> store_portal_upload(db::Connection& c, const std::filesystem::path& data_dir,
-                                        const PortalUploadInput& in);
-
-// The same in two steps, so that no save waits while a file of up to 10 MB
-// is decoded, written and flushed: `write_portal_upload` on a reader checks
-// the link and the file and writes it; `record_portal_upload`, in a short
-// write, checks the link again (it may have been revoked or have expired
-// meanwhile) and stores the rows. A refused or failed record removes the file.
+// A client's upload, in two steps so that no save waits while a file of up
+// to 10 MB is decoded, written and flushed. `write_portal_upload`, on a
+// reader, checks the link and the file and writes it under
+// "portal_uploads/<matter>" of the data folder (folders 0700, the file
+// 0600). Only a PDF, JPEG or PNG is taken, by its bytes, and kept under a
+// clean name of its kind (portal_upload_checks). Validation "Invalid upload
+// type", "Invalid file data: <reason>", "File exceeds 10MB limit", "The file
+// is empty", "Only PDF, JPEG and PNG files can be uploaded" and the name's
+// refusal, each before anything is written. `record_portal_upload`, in a
+// short write, checks the link again (it may have been revoked or have
+// expired meanwhile), records the upload and adds it to the matter's
+// documents, answering the stored path; a refused or failed record removes
+// the file.
 struct WrittenPortalUpload {
     PortalTokenRef token;
     std::string id, name, stored_path, mime_type, upload_type;

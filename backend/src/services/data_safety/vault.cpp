@@ -421,12 +421,6 @@ Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, s
     return mirror_value(conn, entity_type, entity_id, operation, payload);
 }
 
-Result<void> prune_history(const fs::path& folder, std::uint32_t keep) {
-    TB_TRY(HistoryListing listing, list_history(folder));
-    prune_listed(folder, std::move(listing.files), keep);
-    return {};
-}
-
 Result<void> append_save_log(const fs::path& root, std::string_view timestamp, std::string_view operation,
                              std::string_view type, std::string_view id, std::string_view note) {
     std::string line;

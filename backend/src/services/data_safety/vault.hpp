@@ -75,9 +75,6 @@ void drain_vault_writes();
 void log_after_commit(db::Connection& conn, const fs::path& root, std::string_view timestamp,
                       std::string_view operation, std::string_view type, std::string_view id, std::string_view note);
 
-// Deletes the oldest files of a history folder (by name) beyond `keep`.
-Result<void> prune_history(const fs::path& folder, std::uint32_t keep);
-
 // Appends "timestamp | operation | type | id | note\n" to the save log.
 Result<void> append_save_log(const fs::path& root, std::string_view timestamp, std::string_view operation,
                              std::string_view type, std::string_view id, std::string_view note);
