@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/long_work.hpp"
+
 namespace tb {
 
 namespace {
@@ -31,6 +33,9 @@ struct Worker {
     }
 
     void loop() {
+        // Every piece here is background work: a save answered meanwhile
+        // must not wait for the processor behind the vault's copies.
+        const LongWork background;
         std::unique_lock lk(m);
         while (true) {
             more.wait(lk, [&] { return !queue.empty(); });

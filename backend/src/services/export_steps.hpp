@@ -19,6 +19,7 @@
 
 #include "base/error.hpp"
 #include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 
@@ -48,6 +49,7 @@ auto export_in_steps(AppState& state, Read&& read, Make&& make, Record&& record)
     -> decltype(record(std::declval<db::Connection&>(), read(std::declval<db::Connection&>()).value(),
                        make(read(std::declval<db::Connection&>()).value()).value())) {
     using Source = std::decay_t<decltype(read(std::declval<db::Connection&>()).value())>;
+    const LongWork long_work;
     std::optional<Source> source;
     {
         TB_TRY(auto db, state.lock_db());

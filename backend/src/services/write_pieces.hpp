@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "base/error.hpp"
+#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 
@@ -31,6 +32,7 @@ inline constexpr std::chrono::milliseconds kWritePiece{2};
 // before it stay.
 template <class Piece>
 Result<void> write_each_piece(AppState& state, std::size_t count, Piece&& piece) {
+    const LongWork long_work;
     for (std::size_t next = 0; next < count;) {
         TB_TRY(auto db, state.lock_db());
         TB_TRY(next, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::size_t> {

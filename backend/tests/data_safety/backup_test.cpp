@@ -186,6 +186,7 @@ TEST_F(Backups, SavesAreAnsweredWhileABackupIsMadeAndAMovedVaultRecordsNone) {
         tbtest::HeldPoint held(tb::data_safety::kBackupWritingHold);
         auto pending = std::async(std::launch::async, [&] { return call("data_safety_backup_now"); });
         ASSERT_TRUE(held.wait_reached());
+        EXPECT_TRUE(held.reached_on_long_slice());
         const tb::Answer saved = call("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "searches"},
                                                                       {"data_json", "{\"during\":true}"}}}});
         if (c.move_vault) use_fresh_vault("moved");

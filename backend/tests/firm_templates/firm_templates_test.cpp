@@ -364,6 +364,7 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
     tbtest::HeldPoint held(tb::firm_templates::kExportMadeHold);
     auto pending = std::async(std::launch::async, [&] { return export_doc(id, "word", true); });
     ASSERT_TRUE(held.wait_reached());
+    EXPECT_TRUE(held.reached_on_long_slice());
     EXPECT_EQ(ok("update_matter", {{"input", {{"id", "m1"}, {"reference", "KP-2025-0099"}}}})["reference"],
               "KP-2025-0099");
     held.release();

@@ -12,7 +12,9 @@
 #include <iterator>
 #include <vector>
 
+#include "base/long_work.hpp"
 #include "matters/matters_fixture.hpp"
+#include "services/write_pieces.hpp"
 #include "support/held_office.hpp"
 
 namespace tbtest {
@@ -158,6 +160,26 @@ TEST_F(WriterFree, EveryDemonstrationDocumentIsFiledAndLeavesNoStrayFile) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE file_path = '" + path + "'"), 1) << path;
     }
     EXPECT_GE(files, static_cast<std::size_t>(2 * generated));
+}
+
+// A run in pieces is long work: it writes on the long time slice
+// (base/long_work.hpp), so a save woken meanwhile is not kept off the
+// processor, and the thread has the usual slice again once it is done.
+TEST_F(WriterFree, ARunInPiecesWritesOnTheLongSlice) {
+    const unsigned long long usual = tb::thread_time_slice_ns();
+    if (usual == 0) GTEST_SKIP() << "this kernel gives a normal thread no time slice of its own";
+    std::vector<unsigned long long> slices;
+    auto run = tb::write_in_pieces(
+        *state_, 3, [](tb::db::Connection&) -> tb::Result<void> { return {}; },
+        [&](tb::db::Connection&, std::size_t) -> tb::Result<void> {
+            slices.push_back(tb::thread_time_slice_ns());
+            return {};
+        },
+        [](tb::db::Connection&) -> tb::Result<void> { return {}; });
+    ASSERT_TRUE(run.ok()) << run.error().message();
+    const unsigned long long long_slice = std::chrono::nanoseconds(tb::kLongWorkSlice).count();
+    EXPECT_EQ(slices, std::vector<unsigned long long>(3, long_slice));
+    EXPECT_EQ(tb::thread_time_slice_ns(), usual);
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ TEST_F(Showcase, ASampleMadeAheadLetsASaveThroughAndIsNotStoredOverAChange) {
         HeldPoint held(tb::showcase::kSampleMadeHold);
         auto pending = std::async(std::launch::async, [&] { return call("showcase_load_pack"); });
         ASSERT_TRUE(held.wait_reached());
+        EXPECT_TRUE(held.reached_on_long_slice());
         const tb::Answer saved =
             call("update_matter", {{"input", {{"id", other}, {"internal_notes", "Rang the other side"}}}});
         if (changed_meanwhile) exec("UPDATE matters SET sync_version = sync_version + 1 WHERE reference = 'DEMO-08'");

@@ -31,6 +31,7 @@ tb::Answer CommandFixture::call_saving_while_held(std::string_view point, const 
     HeldPoint held(point);
     auto pending = std::async(std::launch::async, [&] { return call(name, args); });
     EXPECT_TRUE(held.wait_reached()) << name << " never reached " << point;
+    EXPECT_TRUE(held.reached_on_long_slice()) << name << " made its files on the usual time slice";
     const std::string note = "Saved while " + name + " was held";
     EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id}, {"internal_notes", note}}}})["internal_notes"], note);
     held.release();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 
 namespace tbtest {
 
@@ -37,6 +38,12 @@ public:
         }
         cv_.notify_all();
     }
+    // Whether the work reached the point on the long slice long work runs
+    // with (base/long_work.hpp).
+    bool reached_on_long_slice() {
+        std::lock_guard lk(m_);
+        return reached_slice_ns_ == static_cast<unsigned long long>(std::chrono::nanoseconds(tb::kLongWorkSlice).count());
+    }
     // "reached\nreleased\n" for work held once and let go by the test.
     std::string log() {
         std::lock_guard lk(m_);
@@ -48,6 +55,7 @@ private:
         std::unique_lock lk(m_);
         if (reached_) return;
         reached_ = true;
+        reached_slice_ns_ = tb::thread_time_slice_ns();
         log_ += "reached\n";
         cv_.notify_all();
         log_ += cv_.wait_for(lk, std::chrono::minutes(2), [&] { return released_; }) ? "released\n" : "gave up\n";
@@ -55,6 +63,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool reached_ = false, released_ = false;
+    unsigned long long reached_slice_ns_ = 0;
     std::string log_;
     tb::hold_points::HoldAt hold_;
 };

@@ -16,6 +16,7 @@
 
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -494,6 +495,7 @@ Result<BackupBasis> read_backup_basis(AppState& state) {
 }  // namespace
 
 Result<BackupResult> backup_now(AppState& state) {
+    const LongWork long_work;
     TB_TRY(BackupBasis basis, read_backup_basis(state));
     if (basis.file.empty()) {
         TB_TRY(auto db, state.lock_db());

@@ -9,6 +9,7 @@
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
 #include "db/writer_trace.hpp"
@@ -514,6 +515,7 @@ Result<DemoPack> demo_pack() {
 }
 
 Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
+    const LongWork long_work;
     TB_TRY(DemoPack pack, demo_pack());
     ShowcaseLoadReport report;
     report.firm_templates_installed = install_demo_firm_templates(state, pack, report.errors);

@@ -9,6 +9,7 @@
 
 #include "base/file_names.hpp"
 #include "base/files_replacing.hpp"
+#include "base/long_work.hpp"
 #include "db/app_meta.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -181,6 +182,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
 }
 
 Result<SyncImportSummary> run_sync(AppState& state) {
+    const LongWork long_work;
     std::lock_guard run(g_run_mutex);
     settings::AppSettings settings;
     std::int64_t pending = 0;

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "base/error.hpp"
+#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
@@ -134,6 +135,7 @@ auto prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir
 template <class Prepare, class Store>
 auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store)
     -> decltype(store(std::declval<db::Connection&>(), prepare(std::declval<db::Connection&>()).value())) {
+    const LongWork long_work;
     for (int attempt = 0;; ++attempt) {
         std::optional<std::decay_t<decltype(prepare(std::declval<db::Connection&>()).value())>> made;
         {

@@ -3,6 +3,7 @@
 // rows were reconciled is stamped and announced with it.
 #include <map>
 
+#include "base/long_work.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -65,6 +66,7 @@ Result<std::vector<MatchSuggestion>> ca_suggest_matches(AppState& state, std::st
 // that changed in between is left as it is (apply_proposed_matches).
 Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::string import_id,
                                                      std::optional<std::int32_t> min_confidence) {
+    const LongWork long_work;
     std::vector<ProposedMatch> proposed;
     {
         TB_TRY(auto reader, read_db(state));
@@ -103,6 +105,7 @@ Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::strin
 // nothing the insert changes.
 Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank_account_id, std::string period_start,
                                                std::string period_end) {
+    const LongWork long_work;
     Reconciliation r;
     {
         TB_TRY(auto reader, read_db(state));

@@ -1,6 +1,7 @@
 // The firm-wide ledger and the practice figures. The viewer is whoever is
 // signed in: `viewerIsMaster` from a session that is not the master's counts
 // for nothing, and the page's profile id is not trusted either.
+#include "base/long_work.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/session_actor.hpp"
@@ -12,6 +13,7 @@ namespace {
 
 Result<std::vector<LedgerEntry>> ca_list_ledger(AppState& state, AccountsFilter filter, std::optional<std::string>,
                                                 bool) {
+    const LongWork long_work;  // every entry is read for the running balance
     TB_TRY(auto db, read_db(state));
     return list_ledger(db.conn(), filter, session_viewer(state));
 }

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/long_work.hpp"
 #include "base/staged_file.hpp"
 #include "db/sqlite.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -191,6 +192,7 @@ constexpr const char* kKeptChanging =
 template <class Make, class Record>
 Result<args::ExportResult> export_outside_writer(AppState& state, const std::string& matter_id, Make&& make,
                                                  Record&& record) {
+    const LongWork long_work;
     for (int attempt = 0; attempt < kExportAttempts; ++attempt) {
         Source s;
         {
