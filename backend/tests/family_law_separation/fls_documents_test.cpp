@@ -11,6 +11,7 @@
 #include "services/data_safety/clock.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 
@@ -60,6 +61,19 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
               "Validation error: Unknown export type: Consent_order_pdf");
     EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "none"}, {"exportType", "consent_order_pdf"}}),
               "Not found: Matter not found: none");
+}
+
+// A court document is made and written with the writer free: a save sent
+// while it is held there is answered, and the document is filed once let go.
+TEST_F(FlsDocuments, ACourtDocumentIsMadeWithTheWriterFree) {
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "fls_export_court_document",
+                                                   {{"matterId", "m1"}, {"exportType", "consent_order_pdf"}}, "m1");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const std::string path = json::parse(made.json)["path"];
+    EXPECT_EQ(read_bytes(path).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND deleted_at IS NULL AND file_name = "
+                    "'Consent_Order.pdf'"),
+              1);
 }
 
 TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderAndFiled) {

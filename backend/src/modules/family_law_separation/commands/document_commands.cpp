@@ -93,9 +93,7 @@ Result<ExportResult> fls_export_bundle(AppState& state, std::string matter_id) {
 }
 
 Result<ExportResult> fls_export_court_document(AppState& state, std::string matter_id, std::string export_type) {
-    return in_write(state, [&](db::Connection& c) {
-        return export_court_document(c, state.data_dir(), matter_id, export_type);
-    });
+    return export_court_document(state, matter_id, export_type);
 }
 
 Result<std::vector<GeneratedDocument>> fls_list_generated(AppState& state, std::string matter_id) {

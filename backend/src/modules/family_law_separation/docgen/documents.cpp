@@ -10,6 +10,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
+#include "services/export_steps.hpp"
 #include "services/drafting/draft_documents_impl.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/matter_files.hpp"
@@ -80,35 +81,57 @@ constexpr CourtExport kCourtExports[] = {
 
 }  // namespace
 
-Result<templates::ExportResult> export_court_document(db::Connection& c, const fs::path& data_dir,
-                                                      const std::string& matter_id, const std::string& export_type) {
-    TB_TRY(FlsMatterDetail d, fls_store().load(c, matter_id));
-    TB_TRY(FlsDocSettings settings, fls_docs().doc_settings(c));
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+namespace {
+
+// What a court document is made from, read in the export's first step.
+struct CourtSource {
     const CourtExport* chosen = nullptr;
-    for (const auto& e : kCourtExports)
-        if (export_type == e.type) chosen = &e;
-    if (!chosen) return AppError::validation("Unknown export type: " + export_type);
+    FlsMatterDetail detail;
+    FlsDocSettings settings;
+    matter::Matter matter;
+    fs::path folder;
+};
 
-    const std::string date = firm_templates::utc_date("%d %B %Y");
-    const std::string text =
-        chosen->consent_order ? consent_order_text(d, m, settings, date) : mediation_referral_text(d, m, settings, date);
-    const auto head = docgen::letterhead_of(settings, settings.settings.disclaimer_text);
-    Result<std::string> bytes = chosen->pdf ? docgen::write_text_pdf(chosen->title, text, head)
-                                            : docgen::build_text_docx(chosen->title, text, head);
-    if (!bytes.ok()) return AppError::other(bytes.error().detail());
+}  // namespace
 
-    TB_TRY(fs::path folder, fls_docs().output_folder(c, data_dir, settings, matter_id));
-    const fs::path file = folder / chosen->file_name;
-    TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
-    const std::string path = files::path_text(file);
-    // The export stands whether or not it could be filed; a failed filing
-    // leaves nothing of itself behind.
-    (void)db::in_contained_savepoint(c, "family_law", [&](db::Connection& conn) -> Result<void> {
-        return files::file_tool_export(conn, data_dir, matter_id, kToolId, export_type, path, chosen->file_name,
-                                       m.profile_id);
-    });
-    return templates::ExportResult{path, {chosen->file_name}};
+Result<templates::ExportResult> export_court_document(AppState& state, const std::string& matter_id,
+                                                      const std::string& export_type) {
+    return export_in_steps(
+        state,
+        [&](db::Connection& c) -> Result<CourtSource> {
+            CourtSource s;
+            for (const auto& e : kCourtExports)
+                if (export_type == e.type) s.chosen = &e;
+            TB_TRY(s.detail, fls_store().load(c, matter_id));
+            TB_TRY(s.settings, fls_docs().doc_settings(c));
+            TB_TRY(s.matter, repo::read_matter(c, matter_id));
+            if (!s.chosen) return AppError::validation("Unknown export type: " + export_type);
+            TB_TRY(s.folder, fls_docs().output_folder(c, state.data_dir(), s.settings, matter_id));
+            return s;
+        },
+        [&](const CourtSource& s) -> Result<fs::path> {
+            const std::string date = firm_templates::utc_date("%d %B %Y");
+            const std::string text = s.chosen->consent_order
+                                         ? consent_order_text(s.detail, s.matter, s.settings, date)
+                                         : mediation_referral_text(s.detail, s.matter, s.settings, date);
+            const auto head = docgen::letterhead_of(s.settings, s.settings.settings.disclaimer_text);
+            Result<std::string> bytes = s.chosen->pdf ? docgen::write_text_pdf(s.chosen->title, text, head)
+                                                      : docgen::build_text_docx(s.chosen->title, text, head);
+            if (!bytes.ok()) return AppError::other(bytes.error().detail());
+            const fs::path file = s.folder / s.chosen->file_name;
+            TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
+            return file;
+        },
+        [&](db::Connection& c, const CourtSource& s, const fs::path& file) -> Result<templates::ExportResult> {
+            const std::string path = files::path_text(file);
+            // The export stands whether or not it could be filed; a failed
+            // filing leaves nothing of itself behind.
+            (void)db::in_contained_savepoint(c, "family_law", [&](db::Connection& conn) -> Result<void> {
+                return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path,
+                                               s.chosen->file_name, s.matter.profile_id);
+            });
+            return templates::ExportResult{path, {s.chosen->file_name}};
+        });
 }
 
 }  // namespace tb::family_law

@@ -34,8 +34,9 @@ Result<GeneratedDocument> store_fls_document(db::Connection& c, AppState& state,
 // "consent_order_pdf", "consent_order_docx", "mediation_referral_pdf" or
 // "mediation_referral_docx" (exactly), written into the matter's folder
 // (replacing an earlier one of the name) and filed among the matter's
-// documents; any other type: "Unknown export type: <type>".
-Result<templates::ExportResult> export_court_document(db::Connection& c, const std::filesystem::path& data_dir,
-                                                      const std::string& matter_id, const std::string& export_type);
+// documents; any other type: "Unknown export type: <type>". The document
+// is made and written with the writer free (services/export_steps.hpp).
+Result<templates::ExportResult> export_court_document(AppState& state, const std::string& matter_id,
+                                                      const std::string& export_type);
 
 }  // namespace tb::family_law
