@@ -68,16 +68,16 @@ LongWork::~LongWork() {
     (void)set_attr(now);
 }
 
-unsigned long long thread_time_slice_ns(int thread_id) {
+unsigned long long thread_time_slice_ns() {
     SchedAttr a;
-    return get_attr(thread_id, a) ? a.sched_runtime : 0;
+    return get_attr(0, a) ? a.sched_runtime : 0;
 }
 
 #else
 
 LongWork::LongWork() = default;
 LongWork::~LongWork() = default;
-unsigned long long thread_time_slice_ns(int) { return 0; }
+unsigned long long thread_time_slice_ns() { return 0; }
 
 #endif
 

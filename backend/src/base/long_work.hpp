@@ -29,8 +29,8 @@ public:
     LongWork& operator=(const LongWork&) = delete;
 };
 
-// The slice a thread of this process (0: this one) runs with now, in
-// nanoseconds; 0 where the kernel does not say.
-unsigned long long thread_time_slice_ns(int thread_id = 0);
+// The slice this thread runs with now, in nanoseconds; 0 where the kernel
+// does not say.
+unsigned long long thread_time_slice_ns();
 
 }  // namespace tb
