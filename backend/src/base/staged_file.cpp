@@ -45,6 +45,17 @@ Result<StagedFile> StagedFile::write(const fs::path& target, std::string_view by
     return StagedFile(target, std::move(working), hold_old_content(target));
 }
 
+Result<StagedFile> StagedFile::write_by(const fs::path& target,
+                                        const std::function<Result<void>(const fs::path&)>& write_to) {
+    fs::path working = working_name(target, "");
+    if (auto written = write_to(working); !written.ok()) {
+        std::error_code ignore;
+        fs::remove(working, ignore);
+        return written.error();
+    }
+    return StagedFile(target, std::move(working), hold_old_content(target));
+}
+
 StagedFile::StagedFile(StagedFile&& o) noexcept
     : target_(std::move(o.target_)), working_(std::move(o.working_)), old_content_(std::move(o.old_content_)) {
     o.working_.clear();

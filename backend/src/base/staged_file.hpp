@@ -12,6 +12,7 @@
 // blocks waits for the disk (on a disk mounted with discard, for the
 // device's trim), and the rename runs while the writer is held.
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "base/error.hpp"
@@ -22,6 +23,11 @@ class StagedFile {
 public:
     // Io when the working file cannot be written.
     static Result<StagedFile> write(const std::filesystem::path& target, std::string_view bytes);
+    // The same for content too large to hold in memory (an archive of the
+    // matter's documents): `write_to(working)` writes the working file; when
+    // it fails, its error is answered and nothing is left.
+    static Result<StagedFile> write_by(const std::filesystem::path& target,
+                                       const std::function<Result<void>(const std::filesystem::path&)>& write_to);
     StagedFile(StagedFile&& o) noexcept;
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;

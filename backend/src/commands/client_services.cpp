@@ -1,8 +1,9 @@
 // The client services: portal links, the portal's own calls (status page,
 // uploads, signing), payment requests and the client pack. Every command
-// that writes runs in one transaction on the writer, so a refused or failed
-// call leaves no row behind; the services remove the files they wrote when a
-// later step fails. Reads run on a reader.
+// that writes stores its rows in one transaction on the writer, so a refused
+// or failed call leaves no row behind; the services remove the files they
+// wrote when a later step fails. Reads run on a reader, and the documents a
+// payment request or a client pack makes are made with the writer free.
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -94,10 +95,9 @@ Result<cs::EsignApplyResult> esign_apply_signature(AppState& state, cs::EsignApp
         [](const cs::EsignApplyResult& r) { return std::filesystem::path(r.signed_file_path); });
 }
 
+// The letter is made with the writer free; only the request's rows take it.
 Result<cs::PaymentRequestCreated> payment_request_create(AppState& state, cs::PaymentRequestCreateInput in) {
-    return written_in_transaction(
-        state, [&](db::Connection& c) { return cs::create_payment_request(c, state.data_dir(), in); },
-        [](const cs::PaymentRequestCreated& r) { return std::filesystem::path(r.pdf_path); });
+    return cs::create_payment_request(state, in);
 }
 
 Result<std::vector<cs::PaymentRequest>> payment_request_list(AppState& state, std::string matter_id) {
@@ -108,9 +108,9 @@ Result<cs::PaymentBalanceSummary> payment_request_balance_summary(AppState& stat
     return locked_transaction(state, [&](db::Connection& c) { return cs::payment_balance_summary(c, matter_id); });
 }
 
+// The cover letter and the archive are made with the writer free.
 Result<cs::ClientPackBuildResult> client_pack_build(AppState& state, cs::ClientPackBuildInput in) {
-    return locked_transaction(state,
-                              [&](db::Connection& c) { return cs::build_client_pack(c, state.data_dir(), in); });
+    return cs::build_client_pack(state, in);
 }
 
 Result<std::optional<cs::ClientPackMeta>> client_pack_get_meta(AppState& state, std::string matter_id) {

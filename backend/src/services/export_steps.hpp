@@ -8,7 +8,11 @@
 //      and the package's ZIP, made and written to disk;
 //   3. `record(c, source, made)` in a second short write: the export's log
 //      row and its filing among the matter's documents.
-// The export shows the matter as it was read in the first step.
+// The export shows the matter as it was read in the first step. An export
+// whose `make` or `record` finds that what it was made from changed
+// meanwhile answers `tool_templates::changed_while_made()`, having stored
+// nothing; it is then made again from a fresh first step (twice at the most,
+// then the change is answered).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +26,7 @@
 #include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
+#include "services/tool_templates/made_from.hpp"
 
 namespace tb {
 
@@ -50,16 +55,26 @@ auto export_in_steps(AppState& state, Read&& read, Make&& make, Record&& record)
                        make(read(std::declval<db::Connection&>()).value()).value())) {
     using Source = std::decay_t<decltype(read(std::declval<db::Connection&>()).value())>;
     const LongWork long_work;
-    std::optional<Source> source;
-    {
+    for (int attempt = 0;; ++attempt) {
+        std::optional<Source> source;
+        {
+            TB_TRY(auto db, state.lock_db());
+            TB_TRY(auto read_now, db::in_transaction(db.conn(), [&](db::Connection& c) { return read(c); }));
+            source.emplace(std::move(read_now));
+        }
+        auto made = make(*source);
+        if (!made.ok()) {
+            if (attempt < 2 && tool_templates::is_changed_while_made(made.error())) continue;
+            return std::move(made).error();
+        }
+        hold_points::reach(kExportMadeHold);
+        // Taken after what was made, so that the writer is let go before
+        // anything an export that is not stored removes.
         TB_TRY(auto db, state.lock_db());
-        TB_TRY(auto read_now, db::in_transaction(db.conn(), [&](db::Connection& c) { return read(c); }));
-        source.emplace(std::move(read_now));
+        auto recorded =
+            db::in_transaction(db.conn(), [&](db::Connection& c) { return record(c, *source, made.value()); });
+        if (recorded.ok() || attempt >= 2 || !tool_templates::is_changed_while_made(recorded.error())) return recorded;
     }
-    TB_TRY(auto made, make(*source));
-    hold_points::reach(kExportMadeHold);
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return record(c, *source, made); });
 }
 
 }  // namespace tb

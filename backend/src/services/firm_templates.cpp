@@ -380,29 +380,14 @@ Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& dat
     return r;
 }
 
-Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path& data_dir,
-                                              const FtExportDocumentInput& in, SyncEventSink* sink) {
-    TB_TRY(auto made, prepare_firm_export(c, data_dir, in));
-    return file_firm_export(c, data_dir, made, sink);
-}
-
-Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const fs::path& data_dir,
-                                                     const std::string& matter_id, const std::string& template_key,
-                                                     const std::string& tool_scope, const std::string& format,
-                                                     const std::optional<std::string>& profile_id,
-                                                     SyncEventSink* sink) {
-    TB_TRY(auto id, repo::find_firm_template_id_by_key(c, template_key, tool_scope));
-    if (!id) return AppError::not_found("Template " + tool_scope + "/" + template_key + " not found");
-    FtExportDocumentInput in{*id, matter_id, format, profile_id, false};
-    return export_firm_template(c, data_dir, in, sink);
-}
-
-Result<FirmExportResult> export_firm_letter_by_key(db::Connection& c, const fs::path& data_dir,
-                                                   const std::string& matter_id, const std::string& template_key,
-                                                   const std::string& format,
-                                                   const std::optional<std::string>& profile_id) {
-    return export_firm_template_by_key(c, data_dir, matter_id, template_key, template_output().letter_scope, format,
-                                       profile_id);
+Result<PreparedFirmExport> prepare_firm_letter_by_key(db::Connection& reader, const fs::path& data_dir,
+                                                      const std::string& matter_id, const std::string& template_key,
+                                                      const std::string& format,
+                                                      const std::optional<std::string>& profile_id) {
+    const std::string scope = template_output().letter_scope;
+    TB_TRY(auto id, repo::find_firm_template_id_by_key(reader, template_key, scope));
+    if (!id) return AppError::not_found("Template " + scope + "/" + template_key + " not found");
+    return prepare_firm_export(reader, data_dir, FtExportDocumentInput{*id, matter_id, format, profile_id, false});
 }
 
 }  // namespace tb::firm_templates

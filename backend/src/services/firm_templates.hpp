@@ -70,21 +70,18 @@ std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const st
 
 Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in);
 
-// Fills the template for the matter, writes "Letter_<name>_<yyyymmdd>.docx"
-// and ".pdf" into the matter's folder of the registered `template_output()` and files both into the
-// matter's documents (announced through `sink` when given). Refused, before
-// anything is written, for an unknown format and while double-brace tokens
-// remain unless `allow_unresolved` is true.
-Result<FirmExportResult> export_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
-                                              const FtExportDocumentInput& in, SyncEventSink* sink = nullptr);
-
-// The same in two steps, so that no save waits while the files are made
-// (the PDF conversion takes a second or more). `prepare_firm_export` runs on
-// a reader: it fills the template, writes both files and copies them ahead
-// for the matter's documents. `file_firm_export` then files them in a short
-// write, unless what the export was made from (the matter, the template,
-// the firm's settings and branding) changed meanwhile:
-// `tool_templates::changed_while_made()`, filing nothing.
+// A template filled for the matter in two steps, so that no save waits while
+// the files are made (the PDF conversion takes a second or more).
+// `prepare_firm_export` runs on a reader: it fills the template, writes
+// "Letter_<name>_<yyyymmdd>.docx" and ".pdf" into the matter's folder of the
+// registered `template_output()` and copies them ahead for the matter's
+// documents; it refuses, before anything is written, an unknown format and
+// double-brace tokens left unless `allow_unresolved` is true.
+// `file_firm_export` then files both among the matter's documents
+// (announced through `sink` when given) in a short write, unless what the
+// export was made from (the matter, the template, the firm's settings and
+// branding) changed meanwhile: `tool_templates::changed_while_made()`,
+// filing nothing.
 struct PreparedFirmExport {
     FirmExportResult result;
     std::string template_id, template_key, matter_id, tool_id, docx_name, pdf_name;
@@ -114,20 +111,14 @@ Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppS
 // The firm's letterhead from the settings, with the output tool's disclaimer.
 docgen::DocLetterhead output_letterhead(const settings::AppSettings& s, const TemplateOutputSettings& out);
 
-// The live template with this key in this scope, exported without accepting
-// unresolved tokens. NotFound "Template <scope>/<key> not found".
-Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const std::filesystem::path& data_dir,
-                                                     const std::string& matter_id, const std::string& template_key,
-                                                     const std::string& tool_scope, const std::string& format,
-                                                     const std::optional<std::string>& profile_id,
-                                                     SyncEventSink* sink = nullptr);
-
 // The firm's own letter with this key, in the scope of the registered
-// `template_output()`: as export_firm_template_by_key.
-Result<FirmExportResult> export_firm_letter_by_key(db::Connection& c, const std::filesystem::path& data_dir,
-                                                   const std::string& matter_id, const std::string& template_key,
-                                                   const std::string& format,
-                                                   const std::optional<std::string>& profile_id);
+// `template_output()`, filled for the matter on a reader as
+// `prepare_firm_export` does (refusing unresolved tokens), for
+// `file_firm_export` to file. NotFound "Template <scope>/<key> not found".
+Result<PreparedFirmExport> prepare_firm_letter_by_key(db::Connection& reader, const std::filesystem::path& data_dir,
+                                                      const std::string& matter_id, const std::string& template_key,
+                                                      const std::string& format,
+                                                      const std::optional<std::string>& profile_id);
 
 // The double-brace tokens still present in a filled DOCX, each once.
 std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx);

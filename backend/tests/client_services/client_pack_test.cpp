@@ -2,7 +2,10 @@
 // documents it takes (only those kept in the matter's files folder), its
 // name, and the record of the last build.
 #include "client_services/client_services_fixture.hpp"
+#include <future>
+
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
 
 namespace tbtest {
@@ -92,27 +95,10 @@ namespace {
 // The firm's own cover letter and payment instruction, kept in the firm
 // template library under their keys, are used instead of the built-in ones.
 TEST_F(ClientPack, TheFirmsOwnLettersAreUsedWhenItKeepsThem) {
-    // The program's own PDF writer, for speed; the office suite setting comes back after.
-    struct NoOfficeSuite {
-        std::optional<std::string> old;
-        NoOfficeSuite() {
-            if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old = v;
-            ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
-        }
-        ~NoOfficeSuite() {
-            if (old) ::setenv("TOLLBRAE_SOFFICE", old->c_str(), 1);
-            else ::unsetenv("TOLLBRAE_SOFFICE");
-        }
-    } no_office_suite;
+    // The program's own PDF writer, for speed.
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
     const std::string id = matter({{"reference", "2025/7"}});
-    for (const char* key : {"client_progress_update", "payment_instruction"}) {
-        json t = ok("ft_upload_template",
-                    {{"fileName", std::string(key) + ".docx"},
-                     {"contentBase64", tb::files::base64_encode(docx_of({"Dear {{client_name}},", key}))},
-                     {"displayName", key}, {"toolScope", "letters-notices"}, {"ownerProfileId", nullptr},
-                     {"approvedByProfileId", nullptr}, {"effectiveDate", nullptr}})["template"];
-        exec("UPDATE firm_templates SET template_key = ?1 WHERE id = ?2", std::string(key), t["id"].get<std::string>());
-    }
+    for (const char* key : {"client_progress_update", "payment_instruction"}) firm_letter(key);
     json r = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
     EXPECT_EQ(r["items_included"][0], "Cover letter (client progress update)");
     auto e = entries_of(r["zip_path"]);
@@ -126,6 +112,48 @@ TEST_F(ClientPack, TheFirmsOwnLettersAreUsedWhenItKeepsThem) {
                                        "'%payment_instruction%.pdf' ORDER BY created_at DESC LIMIT 1",
                                        id);
     EXPECT_EQ(letter, read_file(firm_pdf));
+}
+
+// The cover letter and the archive are made with the writer free: a save
+// sent while the build is held there is answered, and the pack is stored
+// once let go.
+TEST_F(ClientPack, ThePackIsMadeWithTheWriterFree) {
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
+    const std::string id = matter({{"reference", "2025/7"}});
+    firm_letter("client_progress_update");
+    const tb::Answer made = call_saving_while_held(
+        tb::kExportMadeHold, "client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}}, id);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    EXPECT_EQ(r["items_included"], json::parse(R"j(["Cover letter (client progress update)","Outstanding items list"])j"));
+    EXPECT_EQ(entries_of(r["zip_path"])["01_cover_letter.pdf"].rfind("%PDF", 0), 0u);
+    EXPECT_EQ(ok("client_pack_get_meta", {{"matterId", id}})["last_zip_path"], r["zip_path"]);
+    EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
+}
+
+// A pack whose matter gained a document while it was being built is built
+// again: the pack stored holds the new document, replaces the one built
+// before, and leaves no working file behind.
+TEST_F(ClientPack, APackWhoseDocumentsChangedMeanwhileIsBuiltAgain) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    document(id, "A.pdf", "a", "A.pdf");
+    const json first = ok("client_pack_build", {{"input", {{"matter_id", id}}}});
+    tbtest::HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("client_pack_build", {{"input", {{"matter_id", id}}}}); });
+    ASSERT_TRUE(held.wait_reached());
+    document(id, "B.pdf", "b", "B.pdf", "2026-03-01T08:30:00+00:00");
+    held.release();
+    const tb::Answer answer = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const json r = json::parse(answer.json);
+    EXPECT_EQ(r["zip_path"], first["zip_path"]);
+    EXPECT_EQ(r["items_included"], json::parse(R"(["Outstanding items list","Document: B.pdf","Document: A.pdf"])"));
+    auto e = entries_of(r["zip_path"]);
+    EXPECT_EQ(e["documents/00_B.pdf"], "b");
+    EXPECT_EQ(e["documents/01_A.pdf"], "a");
+    EXPECT_EQ(files_in(std::filesystem::path(r["zip_path"].get<std::string>()).parent_path()), 1u);
+    EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "services/client_services/clock.hpp"
 #include "services/completion/spine.hpp"
 #include "support/command_fixture.hpp"
+#include "support/docx_files.hpp"
+#include "support/held_point.hpp"
+#include "support/office_suite_as.hpp"
 
 namespace tbtest {
 
@@ -68,9 +71,28 @@ protected:
         for (const auto& i : d["cot_items"])
             ok("completion_set_cot_item", {{"input", {{"matter_id", id}, {"item_key", i["item_key"]}, {"completed", true}}}});
     }
+    // The firm's own letter under `key` in the firm template library, greeting
+    // the client by name; answers its template id.
+    std::string firm_letter(const std::string& key) {
+        const json t = ok("ft_upload_template",
+                          {{"fileName", key + ".docx"},
+                           {"contentBase64", tb::files::base64_encode(docx_of({"Dear {{client_name}},", key}))},
+                           {"displayName", key}, {"toolScope", "letters-notices"}, {"ownerProfileId", nullptr},
+                           {"approvedByProfileId", nullptr}, {"effectiveDate", nullptr}})["template"];
+        exec("UPDATE firm_templates SET template_key = ?1 WHERE id = ?2", key, t["id"].get<std::string>());
+        return t["id"];
+    }
     static std::string read_file(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The files anywhere under `folder` whose names start with `prefix`
+    // (".tb-" for the working copies of filings under way).
+    static std::size_t files_starting(const std::filesystem::path& folder, const std::string& prefix) {
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            n += e.is_regular_file() && e.path().filename().string().rfind(prefix, 0) == 0;
+        return n;
     }
     std::size_t files_in(const std::filesystem::path& folder) {
         std::error_code ec;

@@ -2,12 +2,13 @@
 // summary, the letter and its words, and a request that is written whole or
 // not at all and moves no balance.
 #include "client_services/client_services_fixture.hpp"
+#include <future>
+
+#include "services/export_steps.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
 namespace {
-
-using Payments = ClientServicesFixture;
 
 json create(const std::string& id, const std::string& purpose, const json& more = json::object()) {
     json in = {{"matter_id", id}, {"purpose", purpose}};
@@ -15,17 +16,26 @@ json create(const std::string& id, const std::string& purpose, const json& more 
     return {{"input", in}};
 }
 
+class Payments : public ClientServicesFixture {
+protected:
+    // Two searches ordered for the client (150.00 and 45.50) and one
+    // reviewed (60.00, no longer asked for).
+    void order_searches(const std::string& id) {
+        json d = ok("sdd_get_detail", {{"matterId", id}});
+        for (auto& s : d["searches"]) s["status"] = "not_required";
+        d["searches"][0]["status"] = "ordered";
+        d["searches"][0]["cost_eur"] = 150.0;
+        d["searches"][1]["status"] = "ordered";
+        d["searches"][1]["cost_eur"] = 45.5;
+        d["searches"][2]["status"] = "reviewed";
+        d["searches"][2]["cost_eur"] = 60.0;
+        ok("sdd_save_detail", {{"detail", d}});
+    }
+};
+
 TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyThat) {
     const std::string id = matter({{"reference", "2025/7"}});
-    json d = ok("sdd_get_detail", {{"matterId", id}});
-    for (auto& s : d["searches"]) s["status"] = "not_required";
-    d["searches"][0]["status"] = "ordered";
-    d["searches"][0]["cost_eur"] = 150.0;
-    d["searches"][1]["status"] = "ordered";
-    d["searches"][1]["cost_eur"] = 45.5;
-    d["searches"][2]["status"] = "reviewed";
-    d["searches"][2]["cost_eur"] = 60.0;
-    ok("sdd_save_detail", {{"detail", d}});
+    order_searches(id);
     json first = ok("payment_request_create", create(id, "search_money", {{"amount_cents", 10000}}));
     EXPECT_EQ(first["request"]["amount_cents"], 10000);
     json s = ok("payment_request_balance_summary", {{"matterId", id}});
@@ -152,6 +162,61 @@ TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {
               "Validation error: No client bank account configured");
     EXPECT_EQ(letters(), 0u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
+}
+
+// The letter, the firm's own included, is made and written with the writer
+// free: a save sent while the request is held there is answered, and the
+// request is stored once let go. The save changed the matter the firm's
+// letter was filled from, so that letter was made again; only the letter
+// stored is left, beside its copy among the matter's documents.
+TEST_F(Payments, TheLetterIsMadeWithTheWriterFree) {
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
+    const std::string id = matter({{"reference", "2025/7"}});
+    firm_letter("payment_instruction");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "payment_request_create",
+                                                   create(id, "custom", {{"amount_cents", 5000}}), id);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    EXPECT_EQ(r["request"]["amount_cents"], 5000);
+    const std::string letter = read_file(r["pdf_path"].get<std::string>());
+    EXPECT_EQ(letter.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(letter, read_file(*text("SELECT file_path FROM matter_files WHERE source_export_id = ?1",
+                                      "payment_request:" + r["request"]["id"].get<std::string>())));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 1);
+    // The letter alone in the request's folder; its copy among the matter's
+    // documents, and no working copy beside it.
+    const auto letters = std::filesystem::path(r["pdf_path"].get<std::string>()).parent_path();
+    EXPECT_EQ(files_in(letters), 1u);
+    EXPECT_EQ(files_starting(dir_.path(), "payment_request_"), 1u);
+    EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
+}
+
+// A request for the search fees due, part of which another request asked
+// for while its letter was being made, is made again for what is still due:
+// the letter made first is removed, and the two ask for the fees once.
+TEST_F(Payments, ARequestWhoseFeesWereAskedForMeanwhileIsMadeAgain) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    order_searches(id);
+    tbtest::HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] { return call("payment_request_create", create(id, "search_money")); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_EQ(ok("payment_request_create", create(id, "search_money", {{"amount_cents", 10000}}))["request"]["amount_cents"],
+              10000);
+    held.release();
+    const tb::Answer answer = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const json r = json::parse(answer.json);
+    EXPECT_EQ(r["request"]["amount_cents"], 9550);
+    const std::string words = pdf_text(read_file(r["pdf_path"].get<std::string>()));
+    EXPECT_NE(words.find("We request payment of \xE2\x82\xAC" "95.50 for search fees."), std::string::npos) << words;
+    EXPECT_EQ(count("SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = '" + id + "'"), 19550);
+    EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"], 0);
+    // Two letters, each with its copy among the matter's documents; nothing else.
+    EXPECT_EQ(files_in(std::filesystem::path(r["pdf_path"].get<std::string>()).parent_path()), 2u);
+    EXPECT_EQ(files_starting(dir_.path(), "payment_request_"), 2u);
+    EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
 }
 
 }  // namespace

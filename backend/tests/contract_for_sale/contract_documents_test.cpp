@@ -14,6 +14,7 @@
 
 #include "contract_for_sale/contract_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 
 namespace tbtest {
 namespace {
@@ -108,6 +109,26 @@ protected:
     fs::path out_;
     std::string matter_;
 };
+
+// A contract document is built and written with the writer free: a save
+// sent while the export is held there is answered, and the export is
+// recorded and filed once let go.
+TEST_F(ContractDocuments, ADocumentIsMadeWithTheWriterFree) {
+    const tb::Answer made =
+        call_saving_while_held(tb::kExportMadeHold, "cfs_export_document", request("contract_pdf", out_.string()), matter_);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const std::string path = json::parse(made.json);
+    EXPECT_EQ(path, (out_ / "Contract_12_Main_St___Dublin_4.pdf").string());
+    std::ifstream in(path, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_EQ(*text("SELECT export_type FROM cfs_export_history WHERE matter_id = ?1 AND file_path = ?2", matter_, path),
+              "contract_pdf");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_ +
+                    "' AND file_name = 'Contract_12_Main_St___Dublin_4.pdf' AND deleted_at IS NULL"),
+              1);
+}
 
 TEST_F(ContractDocuments, EachExportTypeIsWrittenAtItsPathRecordedAndFiled) {
     struct Case {

@@ -11,25 +11,13 @@
 #include "matters/matters_fixture.hpp"
 #include "services/docgen/office_convert.hpp"
 #include "support/held_office.hpp"
+#include "support/office_suite_as.hpp"
 #include "support/processes.hpp"
 
 namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// TOLLBRAE_SOFFICE names `program` while in scope.
-struct ScopedSoffice {
-    std::optional<std::string> old;
-    explicit ScopedSoffice(const fs::path& program) {
-        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old = v;
-        ::setenv("TOLLBRAE_SOFFICE", program.c_str(), 1);
-    }
-    ~ScopedSoffice() {
-        if (old) ::setenv("TOLLBRAE_SOFFICE", old->c_str(), 1);
-        else ::unsetenv("TOLLBRAE_SOFFICE");
-    }
-};
 
 class HungConversion : public MattersFixture {};
 
@@ -55,7 +43,7 @@ TEST_F(HungConversion, IsStoppedAtItsLimitAndCommandsAreAnsweredAfterwards) {
     std::ofstream(script) << "#!/bin/sh\necho $$ > '" << pids << "'\nsleep 300 & echo $! >> '" << pids
                           << "'\nsleep 300\n";
     fs::permissions(script, fs::perms::owner_all);
-    ScopedSoffice use(script);
+    OfficeSuiteAs use(script);
     tb::docgen::OfficeConvertOptions opts;
     opts.timeout = std::chrono::milliseconds(800);
     auto r = tb::docgen::convert_docx_to_pdf(docx, opts);

@@ -1,8 +1,10 @@
 #include "services/client_services/client_pack.hpp"
 
+#include <memory>
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/staged_file.hpp"
 #include "db/row_readers.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/matter_files.hpp"
@@ -13,7 +15,10 @@
 #include "services/client_services/payment_requests.hpp"
 #include "services/completion/spine.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
+#include "services/read_db.hpp"
+#include "services/tool_templates/made_from.hpp"
 
 namespace tb::client_services {
 
@@ -37,16 +42,17 @@ struct Doc {
     std::string path;
 };
 
+Result<Doc> read_doc(const db::Row& r) {
+    Doc d;
+    TB_TRY(d.name, db::col_text(r, 0));
+    TB_TRY(d.path, db::col_text(r, 1));
+    return d;
+}
+
 Result<std::optional<Doc>> live_document(db::Connection& c, const std::string& matter_id, const std::string& id) {
     return db::read_optional<Doc>(
         c, "SELECT file_name, file_path FROM matter_files WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
-        [](const db::Row& r) -> Result<Doc> {
-            Doc d;
-            TB_TRY(d.name, db::col_text(r, 0));
-            TB_TRY(d.path, db::col_text(r, 1));
-            return d;
-        },
-        id, matter_id);
+        read_doc, id, matter_id);
 }
 
 std::string entry_file_name(std::string_view name) {
@@ -83,21 +89,81 @@ std::string outstanding_items_text(const matter::Matter& m, const completion::Co
     return out;
 }
 
-Result<ClientPackBuildResult> build_client_pack(db::Connection& c, const fs::path& data_dir,
-                                                const ClientPackBuildInput& in) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, in.matter_id));
+namespace {
+
+// What the pack is made from, as a stamp every change to it moves: the
+// matter, the firm's settings and branding, and the matter's documents.
+Result<std::string> pack_made_from(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::string stamp, tool_templates::matter_made_from_stamp(c, matter_id));
+    TB_TRY(std::optional<std::string> documents,
+           c.scalar_text("SELECT group_concat(id || ' ' || updated_at, ' ') FROM (SELECT id, updated_at FROM "
+                         "matter_files WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY id)",
+                         matter_id));
+    return stamp + "\n" + documents.value_or("");
+}
+
+// What the first short write reads for the pack.
+struct PackSource {
+    matter::Matter matter;
+    std::string outstanding;  // the outstanding items' text
+    fs::path folder, zip;
+    std::optional<std::string> engagement;  // the engagement letter's stored file
+    std::vector<std::optional<Doc>> chosen;
+    std::string made_from;
+};
+
+Result<PackSource> read_pack_source(db::Connection& c, const fs::path& data_dir, const ClientPackBuildInput& in) {
+    PackSource src;
+    TB_TRY(src.matter, repo::read_matter(c, in.matter_id));
+    const matter::Matter& m = src.matter;
     TB_TRY(completion::CompletionDashboard readiness, completion::aggregate_completion_readiness(c, m.id));
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
     if (!files::plain_file_name(m.id) || *files::plain_file_name(m.id) != m.id)
         return AppError::validation("Invalid matter id");
     TB_TRY(std::string exports, exports::service_exports_folder(settings, data_dir));
-    const fs::path folder = fs::path(exports) / "client_pack" / m.id;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message());
-    const fs::path zip = folder / ("client_pack_" + safe_matter_name(m) + ".zip");
+    src.folder = fs::path(exports) / "client_pack" / m.id;
+    src.zip = src.folder / ("client_pack_" + safe_matter_name(m) + ".zip");
+    src.outstanding = outstanding_items_text(m, readiness);
 
-    ClientPackBuildResult out;
+    // The engagement letter as filed among the matter's documents when it was opened.
+    TB_TRY(src.engagement,
+           db::read_single_opt(c,
+                               "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "
+                               "(notes LIKE '%ENGAGEMENT%' OR file_name LIKE '%Engagement%') AND file_name LIKE "
+                               "'%.pdf' ORDER BY created_at DESC LIMIT 1",
+                               db::col_text, m.id));
+    if (in.file_ids) {
+        for (const auto& id : *in.file_ids) {
+            auto d = live_document(c, m.id, id);
+            src.chosen.push_back(d.ok() ? d.value() : std::nullopt);
+        }
+    } else {
+        TB_TRY(auto newest, db::read_rows<Doc>(c,
+                                               "SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 "
+                                               "AND deleted_at IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 5",
+                                               read_doc, m.id));
+        for (auto& d : newest) src.chosen.emplace_back(std::move(d));
+    }
+    TB_TRY(src.made_from, pack_made_from(c, m.id));
+    return src;
+}
+
+// The archive under its working name, with the cover letter it holds.
+struct MadePack {
+    ClientPackBuildResult result;
+    std::shared_ptr<files::StagedFile> zip;
+    std::optional<firm_templates::PreparedFirmExport> cover;
+};
+
+Result<MadePack> make_pack(AppState& state, const ClientPackBuildInput& in, const PackSource& src) {
+    const fs::path& data_dir = state.data_dir();
+    const matter::Matter& m = src.matter;
+    std::error_code ec;
+    fs::create_directories(src.folder, ec);
+    if (ec) return AppError::io(ec.message());
+
+    MadePack made;
+    ClientPackBuildResult& out = made.result;
     std::vector<docgen::ZipDiskEntry> entries;
     auto add_file = [&](std::string name, const std::string& path) {
         if (fs::is_regular_file(path, ec)) entries.push_back({std::move(name), fs::path(path), {}, true});
@@ -106,52 +172,28 @@ Result<ClientPackBuildResult> build_client_pack(db::Connection& c, const fs::pat
         entries.push_back({std::move(name), {}, std::move(text), false});
     };
 
-    auto cover = firm_templates::export_firm_letter_by_key(c, data_dir, m.id, "client_progress_update", "pdf",
-                                                           in.profile_id);
-    if (!cover.ok()) {
-        add_text("01_cover_letter_MISSING.txt", "Cover letter not included: " + cover.error().message());
-    } else {
-        add_file("01_cover_letter.pdf", cover.value().pdf_path);
-        out.items_included.push_back("Cover letter (client progress update)");
+    {
+        TB_TRY(auto reader, read_db(state));
+        auto cover = firm_templates::prepare_firm_letter_by_key(reader.conn(), data_dir, m.id,
+                                                                "client_progress_update", "pdf", in.profile_id);
+        if (!cover.ok()) {
+            add_text("01_cover_letter_MISSING.txt", "Cover letter not included: " + cover.error().message());
+        } else {
+            add_file("01_cover_letter.pdf", cover.value().result.pdf_path);
+            out.items_included.push_back("Cover letter (client progress update)");
+            made.cover = std::move(cover).value();
+        }
     }
-    add_text("02_outstanding_items.txt", outstanding_items_text(m, readiness));
+    add_text("02_outstanding_items.txt", src.outstanding);
     out.items_included.push_back("Outstanding items list");
 
-    // The engagement letter as filed among the matter's documents when it was opened.
-    TB_TRY(std::optional<std::string> engagement,
-           db::read_single_opt(c,
-                               "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "
-                               "(notes LIKE '%ENGAGEMENT%' OR file_name LIKE '%Engagement%') AND file_name LIKE "
-                               "'%.pdf' ORDER BY created_at DESC LIMIT 1",
-                               db::col_text, m.id));
-    if (engagement && stored_with_matter(data_dir, m.id, *engagement)) {
-        add_file("03_engagement_letter.pdf", *engagement);
+    if (src.engagement && stored_with_matter(data_dir, m.id, *src.engagement)) {
+        add_file("03_engagement_letter.pdf", *src.engagement);
         out.items_included.push_back("Engagement letter");
     }
-
-    std::vector<std::optional<Doc>> chosen;
-    if (in.file_ids) {
-        for (const auto& id : *in.file_ids) {
-            auto d = live_document(c, m.id, id);
-            chosen.push_back(d.ok() ? d.value() : std::nullopt);
-        }
-    } else {
-        TB_TRY(auto newest, db::read_rows<Doc>(
-                                c,
-                                "SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at "
-                                "IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 5",
-                                [](const db::Row& r) -> Result<Doc> {
-                                    Doc d;
-                                    TB_TRY(d.name, db::col_text(r, 0));
-                                    TB_TRY(d.path, db::col_text(r, 1));
-                                    return d;
-                                },
-                                m.id));
-        for (auto& d : newest) chosen.emplace_back(std::move(d));
-    }
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (!chosen[i]) continue;
-        const Doc& d = *chosen[i];
+    for (std::size_t i = 0; i < src.chosen.size(); ++i) {
+        if (!src.chosen[i]) continue;
+        const Doc& d = *src.chosen[i];
         if (!stored_with_matter(data_dir, m.id, d.path)) continue;
         std::string nn = std::to_string(i);
         if (nn.size() < 2) nn = "0" + nn;
@@ -167,12 +209,40 @@ Result<ClientPackBuildResult> build_client_pack(db::Connection& c, const fs::pat
 
     docgen::ZipWriteOptions opts;
     opts.mtime = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(now()));
-    TB_TRY_VOID(docgen::write_zip_file(zip, entries, opts));
+    TB_TRY(auto zip, files::StagedFile::write_by(src.zip, [&](const fs::path& working) {
+               return docgen::write_zip_file(working, entries, opts);
+           }));
+    made.zip = std::make_shared<files::StagedFile>(std::move(zip));
     out.built_at = now_text();
-    out.zip_path = zip.string();
+    out.zip_path = src.zip.string();
+    return made;
+}
+
+Result<ClientPackBuildResult> store_pack(db::Connection& c, const fs::path& data_dir, const PackSource& src,
+                                         const MadePack& made) {
+    TB_TRY(std::string now, pack_made_from(c, src.matter.id));
+    if (now != src.made_from) return tool_templates::changed_while_made();
+    if (made.cover) {
+        auto filed = firm_templates::file_firm_export(c, data_dir, *made.cover);
+        if (!filed.ok()) return filed.error();
+    }
+    // Each build replaces the matter's pack, as the record it stores says.
+    TB_TRY_VOID(made.zip->place());
+    const ClientPackBuildResult& out = made.result;
     ClientPackMeta meta{out.zip_path, out.built_at, out.items_included};
-    TB_TRY_VOID(repo::store_tool_text(c, m.id, kClientPackRecord, json::to_text(meta)));
+    TB_TRY_VOID(repo::store_tool_text(c, src.matter.id, kClientPackRecord, json::to_text(meta)));
     return out;
+}
+
+}  // namespace
+
+Result<ClientPackBuildResult> build_client_pack(AppState& state, const ClientPackBuildInput& in) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return read_pack_source(c, state.data_dir(), in); },
+        [&](const PackSource& src) { return make_pack(state, in, src); },
+        [&](db::Connection& c, const PackSource& src, const MadePack& made) {
+            return store_pack(c, state.data_dir(), src, made);
+        });
 }
 
 Result<std::optional<ClientPackMeta>> client_pack_meta(db::Connection& c, const std::string& matter_id) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "base/euro_text.hpp"
@@ -17,7 +18,10 @@
 #include "services/client_services/ledger.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
+#include "services/read_db.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::client_services {
 
@@ -167,13 +171,26 @@ Result<std::string> payment_letter_pdf(const LetterFacts& f) {
     return std::move(pdf).value();
 }
 
-Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const fs::path& data_dir,
-                                                     const PaymentRequestCreateInput& in) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, in.matter_id));
+namespace {
+
+// What a request asks for, settled before its letter is made, and again
+// before it is stored.
+struct RequestPlan {
+    matter::Matter matter;
+    std::string purpose_label;
+    LetterFacts letter;  // what the built-in letter prints, the amount, description and reference among it
+    fs::path folder;     // where the letter is written
+};
+
+Result<RequestPlan> plan_request(db::Connection& c, const fs::path& data_dir, const PaymentRequestCreateInput& in) {
+    RequestPlan plan;
+    TB_TRY(plan.matter, repo::read_matter(c, in.matter_id));
+    const matter::Matter& m = plan.matter;
     const std::optional<std::string> label = purpose_label(in.purpose);
     if (!label)
         return AppError::validation("Invalid purpose '" + in.purpose +
                                     "'. Use search_money, completion_funds, or custom.");
+    plan.purpose_label = *label;
     // A typed amount is what is asked for; without one the tools' figure is.
     // Either way a request for nothing is refused before anything is written.
     std::int64_t amount = 0;
@@ -192,66 +209,104 @@ Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const fs
     } else {
         return AppError::validation("Enter the amount to request.");
     }
-    const std::string description = in.description.value_or(*label + " \xE2\x80\x94 " + matter_name(m));
-    const std::string reference = matter_name(m) + " \xE2\x80\x94 " + *label;
 
     // Where the money goes is settled before anything is written: a request
     // without a client account to pay into leaves nothing behind.
     TB_TRY(std::optional<ClientBankDetails> bank, client_bank_details(c));
     if (!bank) return AppError::validation("No client bank account configured");
 
-    PaymentRequest req;
-    req.id = db::new_uuid_v4();
-    req.matter_id = m.id;
-    req.purpose = in.purpose;
-    req.amount_cents = amount;
-    req.description = description;
-    req.payment_reference = reference;
-    req.status = "pending";
-    req.created_at = now_text();
-
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
     TB_TRY(std::string exports, exports::service_exports_folder(settings, data_dir));
     if (!files::plain_file_name(m.id)) return AppError::validation("Invalid matter id");
-    const fs::path folder = fs::path(exports) / "payment-request" / m.id;
+    plan.folder = fs::path(exports) / "payment-request" / m.id;
+
+    LetterFacts& f = plan.letter;
+    f.firm_name = settings.firm.firm_name;
+    f.firm_address_line1 = settings.firm.address_line1;
+    f.client_name = m.client_name;
+    f.matter_name = matter_name(m);
+    f.property_address = m.case_profile.property_address;
+    f.purpose_label = *label;
+    f.amount_cents = amount;
+    f.description = in.description.value_or(*label + " \xE2\x80\x94 " + matter_name(m));
+    f.bank_name = bank->bank_name;
+    f.sort_code = bank->sort_code;
+    f.account_number = bank->account_number;
+    f.iban = bank->iban;
+    f.payment_reference = matter_name(m) + " \xE2\x80\x94 " + *label;
+    return plan;
+}
+
+// The letter as written, with its copy made ahead for the matter's
+// documents; the file goes unless the request is stored.
+struct MadeLetter {
+    std::string request_id;
+    fs::path path;
+    std::shared_ptr<tool_templates::PreparedFiles> file;
+    std::optional<firm_templates::PreparedFirmExport> firm;  // the firm's own letter, filed with the request
+};
+
+Result<MadeLetter> make_letter(AppState& state, const PaymentRequestCreateInput& in, const RequestPlan& plan) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directories(plan.folder, ec);
     if (ec) return AppError::io(ec.message());
+    MadeLetter made;
+    made.request_id = db::new_uuid_v4();
     // The request's id in the name: a second request never replaces the first letter.
-    const fs::path letter =
-        folder / ("payment_request_" + in.purpose + "_" + safe_matter_name(m) + "_" + req.id + ".pdf");
+    made.path = plan.folder / ("payment_request_" + in.purpose + "_" + safe_matter_name(plan.matter) + "_" +
+                               made.request_id + ".pdf");
+    made.file = std::make_shared<tool_templates::PreparedFiles>(std::nullopt, files::path_text(made.path));
 
     std::string bytes;
-    auto firm_letter = firm_templates::export_firm_letter_by_key(c, data_dir, m.id, kLetterKey, "pdf", in.profile_id);
-    if (firm_letter.ok() && fs::is_regular_file(firm_letter.value().pdf_path, ec)) {
-        TB_TRY(bytes, read_file(firm_letter.value().pdf_path));
-    } else {
-        LetterFacts f;
-        f.firm_name = settings.firm.firm_name;
-        f.firm_address_line1 = settings.firm.address_line1;
-        f.client_name = m.client_name;
-        f.matter_name = matter_name(m);
-        f.property_address = m.case_profile.property_address;
-        f.purpose_label = *label;
-        f.amount_cents = amount;
-        f.description = description;
-        f.bank_name = bank->bank_name;
-        f.sort_code = bank->sort_code;
-        f.account_number = bank->account_number;
-        f.iban = bank->iban;
-        f.payment_reference = reference;
-        TB_TRY(bytes, payment_letter_pdf(f));
+    {
+        TB_TRY(auto reader, read_db(state));
+        auto firm = firm_templates::prepare_firm_letter_by_key(reader.conn(), state.data_dir(), plan.matter.id,
+                                                               kLetterKey, "pdf", in.profile_id);
+        if (firm.ok()) {
+            if (fs::is_regular_file(firm.value().result.pdf_path, ec)) {
+                TB_TRY(bytes, read_file(firm.value().result.pdf_path));
+            }
+            made.firm = std::move(firm).value();
+        }
     }
-    TB_TRY_VOID(write_file(letter, bytes));
-    req.pdf_path = letter.string();
+    if (bytes.empty()) {
+        TB_TRY(bytes, payment_letter_pdf(plan.letter));
+    }
+    TB_TRY_VOID(write_file(made.path, bytes));
+    made.file->copies().prepare(state.data_dir(), plan.matter.id, made.path);
+    return made;
+}
 
+Result<PaymentRequestCreated> store_request(db::Connection& c, const fs::path& data_dir,
+                                            const PaymentRequestCreateInput& in, const RequestPlan& plan,
+                                            const MadeLetter& made) {
+    TB_TRY(RequestPlan now, plan_request(c, data_dir, in));
+    if (!(now.letter == plan.letter)) return tool_templates::changed_while_made();
+    if (made.firm) {
+        auto filed = firm_templates::file_firm_export(c, data_dir, *made.firm);
+        if (!filed.ok()) return filed.error();
+    }
+    const matter::Matter& m = plan.matter;
+    const LetterFacts& f = plan.letter;
+    PaymentRequest req;
+    req.id = made.request_id;
+    req.matter_id = m.id;
+    req.purpose = in.purpose;
+    req.amount_cents = f.amount_cents;
+    req.description = f.description;
+    req.payment_reference = f.payment_reference;
+    req.status = "pending";
+    req.created_at = now_text();
+    req.pdf_path = made.path.string();
+
+    const repo::UsePreparedCopies use(made.file->copies());
     std::optional<repo::MatterFile> filed;
     auto rest = [&]() -> Result<void> {
         ExpectedReceipt receipt;
         receipt.matter_id = m.id;
-        receipt.amount_cents = amount;
-        receipt.description = "Payment requested \xE2\x80\x94 " + *label;
-        receipt.reference = reference;
+        receipt.amount_cents = f.amount_cents;
+        receipt.description = "Payment requested \xE2\x80\x94 " + plan.purpose_label;
+        receipt.reference = f.payment_reference;
         receipt.payer = "Client";
         receipt.source_tool = "payment-request";
         receipt.source_ref = req.id;
@@ -267,7 +322,7 @@ Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const fs
         repo::ArchiveMatterFileFromExportInput file;
         file.matter_id = m.id;
         file.source_path = *req.pdf_path;
-        file.file_name = letter.filename().string();
+        file.file_name = made.path.filename().string();
         file.category = "correspondence";
         file.source_tool = "payment-request";
         file.source_export_id = "payment_request:" + req.id;
@@ -278,11 +333,23 @@ Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const fs
         return {};
     }();
     if (!rest.ok()) {
-        fs::remove(letter, ec);
         if (filed) repo::discard_stored_copy(data_dir, *filed);
         return rest.error();
     }
+    // Kept once the rows that name it have committed; undone, it goes.
+    c.after_commit([file = made.file] { file->keep(); });
     return PaymentRequestCreated{req, *req.pdf_path};
+}
+
+}  // namespace
+
+Result<PaymentRequestCreated> create_payment_request(AppState& state, const PaymentRequestCreateInput& in) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return plan_request(c, state.data_dir(), in); },
+        [&](const RequestPlan& plan) { return make_letter(state, in, plan); },
+        [&](db::Connection& c, const RequestPlan& plan, const MadeLetter& made) {
+            return store_request(c, state.data_dir(), in, plan, made);
+        });
 }
 
 }  // namespace tb::client_services

@@ -4,8 +4,8 @@
 // amount. A request is a letter (the firm's own "payment_instruction"
 // template, else the built-in layout), the receipt the ledger now expects,
 // the request row and the letter filed among the matter's documents, written
-// together or not at all. Nothing is charged or collected. Callers hold the
-// database writer and own the transaction.
+// together or not at all. Nothing is charged or collected. The readers below
+// run on the caller's connection.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@
 #include "db/sqlite.hpp"
 #include "records/client_services/client_services.hpp"
 #include "records/matter/matter.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::client_services {
 
@@ -32,9 +33,17 @@ Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matt
 Result<PaymentBalanceSummary> payment_balance_summary(db::Connection& c, const std::string& matter_id);
 Result<std::vector<PaymentRequest>> list_payment_requests(db::Connection& c, const std::string& matter_id);
 
-// The letter and its file are removed again when a later step fails.
-Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const std::filesystem::path& data_dir,
-                                                     const PaymentRequestCreateInput& in);
+// Made in the three steps of an export (services/export_steps.hpp), so that
+// no save waits while the letter is made: what is asked for is settled in a
+// short write; the letter (the firm's own, filled and converted by the
+// office suite, or the built-in one) is made, written and copied ahead for
+// the matter's documents with the writer free; a second short write opens
+// the expected receipt, stores the request and files the letter. When what
+// the letter says no longer reads the same there (another request took the
+// search fees due, the matter, the firm's letter or the bank details
+// changed), nothing is stored, the letter is removed and it is made again.
+// A later step that fails removes the letter too.
+Result<PaymentRequestCreated> create_payment_request(AppState& state, const PaymentRequestCreateInput& in);
 
 // The built-in letter's paragraphs, as printed (for the document and its tests).
 struct LetterFacts {
@@ -48,6 +57,7 @@ struct LetterFacts {
     std::string description;
     std::string bank_name, sort_code, account_number, iban;
     std::string payment_reference;
+    bool operator==(const LetterFacts&) const = default;
 };
 Result<std::string> payment_letter_pdf(const LetterFacts& f);
 

@@ -45,24 +45,41 @@ bool is_changed_while_made(const AppError& error) {
     return error.kind() == AppError::Kind::Validation && error.detail() == kChangedWhileMade;
 }
 
+namespace {
+
+// A stamp is read as two columns: the matter's row, then what the document
+// is made from besides (a template's version, or nothing) followed by the
+// firm's settings and branding.
+constexpr const char* kMatterPart =
+    "SELECT (SELECT sync_version || ' ' || updated_at FROM matters WHERE id = ?1 AND deleted_at IS NULL), ";
+constexpr const char* kFirmPart =
+    " || ' ' || COALESCE((SELECT group_concat(updated_at, ' ') FROM settings), '') || ' ' || "
+    "COALESCE((SELECT group_concat(updated_at, ' ') FROM branding), '')";
+
+using Stamp = std::pair<std::optional<std::string>, std::optional<std::string>>;
+
+Stamp read_stamp(const db::Row& r) { return Stamp{r.opt_text(0), r.opt_text(1)}; }
+
+}  // namespace
+
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
                                     const std::string& templates_table, const std::string& template_id) {
     // The table's name is the tool's own prefix, never a caller's text.
     for (char ch : templates_table)
         if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
             return AppError::validation("Invalid table name: " + templates_table);
-    using Stamp = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    TB_TRY(Stamp stamp,
-           c.query_one<Stamp>(
-               "SELECT (SELECT sync_version || ' ' || updated_at FROM matters WHERE id = ?1 AND deleted_at IS NULL), "
-               "(SELECT version_number || ' ' || updated_at FROM " + templates_table +
-                   " WHERE id = ?2 AND deleted_at IS NULL) || ' ' || "
-                   "COALESCE((SELECT group_concat(updated_at, ' ') FROM settings), '') || ' ' || "
-                   "COALESCE((SELECT group_concat(updated_at, ' ') FROM branding), '')",
-               [](const db::Row& r) { return Stamp{r.opt_text(0), r.opt_text(1)}; }, matter_id, template_id));
+    TB_TRY(Stamp stamp, c.query_one<Stamp>(std::string(kMatterPart) + "(SELECT version_number || ' ' || updated_at FROM " +
+                                               templates_table + " WHERE id = ?2 AND deleted_at IS NULL)" + kFirmPart,
+                                           read_stamp, matter_id, template_id));
     if (!stamp.first) return AppError::not_found("Matter not found: " + matter_id);
     if (!stamp.second) return AppError::not_found("Template " + template_id);
     return *stamp.first + "\n" + *stamp.second;
+}
+
+Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(Stamp stamp, c.query_one<Stamp>(std::string(kMatterPart) + "''" + kFirmPart, read_stamp, matter_id));
+    if (!stamp.first) return AppError::not_found("Matter not found: " + matter_id);
+    return *stamp.first + "\n" + stamp.second.value_or("");
 }
 
 }  // namespace tb::tool_templates

@@ -29,6 +29,7 @@
 #include "services/app_state.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/made_from.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::tool_templates {
@@ -56,11 +57,6 @@ private:
     bool kept_ = false;
 };
 
-// "The matter or its template changed while the document was being made;
-// nothing was stored. Generate it again."
-AppError changed_while_made();
-// Whether `error` is that one.
-bool is_changed_while_made(const AppError& error);
 
 // A document's file name stem claimed in its folder (see
 // docgen::claim_document_stem) with the Word file and the PDF it names, which
@@ -71,15 +67,6 @@ struct ClaimedStem {
 };
 Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_view prefix, std::string_view title,
                                std::string_view yyyymmdd);
-
-// What a document from a template is made from, as a stamp that every
-// change to it moves: the matter's row (a change to the matter, or to a
-// tool's data of it, touches it), the firm's settings and branding, and the
-// template's version and edit time. Read in one statement, so that checking
-// it costs the writer next to nothing. NotFound when the matter or the
-// template is not live.
-Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
-                                    const std::string& templates_table, const std::string& template_id);
 
 template <class Generated>
 struct PreparedGeneration {

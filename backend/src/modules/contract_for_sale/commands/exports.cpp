@@ -1,6 +1,7 @@
 // Exporting a matter's contract documents and listing what was exported.
-// The lock is held to load and to record, never while a document is built
-// or written.
+// The export runs in the shared three steps (services/export_steps.hpp): the
+// writer is held to load and to record, never while a document is built or
+// written.
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
@@ -39,7 +41,7 @@ std::string letter_date_today() {
     return std::string(buf, n);
 }
 
-// What the export reads under the lock.
+// What the export reads in its first short write.
 struct ExportInputs {
     ContractMatter contract;
     settings::AppSettings settings;
@@ -48,20 +50,19 @@ struct ExportInputs {
     fs::path export_folder;
 };
 
-Result<ExportInputs> read_inputs(AppState& state, const ExportRequest& r) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportInputs> {
-        ExportInputs in;
-        TB_TRY(in.contract, load_contract_data(c, r.matter_id, state.sync_events()));
-        TB_TRY(in.settings, repo::read_settings(c));
-        TB_TRY(in.branding, repo::read_branding(c));
-        TB_TRY(in.template_path, contract_template_path(c));
-        if (export_path_needs_folder(r.output_path)) {
-            TB_TRY(auto folder, exports::service_exports_folder(in.settings, state.data_dir()));
-            in.export_folder = folder;
-        }
-        return in;
-    });
+// The contract record may be set up on this first look, so this takes the
+// writer rather than a reader.
+Result<ExportInputs> read_inputs(db::Connection& c, AppState& state, const ExportRequest& r) {
+    ExportInputs in;
+    TB_TRY(in.contract, load_contract_data(c, r.matter_id, state.sync_events()));
+    TB_TRY(in.settings, repo::read_settings(c));
+    TB_TRY(in.branding, repo::read_branding(c));
+    TB_TRY(in.template_path, contract_template_path(c));
+    if (export_path_needs_folder(r.output_path)) {
+        TB_TRY(auto folder, exports::service_exports_folder(in.settings, state.data_dir()));
+        in.export_folder = folder;
+    }
+    return in;
 }
 
 Result<std::string> read_file(const fs::path& path) {
@@ -88,8 +89,8 @@ Result<std::string> build_document(const std::string& type, const MatterPayload&
     return AppError::validation("Unknown export type: " + type);
 }
 
-Result<std::string> cfs_export_document(AppState& state, ExportRequest request) {
-    TB_TRY(ExportInputs in, read_inputs(state, request));
+// Checked, built and written with the writer free: the file's path.
+Result<std::string> write_export(AppState& state, const ExportRequest& request, const ExportInputs& in) {
     const MatterPayload& data = in.contract.data;
     if (is_contract_export(request.export_type)) {
         const auto errors = validation_error_messages(validate_contract(data));
@@ -108,22 +109,31 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
     TB_TRY(std::string bytes, build_document(request.export_type, data, lh, in.template_path));
     // Never over an existing file: a clash takes the next free numbered name.
     TB_TRY(fs::path written, files::write_new_file(fs::path(wanted), bytes));
-    const std::string path = files::path_text(written);
+    return files::path_text(written);
+}
 
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY_VOID(insert_cfs_export(c, request.matter_id, request.export_type, path));
-        // Filing into the matter's documents is a convenience: the export
-        // stands whether or not it is filed.
-        (void)db::in_contained_savepoint(c, "contract-for-sale", [&](db::Connection& conn) -> Result<void> {
-            TB_TRY(auto m, repo::read_matter(conn, request.matter_id));
-            const std::string file_name = files::path_text(fs::path(path).filename());
-            return files::file_tool_export(conn, state.data_dir(), request.matter_id, std::string(kToolId),
-                                           request.export_type, path, file_name, m.profile_id);
-        });
-        return {};
-    }));
+// The export's log row, then its filing among the matter's documents.
+Result<std::string> record_export(db::Connection& c, AppState& state, const ExportRequest& request,
+                                  const std::string& path) {
+    TB_TRY_VOID(insert_cfs_export(c, request.matter_id, request.export_type, path));
+    // Filing into the matter's documents is a convenience: the export
+    // stands whether or not it is filed.
+    (void)db::in_contained_savepoint(c, "contract-for-sale", [&](db::Connection& conn) -> Result<void> {
+        TB_TRY(auto m, repo::read_matter(conn, request.matter_id));
+        const std::string file_name = files::path_text(fs::path(path).filename());
+        return files::file_tool_export(conn, state.data_dir(), request.matter_id, std::string(kToolId),
+                                       request.export_type, path, file_name, m.profile_id);
+    });
     return path;
+}
+
+Result<std::string> cfs_export_document(AppState& state, ExportRequest request) {
+    return export_in_steps(
+        state, [&](db::Connection& c) { return read_inputs(c, state, request); },
+        [&](const ExportInputs& in) { return write_export(state, request, in); },
+        [&](db::Connection& c, const ExportInputs&, const std::string& path) {
+            return record_export(c, state, request, path);
+        });
 }
 
 Result<std::vector<ContractExportEntry>> cfs_list_exports(AppState& state, std::string matter_id) {

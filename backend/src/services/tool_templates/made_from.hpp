@@ -1,0 +1,31 @@
+#pragma once
+// What a document or an export is made from, read once while it is made and
+// again in the short write that stores it: when the two readings differ,
+// nothing is stored and it is made again (or the change is answered).
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+
+namespace tb::tool_templates {
+
+// "The matter or its template changed while the document was being made;
+// nothing was stored. Generate it again."
+AppError changed_while_made();
+// Whether `error` is that one.
+bool is_changed_while_made(const AppError& error);
+
+// What a document from a template is made from, as a stamp that every
+// change to it moves: the matter's row (a change to the matter, or to a
+// tool's data of it, touches it), the firm's settings and branding, and the
+// template's version and edit time. Read in one statement, so that checking
+// it costs the writer next to nothing. NotFound when the matter or the
+// template is not live.
+Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
+                                    const std::string& templates_table, const std::string& template_id);
+
+// The same for a document made without a template: the matter's row, the
+// firm's settings and branding. NotFound when the matter is not live.
+Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::tool_templates
