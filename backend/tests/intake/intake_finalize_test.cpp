@@ -1,5 +1,9 @@
 // Finalising an intake into a matter, through the dispatcher.
+#include <future>
+
 #include "intake/intake_fixture.hpp"
+#include "modules/matter_intake/commands/finalize.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -105,6 +109,40 @@ TEST_F(Finalize, OpensTheMatterWithEverythingTheIntakeGathered) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0]["display_name"], "Aoife Brennan");
     EXPECT_EQ(hits[0]["last_matter_id"], id);
+}
+
+// Once the intake's matter has committed, the writer is free: held there,
+// before the hub's facts go into the tools, a save of another matter is
+// answered, and the same intake finalised again answers the same matter. A
+// change made to the matter meanwhile is what the tools are then given.
+TEST_F(Finalize, TheHubsFactsReachTheToolsWithTheWriterFree) {
+    const std::string other = ok("create_matter", {{"input", {{"title", "Other matter"},
+                                                              {"profile_id", "profile-master"},
+                                                              {"matter_type", "litigation_general"}}}})["id"];
+    const json d = ok("intake_save_draft", {{"detail", complete_intake()}});
+    const std::string draft_id = d["draft_id"];
+    tbtest::HeldPoint held(tb::intake::kFinalizedHold);
+    auto pending = std::async(std::launch::async,
+                              [&] { return call("intake_finalize", {{"detail", d}, {"duplicateAcknowledged", false}}); });
+    ASSERT_TRUE(held.wait_reached());
+    EXPECT_TRUE(held.reached_on_long_slice());
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", other}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+              "Saved meanwhile");
+    const std::string id = text("SELECT finalized_matter_id FROM intake_drafts WHERE id = '" + draft_id + "'");
+    EXPECT_EQ(finalize(d)["matter_id"], id);
+    json profile = ok("get_matter", {{"id", id}})["case_profile"];
+    profile["purchaser_name"] = "Aoife N\xC3\xAD Bhriain";
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", profile}}}});
+    held.release();
+    const tb::Answer answer = pending.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    EXPECT_EQ(json::parse(answer.json)["matter_id"], id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE title = 'Purchase of 12 Quay Street'"), 1);
+    const json cs = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(cs["parties"]["purchaser"], "Aoife N\xC3\xAD Bhriain");
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"))["meta"]["execution_date"],
+              "2026-03-01");
 }
 
 TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {

@@ -9,6 +9,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
+#include "services/write_pieces.hpp"
 
 namespace tb::autofill {
 
@@ -73,6 +74,17 @@ Result<HubAutofillResult> apply_hub_autofill_all(db::Connection& c, const std::s
         result.fields_touched += touched;
     }
     return result;
+}
+
+Result<void> apply_hub_autofill_in_pieces(AppState& state, const std::string& matter_id) {
+    std::vector<HubAutofillRow> filling;
+    for (auto& row : hub_autofill_rows())
+        if (row.fill) filling.push_back(std::move(row));
+    return write_each_piece(state, filling.size(), [&](db::Connection& c, std::size_t i) -> Result<std::size_t> {
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        if (takes_part(m, filling[i].tool_id)) TB_TRY_VOID(run_row(c, filling[i], m, state.sync_events()));
+        return i + 1;
+    });
 }
 
 Result<HubAutofillResult> apply_hub_autofill(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {

@@ -26,6 +26,13 @@ TB_JSON_RECORD(HubAutofillResult)
 // tool ends the pass with its error and leaves the earlier tools saved.
 Result<HubAutofillResult> apply_hub_autofill_all(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
+// The same pass over a matter whose own rows have committed (one just opened
+// from its intake), called without the writer held: each tool's row in a
+// short write transaction of its own, reading the matter as it stands then,
+// so a save sent meanwhile waits for one tool at most. A failing tool ends
+// the pass with its error and leaves the earlier tools saved.
+Result<void> apply_hub_autofill_in_pieces(AppState& state, const std::string& matter_id);
+
 // The registered hub contributions first (the matter's intake carried into
 // the hub), then the pass above, so the tools already see what they brought.
 Result<HubAutofillResult> apply_hub_autofill(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);

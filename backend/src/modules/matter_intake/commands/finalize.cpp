@@ -1,10 +1,15 @@
 // Turning a completed intake into a matter: the matter with its case
 // profile, key dates and summary note, the intake kept with it, the first
 // client remembered, the first documents of the attached tools pre-filled and
-// the "intake_completed" activity, all in one transaction; the hub's facts
-// are then pushed into the tools. A failure anywhere
+// the "intake_completed" activity, all in one transaction. A failure anywhere
 // leaves nothing behind; finalising an intake that already became a matter
-// answers that matter instead of opening a second one.
+// answers that matter instead of opening a second one. Once the matter
+// stands, with the writer free, the hub's facts are pushed into the tools and
+// the engagement notice is made and filed.
+#include "modules/matter_intake/commands/finalize.hpp"
+
+#include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "base/text_trim.hpp"
 
 #include "json/dispatch_bridge.hpp"
@@ -139,11 +144,6 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
                 c, detail, created.id, tool_ids, [&](std::string_view tool_id, const std::string& payload) {
                     return record_tool_document_change(c, created.id, tool_id, payload, state.sync_events());
                 });
-            // The hub's shared facts reach the tools the intake does not fill
-            // (the contract, the parties of the closing statement); a failure
-            // here leaves the new matter as it is.
-            TB_TRY_VOID(best_effort(
-                c, [&] { return autofill::apply_hub_autofill_all(c, created.id, state.sync_events()); }));
 
             TB_TRY_VOID(repo::record_matter_activity(c, created.id, detail.profile_id, "intake_completed",
                                                      "Matter intake completed.",
@@ -154,9 +154,18 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
             return IntakeFinalizeResult{final_matter.id, final_matter.reference, std::move(manifest)};
         });
     }();
-    // The engagement notice once the matter stands, made without the writer
-    // and filed in a short transaction of its own; it never undoes the matter.
-    if (finalized.ok() && made) (void)engagement::file_engagement_notice(state, *made, detail.profile_id);
+    if (finalized.ok() && made) {
+        // Neither step undoes the matter. The hub's shared facts reach the
+        // tools the intake does not fill (the contract, the parties of the
+        // closing statement), one tool to a short write; a failure is noted
+        // and leaves the tools before it filled. The engagement notice is
+        // made without the writer and filed in a short write of its own.
+        const LongWork long_work;
+        hold_points::reach(kFinalizedHold);
+        if (auto pushed = autofill::apply_hub_autofill_in_pieces(state, made->id); !pushed.ok())
+            db::report_contained_error("matter_intake", pushed.error());
+        (void)engagement::file_engagement_notice(state, *made, detail.profile_id);
+    }
     return finalized;
 }
 
