@@ -4,6 +4,7 @@
 // and what it stores afterwards is made from the workspace as it then reads.
 // A store the workspace no longer allows leaves no copy behind.
 #include <algorithm>
+#include <functional>
 #include <future>
 
 #include "court_bundle/cb_fixture.hpp"
@@ -178,6 +179,41 @@ TEST_F(CbWriterFree, ACheckMadeBeforeAnEditIsMadeAgainOnTheEdit) {
     const json saved = stored();
     EXPECT_EQ(pleadings(saved)[0]["title"], "Amended Notice");
     EXPECT_EQ(saved["compliance"], report);
+}
+
+// Opening, saving and changing the workspace lay out its index (drawing the
+// index document until its page count settles) with the writer free.
+TEST_F(CbWriterFree, TheWorkspaceIsLaidOutWithTheWriterFree) {
+    ok("bundle_import_files", import_args({write_pdf("Defence.pdf", 2)}, false));
+    json d = detail();
+    d = ok("bundle_save_detail", {{"detail", d}});
+    const std::string first = d["active_bundle_id"];
+    struct Case {
+        const char* command;
+        json args;
+        std::function<void(const json&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"bundle_get_detail", {{"matterId", matter_id_}},
+         [&](const json& a) { EXPECT_EQ(a["index_rows"].size(), 2u); }},
+        {"bundle_save_detail", {{"detail", d}},
+         [&](const json& a) { EXPECT_EQ(stored()["index_rows"], a["index_rows"]); }},
+        {"bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Reply bundle"}, {"templateId", "core_bundle"}},
+         [&](const json& a) { EXPECT_EQ(stored()["bundles"].size(), 2u) << a.dump(); }},
+        {"bundle_set_active", {{"matterId", matter_id_}, {"bundleId", first}},
+         [&](const json&) { EXPECT_EQ(stored()["active_bundle_id"], first); }},
+        {"bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "motion_interlocutory"}},
+         [&](const json&) { EXPECT_EQ(stored()["bundles"][0]["template_id"], "motion_interlocutory"); }},
+        {"bundle_compute_index", {{"matterId", matter_id_}, {"save", true}},
+         [&](const json& a) { EXPECT_EQ(a["total_pages"], 3) << a.dump(); }},
+        {"bundle_compute_index", {{"matterId", matter_id_}, {"save", false}},
+         [&](const json& a) { EXPECT_EQ(a["index_rows"].size(), 2u) << a.dump(); }},
+    };
+    for (const auto& c : cases) {
+        const tb::Answer a = call_saving_while_held(tb::court_bundle::kBundleMadeHold, c.command, c.args, matter_id_);
+        ASSERT_TRUE(a.ok) << c.command << ": " << a.error_text();
+        c.check(json::parse(a.json));
+    }
 }
 
 }  // namespace

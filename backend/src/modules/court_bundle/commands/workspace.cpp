@@ -57,10 +57,16 @@ Result<std::string> opened_stamp(db::Connection& c, const std::string& matter_id
 // workspace the hub fills is stored, in a short write of its own.
 Result<BundleWorkspaceDetail> bundle_get_detail(AppState& state, std::string matter_id) {
     const LongWork long_work;
+    std::optional<Opened> opened;
     {
         TB_TRY(auto reader, read_db(state));
-        TB_TRY(Opened o, open_workspace(reader.conn(), matter_id));
-        if (o.filled == 0) return shown(o);
+        TB_TRY(auto read_now, open_workspace(reader.conn(), matter_id));
+        opened.emplace(std::move(read_now));
+    }
+    if (opened->filled == 0) {
+        BundleWorkspaceDetail d = shown(*opened);
+        hold_points::reach(kBundleMadeHold);
+        return d;
     }
     TB_TRY(WorkspaceReading filled,
            made_outside_writer(
@@ -193,9 +199,14 @@ Result<BundleIndexResult> bundle_compute_index(AppState& state, std::string matt
                       }));
     } else {
         const LongWork long_work;
-        TB_TRY(auto reader, read_db(state));
-        TB_TRY(WorkspaceReading r, read_workspace(reader.conn(), matter_id));
-        TB_TRY(d, laid_out(r));
+        std::optional<WorkspaceReading> r;
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(auto read_now, read_workspace(reader.conn(), matter_id));
+            r.emplace(std::move(read_now));
+        }
+        TB_TRY(d, laid_out(*r));
+        hold_points::reach(kBundleMadeHold);
     }
     const BundleInstance* b = active_bundle(d);
     return BundleIndexResult{d.index_rows, b ? b->total_pages : std::nullopt};
