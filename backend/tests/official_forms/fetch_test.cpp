@@ -294,7 +294,8 @@ TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
 
 // The download and the flushed write of the form's file happen with the
 // writer free: held once the file is fetched, a save is answered; let go,
-// the fetch is recorded as ever.
+// the fetch is recorded as ever. A check for a new edition fetches the same
+// way.
 TEST_F(OfficialFormsFetch, AFetchIsMadeWithTheWriterFree) {
     const tb::Answer fetched =
         call_saving_while_held(tb::official_forms::kFormFetchedHold, "of_fetch_form", {{"id", "of-lr17-001"}}, "m1");
@@ -302,6 +303,16 @@ TEST_F(OfficialFormsFetch, AFetchIsMadeWithTheWriterFree) {
     EXPECT_EQ(json::parse(fetched.json)["file_path"], cached().string());
     EXPECT_EQ(read_bytes(cached()), publisher.body);
     EXPECT_EQ(row("cache_etag"), "\"lr17-v1\"");
+    EXPECT_EQ(files_beside_cache(), 1u);
+
+    publisher.etag = "\"lr17-v2\"";
+    publisher.body = acroform_pdf({"Text_FirstApplicant_Name", "Text_7_Date"});
+    const tb::Answer refreshed =
+        call_saving_while_held(tb::official_forms::kFormFetchedHold, "of_refresh_form", {{"id", "of-lr17-001"}}, "m1");
+    ASSERT_TRUE(refreshed.ok) << refreshed.error_text();
+    EXPECT_EQ(json::parse(refreshed.json)["form"]["file_path"], cached().string());
+    EXPECT_EQ(read_bytes(cached()), publisher.body);
+    EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
     EXPECT_EQ(files_beside_cache(), 1u);
 }
 

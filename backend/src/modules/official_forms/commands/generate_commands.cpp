@@ -100,11 +100,7 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
 // (twice at the most); its files then replace the earlier export's only once
 // it is stored.
 Result<OfExportResult> of_export_document(AppState& state, OfExportDocumentInput input) {
-    {
-        // The form's own errors come first, as they always have.
-        TB_TRY(auto r, read_db(state));
-        TB_TRY_VOID(load_official_form(r.conn(), input.form_id));
-    }
+    // The form's own errors ("Form <id> not found") come first, as they always have.
     TB_TRY_VOID(ensure_form_file(state, input.form_id));
     return tool_templates::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_export(reader, state, input); },
