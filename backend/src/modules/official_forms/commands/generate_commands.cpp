@@ -96,9 +96,12 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
     return export_result(g, p.made.path);
 }
 
-// An export made from a matter or form that changed meanwhile is made again
-// (twice at the most); its files then replace the earlier export's only once
-// it is stored.
+// The export is a generation: the form filled from the matter's merge fields
+// and filed as a generated document, with no record to set up first, so it
+// is made on a reader and stored in one short write (generate_outside_writer).
+// One made from a matter or form that changed meanwhile is made again (twice
+// at the most); its files replace the earlier export's only once it is
+// stored, so one that is not stored leaves them as they were.
 Result<OfExportResult> of_export_document(AppState& state, OfExportDocumentInput input) {
     // The form's own errors ("Form <id> not found") come first, as they always have.
     TB_TRY_VOID(ensure_form_file(state, input.form_id));
