@@ -353,3 +353,33 @@ TEST_F(OfficialFormsFetch, AFetchIsStoredOnlyWhileTheFormIsAsItWasFound) {
         EXPECT_EQ(files_beside_cache(), 1u);
     }
 }
+
+// A form's file that the cache lacks is rendered or downloaded with the
+// writer free when a preview needs it, and when a new matter's engagement
+// notice is made from it for the first time.
+TEST_F(OfficialFormsFetch, AFormsFirstFileIsMadeWithTheWriterFreeForAPreviewAndANotice) {
+    publisher.content_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    publisher.body = docx_of({"Solicitor {{solicitor_name}} for {{client_name}}"});
+    const tb::Answer preview = call_saving_while_held(
+        tb::official_forms::kFormFetchedHold, "of_generate_preview",
+        {{"input", {{"form_id", "of-lr3-001"}, {"matter_id", "m1"}}}}, "m1");
+    ASSERT_TRUE(preview.ok) << preview.error_text();
+    EXPECT_NE(json::parse(preview.json)["preview_text"].get<std::string>().find("Solicitor Aoife N\xC3\xAD Bhriain for " +
+                                                                                 kIrishName),
+              std::string::npos)
+        << preview.json;
+    EXPECT_EQ(publisher.downloads(), 1);
+
+    state_->set_session(tb::Session{"profile-master", true});
+    ASSERT_EQ(count("SELECT COUNT(*) FROM official_forms WHERE short_code = 'ENGAGEMENT' AND file_path IS NOT NULL"), 0);
+    const tb::Answer created = call_saving_while_held(
+        tb::official_forms::kFormFetchedHold, "create_matter",
+        {{"input", {{"title", "Sale of 9 Strand Rd"}, {"profile_id", "profile-master"},
+                    {"matter_type", "residential_sale"}}}},
+        "m1");
+    ASSERT_TRUE(created.ok) << created.error_text();
+    const std::string id = json::parse(created.json)["id"];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf'"),
+              1);
+}
