@@ -316,9 +316,10 @@ TEST_F(OfficialFormsFetch, AFetchIsMadeWithTheWriterFree) {
     EXPECT_EQ(files_beside_cache(), 1u);
 }
 
-// A fetch is stored only while the form's row is as the fetch found it: a
-// row changed meanwhile has the form fetched again from the row as it now
-// reads; a form gone meanwhile stores nothing, and the older cached copy
+// A fetch is stored only while the form's row is as the fetch found it: when
+// another fetch stored the new edition meanwhile, the form is fetched again
+// from the row as it now reads (asked with the new validators, answered
+// 304); a form gone meanwhile stores nothing, and the older cached copy
 // stays as it was, with nothing left beside it.
 TEST_F(OfficialFormsFetch, AFetchIsStoredOnlyWhileTheFormIsAsItWasFound) {
     ok("of_fetch_form", {{"id", "of-lr17-001"}});
@@ -333,7 +334,7 @@ TEST_F(OfficialFormsFetch, AFetchIsStoredOnlyWhileTheFormIsAsItWasFound) {
         auto pending = std::async(std::launch::async, [&] { return call("of_fetch_form", {{"id", "of-lr17-001"}}); });
         ASSERT_TRUE(held.wait_reached());
         if (gone) exec("UPDATE official_forms SET deleted_at = '2025-02-01T00:00:00+00:00' WHERE id = 'of-lr17-001'");
-        else ok("of_save_placeholder_map", {{"id", "of-lr17-001"}, {"map", json::object()}});
+        else ok("of_fetch_form", {{"id", "of-lr17-001"}});
         held.release();
         const tb::Answer answer = pending.get();
         EXPECT_EQ(held.log(), "reached\nreleased\n");
@@ -344,9 +345,10 @@ TEST_F(OfficialFormsFetch, AFetchIsStoredOnlyWhileTheFormIsAsItWasFound) {
             EXPECT_EQ(row("cache_etag"), older_etag);
         } else {
             ASSERT_TRUE(answer.ok) << answer.error_text();
-            // Asked again with the validators the row still held.
-            ASSERT_EQ(publisher.asked().size(), asked + 2);
-            EXPECT_EQ(publisher.asked().back().if_none_match, older_etag);
+            ASSERT_EQ(publisher.asked().size(), asked + 3);
+            EXPECT_EQ(publisher.asked()[asked].if_none_match, older_etag);
+            EXPECT_EQ(publisher.asked().back().if_none_match, "\"lr17-v2\"");
+            EXPECT_EQ(publisher.downloads(), 3);  // the first fetch's, then the two of the new edition
             EXPECT_EQ(read_bytes(cached()), publisher.body);
             EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
         }
