@@ -126,6 +126,16 @@ TEST_F(CbWriterFree, AnImportTheWorkspaceNoLongerTakesLeavesNoCopy) {
     EXPECT_EQ(read_bytes(defence), bytes);
 }
 
+// The documents were filed but the workspace could not be stored: the
+// filings are taken back and their copies removed.
+TEST_F(CbWriterFree, AnImportWhoseWorkspaceIsNotStoredTakesItsFilingsBack) {
+    break_inserts("cb_matter_data");
+    const std::string error = fail("bundle_import_files", import_args({write_pdf("Defence.pdf", 1), write_pdf("Reply.pdf", 1)}, true));
+    EXPECT_NE(error.find("refused by test"), std::string::npos) << error;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(matter_folder(), std::vector<std::string>{});
+}
+
 TEST_F(CbWriterFree, TheMattersDocumentsAreCountedWithTheWriterFreeAndOneGoneMeanwhileIsRefused) {
     const std::string path = write_pdf("Grounding_Affidavit.pdf", 4);
     const std::string id = ok("upload_matter_file", {{"input", {{"matter_id", matter_id_}, {"source_path", path}}}})["id"];
