@@ -204,7 +204,7 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
     const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
     TB_TRY(WrittenFiles written, write_letter_files(folder, stem, docx, [&]() -> Result<std::string> {
-               TB_TRY(auto pdf, docgen::pdf_of_word(folder, stem + ".docx", docx,
+               TB_TRY(auto pdf, docgen::pdf_of_word(stem + ".docx", docx,
                                                     [&] { return text_pdf(t.title, doc_text, head); }));
                return std::move(pdf.pdf);
            }));
