@@ -8,7 +8,9 @@
 // json/dispatch_bridge.hpp and lib/dispatch.hpp) with
 // DocumentCommands<kXyzDocuments>::register_in(reg) and
 // TemplateCommands<kXyzDocuments>::register_in(reg). Reads run on the read
-// pool; every write runs in one transaction.
+// pool; every write runs in one transaction, and what makes documents (a
+// generation, a batch, an export, the bundle) makes them with the writer
+// free and takes it only for short writes around that.
 #include <optional>
 #include <string>
 #include <utility>

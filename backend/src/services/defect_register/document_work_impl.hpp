@@ -264,8 +264,9 @@ auto DocumentWork<P>::make_export(const std::filesystem::path& data_dir, const E
         TB_TRY(ReportFile report, P.report(s.settings, s.detail, s.matter, s.export_type));
         TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
         path = folder / report.name;
-        // A report replaces the last one of its name, which stays if this
-        // one is not recorded; a first one goes with its row.
+        // A report takes the place of the last one of its name, whose row
+        // still names the file if this one is not recorded; a first one
+        // goes unless its row is stored.
         std::error_code ignore;
         if (!std::filesystem::exists(path, ignore))
             made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(path), std::nullopt);

@@ -5,7 +5,6 @@
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/defect_register/documents.hpp"
-#include "services/docgen/export_zip.hpp"
 
 namespace tb::defect_register {
 
