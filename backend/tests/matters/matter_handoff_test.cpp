@@ -13,6 +13,8 @@
 #include "base/file_names.hpp"
 #include "matters/matters_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/matter_export.hpp"
+#include "services/matter_handoff_import.hpp"
 #include "services/session.hpp"
 #include "records/settings/exports_folder.hpp"
 
@@ -414,6 +416,79 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
          sync.string());
     const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
     EXPECT_TRUE(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()));
+}
+
+// Both exports are made with the writer free: while one holds with its
+// package read and its archive not yet written, a save of the very matter is
+// answered; the package still shows the matter as it was read, one moment's
+// state.
+TEST_F(MatterHandoff, ThePackagesAreMadeWithTheWriterFreeAndShowOneMoment) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const fs::path chosen = dir_.path() / "chosen" / "case.zip";
+    const std::vector<std::pair<std::string, json>> exports = {
+        {"export_matter_handoff", {{"id", id}}},
+        {"export_matter", {{"id", id}, {"outputPath", chosen.string()}}},
+    };
+    for (const auto& [name, args] : exports) {
+        const json before = ok("get_matter", {{"id", id}});
+        const tb::Answer made = call_saving_while_held(tb::exchange::kPackageReadHold, name, args, id);
+        ASSERT_TRUE(made.ok) << name << ": " << made.error_text();
+        auto e = entries_of(json::parse(made.json).get<std::string>());
+        EXPECT_EQ(json::parse(e["matter.json"])["matter"], before) << name;
+        EXPECT_EQ(e["documents/Survey.pdf"], "%PDF-1.4 survey") << name;
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Saved while " + name + " was held");
+    }
+}
+
+// An import writes its documents' files with the writer free and stores its
+// rows in one short write afterwards.
+TEST_F(MatterHandoff, AnImportWritesItsFilesWithTheWriterFree) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const fs::path package = dir_.path() / "carried.zip";
+    fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
+    TempDir other;
+    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+    sign_in_master();
+    const std::string here = create_simple("Kilbride lease")["id"];
+    const tb::Answer imported = call_saving_while_held(tb::exchange::kHandoffFilesWrittenHold, "import_matter_handoff",
+                                                       {{"zipPath", package.string()}, {"content", nullptr}}, here);
+    ASSERT_TRUE(imported.ok) << imported.error_text();
+    EXPECT_EQ(json::parse(imported.json)["action"], "created");
+    json files = ok("list_matter_files", {{"matterId", id}});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(tb::files::read_file_whole(files[0]["file_path"].get<std::string>()).value(), "%PDF-1.4 survey");
+}
+
+// What was asked before the files were written is asked again when the rows
+// are stored: a matter here that moved on meanwhile (saved past the
+// package's version) is not undone, and the files written for it go.
+TEST_F(MatterHandoff, AMatterThatMovedOnWhileTheFilesWereWrittenIsNotUndone) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const fs::path package = dir_.path() / "carried.zip";
+    fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
+    TempDir other;
+    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+    sign_in_master();
+    const json args = {{"zipPath", package.string()}, {"content", nullptr}};
+    ok("import_matter_handoff", args);
+    const fs::path folder = other.path() / "matters" / id / "files";
+    const std::string rows_before = text("SELECT group_concat(file_name || file_path || sync_version) FROM matter_files");
+    const std::int64_t version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+
+    const tb::Answer again = call_saving_while_held(tb::exchange::kHandoffFilesWrittenHold, "import_matter_handoff", args, id);
+    ASSERT_FALSE(again.ok);
+    EXPECT_EQ(again.error_text(), "Validation error: This package holds version " + std::to_string(version) +
+                                      " of the matter, older than version " + std::to_string(version + 1) +
+                                      " here; nothing was changed.");
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Saved while import_matter_handoff was held");
+    EXPECT_EQ(text("SELECT group_concat(file_name || file_path || sync_version) FROM matter_files"), rows_before);
+    std::vector<std::string> left;
+    for (auto& f : fs::directory_iterator(folder)) left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Survey.pdf"}) << "no working file is left behind";
+    EXPECT_EQ(tb::files::read_file_whole(folder / "Survey.pdf").value(), "%PDF-1.4 survey");
 }
 
 }  // namespace
