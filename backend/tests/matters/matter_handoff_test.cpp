@@ -92,6 +92,15 @@ protected:
         return {{"zipPath", fs::path(path).filename().string()},
                 {"content", {{"file_name", "h.zip"}, {"content_base64", tb::files::base64_encode(tb::files::read_file_whole(path).value())}}}};
     }
+    // The seeded matter's hand-off package, kept beside this installation as
+    // `package`, and the master signed in to a fresh one at `other`.
+    void carry_to(TempDir& other, std::string& id, fs::path& package) {
+        id = seeded_matter()["id"];
+        package = dir_.path() / "carried.zip";
+        fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
+        ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+        sign_in_master();
+    }
     // What a refused import must leave alone.
     std::string footprint() {
         std::string s = text("SELECT group_concat(id || title || sync_version) FROM matters") +
@@ -444,13 +453,10 @@ TEST_F(MatterHandoff, ThePackagesAreMadeWithTheWriterFreeAndShowOneMoment) {
 // An import writes its documents' files with the writer free and stores its
 // rows in one short write afterwards.
 TEST_F(MatterHandoff, AnImportWritesItsFilesWithTheWriterFree) {
-    json m = seeded_matter();
-    const std::string id = m["id"];
-    const fs::path package = dir_.path() / "carried.zip";
-    fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
     TempDir other;
-    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
-    sign_in_master();
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
     const std::string here = create_simple("Kilbride lease")["id"];
     const tb::Answer imported = call_saving_while_held(tb::exchange::kHandoffFilesWrittenHold, "import_matter_handoff",
                                                        {{"zipPath", package.string()}, {"content", nullptr}}, here);
@@ -465,13 +471,10 @@ TEST_F(MatterHandoff, AnImportWritesItsFilesWithTheWriterFree) {
 // are stored: a matter here that moved on meanwhile (saved past the
 // package's version) is not undone, and the files written for it go.
 TEST_F(MatterHandoff, AMatterThatMovedOnWhileTheFilesWereWrittenIsNotUndone) {
-    json m = seeded_matter();
-    const std::string id = m["id"];
-    const fs::path package = dir_.path() / "carried.zip";
-    fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
     TempDir other;
-    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
-    sign_in_master();
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
     const json args = {{"zipPath", package.string()}, {"content", nullptr}};
     ok("import_matter_handoff", args);
     const fs::path folder = other.path() / "matters" / id / "files";

@@ -472,14 +472,16 @@ Result<void> append_save_log(const fs::path& root, std::string_view timestamp, s
 
 Result<std::int64_t> mirror_all_records(AppState& state) {
     const LongWork long_work;
+    std::optional<settings::DataSafetySettings> safety;
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(auto settings, repo::read_settings(reader.conn()));
-        if (!settings.data_safety.enabled) return AppError::validation(kMirrorOff);
-        // Copies of earlier saves still waiting go first: they must not land over these.
-        drain_vault_writes();
-        TB_TRY_VOID(ensure_vault(settings.data_safety));
+        safety.emplace(std::move(settings.data_safety));
     }
+    if (!safety->enabled) return AppError::validation(kMirrorOff);
+    // Copies of earlier saves still waiting go first: they must not land over these.
+    drain_vault_writes();
+    TB_TRY_VOID(ensure_vault(*safety));
     // The records are read and their copies settled in one short write, so
     // that they queue among the saves' copies in the order of the commits: a
     // save that commits while these are written has its copy written after
