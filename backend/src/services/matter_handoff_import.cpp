@@ -309,37 +309,21 @@ Result<bool> refuse_older_package(db::Connection& c, const matter::Matter& m) {
     return !local || m.sync_version > *local;
 }
 
-// What a reader found here before the files were written, for the write to
-// rely on while the matter has not moved on since (every change to a
-// matter's work touches the matter, so its stamp shows any).
-struct FoundHere {
-    std::optional<std::string> stamp;           // repo::matter_stamp as read
-    std::vector<std::string> emptied_with_work;  // the emptied tools that keep work for it here
-};
-
-// Reads what the write will need: the tables of the tools the package
-// brings work for or empties (into `layout`), and which emptied tools keep
-// work for the matter here.
-Result<FoundHere> look_here(db::Connection& c, const Package& pkg, published::WorkLayout& layout) {
-    FoundHere found;
-    TB_TRY(found.stamp, repo::matter_stamp(c, pkg.matter.id));
+// Reads the tables of the tools the package brings work for or empties
+// into `layout`, so that the write that stores the rows need not.
+Result<void> learn_layout(db::Connection& c, const Package& pkg, published::WorkLayout& layout) {
     for (const auto& t : pkg.tools)
         if (published::publishes_matter_work(t.tool_id))
             TB_TRY_VOID(published::read_matter_work(c, t.tool_id, pkg.matter.id, layout));
-    for (const auto& tool_id : pkg.emptied_tools) {
-        TB_TRY(auto held, published::read_matter_work(c, tool_id, pkg.matter.id, layout));
-        if (held) found.emptied_with_work.push_back(tool_id);
-    }
-    return found;
+    for (const auto& tool_id : pkg.emptied_tools)
+        TB_TRY_VOID(published::read_matter_work(c, tool_id, pkg.matter.id, layout));
+    return {};
 }
 
 // The package's rows, in the caller's transaction, with `owner` as the
 // matter's profile; last, the staged files take their names.
-// `emptied`: the tools the package empties that may keep work for the
-// matter here.
 Result<void> store_package(db::Connection& c, const Package& pkg, const fs::path& folder, const std::string& owner,
-                           bool existed, bool newer, const std::vector<std::string>& emptied,
-                           published::WorkLayout& layout, matter::HandoffImportResult& result, SyncEventSink& quiet,
+                           bool existed, bool newer, published::WorkLayout& layout, matter::HandoffImportResult& result, SyncEventSink& quiet,
                            StagedFiles& staged) {
     const matter::Matter& m = pkg.matter;
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
@@ -374,7 +358,7 @@ Result<void> store_package(db::Connection& c, const Package& pkg, const fs::path
     // made sent nothing: its rows here go too, as a deleted row of a
     // tool that sent its work does.
     if (newer)
-        for (const auto& tool_id : emptied) {
+        for (const auto& tool_id : pkg.emptied_tools) {
             TB_TRY(auto held, published::read_matter_work(c, tool_id, m.id, layout));
             if (!held) continue;  // nothing here either
             const auto nothing = published::WorkToRestore::nothing(tool_id, m.id);
@@ -409,13 +393,11 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // stand now: a refused package is answered before any file is written.
     // The tools' tables are looked up here too, so that the write need not.
     published::WorkLayout layout;
-    std::optional<FoundHere> found;
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY_VOID(owner_for_import(reader.conn(), state, m));
         TB_TRY_VOID(refuse_older_package(reader.conn(), m));
-        TB_TRY(auto here, look_here(reader.conn(), pkg, layout));
-        found.emplace(std::move(here));
+        TB_TRY_VOID(learn_layout(reader.conn(), pkg, layout));
     }
 
     const fs::path folder = repo::matter_files_dir(state.data_dir(), m.id);
@@ -459,9 +441,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
             TB_TRY(std::string owner, owner_for_import(c, state, m));
             TB_TRY(const bool newer, refuse_older_package(c, m));
             result.action = existed ? "updated" : "created";
-            TB_TRY(auto stamp, repo::matter_stamp(c, m.id));
-            const auto& emptied = stamp == found->stamp ? found->emptied_with_work : pkg.emptied_tools;
-            return store_package(c, pkg, folder, owner, existed, newer, emptied, layout, result, quiet, staged);
+            return store_package(c, pkg, folder, owner, existed, newer, layout, result, quiet, staged);
         });
     }();
     if (!written.ok()) {

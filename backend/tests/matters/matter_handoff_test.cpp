@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -17,6 +18,7 @@
 #include "services/matter_handoff_import.hpp"
 #include "services/session.hpp"
 #include "records/settings/exports_folder.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -100,6 +102,20 @@ protected:
         fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
         ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
         sign_in_master();
+    }
+    // A probate matter with the inheritance tax tool; answers its id.
+    std::string estate_matter() {
+        return ok("create_matter", {{"input", {{"title", "Estate of Nóra Ní Dhubhghaill"}, {"profile_id", "profile-master"},
+                                               {"matter_type", "probate_administration"},
+                                               {"tool_ids", {"inheritance-tax"}}}}})["id"];
+    }
+    // A gift in the register, recorded from `matter_id`.
+    void add_gift(const std::string& gift_id, const std::string& matter_id) {
+        ok("it_add_gift", {{"entry",
+                            {{"id", gift_id}, {"profile_id", "profile-master"}, {"donor_name", "Nóra Ní Dhubhghaill"},
+                             {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
+                             {"small_gift_exemption_applied", false}, {"source_matter_id", matter_id},
+                             {"created_at", "x"}, {"updated_at", "x"}}}});
     }
     // What a refused import must leave alone.
     std::string footprint() {
@@ -265,15 +281,8 @@ TEST_F(MatterHandoff, TwoCurrentDocumentsOfOneNameBothTravel) {
 // list, leaves it.
 TEST_F(MatterHandoff, ANewerPackageClearsAToolWhoseLastRowWentWhereItWasMade) {
     sign_in_master();
-    json m = ok("create_matter", {{"input", {{"title", "Estate of Nóra Ní Dhubhghaill"}, {"profile_id", "profile-master"},
-                                             {"matter_type", "probate_administration"},
-                                             {"tool_ids", {"inheritance-tax"}}}}});
-    const std::string id = m["id"];
-    ok("it_add_gift", {{"entry",
-                        {{"id", "gift-only"}, {"profile_id", "profile-master"}, {"donor_name", "Nóra Ní Dhubhghaill"},
-                         {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
-                         {"small_gift_exemption_applied", false}, {"source_matter_id", id},
-                         {"created_at", "x"}, {"updated_at", "x"}}}});
+    const std::string id = estate_matter();
+    add_gift("gift-only", id);
     const auto with_gift = entries_of(ok("export_matter_handoff", {{"id", id}}));
     ASSERT_TRUE(with_gift.count("tool-data/inheritance-tax.json"));
     ok("it_delete_gift", {{"giftId", "gift-only"}});
@@ -492,6 +501,29 @@ TEST_F(MatterHandoff, AMatterThatMovedOnWhileTheFilesWereWrittenIsNotUndone) {
     for (auto& f : fs::directory_iterator(folder)) left.push_back(f.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"Survey.pdf"}) << "no working file is left behind";
     EXPECT_EQ(tb::files::read_file_whole(folder / "Survey.pdf").value(), "%PDF-1.4 survey");
+}
+
+// What the package clears is asked with the writer held, not taken from what
+// was here before its files were written: a gift recorded here meanwhile is
+// cleared by a newer package whose tool keeps nothing, as one recorded
+// before the import began.
+TEST_F(MatterHandoff, AToolsWorkRecordedWhileTheFilesWereWrittenIsClearedByANewerPackage) {
+    sign_in_master();
+    const std::string id = estate_matter();
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Valuations in"}}}});
+    const std::string package = ok("export_matter_handoff", {{"id", id}});
+    ASSERT_FALSE(entries_of(package).count("tool-data/inheritance-tax.json"));
+    exec("UPDATE matters SET sync_version = 1 WHERE id = ?1", id);  // the package is the newer
+
+    tbtest::HeldPoint written(tb::exchange::kHandoffFilesWrittenHold);
+    auto imported = std::async(std::launch::async,
+                               [&] { return call("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}); });
+    ASSERT_TRUE(written.wait_reached());
+    add_gift("gift-late", id);
+    written.release();
+    const tb::Answer answer = imported.get();
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register WHERE source_matter_id = '" + id + "'"), 0);
 }
 
 }  // namespace
