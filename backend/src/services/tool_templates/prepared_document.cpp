@@ -46,16 +46,20 @@ bool is_changed_while_made(const AppError& error) {
 }
 
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
-                                    const std::string& templates_table, const std::string& template_id) {
-    // The table's name is the tool's own prefix, never a caller's text.
-    for (char ch : templates_table)
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
-            return AppError::validation("Invalid table name: " + templates_table);
+                                    const std::string& templates_table, const std::string& template_id,
+                                    const std::string& version_column) {
+    // The names are the tool's own, never a caller's text.
+    for (const std::string* name : {&templates_table, &version_column})
+        for (char ch : *name)
+            if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
+                return AppError::validation(std::string(name == &templates_table ? "Invalid table name: "
+                                                                                  : "Invalid column name: ") +
+                                            *name);
     using Stamp = std::pair<std::optional<std::string>, std::optional<std::string>>;
     TB_TRY(Stamp stamp,
            c.query_one<Stamp>(
                "SELECT (SELECT sync_version || ' ' || updated_at FROM matters WHERE id = ?1 AND deleted_at IS NULL), "
-               "(SELECT version_number || ' ' || updated_at FROM " + templates_table +
+               "(SELECT " + version_column + " || ' ' || updated_at FROM " + templates_table +
                    " WHERE id = ?2 AND deleted_at IS NULL) || ' ' || "
                    "COALESCE((SELECT group_concat(updated_at, ' ') FROM settings), '') || ' ' || "
                    "COALESCE((SELECT group_concat(updated_at, ' ') FROM branding), '')",

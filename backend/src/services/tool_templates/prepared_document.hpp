@@ -77,9 +77,11 @@ Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_
 // tool's data of it, touches it), the firm's settings and branding, and the
 // template's version and edit time. Read in one statement, so that checking
 // it costs the writer next to nothing. NotFound when the matter or the
-// template is not live.
+// template is not live. A template table that counts its edits in another
+// column (the official forms' `sync_version`) names it.
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
-                                    const std::string& templates_table, const std::string& template_id);
+                                    const std::string& templates_table, const std::string& template_id,
+                                    const std::string& version_column = "version_number");
 
 template <class Generated>
 struct PreparedGeneration {
