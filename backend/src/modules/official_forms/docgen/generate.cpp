@@ -148,7 +148,7 @@ Result<MadeOfficialForm> make_official_form(db::Connection& c, const fs::path& d
         }
         // The plain text PDF stands in when the office suite cannot convert;
         // when even that cannot be written the PDF is left empty.
-        TB_TRY(auto made, docgen::pdf_of_word(folder, g.docx_file_name, word, [&]() -> Result<std::string> {
+        TB_TRY(auto made, docgen::pdf_of_word(g.docx_file_name, word, [&]() -> Result<std::string> {
             auto t = docgen::extract_docx_text(word);
             auto written = docgen::write_text_pdf(form.display_name, t.ok() ? t.value() : rendered.text,
                                                   firm_templates::output_letterhead(ds.settings, place.settings));
