@@ -29,19 +29,20 @@ PreparedWrites::~PreparedWrites() {
         if (!w.taken) fs::remove(w.working, ec);
 }
 
-void PreparedWrites::prepare(const fs::path& folder, std::string bytes) {
+fs::path PreparedWrites::prepare(const fs::path& folder, std::string bytes) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return;
+    if (ec) return {};
     Written w;
     w.folder = folder;
     w.working = folder / working_name();
     if (write_flushed_file(w.working, bytes, O_EXCL, 0666) != 0) {
         fs::remove(w.working, ec);
-        return;
+        return {};
     }
     w.bytes = std::move(bytes);
     written_.push_back(std::move(w));
+    return written_.back().working;
 }
 
 UsePreparedWrites::UsePreparedWrites(PreparedWrites& writes) : previous_(t_prepared) { t_prepared = &writes; }

@@ -25,8 +25,11 @@ public:
 
     // Writes and flushes `bytes` under a working name of the program's own in
     // `folder` (made when missing). One that fails is passed over: the write
-    // then makes its file itself.
-    void prepare(const std::filesystem::path& folder, std::string bytes);
+    // then makes its file itself. Answers the working file (empty for one
+    // that failed), which keeps its size and modification time when the
+    // write gives it its name: a copy of it made ahead stays a copy of the
+    // named file.
+    std::filesystem::path prepare(const std::filesystem::path& folder, std::string bytes);
 
     struct Written {
         std::filesystem::path folder, working;

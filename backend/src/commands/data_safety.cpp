@@ -1,8 +1,9 @@
 // Commands of data safety, backups and the health check: the vault's status,
 // making sure it exists, mirroring every record now, backups into the vault
 // or the default backups folder, and the start-up health check. The backups
-// are made with the writer free (see data_safety::backup_now); the others
-// hold the database lock for their whole run.
+// and the copies of "mirror now" are made with the writer free (see
+// data_safety::backup_now and mirror_all_records); the others hold the
+// database lock for their whole run.
 #include <filesystem>
 
 #include "base/file_names.hpp"
@@ -34,11 +35,7 @@ Result<std::string> data_safety_ensure_vault(AppState& state) {
     return files::path_text(root);
 }
 
-Result<std::int64_t> data_safety_mirror_now(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto settings, repo::read_settings(db.conn()));
-    return data_safety::mirror_all_records(db.conn(), settings);
-}
+Result<std::int64_t> data_safety_mirror_now(AppState& state) { return data_safety::mirror_all_records(state); }
 
 Result<BackupResult> data_safety_backup_now(AppState& state) { return data_safety::backup_now(state); }
 

@@ -3,6 +3,7 @@
 // hand-off import. Each checks the signed-in profile as the other matter
 // commands do: the master may act on any matter, anyone else on their own.
 #include <filesystem>
+#include <optional>
 
 #include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -13,6 +14,7 @@
 #include "services/matter_export.hpp"
 #include "services/matter_handoff_import.hpp"
 #include "services/output_files.hpp"
+#include "services/read_db.hpp"
 #include "services/session.hpp"
 
 namespace tb {
@@ -25,13 +27,24 @@ Result<matter::Matter> readable_matter(db::Connection& c, const AppState& state,
     return m;
 }
 
-// Both exports hold the writer while they write, so the package is one
-// moment's state of the matter.
+// Both exports read what goes in on a reader, in one read transaction, so
+// the package is one moment's state of the matter; the archive is written
+// once the reader is let go, and no save waits for it. Neither stores
+// anything.
 Result<std::string> export_matter_handoff(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(matter::Matter m, readable_matter(db.conn(), state, id));
-    TB_TRY(auto settings, repo::read_settings(db.conn()));
-    TB_TRY(auto path, exchange::export_handoff_to_sync_folder(db.conn(), state, m, settings));
+    std::optional<matter::Matter> m;
+    std::optional<settings::AppSettings> settings;
+    std::optional<exchange::MatterPackage> package;
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(auto readable, readable_matter(db.conn(), state, id));
+        m.emplace(std::move(readable));
+        TB_TRY(auto read_settings, repo::read_settings(db.conn()));
+        settings.emplace(std::move(read_settings));
+        TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), *m, true));
+        package.emplace(std::move(read_package));
+    }
+    TB_TRY(auto path, exchange::export_handoff_to_sync_folder(state, *m, *settings, *package));
     return files::path_text(path);
 }
 
@@ -40,9 +53,14 @@ Result<std::string> export_matter(AppState& state, std::string id, std::string o
     // A relative path would land wherever the program happens to run.
     if (!std::filesystem::path(output_path).is_absolute())
         return AppError::validation("Choose a full path for the export file: " + output_path);
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(matter::Matter m, readable_matter(db.conn(), state, id));
-    TB_TRY(auto path, exchange::write_matter_package(db.conn(), m, output_path, false));
+    std::optional<exchange::MatterPackage> package;
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(matter::Matter m, readable_matter(db.conn(), state, id));
+        TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), m, false));
+        package.emplace(std::move(read_package));
+    }
+    TB_TRY(auto path, exchange::write_matter_package(*package, output_path));
     return files::path_text(path);
 }
 

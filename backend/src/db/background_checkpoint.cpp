@@ -2,11 +2,13 @@
 
 #include "db/writer_trace.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,6 +24,8 @@ constexpr int kCheckpointPages = 1000;
 constexpr int kOverduePages = 8 * kCheckpointPages;
 // How long the writer must have made no commit for the checkpoint to start.
 constexpr auto kQuiet = 50ms;
+
+std::atomic<std::uint64_t> g_checkpoints_run{0};
 
 struct Checkpointer {
     std::string file;
@@ -48,6 +52,7 @@ struct Checkpointer {
 
     void run() {
         std::unique_lock lk(m);
+        std::optional<std::chrono::steady_clock::time_point> last;
         while (true) {
             cv.wait(lk, [&] { return wanted || stopping; });
             if (stopping) return;
@@ -58,10 +63,17 @@ struct Checkpointer {
                 cv.wait_for(lk, kQuiet, [&] { return stopping; });
                 if (commits == seen) break;
             }
+            // A long log is checkpointed without a pause in the commits, but
+            // still no sooner than a quiet spell after the last checkpoint:
+            // while a reader keeps an older snapshot none can copy it all, and
+            // one at every commit would flush the disk twice for each save.
+            if (last) cv.wait_until(lk, *last + kQuiet, [&] { return stopping; });
             if (stopping) return;
             wanted = false;
             lk.unlock();
             const Copied copied = checkpoint();
+            last = std::chrono::steady_clock::now();
+            g_checkpoints_run.fetch_add(1, std::memory_order_relaxed);
             if (copied == Copied::whole) restart_log();
             lk.lock();
             // Another connection's checkpoint was under way: this one is
@@ -170,6 +182,8 @@ void stop_checkpointer(void* self) { delete static_cast<Checkpointer*>(self); }
 void marker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
 }  // namespace
+
+std::uint64_t background_checkpoints_run() { return g_checkpoints_run.load(std::memory_order_relaxed); }
 
 bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock) {
     sqlite3* db = writer.raw();

@@ -6,7 +6,8 @@
 // that commit, often a small save, waits for a thousand pages to be copied
 // and the database file flushed to disk. Here that commit only asks; a
 // thread of its own, on a connection of its own, runs a passive checkpoint
-// once the writer has been quiet for a moment (or the log has grown long).
+// once the writer has been quiet for a moment (or the log has grown long;
+// even then, no sooner than a moment after the last one).
 // A passive checkpoint neither waits for the writer nor holds it up: it
 // copies what no reader still needs and leaves the rest for the next one.
 // Durability is as before: a commit is in the log, and the log is flushed
@@ -18,6 +19,8 @@
 // Given the writer's lock, the thread starts the log again itself, right
 // after such a checkpoint, when nobody holds the writer or waits for it;
 // the commits after it then only append.
+#include <cstdint>
+
 #include "base/fair_mutex.hpp"
 #include "db/sqlite.hpp"
 
@@ -30,5 +33,8 @@ namespace tb::db {
 // that is not a file. `writer_lock`, when given, is the lock every user of
 // `writer` takes first; it must outlive the connection.
 bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock = nullptr);
+
+// How many checkpoints the background threads of this process have run.
+std::uint64_t background_checkpoints_run();
 
 }  // namespace tb::db

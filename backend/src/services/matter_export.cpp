@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "json/pretty.hpp"
@@ -47,7 +49,7 @@ Result<void> make_folder(const fs::path& folder) {
     return {};
 }
 
-bool is_regular_file(const std::string& path) {
+bool is_plain_file(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
@@ -66,10 +68,7 @@ Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::pat
 
 }  // namespace
 
-Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m, const fs::path& output,
-                                      bool as_handoff) {
-    if (output.has_parent_path()) TB_TRY_VOID(make_folder(output.parent_path()));
-
+Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matter& m, bool as_handoff) {
     TB_TRY(auto tools, repo::list_tool_data(c, m.id));
     TB_TRY(auto works, published::read_all_matter_work(c, m.id));
     TB_TRY(auto branding, repo::read_branding(c));
@@ -79,7 +78,8 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
     branding = repo::letterhead_placeholders(std::move(branding), settings);
 
     const std::string exported_at = db::now_rfc3339();
-    std::vector<docgen::ZipDiskEntry> entries;
+    MatterPackage package;
+    auto& entries = package.records;
     if (as_handoff) {
         matter::HandoffManifest manifest;
         manifest.exported_at = exported_at;
@@ -112,18 +112,27 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
         entries.push_back(std::move(e));
     }
     entries.push_back(json_entry("branding.json", branding));
+    for (auto& d : documents) package.documents.push_back({std::move(d.file_name), fs::path(d.file_path)});
+    return package;
+}
+
+Result<fs::path> write_matter_package(const MatterPackage& package, const fs::path& output) {
+    const LongWork long_work;
+    hold_points::reach(kPackageReadHold);
+    if (output.has_parent_path()) TB_TRY_VOID(make_folder(output.parent_path()));
+    std::vector<docgen::ZipDiskEntry> entries = package.records;
     // A document whose copy has gone from disk is left out; the manifest
     // still counts it, so the gap shows.
     // Two current documents may share a name (a tool filed two exports of one
     // name): each goes in, the later under a numbered name ("letter (2).pdf").
     std::set<std::string> taken_names;
-    for (const auto& d : documents) {
-        if (!is_regular_file(d.file_path)) continue;
+    for (const auto& d : package.documents) {
+        if (!is_plain_file(d.file)) continue;
         std::string name = d.file_name;
         for (int n = 2; !taken_names.insert(name).second; ++n) name = files::numbered_file_name(d.file_name, n);
         docgen::ZipDiskEntry e;
         e.name = "documents/" + name;
-        e.file = d.file_path;
+        e.file = d.file;
         entries.push_back(std::move(e));
     }
     docgen::ZipWriteOptions options;
@@ -146,17 +155,17 @@ std::string handoff_file_name(const matter::Matter& m) {
     return "handoff-" + reference + "-" + stamp + ".zip";
 }
 
-Result<fs::path> export_handoff_to_sync_folder(db::Connection& c, const AppState& state, const matter::Matter& m,
-                                               const settings::AppSettings& settings) {
+Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matter::Matter& m,
+                                               const settings::AppSettings& settings, const MatterPackage& package) {
     // The export folder every tool writes to, not one of the data folder's own.
     TB_TRY(std::string root, exports::service_exports_folder(settings, state.data_dir()));
     const fs::path folder = root;
     TB_TRY_VOID(make_folder(folder));
-    TB_TRY(fs::path package, write_matter_package(c, m, folder / handoff_file_name(m), true));
+    TB_TRY(fs::path written, write_matter_package(package, folder / handoff_file_name(m)));
     if (settings.cloud_sync_enabled)
         if (auto sync = files::configured_sync_folder(settings.sync))
-            (void)copy_into_handoff_folder(*sync, package);  // the export stands without the copy
-    return package;
+            (void)copy_into_handoff_folder(*sync, written);  // the export stands without the copy
+    return written;
 }
 
 }  // namespace tb::exchange

@@ -5,37 +5,60 @@
 // matter_handoff_import) puts a manifest and the firm's details in front;
 // the case export holds only the common entries.
 //
-// Callers hold the writer for the whole export, so the matter cannot change
-// while it is written.
+// An export is made in two steps: what goes in is read in one snapshot (a
+// reader's read transaction, so the package is one moment's state of the
+// matter), then the archive is written with no connection held, so no save
+// waits while the documents are copied into it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/matter/matter.hpp"
 #include "records/settings/settings.hpp"
 #include "services/app_state.hpp"
+#include "services/docgen/zip_io.hpp"
 
 namespace tb::exchange {
 
-// Writes the package of `m` (as read by read_matter) at `output`, creating
-// its folder, and answers the path written. The archive is built under a
-// working name beside `output` and takes its name only once complete, so a
-// failed export never leaves a half-written package; an existing file is
-// never replaced: a clash takes the next free name ("name (2).zip").
-// Two current documents with one file name fail with an Archive error.
-Result<std::filesystem::path> write_matter_package(db::Connection& c, const matter::Matter& m,
-                                                   const std::filesystem::path& output, bool as_handoff);
+// What a package is made of, as read: the records' entries in order, then
+// the matter's current documents (their files are read from disk as the
+// archive is written).
+struct MatterPackage {
+    struct Document {
+        std::string file_name;
+        std::filesystem::path file;
+    };
+    std::vector<docgen::ZipDiskEntry> records;
+    std::vector<Document> documents;
+};
+
+// Where a package has been read and its archive is about to be written
+// (tests hold it there).
+inline constexpr const char* kPackageReadHold = "exchange.package_read";
+
+// Reads the package of `m` (as read by read_matter on `c`). A hand-off
+// package puts a manifest and the firm's details in front.
+Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matter& m, bool as_handoff);
+
+// Writes `package` at `output`, creating its folder, and answers the path
+// written. A document whose copy has gone from disk is left out. The
+// archive is built under a working name beside `output` and takes its name
+// only once complete, so a failed export never leaves a half-written
+// package; an existing file is never replaced: a clash takes the next free
+// name ("name (2).zip").
+Result<std::filesystem::path> write_matter_package(const MatterPackage& package, const std::filesystem::path& output);
 
 // "handoff-<reference>-<UTC %Y%m%d%H%M%S>.zip": slashes and backslashes of
 // the reference become "-", a matter without one uses "matter".
 std::string handoff_file_name(const matter::Matter& m);
 
-// Writes the hand-off package into "exports" under the data folder and, with
-// folder sync on, copies it into the sync folder's "qbr-handoffs" (a failed
-// copy never fails the export). Answers the path in "exports".
-Result<std::filesystem::path> export_handoff_to_sync_folder(db::Connection& c, const AppState& state,
-                                                            const matter::Matter& m,
-                                                            const settings::AppSettings& settings);
+// Writes the hand-off package `package` of `m` into the export folder and,
+// with folder sync on, copies it into the sync folder's "qbr-handoffs" (a
+// failed copy never fails the export). Answers the path in the export folder.
+Result<std::filesystem::path> export_handoff_to_sync_folder(const AppState& state, const matter::Matter& m,
+                                                            const settings::AppSettings& settings,
+                                                            const MatterPackage& package);
 
 }  // namespace tb::exchange

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
@@ -19,6 +21,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/published/matter_work.hpp"
+#include "services/read_db.hpp"
 #include "services/session.hpp"
 
 namespace tb::exchange {
@@ -306,6 +309,73 @@ Result<bool> refuse_older_package(db::Connection& c, const matter::Matter& m) {
     return !local || m.sync_version > *local;
 }
 
+// Reads the tables of the tools the package brings work for or empties
+// into `layout`, so that the write that stores the rows need not.
+Result<void> learn_layout(db::Connection& c, const Package& pkg, published::WorkLayout& layout) {
+    for (const auto& t : pkg.tools)
+        if (published::publishes_matter_work(t.tool_id))
+            TB_TRY_VOID(published::read_matter_work(c, t.tool_id, pkg.matter.id, layout));
+    for (const auto& tool_id : pkg.emptied_tools)
+        TB_TRY_VOID(published::read_matter_work(c, tool_id, pkg.matter.id, layout));
+    return {};
+}
+
+// The package's rows, in the caller's transaction, with `owner` as the
+// matter's profile; last, the staged files take their names.
+Result<void> store_package(db::Connection& c, const Package& pkg, const fs::path& folder, const std::string& owner,
+                           bool existed, bool newer, published::WorkLayout& layout, matter::HandoffImportResult& result, SyncEventSink& quiet,
+                           StagedFiles& staged) {
+    const matter::Matter& m = pkg.matter;
+    TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
+    // The documents first: the tools' rows that point at one find it here.
+    for (const auto& d : pkg.documents) {
+        const std::string dest = files::path_text(folder / d.file_name);
+        TB_TRY_VOID(upsert_handoff_document(c, m.id, d.file_name, dest, static_cast<std::int64_t>(d.bytes.size()),
+                                            mime_type_for_path(d.file_name), quiet));
+        ++result.documents_imported;
+    }
+    // Each tool takes back its own work, switched on here or not; a
+    // package from before tools travelled whole carries only summaries.
+    published::PlacedDocuments placed;
+    for (const auto& d : pkg.documents) placed.paths[d.file_name] = files::path_text(folder / d.file_name);
+    TB_TRY(auto documents_here, repo::list_matter_file_rows(c, m.id));
+    for (const auto& f : documents_here) placed.ids.emplace(f.file_name, f.id);
+    for (const auto& t : pkg.tools) {
+        if (published::publishes_matter_work(t.tool_id) && published::is_matter_work_document(t.data_json)) {
+            TB_TRY_VOID(published::restore_matter_work(c, t.tool_id, m.id, t.data_json, placed, &layout, newer));
+            TB_TRY_VOID(record_tool_document_change(c, m.id, t.tool_id, t.data_json, quiet));
+        } else {
+            TB_TRY(auto stored,
+                   repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, t.tool_id, t.data_json}));
+            TB_TRY_VOID(record_change(c,
+                                      ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
+                                                   json::to_text(stored)},
+                                      quiet));
+        }
+        ++result.tools_imported;
+    }
+    // A tool whose last row for the matter went where the package was
+    // made sent nothing: its rows here go too, as a deleted row of a
+    // tool that sent its work does.
+    if (newer)
+        for (const auto& tool_id : pkg.emptied_tools) {
+            TB_TRY(auto held, published::read_matter_work(c, tool_id, m.id, layout));
+            if (!held) continue;  // nothing here either
+            const auto nothing = published::WorkToRestore::nothing(tool_id, m.id);
+            TB_TRY_VOID(published::restore_matter_works(c, std::span(&nothing, 1), layout));
+            TB_TRY(auto now_held, published::read_matter_work(c, tool_id, m.id, layout));
+            TB_TRY_VOID(record_tool_document_change(
+                c, m.id, tool_id, now_held.value_or(published::empty_matter_work(tool_id, m.id)), quiet));
+        }
+    // As read back (owner's name, client link); a package that carries
+    // an archived matter has no live row to read, so its own values go.
+    auto stored = repo::read_matter(c, m.id);
+    const std::string payload = stored.ok() ? json::to_text_sorted(stored.value()) : json::to_text_sorted(m);
+    TB_TRY_VOID(record_change(c, ChangeRecord{"matter", m.id, existed ? "update" : "create", payload}, quiet));
+    // Last, so that nothing after it can fail but the commit itself.
+    return staged.place_all();
+}
+
 }  // namespace
 
 std::optional<std::string> mime_type_for_path(const std::string& file_name) {
@@ -315,14 +385,20 @@ std::optional<std::string> mime_type_for_path(const std::string& file_name) {
 
 Result<matter::HandoffImportResult> import_handoff_package(AppState& state, const std::string& path,
                                                            const std::optional<repo::UploadedFileContent>& content) {
+    const LongWork long_work;
     TB_TRY(Package pkg, read_package(path, content));
     const matter::Matter& m = pkg.matter;
 
-    TB_TRY(auto db, state.lock_db());
-    db::Connection& conn = db.conn();
-    const bool existed = repo::read_matter(conn, m.id).ok();
-    TB_TRY(std::string owner, owner_for_import(conn, state, m));
-    TB_TRY(const bool newer, refuse_older_package(conn, m));
+    // Who may import it, and whether it would undo newer work here, as things
+    // stand now: a refused package is answered before any file is written.
+    // The tools' tables are looked up here too, so that the write need not.
+    published::WorkLayout layout;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY_VOID(owner_for_import(reader.conn(), state, m));
+        TB_TRY_VOID(refuse_older_package(reader.conn(), m));
+        TB_TRY_VOID(learn_layout(reader.conn(), pkg, layout));
+    }
 
     const fs::path folder = repo::matter_files_dir(state.data_dir(), m.id);
     if (!files::path_is_inside(state.data_dir() / "matters", folder))
@@ -339,6 +415,8 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         fs::remove(matter_folder, ignore);
     };
 
+    // The documents' files are written with the writer free; they take their
+    // own names only as the rows' transaction ends.
     StagedFiles staged(folder);
     for (const auto& d : pkg.documents) {
         auto r = staged.stage(d.file_name, d.bytes);
@@ -348,63 +426,24 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
             return std::move(r).error();
         }
     }
+    hold_points::reach(kHandoffFilesWrittenHold);
 
     matter::HandoffImportResult result;
     result.matter_id = m.id;
     result.matter_title = m.title;
-    result.action = existed ? "updated" : "created";
     SyncEventSink& quiet = no_page_events();
-    auto written = db::in_transaction(conn, [&](db::Connection& c) -> Result<void> {
-        TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
-        // The documents first: the tools' rows that point at one find it here.
-        for (const auto& d : pkg.documents) {
-            const std::string dest = files::path_text(folder / d.file_name);
-            TB_TRY_VOID(upsert_handoff_document(c, m.id, d.file_name, dest, static_cast<std::int64_t>(d.bytes.size()),
-                                                mime_type_for_path(d.file_name), quiet));
-            ++result.documents_imported;
-        }
-        // Each tool takes back its own work, switched on here or not; a
-        // package from before tools travelled whole carries only summaries.
-        published::PlacedDocuments placed;
-        for (const auto& d : pkg.documents) placed.paths[d.file_name] = files::path_text(folder / d.file_name);
-        TB_TRY(auto documents_here, repo::list_matter_file_rows(c, m.id));
-        for (const auto& f : documents_here) placed.ids.emplace(f.file_name, f.id);
-        for (const auto& t : pkg.tools) {
-            if (published::publishes_matter_work(t.tool_id) && published::is_matter_work_document(t.data_json)) {
-                TB_TRY_VOID(published::restore_matter_work(c, t.tool_id, m.id, t.data_json, placed, nullptr, newer));
-                TB_TRY_VOID(record_tool_document_change(c, m.id, t.tool_id, t.data_json, quiet));
-            } else {
-                TB_TRY(auto stored,
-                       repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, t.tool_id, t.data_json}));
-                TB_TRY_VOID(record_change(c,
-                                          ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
-                                                       json::to_text(stored)},
-                                          quiet));
-            }
-            ++result.tools_imported;
-        }
-        // A tool whose last row for the matter went where the package was
-        // made sent nothing: its rows here go too, as a deleted row of a
-        // tool that sent its work does.
-        published::WorkLayout layout;
-        if (newer)
-            for (const auto& tool_id : pkg.emptied_tools) {
-                TB_TRY(auto held, published::read_matter_work(c, tool_id, m.id));
-                if (!held) continue;  // nothing here either
-                const auto nothing = published::WorkToRestore::nothing(tool_id, m.id);
-                TB_TRY_VOID(published::restore_matter_works(c, std::span(&nothing, 1), layout));
-                TB_TRY(auto now_held, published::read_matter_work(c, tool_id, m.id));
-                TB_TRY_VOID(record_tool_document_change(
-                    c, m.id, tool_id, now_held.value_or(published::empty_matter_work(tool_id, m.id)), quiet));
-            }
-        // As read back (owner's name, client link); a package that carries
-        // an archived matter has no live row to read, so its own values go.
-        auto stored = repo::read_matter(c, m.id);
-        const std::string payload = stored.ok() ? json::to_text_sorted(stored.value()) : json::to_text_sorted(m);
-        TB_TRY_VOID(record_change(c, ChangeRecord{"matter", m.id, existed ? "update" : "create", payload}, quiet));
-        // Last, so that nothing after it can fail but the commit itself.
-        return staged.place_all();
-    });
+    auto written = [&]() -> Result<void> {
+        TB_TRY(auto db, state.lock_db());
+        return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            // Asked again with the writer held: the matter may have come,
+            // changed hands or moved on while the files were written.
+            const bool existed = repo::read_matter(c, m.id).ok();
+            TB_TRY(std::string owner, owner_for_import(c, state, m));
+            TB_TRY(const bool newer, refuse_older_package(c, m));
+            result.action = existed ? "updated" : "created";
+            return store_package(c, pkg, folder, owner, existed, newer, layout, result, quiet, staged);
+        });
+    }();
     if (!written.ok()) {
         staged.undo();
         drop_new_folder();

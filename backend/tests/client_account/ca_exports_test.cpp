@@ -2,6 +2,7 @@
 // tables of cases, exports through the dispatcher read back (qpdf for PDFs,
 // the ZIP reader for Word, workbooks and the package).
 #include <filesystem>
+#include <fstream>
 
 #include "base/iso_date.hpp"
 #include "base/euro_text.hpp"
@@ -211,6 +212,30 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'zip'"),
               1);
+}
+
+// A second export replaces the first under its fixed name, whole; a link
+// put at that name is replaced rather than written through, so the file it
+// names (here one outside the exports) keeps its content.
+TEST_F(CaExports, AnExportReplacesTheLastOneAndNeverWritesThroughALink) {
+    dated(10000, sale_, "2025-01-02");
+    const std::filesystem::path first = export_doc("ledger")["path"].get<std::string>();
+    const std::filesystem::path outside = first.parent_path().parent_path() / "someone_elses.pdf";
+    {
+        std::ofstream(outside, std::ios::binary) << "not the program's";
+    }
+    std::filesystem::remove(first);
+    std::filesystem::create_symlink(outside, first);
+
+    const std::filesystem::path again = export_doc("ledger")["path"].get<std::string>();
+    EXPECT_EQ(again, first);
+    EXPECT_FALSE(std::filesystem::is_symlink(again));
+    EXPECT_TRUE(has(pdf_text(read_bytes(again)), "Client Ledger Statement"));
+    EXPECT_TRUE(read_bytes(outside) == "not the program's") << "the file the link named was written through";
+    // Nothing of the write is left beside it.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(again.parent_path())) ++entries;
+    EXPECT_EQ(entries, 1u);
 }
 
 // The package's seven documents and its ZIP are made with the writer free:

@@ -1,10 +1,14 @@
 // The data-safety vault through the commands that save records: the fresh
 // vault's files, current and history copies, pruning, deletes, the save log,
 // the record ids that may name vault files, and "Mirror all now".
+#include <future>
+
 #include "data_safety_fixture.hpp"
 #include "db/app_meta.hpp"
+#include "services/after_answer.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/data_safety/vault.hpp"
+#include "support/held_point.hpp"
 
 namespace {
 
@@ -253,6 +257,38 @@ TEST_F(Vault, MirrorNowWritesEveryRecordOrRefusesWhenOff) {
     const std::string before = read_file(vault / "SAVE-LOG.txt");
     save_tool_data("m-2", "stamp-duty", "{}");
     EXPECT_EQ(read_file(vault / "SAVE-LOG.txt"), before);
+}
+
+// "Mirror now" writes its copies with the writer free: while it holds at
+// its first copy, a save is answered (its own copy is left, as the bridge
+// leaves it, for after its answer). That save's copy follows the run's, so
+// the current copy is the save's, the newer, and its line comes last.
+TEST_F(Vault, MirrorNowWritesItsCopiesWithTheWriterFreeAndALaterSaveStaysNewest) {
+    const fs::path vault = use_fresh_vault();
+    insert_matter("m-1");
+    save_tool_data("m-1", "stamp-duty", R"({"price":1.0})");
+    tbtest::HeldPoint copies(tb::data_safety::kVaultCopiesHold);
+    auto mirrored = std::async(std::launch::async, [&] { return call("data_safety_mirror_now"); });
+    ASSERT_TRUE(copies.wait_reached());
+    EXPECT_TRUE(copies.reached_on_long_slice());
+    {
+        const tb::AnswerFirst answer_first;
+        save_tool_data("m-1", "stamp-duty", R"({"price":2.0})");
+    }
+    EXPECT_EQ(copies.log(), "reached\n") << "the save was answered only once the copies were written";
+    copies.release();
+    const tb::Answer answer = mirrored.get();
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    EXPECT_EQ(json::parse(answer.json), json(3));
+    tb::finish_work_left_after_answers();
+
+    const fs::path current = vault / "Current" / "matter_tool_data" / "m-1__stamp-duty.json";
+    EXPECT_EQ(json::parse(vault_document(current)["payload"]["data_json"].get<std::string>()), json({{"price", 2.0}}));
+    const auto log = lines(vault / "SAVE-LOG.txt");
+    ASSERT_EQ(log.size(), 7u);  // header, the first save, the run's three, the later save
+    EXPECT_EQ(log[3], "2025-03-01T09:15:42+00:00 | update | matter | m-1 | updated");
+    EXPECT_EQ(log[5], "2025-03-01T09:15:42+00:00 | update | settings | default | updated");
+    EXPECT_EQ(log[6], "2025-03-01T09:15:42+00:00 | update | matter_tool_data | m-1__stamp-duty | updated");
 }
 
 TEST_F(Vault, StatusReportsTheVault) {

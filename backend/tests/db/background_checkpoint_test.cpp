@@ -117,6 +117,57 @@ TEST(BackgroundCheckpoint, WithTheWriterFreeTheThreadStartsTheLogAgain) {
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
+// A log past its long mark is checkpointed without waiting for the commits
+// to pause, but never more than once a quiet spell (50 ms): while a reader
+// keeps an older snapshot no checkpoint can copy the whole log, and one at
+// every commit would flush the disk twice for each save. Once the reader
+// lets go, the log is copied all the same.
+TEST(BackgroundCheckpoint, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) {
+    TempDir dir;
+    const fs::path file = dir.path() / "t.db";
+    tb::FairMutex lock;
+    auto c = Connection::open(file);
+    ASSERT_TRUE(c.ok()) << c.error().message();
+    Connection& writer = *c.value();
+    ASSERT_TRUE(tb::db::checkpoint_in_background(writer, &lock));
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
+    auto r = Connection::open(file);
+    ASSERT_TRUE(r.ok());
+    Connection& reader = *r.value();
+    ASSERT_TRUE(reader.exec_batch("BEGIN").ok());
+    ASSERT_EQ(reader.scalar_int("SELECT COUNT(*) FROM t").value(), 1);
+    // Some 8,400 pages after the reader's snapshot, in commits of about a
+    // hundred: the log is past its long mark and stays there.
+    for (int i = 0; i < 84; ++i)
+        ASSERT_TRUE(writer
+                        .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100) "
+                                    "INSERT INTO t SELECT randomblob(4000) FROM n")
+                        .ok());
+    // The first checkpoint of the long log: it copies what the reader allows.
+    const std::uint64_t first = tb::db::background_checkpoints_run();
+    const auto first_give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (tb::db::background_checkpoints_run() == first && std::chrono::steady_clock::now() < first_give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(tb::db::background_checkpoints_run(), first);
+    const std::uint64_t before = tb::db::background_checkpoints_run();
+    const auto started = std::chrono::steady_clock::now();
+    constexpr int kCommits = 300;
+    for (int i = 0; i < kCommits; ++i) ASSERT_TRUE(writer.exec_batch("INSERT INTO t VALUES (x'01')").ok());
+    const auto spent = std::chrono::steady_clock::now() - started;
+    const std::uint64_t run = tb::db::background_checkpoints_run() - before;
+    const auto spells = std::chrono::duration_cast<std::chrono::milliseconds>(spent).count() / 50;
+    EXPECT_LE(run, static_cast<std::uint64_t>(spells + 2)) << "in " << kCommits << " commits";
+
+    ASSERT_TRUE(reader.exec_batch("COMMIT").ok());
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (bytes_of(file) < 8000 * 4096 && std::chrono::steady_clock::now() < give_up) {
+        ASSERT_TRUE(writer.exec_batch("INSERT INTO t VALUES (x'02')").ok());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(bytes_of(file), 8000 * 4096);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
 TEST(BackgroundCheckpoint, AMemoryDatabaseKeepsSQLitesOwn) {
     auto c = Connection::open_memory();
     ASSERT_TRUE(c.ok());

@@ -2,10 +2,16 @@
 // tool's parts: a batch that makes nothing bills no time and announces
 // nothing, and a generation stamps the register's meta with its time while
 // the meta's data document keeps every other key it held.
+#include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "services/export_steps.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
+#include "support/docx_files.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -29,6 +35,9 @@ protected:
     std::string table(const std::string& name) const { return GetParam().prefix + "_" + name; }
     std::int64_t time_entries() {
         return count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = '" + GetParam().tool_id + "'");
+    }
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM " + table("templates") + " WHERE template_key = '" + key + "'");
     }
     std::string meta_data() {
         return text("SELECT data_json FROM " + table("matter_meta") + " WHERE matter_id = '" + matter_id_ + "'");
@@ -65,6 +74,75 @@ TEST_P(RegisterDocuments, AGenerationKeepsTheMetaDataDocumentsOtherKeys) {
     EXPECT_EQ(time_entries(), 1);
     EXPECT_EQ(ok(command("get_detail"), {{"matterId", matter_id_}})["meta"]["last_generated_at"].is_null(), false);
     EXPECT_EQ(g["matter_id"], matter_id_);
+}
+
+// A batch's documents are made with the writer free: a save of the batch's
+// own matter sent while they are made is answered. It changes what they were
+// made from, so they are made again and the first ones' files go; the batch
+// logs its one time entry.
+TEST_P(RegisterDocuments, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    const tb::Answer made = call_saving_while_held(
+        tb::tool_templates::kBatchMadeHold, command("batch_generate"),
+        {{"input", {{"matter_id", matter_id_},
+                    {"template_ids", {template_id("risk_advice_client"), template_id("investigation_report")}},
+                    {"actor_profile_id", "profile-master"}}}},
+        matter_id_);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    ASSERT_EQ(r["items"].size(), 2u);
+    EXPECT_EQ(time_entries(), 1);
+    const std::filesystem::path folder = std::filesystem::path(r["items"][0]["output_docx_path"].get<std::string>()).parent_path();
+    const std::string rows = table("generated_documents");
+    EXPECT_EQ(file_names_in(folder), file_names_of_rows("SELECT output_docx_path FROM " + rows +
+                                                        " UNION ALL SELECT output_pdf_path FROM " + rows));
+    EXPECT_EQ(file_names_in(folder).size(), 4u);
+}
+
+// An export's file is merged, rendered and written with the writer free,
+// a template export and a report alike; then it is logged and filed.
+TEST_P(RegisterDocuments, AnExportIsMadeWithTheWriterFree) {
+    for (const std::string type : {"client_update_pdf", "risk_summary_xlsx"}) {
+        const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, command("export_document"),
+                                                       {{"matterId", matter_id_}, {"exportType", type}}, matter_id_);
+        ASSERT_TRUE(made.ok) << type << ": " << made.error_text();
+        const json r = json::parse(made.json);
+        const std::string bytes = read_bytes(r["path"].get<std::string>());
+        EXPECT_EQ(bytes.rfind(type.ends_with("pdf") ? "%PDF-" : "PK", 0), 0u) << type;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table("exports") + " WHERE export_type = '" + type + "'"), 1) << type;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND file_name = '" +
+                        r["files"][0].get<std::string>() + "'"),
+                  1)
+            << type;
+    }
+}
+
+// The bundle's reports and package are made with the writer free; each
+// report it carries is logged, then the bundle.
+TEST_P(RegisterDocuments, TheBundleIsMadeWithTheWriterFree) {
+    const tb::Answer made =
+        call_saving_while_held(tb::kExportMadeHold, command("export_bundle"), {{"matterId", matter_id_}}, matter_id_);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    ASSERT_EQ(r["files"].size(), 3u);
+    EXPECT_EQ(r["files"][2], "manifest.json");
+    EXPECT_EQ(zip_names(read_bytes(r["path"].get<std::string>())), r["files"].get<std::vector<std::string>>());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + table("exports")), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + table("exports") + " WHERE export_type = 'bundle'"), 1);
+}
+
+// An export whose row cannot be stored leaves no file of its own behind.
+TEST_P(RegisterDocuments, AnExportThatCannotBeLoggedLeavesNoFile) {
+    break_inserts(table("exports"));
+    EXPECT_NE(fail(command("export_document"), {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}})
+                  .find("refused by test"),
+              std::string::npos);
+    EXPECT_NE(fail(command("export_bundle"), {{"matterId", matter_id_}}).find("refused by test"), std::string::npos);
+    std::set<std::string> left;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path() / "out", ec))
+        if (e.is_regular_file()) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,

@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "family_law_separation/fls_fixture.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
 
 namespace tbtest {
@@ -206,6 +207,34 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
         EXPECT_EQ(d1["template_id"], id) << t.prefix;
         EXPECT_NE(d1["id"], d2["id"]) << t.prefix;
         EXPECT_EQ(ok(cmd(t, "list_matter_type_defaults")), json::array()) << t.prefix;
+    }
+}
+
+// A batch's documents are made with the writer free: a save of the batch's
+// own matter sent while they are made is answered. It changes what they were
+// made from, so they are made again, and the first ones' files go.
+TEST_F(FlsSharedWithWd, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
+    for (const auto& t : kTools) {
+        name_testator(t, "Ellen Tierney");
+        const tb::Answer made = call_saving_while_held(
+            tb::tool_templates::kBatchMadeHold, cmd(t, "batch_generate"),
+            {{"input", {{"matter_id", "m1"},
+                        {"template_ids", {template_id(t, "codicil"), template_id(t, "asset_summary")}},
+                        {"actor_profile_id", nullptr}}}},
+            "m1");
+        ASSERT_TRUE(made.ok) << t.prefix << ": " << made.error_text();
+        const json batch = json::parse(made.json);
+        ASSERT_EQ(batch["items"].size(), 2u) << t.prefix;
+        EXPECT_EQ(text("SELECT status FROM " + table(t, "batch_jobs") + " WHERE id = ?1",
+                       batch["job_id"].get<std::string>()),
+                  "completed")
+            << t.prefix;
+        const std::string rows = table(t, "generated_documents");
+        EXPECT_EQ(file_names_in(matter_folder(t)),
+                  file_names_of_rows("SELECT output_docx_path FROM " + rows + " UNION ALL SELECT output_pdf_path FROM " +
+                                     rows))
+            << t.prefix;
+        EXPECT_EQ(files_in(matter_folder(t)), 4u) << t.prefix;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 
@@ -278,6 +279,24 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'failed' AND completed_at IS NOT NULL"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);
+}
+
+// A batch's documents are made with the writer free: a save of the batch's
+// own matter sent while they are made is answered. It changes what they were
+// made from, so they are made again, and the first ones' files go.
+TEST_F(LmudDocuments, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
+    const tb::Answer made = call_saving_while_held(
+        tb::tool_templates::kBatchMadeHold, "lmud_batch_generate",
+        {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("deed_of_covenant"), template_id("house_rules")}}}}},
+        "m1");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    ASSERT_EQ(r["items"].size(), 2u);
+    EXPECT_EQ(json::parse(text("SELECT results_json FROM lmud_batch_jobs WHERE status = 'completed'")), r["items"]);
+    EXPECT_EQ(file_names_in(folder()),
+              file_names_of_rows("SELECT output_docx_path FROM lmud_generated_documents UNION ALL "
+                                 "SELECT output_pdf_path FROM lmud_generated_documents"));
+    EXPECT_EQ(file_names_in(folder()).size(), 4u);
 }
 
 TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
+#include "base/hold_points.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "modules/letters_notices/docgen/generate.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 
 namespace {
 
@@ -210,6 +213,87 @@ TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {
               "Validation error: Export file is missing on disk. Regenerate the letter.");
     auto page = ok("lng_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("file_closure")}});
     EXPECT_NE(page["html"].get<std::string>().find("Kesterby &amp; Partners"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tbtest;
+
+class LngBatchOutsideWriter : public LettersFixture {
+protected:
+    json batch_args() {
+        return {{"input", {{"matter_id", "m1"},
+                           {"template_ids", {template_id("file_closure"), template_id("general_chase")}},
+                           {"actor_profile_id", nullptr}}}};
+    }
+    std::int64_t letters() { return count("SELECT COUNT(*) FROM lng_generated_letters"); }
+    // Every file in the matter's folder is a stored letter's.
+    void expect_every_file_stored() {
+        EXPECT_EQ(file_names_in(matter_folder()),
+                  file_names_of_rows("SELECT output_docx_path FROM lng_generated_letters UNION ALL "
+                                     "SELECT output_pdf_path FROM lng_generated_letters"));
+    }
+};
+
+// A batch's letters are merged, converted and written with the writer free:
+// a save of another matter sent while they are made is answered, and the
+// letters are stored once let go.
+TEST_F(LngBatchOutsideWriter, ABatchIsMadeWithTheWriterFree) {
+    stub_office();
+    add_plain_matter("other");
+    const tb::Answer made =
+        call_saving_while_held(tb::tool_templates::kBatchMadeHold, "lng_batch_generate", batch_args(), "other");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    ASSERT_EQ(r["items"].size(), 2u);
+    EXPECT_EQ(read_bytes(r["items"][1]["output_pdf_path"].get<std::string>()), "%PDF-1.4 stub");
+    EXPECT_EQ(text("SELECT status FROM lng_batch_jobs WHERE id = '" + r["job_id"].get<std::string>() + "'"),
+              "completed");
+    EXPECT_EQ(letters(), 2);
+    expect_every_file_stored();
+}
+
+// A save of the batch's own matter while its letters are made changes what
+// they were made from: they are made again from the saved matter, and the
+// first ones' files go.
+TEST_F(LngBatchOutsideWriter, ABatchMadeFromAMatterSavedMeanwhileIsMadeAgain) {
+    const tb::Answer made =
+        call_saving_while_held(tb::tool_templates::kBatchMadeHold, "lng_batch_generate", batch_args(), "m1");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(json::parse(made.json)["items"].size(), 2u);
+    EXPECT_EQ(letters(), 2);
+    expect_every_file_stored();
+    EXPECT_EQ(file_names_in(matter_folder()).size(), 4u);
+}
+
+// A matter that keeps changing while the batch is made: after the third
+// making the change is answered, the job is marked failed, and no letter or
+// file of the batch is left.
+TEST_F(LngBatchOutsideWriter, ABatchWhoseMatterKeepsChangingStoresNothing) {
+    int made = 0;
+    const tb::hold_points::HoldAt changing(tb::tool_templates::kBatchMadeHold, [&] {
+        ++made;
+        exec("UPDATE matters SET sync_version = sync_version + 1 WHERE id = 'm1'");
+    });
+    EXPECT_EQ(fail("lng_batch_generate", batch_args()),
+              "Validation error: The matter or its template changed while the document was being made; nothing was "
+              "stored. Generate it again.");
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(letters(), 0);
+    EXPECT_EQ(file_names_in(matter_folder()), std::set<std::string>{});
+    EXPECT_EQ(text("SELECT status || results_json FROM lng_batch_jobs"), "failed[]");
+}
+
+// A letter whose row cannot be stored undoes the batch: no letter, none of
+// the files, the job failed.
+TEST_F(LngBatchOutsideWriter, ABatchThatCannotBeStoredLeavesNoFile) {
+    break_inserts("lng_audit_log");
+    EXPECT_NE(fail("lng_batch_generate", batch_args()).find("refused by test"), std::string::npos);
+    EXPECT_EQ(letters(), 0);
+    EXPECT_EQ(file_names_in(matter_folder()), std::set<std::string>{});
+    EXPECT_EQ(text("SELECT status FROM lng_batch_jobs"), "failed");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -13,8 +14,11 @@
 #include "base/file_names.hpp"
 #include "matters/matters_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/matter_export.hpp"
+#include "services/matter_handoff_import.hpp"
 #include "services/session.hpp"
 #include "records/settings/exports_folder.hpp"
+#include "support/held_point.hpp"
 
 namespace tbtest {
 namespace {
@@ -89,6 +93,29 @@ protected:
     json as_bytes(const std::string& path) {
         return {{"zipPath", fs::path(path).filename().string()},
                 {"content", {{"file_name", "h.zip"}, {"content_base64", tb::files::base64_encode(tb::files::read_file_whole(path).value())}}}};
+    }
+    // The seeded matter's hand-off package, kept beside this installation as
+    // `package`, and the master signed in to a fresh one at `other`.
+    void carry_to(TempDir& other, std::string& id, fs::path& package) {
+        id = seeded_matter()["id"];
+        package = dir_.path() / "carried.zip";
+        fs::copy_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>(), package);
+        ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+        sign_in_master();
+    }
+    // A probate matter with the inheritance tax tool; answers its id.
+    std::string estate_matter() {
+        return ok("create_matter", {{"input", {{"title", "Estate of Nóra Ní Dhubhghaill"}, {"profile_id", "profile-master"},
+                                               {"matter_type", "probate_administration"},
+                                               {"tool_ids", {"inheritance-tax"}}}}})["id"];
+    }
+    // A gift in the register, recorded from `matter_id`.
+    void add_gift(const std::string& gift_id, const std::string& matter_id) {
+        ok("it_add_gift", {{"entry",
+                            {{"id", gift_id}, {"profile_id", "profile-master"}, {"donor_name", "Nóra Ní Dhubhghaill"},
+                             {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
+                             {"small_gift_exemption_applied", false}, {"source_matter_id", matter_id},
+                             {"created_at", "x"}, {"updated_at", "x"}}}});
     }
     // What a refused import must leave alone.
     std::string footprint() {
@@ -254,15 +281,8 @@ TEST_F(MatterHandoff, TwoCurrentDocumentsOfOneNameBothTravel) {
 // list, leaves it.
 TEST_F(MatterHandoff, ANewerPackageClearsAToolWhoseLastRowWentWhereItWasMade) {
     sign_in_master();
-    json m = ok("create_matter", {{"input", {{"title", "Estate of Nóra Ní Dhubhghaill"}, {"profile_id", "profile-master"},
-                                             {"matter_type", "probate_administration"},
-                                             {"tool_ids", {"inheritance-tax"}}}}});
-    const std::string id = m["id"];
-    ok("it_add_gift", {{"entry",
-                        {{"id", "gift-only"}, {"profile_id", "profile-master"}, {"donor_name", "Nóra Ní Dhubhghaill"},
-                         {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
-                         {"small_gift_exemption_applied", false}, {"source_matter_id", id},
-                         {"created_at", "x"}, {"updated_at", "x"}}}});
+    const std::string id = estate_matter();
+    add_gift("gift-only", id);
     const auto with_gift = entries_of(ok("export_matter_handoff", {{"id", id}}));
     ASSERT_TRUE(with_gift.count("tool-data/inheritance-tax.json"));
     ok("it_delete_gift", {{"giftId", "gift-only"}});
@@ -414,6 +434,96 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
          sync.string());
     const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
     EXPECT_TRUE(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()));
+}
+
+// Both exports are made with the writer free: while one holds with its
+// package read and its archive not yet written, a save of the very matter is
+// answered; the package still shows the matter as it was read, one moment's
+// state.
+TEST_F(MatterHandoff, ThePackagesAreMadeWithTheWriterFreeAndShowOneMoment) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const fs::path chosen = dir_.path() / "chosen" / "case.zip";
+    const std::vector<std::pair<std::string, json>> exports = {
+        {"export_matter_handoff", {{"id", id}}},
+        {"export_matter", {{"id", id}, {"outputPath", chosen.string()}}},
+    };
+    for (const auto& [name, args] : exports) {
+        const json before = ok("get_matter", {{"id", id}});
+        const tb::Answer made = call_saving_while_held(tb::exchange::kPackageReadHold, name, args, id);
+        ASSERT_TRUE(made.ok) << name << ": " << made.error_text();
+        auto e = entries_of(json::parse(made.json).get<std::string>());
+        EXPECT_EQ(json::parse(e["matter.json"])["matter"], before) << name;
+        EXPECT_EQ(e["documents/Survey.pdf"], "%PDF-1.4 survey") << name;
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Saved while " + name + " was held");
+    }
+}
+
+// An import writes its documents' files with the writer free and stores its
+// rows in one short write afterwards.
+TEST_F(MatterHandoff, AnImportWritesItsFilesWithTheWriterFree) {
+    TempDir other;
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
+    const std::string here = create_simple("Kilbride lease")["id"];
+    const tb::Answer imported = call_saving_while_held(tb::exchange::kHandoffFilesWrittenHold, "import_matter_handoff",
+                                                       {{"zipPath", package.string()}, {"content", nullptr}}, here);
+    ASSERT_TRUE(imported.ok) << imported.error_text();
+    EXPECT_EQ(json::parse(imported.json)["action"], "created");
+    json files = ok("list_matter_files", {{"matterId", id}});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(tb::files::read_file_whole(files[0]["file_path"].get<std::string>()).value(), "%PDF-1.4 survey");
+}
+
+// What was asked before the files were written is asked again when the rows
+// are stored: a matter here that moved on meanwhile (saved past the
+// package's version) is not undone, and the files written for it go.
+TEST_F(MatterHandoff, AMatterThatMovedOnWhileTheFilesWereWrittenIsNotUndone) {
+    TempDir other;
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
+    const json args = {{"zipPath", package.string()}, {"content", nullptr}};
+    ok("import_matter_handoff", args);
+    const fs::path folder = other.path() / "matters" / id / "files";
+    const std::string rows_before = text("SELECT group_concat(file_name || file_path || sync_version) FROM matter_files");
+    const std::int64_t version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+
+    const tb::Answer again = call_saving_while_held(tb::exchange::kHandoffFilesWrittenHold, "import_matter_handoff", args, id);
+    ASSERT_FALSE(again.ok);
+    EXPECT_EQ(again.error_text(), "Validation error: This package holds version " + std::to_string(version) +
+                                      " of the matter, older than version " + std::to_string(version + 1) +
+                                      " here; nothing was changed.");
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Saved while import_matter_handoff was held");
+    EXPECT_EQ(text("SELECT group_concat(file_name || file_path || sync_version) FROM matter_files"), rows_before);
+    std::vector<std::string> left;
+    for (auto& f : fs::directory_iterator(folder)) left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Survey.pdf"}) << "no working file is left behind";
+    EXPECT_EQ(tb::files::read_file_whole(folder / "Survey.pdf").value(), "%PDF-1.4 survey");
+}
+
+// What the package clears is asked with the writer held, not taken from what
+// was here before its files were written: a gift recorded here meanwhile is
+// cleared by a newer package whose tool keeps nothing, as one recorded
+// before the import began.
+TEST_F(MatterHandoff, AToolsWorkRecordedWhileTheFilesWereWrittenIsClearedByANewerPackage) {
+    sign_in_master();
+    const std::string id = estate_matter();
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Valuations in"}}}});
+    const std::string package = ok("export_matter_handoff", {{"id", id}});
+    ASSERT_FALSE(entries_of(package).count("tool-data/inheritance-tax.json"));
+    exec("UPDATE matters SET sync_version = 1 WHERE id = ?1", id);  // the package is the newer
+
+    tbtest::HeldPoint written(tb::exchange::kHandoffFilesWrittenHold);
+    auto imported = std::async(std::launch::async,
+                               [&] { return call("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}); });
+    ASSERT_TRUE(written.wait_reached());
+    add_gift("gift-late", id);
+    written.release();
+    const tb::Answer answer = imported.get();
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register WHERE source_matter_id = '" + id + "'"), 0);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // forms, and the engagement notice filed for a new conveyancing matter.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "official_forms/forms_fixture.hpp"
+#include "services/export_steps.hpp"
+#include "support/held_point.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "base/file_names.hpp"
@@ -23,7 +27,15 @@ json export_input(const std::string& form, const std::string& format) {
     return {{"input", {{"form_id", form}, {"matter_id", "m1"}, {"format", format}, {"profile_id", nullptr}}}};
 }
 
-class OfficialFormsCommands : public FormsFixture {};
+class OfficialFormsCommands : public FormsFixture {
+protected:
+    // Every file in `folder` with its bytes.
+    static std::map<std::string, std::string> files_in(const fs::path& folder) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(folder)) out[e.path().filename().string()] = read_bytes(e.path());
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -147,6 +159,60 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
     EXPECT_EQ(fail("of_export_document", {{"input", {{"form_id", "of-sd1-001"}, {"matter_id", "nope"},
                                                      {"format", "pdf"}}}}),
               "Not found: Matter not found: nope");
+}
+
+// The export's Word file and PDF are made with the writer free: held once
+// they are made, a save of another matter is answered; let go, the export is
+// stored and filed as ever.
+TEST_F(OfficialFormsCommands, AnExportIsMadeWithTheWriterFree) {
+    exec("INSERT INTO matters (id, title, client_name, primary_tool_id, matter_type, created_at, updated_at) VALUES "
+         "('m2', 'Sale of 2 Main St', 'Pat Quill', 'contract-for-sale', 'residential_sale', "
+         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "of_export_document",
+                                                   export_input("of-sd1-001", "pdf"), "m2");
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    EXPECT_EQ(r["path"], r["pdf_path"]);
+    EXPECT_EQ(read_bytes(r["pdf_path"].get<std::string>()).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(docx_text(read_bytes(r["docx_path"].get<std::string>())).find("Purchaser: " + kIrishName),
+              std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND source_tool = 'official-forms'"), 2);
+    // Only the export's two files: nothing made ahead is left over.
+    EXPECT_EQ(files_in(letters_folder()).size(), 2u);
+}
+
+// The matter changes while its export is made: the export is made again from
+// the matter as it now reads. The matter goes meanwhile: nothing is stored,
+// and the earlier export's files stay exactly as they were.
+TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotStored) {
+    const json first = ok("of_export_document", export_input("of-sd1-001", "word"));
+    const std::string renamed = "Niamh N\xC3\xAD Bhriain";
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "matter gone" : "matter changed");
+        const auto earlier = files_in(letters_folder());
+        ASSERT_EQ(earlier.size(), 2u);
+        tbtest::HeldPoint held(tb::kExportMadeHold);
+        auto pending = std::async(std::launch::async,
+                                  [&] { return call("of_export_document", export_input("of-sd1-001", "word")); });
+        ASSERT_TRUE(held.wait_reached());
+        if (gone) exec("UPDATE matters SET deleted_at = '2025-02-01T00:00:00+00:00' WHERE id = 'm1'");
+        else ok("update_matter", {{"input", {{"id", "m1"}, {"client_name", renamed}}}});
+        held.release();
+        const tb::Answer answer = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        if (gone) {
+            EXPECT_EQ(answer.error_text(), "Not found: Matter not found: m1");
+            EXPECT_EQ(files_in(letters_folder()), earlier);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1"), 2);
+        } else {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            const std::string word = docx_text(read_bytes(first["docx_path"].get<std::string>()));
+            EXPECT_NE(word.find("Purchaser: " + renamed), std::string::npos) << word;
+            EXPECT_EQ(files_in(letters_folder()).size(), 2u);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1"), 2);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 4);
+    }
 }
 
 // A PDF form other than LR Form 17: the particulars page in front of the

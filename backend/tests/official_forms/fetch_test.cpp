@@ -6,11 +6,13 @@
 
 #include <httplib.h>
 
+#include <future>
 #include <mutex>
 #include <thread>
 
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "official_forms/forms_fixture.hpp"
+#include "support/held_point.hpp"
 
 using namespace tbtest::forms;
 using tbtest::json;
@@ -87,6 +89,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FormsFixture::SetUp());
         publisher.body = acroform_pdf({"Text_FirstApplicant_Name"});
         base.emplace(tb::official_forms::kFetchBaseEnv, publisher.base());
+    }
+    fs::path cached() const { return data / "official_forms" / "LR_17_3" / "official.pdf"; }
+    std::size_t files_beside_cache() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(cached().parent_path()), fs::directory_iterator()));
     }
     std::string row(const std::string& column) {
         return text("SELECT COALESCE(" + column + ", '<null>') FROM official_forms WHERE id = 'of-lr17-001'");
@@ -283,4 +290,98 @@ TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
     EXPECT_EQ(fail("of_refresh_form", {{"id", "of-sd1-001"}}),
               "Validation error: Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from "
               "the authority.");
+}
+
+// The download and the flushed write of the form's file happen with the
+// writer free: held once the file is fetched, a save is answered; let go,
+// the fetch is recorded as ever. A check for a new edition fetches the same
+// way.
+TEST_F(OfficialFormsFetch, AFetchIsMadeWithTheWriterFree) {
+    const tb::Answer fetched =
+        call_saving_while_held(tb::official_forms::kFormFetchedHold, "of_fetch_form", {{"id", "of-lr17-001"}}, "m1");
+    ASSERT_TRUE(fetched.ok) << fetched.error_text();
+    EXPECT_EQ(json::parse(fetched.json)["file_path"], cached().string());
+    EXPECT_EQ(read_bytes(cached()), publisher.body);
+    EXPECT_EQ(row("cache_etag"), "\"lr17-v1\"");
+    EXPECT_EQ(files_beside_cache(), 1u);
+
+    publisher.etag = "\"lr17-v2\"";
+    publisher.body = acroform_pdf({"Text_FirstApplicant_Name", "Text_7_Date"});
+    const tb::Answer refreshed =
+        call_saving_while_held(tb::official_forms::kFormFetchedHold, "of_refresh_form", {{"id", "of-lr17-001"}}, "m1");
+    ASSERT_TRUE(refreshed.ok) << refreshed.error_text();
+    EXPECT_EQ(json::parse(refreshed.json)["form"]["file_path"], cached().string());
+    EXPECT_EQ(read_bytes(cached()), publisher.body);
+    EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
+    EXPECT_EQ(files_beside_cache(), 1u);
+}
+
+// A fetch is stored only while the form's row is as the fetch found it: when
+// another fetch stored the new edition meanwhile, the form is fetched again
+// from the row as it now reads (asked with the new validators, answered
+// 304); a form gone meanwhile stores nothing, and the older cached copy
+// stays as it was, with nothing left beside it.
+TEST_F(OfficialFormsFetch, AFetchIsStoredOnlyWhileTheFormIsAsItWasFound) {
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "form gone" : "form changed");
+        const std::string older = read_bytes(cached());
+        const std::string older_etag = row("cache_etag");
+        publisher.etag = gone ? "\"lr17-v3\"" : "\"lr17-v2\"";
+        publisher.body = acroform_pdf({"Text_FirstApplicant_Name", gone ? "Text_8_Date" : "Text_7_Date"});
+        const std::size_t asked = publisher.asked().size();
+        tbtest::HeldPoint held(tb::official_forms::kFormFetchedHold);
+        auto pending = std::async(std::launch::async, [&] { return call("of_fetch_form", {{"id", "of-lr17-001"}}); });
+        ASSERT_TRUE(held.wait_reached());
+        if (gone) exec("UPDATE official_forms SET deleted_at = '2025-02-01T00:00:00+00:00' WHERE id = 'of-lr17-001'");
+        else ok("of_fetch_form", {{"id", "of-lr17-001"}});
+        held.release();
+        const tb::Answer answer = pending.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        if (gone) {
+            EXPECT_EQ(answer.error_text(), "Not found: Form of-lr17-001 not found");
+            EXPECT_EQ(publisher.asked().size(), asked + 1);
+            EXPECT_EQ(read_bytes(cached()), older);
+            EXPECT_EQ(row("cache_etag"), older_etag);
+        } else {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            ASSERT_EQ(publisher.asked().size(), asked + 3);
+            EXPECT_EQ(publisher.asked()[asked].if_none_match, older_etag);
+            EXPECT_EQ(publisher.asked().back().if_none_match, "\"lr17-v2\"");
+            EXPECT_EQ(publisher.downloads(), 3);  // the first fetch's, then the two of the new edition
+            EXPECT_EQ(read_bytes(cached()), publisher.body);
+            EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
+        }
+        EXPECT_EQ(files_beside_cache(), 1u);
+    }
+}
+
+// A form's file that the cache lacks is rendered or downloaded with the
+// writer free when a preview needs it, and when a new matter's engagement
+// notice is made from it for the first time.
+TEST_F(OfficialFormsFetch, AFormsFirstFileIsMadeWithTheWriterFreeForAPreviewAndANotice) {
+    publisher.content_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    publisher.body = docx_of({"Solicitor {{solicitor_name}} for {{client_name}}"});
+    const tb::Answer preview = call_saving_while_held(
+        tb::official_forms::kFormFetchedHold, "of_generate_preview",
+        {{"input", {{"form_id", "of-lr3-001"}, {"matter_id", "m1"}}}}, "m1");
+    ASSERT_TRUE(preview.ok) << preview.error_text();
+    EXPECT_NE(json::parse(preview.json)["preview_text"].get<std::string>().find("Solicitor Aoife N\xC3\xAD Bhriain for " +
+                                                                                 kIrishName),
+              std::string::npos)
+        << preview.json;
+    EXPECT_EQ(publisher.downloads(), 1);
+
+    state_->set_session(tb::Session{"profile-master", true});
+    ASSERT_EQ(count("SELECT COUNT(*) FROM official_forms WHERE short_code = 'ENGAGEMENT' AND file_path IS NOT NULL"), 0);
+    const tb::Answer created = call_saving_while_held(
+        tb::official_forms::kFormFetchedHold, "create_matter",
+        {{"input", {{"title", "Sale of 9 Strand Rd"}, {"profile_id", "profile-master"},
+                    {"matter_type", "residential_sale"}}}},
+        "m1");
+    ASSERT_TRUE(created.ok) << created.error_text();
+    const std::string id = json::parse(created.json)["id"];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf'"),
+              1);
 }

@@ -16,6 +16,7 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
@@ -330,6 +331,28 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
               "Not found: Template nope");
     EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE status NOT IN ('completed')"), "failed[]");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE category = 'bank_mortgage'"), 1);
+}
+
+// A batch's declarations are made with the writer free: a save of the
+// batch's own matter sent while they are made is answered. It changes what
+// they were made from, so they are made again (each with its execution
+// record), and the first ones' files go.
+TEST_F(SdaGeneration, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
+    const tb::Answer made = call_saving_while_held(
+        tb::tool_templates::kBatchMadeHold, "sda_batch_generate",
+        {{"input", {{"matter_id", sale_},
+                    {"template_ids", json::array({template_id("bank_mortgage"), template_id("probate_executor")})}}}},
+        sale_);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    const json r = json::parse(made.json);
+    ASSERT_EQ(r["items"].size(), 2u);
+    for (const auto& item : r["items"])
+        EXPECT_EQ(ok("sda_get_execution", {{"declarationId", item["id"]}})["status"], "pending");
+    EXPECT_EQ(text("SELECT status FROM sda_batch_jobs"), "completed");
+    EXPECT_EQ(file_names_in(sale_folder()),
+              file_names_of_rows("SELECT output_docx_path FROM sda_generated_declarations UNION ALL "
+                                 "SELECT output_pdf_path FROM sda_generated_declarations"));
+    EXPECT_EQ(file_names_in(sale_folder()).size(), 4u);
 }
 
 TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {

@@ -53,6 +53,25 @@ std::int64_t CommandFixture::count(const std::string& sql) {
     return r.ok() ? r.value() : -1;
 }
 
+std::set<std::string> CommandFixture::file_names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::set<std::string> CommandFixture::file_names_of_rows(const std::string& sql) {
+    std::set<std::string> names;
+    auto db = state_->lock_db();
+    auto rows = db.value().conn().query_all<std::optional<std::string>>(
+        sql, [](const tb::db::Row& r) { return r.opt_text(0); });
+    EXPECT_TRUE(rows.ok()) << (rows.ok() ? "" : rows.error().message());
+    if (!rows.ok()) return names;
+    for (const auto& path : rows.value())
+        if (path) names.insert(std::filesystem::path(*path).filename().string());
+    return names;
+}
+
 std::string CommandFixture::text(const std::string& sql) {
     auto db = state_->lock_db();
     auto r = db.value().conn().scalar_text(sql);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,18 @@ protected:
         exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true')) "
              "WHERE id = 'default'");
     }
+    // A matter of nothing but its title, for a save that must not touch the
+    // one a test works on.
+    void add_plain_matter(const std::string& id) {
+        exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES (?1, 'Another matter', "
+             "'letters-notices', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+             id);
+    }
+    // The names of the files in `folder` (none when it is missing), and the
+    // names of the files the paths `sql` reads name (its first column; NULLs
+    // left out): what a folder should hold when every file in it is a row's.
+    static std::set<std::string> file_names_in(const std::filesystem::path& folder);
+    std::set<std::string> file_names_of_rows(const std::string& sql);
     // Every insert into `table` fails from now on.
     void break_inserts(const std::string& table) {
         exec("CREATE TRIGGER fail_" + table + " BEFORE INSERT ON " + table +

@@ -4,8 +4,9 @@
 // for the release mark, notes "released" (or "gave up" when none came within
 // two minutes, which only a test that never releases it sees) and writes
 // "%PDF-1.4 held <stem>" for each Word file it was given into the output
-// folder. What a command does while the suite holds is thereby seen in
-// order, never by the clock.
+// folder (with `echo_word`, "%PDF-1.4 " and the Word file's bytes as it reads
+// them once let go). What a command does while the suite holds is thereby
+// seen in order, never by the clock.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,8 @@ namespace tbtest {
 
 class HeldOffice {
 public:
-    explicit HeldOffice(const std::filesystem::path& folder) : dir_(folder / "held-office") {
+    explicit HeldOffice(const std::filesystem::path& folder, bool echo_word = false)
+        : dir_(folder / "held-office") {
         namespace fs = std::filesystem;
         fs::create_directories(dir_);
         if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_ = v;
@@ -34,7 +36,8 @@ public:
                                  "out=''; prev=''\n"
                                  "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; done\n"
                                  "for a in \"$@\"; do case \"$a\" in *.docx) n=$(basename \"$a\" .docx); "
-                                 "printf '%%PDF-1.4 held %s' \"$n\" > \"$out/$n.pdf\";; esac; done\n";
+                              << (echo_word ? "{ printf '%%PDF-1.4 '; cat \"$a\"; } > \"$out/$n.pdf\";; esac; done\n"
+                                            : "printf '%%PDF-1.4 held %s' \"$n\" > \"$out/$n.pdf\";; esac; done\n");
         fs::permissions(script, fs::perms::owner_all);
         ::setenv("TOLLBRAE_SOFFICE", script.c_str(), 1);
     }
@@ -51,6 +54,18 @@ public:
     bool wait_started() const {
         for (int i = 0; i < 1200; ++i) {
             if (std::filesystem::exists(dir_ / "started")) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Waits until `runs` conversions have started; false when they did not
+    // within two minutes.
+    bool wait_runs(std::size_t runs) const {
+        for (int i = 0; i < 1200; ++i) {
+            const std::string l = log();
+            std::size_t seen = 0;
+            for (std::size_t at = l.find("run\n"); at != std::string::npos; at = l.find("run\n", at + 1)) ++seen;
+            if (seen >= runs) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;

@@ -19,6 +19,7 @@
 
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -30,8 +31,13 @@
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::data_safety {
+
+namespace {
+constexpr const char* kMirrorOff = "Data safety is disabled in Settings.";
+}  // namespace
 
 // One "Current" or "History" file, written with its keys in byte order.
 struct VaultDocument {
@@ -178,6 +184,11 @@ void prune_listed(const fs::path& folder, std::vector<std::string> files, std::u
     }
 }
 
+// How the copies of one "mirror now" run went: its first failure ends it.
+struct MirrorRun {
+    std::optional<AppError> failure;
+};
+
 // The vault's files for one change. What needs the database or the order
 // of the commits is settled while the change's transaction is open; the
 // files (and the document's text) are made once it has committed.
@@ -194,6 +205,8 @@ struct VaultWrite {
     std::optional<std::string> line_note;
     // Its place among the writes queued (see PendingVaultWrites).
     std::uint64_t seq = 0;
+    // Set for the copies of a "mirror now" run, which answers how they went.
+    std::shared_ptr<MirrorRun> run;
 };
 
 Result<void> append_change_line(const VaultWrite& w) {
@@ -206,9 +219,9 @@ Result<void> append_change_line(const VaultWrite& w) {
 // vault's files: the save-log line and the copies are written once the
 // change has committed, in the order of the commits (a change rolled back
 // leaves no line).
-Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std::string_view entity_type,
-                                                      std::string_view entity_id, std::string_view operation) {
-    const settings::AppSettings settings = repo::read_settings_or_default(conn);
+Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, const settings::AppSettings& settings,
+                                                      std::string_view entity_type, std::string_view entity_id,
+                                                      std::string_view operation) {
     const auto& ds = settings.data_safety;
     if (!ds.enabled) return std::optional<VaultWrite>{};
 
@@ -235,6 +248,11 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
     // save has committed; the line it logs follows this save's.
     auto_backup_after_save(conn, settings, w.root);
     return std::optional<VaultWrite>(std::move(w));
+}
+
+Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std::string_view entity_type,
+                                                      std::string_view entity_id, std::string_view operation) {
+    return prepare_vault_write(conn, repo::read_settings_or_default(conn), entity_type, entity_id, operation);
 }
 
 // The files: the save-log line, the current copy (removed for a delete), a
@@ -314,16 +332,24 @@ void report_mirror_failure(const AppError& e) {
     std::cerr << "[data_safety] record_change failed: " << e.message() << "\n";
 }
 
-// Queues one write in commit order (called from the writer's after-commit)
-// and has it written once the writer is let go.
-void queue_vault_write(VaultWrite w) {
+// Queues writes in commit order (called from the writer's after-commit)
+// and has them written once the writer is let go.
+void queue_vault_writes(std::vector<VaultWrite> writes) {
     {
         auto& p = pending_writes();
         std::lock_guard lk(p.queue_mutex);
-        w.seq = ++p.queued;
-        p.queue.push_back(std::move(w));
+        for (auto& w : writes) {
+            w.seq = ++p.queued;
+            p.queue.push_back(std::move(w));
+        }
     }
     after_writer_released(drain_vault_writes);
+}
+
+void queue_vault_write(VaultWrite w) {
+    std::vector<VaultWrite> one;
+    one.push_back(std::move(w));
+    queue_vault_writes(std::move(one));
 }
 
 }  // namespace
@@ -349,7 +375,11 @@ void drain_vault_writes() {
             p.queue.pop_front();
             p.written = next->seq;
         }
-        if (auto r = write_vault_files(*next); !r.ok()) report_mirror_failure(r.error());
+        if (next->run && next->run->failure) continue;  // the run ended at its first failure
+        if (auto r = write_vault_files(*next); !r.ok()) {
+            if (next->run) next->run->failure = r.error();
+            else report_mirror_failure(r.error());
+        }
     }
 }
 
@@ -440,27 +470,59 @@ Result<void> append_save_log(const fs::path& root, std::string_view timestamp, s
     return {};
 }
 
-Result<std::int64_t> mirror_all_records(db::Connection& conn, const settings::AppSettings& settings) {
-    if (!settings.data_safety.enabled) return AppError::validation("Data safety is disabled in Settings.");
+Result<std::int64_t> mirror_all_records(AppState& state) {
+    const LongWork long_work;
+    std::optional<settings::DataSafetySettings> safety;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto settings, repo::read_settings(reader.conn()));
+        safety.emplace(std::move(settings.data_safety));
+    }
+    if (!safety->enabled) return AppError::validation(kMirrorOff);
     // Copies of earlier saves still waiting go first: they must not land over these.
     drain_vault_writes();
-    TB_TRY_VOID(ensure_vault(settings.data_safety));
+    TB_TRY_VOID(ensure_vault(*safety));
+    // The records are read and their copies settled in one short write, so
+    // that they queue among the saves' copies in the order of the commits: a
+    // save that commits while these are written has its copy written after
+    // them, and the current copy stays the newest. The files are written
+    // once the writer is let go.
+    auto run = std::make_shared<MirrorRun>();
     std::int64_t count = 0;
-    TB_TRY(auto matters, repo::list_matters_query(conn, matter::ListMattersQuery{}));
-    for (const auto& m : matters) {
-        TB_TRY_VOID(mirror_value(conn, "matter", m.id, "update", json::to_value(m)));
-        ++count;
-        auto tools = repo::list_tool_data(conn, m.id);
-        if (!tools.ok()) continue;  // that matter's tool data is passed over
-        for (const auto& rec : tools.value()) {
-            TB_TRY_VOID(mirror_value(conn, "matter_tool_data", repo::tool_data_entity_id(rec), "update",
-                                     repo::write_tool_data_value(rec)));
-            ++count;
-        }
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            TB_TRY(auto settings, repo::read_settings(c));
+            if (!settings.data_safety.enabled) return AppError::validation(kMirrorOff);
+            auto writes = std::make_shared<std::vector<VaultWrite>>();
+            auto copy = [&](std::string_view type, std::string_view id, nlohmann::json payload) -> Result<void> {
+                TB_TRY(auto write, prepare_vault_write(c, settings, type, id, "update"));
+                if (!write) return {};
+                write->payload = std::move(payload);
+                write->run = run;
+                writes->push_back(std::move(*write));
+                return {};
+            };
+            TB_TRY(auto matters, repo::list_matters_query(c, matter::ListMattersQuery{}));
+            for (const auto& m : matters) {
+                TB_TRY_VOID(copy("matter", m.id, json::to_value(m)));
+                ++count;
+                auto tools = repo::list_tool_data(c, m.id);
+                if (!tools.ok()) continue;  // that matter's tool data is passed over
+                for (const auto& rec : tools.value()) {
+                    TB_TRY_VOID(copy("matter_tool_data", repo::tool_data_entity_id(rec), repo::write_tool_data_value(rec)));
+                    ++count;
+                }
+            }
+            // The settings leave the store only with their sign-in tokens reduced.
+            const settings::AppSettings reduced = settings::reduce_graph_tokens(settings);
+            TB_TRY_VOID(copy("settings", "default", json::to_value(reduced)));
+            c.after_commit([writes] { queue_vault_writes(std::move(*writes)); });
+            return {};
+        }));
     }
-    // The settings leave the store only with their sign-in tokens reduced.
-    const settings::AppSettings reduced = settings::reduce_graph_tokens(settings);
-    TB_TRY_VOID(mirror_value(conn, "settings", "default", "update", json::to_value(reduced)));
+    drain_vault_writes();
+    if (run->failure) return *run->failure;
     return count + 1;
 }
 

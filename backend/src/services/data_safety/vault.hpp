@@ -4,7 +4,9 @@
 // of every recorded change ("Current/"), dated earlier copies ("History/"), a
 // plain save log ("SAVE-LOG.txt") and the backup archives ("Backups/"). The
 // live data stays in the database; nothing in the program reads the copies
-// back. Callers hold the database lock, so vault writes never interleave.
+// back. The copies of changes are queued in the order the changes committed
+// and written one at a time once the writer is let go, so vault writes never
+// interleave.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,6 +17,10 @@
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
+
+namespace tb {
+class AppState;
+}
 
 namespace tb::data_safety {
 
@@ -80,9 +86,11 @@ Result<void> append_save_log(const fs::path& root, std::string_view timestamp, s
                              std::string_view type, std::string_view id, std::string_view note);
 
 // Mirrors every live matter, its tool-data records and the settings (tokens
-// reduced); answers how many records were written. Validation error when data
-// safety is off.
-Result<std::int64_t> mirror_all_records(db::Connection& conn, const settings::AppSettings& settings);
+// reduced), once the copies of earlier saves are written; answers how many
+// records were written. Takes the writer itself, only to read the records and
+// settle their copies; the files are written with it free. Validation error
+// when data safety is off.
+Result<std::int64_t> mirror_all_records(AppState& state);
 
 // The vault's state for the settings page; never fails (it creates the root
 // as its write probe).

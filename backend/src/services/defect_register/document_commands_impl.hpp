@@ -8,7 +8,9 @@
 // json/dispatch_bridge.hpp and lib/dispatch.hpp) with
 // DocumentCommands<kXyzDocuments>::register_in(reg) and
 // TemplateCommands<kXyzDocuments>::register_in(reg). Reads run on the read
-// pool; every write runs in one transaction.
+// pool; every write runs in one transaction, and what makes documents (a
+// generation, a batch, an export, the bundle) makes them with the writer
+// free and takes it only for short writes around that.
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,7 +25,9 @@
 #include "services/defect_register/document_records.hpp"
 #include "services/defect_register/stored_enum.hpp"
 #include "services/document_events.hpp"
+#include "services/export_steps.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generation.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 
@@ -78,39 +82,65 @@ struct DocumentCommands {
             [&](db::Connection& c, const Prepared& p) { return Work::store(c, state, p); });
     }
 
+    // Every document made with the writer free; the writer is taken only to
+    // store them all, in one short write (tool_templates/
+    // batch_outside_writer.hpp), so a failure part-way keeps none of them.
     static Result<BatchResult> batch_generate(AppState& state, templates::BatchGenerateInput input) {
-        return in_write(state, [&](db::Connection& c) -> Result<BatchResult> {
-            TB_TRY(DocSettings settings, Work::doc_settings(c));
-            TB_TRY(BatchResult out, tool_templates::generate_batch<Tool>(
-                                        input, db::new_uuid_v4(), [&](const Input& one) {
-                                            return Work::generate(c, state.data_dir(), settings, one);
-                                        }));
-            // One entry for the whole batch; its documents stay in the
-            // archive without being filed one by one. A batch that made
-            // nothing bills no time.
-            if (out.items.empty()) return out;
-            ::tb::documents::document_generated(c, {input.matter_id, P.tool_id, "generate", input.actor_profile_id});
-            TB_TRY_VOID(Work::announce_change(c, state, input.matter_id));
-            return out;
-        });
+        BatchResult out;
+        out.job_id = db::new_uuid_v4();
+        auto stored = tool_templates::batch_outside_writer<Generated>(
+            state, input.template_ids,
+            [&](db::Connection& reader, const std::string& template_id) -> Result<tool_templates::StoreMade<Generated>> {
+                TB_TRY(Prepared p, Work::prepare_unfiled(
+                                       reader, state, Input{input.matter_id, template_id, std::nullopt,
+                                                            input.actor_profile_id}));
+                return tool_templates::stored_later(std::move(p), [](db::Connection& c, const Prepared& made) {
+                    return Work::store_rows(c, made.row);
+                });
+            },
+            [&](db::Connection& c, const std::vector<Generated>& items) -> Result<void> {
+                // One entry for the whole batch; its documents stay in the
+                // archive without being filed one by one. A batch that made
+                // nothing bills no time.
+                if (items.empty()) return {};
+                ::tb::documents::document_generated(c, {input.matter_id, P.tool_id, "generate", input.actor_profile_id});
+                return Work::announce_change(c, state, input.matter_id);
+            });
+        if (!stored.ok()) return std::move(stored).error();
+        out.items = std::move(stored).value();
+        return out;
     }
 
+    // The export's file is merged, rendered and written with the writer free
+    // (services/export_steps.hpp); the writer is taken only to read what it
+    // is made from and to log and file it.
     static Result<templates::ExportResult> export_document(AppState& state, std::string matter_id,
                                                            std::string export_type) {
-        return in_write(state, [&](db::Connection& c) -> Result<templates::ExportResult> {
-            TB_TRY(DocSettings settings, Work::doc_settings(c));
-            TB_TRY(templates::ExportResult r,
-                   Work::export_document(c, state.data_dir(), settings, matter_id, export_type));
-            tool_templates::file_export(c, state.data_dir(), P.log_area, P.tool_id, matter_id, export_type, r);
-            return r;
-        });
+        using Source = typename Work::ExportSource;
+        using Made = typename Work::MadeExport;
+        return export_in_steps(
+            state, [&](db::Connection& c) { return Work::read_export(c, matter_id, export_type); },
+            [&](const Source& s) { return Work::make_export(state.data_dir(), s); },
+            [&](db::Connection& c, const Source& s, const Made& made) -> Result<templates::ExportResult> {
+                TB_TRY_VOID(Work::record_made_export(c, s, made));
+                std::optional<repo::UsePreparedCopies> copies;
+                if (made.copies) copies.emplace(*made.copies);
+                tool_templates::file_export(c, state.data_dir(), P.log_area, P.tool_id, matter_id, export_type,
+                                            made.result);
+                return made.result;
+            });
     }
 
+    // The bundle likewise: its reports and its package made with the writer free.
     static Result<templates::ExportResult> export_bundle(AppState& state, std::string matter_id) {
-        return in_write(state, [&](db::Connection& c) -> Result<templates::ExportResult> {
-            TB_TRY(DocSettings settings, Work::doc_settings(c));
-            return Work::export_bundle(c, state.data_dir(), matter_id, settings.output_folder);
-        });
+        using Source = typename Work::BundleSource;
+        using Made = typename Work::MadeBundle;
+        return export_in_steps(
+            state, [&](db::Connection& c) { return Work::read_bundle(c, matter_id); },
+            [&](const Source& s) { return Work::make_bundle(state.data_dir(), s); },
+            [&](db::Connection& c, const Source& s, const Made& made) {
+                return Work::record_made_bundle(c, s, made);
+            });
     }
 
     static Result<PreviewPage> get_preview_html(AppState& state, std::string matter_id) {

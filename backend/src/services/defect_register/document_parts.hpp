@@ -17,10 +17,11 @@
 // Its tables are named from its prefix ("xyz_templates", "xyz_matter_meta",
 // "xyz_resolutions", "xyz_exports", "xyz_generated_documents"). Every
 // function takes the connection of a command that holds the lock and runs in
-// its transaction, but for the reader of a generation's first step; files
-// are written whole (temporary name, then rename) before the rows naming
-// them.
+// its transaction, but for the reader of a generation's first step and the
+// making of an export, which touches no database; files are written whole
+// (temporary name, then rename) before the rows naming them.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
 #include "records/templates/template_records.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 #include "services/app_state.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/defect_register/documents.hpp"
@@ -134,6 +136,8 @@ public:
     // merged as text.
     static Result<Merged> merge(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
                                 const std::string& matter_id, const std::optional<std::string>& draft);
+    // Every merge field's value for the matter, its register record read.
+    static Result<RenderContext> merge_fields(db::Connection& c, const std::string& matter_id, const Detail& detail);
     static Result<templates::PreviewResult> preview(db::Connection& c, const std::filesystem::path& data_dir,
                                                     const std::string& matter_id, const std::string& template_id,
                                                     const std::optional<std::string>& draft);
@@ -157,17 +161,61 @@ public:
     // announced in the caller's write transaction.
     static Result<Generated> produce(db::Connection& c, AppState& state, const Input& input);
     static Result<Prepared> prepare(db::Connection& reader, AppState& state, const Input& input);
+    // The first step of a batch's document, which is not filed.
+    static Result<Prepared> prepare_unfiled(db::Connection& reader, AppState& state, const Input& input);
     static Result<Generated> store(db::Connection& c, AppState& state, const Prepared& p);
 
-    // A template export or one of the tool's reports, written and logged in
-    // "<prefix>_exports"; the bundle of the matter's documents and the
-    // tool's bundle reports.
-    static Result<templates::ExportResult> export_document(db::Connection& c, const std::filesystem::path& data_dir,
-                                                           const DocSettings& settings, const std::string& matter_id,
-                                                           const std::string& export_type);
-    static Result<templates::ExportResult> export_bundle(db::Connection& c, const std::filesystem::path& data_dir,
-                                                         const std::string& matter_id,
-                                                         const std::optional<std::string>& export_folder);
+    // A template export or one of the tool's reports, in the three steps of
+    // services/export_steps.hpp. What it is made from, read in a short write
+    // (a first look sets up the matter's register record): the settings, the
+    // register, the matter, and for a template export its template and merge
+    // fields. Its file, merged, rendered and written with the writer free
+    // (a template export under a name claimed as it is chosen, a day's second
+    // one numbered; a report under its own name, replacing the last one).
+    // Its row in "<prefix>_exports", stored in a second short write.
+    struct ExportSource {
+        DocSettings settings;
+        Detail detail;
+        matter::Matter matter;
+        std::string export_type;
+        const TemplateExport* template_export = nullptr;  // none: one of the tool's reports
+        std::optional<Template> template_;
+        RenderContext fields;
+        bool to_document_room = false;  // the firm files exports among the matter's documents
+    };
+    struct MadeExport {
+        templates::ExportResult result;
+        std::optional<std::string> manifest;
+        // A file no earlier export left there, removed unless its row commits.
+        std::shared_ptr<tool_templates::PreparedFiles> fresh;
+        // Its copy for the matter's documents, made ahead.
+        std::shared_ptr<repo::PreparedCopies> copies;
+    };
+    static Result<ExportSource> read_export(db::Connection& c, const std::string& matter_id,
+                                            const std::string& export_type);
+    static Result<MadeExport> make_export(const std::filesystem::path& data_dir, const ExportSource& source);
+    static Result<void> record_made_export(db::Connection& c, const ExportSource& source, const MadeExport& made);
+
+    // The bundle of the matter's generated documents and the tool's bundle
+    // reports, in the same three steps: a report that cannot be read or
+    // made is left out (reported on standard error); each report the bundle
+    // carries is logged as its own export, then the bundle.
+    struct BundleSource {
+        DocSettings settings;
+        matter::Matter matter;
+        std::vector<std::optional<std::string>> document_paths;  // each document's Word file
+        std::vector<ExportSource> reports;
+    };
+    struct MadeBundle {
+        templates::ExportResult result;
+        std::string manifest;
+        std::vector<std::pair<std::size_t, MadeExport>> reports;  // by their place in the source's
+        std::shared_ptr<tool_templates::PreparedFiles> fresh;
+    };
+    static Result<BundleSource> read_bundle(db::Connection& c, const std::string& matter_id);
+    static Result<MadeBundle> make_bundle(const std::filesystem::path& data_dir, const BundleSource& source);
+    static Result<templates::ExportResult> record_made_bundle(db::Connection& c, const BundleSource& source,
+                                                              const MadeBundle& made);
 
     // The page summarising the matter's defects under the firm's name.
     static Result<std::string> summary_page(db::Connection& c, const std::string& matter_id);
@@ -195,9 +243,6 @@ public:
 
 private:
     static Result<void> after_stored(db::Connection& c, AppState& state, const Generated& g);
-    static Result<templates::ExportResult> export_template(db::Connection& c, const std::filesystem::path& data_dir,
-                                                           const DocSettings& settings, const matter::Matter& matter,
-                                                           const TemplateExport& type);
     static std::string table(const char* name);
     static const ExportPlace& export_place();
 };

@@ -12,6 +12,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "services/defect_register/commit.hpp"
 #include "services/defect_register/document_parts.hpp"
 #include "services/defect_register/exports.hpp"
@@ -20,6 +21,7 @@
 #include "services/defect_register/placeholders.hpp"
 #include "services/defect_register/report_files.hpp"
 #include "services/defect_register/stored_enum.hpp"
+#include "services/docgen/export_zip.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -115,13 +117,20 @@ Result<std::string> DocumentWork<P>::render_docx(std::string_view title, std::st
 }
 
 template <const auto& P>
-Result<Merged> DocumentWork<P>::merge(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
-                                      const std::string& matter_id, const std::optional<std::string>& draft) {
-    TB_TRY(Detail detail, P.load_detail(c, matter_id));
+Result<RenderContext> DocumentWork<P>::merge_fields(db::Connection& c, const std::string& matter_id,
+                                                    const Detail& detail) {
     TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
                return P.render_context(c, matter_id, app, branding, detail, resolutions_text(c, matter_id));
            }));
-    return merge_template(std::move(inputs.fields), library().word_file(data_dir, t, draft), t.body_template, draft,
+    return std::move(inputs.fields);
+}
+
+template <const auto& P>
+Result<Merged> DocumentWork<P>::merge(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
+                                      const std::string& matter_id, const std::optional<std::string>& draft) {
+    TB_TRY(Detail detail, P.load_detail(c, matter_id));
+    TB_TRY(RenderContext fields, merge_fields(c, matter_id, detail));
+    return merge_template(std::move(fields), library().word_file(data_dir, t, draft), t.body_template, draft,
                           t.placeholder_map, placeholder_field);
 }
 
@@ -196,62 +205,152 @@ auto DocumentWork<P>::prepare(db::Connection& reader, AppState& state, const Inp
 }
 
 template <const auto& P>
+auto DocumentWork<P>::prepare_unfiled(db::Connection& reader, AppState& state, const Input& input)
+    -> Result<Prepared> {
+    return prepare_unfiled_generation<Prepared>(reader, state, table("matter_meta"), input, P.load_detail,
+                                                doc_settings, prepare_document);
+}
+
+template <const auto& P>
 auto DocumentWork<P>::store(db::Connection& c, AppState& state, const Prepared& p) -> Result<Generated> {
     return store_generation(c, p, store_rows,
                             [&](db::Connection& conn, const Generated& g) { return after_stored(conn, state, g); });
 }
 
 template <const auto& P>
-Result<templates::ExportResult> DocumentWork<P>::export_template(db::Connection& c,
-                                                                 const std::filesystem::path& data_dir,
-                                                                 const DocSettings& settings,
-                                                                 const matter::Matter& matter,
-                                                                 const TemplateExport& type) {
-    TB_TRY(std::string template_id, template_id_of_key(c, templates_table, type.template_key));
-    TB_TRY(Template t, library().get(c, template_id));
-    TB_TRY(Merged m, merge(c, data_dir, t, matter.id, std::nullopt));
-    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
-    // A day's second export of a type keeps the first one's file.
-    const std::string name =
-        free_output_names(folder, [&](const std::string& ext) { return file_name(t.title, ext); }, {type.extension})
-            .front();
-    return write_template_export(
-        c, export_place(), folder, name, type, matter.id, std::move(m),
-        [&](const std::string& text) { return render_pdf(t.title, text, settings); },
-        [&](const std::string& text) { return render_docx(t.title, text, settings); });
+auto DocumentWork<P>::read_export(db::Connection& c, const std::string& matter_id, const std::string& export_type)
+    -> Result<ExportSource> {
+    ExportSource s;
+    TB_TRY(s.settings, doc_settings(c));
+    TB_TRY(s.detail, P.load_detail(c, matter_id));
+    TB_TRY(s.matter, repo::read_matter(c, matter_id));
+    s.export_type = export_type;
+    s.template_export = find_template_export(export_type);
+    if (s.template_export) {
+        TB_TRY(std::string template_id, template_id_of_key(c, templates_table, s.template_export->template_key));
+        TB_TRY(s.template_, library().get(c, template_id));
+        TB_TRY(s.fields, merge_fields(c, matter_id, s.detail));
+    }
+    TB_TRY(auto app, repo::read_settings(c));
+    s.to_document_room = app.case_hub.auto_archive_exports;
+    return s;
 }
 
 template <const auto& P>
-Result<templates::ExportResult> DocumentWork<P>::export_document(db::Connection& c,
-                                                                 const std::filesystem::path& data_dir,
-                                                                 const DocSettings& settings,
-                                                                 const std::string& matter_id,
-                                                                 const std::string& export_type) {
-    TB_TRY(Detail detail, P.load_detail(c, matter_id));
-    TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    if (const auto* type = find_template_export(export_type))
-        return export_template(c, data_dir, settings, matter, *type);
-    TB_TRY(ReportFile report, P.report(settings, detail, matter, export_type));
-    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, settings.output_folder, matter_id, matter.title));
-    return write_export(c, export_place(), folder, report.name, report.bytes, matter_id, export_type, std::nullopt);
+auto DocumentWork<P>::make_export(const std::filesystem::path& data_dir, const ExportSource& s) -> Result<MadeExport> {
+    MadeExport made;
+    std::filesystem::path path;
+    std::string bytes;
+    if (s.template_export) {
+        const TemplateExport& type = *s.template_export;
+        const Template& t = *s.template_;
+        TB_TRY(Merged m, merge_template(s.fields, library().word_file(data_dir, t, std::nullopt), t.body_template,
+                                        std::nullopt, t.placeholder_map, placeholder_field));
+        TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
+        // A day's second export of a type keeps the first one's file. The
+        // name is claimed as it is chosen: another export may be choosing at
+        // the same moment, the writer being free.
+        TB_TRY(const auto names, claim_output_names(
+                                     folder, [&](const std::string& ext) { return file_name(t.title, ext); },
+                                     {type.extension}));
+        path = folder / names.front();
+        made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(path), std::nullopt);
+        const std::string extension = type.extension;
+        TB_TRY(bytes, extension == "pdf" ? rendered(render_pdf(t.title, m.merged_text, s.settings))
+                      : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
+                                         : rendered(render_docx(t.title, m.merged_text, s.settings)));
+        made.manifest = template_manifest(type.type, s.matter.id, type.template_key);
+    } else {
+        TB_TRY(ReportFile report, P.report(s.settings, s.detail, s.matter, s.export_type));
+        TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
+        path = folder / report.name;
+        // A report takes the place of the last one of its name, whose row
+        // still names the file if this one is not recorded; a first one
+        // goes unless its row is stored.
+        std::error_code ignore;
+        if (!std::filesystem::exists(path, ignore))
+            made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(path), std::nullopt);
+        bytes = std::move(report.bytes);
+    }
+    TB_TRY_VOID(files::write_file_replacing(path, bytes));
+    made.result = templates::ExportResult{files::path_text(path), {files::path_text(path.filename())}};
+    if (s.to_document_room) {
+        made.copies = std::make_shared<repo::PreparedCopies>();
+        made.copies->prepare(data_dir, s.matter.id, path);
+    }
+    return made;
 }
 
 template <const auto& P>
-Result<templates::ExportResult> DocumentWork<P>::export_bundle(db::Connection& c,
-                                                               const std::filesystem::path& data_dir,
-                                                               const std::string& matter_id,
-                                                               const std::optional<std::string>& export_folder) {
-    TB_TRY(DocSettings settings, doc_settings(c));
+Result<void> DocumentWork<P>::record_made_export(db::Connection& c, const ExportSource& s, const MadeExport& made) {
+    TB_TRY_VOID(record_export(c, export_place(), s.matter.id, s.export_type, made.result.path, made.manifest));
+    if (made.fresh) c.after_commit([fresh = made.fresh] { fresh->keep(); });
+    return {};
+}
+
+template <const auto& P>
+auto DocumentWork<P>::read_bundle(db::Connection& c, const std::string& matter_id) -> Result<BundleSource> {
+    BundleSource s;
+    TB_TRY(s.settings, doc_settings(c));
     TB_TRY(auto generated, documents().list(c, matter_id));
-    TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, export_folder, matter_id, matter.title));
-    std::vector<std::optional<std::string>> paths;
-    for (const auto& g : generated) paths.push_back(g.output_docx_path);
-    return build_export_bundle(c, export_place(), folder, matter_id, paths,
-                               {P.bundle_reports[0], P.bundle_reports[1]},
-                               [&](db::Connection& conn, const std::string& type) {
-                                   return export_document(conn, data_dir, settings, matter_id, type);
-                               });
+    TB_TRY(s.matter, repo::read_matter(c, matter_id));
+    for (const auto& g : generated) s.document_paths.push_back(g.output_docx_path);
+    for (const char* type : P.bundle_reports) {
+        // A report that cannot be read is left out, whatever it set up undone.
+        (void)db::in_contained_savepoint(c, P.log_area, [&](db::Connection& conn) -> Result<void> {
+            TB_TRY(ExportSource report, read_export(conn, matter_id, type));
+            s.reports.push_back(std::move(report));
+            return {};
+        });
+    }
+    return s;
+}
+
+template <const auto& P>
+auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const BundleSource& s) -> Result<MadeBundle> {
+    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
+    MadeBundle made;
+    // Entries keep their file's name; a name already in the package (the same
+    // template twice in a day, by an earlier build) is numbered instead of
+    // failing the whole package.
+    PackageEntries package;
+    for (const auto& doc : s.document_paths) {
+        if (!doc) continue;
+        auto bytes = files::read_file_whole(*doc);
+        if (!bytes.ok()) continue;
+        package.add(entry_name_of(*doc), std::move(bytes).value());
+    }
+    for (std::size_t i = 0; i < s.reports.size(); ++i) {
+        auto report = make_export(data_dir, s.reports[i]);
+        if (!report.ok()) {
+            db::report_contained_error(P.log_area, report.error());
+            continue;
+        }
+        auto bytes = files::read_file_whole(report.value().result.path);
+        if (bytes.ok()) package.add(report.value().result.files.front(), std::move(bytes).value());
+        made.reports.emplace_back(i, std::move(report).value());
+    }
+    std::vector<std::string> names = package.names();
+    made.manifest = docgen::build_export_manifest(s.matter.id, P.tool_id, names);
+    auto zip = docgen::build_export_zip(package.entries(), made.manifest);
+    if (!zip.ok()) return AppError::other(zip.error().detail());
+    const std::filesystem::path bundle = folder / std::string(export_place().bundle_file_name);
+    std::error_code ignore;
+    if (!std::filesystem::exists(bundle, ignore))
+        made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(bundle), std::nullopt);
+    TB_TRY_VOID(files::write_file_replacing(bundle, zip.value()));
+    names.push_back("manifest.json");
+    made.result = templates::ExportResult{files::path_text(bundle), std::move(names)};
+    return made;
+}
+
+template <const auto& P>
+Result<templates::ExportResult> DocumentWork<P>::record_made_bundle(db::Connection& c, const BundleSource& s,
+                                                                    const MadeBundle& made) {
+    for (const auto& [i, report] : made.reports) TB_TRY_VOID(record_made_export(c, s.reports[i], report));
+    TB_TRY_VOID(record_export(c, export_place(), s.matter.id, "bundle", made.result.path, made.manifest));
+    if (made.fresh) c.after_commit([fresh = made.fresh] { fresh->keep(); });
+    return made.result;
 }
 
 template <const auto& P>

@@ -1,8 +1,9 @@
 #pragma once
-// A defect register's typed exports and its export bundle, whichever tool
-// keeps the register: an export written and recorded in the tool's exports
-// table, and the bundle of the matter's generated documents and the tool's
-// reports under one manifest. The tool says where through `ExportPlace`.
+// What a defect register's typed exports and its export bundle share,
+// whichever tool keeps the register: the row an export leaves in the tool's
+// exports table, the template exports, and the files a generation writes
+// (the steps that make and record an export are DocumentWork's). The tool
+// says where through `ExportPlace`.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,14 +36,6 @@ Result<void> record_export(db::Connection& c, const ExportPlace& place, const st
                            const std::string& export_type, const std::string& file_path,
                            const std::optional<std::string>& manifest);
 
-// `bytes` written as "<folder>/<name>" (replacing a file of that name) and
-// recorded; answers the path and the one file.
-Result<templates::ExportResult> write_export(db::Connection& c, const ExportPlace& place,
-                                             const std::filesystem::path& folder, const std::string& name,
-                                             const std::string& bytes, const std::string& matter_id,
-                                             const std::string& export_type,
-                                             const std::optional<std::string>& manifest);
-
 // An export a register makes from the live template of a key.
 struct TemplateExport {
     const char* type;
@@ -72,14 +65,6 @@ Result<std::string> rendered(Result<std::string> bytes);
 // Renders merged text as a file of one kind.
 using RenderText = std::function<Result<std::string>(const std::string& text)>;
 
-// A template export written under `name` and recorded with its manifest:
-// the merged text as a PDF; as Word, the filled firm file where the template
-// is one, else the merged text.
-Result<templates::ExportResult> write_template_export(db::Connection& c, const ExportPlace& place,
-                                                      const std::filesystem::path& folder, const std::string& name,
-                                                      const TemplateExport& type, const std::string& matter_id,
-                                                      Merged m, const RenderText& pdf, const RenderText& docx);
-
 // The preview of a merged template: its text as a page under the firm's
 // name (read from the settings) and the tool's disclaimer, the text, and
 // the placeholders left without a value.
@@ -104,21 +89,5 @@ void fill_generated_row(Generated& g, const Merged& m, const GeneratedFiles& wri
     g.output_pdf_path = files::path_text(written.pdf);
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
 }
-
-// Builds one report export on the connection it is given.
-using ReportExport =
-    std::function<Result<templates::ExportResult>(db::Connection&, const std::string& export_type)>;
-
-// The bundle "<folder>/<bundle file name>": each generated document whose
-// file can be read (`document_paths`, a document's Word output), then each
-// of `report_types` built by `export_report` in a savepoint of its own (a
-// report that fails is left out, its rows undone), under a manifest of the
-// entries' names; recorded as "bundle" with its manifest. The answer lists
-// the entries and "manifest.json".
-Result<templates::ExportResult> build_export_bundle(db::Connection& c, const ExportPlace& place,
-                                                    const std::filesystem::path& folder, const std::string& matter_id,
-                                                    const std::vector<std::optional<std::string>>& document_paths,
-                                                    const std::vector<std::string>& report_types,
-                                                    const ReportExport& export_report);
 
 }  // namespace tb::defect_register

@@ -75,17 +75,33 @@ Result<tool_templates::PreparedGeneration<Generated>> prepare_document_of(db::Co
 // which a first look sets up and a reader cannot: a matter without one gets
 // it in a short write (`load_detail` makes it) and the document is made
 // again. The files are then made and copied ahead for the document room.
+template <class LoadDetail>
+Result<void> register_set_up_first(db::Connection& reader, AppState& state, const std::string& records_table,
+                                   const std::string& matter_id, LoadDetail&& load_detail) {
+    return tool_templates::record_set_up_first(reader, state, records_table, matter_id,
+                                               [&](db::Connection& c) -> Result<void> {
+                                                   auto made = load_detail(c, matter_id);
+                                                   if (!made.ok()) return std::move(made).error();
+                                                   return {};
+                                               });
+}
 template <class Prepared, class Input, class LoadDetail, class LoadSettings, class PrepareDocument>
 Result<Prepared> prepare_generation(db::Connection& reader, AppState& state, const std::string& records_table,
                                     const Input& input, LoadDetail&& load_detail, LoadSettings&& load_settings,
                                     PrepareDocument&& prepare_document) {
-    TB_TRY_VOID(tool_templates::record_set_up_first(reader, state, records_table, input.matter_id,
-                                                    [&](db::Connection& c) -> Result<void> {
-                                                        auto made = load_detail(c, input.matter_id);
-                                                        if (!made.ok()) return std::move(made).error();
-                                                        return {};
-                                                    }));
+    TB_TRY_VOID(register_set_up_first(reader, state, records_table, input.matter_id, load_detail));
     return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_settings, prepare_document);
+}
+
+// The same for a document of a batch, which is not filed: no copies made
+// ahead for the document room.
+template <class Prepared, class Input, class LoadDetail, class LoadSettings, class PrepareDocument>
+Result<Prepared> prepare_unfiled_generation(db::Connection& reader, AppState& state, const std::string& records_table,
+                                            const Input& input, LoadDetail&& load_detail, LoadSettings&& load_settings,
+                                            PrepareDocument&& prepare_document) {
+    TB_TRY_VOID(register_set_up_first(reader, state, records_table, input.matter_id, load_detail));
+    TB_TRY(auto settings, load_settings(reader));
+    return prepare_document(reader, state.data_dir(), settings, input);
 }
 
 // The second step, in the caller's write transaction: the rows, then what
@@ -101,7 +117,7 @@ Result<Generated> store_generation(db::Connection& c, const tool_templates::Prep
 }
 
 // Both steps in the caller's write transaction, for work that holds the
-// writer already (a batch of documents, a tool's published generation): the
+// writer already (a tool's published generation): the
 // files made, the rows stored, the files kept.
 template <class Prepared, class Settings, class Input, class PrepareDocument, class StoreRows>
 auto generate_in_writer(db::Connection& c, const std::filesystem::path& data_dir, const Settings& settings,

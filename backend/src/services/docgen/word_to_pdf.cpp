@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <optional>
@@ -54,7 +55,7 @@ struct WorkFolder {
 
 }  // namespace
 
-Result<PdfOfWord> pdf_of_word(const fs::path& folder, const std::string& docx_name, std::string_view docx,
+Result<PdfOfWord> pdf_of_word(const std::string& docx_name, std::string_view docx,
                               const std::function<Result<std::string>()>& fallback) {
     PdfOfWord out;
     if (const std::string* ready = converted_ahead(docx)) {
@@ -62,12 +63,18 @@ Result<PdfOfWord> pdf_of_word(const fs::path& folder, const std::string& docx_na
         out.engine = "libreoffice";
         return out;
     }
-    const fs::path tmp = folder / ("_tmp_" + docx_name);
+    // A folder of this conversion's own: two documents of the same name
+    // converted at once (nothing serialises them now that they are made
+    // with the writer free) never meet.
+    std::string tmpl = (fs::temp_directory_path() / "tollbrae-word-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+        const std::error_code ec(errno, std::generic_category());
+        return AppError::io("Could not make a working folder for the conversion: " + ec.message());
+    }
+    const WorkFolder work{tmpl};
+    const fs::path tmp = work.path / fs::path(docx_name).filename();
     TB_TRY_VOID(files::write_file_replacing(tmp, docx));
     auto converted = convert_docx_to_pdf(tmp);
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    fs::remove(folder / (tmp.stem().string() + ".pdf"), ec);
     if (converted.ok()) {
         out.pdf = std::move(converted).value();
         out.engine = "libreoffice";

@@ -25,12 +25,12 @@ struct PdfOfWord {
     std::string engine;  // "libreoffice" or "simple"
 };
 
-// Converts "_tmp_<docx_name>" written in `folder` (removed afterwards, with
-// the PDF the suite writes beside it). When the suite is missing or fails,
+// Converts a copy named `docx_name` in a working folder of its own (removed
+// afterwards, with the PDF the suite writes beside it). When the suite is missing or fails,
 // `fallback` gives the PDF and the engine is "simple". Errors: Io when the
 // temporary copy cannot be written; the fallback's own error. A PDF converted
 // ahead for the same Word parts (see below) is used without a run.
-Result<PdfOfWord> pdf_of_word(const std::filesystem::path& folder, const std::string& docx_name, std::string_view docx,
+Result<PdfOfWord> pdf_of_word(const std::string& docx_name, std::string_view docx,
                               const std::function<Result<std::string>()>& fallback);
 
 // Word files converted ahead: each one's PDF, keyed by the Word file's parts

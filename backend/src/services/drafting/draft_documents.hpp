@@ -102,10 +102,10 @@ public:
                             const std::function<Result<void>(db::Connection&, const Generated&)>& after) const;
     Result<Generated> generate_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                             const Settings& d, const BlankInput& input) const;
-    // Each document in its own transaction; the job row outside them, so a
-    // failed run is left marked "failed" with the documents made before it.
-    Result<BatchResult> run_batch(db::Connection& c, const std::filesystem::path& data_dir, const Settings& d,
-                                  const templates::BatchGenerateInput& input) const;
+    // Every document made with the writer free, then all their rows stored
+    // in one short write (GeneratedStore::run_batch); a failed run stores
+    // none and leaves its job marked "failed".
+    Result<BatchResult> run_batch(AppState& state, const templates::BatchGenerateInput& input) const;
 
     // The matter's newest 50 documents, Word then PDF each, and
     // "manifest.json" last, as the package in the matter's folder.

@@ -18,6 +18,7 @@
 #include "services/drafting/fill_context.hpp"
 #include "services/drafting/settings.hpp"
 #include "services/letters_context.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generation.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
@@ -305,12 +306,15 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
 }
 
 template <class Tool, class Hit, class Audit>
-auto DraftDocuments<Tool, Hit, Audit>::run_batch(db::Connection& c, const std::filesystem::path& data_dir,
-                                                 const Settings& d, const templates::BatchGenerateInput& input) const
+auto DraftDocuments<Tool, Hit, Audit>::run_batch(AppState& state, const templates::BatchGenerateInput& input) const
     -> Result<BatchResult> {
-    return cfg_.documents.run_batch(c, input, [&](db::Connection& tx, const GenerateInput& one) {
-        return generate(tx, data_dir, d, one);
-    });
+    return cfg_.documents.run_batch(
+        state, input,
+        tool_templates::batch_documents<Generated>(
+            state.data_dir(), [this](db::Connection& reader) { return doc_settings(reader); },
+            [this](db::Connection& reader, const std::filesystem::path& dir, const Settings& d,
+                   const GenerateInput& one) { return prepare(reader, dir, d, one); },
+            [this](db::Connection& c, const Prepared& made) { return store_rows(c, made.row); }));
 }
 
 template <class Tool, class Hit, class Audit>

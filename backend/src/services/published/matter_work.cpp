@@ -532,9 +532,14 @@ std::string ids_text(const std::vector<std::string>& ids) { return Json(ids).dum
 
 Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
                                                     const std::string& matter_id) {
+    WorkLayout layout;
+    return read_matter_work(c, tool_id, matter_id, layout);
+}
+
+Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
+                                                    const std::string& matter_id, WorkLayout& layout) {
     auto w = works().find(tool_id);
     if (!w) return std::optional<std::string>{};
-    WorkLayout layout;
     WorksByMatter found;
     const std::vector<std::string> ids{matter_id};
     TB_TRY_VOID(tool_work_of(c, layout.cache(), *w, ids, ids_text(ids), found));

@@ -76,6 +76,10 @@ private:
 // nothing for it (no rows and no summary) or does not publish its work.
 Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
                                                     const std::string& matter_id);
+// The same, the tables' layout read through `layout` (which a reader may
+// have filled beforehand, so that a write that follows need not read it).
+Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
+                                                    const std::string& matter_id, WorkLayout& layout);
 
 // The works of every publishing tool that keeps something for the matter, by tool id.
 Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id);

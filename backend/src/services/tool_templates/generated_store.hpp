@@ -17,7 +17,8 @@
 // with columns of its own), both filled by position, so that each tool keeps
 // the JSON keys it always answered with. Every operation takes the
 // connection of a command that holds the lock and runs in that command's
-// transaction.
+// transaction, but for a batch, which takes the writer only for short
+// writes of its own.
 #include <functional>
 #include <optional>
 #include <string>
@@ -139,17 +140,22 @@ public:
     // The matter's 200 newest lines (none with OwnAuditListing).
     Result<std::vector<Audit>> list_audit(db::Connection& c, const std::string& matter_id) const;
 
-    using GenerateOne = std::function<Result<Generated>(db::Connection&, const templates::ToolGenerateInput<Tool>&)>;
+    // One document of a batch made on a reader (its files written) and how
+    // it is stored (see batch_outside_writer.hpp: stored_later).
+    using StoreOne = std::function<Result<Generated>(db::Connection&)>;
+    using PrepareOne =
+        std::function<Result<StoreOne>(db::Connection& reader, const templates::ToolGenerateInput<Tool>&)>;
     // A batch over "<prefix>_batch_jobs": one job row, then every template
-    // looked up (one the library lacks: NotFound "Template <id>",
-    // and nothing is made), then each template in turn, all in one
-    // transaction. The batch is all or nothing: the run that stops undoes the
-    // documents it made (rows and files), marks its job "failed" and answers
-    // that error. Call it outside a transaction, so that the job row outlives
-    // a failed run.
-    Result<templates::ToolBatchGenerateResult<Tool>> run_batch(db::Connection& c,
+    // looked up (one the library lacks: NotFound "Template <id>", and
+    // nothing is made), then each template's document made by `prepare` with
+    // the writer free, and all their rows stored, with the job marked
+    // "completed" and its results, in one short write. The batch is all or
+    // nothing: the run that stops stores no document, leaves none of its
+    // files, marks its job "failed" and answers that error. The job row is
+    // written on its own, so that it outlives a failed run.
+    Result<templates::ToolBatchGenerateResult<Tool>> run_batch(AppState& state,
                                                                 const templates::BatchGenerateInput& input,
-                                                                const GenerateOne& generate) const;
+                                                                const PrepareOne& prepare) const;
 
     // Files the row's Word file and PDF among the matter's documents under
     // its template's key. A failure is undone on its own, reported on

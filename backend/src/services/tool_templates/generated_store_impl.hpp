@@ -8,6 +8,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "services/generated_documents.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generated_store.hpp"
 #include "services/tool_templates/generation.hpp"
 
@@ -257,16 +258,12 @@ Result<std::vector<Audit>> GeneratedStore<Tool, Hit, Audit>::list_audit(db::Conn
 
 template <class Tool, class Hit, class Audit>
 Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit>::run_batch(
-    db::Connection& c, const templates::BatchGenerateInput& input, const GenerateOne& generate) const {
+    AppState& state, const templates::BatchGenerateInput& input, const PrepareOne& prepare) const {
     const std::string jobs = cfg_.prefix + "_batch_jobs";
     templates::ToolBatchGenerateResult<Tool> out;
     out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO " + jobs +
-                              " (id, matter_id, status, template_ids_json, results_json, created_at) VALUES (?1, ?2, "
-                              "'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
     // A run that stopped says so rather than staying "running" for good.
-    auto mark_failed = [&](const AppError& error) -> AppError {
+    auto mark_failed = [&](db::Connection& c, const AppError& error) -> AppError {
         auto marked = c.execute("UPDATE " + jobs + " SET status = 'failed', results_json = '[]', completed_at = ?1 "
                                 "WHERE id = ?2",
                                 db::now_rfc3339(), out.job_id);
@@ -275,34 +272,41 @@ Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit
                          marked.error().message().c_str());
         return error;
     };
-    // The batch is all or nothing: every template is looked up before the
-    // first document is made, so one the library lacks writes nothing.
-    for (const auto& id : input.template_ids) {
-        auto live = db::read_single(c,
-                                    "SELECT COUNT(*) > 0 FROM " + cfg_.prefix +
-                                        "_templates WHERE id = ?1 AND deleted_at IS NULL",
-                                    db::col_flag, id);
-        if (!live.ok()) return mark_failed(live.error());
-        if (!live.value()) return mark_failed(AppError::not_found("Template " + id));
-    }
-    // One transaction for every document, so a failure part-way undoes the
-    // rows already made, and their files are removed with them.
-    auto made = [&]() -> Result<void> {
-        TB_TRY(auto tx, db::Transaction::begin(c));
+    {
+        TB_TRY(auto db, state.lock_db());
+        auto& c = db.conn();
+        TB_TRY_VOID(c.execute("INSERT INTO " + jobs +
+                                  " (id, matter_id, status, template_ids_json, results_json, created_at) VALUES (?1, "
+                                  "?2, 'running', ?3, '[]', ?4)",
+                              out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
+        // The batch is all or nothing: every template is looked up before the
+        // first document is made, so one the library lacks writes nothing.
         for (const auto& id : input.template_ids) {
-            TB_TRY(auto g, generate(c, templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt,
-                                                                          input.actor_profile_id}));
-            out.items.push_back(std::move(g));
+            auto live = db::read_single(c,
+                                        "SELECT COUNT(*) > 0 FROM " + cfg_.prefix +
+                                            "_templates WHERE id = ?1 AND deleted_at IS NULL",
+                                        db::col_flag, id);
+            if (!live.ok()) return mark_failed(c, live.error());
+            if (!live.value()) return mark_failed(c, AppError::not_found("Template " + id));
         }
-        return tx.commit();
-    }();
-    if (!made.ok()) {
-        for (const auto& item : out.items) remove_document_files(item);
-        out.items.clear();
-        return mark_failed(made.error());
     }
-    TB_TRY_VOID(c.execute("UPDATE " + jobs + " SET status = 'completed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
+    auto made = batch_outside_writer<Generated>(
+        state, input.template_ids,
+        [&](db::Connection& reader, const std::string& id) {
+            return prepare(reader, templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt,
+                                                                     input.actor_profile_id});
+        },
+        [&](db::Connection& c, const std::vector<Generated>& stored) -> Result<void> {
+            TB_TRY_VOID(c.execute("UPDATE " + jobs +
+                                      " SET status = 'completed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
+                                  json::to_text(stored), db::now_rfc3339(), out.job_id));
+            return {};
+        });
+    if (!made.ok()) {
+        TB_TRY(auto db, state.lock_db());
+        return mark_failed(db.conn(), made.error());
+    }
+    out.items = std::move(made).value();
     return out;
 }
 

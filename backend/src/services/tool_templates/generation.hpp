@@ -61,29 +61,6 @@ void remove_document_files(const Generated& g) {
     }
 }
 
-// A batch in one go: each template of the input in turn, without a draft, by
-// `generate_one(input)`; the first failure ends it and is answered. The
-// caller runs it in one transaction, so the rows of a failed batch roll back;
-// the files of the documents it had made are removed here, so the batch
-// leaves nothing. Nothing is filed or timed here: the tool does that once for
-// the whole batch.
-template <class Tool, class GenerateOne>
-Result<templates::ToolBatchGenerateResult<Tool>> generate_batch(const templates::BatchGenerateInput& input,
-                                                                const std::string& job_id, GenerateOne generate_one) {
-    templates::ToolBatchGenerateResult<Tool> out;
-    out.job_id = job_id;
-    for (const auto& template_id : input.template_ids) {
-        auto g = generate_one(templates::ToolGenerateInput<Tool>{input.matter_id, template_id, std::nullopt,
-                                                                 input.actor_profile_id});
-        if (!g.ok()) {
-            for (const auto& made : out.items) remove_document_files(made);
-            return std::move(g).error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    return out;
-}
-
 // Files a tool's single export (its first file) among the matter's documents
 // under the matter's owner. A failure is undone on its own, reported under
 // `log_area` on standard error, and never fails the export.

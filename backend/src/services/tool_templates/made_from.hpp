@@ -20,9 +20,11 @@ bool is_changed_while_made(const AppError& error);
 // tool's data of it, touches it), the firm's settings and branding, and the
 // template's version and edit time. Read in one statement, so that checking
 // it costs the writer next to nothing. NotFound when the matter or the
-// template is not live.
+// template is not live. A template table that counts its edits in another
+// column (the official forms' `sync_version`) names it.
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
-                                    const std::string& templates_table, const std::string& template_id);
+                                    const std::string& templates_table, const std::string& template_id,
+                                    const std::string& version_column = "version_number");
 
 // The same for a document made without a template: the matter's row, the
 // firm's settings and branding. NotFound when the matter is not live.

@@ -63,13 +63,18 @@ Stamp read_stamp(const db::Row& r) { return Stamp{r.opt_text(0), r.opt_text(1)};
 }  // namespace
 
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
-                                    const std::string& templates_table, const std::string& template_id) {
-    // The table's name is the tool's own prefix, never a caller's text.
-    for (char ch : templates_table)
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
-            return AppError::validation("Invalid table name: " + templates_table);
-    TB_TRY(Stamp stamp, c.query_one<Stamp>(std::string(kMatterPart) + "(SELECT version_number || ' ' || updated_at FROM " +
-                                               templates_table + " WHERE id = ?2 AND deleted_at IS NULL)" + kFirmPart,
+                                    const std::string& templates_table, const std::string& template_id,
+                                    const std::string& version_column) {
+    // The names are the tool's own, never a caller's text.
+    for (const std::string* name : {&templates_table, &version_column})
+        for (char ch : *name)
+            if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
+                return AppError::validation(std::string(name == &templates_table ? "Invalid table name: "
+                                                                                  : "Invalid column name: ") +
+                                            *name);
+    TB_TRY(Stamp stamp, c.query_one<Stamp>(std::string(kMatterPart) + "(SELECT " + version_column +
+                                               " || ' ' || updated_at FROM " + templates_table +
+                                               " WHERE id = ?2 AND deleted_at IS NULL)" + kFirmPart,
                                            read_stamp, matter_id, template_id));
     if (!stamp.first) return AppError::not_found("Matter not found: " + matter_id);
     if (!stamp.second) return AppError::not_found("Template " + template_id);

@@ -5,10 +5,10 @@
 // matter's account gets it; the practice figures are the viewer's.
 #include <filesystem>
 #include <functional>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "base/file_names.hpp"
 #include "base/iso_date.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -132,12 +132,12 @@ Result<std::filesystem::path> export_folder(const Source& s) {
     return folder;
 }
 
+// An export keeps its fixed name, so a second export replaces the first:
+// written beside it and renamed over it, so a failed write leaves the last
+// export whole, and a link put at that name is replaced, never written
+// through into the file it names.
 Result<void> write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return AppError::io("Could not write " + path.string());
-    return {};
+    return files::write_file_replacing(path, bytes);
 }
 
 std::string compact(const nlohmann::json& v) {

@@ -3,39 +3,92 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/court_bundle/commands/commit.hpp"
+#include "modules/court_bundle/commands/outside_writer.hpp"
 #include "modules/court_bundle/db/imports.hpp"
+#include "modules/court_bundle/db/store.hpp"
+#include "modules/court_bundle/engine/output.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::court_bundle {
 namespace {
 
+constexpr const char* kKeptChanging =
+    "The bundle kept changing while the documents were being read; add them again once the edits are saved";
+
+// The items added to the workspace as read and its index settled, with the
+// writer free.
+Result<BundleWorkspaceDetail> with_items(const WorkspaceReading& r, const std::string& section_key,
+                                         const std::vector<BundleItem>& items) {
+    BundleWorkspaceDetail d = r.detail;
+    TB_TRY_VOID(add_items_to_section(d, section_key, items));
+    index_bundle(d, r.title, r.reference);
+    return d;
+}
+
+// The files are read, counted and copied once, with the writer free; a
+// workspace changed meanwhile only has them added again to its new reading.
 // All or nothing: when any path fails, the transaction takes back every row
-// and the copies already filed into the matter's folder are removed.
+// and the copies already filed into the matter's folder are removed, as are
+// those made ahead and never filed. A file the user picked is only read.
 Result<BundleWorkspaceDetail> bundle_import_files(AppState& state, std::string matter_id, std::string section_key,
                                                   std::vector<std::string> paths, std::optional<bool> archive,
                                                   std::optional<std::string> profile_id) {
-    TB_TRY(auto db, state.lock_db());
+    std::optional<PickedFiles> picked;
     std::vector<matter::MatterFile> filed;
-    auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
-        TB_TRY(BundleWorkspaceDetail stored, import_files(c, state.data_dir(), matter_id, section_key, paths,
-                                                          archive.value_or(false), profile_id, filed));
-        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
-        return stored;
-    });
+    auto r = made_outside_writer(
+        state, kKeptChanging, [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
+        [&](const WorkspaceReading& reading) -> Result<BundleWorkspaceDetail> {
+            if (!picked) {
+                TB_TRY(auto read_now, pick_files(state.data_dir(), reading.detail, section_key, paths,
+                                                 archive.value_or(false)));
+                picked.emplace(std::move(read_now));
+            }
+            return with_items(reading, section_key, picked->items);
+        },
+        [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
+        [&](db::Connection& c, const WorkspaceReading&, BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
+            TB_TRY_VOID(file_picked_files(c, state.data_dir(), d, *picked, profile_id, filed));
+            TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
+            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+            return stored;
+        });
     if (!r.ok())
         for (const auto& f : filed) repo::discard_stored_copy(state.data_dir(), f);
     return r;
 }
 
+// The documents' files are counted with the writer free; the store takes
+// them only while the workspace and the documents read as they did.
 Result<BundleWorkspaceDetail> bundle_import_matter_files(AppState& state, std::string matter_id,
                                                          std::string section_key, std::vector<std::string> ids) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
-        TB_TRY(BundleWorkspaceDetail stored, import_matter_files(c, matter_id, section_key, ids));
-        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
-        return stored;
-    });
+    struct Chosen : WorkspaceReading {
+        std::vector<BundleItem> items;
+    };
+    auto stamp = [&](db::Connection& c) -> Result<std::string> {
+        TB_TRY(std::string workspace, workspace_stamp(c, matter_id));
+        TB_TRY(std::string documents, matter_files_stamp(c, matter_id, ids));
+        return workspace + "\n" + documents;
+    };
+    return made_outside_writer(
+        state, kKeptChanging,
+        [&](db::Connection& reader) -> Result<Chosen> {
+            Chosen chosen;
+            TB_TRY(static_cast<WorkspaceReading&>(chosen), read_workspace(reader, matter_id));
+            TB_TRY(chosen.items, read_matter_file_items(reader, chosen.detail, matter_id, section_key, ids));
+            TB_TRY(chosen.stamp, stamp(reader));
+            return chosen;
+        },
+        [&](Chosen& chosen) -> Result<BundleWorkspaceDetail> {
+            count_pages(chosen.items);
+            return with_items(chosen, section_key, chosen.items);
+        },
+        stamp,
+        [&](db::Connection& c, const Chosen&, BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
+            TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
+            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+            return stored;
+        });
 }
 
 Result<std::vector<BundleSuggestion>> bundle_suggest_documents(AppState& state, std::string matter_id) {

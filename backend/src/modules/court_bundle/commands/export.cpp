@@ -18,16 +18,17 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
-#include "base/long_work.hpp"
 #include "base/staged_file.hpp"
 #include "db/sqlite.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/court_bundle/commands/commit.hpp"
+#include "modules/court_bundle/commands/outside_writer.hpp"
 #include "modules/court_bundle/db/store.hpp"
 #include "modules/court_bundle/engine/compliance.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
@@ -69,14 +70,11 @@ struct Source {
 // The stored inputs of an export and what the documents print of the matter
 // and the firm: any change to them makes an export made meanwhile stale.
 Result<std::string> inputs_stamp(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY(std::string stamp, export_inputs_stamp(c, matter_id));
+    TB_TRY(std::string stamp, workspace_stamp(c, matter_id));
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto settings, load_bundle_settings(c));
     TB_TRY(auto folder, exports::service_exports_folder(app, state.data_dir(), settings.export_folder_path));
-    TB_TRY(auto title, repo::get_matter_title(c, matter_id));
-    TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
-    return stamp + "|" + app.firm.firm_name + "|" + folder + "|" + title + "|" + reference.value_or("") +
-           (reference ? "+" : "-");
+    return stamp + "|" + app.firm.firm_name + "|" + folder;
 }
 
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
@@ -142,19 +140,27 @@ std::string today_text() {
     return std::string(buf, n);
 }
 
+constexpr const char* kCheckKeptChanging =
+    "The bundle kept changing while its compliance was being checked; check it again once the edits are saved";
+
+// The index is settled and every document's file opened and counted with
+// the writer free; the report is stored with the index it was made on, and
+// made again when the workspace changed meanwhile.
 Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ComplianceReport> {
-        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
-        TB_TRY(std::string title, repo::get_matter_title(c, matter_id));
-        TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
-        TB_TRY_VOID(settle_bundle_index(d, title, reference));
-        ComplianceReport report = evaluate_bundle_compliance(d);
-        d.compliance = report;
-        TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
-        return report;
-    });
+    return made_outside_writer(
+        state, kCheckKeptChanging,
+        [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
+        [&](WorkspaceReading& r) -> Result<ComplianceReport> {
+            TB_TRY_VOID(settle_bundle_index(r.detail, r.title, r.reference));
+            r.detail.compliance = evaluate_bundle_compliance(r.detail);
+            return *r.detail.compliance;
+        },
+        [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
+        [&](db::Connection& c, const WorkspaceReading& r, const ComplianceReport& report) -> Result<ComplianceReport> {
+            TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, r.detail));
+            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
+            return report;
+        });
 }
 
 Result<PdfScanResult> bundle_scan_pdf(AppState&, std::string path) { return scan_pdf_file(path); }
@@ -179,11 +185,17 @@ Result<Made> make_document(const Source& s, const std::string& type) {
     return AppError::validation("Unknown export type: " + type);
 }
 
-// An export made three times over, each time stale before it could be
-// stored, is given up rather than chased for ever.
-constexpr int kExportAttempts = 3;
 constexpr const char* kKeptChanging =
     "The bundle kept changing while its export was being made; export it again once the edits are saved";
+
+// An export's file written whole under a working name, with the copy its
+// filing among the matter's documents will take.
+struct StagedExport {
+    fs::path path;
+    Made made;
+    files::StagedFile file;
+    std::unique_ptr<repo::PreparedCopies> prepared;
+};
 
 // Reads the workspace on a reader, makes the file with `make` outside the
 // writer and writes it under a working name, then takes the writer only to
@@ -192,42 +204,31 @@ constexpr const char* kKeptChanging =
 template <class Make, class Record>
 Result<args::ExportResult> export_outside_writer(AppState& state, const std::string& matter_id, Make&& make,
                                                  Record&& record) {
-    const LongWork long_work;
-    for (int attempt = 0; attempt < kExportAttempts; ++attempt) {
-        Source s;
-        {
-            TB_TRY(auto reader, read_db(state));
-            TB_TRY(s, load_source(reader.conn(), state, matter_id));
-        }
-        TB_TRY(Made made, make(s));
-        TB_TRY(auto folder, matter_export_folder(s, matter_id));
-        const auto path = folder / made.file_name;
-        TB_TRY(auto staged, files::StagedFile::write(path, made.bytes));
-        made.bytes.clear();
-        // The filed copy is made from the staged file: placing it keeps its
-        // size and time, so the filing takes the copy as one of the export.
-        repo::PreparedCopies prepared;
-        if (s.files_exports) prepared.prepare(state.data_dir(), matter_id, path, staged.working());
-        // Merging left a great many small blocks free, which the allocator
-        // gathers up at the next larger request: milliseconds of work that
-        // would otherwise fall on the first read inside the writer.
-        malloc_trim(0);
-        TB_TRY(auto db, state.lock_db());
-        bool stale = false;
-        auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-            TB_TRY(std::string now, inputs_stamp(c, state, matter_id));
-            if (now != s.stamp) {
-                stale = true;
-                return AppError::other(kKeptChanging);
-            }
-            TB_TRY_VOID(staged.place());
-            TB_TRY_VOID(record(c, s, path, made.file_name));
-            file_export(c, state, matter_id, made.kind, path, made.file_name, prepared);
-            return args::ExportResult{path.string(), made.names};
+    return made_outside_writer(
+        state, kKeptChanging, [&](db::Connection& reader) { return load_source(reader, state, matter_id); },
+        [&](const Source& s) -> Result<StagedExport> {
+            TB_TRY(Made made, make(s));
+            TB_TRY(auto folder, matter_export_folder(s, matter_id));
+            const auto path = folder / made.file_name;
+            TB_TRY(auto file, files::StagedFile::write(path, made.bytes));
+            made.bytes.clear();
+            // The filed copy is made from the staged file: placing it keeps its
+            // size and time, so the filing takes the copy as one of the export.
+            auto prepared = std::make_unique<repo::PreparedCopies>();
+            if (s.files_exports) prepared->prepare(state.data_dir(), matter_id, path, file.working());
+            // Merging left a great many small blocks free, which the allocator
+            // gathers up at the next larger request: milliseconds of work that
+            // would otherwise fall on the first read inside the writer.
+            malloc_trim(0);
+            return StagedExport{path, std::move(made), std::move(file), std::move(prepared)};
+        },
+        [&](db::Connection& c) { return inputs_stamp(c, state, matter_id); },
+        [&](db::Connection& c, const Source& s, StagedExport& staged) -> Result<args::ExportResult> {
+            TB_TRY_VOID(staged.file.place());
+            TB_TRY_VOID(record(c, s, staged.path, staged.made.file_name));
+            file_export(c, state, matter_id, staged.made.kind, staged.path, staged.made.file_name, *staged.prepared);
+            return args::ExportResult{staged.path.string(), staged.made.names};
         });
-        if (!stale) return stored;
-    }
-    return AppError::other(kKeptChanging);
 }
 
 Result<args::ExportResult> bundle_export_document(AppState& state, std::string matter_id, std::string export_type) {

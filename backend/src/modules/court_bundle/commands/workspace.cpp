@@ -1,12 +1,15 @@
 // A matter's bundle workspace: open (with the hub's facts), save, add a
 // bundle, choose the active one, apply a template, recompute the index; the
 // tool's settings and templates.
+#include "base/long_work.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/court_bundle/commands/commit.hpp"
+#include "modules/court_bundle/commands/outside_writer.hpp"
 #include "modules/court_bundle/db/store.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/hub_autofill.hpp"
+#include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/exports_folder.hpp"
@@ -15,49 +18,128 @@
 namespace tb::court_bundle {
 namespace {
 
-Result<BundleWorkspaceDetail> bundle_get_detail(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
-        if (apply_hub_to_court_bundle(d, m) > 0) {
-            TB_TRY_VOID(index_workspace(c, d));
-            TB_TRY(d, save_bundle_detail(c, d));
-            TB_TRY_VOID(commit_workspace(c, state, d, Stamp::none));
-        }
-        normalise_active_bundle(d);
-        TB_TRY_VOID(index_workspace(c, d));
-        d.updated_at = bundle_now();
-        return d;
-    });
+constexpr const char* kKeptChanging =
+    "The bundle kept changing while it was being laid out; make the change again once the edits are saved";
+
+// The workspace as the page shows it: the active bundle rebuilt and the
+// index settled, as of now.
+BundleWorkspaceDetail shown(WorkspaceReading& r) {
+    normalise_active_bundle(r.detail);
+    index_bundle(r.detail, r.title, r.reference);
+    r.detail.updated_at = bundle_now();
+    return std::move(r.detail);
 }
 
-// Loads, changes, recomputes the index and saves in one transaction.
+// The workspace with the hub's facts in its empty fields, read on a reader.
+struct Opened : WorkspaceReading {
+    int filled = 0;
+};
+
+Result<Opened> open_workspace(db::Connection& reader, const std::string& matter_id) {
+    Opened o;
+    TB_TRY(matter::Matter m, repo::read_matter(reader, matter_id));
+    TB_TRY(static_cast<WorkspaceReading&>(o), read_workspace(reader, matter_id));
+    o.filled = apply_hub_to_court_bundle(o.detail, m);
+    // The hub's facts come from the matter: a fill made from a matter that
+    // changed meanwhile is made again.
+    TB_TRY(auto matter, repo::matter_stamp(reader, matter_id));
+    o.stamp += "|" + matter.value_or("");
+    return o;
+}
+
+Result<std::string> opened_stamp(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::string workspace, workspace_stamp(c, matter_id));
+    TB_TRY(auto matter, repo::matter_stamp(c, matter_id));
+    return workspace + "|" + matter.value_or("");
+}
+
+// Opening only reads, on a reader, with the index laid out there; only a
+// workspace the hub fills is stored, in a short write of its own.
+Result<BundleWorkspaceDetail> bundle_get_detail(AppState& state, std::string matter_id) {
+    const LongWork long_work;
+    std::optional<Opened> opened;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto read_now, open_workspace(reader.conn(), matter_id));
+        opened.emplace(std::move(read_now));
+    }
+    if (opened->filled == 0) {
+        BundleWorkspaceDetail d = shown(*opened);
+        hold_points::reach(kBundleMadeHold);
+        return d;
+    }
+    TB_TRY(WorkspaceReading filled,
+           made_outside_writer(
+               state, kKeptChanging, [&](db::Connection& reader) { return open_workspace(reader, matter_id); },
+               [&](Opened& o) -> Result<Opened> {
+                   if (o.filled > 0) index_bundle(o.detail, o.title, o.reference);
+                   return o;
+               },
+               [&](db::Connection& c) { return opened_stamp(c, matter_id); },
+               [&](db::Connection& c, const Opened&, Opened& o) -> Result<WorkspaceReading> {
+                   if (o.filled > 0) {
+                       TB_TRY(o.detail, save_bundle_detail(c, o.detail));
+                       TB_TRY_VOID(commit_workspace(c, state, o.detail, Stamp::none));
+                   }
+                   return static_cast<WorkspaceReading&&>(std::move(o));
+               }));
+    return shown(filled);
+}
+
+// Loads, changes and lays out the index on a reader with the writer free,
+// then saves in one short transaction; a change made on a workspace that
+// changed meanwhile is made again on the new reading.
 template <class F>
 Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::string& matter_id, Stamp stamp, F&& change) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
-        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
-        TB_TRY_VOID(change(d));
-        TB_TRY_VOID(index_workspace(c, d));
-        TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-        TB_TRY_VOID(commit_workspace(c, state, stored, stamp));
-        return stored;
-    });
+    return made_outside_writer(
+        state, kKeptChanging, [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
+        [&](WorkspaceReading& r) -> Result<BundleWorkspaceDetail> {
+            BundleWorkspaceDetail d = r.detail;
+            TB_TRY_VOID(change(d));
+            index_bundle(d, r.title, r.reference);
+            return d;
+        },
+        [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
+        [&](db::Connection& c, const WorkspaceReading&, const BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
+            TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
+            TB_TRY_VOID(commit_workspace(c, state, stored, stamp));
+            return stored;
+        });
 }
 
+// The detail is the page's own: it is laid out with the writer free for
+// the matter's title and reference as read, and stored unless those changed
+// meanwhile (then it is laid out again).
 Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspaceDetail detail) {
     // Refused before anything is read, so a bad area never reaches the store.
     TB_TRY_VOID(check_redactions(detail));
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
-        normalise_active_bundle(detail);
-        TB_TRY_VOID(index_workspace(c, detail));
-        detail.updated_at = bundle_now();
-        TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, detail));
-        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
-        return stored;
-    });
+    struct Titled {
+        std::string title;
+        std::optional<std::string> reference;
+        std::string stamp;
+    };
+    return made_outside_writer(
+        state, kKeptChanging,
+        [&](db::Connection& reader) -> Result<Titled> {
+            Titled t;
+            TB_TRY(t.title, repo::get_matter_title(reader, detail.matter_id));
+            TB_TRY(t.reference, repo::get_matter_reference(reader, detail.matter_id));
+            TB_TRY(t.stamp, index_inputs_stamp(reader, detail.matter_id));
+            return t;
+        },
+        [&](const Titled& t) -> Result<BundleWorkspaceDetail> {
+            BundleWorkspaceDetail d = detail;
+            normalise_active_bundle(d);
+            index_bundle(d, t.title, t.reference);
+            d.updated_at = bundle_now();
+            return d;
+        },
+        [&](db::Connection& c) { return index_inputs_stamp(c, detail.matter_id); },
+        [&](db::Connection& c, const Titled&, const BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
+            TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
+            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+            return stored;
+        });
 }
 
 Result<BundleWorkspaceDetail> bundle_create_bundle(AppState& state, std::string matter_id, std::string label,
@@ -97,18 +179,37 @@ Result<BundleWorkspaceDetail> bundle_apply_template(AppState& state, std::string
     });
 }
 
+// Laid out on a reader with the writer free; when asked, stored in a short
+// write unless the workspace changed meanwhile (then laid out again).
 Result<BundleIndexResult> bundle_compute_index(AppState& state, std::string matter_id, std::optional<bool> save) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleIndexResult> {
-        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
-        TB_TRY_VOID(index_workspace(c, d));
-        if (save.value_or(true)) {
-            TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
+    auto laid_out = [&](WorkspaceReading& r) -> Result<BundleWorkspaceDetail> {
+        index_bundle(r.detail, r.title, r.reference);
+        return r.detail;
+    };
+    BundleWorkspaceDetail d;
+    if (save.value_or(true)) {
+        TB_TRY(d, made_outside_writer(
+                      state, kKeptChanging, [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
+                      laid_out, [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
+                      [&](db::Connection& c, const WorkspaceReading&,
+                          const BundleWorkspaceDetail& made) -> Result<BundleWorkspaceDetail> {
+                          TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, made));
+                          TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
+                          return made;
+                      }));
+    } else {
+        const LongWork long_work;
+        std::optional<WorkspaceReading> r;
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(auto read_now, read_workspace(reader.conn(), matter_id));
+            r.emplace(std::move(read_now));
         }
-        const BundleInstance* b = active_bundle(d);
-        return BundleIndexResult{d.index_rows, b ? b->total_pages : std::nullopt};
-    });
+        TB_TRY(d, laid_out(*r));
+        hold_points::reach(kBundleMadeHold);
+    }
+    const BundleInstance* b = active_bundle(d);
+    return BundleIndexResult{d.index_rows, b ? b->total_pages : std::nullopt};
 }
 
 Result<BundleSettings> bundle_get_settings(AppState& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/court_bundle/db/store.hpp"
@@ -16,19 +17,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Title and pages from the scan when the file reads as a PDF; the file's own
-// name and no count otherwise.
-BundleItem scanned_item(const std::string& path, const std::string& fallback_title) {
+// The item of a file: its title and pages from the scan when the file reads
+// as a PDF (the title from `named`, the name it is stored under); the
+// file's own name and no count otherwise.
+BundleItem scanned_item(const std::string& path, const std::string& named, const std::string& fallback_title) {
     BundleItem item;
     item.id = db::new_uuid_v4();
     item.file_path = path;
     item.title = fallback_title;
     auto scan = scan_pdf_file(path);
     if (scan.ok()) {
-        if (scan.value().title_hint) item.title = *scan.value().title_hint;
+        if (auto hint = title_hint_of(named)) item.title = *hint;
         item.page_count = scan.value().page_count;
     }
     return item;
+}
+
+// Whether the active bundle has the section: Validation "No active bundle"
+// / "Section not found: <key>" otherwise.
+Result<void> check_section(const BundleWorkspaceDetail& d, const std::string& section_key) {
+    for (const auto& b : d.bundles) {
+        if (b.id != d.active_bundle_id) continue;
+        for (const auto& s : b.sections)
+            if (s.key == section_key) return {};
+        return AppError::validation("Section not found: " + section_key);
+    }
+    return AppError::validation("No active bundle");
+}
+
+BundleItem* find_item(BundleWorkspaceDetail& d, const std::string& id) {
+    for (auto& b : d.bundles)
+        for (auto& s : b.sections)
+            for (auto& item : s.items)
+                if (item.id == id) return &item;
+    return nullptr;
 }
 
 std::string lower(std::string s) {
@@ -62,72 +84,128 @@ struct FileRow {
     std::string file_path;
 };
 
+// One live document of the matter; "Query returned no rows" otherwise.
+Result<FileRow> read_file_row(db::Connection& c, const std::string& matter_id, const std::string& id) {
+    return db::read_one<FileRow>(
+        c,
+        "SELECT id, file_name, category, file_path FROM matter_files WHERE id = ?1 AND matter_id = ?2 AND "
+        "deleted_at IS NULL",
+        [](const db::Row& r) { return db::read_record<FileRow, std::string, std::string, std::string, std::string>(r); },
+        id, matter_id);
+}
+
 }  // namespace
 
 Result<void> add_item_to_section(BundleWorkspaceDetail& d, const std::string& section_key, BundleItem item) {
-    BundleInstance* b = active_bundle(d);
-    if (!b) return AppError::validation("No active bundle");
-    for (auto& s : b->sections)
+    TB_TRY_VOID(check_section(d, section_key));
+    for (auto& s : active_bundle(d)->sections)
         if (s.key == section_key) {
             s.items.push_back(std::move(item));
-            return {};
+            break;
         }
-    return AppError::validation("Section not found: " + section_key);
+    return {};
 }
 
-Result<BundleWorkspaceDetail> import_files(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
-                                           const std::string& section_key, const std::vector<std::string>& paths,
-                                           bool archive, const std::optional<std::string>& profile_id,
-                                           std::vector<matter::MatterFile>& filed) {
-    TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
+Result<void> add_items_to_section(BundleWorkspaceDetail& d, const std::string& section_key,
+                                  const std::vector<BundleItem>& items) {
+    for (const auto& item : items) TB_TRY_VOID(add_item_to_section(d, section_key, item));
+    return {};
+}
+
+Result<PickedFiles> pick_files(const fs::path& data_dir, const BundleWorkspaceDetail& d,
+                               const std::string& section_key, const std::vector<std::string>& paths, bool archive) {
+    PickedFiles picked;
+    picked.paths = paths;
+    picked.archive = archive;
+    picked.copies = std::make_unique<repo::PreparedCopies>();
     for (const auto& path : paths) {
         const std::string name = file_name_of(path);
         std::error_code ec;
         if (!fs::is_regular_file(fs::path(path), ec)) return AppError::not_found("File not found: " + path);
-        std::string stored_path = path;
-        std::optional<std::string> file_id;
-        if (archive) {
-            repo::UploadMatterFileInput in;
-            in.matter_id = matter_id;
-            in.source_path = path;
-            in.category = "court_bundle";
-            in.document_date = db::now_rfc3339();
-            in.direction = "inbound";
-            in.profile_id = profile_id;
-            TB_TRY(matter::MatterFile f, repo::add_matter_file(c, data_dir, in));
-            filed.push_back(f);
-            stored_path = f.file_path;
-            file_id = f.id;
-        }
-        BundleItem item = scanned_item(stored_path, name);
+        TB_TRY_VOID(check_section(d, section_key));
+        // An archived item is counted from the file it is copied from and
+        // titled from the name its copy is filed under (the plain name, when
+        // no document of the matter holds it yet).
+        const std::string named = archive ? files::plain_file_name(path).value_or(name) : path;
+        BundleItem item = scanned_item(path, named, name);
         item.source_type = archive ? ItemSourceType::matter_file : ItemSourceType::upload;
-        item.matter_file_id = file_id;
-        TB_TRY_VOID(add_item_to_section(d, section_key, std::move(item)));
+        if (archive) {
+            item.file_path.reset();
+            picked.copies->prepare(data_dir, d.matter_id, path);
+        }
+        picked.items.push_back(std::move(item));
     }
-    TB_TRY_VOID(index_workspace(c, d));
-    return save_bundle_detail(c, d);
+    return picked;
 }
 
-Result<BundleWorkspaceDetail> import_matter_files(db::Connection& c, const std::string& matter_id,
-                                                  const std::string& section_key, const std::vector<std::string>& ids) {
-    TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
+Result<void> file_picked_files(db::Connection& c, const fs::path& data_dir, BundleWorkspaceDetail& d,
+                               const PickedFiles& picked, const std::optional<std::string>& profile_id,
+                               std::vector<matter::MatterFile>& filed) {
+    if (!picked.archive) return {};
+    const repo::UsePreparedCopies use(*picked.copies);
+    bool retitled = false;
+    for (std::size_t k = 0; k < picked.items.size(); ++k) {
+        repo::UploadMatterFileInput in;
+        in.matter_id = d.matter_id;
+        in.source_path = picked.paths[k];
+        in.category = "court_bundle";
+        in.document_date = db::now_rfc3339();
+        in.direction = "inbound";
+        in.profile_id = profile_id;
+        TB_TRY(matter::MatterFile f, repo::add_matter_file(c, data_dir, in));
+        filed.push_back(f);
+        BundleItem* item = find_item(d, picked.items[k].id);
+        if (!item) return AppError::other("Imported document went missing from the bundle: " + picked.items[k].title);
+        item->file_path = f.file_path;
+        item->matter_file_id = f.id;
+        if (item->page_count) {
+            const auto title = title_hint_of(f.file_path);
+            if (title && *title != item->title) {
+                item->title = *title;
+                retitled = true;
+            }
+        }
+    }
+    if (retitled) TB_TRY_VOID(index_workspace(c, d));
+    return {};
+}
+
+Result<std::vector<BundleItem>> read_matter_file_items(db::Connection& c, const BundleWorkspaceDetail& d,
+                                                       const std::string& matter_id, const std::string& section_key,
+                                                       const std::vector<std::string>& ids) {
+    std::vector<BundleItem> items;
     for (const auto& id : ids) {
-        TB_TRY(FileRow row, db::read_one<FileRow>(
-                                c,
-                                "SELECT id, file_name, category, file_path FROM matter_files WHERE id = ?1 AND "
-                                "matter_id = ?2 AND deleted_at IS NULL",
-                                [](const db::Row& r) {
-                                    return db::read_record<FileRow, std::string, std::string, std::string, std::string>(r);
-                                },
-                                id, matter_id));
-        BundleItem item = scanned_item(row.file_path, row.file_name);
+        TB_TRY(FileRow row, read_file_row(c, matter_id, id));
+        TB_TRY_VOID(check_section(d, section_key));
+        BundleItem item;
+        item.id = db::new_uuid_v4();
+        item.file_path = row.file_path;
+        item.title = row.file_name;
         item.source_type = ItemSourceType::matter_file;
         item.matter_file_id = id;
         item.section_label = section_key;
-        TB_TRY_VOID(add_item_to_section(d, section_key, std::move(item)));
+        items.push_back(std::move(item));
     }
-    TB_TRY_VOID(index_workspace(c, d));
-    return save_bundle_detail(c, d);
+    return items;
+}
+
+Result<std::string> matter_files_stamp(db::Connection& c, const std::string& matter_id,
+                                       const std::vector<std::string>& ids) {
+    std::string stamp;
+    for (const auto& id : ids) {
+        TB_TRY(FileRow row, read_file_row(c, matter_id, id));
+        stamp += row.id + "\n" + row.file_name + "\n" + row.file_path + "\n";
+    }
+    return stamp;
+}
+
+void count_pages(std::vector<BundleItem>& items) {
+    for (auto& item : items) {
+        auto scan = scan_pdf_file(*item.file_path);
+        if (!scan.ok()) continue;
+        if (scan.value().title_hint) item.title = *scan.value().title_hint;
+        item.page_count = scan.value().page_count;
+    }
 }
 
 Result<std::vector<BundleSuggestion>> suggest_documents(db::Connection& c, const std::string& matter_id) {

@@ -2,7 +2,10 @@
 // Documents into a section of the active bundle: files picked on disk
 // (optionally filed into the matter's documents first) and documents the
 // matter already holds; and the matter documents proposed for a section.
+// The files are read (and copied) outside the writer; only their items and
+// filings are stored in it.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "db/sqlite.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
 #include "records/matter/matter.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 
 namespace tb::court_bundle {
 
@@ -18,20 +22,45 @@ namespace tb::court_bundle {
 // active bundle" / "Section not found: <key>".
 Result<void> add_item_to_section(BundleWorkspaceDetail& d, const std::string& section_key, BundleItem item);
 
-// One item per path, in order, the index rebuilt and the workspace saved.
-// A path that names no file fails the whole import ("Not found: File not
-// found: <path>"). Files filed into the matter are listed in `filed` as
-// they are made, so a caller whose transaction rolls back can remove their
-// copies.
-Result<BundleWorkspaceDetail> import_files(db::Connection& c, const std::filesystem::path& data_dir,
-                                           const std::string& matter_id, const std::string& section_key,
-                                           const std::vector<std::string>& paths, bool archive,
-                                           const std::optional<std::string>& profile_id,
-                                           std::vector<matter::MatterFile>& filed);
-// One item per live document of the matter ("Query returned no rows" for
-// an id that names none).
-Result<BundleWorkspaceDetail> import_matter_files(db::Connection& c, const std::string& matter_id,
-                                                  const std::string& section_key, const std::vector<std::string>& ids);
+// The files picked on disk, read with the writer free: each checked and its
+// pages counted, in order; when they go into the matter's documents, copied
+// ahead (made and flushed) into the matter's folder, so that their filing
+// only names the copies. A copy never filed is removed with `copies`. A
+// path that names no file fails the whole import ("Not found: File not
+// found: <path>"), and so does a section the workspace lacks.
+struct PickedFiles {
+    std::vector<std::string> paths;
+    std::vector<BundleItem> items;  // one per path; an archived one's file is named when it is filed
+    bool archive = false;
+    std::unique_ptr<repo::PreparedCopies> copies;
+};
+Result<PickedFiles> pick_files(const std::filesystem::path& data_dir, const BundleWorkspaceDetail& d,
+                               const std::string& section_key, const std::vector<std::string>& paths, bool archive);
+
+// The picked items appended to the section of the active bundle.
+Result<void> add_items_to_section(BundleWorkspaceDetail& d, const std::string& section_key,
+                                  const std::vector<BundleItem>& items);
+
+// In the write that stores the import: files the archived ones among the
+// matter's documents, in order, and points their items at the filed copies
+// (listed in `filed` as they are made, so a caller whose transaction rolls
+// back can remove them). An item whose filed name gives it another title
+// than the one it was indexed with has the index rebuilt here.
+Result<void> file_picked_files(db::Connection& c, const std::filesystem::path& data_dir, BundleWorkspaceDetail& d,
+                               const PickedFiles& picked, const std::optional<std::string>& profile_id,
+                               std::vector<matter::MatterFile>& filed);
+
+// The matter's own documents chosen for a section, read on a reader: one
+// item per live document of the matter ("Query returned no rows" for an id
+// that names none), its pages not yet counted.
+Result<std::vector<BundleItem>> read_matter_file_items(db::Connection& c, const BundleWorkspaceDetail& d,
+                                                       const std::string& matter_id, const std::string& section_key,
+                                                       const std::vector<std::string>& ids);
+// What those documents are, as stored: the import's store compares it again.
+Result<std::string> matter_files_stamp(db::Connection& c, const std::string& matter_id,
+                                       const std::vector<std::string>& ids);
+// Counts each item's pages from its file, with the writer free.
+void count_pages(std::vector<BundleItem>& items);
 
 // At most 25 matter documents in no bundle yet, by the keyword rules of
 // their name and category, highest score first.

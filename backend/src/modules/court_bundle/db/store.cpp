@@ -174,8 +174,20 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
 Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d) {
     TB_TRY(std::string title, repo::get_matter_title(c, d.matter_id));
     TB_TRY(auto reference, repo::get_matter_reference(c, d.matter_id));
-    if (!settle_bundle_index(d, title, reference).ok()) compute_bundle_index_rows(d);
+    index_bundle(d, title, reference);
     return {};
+}
+
+Result<std::string> index_inputs_stamp(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto title, repo::get_matter_title(c, matter_id));
+    TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
+    return title + "|" + reference.value_or("") + (reference ? "+" : "-");
+}
+
+Result<std::string> workspace_stamp(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::string stamp, export_inputs_stamp(c, matter_id));
+    TB_TRY(std::string index, index_inputs_stamp(c, matter_id));
+    return stamp + "|" + index;
 }
 
 Result<std::string> export_inputs_stamp(db::Connection& c, const std::string& matter_id) {
@@ -185,6 +197,15 @@ Result<std::string> export_inputs_stamp(db::Connection& c, const std::string& ma
                            "COALESCE((SELECT updated_at FROM cb_settings WHERE id = 'default'), '-')",
                            matter_id));
     return stamp.value_or("");
+}
+
+Result<WorkspaceReading> read_workspace(db::Connection& c, const std::string& matter_id) {
+    WorkspaceReading r;
+    TB_TRY(r.detail, load_bundle_detail(c, matter_id));
+    TB_TRY(r.title, repo::get_matter_title(c, matter_id));
+    TB_TRY(r.reference, repo::get_matter_reference(c, matter_id));
+    TB_TRY(r.stamp, workspace_stamp(c, matter_id));
+    return r;
 }
 
 Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,

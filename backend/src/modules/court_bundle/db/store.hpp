@@ -44,6 +44,23 @@ Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d);
 // its row would be stored, the export is stale and nothing of it is kept.
 Result<std::string> export_inputs_stamp(db::Connection& c, const std::string& matter_id);
 
+// The matter's title and reference, which the index document prints (and
+// so lays out): an index settled outside the writer was settled for them.
+Result<std::string> index_inputs_stamp(db::Connection& c, const std::string& matter_id);
+// Both: what work on the workspace made outside the writer, such as an
+// import, a change of template or the compliance check, was made from.
+Result<std::string> workspace_stamp(db::Connection& c, const std::string& matter_id);
+
+// The workspace as read for work made outside the writer, with the title
+// and reference its index document prints and the stamp it was read at.
+struct WorkspaceReading {
+    BundleWorkspaceDetail detail;
+    std::string title;
+    std::optional<std::string> reference;
+    std::string stamp;  // workspace_stamp
+};
+Result<WorkspaceReading> read_workspace(db::Connection& c, const std::string& matter_id);
+
 // One row of the export log; rows are only ever inserted.
 Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
                                   const std::string& export_type, const std::string& file_path,

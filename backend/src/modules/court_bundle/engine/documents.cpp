@@ -21,6 +21,14 @@ std::string file_name_of(std::string_view path) {
     return name;
 }
 
+std::optional<std::string> title_hint_of(std::string_view path) {
+    std::string stem = fs::path(file_name_of(path)).stem().string();
+    if (stem.empty()) return std::nullopt;
+    for (auto& ch : stem)
+        if (ch == '_') ch = ' ';
+    return stem;
+}
+
 Result<PdfScanResult> scan_pdf_file(const std::string& path) {
     std::error_code ec;
     const auto status = fs::status(fs::path(path), ec);
@@ -37,12 +45,7 @@ Result<PdfScanResult> scan_pdf_file(const std::string& path) {
     }
     PdfScanResult r;
     r.page_count = static_cast<std::uint32_t>(pages.value() < 0 ? 0 : pages.value());
-    std::string stem = fs::path(file_name_of(path)).stem().string();
-    if (!stem.empty()) {
-        for (auto& ch : stem)
-            if (ch == '_') ch = ' ';
-        r.title_hint = stem;
-    }
+    r.title_hint = title_hint_of(path);
     if (r.page_count == 0) r.warnings.push_back("PDF contains no pages");
     return r;
 }

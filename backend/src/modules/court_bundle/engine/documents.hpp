@@ -1,6 +1,7 @@
 #pragma once
 // What the bundle learns from a document's file, and what it accepts as a
 // redaction area on it.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ Result<PdfScanResult> scan_pdf_file(const std::string& path);
 
 // The last component of a path, or "document.pdf" when it has none.
 std::string file_name_of(std::string_view path);
+// The title a scanned PDF suggests: its file name's stem, underscores as
+// spaces ("Statement_of_Claim.pdf": "Statement of Claim"); none for a name
+// that is all extension.
+std::optional<std::string> title_hint_of(std::string_view path);
 
 // Every redaction area of every bundle must lie inside its page (fractions
 // 0 to 1, a size above nothing) and on a page the document has, when its

@@ -78,6 +78,11 @@ Result<std::string> settle_bundle_index(BundleWorkspaceDetail& d, const std::str
     return AppError::other("The bundle index could not be paginated");
 }
 
+void index_bundle(BundleWorkspaceDetail& d, const std::string& matter_title,
+                  const std::optional<std::string>& reference) {
+    if (!settle_bundle_index(d, matter_title, reference).ok()) compute_bundle_index_rows(d);
+}
+
 Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf) {
     const BundleInstance* b = find_active(d);
     if (!b) return AppError::validation("No active bundle");

@@ -25,6 +25,11 @@ Result<std::string> write_bundle_index_pdf(const std::string& matter_title, cons
 Result<std::string> settle_bundle_index(BundleWorkspaceDetail& d, const std::string& matter_title,
                                         const std::optional<std::string>& reference);
 
+// The same for a workspace that is only being indexed: when the index
+// document cannot be drawn the index is rebuilt as one page long.
+void index_bundle(BundleWorkspaceDetail& d, const std::string& matter_title,
+                  const std::optional<std::string>& reference);
+
 // The merged bundle of a workspace settled by settle_bundle_index, whose
 // index document is given. Documents without a file are left out; a file
 // that cannot be read, merged or redacted ends the build with its error, and

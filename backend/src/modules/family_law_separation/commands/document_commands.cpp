@@ -72,12 +72,9 @@ Result<GeneratedDocument> fls_generate_custom_blank(AppState& state, CustomBlank
     });
 }
 
-// No transaction around the run: the job row must outlive a failed document.
+// Made with the writer free; the writer is taken only to store the batch.
 Result<FlsBatchResult> fls_batch_generate(AppState& state, BatchGenerateInput input) {
-    TB_TRY(auto db, state.lock_db());
-    auto& c = db.conn();
-    TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
-    return fls_docs().run_batch(c, state.data_dir(), d, input);
+    return fls_docs().run_batch(state, input);
 }
 
 Result<ExportResult> fls_export_document_file(AppState& state, std::string letter_id, std::string format,

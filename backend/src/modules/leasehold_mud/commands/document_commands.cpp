@@ -87,12 +87,9 @@ Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlan
     });
 }
 
-// No transaction around the run: the job row must outlive a failed document.
+// Made with the writer free; the writer is taken only to store the batch.
 Result<LmudBatchResult> lmud_batch_generate(AppState& state, BatchGenerateInput input) {
-    TB_TRY(auto db, state.lock_db());
-    auto& c = db.conn();
-    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
-    return run_lmud_batch(c, state.data_dir(), d, input);
+    return run_lmud_batch(state, input);
 }
 
 Result<ExportResult> lmud_export_document_file(AppState& state, std::string letter_id, std::string format,

@@ -17,6 +17,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generation.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
@@ -211,11 +212,12 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     return lmud_documents().get(c, g.id);
 }
 
-Result<LmudBatchResult> run_lmud_batch(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
-                                       const BatchGenerateInput& input) {
-    return lmud_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateDocumentInput& one) {
-        return generate_lmud_document(tx, data_dir, d, one);
-    });
+Result<LmudBatchResult> run_lmud_batch(AppState& state, const BatchGenerateInput& input) {
+    return lmud_documents().run_batch(
+        state, input,
+        tool_templates::batch_documents<GeneratedDocument>(
+            state.data_dir(), load_lmud_doc_settings, prepare_lmud_document,
+            [](db::Connection& c, const LmudPrepared& made) { return store_lmud_rows(c, made.row); }));
 }
 
 }  // namespace tb::leasehold

@@ -54,9 +54,9 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const std::f
                                                  const LmudDocSettings& d, const GenerateDocumentInput& input);
 Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const LmudDocSettings& d, const CustomBlankInput& input);
-// Each document in its own transaction; the job row outside them, so a
-// failed run is left marked "failed" with the documents made before it.
-Result<LmudBatchResult> run_lmud_batch(db::Connection& c, const std::filesystem::path& data_dir,
-                                       const LmudDocSettings& d, const BatchGenerateInput& input);
+// Every document made with the writer free, then all their rows stored in
+// one short write (GeneratedStore::run_batch); a failed run stores none and
+// leaves its job marked "failed".
+Result<LmudBatchResult> run_lmud_batch(AppState& state, const BatchGenerateInput& input);
 
 }  // namespace tb::leasehold

@@ -81,13 +81,10 @@ Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput inpu
     });
 }
 
-// The job row must outlive a failed letter, so the batch keeps what it wrote
-// (each letter's rows in the command's transaction are committed together).
+// The letters are made with the writer free; the writer is taken only to
+// store them, all together.
 Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input) {
-    TB_TRY(auto db, state.lock_db());
-    auto& c = db.conn();
-    TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-    return batch_generate_lng_letters(c, state.data_dir(), d, input);
+    return batch_generate_lng_letters(state, input);
 }
 
 Result<PreviewResult> lng_preview_letter(AppState& state, std::string matter_id, std::string template_id,

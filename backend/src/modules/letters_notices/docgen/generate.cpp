@@ -17,6 +17,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/letters_context.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generation.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
@@ -204,7 +205,7 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
     const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
     TB_TRY(WrittenFiles written, write_letter_files(folder, stem, docx, [&]() -> Result<std::string> {
-               TB_TRY(auto pdf, docgen::pdf_of_word(folder, stem + ".docx", docx,
+               TB_TRY(auto pdf, docgen::pdf_of_word(stem + ".docx", docx,
                                                     [&] { return text_pdf(t.title, doc_text, head); }));
                return std::move(pdf.pdf);
            }));
@@ -265,11 +266,15 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     return lng_documents().get(c, g.id);
 }
 
-Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
-                                               const BatchGenerateInput& input) {
-    return lng_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateLetterInput& one) {
-        return generate_lng_letter(tx, data_dir, d, one);
-    });
+Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input) {
+    return lng_documents().run_batch(
+        state, input,
+        tool_templates::batch_documents<GeneratedLetter>(
+            state.data_dir(), load_lng_doc_settings,
+            [](db::Connection& reader, const fs::path& dir, const LngDocSettings& d, const GenerateLetterInput& one) {
+                return prepare_lng_letter(reader, dir, d, one);
+            },
+            [](db::Connection& c, const PreparedLetter& made) { return store_lng_letter_rows(c, made.row); }));
 }
 
 Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,

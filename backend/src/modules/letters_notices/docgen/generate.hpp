@@ -56,10 +56,10 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const std::filesy
 Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const std::filesystem::path& data_dir,
                                               const LngDocSettings& d, const OnceOffInput& input,
                                               const TextPdfWriter& text_pdf = default_text_pdf_writer());
-// Each letter in a transaction of its own; a letter that fails marks the job
+// Every letter made with the writer free, then all their rows stored in one
+// short write (GeneratedStore::run_batch); a letter that fails marks the job
 // "failed", and its error is the answer.
-Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const std::filesystem::path& data_dir,
-                                               const LngDocSettings& d, const BatchGenerateInput& input);
+Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input);
 
 Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
                                          const std::string& template_id, const std::optional<std::string>& draft_html);

@@ -6,8 +6,9 @@
 //
 // Producing the form (its Word file filled and converted by the office
 // suite) is the long part, so it runs on a reader with the writer free, as
-// do the copies it files; the writer is taken only to render the form's
-// cached file the first time and to file the result. The notice is filed
+// do the copies it files and the rendering of the form's cached file the
+// first time; the writer is taken only to record that file and to file the
+// result. The notice is filed
 // only when the matter's merge fields still read as they did when it was
 // produced.
 #include <algorithm>
@@ -36,8 +37,9 @@ constexpr const char* kNoticeWordName = "Engagement_notice.docx";
 constexpr const char* kNoticePdfName = "Engagement_notice.pdf";
 
 // The catalogue's notice form with its file in the cache, or none when the
-// catalogue has no such form. It is looked up on a reader; the writer is
-// taken only to render the form's file when the cache lacks it (once).
+// catalogue has no such form. It is looked up on a reader; a cache that
+// lacks the form's file has it rendered with the writer free (once), the
+// writer taken only to record it.
 Result<std::optional<OfficialForm>> notice_form(AppState& state) {
     std::optional<OfficialForm> form;
     {
@@ -47,14 +49,8 @@ Result<std::optional<OfficialForm>> notice_form(AppState& state) {
             std::find_if(forms.begin(), forms.end(), [](const OfficialForm& f) { return f.short_code == "ENGAGEMENT"; });
         if (it == forms.end()) return form;
         form = *it;
-        TB_TRY(bool cached, official_form_cached(reader.conn(), form->id));
-        if (cached) return form;
     }
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY_VOID(fetch_official_form(c, state.data_dir(), form->id, false));
-        return {};
-    }));
+    TB_TRY_VOID(ensure_form_file(state, form->id));
     return form;
 }
 

@@ -13,6 +13,7 @@
 #include "services/branding_files.hpp"
 #include "services/firm_templates.hpp"
 #include "base/file_names.hpp"
+#include "base/prepared_writes.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::official_forms {
@@ -30,12 +31,11 @@ Result<OfficialForm> of_get_form(AppState& state, std::string id) {
     return load_official_form(db.conn(), id);
 }
 
+// The download (or rendering) happens with the writer free; the writer only
+// records it (fetch/form_cache.hpp).
 Result<OfficialForm> of_fetch_form(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
-        TB_TRY_VOID(fetch_official_form(c, state.data_dir(), id, true));
-        return load_official_form(c, id);
-    });
+    TB_TRY(auto fetched, fetch_official_form(state, id, true));
+    return std::move(fetched.after);
 }
 
 Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
@@ -46,6 +46,17 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
     // The document is read before the writer is taken: a large one does not
     // keep every other save waiting.
     const std::string detected = json::to_text(firm_templates::detected_placeholders_of(bytes.value()));
+    // So is the file, written and flushed ahead into the form's folder: the
+    // write only gives it its name.
+    files::PreparedWrites ahead;
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(auto form, load_official_form(r.conn(), input.form_id));
+        auto plain_code = files::plain_file_name(form.short_code);
+        if (plain_code && *plain_code == form.short_code)
+            ahead.prepare(state.data_dir() / "official_forms" / form.short_code, bytes.value());
+    }
+    const files::UsePreparedWrites use(ahead);
 
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
@@ -82,30 +93,27 @@ std::set<std::string> keys_of(const std::vector<DetectedPlaceholder>& list) {
 }
 
 // Asks the publisher for the current edition. The cached copy stays until a
-// new one has arrived: a failed check reports its failure and keeps it.
+// new one has arrived: a failed check reports its failure and keeps it. The
+// placeholders are read again from the file with the writer free and stored
+// with the fetch.
 Result<OfRefreshResult> of_refresh_form(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfRefreshResult> {
-        TB_TRY(auto form, load_official_form(c, id));
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(auto form, load_official_form(r.conn(), id));
         if (form.fetch_tier != kTierFetch)
             return AppError::validation(
                 "Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from the authority.");
-        const auto old_keys = keys_of(form.detected_placeholders);
-        TB_TRY(auto path, fetch_official_form(c, state.data_dir(), id, true));
-        TB_TRY(auto bytes, files::read_file_whole(path));
-        TB_TRY(auto reloaded, load_official_form(c, id));
-        std::vector<DetectedPlaceholder> detected;
-        if (!format_is(reloaded.file_format, "pdf")) detected = firm_templates::detected_placeholders_of(bytes);
-        TB_TRY_VOID(record_detected(c, id, json::to_text(detected)));
-        const auto new_keys = keys_of(detected);
-        OfRefreshResult out;
-        std::set_difference(new_keys.begin(), new_keys.end(), old_keys.begin(), old_keys.end(),
-                            std::back_inserter(out.new_placeholders));
-        std::set_difference(old_keys.begin(), old_keys.end(), new_keys.begin(), new_keys.end(),
-                            std::back_inserter(out.removed_placeholders));
-        TB_TRY(out.form, load_official_form(c, id));
-        return out;
-    });
+    }
+    TB_TRY(auto fetched, fetch_official_form(state, id, true, true));
+    const auto old_keys = keys_of(fetched.before.detected_placeholders);
+    const auto new_keys = keys_of(fetched.after.detected_placeholders);
+    OfRefreshResult out;
+    std::set_difference(new_keys.begin(), new_keys.end(), old_keys.begin(), old_keys.end(),
+                        std::back_inserter(out.new_placeholders));
+    std::set_difference(old_keys.begin(), old_keys.end(), new_keys.begin(), new_keys.end(),
+                        std::back_inserter(out.removed_placeholders));
+    out.form = std::move(fetched.after);
+    return out;
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ Result<FormFetchRow> load_form_fetch_row(db::Connection& c, const std::string& i
     return std::move(*row);
 }
 
+Result<std::string> form_stamp(db::Connection& c, const std::string& id) {
+    TB_TRY(auto stamp, c.scalar_text("SELECT sync_version || ' ' || updated_at FROM official_forms "
+                                     "WHERE id = ?1 AND deleted_at IS NULL",
+                                     id));
+    if (!stamp) return AppError::not_found("Form " + id + " not found");
+    return std::move(*stamp);
+}
+
 Result<void> record_download(db::Connection& c, const std::string& id, const DownloadRecord& d) {
     const std::string now = db::now_rfc3339();
     return expect_row(c.execute("UPDATE official_forms SET file_path = ?1, file_format = ?2, last_fetched = ?3, "

@@ -35,6 +35,11 @@ struct FormFetchRow {
 };
 Result<FormFetchRow> load_form_fetch_row(db::Connection& c, const std::string& id);
 
+// What moves with every change to a live entry (each write here bumps its
+// sync version and edit time): read when a fetch begins and again before it
+// is stored. NotFound "Form <id> not found" when the entry is not live.
+Result<std::string> form_stamp(db::Connection& c, const std::string& id);
+
 // A new download: file, format, validators, placeholders and label.
 struct DownloadRecord {
     std::string file_path;

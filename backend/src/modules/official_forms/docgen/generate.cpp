@@ -100,23 +100,27 @@ Result<DocSettings> load_doc_settings(db::Connection& c) {
     return ds;
 }
 
-Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs::path& data_dir,
-                                                     const DocSettings& ds, const OfficialForm& form,
-                                                     const std::string& matter_id) {
+Result<MadeOfficialForm> make_official_form(db::Connection& c, const fs::path& data_dir, const DocSettings& ds,
+                                            const OfficialForm& form, const std::string& matter_id,
+                                            const std::optional<std::string>& format) {
     TB_TRY(auto merge, build_merge_field_map(c, matter_id));
-    TB_TRY(auto text, load_form_text(c, data_dir, form, merge));
+    TB_TRY(auto text, load_form_text(c, form, merge));
     auto rendered = docgen::render_placeholders(text, merge, render_map(form.placeholder_map), std::nullopt);
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(auto place, firm_templates::matter_output_folder(c, ds.settings, data_dir, matter));
     const fs::path& folder = place.folder;
 
-    GeneratedOfficialForm g;
+    MadeOfficialForm made_form;
+    GeneratedOfficialForm& g = made_form.g;
     g.docx_file_name = firm_templates::export_file_name(form.display_name, "docx");
     g.pdf_file_name = firm_templates::export_file_name(form.display_name, "pdf");
     g.docx_path = folder / g.docx_file_name;
     g.pdf_path = folder / g.pdf_file_name;
+    if (format) {
+        TB_TRY(made_form.path, path_for_format(g, *format));
+    }
 
-    TB_TRY(auto form_path, fetch_official_form(c, data_dir, form.id, false));
+    TB_TRY(auto form_path, cached_form_file(c, form.id));
     TB_TRY(auto bytes, files::read_file_whole(form_path));
 
     std::string word, pdf;
@@ -127,8 +131,7 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
         g.fill_report = std::move(out.report);
     } else {
         if (format_is(form.file_format, "doc")) {
-            TB_TRY(auto converted, docgen::convert_doc_to_docx(form_path));
-            TB_TRY(bytes, files::read_file_whole(converted));
+            TB_TRY(bytes, legacy_word_as_docx(fs::path(form_path).parent_path(), bytes));
             TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
             word = std::move(filled.first);
             g.fill_report = std::move(filled.second);
@@ -145,7 +148,7 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
         }
         // The plain text PDF stands in when the office suite cannot convert;
         // when even that cannot be written the PDF is left empty.
-        TB_TRY(auto made, docgen::pdf_of_word(folder, g.docx_file_name, word, [&]() -> Result<std::string> {
+        TB_TRY(auto made, docgen::pdf_of_word(g.docx_file_name, word, [&]() -> Result<std::string> {
             auto t = docgen::extract_docx_text(word);
             auto written = docgen::write_text_pdf(form.display_name, t.ok() ? t.value() : rendered.text,
                                                   firm_templates::output_letterhead(ds.settings, place.settings));
@@ -154,16 +157,31 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
         pdf = std::move(made.pdf);
         g.pdf_engine = made.engine;
     }
-    TB_TRY_VOID(files::write_file_replacing(g.docx_path, word));
-    TB_TRY_VOID(files::write_file_replacing(g.pdf_path, pdf));
-    return g;
+    made_form.word = std::move(word);
+    made_form.pdf = std::move(pdf);
+    return made_form;
 }
 
-Result<OfPreviewResult> build_form_preview(db::Connection& c, const fs::path& data_dir, const std::string& form_id,
+Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs::path& data_dir,
+                                                     const DocSettings& ds, const OfficialForm& form,
+                                                     const std::string& matter_id) {
+    TB_TRY(auto made, make_official_form(c, data_dir, ds, form, matter_id, std::nullopt));
+    TB_TRY_VOID(files::write_file_replacing(made.g.docx_path, made.word));
+    TB_TRY_VOID(files::write_file_replacing(made.g.pdf_path, made.pdf));
+    return std::move(made.g);
+}
+
+PreviewFile preview_file(const OfficialForm& form) {
+    if (!format_is(form.file_format, "doc") && !format_is(form.file_format, "pdf")) return PreviewFile::needed;
+    if (form.short_code == "LR_FORM_2" || form.short_code == "LR_FORM_3") return PreviewFile::wanted;
+    return PreviewFile::unused;
+}
+
+Result<OfPreviewResult> build_form_preview(db::Connection& c, const std::string& form_id,
                                            const std::string& matter_id) {
     TB_TRY(auto form, load_official_form(c, form_id));
     TB_TRY(auto merge, build_merge_field_map(c, matter_id));
-    TB_TRY(auto text, load_form_text(c, data_dir, form, merge));
+    TB_TRY(auto text, load_form_text(c, form, merge));
     auto rendered = docgen::render_placeholders(text, merge, render_map(form.placeholder_map), std::nullopt);
 
     OfPreviewResult out;
@@ -177,7 +195,7 @@ Result<OfPreviewResult> build_form_preview(db::Connection& c, const fs::path& da
         report = plan_acroform_fill(merge);
     } else if (form.short_code == "LR_FORM_2" || form.short_code == "LR_FORM_3") {
         std::optional<std::string> bytes;
-        if (auto path = fetch_official_form(c, data_dir, form.id, false); path.ok())
+        if (auto path = cached_form_file(c, form.id); path.ok())
             if (auto b = files::read_file_whole(path.value()); b.ok()) bytes = std::move(b).value();
         report = plan_live_injection(form.short_code, bytes, merge);
     } else if (format_is(form.file_format, "pdf")) {

@@ -2,8 +2,9 @@
 // One official form filled with one matter's data: the merge fields, the
 // preview, the Word file and PDF written into the matter's folder of the document output tool,
 // and the same production by short code for other parts of the system.
-// Callers hold the database lock; nothing here files documents or writes rows
-// (apart from what the form cache records when it downloads a form).
+// Everything here only reads the database, so it runs on a reader; nothing
+// files documents or writes rows. The form's file must be in the cache
+// first (fetch/form_cache.hpp, ensure_form_file).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,16 +36,38 @@ struct GeneratedOfficialForm {
     std::optional<std::string> pdf_engine;  // none for PDF forms
 };
 
-// Writes "Letter_<name>_<yyyymmdd>.docx" and ".pdf" (replacing files of the
-// same names) into the matter's folder of the document output tool.
+// The filled Word file and PDF, made in memory, with the paths they are
+// written to ("Letter_<name>_<yyyymmdd>.docx" and ".pdf" in the matter's
+// folder of the document output tool); with `format`, the path it selects
+// (checked before anything is made: see path_for_format). The office
+// suite's conversion writes only working files of its own.
+struct MadeOfficialForm {
+    GeneratedOfficialForm g;
+    std::string word;
+    std::string pdf;
+    std::string path;  // the one `format` selects
+};
+Result<MadeOfficialForm> make_official_form(db::Connection& c, const std::filesystem::path& data_dir,
+                                            const DocSettings& ds, const OfficialForm& form,
+                                            const std::string& matter_id, const std::optional<std::string>& format);
+
+// make_official_form, then both files written (replacing files of the same
+// names).
 Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const DocSettings& ds, const OfficialForm& form,
                                                      const std::string& matter_id);
 
 // The form's text with the matter's values, what stays open, and how the
-// form would be filled. Writes no file but the form cache's.
-Result<OfPreviewResult> build_form_preview(db::Connection& c, const std::filesystem::path& data_dir,
-                                           const std::string& form_id, const std::string& matter_id);
+// form would be filled. Writes no file.
+Result<OfPreviewResult> build_form_preview(db::Connection& c, const std::string& form_id,
+                                           const std::string& matter_id);
+
+// Whether a preview of the form reads its cached file: a Word form's text
+// comes from it (needed); the land registry's live Word forms report what
+// the file would take when it is there (wanted); other forms list the
+// matter's fields (unused).
+enum class PreviewFile { needed, wanted, unused };
+PreviewFile preview_file(const OfficialForm& form);
 
 // Generation by form id with the answer of an export, `path` chosen by
 // `format` ("pdf", or "word"/"docx", any letter case). Files nothing.

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -19,6 +22,11 @@
 #include "services/firm_templates_fields.hpp"
 #include "services/http_fetch.hpp"
 #include "base/text_fold.hpp"
+#include "base/hold_points.hpp"
+#include "base/prepared_writes.hpp"
+#include "db/app_meta.hpp"
+#include "services/read_db.hpp"
+#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::official_forms {
 
@@ -43,27 +51,43 @@ Result<fs::path> form_folder(const fs::path& data_dir, const std::string& short_
     return folder;
 }
 
-Result<std::string> render_body(db::Connection& c, const fs::path& data_dir, const std::string& id,
-                                const FormFetchRow& row) {
+// A fetch made with the writer free, waiting to be stored: what the row read
+// when it began, the files to put in place (their bytes written and flushed
+// ahead under working names) and what the row records of them.
+struct PreparedFetch {
+    enum class Kind { cached, not_modified, downloaded, rendered };
+    std::string form_id;
+    std::string stamp;  // form_stamp as the fetch began
+    OfficialForm before;
+    Kind kind = Kind::cached;
+    std::string path;  // the file the row names once stored
+    std::optional<std::string> etag, last_modified;  // what a "304" answer carried
+    DownloadRecord download;
+    std::vector<std::pair<fs::path, std::string>> writes;  // final path, bytes
+    std::optional<std::string> detected_again;          // JSON, with `detect_again`
+    std::shared_ptr<files::PreparedWrites> ahead = std::make_shared<files::PreparedWrites>();
+};
+
+Result<void> render_body(db::Connection& reader, const fs::path& data_dir, const FormFetchRow& row,
+                         PreparedFetch& p) {
     auto lines = json::from_text<std::vector<std::string>>(row.bundled_body_json);
     if (!lines.ok() || lines.value().empty())
         return AppError::other("No fetch URL and no bundled body for " + row.short_code);
     // The firm's own letterhead: a real firm's prepared form never carries
     // the demonstration firm's name.
-    TB_TRY(auto settings, repo::read_settings(c));
+    TB_TRY(auto settings, repo::read_settings(reader));
     auto docx = docgen::build_letterhead_docx(row.display_name, lines.value(),
                                               firm_templates::output_letterhead(settings, {}));
     if (!docx.ok()) return AppError::other(docx.error().message());
     TB_TRY(fs::path folder, form_folder(data_dir, row.short_code));
-    fs::path file = folder / (text::lower_ascii(row.short_code) + ".docx");
-    TB_TRY_VOID(files::write_file_replacing(file, docx.value()));
-    const std::string path = files::path_text(file);
-    TB_TRY_VOID(record_render(c, id, path));
-    return path;
+    const fs::path file = folder / (text::lower_ascii(row.short_code) + ".docx");
+    p.kind = PreparedFetch::Kind::rendered;
+    p.path = files::path_text(file);
+    p.writes.emplace_back(file, std::move(docx).value());
+    return {};
 }
 
-Result<std::string> download(db::Connection& c, const fs::path& data_dir, const std::string& id,
-                             const FormFetchRow& row, bool have_cache) {
+Result<void> download(const fs::path& data_dir, const FormFetchRow& row, bool have_cache, PreparedFetch& p) {
     if (!row.fetch_url)
         return AppError::other("Form " + row.short_code + " is live-fetch but has no fetch_url configured");
     http::GetRequest req;
@@ -83,8 +107,11 @@ Result<std::string> download(db::Connection& c, const fs::path& data_dir, const 
     auto& resp = got.value();
     if (resp.status == 304) {
         if (!have_cache) return AppError::other("Server returned 304 but cached form file is missing");
-        TB_TRY_VOID(record_not_modified(c, id, resp.etag, resp.last_modified));
-        return *row.file_path;
+        p.kind = PreparedFetch::Kind::not_modified;
+        p.path = *row.file_path;
+        p.etag = resp.etag;
+        p.last_modified = resp.last_modified;
+        return {};
     }
     if (resp.status < 200 || resp.status > 299)
         return AppError::other("Form fetch HTTP " + http::status_text(resp.status) + " from " + *row.fetch_url);
@@ -95,31 +122,102 @@ Result<std::string> download(db::Connection& c, const fs::path& data_dir, const 
     std::string format = detect_form_format(*row.fetch_url, resp.content_type, row.file_format);
     TB_TRY(fs::path folder, form_folder(data_dir, row.short_code));
     fs::path file = folder / ("official." + format);
-    TB_TRY_VOID(files::write_file_replacing(file, resp.body));
 
     std::vector<DetectedPlaceholder> detected;
+    std::optional<std::string> converted;
     if (format == "docx") {
         detected = firm_templates::detected_placeholders_of(resp.body);
     } else if (format == "doc") {
         // A legacy Word form that the office suite cannot convert stays the
         // form's file, without placeholders.
-        auto converted = docgen::convert_doc_to_docx(file);
-        if (converted.ok()) {
-            TB_TRY(auto bytes, files::read_file_whole(converted.value()));
-            file = converted.value();
-            format = "docx";
-            detected = firm_templates::detected_placeholders_of(bytes);
-        }
+        if (auto as_docx = legacy_word_as_docx(folder, resp.body); as_docx.ok()) converted = std::move(as_docx).value();
+        if (converted) detected = firm_templates::detected_placeholders_of(*converted);
     }
-    DownloadRecord d;
+    p.writes.emplace_back(file, std::move(resp.body));
+    if (converted) {
+        file = folder / "official.docx";
+        format = "docx";
+        p.writes.emplace_back(file, std::move(*converted));
+    }
+    DownloadRecord& d = p.download;
     d.file_path = files::path_text(file);
     d.file_format = format;
     d.etag = resp.etag;
     d.last_modified = resp.last_modified;
     d.detected_json = json::to_text(detected);
     d.version_label = fetched_version_label(row.short_code, resp.last_modified, firm_templates::utc_date("%Y-%m-%d"));
-    TB_TRY_VOID(record_download(c, id, d));
-    return d.file_path;
+    p.kind = PreparedFetch::Kind::downloaded;
+    p.path = d.file_path;
+    return {};
+}
+
+// The placeholders of the file the form names once the fetch is stored, as a
+// refresh records them: a Word file's, none for a PDF.
+Result<std::string> detected_again(const PreparedFetch& p, const FormFetchRow& row) {
+    const std::string format = p.kind == PreparedFetch::Kind::downloaded ? p.download.file_format
+                               : p.kind == PreparedFetch::Kind::rendered ? std::string("docx")
+                                                                         : row.file_format;
+    std::vector<DetectedPlaceholder> detected;
+    if (!format_is(format, "pdf")) {
+        std::string bytes;
+        if (!p.writes.empty()) {
+            bytes = p.writes.back().second;
+        } else {
+            TB_TRY(bytes, files::read_file_whole(p.path));
+        }
+        detected = firm_templates::detected_placeholders_of(bytes);
+    }
+    return json::to_text(detected);
+}
+
+// The first step, on a reader: the row read, the file fetched or rendered and
+// written ahead. Nothing is stored.
+Result<std::shared_ptr<PreparedFetch>> prepare_fetch(db::Connection& reader, const fs::path& data_dir,
+                                                     const std::string& form_id, bool force, bool detect_again) {
+    auto p = std::make_shared<PreparedFetch>();
+    p->form_id = form_id;
+    TB_TRY(p->stamp, form_stamp(reader, form_id));
+    TB_TRY(auto row, load_form_fetch_row(reader, form_id));
+    TB_TRY(p->before, load_official_form(reader, form_id));
+    const bool have_cache = exists(row.file_path);
+    if (!force && have_cache) {
+        p->path = *row.file_path;
+        return p;
+    }
+    auto made = row.fetch_tier == kTierFetch ? download(data_dir, row, have_cache, *p)
+                                             : render_body(reader, data_dir, row, *p);
+    if (!made.ok()) {
+        if (!have_cache) return std::move(made).error();
+        // Asked for a fresh copy and did not get one: say so, and what was kept.
+        return AppError(made.error().kind(), made.error().detail() + " \xE2\x80\x94 the older cached copy (last fetched " +
+                                                 row.last_fetched.value_or("at an unknown time") +
+                                                 ") was kept; it was not refreshed.");
+    }
+    if (detect_again) {
+        TB_TRY(p->detected_again, detected_again(*p, row));
+    }
+    for (const auto& [file, bytes] : p->writes) p->ahead->prepare(file.parent_path(), bytes);
+    hold_points::reach(kFormFetchedHold);
+    return p;
+}
+
+// The second step, in a short write: the row still as the fetch found it,
+// then the files given their names and the row recorded.
+Result<FormFetched> store_fetch(db::Connection& c, const PreparedFetch& p) {
+    TB_TRY(std::string now, form_stamp(c, p.form_id));
+    if (now != p.stamp) return tool_templates::changed_while_made();
+    {
+        const files::UsePreparedWrites use(*p.ahead);
+        for (const auto& [file, bytes] : p.writes) TB_TRY_VOID(files::write_file_replacing(file, bytes));
+    }
+    if (p.kind == PreparedFetch::Kind::not_modified)
+        TB_TRY_VOID(record_not_modified(c, p.form_id, p.etag, p.last_modified));
+    if (p.kind == PreparedFetch::Kind::downloaded) TB_TRY_VOID(record_download(c, p.form_id, p.download));
+    if (p.kind == PreparedFetch::Kind::rendered) TB_TRY_VOID(record_render(c, p.form_id, p.path));
+    if (p.detected_again) TB_TRY_VOID(record_detected(c, p.form_id, *p.detected_again));
+    FormFetched out{p.before, {}};
+    TB_TRY(out.after, load_official_form(c, p.form_id));
+    return out;
 }
 
 }  // namespace
@@ -160,20 +258,46 @@ std::string effective_fetch_url(const std::string& url) {
     return *base + (path == std::string::npos ? std::string("/") : url.substr(path));
 }
 
-Result<std::string> fetch_official_form(db::Connection& c, const fs::path& data_dir, const std::string& form_id,
-                                        bool force) {
-    TB_TRY(auto row, load_form_fetch_row(c, form_id));
-    const bool have_cache = exists(row.file_path);
-    if (!force && have_cache) return *row.file_path;
+Result<std::string> legacy_word_as_docx(const fs::path& folder, const std::string& bytes) {
+    const fs::path working = folder / (".tb-convert-" + db::new_uuid_v4() + ".doc");
+    struct Remove {
+        fs::path path;
+        ~Remove() {
+            std::error_code ec;
+            if (!path.empty()) fs::remove(path, ec);
+        }
+    } source{working}, output;
+    TB_TRY_VOID(files::write_file_replacing(working, bytes));
+    TB_TRY(output.path, docgen::convert_doc_to_docx(working));
+    return files::read_file_whole(output.path);
+}
 
-    auto r = row.fetch_tier == kTierFetch ? download(c, data_dir, form_id, row, have_cache)
-                                          : render_body(c, data_dir, form_id, row);
-    if (r.ok() || !have_cache) return r;
-    if (!force) return *row.file_path;
-    // Asked for a fresh copy and did not get one: say so, and what was kept.
-    return AppError(r.error().kind(), r.error().detail() + " \xE2\x80\x94 the older cached copy (last fetched " +
-                                          row.last_fetched.value_or("at an unknown time") +
-                                          ") was kept; it was not refreshed.");
+Result<FormFetched> fetch_official_form(AppState& state, const std::string& form_id, bool force, bool detect_again) {
+    auto fetched = tool_templates::generate_outside_writer(
+        state,
+        [&](db::Connection& reader) { return prepare_fetch(reader, state.data_dir(), form_id, force, detect_again); },
+        [&](db::Connection& c, const std::shared_ptr<PreparedFetch>& p) { return store_fetch(c, *p); });
+    if (!fetched.ok() && tool_templates::is_changed_while_made(fetched.error()))
+        return AppError::other("The form changed while it was being fetched; nothing was stored. Fetch it again.");
+    return fetched;
+}
+
+Result<std::string> ensure_form_file(AppState& state, const std::string& form_id) {
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto row, load_form_fetch_row(reader.conn(), form_id));
+        if (exists(row.file_path)) return *row.file_path;
+    }
+    TB_TRY(auto fetched, fetch_official_form(state, form_id, false));
+    if (!fetched.after.file_path) return AppError::other("Form " + fetched.after.short_code + " has no file");
+    return *fetched.after.file_path;
+}
+
+Result<std::string> cached_form_file(db::Connection& c, const std::string& form_id) {
+    TB_TRY(auto row, load_form_fetch_row(c, form_id));
+    if (!exists(row.file_path))
+        return AppError::other("The file of form " + row.short_code + " is missing; fetch the form again.");
+    return *row.file_path;
 }
 
 Result<bool> official_form_cached(db::Connection& c, const std::string& form_id) {
@@ -181,11 +305,10 @@ Result<bool> official_form_cached(db::Connection& c, const std::string& form_id)
     return exists(row.file_path);
 }
 
-Result<std::string> load_form_text(db::Connection& c, const fs::path& data_dir, const OfficialForm& form,
-                                   const MergeFields& merge) {
+Result<std::string> load_form_text(db::Connection& c, const OfficialForm& form, const MergeFields& merge) {
     if (format_is(form.file_format, "doc") || format_is(form.file_format, "pdf"))
         return form_listing_text(form.display_name, form.version_label, merge);
-    TB_TRY(auto path, fetch_official_form(c, data_dir, form.id, false));
+    TB_TRY(auto path, cached_form_file(c, form.id));
     TB_TRY(auto bytes, files::read_file_whole(path));
     auto text = docgen::extract_docx_text(bytes);
     if (!text.ok()) return AppError::other(text.error().message());

@@ -18,6 +18,7 @@
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
 #include "modules/official_forms/records/official_form.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::official_forms {
 
@@ -41,15 +42,52 @@ std::optional<std::string> loopback_fetch_base(std::string_view value);
 // The address actually asked: `url` with an accepted override base applied.
 std::string effective_fetch_url(const std::string& url);
 
-// The path of the form's local file. `force` false: an existing cached file
-// is answered without any request. `force` true: the publisher is asked
-// again (conditionally, when a cached file exists), or the body is rendered
-// again. Errors: NotFound "Form <id> not found"; Other for a missing address
-// or body, a failed transfer, an HTTP error status or an HTML answer (with
-// the note that the older cached copy was kept, when there is one); Io,
+// Where a fetch has its file made (downloaded, converted or rendered, and
+// written under a working name) and nothing stored yet (tests hold it there).
+inline constexpr const char* kFormFetchedHold = "official_forms.fetched";
+
+// The form as it read when the fetch began, and as stored after it.
+struct FormFetched {
+    OfficialForm before;
+    OfficialForm after;
+};
+
+// Fetches the form's local file with the writer free, then stores the result
+// in one short write. `force` false: an existing cached file is answered
+// without any request. `force` true: the publisher is asked again
+// (conditionally, when a cached file exists), or the body is rendered again.
+// `detect_again`: the placeholders are read again from the file the form
+// names afterwards (a Word file's; none for a PDF) and stored with it.
+//
+// The download, the conversion of a legacy Word file and the flushed writes
+// happen before the writer is taken; the write only gives the files their
+// names and records the row. When the form's row changed meanwhile (another
+// fetch, an upload, an edit) nothing is stored, the files made are removed
+// and the fetch is made again from the row as it now reads (twice at the
+// most; then "The form changed while it was being fetched; nothing was
+// stored. Fetch it again."). A form gone meanwhile answers NotFound.
+//
+// Errors: NotFound "Form <id> not found"; Other for a missing address or
+// body, a failed transfer, an HTTP error status or an HTML answer (with the
+// note that the older cached copy was kept, when there is one); Io,
 // Serialization and Database as their steps fail.
-Result<std::string> fetch_official_form(db::Connection& c, const std::filesystem::path& data_dir,
-                                        const std::string& form_id, bool force);
+Result<FormFetched> fetch_official_form(AppState& state, const std::string& form_id, bool force,
+                                        bool detect_again = false);
+
+// The path of the form's local file, fetched first (as above, without
+// `force`) when the cache lacks it. Errors: those of the fetch.
+Result<std::string> ensure_form_file(AppState& state, const std::string& form_id);
+
+// The path of the form's cached file, read on any connection; it writes
+// nothing. NotFound "Form <id> not found"; Other when the file is not there
+// (ensure_form_file fetches it).
+Result<std::string> cached_form_file(db::Connection& c, const std::string& form_id);
+
+// A legacy Word file's bytes as a Word (.docx) file, converted by the office
+// suite through working files of its own in `folder` (removed afterwards), so
+// that conversions side by side never meet and no other file there is
+// touched. Errors: those of the conversion (a missing suite included).
+Result<std::string> legacy_word_as_docx(const std::filesystem::path& folder, const std::string& bytes);
 
 // Whether the form's local file is there, so that fetching it without
 // `force` writes nothing. Errors: as `fetch_official_form` reading the form.
@@ -57,7 +95,7 @@ Result<bool> official_form_cached(db::Connection& c, const std::string& form_id)
 
 // The form's text before filling: for a legacy Word or PDF form a listing of
 // the matter's fields; for a Word form the text of its (cached) file.
-Result<std::string> load_form_text(db::Connection& c, const std::filesystem::path& data_dir, const OfficialForm& form,
-                                   const MergeFields& merge);
+// Reads only: the Word form's file must be cached (ensure_form_file).
+Result<std::string> load_form_text(db::Connection& c, const OfficialForm& form, const MergeFields& merge);
 
 }  // namespace tb::official_forms

@@ -97,13 +97,9 @@ Result<GeneratedDeclaration> sda_generate_custom_blank(AppState& state, CustomBl
     });
 }
 
-// The job row must outlive a failed declaration, so the batch keeps what it
-// wrote rather than running in one transaction.
+// Made with the writer free; the writer is taken only to store the batch.
 Result<BatchGenerateResult> sda_batch_generate(AppState& state, BatchGenerateInput input) {
-    return in_read(state, [&](C& c) -> Result<BatchGenerateResult> {
-        TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
-        return run_sda_batch(c, state.data_dir(), d, input);
-    });
+    return run_sda_batch(state, input);
 }
 
 Result<SdaPreviewPage> sda_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {

@@ -18,6 +18,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/letters_context.hpp"
+#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generation.hpp"
 #include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/word_fill.hpp"
@@ -270,11 +271,12 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
     return sda_documents().get(c, g.id);
 }
 
-Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
-                                          const BatchGenerateInput& input) {
-    return sda_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateDeclarationInput& one) {
-        return generate_sda_declaration(tx, data_dir, d, one);
-    });
+Result<BatchGenerateResult> run_sda_batch(AppState& state, const BatchGenerateInput& input) {
+    return sda_documents().run_batch(
+        state, input,
+        tool_templates::batch_documents<GeneratedDeclaration>(
+            state.data_dir(), load_sda_doc_settings, prepare_sda_declaration,
+            [](db::Connection& c, const SdaPrepared& made) { return store_sda_rows(c, made.row, made.context); }));
 }
 
 }  // namespace tb::declarations

@@ -69,9 +69,9 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const s
                                                       const SdaDocSettings& d, const GenerateDeclarationInput& input);
 Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                                        const SdaDocSettings& d, const CustomBlankInput& input);
-// Each declaration in a transaction of its own; one that fails marks the job
-// "failed", and its error is the answer; what was generated before stays.
-Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const std::filesystem::path& data_dir,
-                                          const SdaDocSettings& d, const BatchGenerateInput& input);
+// Every declaration made with the writer free, then all their rows stored in
+// one short write (GeneratedStore::run_batch); one that fails marks the job
+// "failed", its error is the answer, and no declaration of the batch stays.
+Result<BatchGenerateResult> run_sda_batch(AppState& state, const BatchGenerateInput& input);
 
 }  // namespace tb::declarations

@@ -96,12 +96,9 @@ Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankI
     });
 }
 
-// No transaction around the run: the job row must outlive a failed document.
+// Made with the writer free; the writer is taken only to store the batch.
 Result<WdBatchResult> wd_batch_generate(AppState& state, BatchGenerateInput input) {
-    TB_TRY(auto db, state.lock_db());
-    auto& c = db.conn();
-    TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
-    return run_will_batch(c, state.data_dir(), d, input);
+    return run_will_batch(state, input);
 }
 
 Result<ExportResult> wd_export_document_file(AppState& state, std::string letter_id, std::string format,

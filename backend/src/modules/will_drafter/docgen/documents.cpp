@@ -102,9 +102,8 @@ Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const fs
     return will_documents().generate_custom_blank(c, data_dir, d, input);
 }
 
-Result<WdBatchResult> run_will_batch(db::Connection& c, const fs::path& data_dir, const WdDocSettings& d,
-                                     const BatchGenerateInput& input) {
-    return will_documents().run_batch(c, data_dir, d, input);
+Result<WdBatchResult> run_will_batch(AppState& state, const BatchGenerateInput& input) {
+    return will_documents().run_batch(state, input);
 }
 
 Result<ExportResult> export_will_bundle(db::Connection& c, const fs::path& data_dir, const std::string& matter_id) {

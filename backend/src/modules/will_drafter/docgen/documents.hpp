@@ -61,10 +61,9 @@ Result<GeneratedDocument> store_will_document(
     const std::function<Result<void>(db::Connection&, const GeneratedDocument&)>& after);
 Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const WdDocSettings& d, const CustomBlankInput& input);
-// Each document in its own transaction; the job row outside them, so a
-// failed run is left marked "failed" with the documents made before it.
-Result<WdBatchResult> run_will_batch(db::Connection& c, const std::filesystem::path& data_dir, const WdDocSettings& d,
-                                     const BatchGenerateInput& input);
+// Every document made with the writer free, then all their rows stored in
+// one short write; a failed run stores none and leaves its job "failed".
+Result<WdBatchResult> run_will_batch(AppState& state, const BatchGenerateInput& input);
 
 // The matter's newest 50 documents, Word then PDF each, and "manifest.json",
 // as "WillDrafter_Export.zip" in the matter's folder.
