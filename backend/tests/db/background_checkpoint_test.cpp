@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -78,17 +79,28 @@ void write_pages(Connection& writer) {
                         .ok());
 }
 
-// Once the whole log is copied, the thread starts it again itself, so that
-// the next commit (a save) does not flush a new log header to disk; never
-// while the writer's lock is held or asked for.
-TEST(BackgroundCheckpoint, WithTheWriterFreeTheThreadStartsTheLogAgain) {
+// A database file whose writer, behind `lock`, checkpoints in the background.
+class CheckpointedWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto c = Connection::open(file);
+        ASSERT_TRUE(c.ok()) << c.error().message();
+        own = std::move(c).value();
+        ASSERT_TRUE(tb::db::checkpoint_in_background(*own, &lock));
+    }
+
     TempDir dir;
     const fs::path file = dir.path() / "t.db";
     tb::FairMutex lock;
-    auto c = Connection::open(file);
-    ASSERT_TRUE(c.ok()) << c.error().message();
-    Connection& writer = *c.value();
-    ASSERT_TRUE(tb::db::checkpoint_in_background(writer, &lock));
+    std::unique_ptr<Connection> own;
+    Connection& writer() { return *own; }
+};
+
+// Once the whole log is copied, the thread starts it again itself, so that
+// the next commit (a save) does not flush a new log header to disk; never
+// while the writer's lock is held or asked for.
+TEST_F(CheckpointedWriter, WithTheWriterFreeTheThreadStartsTheLogAgain) {
+    Connection& writer = this->writer();
     ASSERT_TRUE(writer.exec_batch("PRAGMA user_version = 7; CREATE TABLE t (b BLOB)").ok());
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     {
@@ -122,14 +134,8 @@ TEST(BackgroundCheckpoint, WithTheWriterFreeTheThreadStartsTheLogAgain) {
 // keeps an older snapshot no checkpoint can copy the whole log, and one at
 // every commit would flush the disk twice for each save. Once the reader
 // lets go, the log is copied all the same.
-TEST(BackgroundCheckpoint, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) {
-    TempDir dir;
-    const fs::path file = dir.path() / "t.db";
-    tb::FairMutex lock;
-    auto c = Connection::open(file);
-    ASSERT_TRUE(c.ok()) << c.error().message();
-    Connection& writer = *c.value();
-    ASSERT_TRUE(tb::db::checkpoint_in_background(writer, &lock));
+TEST_F(CheckpointedWriter, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) {
+    Connection& writer = this->writer();
     ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
     auto r = Connection::open(file);
     ASSERT_TRUE(r.ok());

@@ -16,26 +16,11 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/command_fixture.hpp"
 #include "support/docx_files.hpp"
+#include "support/office_suite_as.hpp"
 
 namespace tbtest {
 
 namespace fs = std::filesystem;
-
-// Points the office-suite lookup somewhere else for the test's length.
-class ScopedSoffice {
-public:
-    explicit ScopedSoffice(const std::string& value) {
-        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_ = v;
-        ::setenv("TOLLBRAE_SOFFICE", value.c_str(), 1);
-    }
-    ~ScopedSoffice() {
-        if (old_) ::setenv("TOLLBRAE_SOFFICE", old_->c_str(), 1);
-        else ::unsetenv("TOLLBRAE_SOFFICE");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 class FirmTemplatesFixture : public CommandFixture {
 protected:

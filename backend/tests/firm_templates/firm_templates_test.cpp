@@ -300,7 +300,7 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
 }
 
 TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
-    ScopedSoffice none("/nonexistent/soffice");
+    OfficeSuiteAs none(kNoOfficeSuite);
     auto t = upload(docx_of(kLetter));
     const std::string id = t["id"];
     const std::string key = t["template_key"];
@@ -358,7 +358,7 @@ TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
 // was made from, so the export is made again and filed as the matter now
 // reads.
 TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterChangedMeanwhile) {
-    ScopedSoffice none("/nonexistent/soffice");
+    OfficeSuiteAs none(kNoOfficeSuite);
     const std::string id = upload(docx_of(kLetter))["id"];
     ok("ft_save_placeholder_map", {{"id", id}, {"map", {{"[Matter Ref]", {{"field_key", "matter_reference"}}}}}});
     tbtest::HeldPoint held(tb::firm_templates::kExportMadeHold);
@@ -381,7 +381,7 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
 }
 
 TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
-    ScopedSoffice none("/nonexistent/soffice");
+    OfficeSuiteAs none(kNoOfficeSuite);
     // A double-brace token mapped elsewhere is overridden by the field of its
     // own name; a square-bracket token takes its fallback, even an empty one.
     auto t = upload(docx_of({"To {{client_name}} and {client_name}.", "Ref [Ref] / [Who]"}), "Care (v2) letter");
@@ -512,7 +512,7 @@ namespace tbtest {
 namespace {
 
 TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
-    ScopedSoffice none("/nonexistent/soffice");
+    OfficeSuiteAs none(kNoOfficeSuite);
     exec("INSERT INTO tdr_defects (id, matter_id, defect_key, created_at, updated_at) VALUES "
          "('d1', 'm1', 'k', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
     exec("INSERT INTO tdr_resolutions (id, defect_id, matter_id, title, body_text, created_at, updated_at, deleted_at) "

@@ -11,6 +11,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "support/command_fixture.hpp"
 #include "support/docx_files.hpp"
+#include "support/office_suite_as.hpp"
 
 namespace tbtest {
 
@@ -20,11 +21,11 @@ class LettersFixture : public CommandFixture {
 protected:
     fs::path data;
     fs::path exports;
-    std::optional<std::string> old_soffice;
+    // No office suite unless a test stands one in (the setting is put back
+    // with the fixture).
+    OfficeSuiteAs no_suite_{kNoOfficeSuite};
 
     void SetUp() override {
-        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_soffice = v;
-        ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
         data = dir_.path() / "data";
         exports = dir_.path() / "exports";
         ASSERT_NO_FATAL_FAILURE(open_installation(data));
@@ -42,11 +43,6 @@ protected:
         settings.export_.folder_path = exports.string();
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
     }
-    void TearDown() override {
-        if (old_soffice) ::setenv("TOLLBRAE_SOFFICE", old_soffice->c_str(), 1);
-        else ::unsetenv("TOLLBRAE_SOFFICE");
-    }
-
     // An office suite stand-in that writes a small PDF beside its input.
     void stub_office() {
         auto p = dir_.path() / "soffice";

@@ -7,13 +7,14 @@
 // folder (with `echo_word`, "%PDF-1.4 " and the Word file's bytes as it reads
 // them once let go). What a command does while the suite holds is thereby
 // seen in order, never by the clock.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "support/office_suite_as.hpp"
 
 namespace tbtest {
 
@@ -23,7 +24,6 @@ public:
         : dir_(folder / "held-office") {
         namespace fs = std::filesystem;
         fs::create_directories(dir_);
-        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_ = v;
         const auto script = dir_ / "soffice";
         std::ofstream(script) << "#!/bin/sh\n"
                                  "echo run >> '" << log_path().string() << "'\n"
@@ -39,13 +39,9 @@ public:
                               << (echo_word ? "{ printf '%%PDF-1.4 '; cat \"$a\"; } > \"$out/$n.pdf\";; esac; done\n"
                                             : "printf '%%PDF-1.4 held %s' \"$n\" > \"$out/$n.pdf\";; esac; done\n");
         fs::permissions(script, fs::perms::owner_all);
-        ::setenv("TOLLBRAE_SOFFICE", script.c_str(), 1);
+        suite_.emplace(script.string());
     }
-    ~HeldOffice() {
-        release();
-        if (old_) ::setenv("TOLLBRAE_SOFFICE", old_->c_str(), 1);
-        else ::unsetenv("TOLLBRAE_SOFFICE");
-    }
+    ~HeldOffice() { release(); }
     HeldOffice(const HeldOffice&) = delete;
     HeldOffice& operator=(const HeldOffice&) = delete;
 
@@ -80,7 +76,7 @@ public:
 private:
     std::filesystem::path log_path() const { return dir_ / "log.txt"; }
     std::filesystem::path dir_;
-    std::optional<std::string> old_;
+    std::optional<OfficeSuiteAs> suite_;
 };
 
 }  // namespace tbtest

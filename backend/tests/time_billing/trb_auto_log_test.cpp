@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "modules/time_billing/engine/auto_log.hpp"
+#include "support/office_suite_as.hpp"
 #include "time_billing/trb_fixture.hpp"
 
 namespace tbtest {
@@ -16,12 +17,10 @@ namespace {
 
 class TrbAutoLog : public TrbFixture {
 protected:
-    std::optional<std::string> old_soffice_;
+    // No office suite: the documents are written without a PDF conversion.
+    OfficeSuiteAs no_suite_{kNoOfficeSuite};
 
     void SetUp() override {
-        // No office suite: the documents are written without a PDF conversion.
-        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_soffice_ = v;
-        ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
         TrbFixture::SetUp();
         if (HasFatalFailure()) return;
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
@@ -29,11 +28,6 @@ protected:
              "', '$.firm.firm_name', 'Kesterby & Partners', '$.tools.enabled.\"time-billing\"', json('true')) "
              "WHERE id = 'default'");
     }
-    void TearDown() override {
-        if (old_soffice_) ::setenv("TOLLBRAE_SOFFICE", old_soffice_->c_str(), 1);
-        else ::unsetenv("TOLLBRAE_SOFFICE");
-    }
-
     json letter(const json& actor = "profile-master") {
         return ok("lng_generate_letter",
                   {{"input",
