@@ -42,8 +42,10 @@ await h.main(async () => {
     await field('Purchase price (€)').fill('€485,000')
     await cont()
     await counter.filter({ hasText: 'Step 4 of 10' }).waitFor()
-    const d = await draftNow()
-    if (d.property?.purchase_price_eur !== 485000) throw new Error(`stored price ${d.property?.purchase_price_eur}`)
+    // The step shows as soon as it is chosen; its save lands after.
+    let stored
+    await waitFor(async () => (stored = (await draftNow()).property?.purchase_price_eur) === 485000,
+      () => `the price stored as 485000 (stored: ${stored})`)
     return true
   })
 
