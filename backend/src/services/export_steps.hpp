@@ -12,21 +12,16 @@
 // whose `make` or `record` finds that what it was made from changed
 // meanwhile answers `tool_templates::changed_while_made()`, having stored
 // nothing; it is then made again from a fresh first step (twice at the most,
-// then the change is answered).
+// then the change is answered): services/tool_templates/writer_free.hpp.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "base/error.hpp"
-#include "base/hold_points.hpp"
-#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-#include "services/tool_templates/made_from.hpp"
+#include "services/tool_templates/writer_free.hpp"
 
 namespace tb {
 
@@ -50,31 +45,10 @@ void file_written_export(db::Connection& c, AppState& state, const std::string& 
 inline constexpr const char* kExportMadeHold = "exports.made";
 
 template <class Read, class Make, class Record>
-auto export_in_steps(AppState& state, Read&& read, Make&& make, Record&& record)
-    -> decltype(record(std::declval<db::Connection&>(), read(std::declval<db::Connection&>()).value(),
-                       make(read(std::declval<db::Connection&>()).value()).value())) {
-    using Source = std::decay_t<decltype(read(std::declval<db::Connection&>()).value())>;
-    const LongWork long_work;
-    for (int attempt = 0;; ++attempt) {
-        std::optional<Source> source;
-        {
-            TB_TRY(auto db, state.lock_db());
-            TB_TRY(auto read_now, db::in_transaction(db.conn(), [&](db::Connection& c) { return read(c); }));
-            source.emplace(std::move(read_now));
-        }
-        auto made = make(*source);
-        if (!made.ok()) {
-            if (attempt < 2 && tool_templates::is_changed_while_made(made.error())) continue;
-            return std::move(made).error();
-        }
-        hold_points::reach(kExportMadeHold);
-        // Taken after what was made, so that the writer is let go before
-        // anything an export that is not stored removes.
-        TB_TRY(auto db, state.lock_db());
-        auto recorded =
-            db::in_transaction(db.conn(), [&](db::Connection& c) { return record(c, *source, made.value()); });
-        if (recorded.ok() || attempt >= 2 || !tool_templates::is_changed_while_made(recorded.error())) return recorded;
-    }
+auto export_in_steps(AppState& state, Read&& read, Make&& make, Record&& record) {
+    using namespace tool_templates;
+    return made_with_writer_free(state, WriterFree{ReadFirst::in_short_write, kExportMadeHold},
+                                 std::forward<Read>(read), std::forward<Make>(make), std::forward<Record>(record));
 }
 
 }  // namespace tb

@@ -19,12 +19,10 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "base/hold_points.hpp"
-#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-#include "services/read_db.hpp"
 #include "services/tool_templates/prepared_document.hpp"
+#include "services/tool_templates/writer_free.hpp"
 
 namespace tb::tool_templates {
 
@@ -69,43 +67,27 @@ auto batch_documents(std::filesystem::path data_dir, LoadSettings load_settings,
 template <class Generated, class Prepare, class Finish>
 Result<std::vector<Generated>> batch_outside_writer(AppState& state, const std::vector<std::string>& template_ids,
                                                     Prepare&& prepare, Finish&& finish) {
-    const LongWork long_work;
-    for (int attempt = 0;; ++attempt) {
-        // Declared before the writer is taken, so that the files of a batch
-        // not stored are removed after it is let go.
-        std::vector<StoreMade<Generated>> made;
-        bool make_again = false;
-        {
-            TB_TRY(auto reader, read_db(state));
+    return made_with_writer_free(
+        state, WriterFree{ReadFirst::on_reader, kBatchMadeHold},
+        [&](db::Connection& reader) -> Result<std::vector<StoreMade<Generated>>> {
+            std::vector<StoreMade<Generated>> made;
             for (const auto& template_id : template_ids) {
-                auto one = prepare(reader.conn(), template_id);
-                if (!one.ok()) {
-                    if (attempt < 2 && is_changed_while_made(one.error())) {
-                        make_again = true;
-                        break;
-                    }
-                    return std::move(one).error();
-                }
-                made.push_back(std::move(one).value());
+                TB_TRY(auto one, prepare(reader, template_id));
+                made.push_back(std::move(one));
             }
-        }
-        if (make_again) continue;
-        hold_points::reach(kBatchMadeHold);
-        std::vector<Generated> stored;
-        Result<void> done = [&]() -> Result<void> {
-            TB_TRY(auto db, state.lock_db());
-            return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-                stored.clear();
-                for (const auto& store : made) {
-                    TB_TRY(Generated g, store(c));
-                    stored.push_back(std::move(g));
-                }
-                return finish(c, stored);
-            });
-        }();
-        if (done.ok()) return stored;
-        if (attempt >= 2 || !is_changed_while_made(done.error())) return std::move(done).error();
-    }
+            return made;
+        },
+        made_by_reading,
+        [&](db::Connection& c, const std::vector<StoreMade<Generated>>& made,
+            MadeByReading&) -> Result<std::vector<Generated>> {
+            std::vector<Generated> stored;
+            for (const auto& store : made) {
+                TB_TRY(Generated g, store(c));
+                stored.push_back(std::move(g));
+            }
+            TB_TRY_VOID(finish(c, stored));
+            return stored;
+        });
 }
 
 }  // namespace tb::tool_templates

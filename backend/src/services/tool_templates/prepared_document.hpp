@@ -22,15 +22,14 @@
 #include <utility>
 
 #include "base/error.hpp"
-#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/app_state.hpp"
 #include "services/published/template_tools.hpp"
-#include "services/read_db.hpp"
 #include "services/tool_templates/made_from.hpp"
 #include "services/tool_templates/template_library.hpp"
+#include "services/tool_templates/writer_free.hpp"
 
 namespace tb::tool_templates {
 
@@ -120,24 +119,9 @@ auto prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir
 // change is answered); so is one whose `prepare` answers that change (having
 // first set up, in a short write, a record the reader could not make).
 template <class Prepare, class Store>
-auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store)
-    -> decltype(store(std::declval<db::Connection&>(), prepare(std::declval<db::Connection&>()).value())) {
-    const LongWork long_work;
-    for (int attempt = 0;; ++attempt) {
-        std::optional<std::decay_t<decltype(prepare(std::declval<db::Connection&>()).value())>> made;
-        {
-            TB_TRY(auto reader, read_db(state));
-            auto p = prepare(reader.conn());
-            if (!p.ok()) {
-                if (attempt < 2 && is_changed_while_made(p.error())) continue;
-                return std::move(p).error();
-            }
-            made.emplace(std::move(p).value());
-        }
-        TB_TRY(auto db, state.lock_db());
-        auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) { return store(c, *made); });
-        if (stored.ok() || attempt >= 2 || !is_changed_while_made(stored.error())) return stored;
-    }
+auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store) {
+    return made_with_writer_free(state, WriterFree{}, std::forward<Prepare>(prepare), made_by_reading,
+                                 [&](db::Connection& c, auto& made, MadeByReading&) { return store(c, made); });
 }
 
 // For a tool whose generation reads the matter's record in `records_table`

@@ -11,57 +11,35 @@
 // An attempt whose source changed meanwhile stores nothing, keeps nothing
 // of what it made (its `made` goes with it) and is made again from a new
 // reading; one that kept changing through three attempts is given up with
-// `kept_changing`.
-#include <optional>
+// `kept_changing` (services/tool_templates/writer_free.hpp).
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "base/error.hpp"
-#include "base/hold_points.hpp"
-#include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-#include "services/read_db.hpp"
+#include "services/tool_templates/made_from.hpp"
+#include "services/tool_templates/writer_free.hpp"
 
 namespace tb::court_bundle {
 
 // Where the work is made and nothing of it is stored yet (tests hold it there).
 inline constexpr const char* kBundleMadeHold = "court_bundle.made";
 
-// How often work made from what changed meanwhile is made again.
-inline constexpr int kMadeAttempts = 3;
-
-template <class Read, class Make, class Stamp, class Store,
-          class Source = std::decay_t<decltype(std::declval<Read&>()(std::declval<db::Connection&>()).value())>,
-          class Made = std::decay_t<decltype(std::declval<Make&>()(std::declval<Source&>()).value())>,
-          class Answer = decltype(std::declval<Store&>()(std::declval<db::Connection&>(), std::declval<Source&>(),
-                                                         std::declval<Made&>()))>
-Answer made_outside_writer(AppState& state, const std::string& kept_changing, Read&& read, Make&& make, Stamp&& stamp,
-                           Store&& store) {
-    const LongWork long_work;
-    for (int attempt = 0; attempt < kMadeAttempts; ++attempt) {
-        std::optional<Source> source;
-        {
-            TB_TRY(auto reader, read_db(state));
-            TB_TRY(auto read_now, read(reader.conn()));
-            source.emplace(std::move(read_now));
-        }
-        TB_TRY(auto made, make(*source));
-        hold_points::reach(kBundleMadeHold);
-        TB_TRY(auto db, state.lock_db());
-        bool stale = false;
-        auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) -> Answer {
+template <class Read, class Make, class Stamp, class Store>
+auto made_outside_writer(AppState& state, const std::string& kept_changing, Read&& read, Make&& make, Stamp&& stamp,
+                         Store&& store) {
+    using namespace tool_templates;
+    auto made = made_with_writer_free(
+        state, WriterFree{ReadFirst::on_reader, kBundleMadeHold}, std::forward<Read>(read), std::forward<Make>(make),
+        [&](db::Connection& c, auto& source, auto& made_now) -> decltype(store(c, source, made_now)) {
             TB_TRY(std::string now, stamp(c));
-            if (now != source->stamp) {
-                stale = true;
-                return AppError::other(kept_changing);
-            }
-            return store(c, *source, made);
+            if (now != source.stamp) return changed_while_made();
+            return store(c, source, made_now);
         });
-        if (!stale) return stored;
-    }
-    return AppError::other(kept_changing);
+    if (!made.ok() && is_changed_while_made(made.error()))
+        return decltype(made)(AppError::other(kept_changing));
+    return made;
 }
 
 }  // namespace tb::court_bundle
