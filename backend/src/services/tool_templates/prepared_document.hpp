@@ -118,9 +118,11 @@ auto prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir
 // made from what changed meanwhile is made again (twice at the most, then the
 // change is answered); so is one whose `prepare` answers that change (having
 // first set up, in a short write, a record the reader could not make).
+// `kept_changing`, when given, is answered instead of the change.
 template <class Prepare, class Store>
-auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store) {
-    return made_with_writer_free(state, WriterFree{}, std::forward<Prepare>(prepare), made_by_reading,
+auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store, std::string_view kept_changing = {}) {
+    return made_with_writer_free(state, WriterFree{ReadFirst::on_reader, nullptr, kept_changing},
+                                 std::forward<Prepare>(prepare), made_by_reading,
                                  [&](db::Connection& c, auto& made, MadeByReading&) { return store(c, made); });
 }
 

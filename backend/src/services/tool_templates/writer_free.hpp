@@ -19,6 +19,8 @@
 // The tools' own shapes of this (an export, a Generate, a batch of them, the
 // court bundle's workspace) are written on it.
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -43,6 +45,9 @@ struct WriterFree {
     // Where the work is made and nothing of it stored yet (tests hold it
     // there); none when null.
     const char* made_hold = nullptr;
+    // The words for work that kept changing through every attempt, in the
+    // tool's own terms; when empty, the change itself is answered.
+    std::string_view kept_changing = {};
 };
 
 // How many times work made from what changed meanwhile is made, in all.
@@ -53,12 +58,9 @@ inline constexpr int kWriterFreeAttempts = 3;
 struct MadeByReading {};
 inline constexpr auto made_by_reading = [](const auto&) -> Result<MadeByReading> { return MadeByReading{}; };
 
-template <class Read, class Make, class Store,
-          class Source = std::decay_t<decltype(std::declval<Read&>()(std::declval<db::Connection&>()).value())>,
-          class Made = std::decay_t<decltype(std::declval<Make&>()(std::declval<Source&>()).value())>,
-          class Answer = decltype(std::declval<Store&>()(std::declval<db::Connection&>(), std::declval<Source&>(),
-                                                         std::declval<Made&>()))>
-Answer made_with_writer_free(AppState& state, WriterFree how, Read&& read, Make&& make, Store&& store) {
+// The attempts themselves; made_with_writer_free below gives their answer.
+template <class Source, class Made, class Answer, class Read, class Make, class Store>
+Answer made_in_attempts(AppState& state, const WriterFree& how, Read& read, Make& make, Store& store) {
     const LongWork long_work;
     for (int attempt = 1;; ++attempt) {
         const auto again = [&](const AppError& e) {
@@ -96,6 +98,18 @@ Answer made_with_writer_free(AppState& state, WriterFree how, Read&& read, Make&
         Answer stored = db::in_transaction(db.conn(), [&](db::Connection& c) { return store(c, *source, *made); });
         if (stored.ok() || !again(stored.error())) return stored;
     }
+}
+
+template <class Read, class Make, class Store,
+          class Source = std::decay_t<decltype(std::declval<Read&>()(std::declval<db::Connection&>()).value())>,
+          class Made = std::decay_t<decltype(std::declval<Make&>()(std::declval<Source&>()).value())>,
+          class Answer = decltype(std::declval<Store&>()(std::declval<db::Connection&>(), std::declval<Source&>(),
+                                                         std::declval<Made&>()))>
+Answer made_with_writer_free(AppState& state, WriterFree how, Read&& read, Make&& make, Store&& store) {
+    Answer answer = made_in_attempts<Source, Made, Answer>(state, how, read, make, store);
+    if (!how.kept_changing.empty() && !answer.ok() && is_changed_while_made(answer.error()))
+        return AppError::other(std::string(how.kept_changing));
+    return answer;
 }
 
 }  // namespace tb::tool_templates

@@ -30,16 +30,14 @@ template <class Read, class Make, class Stamp, class Store>
 auto made_outside_writer(AppState& state, const std::string& kept_changing, Read&& read, Make&& make, Stamp&& stamp,
                          Store&& store) {
     using namespace tool_templates;
-    auto made = made_with_writer_free(
-        state, WriterFree{ReadFirst::on_reader, kBundleMadeHold}, std::forward<Read>(read), std::forward<Make>(make),
+    return made_with_writer_free(
+        state, WriterFree{ReadFirst::on_reader, kBundleMadeHold, kept_changing}, std::forward<Read>(read),
+        std::forward<Make>(make),
         [&](db::Connection& c, auto& source, auto& made_now) -> decltype(store(c, source, made_now)) {
             TB_TRY(std::string now, stamp(c));
             if (now != source.stamp) return changed_while_made();
             return store(c, source, made_now);
         });
-    if (!made.ok() && is_changed_while_made(made.error()))
-        return decltype(made)(AppError::other(kept_changing));
-    return made;
 }
 
 }  // namespace tb::court_bundle

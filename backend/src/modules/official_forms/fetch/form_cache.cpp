@@ -273,13 +273,11 @@ Result<std::string> legacy_word_as_docx(const fs::path& folder, const std::strin
 }
 
 Result<FormFetched> fetch_official_form(AppState& state, const std::string& form_id, bool force, bool detect_again) {
-    auto fetched = tool_templates::generate_outside_writer(
+    return tool_templates::generate_outside_writer(
         state,
         [&](db::Connection& reader) { return prepare_fetch(reader, state.data_dir(), form_id, force, detect_again); },
-        [&](db::Connection& c, const std::shared_ptr<PreparedFetch>& p) { return store_fetch(c, *p); });
-    if (!fetched.ok() && tool_templates::is_changed_while_made(fetched.error()))
-        return AppError::other("The form changed while it was being fetched; nothing was stored. Fetch it again.");
-    return fetched;
+        [&](db::Connection& c, const std::shared_ptr<PreparedFetch>& p) { return store_fetch(c, *p); },
+        "The form changed while it was being fetched; nothing was stored. Fetch it again.");
 }
 
 Result<std::string> ensure_form_file(AppState& state, const std::string& form_id) {
