@@ -2,9 +2,10 @@
 // A save the page sends while a long command runs, over a served process's
 // bridge: round by round, the long command on one connection and saves one
 // after another on another until it is answered (the round keeps its
-// slowest save), against as many saves alone. Printed with the long
-// command's own time; the goals are the slowest save during and the rounds'
-// slowest saves during against those alone (their medians).
+// slowest save), against as many saves alone once the served process has
+// settled. Printed with the long command's own time; the goals are the
+// slowest save during and the rounds' slowest saves during against those
+// alone (their medians).
 #include <atomic>
 #include <functional>
 #include <string>
@@ -47,7 +48,12 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         out.sent += static_cast<int>(saves.size());
         during = long_ms < 0 ? -1 : 0;
         for (double s : saves) during = s < 0 || during < 0 ? -1 : std::max(during, s);
-        alone = 0;
+        // Alone means with nothing else running: not in the wake of the
+        // long command's after-work. The first save after a quiet spell
+        // wakes the served process from idle, which no save during pays, so
+        // it is sent but not counted.
+        wait_until_quiet(served.pid);
+        alone = timed_call(*saver, "update_matter", save()) < 0 ? -1 : 0;
         for (std::size_t i = 0; i < saves.size() && alone >= 0; ++i) {
             const double s = timed_call(*saver, "update_matter", save());
             alone = s < 0 ? -1 : std::max(alone, s);

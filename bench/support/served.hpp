@@ -74,6 +74,33 @@ inline long status_kb(pid_t pid, const char* field) {
     return -1;
 }
 
+// The processor time all of a process's threads have used, in ns.
+inline unsigned long long cpu_ns(pid_t pid) {
+    unsigned long long total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::ifstream in(it->path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) total += ns;
+    }
+    return total;
+}
+
+// Waits until a process has settled: under a millisecond of processor time
+// in 20 ms (a thread that ended meanwhile takes its time with it, so a
+// fall counts as not settled), up to five seconds. The work a command left
+// running after its answer (the vault's copies, the checkpoint of its
+// writes) has then stopped using the processor.
+inline void wait_until_quiet(pid_t pid) {
+    for (int tries = 0; tries < 250; ++tries) {
+        const unsigned long long before = cpu_ns(pid);
+        usleep(20000);
+        const unsigned long long after = cpu_ns(pid);
+        if (after >= before && after - before < 1000000) return;
+    }
+}
+
 // The program built beside the running bench.
 inline fs::path program_beside() { return fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae"; }
 
