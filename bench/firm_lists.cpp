@@ -154,8 +154,9 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
         const double list_ms = p.failed ? 100.0 : tbbench::spread(p.ours).median;
 
         // A save a quarter of the way into the list, against the same save
-        // alone, on a connection of its own (opened now: the bridge closes one
-        // left idle while the lists above ran).
+        // alone (once the served process has settled after the list), on a
+        // connection of its own (opened now: the bridge closes one left idle
+        // while the lists above ran).
         auto saver = tbbench::client(served);
         Paired w = tbbench::alternate(
             kRuns,
@@ -167,7 +168,10 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
                 lister.join();
                 return listed < 0 ? -1 : saved;
             },
-            [&] { return tbbench::timed_call(*saver, "update_matter", update_body(++take)); });
+            [&] {
+                if (!tbbench::settle_for_saves_alone(served, *saver, update_body(++take))) return -1.0;
+                return tbbench::timed_call(*saver, "update_matter", update_body(++take));
+            });
         std::printf("  update_matter during %s of %s\n", l.command, n.c_str());
         if (w.failed) {
             std::printf("    a run failed; not measured\n");

@@ -274,7 +274,8 @@ int main() {
     tbbench::report_ratio(goals, "trigger_sync push of 1,000 matters / Python writing the same files", "trigger_sync",
                           "python3 + sqlite3", push, 2.0);
 
-    // A save a quarter of the way into the push, against the same save alone.
+    // A save a quarter of the way into the push, against the same save alone
+    // (sent once the served process has settled after the push).
     const double push_ms = push.failed ? 200.0 : tbbench::spread(push.ours).median;
     int take = 0;
     Paired w = tbbench::alternate(
@@ -289,7 +290,12 @@ int main() {
             pusher.join();
             return pushed < 0 ? -1 : saved;
         },
-        [&] { return tbbench::timed_call(*tbbench::client(served), "update_matter", update_body(++take)); });
+        [&] {
+            // As the save during, on a connection of its own, once the
+            // served process has settled after the push.
+            if (!tbbench::settle_for_saves_alone(served, *tbbench::client(served), update_body(++take))) return -1.0;
+            return tbbench::timed_call(*tbbench::client(served), "update_matter", update_body(++take));
+        });
     std::printf("  update_matter during the push of %d matters\n", kPushed);
     if (w.failed) {
         std::printf("    a run failed; not measured\n");

@@ -48,12 +48,9 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         out.sent += static_cast<int>(saves.size());
         during = long_ms < 0 ? -1 : 0;
         for (double s : saves) during = s < 0 || during < 0 ? -1 : std::max(during, s);
-        // Alone means with nothing else running: not in the wake of the
-        // long command's after-work. The first save after a quiet spell
-        // wakes the served process from idle, which no save during pays, so
-        // it is sent but not counted.
-        wait_until_quiet(served.pid);
-        alone = timed_call(*saver, "update_matter", save()) < 0 ? -1 : 0;
+        // Alone means with nothing else running, not in the wake of the
+        // long command's after-work.
+        alone = settle_for_saves_alone(served, *saver, save()) ? 0 : -1;
         for (std::size_t i = 0; i < saves.size() && alone >= 0; ++i) {
             const double s = timed_call(*saver, "update_matter", save());
             alone = s < 0 ? -1 : std::max(alone, s);

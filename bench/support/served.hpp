@@ -164,4 +164,14 @@ inline double timed_call(httplib::Client& c, const std::string& command, const s
     return ms;
 }
 
+// Readies the served process for saves "alone": it settles after the long
+// command (see wait_until_quiet), then `c` sends one save that is not
+// counted, since the first save after a quiet spell wakes the process from
+// idle, which no save sent during the long command pays. False when that
+// save fails.
+inline bool settle_for_saves_alone(const Served& s, httplib::Client& c, const std::string& save_body) {
+    wait_until_quiet(s.pid);
+    return timed_call(c, "update_matter", save_body) >= 0;
+}
+
 }  // namespace tbbench
