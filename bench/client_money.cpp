@@ -93,8 +93,7 @@ void fill_ledger(tb::db::Connection& c, const std::string& account) {
 std::string ledger_sql() {
     return "SELECT * FROM ca_settings WHERE id = 'default';\n"
            "SELECT COALESCE(SUM(t.balance_cents), 0) FROM (SELECT NULLIF(ledger_matter, '') AS matter_id, "
-           "bank_account_id, status, category, balance_cents FROM ca_ledger_balances) t LEFT JOIN matters m ON m.id = "
-           "t.matter_id WHERE 1;\n"
+           "bank_account_id, status, category, balance_cents FROM ca_ledger_balances) t WHERE 1;\n"
            "SELECT t.id, t.matter_id, t.bank_account_id, t.transaction_date, t.value_date, t.transaction_type, "
            "t.category, t.direction, t.amount_cents, t.vat_amount_cents, t.net_amount_cents, t.description, "
            "t.reference, t.payee_payer, t.status, t.source_type, t.source_tool, t.source_ref, t.source_key, "

@@ -14,6 +14,9 @@ namespace {
 struct Query {
     std::string where;
     std::vector<std::string> params;
+    // Whether a condition reads the matter joined as `m`; a total over the
+    // held balances that none reads need not look each matter up.
+    bool reads_matter = false;
     void add(const std::string& condition) { where += " AND " + condition; }
     void add(const std::string& condition_with_slot, const std::string& value) {
         params.push_back(value);
@@ -29,6 +32,7 @@ struct Query {
 Result<void> restrict_to(db::Connection& c, Query& q, const Viewer& v, bool keep_unallocated) {
     TB_TRY(CaSettings s, load_ca_settings(c));
     if (v.is_master || !s.restrict_accounts_by_profile) return {};
+    q.reads_matter = true;
     if (v.profile_id) {
         if (keep_unallocated) q.add("(t.matter_id IS NULL OR m.profile_id = ?#)", *v.profile_id);
         else q.add("m.profile_id = ?#", *v.profile_id);
@@ -44,6 +48,11 @@ const char* const kBooked = " WHERE t.deleted_at IS NULL AND t.source_type <> 's
 const char* const kHeldLedgers =
     "(SELECT NULLIF(ledger_matter, '') AS matter_id, bank_account_id, status, category, balance_cents FROM "
     "ca_ledger_balances) t";
+// The held balances, joined to their matters only where a condition reads them.
+std::string held_ledgers_from(const Query& q) {
+    return std::string(" FROM ") + kHeldLedgers + (q.reads_matter ? " LEFT JOIN matters m ON m.id = t.matter_id" : "") +
+           " WHERE 1";
+}
 const char* const kSigned = "CASE WHEN t.status = 'void' THEN 0 WHEN t.direction = 'debit' THEN -t.amount_cents "
                             "ELSE t.amount_cents END";
 
@@ -78,11 +87,13 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
     const Query whole_ledgers = q;
     if (auto v = given(f.date_from)) q.add("t.transaction_date >= ?#", *v);
     if (auto v = given(f.date_to)) q.add("t.transaction_date <= ?#", *v);
-    if (auto v = given(f.search))
+    if (auto v = given(f.search)) {
+        q.reads_matter = true;
         q.add("instr(lower(coalesce(m.title, '') || char(31) || coalesce(m.reference, '') || char(31) || "
               "coalesce(m.client_name, '') || char(31) || t.description || char(31) || coalesce(t.reference, '') || "
               "char(31) || coalesce(t.payee_payer, '')), lower(?#)) > 0",
               *v);
+    }
     const bool picks_entries = q.params.size() != whole_ledgers.params.size();
 
     // The running balance of the newest line is the selection's whole
@@ -99,9 +110,8 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
                             q.where,
                         q, read_total));
     else
-        TB_TRY_VOID(run(c,
-                        std::string("SELECT COALESCE(SUM(t.balance_cents), 0) FROM ") + kHeldLedgers +
-                            " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1" + whole_ledgers.where,
+        TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers) +
+                               whole_ledgers.where,
                         whole_ledgers, read_total));
 
     const std::string cols =
@@ -146,7 +156,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // and category, never the entries themselves.
     const std::string from = std::string(" FROM ") + kHeldLedgers + " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1";
     AccountsStats s;
-    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + from + scope.where, scope,
+    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(scope) + scope.where, scope,
                     [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.total_funds_cents, db::col_int64(r, 0));
                         return {};
