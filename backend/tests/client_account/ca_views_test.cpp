@@ -50,8 +50,11 @@ TEST_F(CaViews, FiguresAndTheViewerRule) {
     exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
     create(tx(400, "credit", "receipt", "client_money", "pending", other));
     EXPECT_EQ(stats()["total_funds_cents"], 70000);
+    // The ledger's running balance counts only the ledgers in view.
+    EXPECT_EQ(ledger({})[0]["running_balance_cents"], 70000);
     save_settings({{"restrict_accounts_by_profile", false}});
     EXPECT_EQ(stats()["total_funds_cents"], 70400);
+    EXPECT_EQ(ledger({})[0]["running_balance_cents"], 70400);
     EXPECT_EQ(stats()["matter_count"], 2);
     EXPECT_EQ(ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", false}})["accounts"],
               stats());
