@@ -291,8 +291,7 @@ int main() {
             return pushed < 0 ? -1 : saved;
         },
         [&] {
-            // As the save during, on a connection of its own, once the
-            // served process has settled after the push.
+            // On a connection of its own, as the save during.
             if (!tbbench::settle_for_saves_alone(served, *tbbench::client(served), update_body(++take))) return -1.0;
             return tbbench::timed_call(*tbbench::client(served), "update_matter", update_body(++take));
         });

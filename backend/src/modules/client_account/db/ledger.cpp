@@ -48,9 +48,10 @@ const char* const kBooked = " WHERE t.deleted_at IS NULL AND t.source_type <> 's
 const char* const kHeldLedgers =
     "(SELECT NULLIF(ledger_matter, '') AS matter_id, bank_account_id, status, category, balance_cents FROM "
     "ca_ledger_balances) t";
-// The held balances, joined to their matters only where a condition reads them.
-std::string held_ledgers_from(const Query& q) {
-    return std::string(" FROM ") + kHeldLedgers + (q.reads_matter ? " LEFT JOIN matters m ON m.id = t.matter_id" : "") +
+// The held balances, joined to their matters where a condition or a column
+// reads them.
+std::string held_ledgers_from(bool with_matters) {
+    return std::string(" FROM ") + kHeldLedgers + (with_matters ? " LEFT JOIN matters m ON m.id = t.matter_id" : "") +
            " WHERE 1";
 }
 const char* const kSigned = "CASE WHEN t.status = 'void' THEN 0 WHEN t.direction = 'debit' THEN -t.amount_cents "
@@ -110,8 +111,9 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
                             q.where,
                         q, read_total));
     else
-        TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers) +
-                               whole_ledgers.where,
+        TB_TRY_VOID(run(c,
+                        "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers.reads_matter) +
+                            whole_ledgers.where,
                         whole_ledgers, read_total));
 
     const std::string cols =
@@ -154,9 +156,10 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     TB_TRY_VOID(restrict_to(c, scope, viewer, false));
     // From the balances held per ledger: one row per matter, account, status
     // and category, never the entries themselves.
-    const std::string from = std::string(" FROM ") + kHeldLedgers + " LEFT JOIN matters m ON m.id = t.matter_id WHERE 1";
+    const std::string from = held_ledgers_from(true);
     AccountsStats s;
-    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(scope) + scope.where, scope,
+    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(scope.reads_matter) + scope.where,
+                    scope,
                     [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.total_funds_cents, db::col_int64(r, 0));
                         return {};
