@@ -84,6 +84,10 @@ await h.main(async () => {
     await panel.getByRole('button', { name: 'Remove parcel 2' }).waitFor({ state: 'detached' })
     await panel.getByRole('button', { name: 'Save entitlements' }).click()
     await h.toast('Entitlements saved').waitFor()
+    // The record's own autosave carries the entitlements too: one sent with
+    // the validated ones just before this save may land after it, and is
+    // followed by another with these. The check reads once both are done.
+    await workspace.getByText('All changes saved').waitFor()
     const e = (await h.invoke('aft_get_entitlements', { matterId })).value
     const [parcel] = e?.lpis_parcels ?? []
     const [claim] = e?.bps_entitlements ?? []
