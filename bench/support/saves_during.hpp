@@ -3,9 +3,9 @@
 // bridge: round by round, the long command on one connection and saves one
 // after another on another until it is answered (the round keeps its
 // slowest save), against as many saves alone once the served process has
-// settled. Printed with the long command's own time; the goals are the
-// slowest save during and the rounds' slowest saves during against those
-// alone (their medians).
+// settled; each round starts settled too. Printed with the long command's
+// own time; the goals are the slowest save during and the rounds' slowest
+// saves during against those alone (their medians).
 #include <atomic>
 #include <functional>
 #include <string>
@@ -34,6 +34,13 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
     worker->set_read_timeout(600);
     auto one_round = [&](double& during, double& alone) {
         const std::string args = prepare();
+        // Each round starts as settled as its saves alone do: otherwise the
+        // saves during would share the disk with the vault still catching up
+        // on the copies of the last round's saves alone.
+        if (!settle_after_vault_copies(served, *saver)) {
+            during = alone = -1;
+            return;
+        }
         std::atomic<bool> answered{false};
         double long_ms = -1;
         std::thread long_work([&] {

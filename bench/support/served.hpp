@@ -90,8 +90,9 @@ inline unsigned long long cpu_ns(pid_t pid) {
 // Waits until a process has settled: under a millisecond of processor time
 // in 20 ms (a thread that ended meanwhile takes its time with it, so a
 // fall counts as not settled), up to five seconds. The work a command left
-// running after its answer (the vault's copies, the checkpoint of its
-// writes) has then stopped using the processor.
+// running after its answer (the checkpoint of its writes, the vault's
+// copies) has then stopped using the processor, though a disk may still be
+// flushing (settle_after_vault_copies).
 inline void wait_until_quiet(pid_t pid) {
     for (int tries = 0; tries < 250; ++tries) {
         const unsigned long long before = cpu_ns(pid);
@@ -164,14 +165,26 @@ inline double timed_call(httplib::Client& c, const std::string& command, const s
     return ms;
 }
 
-// Readies the served process for saves "alone": it settles after the long
-// command (see wait_until_quiet), then `c` sends one save that is not
-// counted, since the first save after a quiet spell wakes the process from
-// idle, which no save sent during the long command pays. False when that
-// save fails.
-inline bool settle_for_saves_alone(const Served& s, httplib::Client& c, const std::string& save_body) {
+// Readies the served process for timed saves, so that no round starts in
+// the wake of the one before: the vault's copies of the saves sent so far
+// are written first, then the process settles (wait_until_quiet). Each copy
+// is flushed to disk, so a vault catching up on hundreds of saves spends its
+// time waiting for the disk, which a quiet processor does not show; the
+// data-safety status writes every copy still waiting before it answers.
+// False when the status fails.
+inline bool settle_after_vault_copies(const Served& s, httplib::Client& c) {
+    if (timed_call(c, "data_safety_get_status", "{}") < 0) return false;
     wait_until_quiet(s.pid);
-    return timed_call(c, "update_matter", save_body) >= 0;
+    return true;
+}
+
+// Readies the served process for saves "alone": it settles after the long
+// command (settle_after_vault_copies), then `c` sends one save that is not
+// counted, since the first save after a quiet spell wakes the process from
+// idle, which no save sent during the long command pays. False when the
+// status or that save fails.
+inline bool settle_for_saves_alone(const Served& s, httplib::Client& c, const std::string& save_body) {
+    return settle_after_vault_copies(s, c) && timed_call(c, "update_matter", save_body) >= 0;
 }
 
 }  // namespace tbbench
