@@ -486,7 +486,12 @@ TEST_F(Matters, UpdateMergesAndChecks) {
                                     {"internal_notes", ""},
                                     {"key_dates", {{"completion", "2025-06-30"}}},
                                     {"case_profile", {{"folios", {"DN1"}}, {"purchase_price", 250000}}},
-                                    {"matter_type", {{"family_law", nullptr}}}}}});
+                                    {"matter_type", {{"family_law", nullptr}}},
+                                    {"status", "completed"},
+                                    {"stage", "contract"},
+                                    {"reference", "LAW/2025/7"}}}});
+    EXPECT_EQ(text("SELECT status || ' ' || stage || ' ' || reference FROM matters WHERE id = '" + id + "'"),
+              "completed contract LAW/2025/7");
     EXPECT_EQ(v["title"], "Renamed");
     EXPECT_EQ(v["key_dates"]["completion"], "2025-06-30");
     EXPECT_EQ(v["case_profile"]["purchase_price"], 250000.0);
@@ -757,13 +762,22 @@ TEST_F(Matters, StoredRowsReadLeniently) {
     EXPECT_EQ(got["case_profile"]["folios"], json::array());
     EXPECT_TRUE(got["profile_display_name"].is_null());
 
+    // A save of the notes alone leaves the indexed columns it does not change
+    // unnamed, but a stored name it does not know still changes: the usual
+    // name is written over it, as the case reads.
+    const std::string reference = text("SELECT reference FROM matters WHERE id = '" + id + "'");
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Rang the bank"}}}});
+    EXPECT_EQ(text("SELECT status || ' ' || stage || ' ' || reference || ' ' || IFNULL(profile_id, 'none') || ' ' || "
+                   "internal_notes FROM matters WHERE id = '" + id + "'"),
+              "active instruction " + reference + " none Rang the bank");
+
     // touch_matter stamps even an archived matter.
     ok("delete_matter", {{"id", id}});
     {
         auto db = state_->lock_db();
         ASSERT_TRUE(tb::repo::touch_matter(db.value().conn(), id).ok());
     }
-    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 2);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 3);  // created, saved, stamped
 }
 
 TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {

@@ -482,6 +482,43 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
     return read_matter(c, id);
 }
 
+namespace {
+
+// The statement that writes a case's row, its parameters numbered as
+// update_matter_record binds them. Of the indexed columns it names only
+// those whose stored text changes: SQLite rewrites a column's index entry
+// whenever SET names it, to the value it has or not, and each is a page
+// more in the log for every save of a case's notes. The stored text is
+// what is compared, not the record read from it, so a save still writes
+// the usual name over a stored one it does not know, as before.
+Result<std::string> matter_update_statement(db::Connection& c, const std::string& id, const std::string& status,
+                                            const std::string& stage, const std::optional<std::string>& reference,
+                                            const std::optional<std::string>& profile_id) {
+    std::optional<std::string> stored_status, stored_stage, stored_reference, stored_profile;
+    TB_TRY_VOID(c.query(
+        "SELECT status, stage, reference, profile_id FROM matters WHERE id = ?1",
+        [&](const db::Row& r) -> Result<void> {
+            TB_TRY_VOID(db::col_opt_text_into(r, 0, stored_status));
+            TB_TRY_VOID(db::col_opt_text_into(r, 1, stored_stage));
+            TB_TRY_VOID(db::col_opt_text_into(r, 2, stored_reference));
+            TB_TRY_VOID(db::col_opt_text_into(r, 3, stored_profile));
+            return {};
+        },
+        id));
+    std::string sql =
+        "UPDATE matters SET title = ?1, client_name = ?3, client_id = ?4, matter_type = ?7, "
+        "case_profile_json = COALESCE(?8, case_profile_json), key_dates_json = COALESCE(?9, key_dates_json), "
+        "internal_notes = ?10, updated_at = ?12, sync_version = ?13";
+    if (stored_reference != reference) sql += ", reference = ?2";
+    if (stored_status != status) sql += ", status = ?5";
+    if (stored_stage != stage) sql += ", stage = ?6";
+    if (stored_profile != profile_id) sql += ", profile_id = ?11";
+    sql += " WHERE id = ?14 AND deleted_at IS NULL";
+    return sql;
+}
+
+}  // namespace
+
 Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatterInput& in) {
     TB_TRY_VOID(check_matter_texts(in.title, in.reference, in.client_name, in.case_profile ? &*in.case_profile : nullptr));
     TB_TRY(Matter cur, read_matter(c, in.id));
@@ -519,14 +556,11 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
 
     if (text::is_blank_text(title)) return AppError::validation("Title is required");
 
-    TB_TRY_VOID(c.execute(
-        "UPDATE matters SET title = ?1, reference = ?2, client_name = ?3, client_id = ?4, status = ?5, stage = ?6, "
-        "matter_type = ?7, case_profile_json = COALESCE(?8, case_profile_json), "
-        "key_dates_json = COALESCE(?9, key_dates_json), internal_notes = ?10, profile_id = ?11, "
-        "updated_at = ?12, sync_version = ?13 WHERE id = ?14 AND deleted_at IS NULL",
-        title, reference, client_name, client_id, json::enum_name(status), json::enum_name(stage),
-        json::enum_name(type), profile_text, dates_text, notes, profile_id, now,
-        static_cast<long long>(cur.sync_version + 1), in.id));
+    const std::string status_text(json::enum_name(status)), stage_text(json::enum_name(stage));
+    TB_TRY(std::string update, matter_update_statement(c, in.id, status_text, stage_text, reference, profile_id));
+    TB_TRY_VOID(c.execute(update, title, reference, client_name, client_id, status_text, stage_text,
+                          json::enum_name(type), profile_text, dates_text, notes, profile_id, now,
+                          static_cast<long long>(cur.sync_version + 1), in.id));
 
     TB_TRY_VOID(record_matter_activity(c, in.id, profile_id, "case_updated", "Case details updated", std::nullopt));
     return read_matter(c, in.id);
