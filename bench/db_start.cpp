@@ -5,6 +5,7 @@
 // folder (the program's whole start, the migrations, the seeding and one
 // read) against the sqlite3 command-line tool running the same schema
 // scripts into a new file (the scripts only: less work than ours).
+#include "support/private_profile.hpp"
 #include "support/ratio_reporter.hpp"
 #include "support/served.hpp"
 #include <benchmark/benchmark.h>
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
     fs::path dir = scratch("pair");
     fs::create_directories(dir);
+    // Each cold start makes the vault and its first backup.
+    tbbench::keep_profile_inside(dir);
     {
         std::ofstream sql(dir / "schema.sql");
         sql << "PRAGMA journal_mode = WAL;\nPRAGMA synchronous = NORMAL;\nPRAGMA foreign_keys = ON;\n";

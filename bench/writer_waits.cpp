@@ -39,6 +39,7 @@
 #include "lib/startup.hpp"
 #include "base/file_names.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "support/private_profile.hpp"
 #include "support/saves_during.hpp"
 #include "support/served.hpp"
 #include "support/set_up.hpp"
@@ -140,11 +141,9 @@ int main() {
     const fs::path root = fs::temp_directory_path() / ("tb-bench-writer-" + tb::db::new_uuid_v4());
     const fs::path dir = root / "data", home = root / "home", incoming = root / "incoming";
     std::error_code ec;
-    fs::create_directories(home, ec);
     fs::create_directories(incoming, ec);
-    // The export folder lies under the profile folder: keep it in the bench's own.
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("USERPROFILE", home.c_str(), 1);
+    // The export folder lies under the profile folder, which is the bench's own.
+    tbbench::keep_profile_inside(root);
 
     std::string saves_on, bundle, redacted;
     {

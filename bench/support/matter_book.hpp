@@ -11,6 +11,7 @@
 #include "db/app_meta.hpp"
 #include "lib/startup.hpp"
 #include "services/app_state.hpp"
+#include "private_profile.hpp"
 #include "set_up.hpp"
 
 namespace tbbench {
@@ -36,6 +37,7 @@ inline Book& book() {
     static Book b = [] {
         Book out;
         out.dir = fs::temp_directory_path() / ("tb-bench-matters-" + tb::db::new_uuid_v4());
+        keep_profile_inside(out.dir);
         auto st = tb::run_setup_hook(out.dir, std::make_shared<tb::EventBus>());
         if (!st.ok()) {
             out.error = st.error().message();
