@@ -8,6 +8,13 @@ namespace tb::db {
 namespace {
 constexpr std::size_t kStatementCacheSize = 64;
 
+// Unless told otherwise, SQLite counts every allocation it makes under one
+// mutex for the whole process: a long read on one thread then makes a save
+// on another wait at that mutex again and again, each wait a sleep and a
+// wake-up. Nothing here reads the counts (sqlite3_memory_used, a soft heap
+// limit), so they are switched off, once, before SQLite starts.
+const bool g_allocations_uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 AppError error_of(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
     if (msg && *msg && !(db && sqlite3_errcode(db) == SQLITE_OK)) return AppError::database(msg);

@@ -74,5 +74,18 @@ TEST(Statement, BindFailuresAreErrors) {
     EXPECT_EQ(names.value(), (std::vector<std::string>{"a", "b", "c"}));  // nothing ran
 }
 
+// SQLite keeps no count of its allocations (each count is taken under one
+// mutex for the whole process, which threads working side by side then
+// queue at): the setting is made before SQLite first starts, so a
+// connection open and at work shows no memory in use.
+TEST(Statement, SqliteKeepsNoProcessWideCountOfItsAllocations) {
+    auto c = scratch();
+    ASSERT_TRUE(c->query_all<std::string>(kAll, [](const Row& x) { return x.text(1); }).ok());
+    sqlite3_int64 used = -1, highest = -1;
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0), SQLITE_OK);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(highest, 0);
+}
+
 }  // namespace
 }  // namespace tbtest
