@@ -42,10 +42,19 @@ afterEach(() => {
   unmountRoot(root, host)
 })
 
+// The library's rows come through the query client, which tells the page on
+// a timer of its own: the page is shown once they are there, however long a
+// busy machine takes, not after a set number of turns.
 async function show() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/letters-notices']}><HomePage /><Where /></MemoryRouter></QueryClientProvider>))
-  for (let i = 0; i < 5 && !host.querySelector('[data-testid="template-row"]'); i++) await act(async () => {})
+  await vi.waitFor(
+    async () => {
+      await act(async () => {})
+      if (!host.querySelector('[data-testid="template-row"]')) throw new Error('the template library has not loaded')
+    },
+    { timeout: 50_000, interval: 5 },
+  )
 }
 const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
 async function selectTemplate() {
