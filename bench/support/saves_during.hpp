@@ -29,9 +29,7 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
                                         const std::function<std::string()>& prepare,
                                         const std::function<std::string()>& save, int rounds) {
     SavesDuring out;
-    auto worker = client(served);
     auto saver = client(served);
-    worker->set_read_timeout(600);
     auto one_round = [&](double& during, double& alone) {
         const std::string args = prepare();
         // Each round starts as settled as its saves alone do: otherwise the
@@ -41,6 +39,11 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
             during = alone = -1;
             return;
         }
+        // The long command on a connection of its own each round: the
+        // bridge closes one left idle for 30 s, and the last round's saves
+        // alone and the settling can take longer than that.
+        auto worker = client(served);
+        worker->set_read_timeout(600);
         std::atomic<bool> answered{false};
         double long_ms = -1;
         std::thread long_work([&] {
@@ -64,7 +67,7 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         }
     };
     double during = 0, alone = 0;
-    one_round(during, alone);  // untimed: warms both connections and the command
+    one_round(during, alone);  // untimed: warms the saves' connection and the command
     out.rounds.failed = during < 0 || alone < 0;
     for (int i = 0; i < rounds && !out.rounds.failed; ++i) {
         one_round(during, alone);
