@@ -139,11 +139,11 @@ fs::path notice_word(const fs::path& exports, const fs::path& work) {
 int main() {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
     const fs::path root = fs::temp_directory_path() / ("tb-bench-writer-" + tb::db::new_uuid_v4());
-    const fs::path dir = root / "data", home = root / "home", incoming = root / "incoming";
+    const fs::path dir = root / "data", incoming = root / "incoming";
     std::error_code ec;
     fs::create_directories(incoming, ec);
     // The export folder lies under the profile folder, which is the bench's own.
-    tbbench::keep_profile_inside(root);
+    const fs::path home = tbbench::keep_profile_inside(root);
 
     std::string saves_on, bundle, redacted;
     {

@@ -488,31 +488,30 @@ namespace {
 // update_matter_record binds them. Of the indexed columns it names only
 // those whose stored text changes: SQLite rewrites a column's index entry
 // whenever SET names it, to the value it has or not, and each is a page
-// more in the log for every save of a case's notes. The stored text is
-// what is compared, not the record read from it, so a save still writes
-// the usual name over a stored one it does not know, as before.
-Result<std::string> matter_update_statement(db::Connection& c, const std::string& id, const std::string& status,
+// more in the log for every save of a case's notes. `cur` holds the stored
+// reference and owner as they are; its status and stage are read leniently,
+// so theirs are compared as stored, and a save still writes the usual name
+// over a stored one it does not know, as before.
+Result<std::string> matter_update_statement(db::Connection& c, const Matter& cur, const std::string& status,
                                             const std::string& stage, const std::optional<std::string>& reference,
                                             const std::optional<std::string>& profile_id) {
-    std::optional<std::string> stored_status, stored_stage, stored_reference, stored_profile;
+    std::optional<std::string> stored_status, stored_stage;
     TB_TRY_VOID(c.query(
-        "SELECT status, stage, reference, profile_id FROM matters WHERE id = ?1",
+        "SELECT status, stage FROM matters WHERE id = ?1",
         [&](const db::Row& r) -> Result<void> {
             TB_TRY_VOID(db::col_opt_text_into(r, 0, stored_status));
             TB_TRY_VOID(db::col_opt_text_into(r, 1, stored_stage));
-            TB_TRY_VOID(db::col_opt_text_into(r, 2, stored_reference));
-            TB_TRY_VOID(db::col_opt_text_into(r, 3, stored_profile));
             return {};
         },
-        id));
+        cur.id));
     std::string sql =
         "UPDATE matters SET title = ?1, client_name = ?3, client_id = ?4, matter_type = ?7, "
         "case_profile_json = COALESCE(?8, case_profile_json), key_dates_json = COALESCE(?9, key_dates_json), "
         "internal_notes = ?10, updated_at = ?12, sync_version = ?13";
-    if (stored_reference != reference) sql += ", reference = ?2";
+    if (cur.reference != reference) sql += ", reference = ?2";
     if (stored_status != status) sql += ", status = ?5";
     if (stored_stage != stage) sql += ", stage = ?6";
-    if (stored_profile != profile_id) sql += ", profile_id = ?11";
+    if (cur.profile_id != profile_id) sql += ", profile_id = ?11";
     sql += " WHERE id = ?14 AND deleted_at IS NULL";
     return sql;
 }
@@ -557,7 +556,7 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
     if (text::is_blank_text(title)) return AppError::validation("Title is required");
 
     const std::string status_text(json::enum_name(status)), stage_text(json::enum_name(stage));
-    TB_TRY(std::string update, matter_update_statement(c, in.id, status_text, stage_text, reference, profile_id));
+    TB_TRY(std::string update, matter_update_statement(c, cur, status_text, stage_text, reference, profile_id));
     TB_TRY_VOID(c.execute(update, title, reference, client_name, client_id, status_text, stage_text,
                           json::enum_name(type), profile_text, dates_text, notes, profile_id, now,
                           static_cast<long long>(cur.sync_version + 1), in.id));
