@@ -84,7 +84,15 @@ Result<void> set_master_pin(AppState& state, SetMasterPinInput input) {
         const auto check = pin_hash::verify_secret(*input.current_pin, *rec.pin_salt, *rec.pin_hash);
         if (!check.match) return AppError::validation("Current PIN is incorrect");
     }
-    TB_TRY(auto stored, pin_hash::hash_new_secret(input.pin));
+    auto fresh = pin_hash::hash_new_secret(input.pin);
+    if (!fresh.ok()) {
+        // The current PIN was right, so its guess is taken back although the
+        // new one cannot be stored: a failing random source is no wrong guess.
+        auto store_nothing = [](db::Connection&) -> Result<void> { return {}; };
+        if (rec.has_pin()) TB_TRY_VOID(settle_right_guess(state, rec, store_nothing));
+        return fresh.error();
+    }
+    const pin_hash::Stored& stored = fresh.value();
     auto store_new = [&](db::Connection& c) { return repo::store_master_pin(c, rec.id, stored, true); };
     TB_TRY(const bool stored_it, settle_right_guess(state, rec, store_new));
     if (!stored_it)
@@ -99,9 +107,11 @@ Result<VerifyMasterPinResult> verify_master_pin(AppState& state, VerifyMasterPin
         hold_points::reach(session::kPinCheckHold);
         const auto check = pin_hash::verify_secret(input.pin, *rec.pin_salt, *rec.pin_hash);
         std::optional<pin_hash::Stored> stronger;
+        // The stronger form is an upgrade a right guess makes on its way, not
+        // a condition of it: when it cannot be made (no random source), the
+        // PIN still signs in and the older form waits for the next sign-in.
         if (check.match && check.needs_rehash) {
-            TB_TRY(auto fresh, pin_hash::hash_new_secret(input.pin));
-            stronger = std::move(fresh);
+            if (auto fresh = pin_hash::hash_new_secret(input.pin); fresh.ok()) stronger = std::move(fresh.value());
         }
         result.valid = false;
         if (check.match) {

@@ -2,6 +2,15 @@
 // form, sign-in and sign-out of the session, the back-off on wrong guesses
 // and the rewrite of an older stored form. Each PBKDF2 hash costs about a
 // third of a second, so every test keeps its count of hashes small.
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
 #include <future>
 #include <regex>
 
@@ -191,6 +200,62 @@ TEST_F(MasterPin, APinChangedDuringACheckIsNotSignedInWithTheOldOne) {
     EXPECT_EQ(failures(), "0");
     EXPECT_EQ(verify("2468")["valid"], false);  // 1 hash
     EXPECT_EQ(verify("9753")["valid"], true);   // 1 hash
+}
+
+// From here on the operating system's random source refuses every thread
+// of this process; there is no way back, so only a death test's child asks.
+bool refuse_random_source() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+    return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
+
+// A right PIN is no wrong guess when the random source fails: a sign-in
+// with an older stored form signs in and keeps that form for the next
+// time, and a change answers the failure with its right current PIN's
+// count taken back, storing nothing.
+TEST_F(MasterPin, ARightPinCountsNoWrongGuessWhenTheRandomSourceFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string salt = tb::db::new_uuid_v4();
+    const std::string legacy = tb::pin_hash::salted_sha256_hex("4321", salt);
+    exec("UPDATE profiles SET pin_salt = ?1, pin_hash = ?2 WHERE id = 'profile-master'", salt, legacy);
+    EXPECT_EXIT(
+        {
+            std::string wrong;
+            auto expect = [&](bool holds, const std::string& what) {
+                if (!holds) wrong += what + "\n";
+            };
+            if (!refuse_random_source()) {
+                wrong = "the random source could not be refused\n";
+            } else {
+                const tb::Answer signed_in = call("verify_master_pin", {{"input", {{"pin", "4321"}}}});
+                expect(signed_in.ok && json::parse(signed_in.json)["valid"] == true,
+                       "sign-in answered " + (signed_in.ok ? signed_in.json : signed_in.error_text()));
+                expect(state_->session().is_master, "the master is not signed in");
+                expect(column("pin_hash") == legacy, "the stored form changed");
+                expect(failures() == "0", "sign-in left the count at " + failures().value_or("none"));
+                const tb::Answer changed =
+                    call("set_master_pin", {{"input", {{"pin", "5678"}, {"current_pin", "4321"}}}});
+                expect(!changed.ok && changed.error_text() == "The secure random source is not available",
+                       "the change answered " + (changed.ok ? changed.json : changed.error_text()));
+                expect(column("pin_hash") == legacy && column("pin_salt") == salt, "the change stored a PIN");
+                expect(failures() == "0", "the change left the count at " + failures().value_or("none"));
+            }
+            if (!wrong.empty()) {
+                // Straight to the descriptor the parent reads: std::_Exit flushes nothing.
+                [[maybe_unused]] const auto written = ::write(STDERR_FILENO, wrong.data(), wrong.size());
+            }
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(PinThrottle, LocksAfterFiveWrongGuessesAndDoublesUpToTheCap) {
