@@ -4,7 +4,8 @@
 // hold of the writer that lasts at least that long writes one line on
 // standard error: "[writer] held 37.2 ms (waited 1.0 ms) by create_matter".
 // It is how a save that waits is traced back to the work it waited for; it
-// costs one flag test per hold when off.
+// costs one flag test per hold when off. The GoogleTest program switches
+// it off for itself and what it starts, as its tests read standard error.
 #include <chrono>
 
 namespace tb::db::writer_trace {

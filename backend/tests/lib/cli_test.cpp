@@ -3,36 +3,20 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-struct Run {
-    int exit_code;
-    std::string out;
-};
-
-// Runs `program` with standard error folded into the output.
-Run run_at(const std::string& program, const std::string& env, const std::string& args) {
-    std::string cmd = env + (env.empty() ? "" : " ") + "'" + program + "' " + args + " 2>&1";
-    Run r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (auto n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Run = tbtest::ProgramRun;
+using tbtest::run_program_at;
 
 // The built program.
 Run run_program_with_env(const std::string& env, const std::string& args) {
-    return run_at(std::string(TB_BINARY_DIR) + "/tollbrae", env, args);
+    return run_program_at(std::string(TB_BINARY_DIR) + "/tollbrae", env, args);
 }
 
 Run run_program(const std::string& args) { return run_program_with_env("", args); }
@@ -140,10 +124,10 @@ TEST(CommandLine, WithoutThePdfModuleOnlyThePdfCommandsFail) {
     auto with_module = run_program(upload);
     EXPECT_EQ(with_module.exit_code, 1);
     EXPECT_EQ(with_module.out.rfind("PDF read failed: ", 0), 0u) << with_module.out;
-    auto without = run_at(alone, "", upload);
+    auto without = run_program_at(alone, "", upload);
     EXPECT_EQ(without.exit_code, 1);
     EXPECT_EQ(without.out.rfind("cannot load tollbrae-pdf.so: ", 0), 0u) << without.out;
-    auto other = run_at(alone, "", "call check_for_updates" + d);
+    auto other = run_program_at(alone, "", "call check_for_updates" + d);
     EXPECT_EQ(other.exit_code, 0) << other.out;
     fs::remove_all(folder);
 }

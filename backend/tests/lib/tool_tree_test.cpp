@@ -5,34 +5,18 @@
 // neither its table nor its commands.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "db/sqlite.hpp"
+#include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-struct Run {
-    int exit_code;
-    std::string out;
-};
-
-Run run(const std::string& program, const std::string& args) {
-    const std::string cmd = "'" + std::string(TB_BINARY_DIR) + "/" + program + "' " + args + " 2>&1";
-    Run r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (auto n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+tbtest::ProgramRun run(const std::string& program, const std::string& args) {
+    return tbtest::run_program_at(std::string(TB_BINARY_DIR) + "/" + program, "", args);
 }
 
 std::vector<std::string> versions(const std::filesystem::path& data) {
