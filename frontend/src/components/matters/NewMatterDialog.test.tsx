@@ -1,0 +1,85 @@
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
+import { queryKeys } from '../../lib/queryKeys'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ createClient: vi.fn(), searchClients: vi.fn(async () => []), mattersApi: { createMatter: vi.fn(), updateMatter: vi.fn() } }))
+const me = { id: 'p1', name: 'velmor', display_name: 'Velmor', role: 'solicitor' }
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../api/matters', () => api)
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
+import { NewMatterDialog, NewMatterProvider, useNewMatterWizard } from './NewMatterDialog'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+let location = ''
+const Where = locationProbe((l) => {
+  location = l
+})
+beforeEach(() => {
+  vi.clearAllMocks()
+  ;({ root, host } = mountRoot())
+})
+afterEach(() => {
+  unmountRoot(root, host)
+})
+
+function OpenWizardButton() {
+  const { openWizard } = useNewMatterWizard()
+  return <button type="button" onClick={openWizard}>Open the wizard</button>
+}
+
+const button = (label: string) => [...document.body.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
+async function type(id: string, text: string) {
+  const input = document.getElementById(id) as HTMLInputElement
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
+    input.dispatchEvent(new Event('input', { bubbles: true }))
+  })
+}
+
+describe('the new-client dialog', () => {
+  // The register stays on screen under the dialog, and may still be the
+  // screen shown while the new case's page comes up: its cached list must be
+  // read again, or it shows the register without the case just made.
+  it('marks every cached list of cases out of date once the case is made', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const register = queryKeys.matters({ profile_id: 'p1', include_all_profiles: false, status: 'active' })
+    client.setQueryData(register, [])
+    api.createClient.mockResolvedValue({ id: 'c1', display_name: 'Aoife Murphy' })
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
+    api.mattersApi.updateMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
+    await act(async () =>
+      root.render(
+        <QueryClientProvider client={client}>
+          <MemoryRouter initialEntries={['/matters']}>
+            <NewMatterProvider>
+              <OpenWizardButton />
+              <NewMatterDialog />
+            </NewMatterProvider>
+            <Where />
+          </MemoryRouter>
+        </QueryClientProvider>,
+      ),
+    )
+    await act(async () => button('Open the wizard').click())
+    await act(async () => button('Next').click())
+    await type('nm-client-name', 'Aoife Murphy')
+    await type('nm-client-email', 'aoife@example.ie')
+    await act(async () => button('Next').click())
+    await type('nm-title', 'Murphy purchase of 12 Main Street')
+    await act(async () => button('Next').click())
+    expect(client.getQueryState(register)?.isInvalidated).toBe(false)
+    await act(async () => button('Create matter').click())
+    expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ title: 'Murphy purchase of 12 Main Street', client_id: 'c1', profile_id: 'p1' }))
+    expect(location).toBe('/matters/m1?tab=overview&setup=1')
+    expect(client.getQueryState(register)?.isInvalidated).toBe(true)
+  })
+})
