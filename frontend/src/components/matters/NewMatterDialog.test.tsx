@@ -2,8 +2,8 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { locationProbe, mountEachTest } from '../../lib/testRoot'
 import { queryKeys } from '../../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -18,18 +18,14 @@ import { NewMatterDialog, NewMatterProvider, useNewMatterWizard } from './NewMat
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
 let root: Root
-let host: HTMLDivElement
+mountEachTest((r) => {
+  root = r
+})
 let location = ''
 const Where = locationProbe((l) => {
   location = l
 })
-beforeEach(() => {
-  vi.clearAllMocks()
-  ;({ root, host } = mountRoot())
-})
-afterEach(() => {
-  unmountRoot(root, host)
-})
+beforeEach(() => vi.clearAllMocks())
 
 function OpenWizardButton() {
   const { openWizard } = useNewMatterWizard()
