@@ -24,3 +24,13 @@ export function useRefreshMatter() {
   const queryClient = useQueryClient()
   return useCallback((id: string) => queryClient.invalidateQueries({ queryKey: queryKeys.matter(id) }), [queryClient])
 }
+
+/**
+ * Marks every cached list of cases out of date, for a change made outside a
+ * list's own actions (a case made, the sample cases loaded): a list on screen
+ * reads again at once, even one left showing while the next page loads.
+ */
+export function useRefreshMatterLists() {
+  const queryClient = useQueryClient()
+  return useCallback(() => queryClient.invalidateQueries({ queryKey: queryKeys.allMatterLists }), [queryClient])
+}

@@ -3,6 +3,7 @@
 import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { getShowcaseStatus, loadShowcasePack, resetShowcase, type ShowcaseLoadResult } from '../api/showcase'
+import { useRefreshMatterLists } from './matterQueries'
 import { queryKeys } from './queryKeys'
 
 /** The showcase status; a failed read counts as no demonstration files. */
@@ -32,11 +33,12 @@ export function useResetShowcase() {
 
 function useRefreshAfterShowcase() {
   const queryClient = useQueryClient()
+  const refreshMatterLists = useRefreshMatterLists()
   return useCallback(async () => {
     await Promise.all([
       queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus }),
       queryClient.invalidateQueries({ queryKey: queryKeys.pipeline }),
-      queryClient.invalidateQueries({ queryKey: queryKeys.allMatterLists }),
+      refreshMatterLists(),
     ])
-  }, [queryClient])
+  }, [queryClient, refreshMatterLists])
 }

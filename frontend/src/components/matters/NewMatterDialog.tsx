@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQuery } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { createClient, mattersApi, searchClients, type Client, type MatterType } from '../../api/matters'
@@ -9,6 +9,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Field, Input, Select } from '../ui/input'
 import { errorText } from '../../lib/errorText'
 import { matterTypeLabels, matterTypeOptions } from '../../lib/matters'
+import { useRefreshMatterLists } from '../../lib/matterQueries'
 import { queryKeys } from '../../lib/queryKeys'
 import { enabledDefaultToolsForMatterType, getTool } from '../../lib/tools'
 import { cn } from '../../lib/cn'
@@ -56,7 +57,7 @@ export function NewMatterDialog() {
   const feeEarnerChoices = signedIn ? [signedIn, ...solicitorProfiles.filter((p) => p.id !== signedIn.id)] : solicitorProfiles
   const { settings } = useAppSettings()
   const navigate = useNavigate()
-  const queryClient = useQueryClient()
+  const refreshMatterLists = useRefreshMatterLists()
 
   const [mode, setMode] = useState<WizardMode>('simple')
   const [step, setStep] = useState<WizardStep>('type')
@@ -130,11 +131,9 @@ export function NewMatterDialog() {
         matter_type: matterType,
         tool_ids: toolIds,
       })
-      // Every cached list of cases is out of date now. The register this
-      // dialog was opened over may still be the screen shown when the new
-      // case's page is slow to come up, and a list already showing reads
-      // nothing again until told to.
-      void queryClient.invalidateQueries({ queryKey: queryKeys.allMatterLists })
+      // The register this dialog was opened over may still be the screen
+      // shown while the new case's page is slow to come up.
+      void refreshMatterLists()
       toast.success('Case created')
       // The hub shows and edits the client's contact details on the case profile.
       const contact = selectedClient
