@@ -14,7 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, holdPageClock, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'letters-notices'
@@ -97,12 +97,21 @@ await h.main(async () => {
 
   await h.check('letter text typed just before leaving the Generate tab and the page is there on coming back', async () => {
     const editor = workspace.getByRole('textbox', { name: 'Letter text', exact: true })
-    await editor.click()
-    await page.keyboard.press('Control+End')
-    await page.keyboard.type(' Typed just before leaving.')
-    // Nothing is stored yet, so the page must not say it is.
-    const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
-    if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the typed text is stored')
+    // The page's clock stands still while the text is typed and the page's
+    // word on it read: on a slow machine the autosave's pause would otherwise
+    // run out while typing, and then the text is stored and the page rightly
+    // says so.
+    await holdPageClock(page)
+    try {
+      await editor.click()
+      await page.keyboard.press('Control+End')
+      await page.keyboard.type(' Typed just before leaving.')
+      // Nothing is stored yet, so the page must not say it is.
+      const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
+      if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the typed text is stored')
+    } finally {
+      await page.clock.resume()
+    }
     await tab('Overview').click()
     await h.goto('/matters')
     await waitFor(async () => Object.values((await storedDrafts())?.templates ?? {}).some((t) => t.includes('Typed just before leaving.')), 'the typed letter text to be stored')
@@ -213,11 +222,15 @@ await h.main(async () => {
   await h.check('the settings page saves only when asked', async () => {
     await h.goto(`/${TOOL}/settings`)
     const settings = page.getByTestId('lng-settings')
+    // The earlier checks' toasts stand over the switches' corner of the page.
+    await h.dismissToasts()
     const before = (await h.invoke('lng_get_settings')).value
     await settings.getByLabel('Disclaimer text').fill('')
     if ((await settings.locator('[data-testid="legal-disclaimer-full"]').innerText()).trim() !== '') throw new Error('the banner did not empty')
     await settings.getByLabel('Disclaimer text').fill('Reviewed by a solicitor before issue.')
-    await settings.getByRole('switch', { name: 'Restrict archive by profile' }).click()
+    const restrict = settings.getByRole('switch', { name: 'Restrict archive by profile' })
+    await restrict.click()
+    await waitFor(async () => (await restrict.getAttribute('aria-checked')) === String(!before.restrict_archive_by_profile), 'the switch to turn')
     const untouched = (await h.invoke('lng_get_settings')).value
     if (untouched.restrict_archive_by_profile !== before.restrict_archive_by_profile) throw new Error('saved before the button')
     await settings.getByRole('button', { name: 'Save settings' }).click()

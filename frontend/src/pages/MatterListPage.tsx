@@ -14,6 +14,7 @@ import { Label, Select } from '../components/ui/input'
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../components/ui/menu'
 import { errorText } from '../lib/errorText'
 import { chooseFile, sentBytes } from '../lib/fileChooser'
+import { useRefreshMatterLists } from '../lib/matterQueries'
 import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
 import { useIsMobile } from '../lib/tools'
 import { useMatters } from '../lib/useMatters'
@@ -87,6 +88,9 @@ export function MatterListPage() {
   const navigate = useNavigate()
   const mobile = useIsMobile()
   const { openWizard } = useNewMatterWizard()
+  // An import makes or changes a case and opens it; the register can stay on
+  // screen while that page loads, so every cached list is read again.
+  const refreshMatterLists = useRefreshMatterLists()
   const [statusFilter, setStatusFilter] = useState<'all' | MatterStatus>('active')
   const [typeFilter, setTypeFilter] = useState('all')
   const [feeEarnerFilter, setFeeEarnerFilter] = useState('all')
@@ -103,6 +107,7 @@ export function MatterListPage() {
       const file = await chooseFile(['zip'])
       if (!file) return
       const r = await mattersApi.importMatterHandoff(file.path ?? file.name, await sentBytes(file))
+      void refreshMatterLists()
       toast.success(`${r.action === 'created' ? 'Imported' : 'Updated'} ${r.matter_title} — ${r.tools_imported} tools, ${r.documents_imported} documents`)
       navigate(`/matters/${r.matter_id}`)
     } catch (err) {
@@ -119,6 +124,7 @@ export function MatterListPage() {
       const file = await chooseFile(['json'])
       if (!file) return
       const m = await mattersApi.importWebIntakePack(file.path ?? file.name, session.profileId, await sentBytes(file))
+      void refreshMatterLists()
       toast.success(`Created file from web intake: ${m.title}`)
       navigate(`/matters/${m.id}?tab=overview&setup=1`)
     } catch (err) {

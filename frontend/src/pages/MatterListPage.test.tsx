@@ -1,0 +1,67 @@
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { locationProbe, mountEachTest } from '../lib/testRoot'
+import { queryKeys } from '../lib/queryKeys'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({
+  mattersApi: { listMatters: vi.fn(async () => []), importMatterHandoff: vi.fn(), importWebIntakePack: vi.fn() },
+}))
+const picker = vi.hoisted(() => ({ chooseFile: vi.fn(), sentBytes: vi.fn(async () => null), chooseSavePath: vi.fn() }))
+const me = { id: 'p1', name: 'velmor', display_name: 'Velmor', role: 'solicitor' }
+const profile = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../api/matters', () => api)
+vi.mock('../lib/fileChooser', () => picker)
+vi.mock('../lib/profileSession', () => ({ useProfile: () => profile }))
+vi.mock('../providers/ProfileProvider', () => ({ useProfile: () => profile }))
+vi.mock('../components/matters/NewMatterDialog', () => ({ useNewMatterWizard: () => ({ openWizard: vi.fn() }) }))
+import { MatterListPage } from './MatterListPage'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+mountEachTest((r) => {
+  root = r
+})
+let location = ''
+const Where = locationProbe((l) => {
+  location = l
+})
+beforeEach(() => vi.clearAllMocks())
+
+const button = (label: string) => [...document.body.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
+
+describe('the register imports', () => {
+  // An import opens the case it made, and the register may still be the
+  // screen shown while that page comes up: a cached list of cases must be
+  // read again, or the register goes on without the imported case.
+  it.each([
+    ['Import handoff', { name: 'handoff.zip', path: '/in/handoff.zip' }, () => api.mattersApi.importMatterHandoff.mockResolvedValue({ action: 'created', matter_id: 'm7', matter_title: 'Byrne sale', tools_imported: 3, documents_imported: 2 }), '/matters/m7'],
+    ['Import web intake', { name: 'intake.json', path: '/in/intake.json' }, () => api.mattersApi.importWebIntakePack.mockResolvedValue({ id: 'm8', title: 'Walsh purchase' }), '/matters/m8?tab=overview&setup=1'],
+  ])('%s marks every cached list of cases out of date', async (label, file, answer, opened) => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const elsewhere = queryKeys.matters({ profile_id: 'p1', include_all_profiles: false, status: 'completed' })
+    client.setQueryData(elsewhere, [])
+    picker.chooseFile.mockResolvedValue(file)
+    answer()
+    await act(async () =>
+      root.render(
+        <QueryClientProvider client={client}>
+          <MemoryRouter initialEntries={['/matters']}>
+            <MatterListPage />
+            <Where />
+          </MemoryRouter>
+        </QueryClientProvider>,
+      ),
+    )
+    expect(client.getQueryState(elsewhere)?.isInvalidated).toBe(false)
+    await act(async () => button(label).click())
+    expect(toast.error).not.toHaveBeenCalled()
+    expect(location).toBe(opened)
+    expect(client.getQueryState(elsewhere)?.isInvalidated).toBe(true)
+  })
+})
