@@ -4,7 +4,7 @@
 import { act } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
 import { useLocation } from 'react-router-dom'
-import { afterEach, beforeEach } from 'vitest'
+import { afterEach, beforeEach, vi } from 'vitest'
 
 export function mountRoot(): { root: Root; host: HTMLDivElement } {
   const host = document.createElement('div')
@@ -37,4 +37,32 @@ export function locationProbe(seen: (location: string) => void) {
     seen(l.pathname + l.search)
     return null
   }
+}
+
+/**
+ * What most screen tests of a file set up: React's test mode, a fresh root
+ * each test (`screen.root`), every mock's record cleared before it, and the
+ * router's path and query as last rendered (`screen.location`, kept by the
+ * `Where` component placed inside the router).
+ */
+export function screenEachTest() {
+  ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+  const screen = { root: null as unknown as Root, location: '' }
+  beforeEach(() => {
+    vi.clearAllMocks()
+  })
+  mountEachTest((root) => {
+    screen.root = root
+  })
+  const Where = locationProbe((l) => {
+    screen.location = l
+  })
+  return { screen, Where }
+}
+
+/** The button on the page whose text is `label`. */
+export function buttonNamed(label: string): HTMLButtonElement {
+  const found = [...document.body.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)
+  if (!found) throw new Error(`no button "${label}" on the page`)
+  return found
 }

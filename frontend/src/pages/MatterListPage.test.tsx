@@ -1,9 +1,8 @@
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { beforeEach, describe, expect, it, vi } from 'vitest'
-import { locationProbe, mountEachTest } from '../lib/testRoot'
+import { describe, expect, it, vi } from 'vitest'
+import { buttonNamed, screenEachTest } from '../lib/testRoot'
 import { queryKeys } from '../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -21,19 +20,8 @@ vi.mock('../providers/ProfileProvider', () => ({ useProfile: () => profile }))
 vi.mock('../components/matters/NewMatterDialog', () => ({ useNewMatterWizard: () => ({ openWizard: vi.fn() }) }))
 import { MatterListPage } from './MatterListPage'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+const { screen, Where } = screenEachTest()
 
-let root: Root
-mountEachTest((r) => {
-  root = r
-})
-let location = ''
-const Where = locationProbe((l) => {
-  location = l
-})
-beforeEach(() => vi.clearAllMocks())
-
-const button = (label: string) => [...document.body.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
 
 describe('the register imports', () => {
   // An import opens the case it made, and the register may still be the
@@ -49,7 +37,7 @@ describe('the register imports', () => {
     picker.chooseFile.mockResolvedValue(file)
     answer()
     await act(async () =>
-      root.render(
+      screen.root.render(
         <QueryClientProvider client={client}>
           <MemoryRouter initialEntries={['/matters']}>
             <MatterListPage />
@@ -59,9 +47,9 @@ describe('the register imports', () => {
       ),
     )
     expect(client.getQueryState(elsewhere)?.isInvalidated).toBe(false)
-    await act(async () => button(label).click())
+    await act(async () => buttonNamed(label).click())
     expect(toast.error).not.toHaveBeenCalled()
-    expect(location).toBe(opened)
+    expect(screen.location).toBe(opened)
     expect(client.getQueryState(elsewhere)?.isInvalidated).toBe(true)
   })
 })

@@ -1,9 +1,8 @@
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { beforeEach, describe, expect, it, vi } from 'vitest'
-import { locationProbe, mountEachTest } from '../../lib/testRoot'
+import { describe, expect, it, vi } from 'vitest'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 import { queryKeys } from '../../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -15,24 +14,13 @@ vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
 import { NewMatterDialog, NewMatterProvider, useNewMatterWizard } from './NewMatterDialog'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-mountEachTest((r) => {
-  root = r
-})
-let location = ''
-const Where = locationProbe((l) => {
-  location = l
-})
-beforeEach(() => vi.clearAllMocks())
+const { screen, Where } = screenEachTest()
 
 function OpenWizardButton() {
   const { openWizard } = useNewMatterWizard()
   return <button type="button" onClick={openWizard}>Open the wizard</button>
 }
 
-const button = (label: string) => [...document.body.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
 async function type(id: string, text: string) {
   const input = document.getElementById(id) as HTMLInputElement
   await act(async () => {
@@ -53,7 +41,7 @@ describe('the new-client dialog', () => {
     api.mattersApi.createMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
     api.mattersApi.updateMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
     await act(async () =>
-      root.render(
+      screen.root.render(
         <QueryClientProvider client={client}>
           <MemoryRouter initialEntries={['/matters']}>
             <NewMatterProvider>
@@ -65,17 +53,17 @@ describe('the new-client dialog', () => {
         </QueryClientProvider>,
       ),
     )
-    await act(async () => button('Open the wizard').click())
-    await act(async () => button('Next').click())
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Next').click())
     await type('nm-client-name', 'Aoife Murphy')
     await type('nm-client-email', 'aoife@example.ie')
-    await act(async () => button('Next').click())
+    await act(async () => buttonNamed('Next').click())
     await type('nm-title', 'Murphy purchase of 12 Main Street')
-    await act(async () => button('Next').click())
+    await act(async () => buttonNamed('Next').click())
     expect(client.getQueryState(register)?.isInvalidated).toBe(false)
-    await act(async () => button('Create matter').click())
+    await act(async () => buttonNamed('Create matter').click())
     expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ title: 'Murphy purchase of 12 Main Street', client_id: 'c1', profile_id: 'p1' }))
-    expect(location).toBe('/matters/m1?tab=overview&setup=1')
+    expect(screen.location).toBe('/matters/m1?tab=overview&setup=1')
     expect(client.getQueryState(register)?.isInvalidated).toBe(true)
   })
 })
