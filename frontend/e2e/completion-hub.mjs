@@ -232,6 +232,9 @@ await h.main(async () => {
   await h.check('at phone width the companion hub (no completion tab there) passes axe', async () => {
     await page.setViewportSize({ width: 390, height: 844 })
     await h.goto(`/matters/${id}?tab=completion`)
+    // The desktop page is still up until the page has taken in the new
+    // width: its tabs are no answer. The companion view says what it is.
+    await page.getByText('Read-only companion view').waitFor()
     await page.getByRole('tablist').first().waitFor()
     if (await page.getByRole('tab', { name: 'Completion' }).count()) throw new Error('the companion view offers the completion tab')
     await h.shot('hub-phone')
