@@ -40,7 +40,7 @@ export function locationProbe(seen: (location: string) => void) {
 }
 
 /**
- * What most screen tests of a file set up: React's test mode, a fresh root
+ * The usual set-up of a file of screen tests: React's test mode, a fresh root
  * each test (`screen.root`), every mock's record cleared before it, and the
  * router's path and query as last rendered (`screen.location`, kept by the
  * `Where` component placed inside the router).
