@@ -14,7 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, holdPageClock, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'letters-notices'
@@ -101,17 +101,14 @@ await h.main(async () => {
     // word on it read: on a slow machine the autosave's pause would otherwise
     // run out while typing, and then the text is stored and the page rightly
     // says so.
-    await holdPageClock(page)
-    try {
+    await whilePageClockHeld(page, async () => {
       await editor.click()
       await page.keyboard.press('Control+End')
       await page.keyboard.type(' Typed just before leaving.')
       // Nothing is stored yet, so the page must not say it is.
       const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
       if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the typed text is stored')
-    } finally {
-      await page.clock.resume()
-    }
+    })
     await tab('Overview').click()
     await h.goto('/matters')
     await waitFor(async () => Object.values((await storedDrafts())?.templates ?? {}).some((t) => t.includes('Typed just before leaving.')), 'the typed letter text to be stored')

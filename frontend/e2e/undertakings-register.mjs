@@ -10,7 +10,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, holdPageClock, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
@@ -89,14 +89,11 @@ await h.main(async () => {
     // The page's clock stands still from the typing to the reading of the
     // page's word on it: on a slow machine the autosave's pause could run
     // out in between, and then the note is stored and the page rightly says so.
-    await holdPageClock(page)
-    try {
+    await whilePageClockHeld(page, async () => {
       await form.getByLabel('Notes', { exact: true }).fill('Typed just before leaving the form')
       const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
       if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the note is stored')
-    } finally {
-      await page.clock.resume()
-    }
+    })
     await tab('Undertakings').click()
     await waitFor(async () => (await stored())?.undertakings.find((x) => x.id === id)?.notes === 'Typed just before leaving the form', 'the note to be stored')
     await h.goto(`/matters/${matterId}/entry?tool=${TOOL}&id=${id}`)

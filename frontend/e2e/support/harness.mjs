@@ -222,19 +222,26 @@ export async function holdPageClock(page) {
   await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 1_000))
 }
 
+/** Runs `act` with the page's clock held (see holdPageClock), then lets the clock go on. */
+export async function whilePageClockHeld(page, act) {
+  await holdPageClock(page)
+  try {
+    return await act()
+  } finally {
+    await page.clock.resume()
+  }
+}
+
 /**
  * Holds the page's clock, moves it `ms` on and lets it go again; answers once
  * every call the page made by then is in `calls.sent` (its watchCalls). What
  * a page's own timers would have sent within `ms` has then gone out.
  */
 export async function passPageTime(page, calls, ms) {
-  await holdPageClock(page)
-  try {
+  await whilePageClockHeld(page, async () => {
     await page.clock.runFor(ms)
     await calls.settled()
-  } finally {
-    await page.clock.resume()
-  }
+  })
 }
 
 /**
