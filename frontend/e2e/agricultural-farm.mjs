@@ -63,10 +63,10 @@ await h.main(async () => {
       await row.getByPlaceholder('Hectares').fill(ha)
     }
     await panel.getByLabel('LPIS total (computed)').and(page.locator('[value="100.51"]')).waitFor()
-    await panel.getByRole('button', { name: 'Validate LPIS / BPS' }).click()
+    await panel.getByRole('button', { name: 'Validate LPIS / BISS' }).click()
     await h.toast('1 validation issue(s) found').waitFor()
     const box = panel.getByTestId('aft-validation')
-    await box.getByText('Validation — LPIS 100.51 ha · BPS 0.00 ha · variance 0.51 ha').waitFor()
+    await box.getByText('Validation — LPIS 100.51 ha · BISS 0.00 ha · variance 0.51 ha').waitFor()
     await box.getByTestId('aft-issue').filter({ hasText: 'Declared hectares (100.00 ha) differ from LPIS parcel total (100.51 ha) by 0.51 ha.' }).waitFor()
     const e = (await h.invoke('aft_get_entitlements', { matterId })).value
     return { pass: e?.lpis_parcels?.length === 2 && e.lpis_parcels[1].parcel_id === 'P-0002', detail: JSON.stringify(e) }
@@ -77,7 +77,7 @@ await h.main(async () => {
   await h.check('an entitlement and a parcel\u2019s land use are saved as typed, and a removed parcel is gone', async () => {
     const panel = workspace.getByTestId('aft-entitlements')
     await panel.getByRole('button', { name: 'Add entitlement' }).click()
-    await panel.getByLabel('Payment ID of entitlement 1').fill('BPS-77')
+    await panel.getByLabel('Entitlement reference of entitlement 1').fill('BISS-77')
     await panel.getByLabel('Hectares claimed of entitlement 1').fill('12.5')
     await panel.getByLabel('Land use of parcel 1').fill('Grassland')
     await panel.getByRole('button', { name: 'Remove parcel 2' }).click()
@@ -92,7 +92,7 @@ await h.main(async () => {
     const [parcel] = e?.lpis_parcels ?? []
     const [claim] = e?.bps_entitlements ?? []
     const pass = e?.lpis_parcels.length === 1 && parcel.parcel_id === 'P-0001' && parcel.land_use === 'Grassland' && parcel.hectares === 60.26
-      && e.bps_entitlements.length === 1 && claim.payment_id === 'BPS-77' && claim.scheme_year === '2026' && claim.hectares_claimed === 12.5
+      && e.bps_entitlements.length === 1 && claim.payment_id === 'BISS-77' && claim.scheme_year === '2026' && claim.hectares_claimed === 12.5
     return { pass, detail: JSON.stringify(e) }
   })
 

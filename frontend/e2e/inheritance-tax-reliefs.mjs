@@ -7,7 +7,8 @@
 // agricultural relief on the qualifying property only, the farmer test, the
 // dwelling house conditions, gifts aggregated by date and group with one
 // small gift exemption per donor's year, the nephew or niece who worked the
-// farm, and a 2017 death on its own threshold. A death before the thresholds
+// farm (and a brother, who is not asked), business relief on a farm that
+// fails the farmer test, and a 2017 death on its own threshold. A death before the thresholds
 // held is refused with the back end's reason. Each screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -78,6 +79,24 @@ const estates = [
     cat: ['€0.00'],
   },
   {
+    name: 'a farm that fails the farmer test takes business relief as a farming business: €49,500.00',
+    beneficiaries: [{
+      name: 'Dara Ó Súilleabháin',
+      reliefs: [
+        { label: 'Agricultural relief', share: '79', yes: ['will farm the land'] },
+        { label: 'Business relief', yes: ['is a farming business the deceased carried on'] },
+      ],
+    }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 1500000], ['Deposit account', 'Cash and deposits', 0, 400000]],
+    cat: ['€49,500.00'],
+  },
+  {
+    name: 'a brother who worked the farm is not asked the nephew or niece question and stays in Group B: €118,800.00',
+    beneficiaries: [{ name: 'Tomás Ó Briain', group: 'group_b', relationship: 'Brother', favourite: false }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 300000], ['Deposit account', 'Cash and deposits', 0, 100000]],
+    cat: ['€118,800.00'],
+  },
+  {
     name: 'a 2017 death takes the threshold then in force: €62,700.00',
     died: '2017-06-15',
     beneficiaries: [{ name: 'Dara Ó Súilleabháin' }],
@@ -126,9 +145,12 @@ await h.main(async () => {
       await form.getByRole('button', { name: 'Add beneficiary' }).click()
       const row = form.getByTestId('it-beneficiary').last()
       await row.getByLabel('Name', { exact: true }).fill(b.name)
-      await row.getByLabel('Relationship').fill(b.group === 'group_b' ? 'Niece' : 'Son')
+      await row.getByLabel('Relationship').fill(b.relationship ?? (b.group === 'group_b' ? 'Niece' : 'Son'))
       if (b.group) await row.getByLabel('CAT group').selectOption(b.group)
       const reliefs = row.getByTestId('it-reliefs')
+      // Only a nephew or niece is asked whether they worked the farm.
+      if (b.favourite === false && await reliefs.getByLabel(/A nephew or niece who worked/).count() !== 0)
+        throw new Error(`${b.relationship} is asked the nephew or niece question`)
       for (const r of b.reliefs ?? []) {
         await reliefs.getByLabel(r.label).check()
         if (r.share) await reliefs.getByLabel(/Agricultural share of the beneficiary's assets/).fill(r.share)

@@ -43,7 +43,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 01/01/2026)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.3 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true
@@ -205,6 +205,29 @@ await h.main(async () => {
     const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
     if (draft?.new_home !== true) throw new Error(JSON.stringify(draft))
     await h.shot('sd-new-home')
+    return true
+  })
+
+  await h.check('a qualifying new apartment is charged on its price without VAT at 9%, and the calculator says so', async () => {
+    const apartment = calc.getByLabel('Qualifying new apartment (VAT at 9%)')
+    await calc.getByLabel('Consideration (€)').fill('485000')
+    await calc.getByLabel('Execution date (optional)').fill('2026-06-01')
+    await calcTotal.filter({ hasText: /^€4,273\.00$/ }).waitFor()
+    await calc.getByTestId('sd-taxable-base').filter({ hasText: 'Charged on: Consideration excluding VAT at 13.5% (new home) — €427,312.00' }).waitFor()
+    await calc.getByText('The reduced rate covers a new apartment supplied from 8 October 2025 to 31 December 2030; the execution date decides.').waitFor()
+    await apartment.click()
+    await calcTotal.filter({ hasText: /^€4,449\.00$/ }).waitFor()
+    await calc.getByTestId('sd-taxable-base').filter({ hasText: 'Charged on: Consideration excluding VAT at 9% (new apartment) — €444,954.00' }).waitFor()
+    const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    if (draft?.qualifying_apartment !== true) throw new Error(JSON.stringify(draft))
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await h.shot('sd-new-apartment')
+    // Back to the new house of the checks that follow.
+    await apartment.click()
+    await calc.getByLabel('Execution date (optional)').fill('')
+    await calc.getByLabel('Consideration (€)').fill('450000')
+    await calcTotal.filter({ hasText: /^€3,964\.00$/ }).waitFor()
     return true
   })
 

@@ -104,13 +104,13 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     // The entitlements summary, by default and with forestry but no licence.
     tb::farm::EntitlementsInfo e;
     EXPECT_EQ(tb::farm::entitlements_summary(e),
-              "Declared area: 0.00 ha\nLPIS parcels: 0 (0.00 ha total)\nBPS entitlements: 0 (0.00 ha claimed)");
+              "Declared area: 0.00 ha\nLPIS parcels: 0 (0.00 ha total)\nBISS entitlements: 0 (0.00 ha claimed)");
     e.forestry_present = true;
     e.total_hectares_declared = 41.255;
     e.lpis_parcels = {{"P-1", 20.5, std::nullopt}, {"P-2", 20.75, std::nullopt}};
     e.nitrates_zone = "B";
     EXPECT_EQ(tb::farm::entitlements_summary(e),
-              "Declared area: 41.26 ha\nLPIS parcels: 2 (41.25 ha total)\nBPS entitlements: 0 (0.00 ha claimed)\n"
+              "Declared area: 41.26 ha\nLPIS parcels: 2 (41.25 ha total)\nBISS entitlements: 0 (0.00 ha claimed)\n"
               "Nitrates zone: B\nForestry present — licence ref: not recorded");
     e.forestry_present = false;
     e.forestry_licence_ref = "FL-9";
@@ -126,7 +126,7 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
                                "{{entitlements_summary}} | {{nothing_here}}"}});
     EXPECT_EQ(p["merged_text"],
               "Nóra Ní Bhriain | 05 March 2026 | 1 | \tResolve: Defect boundary (open) | Declared area: 0.00 ha\nLPIS "
-              "parcels: 0 (0.00 ha total)\nBPS entitlements: 0 (0.00 ha claimed) | ");
+              "parcels: 0 (0.00 ha total)\nBISS entitlements: 0 (0.00 ha claimed) | ");
     EXPECT_EQ(p["unresolved_placeholders"].front(), "{{nothing_here}}");
     EXPECT_NE(p["html"].get<std::string>().find("Ó Briain &amp; Co"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
@@ -224,6 +224,62 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(fail("aft_generate_document",
                    {{"input", {{"matter_id", "no-such-matter"}, {"template_id", template_id("risk_advice_client")}}}}),
               "Not found: Matter not found: no-such-matter");
+}
+
+// Every document the tool writes names the schemes in force (BISS, the
+// eco-scheme and conditionality, ACRES, S.I. 113/2022) and prints words,
+// never a stored code.
+TEST_F(AftDocuments, EveryDocumentNamesTodaysSchemesAndPrintsNoCode) {
+    save_defect(defect(matter_id_, "boundary", "proposed_resolution", "critical"));
+    ok("aft_save_entitlements", {{"matterId", matter_id_},
+                                 {"entitlements",
+                                  {{"total_hectares_declared", 12.5},
+                                   {"total_hectares_folio", nullptr},
+                                   {"lpis_parcels", {{{"parcel_id", "P-0001"}, {"hectares", 12.5}, {"land_use", nullptr}}}},
+                                   {"bps_entitlements", {{{"payment_id", "BISS-2026-1"}, {"scheme_year", "2026"},
+                                                          {"hectares_claimed", 12.5}}}},
+                                   {"single_farm_payment_ref", "DAFM-77"},
+                                   {"nitrates_zone", "Band 2"},
+                                   {"forestry_present", false},
+                                   {"forestry_licence_ref", nullptr},
+                                   {"notes", nullptr}}}});
+    std::vector<std::pair<std::string, std::string>> texts;  // where, what it says
+    for (const char* key : {"investigation_report", "investigation_summary", "targeted_requisitions",
+                            "defect_resolution_letter", "risk_advice_client", "title_indemnity_memo",
+                            "partner_review_note"}) {
+        json g = generate(key);
+        texts.emplace_back(std::string(key) + " docx", docx_text(read_bytes(g["output_docx_path"].get<std::string>())));
+        texts.emplace_back(std::string(key) + " pdf", pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())));
+    }
+    for (const char* type : {"forestry_checklist_pdf", "forestry_checklist_docx", "client_update_pdf"}) {
+        json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", type}});
+        const std::string bytes = read_bytes(r["path"].get<std::string>());
+        texts.emplace_back(type, std::string(type).ends_with("docx") ? docx_text(bytes) : pdf_text(bytes));
+    }
+    json xlsx = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    std::string cells;
+    for (const auto& row : sheet_cells(read_bytes(xlsx["path"].get<std::string>()), 2))
+        for (const auto& c : row) cells += c.text + "\n";
+    texts.emplace_back("risk workbook", cells);
+    texts.emplace_back("checklist", detail()["investigation_items"].dump());
+
+    std::string all;
+    for (const auto& [where, said] : texts) {
+        SCOPED_TRACE(where);
+        for (const char* old : {"BPS", "Single Farm Payment", "Greening", "cross-compliance", "REPS", "605/2017",
+                                "not_started", "in_progress", "proposed_resolution", "Revenue format"})
+            EXPECT_EQ(said.find(old), std::string::npos) << old;
+        all += said;
+    }
+    const auto status = all.find("Investigation status: ");
+    ASSERT_NE(status, std::string::npos);
+    const std::string said_status = all.substr(status, all.find('\n', status) - status);
+    EXPECT_TRUE(said_status == "Investigation status: Not started" || said_status == "Investigation status: In progress")
+        << said_status;
+    for (const char* now : {"BISS entitlements: 1 (12.50 ha claimed)", "Department of Agriculture ref: DAFM-77",
+                            "Eco-scheme and conditionality obligations",
+                            "S.I. 113/2022", "ACRES", "Resolution proposed"})
+        EXPECT_NE(all.find(now), std::string::npos) << now;
 }
 
 TEST_F(AftDocuments, AFirmWordTemplateIsFilledWithTheClientsName) {
@@ -349,7 +405,8 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
     EXPECT_EQ(defects[0][0].text + "|" + defects[0][1].text + "|" + defects[0][2].text + "|" + defects[0][3].text,
               "Title|Risk|Status|Defect key");
     EXPECT_TRUE(defects[0][0].styled);
-    EXPECT_EQ(defects[2][2].text, "resolved");
+    EXPECT_EQ(defects[1][1].text, "Critical");
+    EXPECT_EQ(defects[2][2].text, "Resolved");
 }
 
 TEST_F(AftDocuments, TheSummaryPage) {

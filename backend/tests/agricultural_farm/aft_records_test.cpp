@@ -81,7 +81,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     EntitlementValidation empty = validate_entitlements(EntitlementsInfo{});
     EXPECT_TRUE(empty.valid);
     EXPECT_EQ(issues(empty),
-              V{"ent_empty warning: No LPIS parcels or BPS entitlements recorded — add field data before completion."});
+              V{"ent_empty warning: No LPIS parcels or BISS entitlements recorded — add field data before completion."});
     EXPECT_EQ(empty.hectare_variance, 0);
 
     auto over = validate_entitlements(holding(100, {{"P-0001", 60.26}, {"P-0002", 40.25}}));
@@ -97,7 +97,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     twenty.nitrates_zone = " ";
     auto nitrates = validate_entitlements(twenty);
     EXPECT_EQ(issues(nitrates),
-              V{"nitrates_zone_unset info: Holding ≥ 20 ha — confirm nitrates directive zone and record band."});
+              V{"nitrates_zone_unset info: Holding ≥ 20 ha — confirm the nitrates zone and band under S.I. 113/2022."});
     EXPECT_TRUE(nitrates.valid);
     twenty.total_hectares_declared = 19.99;
     twenty.lpis_parcels[0].hectares = 19.99;
@@ -112,13 +112,13 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
                                            {"123456", "２０２６", 1}});
     bps.single_farm_payment_ref = "SFP-1";
     EXPECT_EQ(issues(validate_entitlements(bps)),
-              (V{"bps_id_format warning: BPS entitlement 2 — payment ID '12345' should follow Revenue format (e.g. "
-                 "IE-BPS-2026-001234).",
-                 "bps_year_format warning: BPS entitlement 2 — scheme year must be a four-digit year.",
-                 "bps_id_format warning: BPS entitlement 3 — payment ID 'ie-12' should follow Revenue format (e.g. "
-                 "IE-BPS-2026-001234).",
-                 "bps_year_format warning: BPS entitlement 3 — scheme year must be a four-digit year.",
-                 "bps_year_format warning: BPS entitlement 4 — scheme year must be a four-digit year."}));
+              (V{"bps_id_format warning: BISS entitlement 2 — reference '12345' looks incomplete; use the entitlement "
+                 "reference the Department of Agriculture, Food and the Marine issued.",
+                 "bps_year_format warning: BISS entitlement 2 — scheme year must be a four-digit year.",
+                 "bps_id_format warning: BISS entitlement 3 — reference 'ie-12' looks incomplete; use the entitlement "
+                 "reference the Department of Agriculture, Food and the Marine issued.",
+                 "bps_year_format warning: BISS entitlement 3 — scheme year must be a four-digit year.",
+                 "bps_year_format warning: BISS entitlement 4 — scheme year must be a four-digit year."}));
 
     // Every fault at once comes out parcel by parcel, then the entitlement,
     // then the whole-record rules.

@@ -21,7 +21,7 @@ TEST_F(Aft, AFirstReadSetsUpTheChecklistOfTheDefaultMode) {
     }
     for (int absent : {8, 19, 23, 27, 28, 36, 43, 44}) EXPECT_EQ(positions.count(absent), 0u) << absent;
     EXPECT_EQ(d["wip"]["total_investigation_items"], 41);
-    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.2");
     EXPECT_EQ(d["entitlements"]["lpis_parcels"], json::array());
     EXPECT_EQ(detail()["investigation_items"], d["investigation_items"]);  // a second read adds nothing
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items"), 41);
@@ -56,7 +56,7 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     EXPECT_TRUE(v["valid"].get<bool>());
     ASSERT_EQ(v["issues"].size(), 1u);
     EXPECT_EQ(v["issues"][0]["message"],
-              "No LPIS parcels or BPS entitlements recorded — add field data before completion.");
+              "No LPIS parcels or BISS entitlements recorded — add field data before completion.");
 
     json e = {{"total_hectares_declared", 100},
               {"lpis_parcels", {{{"parcel_id", "P-0001"}, {"hectares", 60.26}}, {{"parcel_id", "P-0002"}, {"hectares", 40.25}}}},
@@ -81,7 +81,7 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     json stored = json::parse(text("SELECT data_json FROM aft_matter_meta"));
     EXPECT_EQ(stored["entitlements_unreadable"]["lpis_parcels"], 7);
     EXPECT_EQ(stored["extra"], 1);
-    EXPECT_EQ(stored["catalog_version"], "2026.1");
+    EXPECT_EQ(stored["catalog_version"], "2026.2");
 
     // A stored document that is no object is kept: saves over it fail.
     exec("UPDATE aft_matter_meta SET data_json = '[1,2]'");
@@ -324,7 +324,7 @@ TEST_F(Aft, TheSampleFarm) {
     EXPECT_EQ(d["entitlements"]["lpis_parcels"][0]["hectares"], 32.14);
     EXPECT_EQ(d["entitlements"]["lpis_parcels"][1]["parcel_id"], "OFF-2847194");
     EXPECT_EQ(d["entitlements"]["lpis_parcels"][1]["hectares"], 16.42);
-    EXPECT_EQ(d["entitlements"]["bps_entitlements"][0]["payment_id"], "IE-BPS-2026-004821");
+    EXPECT_EQ(d["entitlements"]["bps_entitlements"][0]["payment_id"], "BISS-2026-004821");
     EXPECT_EQ(d["entitlements"]["nitrates_zone"], "Band 3 — 170 kg N/ha");
     std::vector<std::string> keys;
     for (const auto& x : d["defects"]) keys.push_back(x["defect_key"]);

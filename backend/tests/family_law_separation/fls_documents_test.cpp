@@ -47,6 +47,10 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
           "Property adjustment order \xE2\x80\x94 terms to be agreed and inserted.",
           "Prepared by Byrne & Co \xE2\x80\x94 educational draft only; review before filing."})
         EXPECT_TRUE(contains(order, line)) << line;
+    // Judicial separation is under the 1989 and 1995 Acts; the 2019 Act is a divorce Act.
+    EXPECT_TRUE(contains(order, "(Judicial Separation \xE2\x80\x94 Judicial Separation and Family Law Reform Act 1989 "
+                                "and Family Law Act 1995)"));
+    EXPECT_FALSE(contains(order, "2019"));
     // The order's last line is the educational note (the disclaimer follows it in the file).
     const auto note = order.find("Prepared by Byrne & Co");
     ASSERT_NE(note, std::string::npos);
@@ -109,6 +113,8 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
     if (auto pdf = tb::docgen::testing::pdf_text(read_bytes(folder() / "Consent_Order.pdf"))) {
         EXPECT_TRUE(contains(*pdf, "CONSENT ORDER"));
         EXPECT_TRUE(contains(*pdf, "Family home (EUR 350000.00)"));
+        EXPECT_TRUE(contains(*pdf, "Family Law Reform Act 1989"));
+        EXPECT_FALSE(contains(*pdf, "Family Law Act 2019"));
     }
     // A second export replaces the file of its name.
     court("consent_order_pdf");

@@ -25,10 +25,16 @@ TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
     EXPECT_EQ(d["checklist"].size(), 14u);
     EXPECT_EQ(d["checklist"][0], json::parse(R"({"key":"death_cert","label":"Obtain death certificate",
         "section":"initial","required":true,"completed":false,"notes":null,"due_date":null})"));
+    // The grant stage names the Statement of Affairs, which replaced the
+    // Inland Revenue Affidavit in 2020.
+    EXPECT_EQ(d["checklist"][4]["key"], "ca1_prepare");
+    EXPECT_EQ(d["checklist"][4]["label"],
+              "Prepare Statement of Affairs (Probate) Form SA.2 and file it through Revenue's online service");
+    EXPECT_EQ(d.dump().find("Inland Revenue Affidavit"), std::string::npos);
     EXPECT_EQ(d["scenarios"][0]["name"], "Primary");
     EXPECT_EQ(d["meta"], json::parse(R"({"mode":"quick","estate_type":"testate","executor_view":false,
         "wizard_completed":false,"professional_review_acknowledged":false,"foreign_assets_notes":null,"notes":null,
-        "catalog_version":"2026.1"})"));
+        "catalog_version":"2026.2"})"));
     EXPECT_EQ(stored_rows(id), 1);
     EXPECT_EQ(matter_version(id), before);
     // "Ireland" is in the State: no foreign assets warning.

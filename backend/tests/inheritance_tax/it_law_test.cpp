@@ -4,6 +4,8 @@
 // small gift exemption of each donor's year, a nephew or niece who worked
 // the farm takes it under Group A, and the thresholds follow the date of
 // death (one before the table is refused).
+#include <map>
+
 #include "inheritance_tax/it_fixture.hpp"
 
 namespace tbtest {
@@ -51,7 +53,10 @@ struct Case {
 
 TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
     const json son_with_business = beneficiary("s", "Dara", "group_a", claims("business", {{"trading_company", true}}));
-    const json niece = beneficiary("n", "Orla", "group_b");
+    const json niece = beneficiary("n", "Orla", "group_b", {{"relationship", "Niece"}});
+    const json favourite_niece = beneficiary(
+        "n", "Orla", "group_b",
+        {{"relationship", "Niece"}, {"relief_answers", {{"worked_in_business_five_years", true}}}});
     const Case cases[] = {
         // 800,000 less 90% of the 200,000 shares = 620,000; 220,000 over 400,000 at 33%.
         {"business relief on the shares only", "2026-06-15", {son_with_business},
@@ -98,16 +103,50 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
         {"a donor's gifts in two years", "2026-06-15", {beneficiary("s", "Dara")}, {typed("c", "cash", 500000, "s")},
          {gift("s", "Mother", "2023-02-01", 2500, true), gift("s", "Mother", "2024-02-01", 2500, true)}, {33000}},
         // The niece who worked the farm takes it under Group A's 400,000.
-        {"a niece who worked the farm", "2026-06-15",
-         {beneficiary("n", "Orla", "group_b", {{"relief_answers", {{"worked_in_business_five_years", true}}}})},
-         {typed("f", "agricultural", 300000, "n")}, json::array(), {0}},
+        {"a niece who worked the farm", "2026-06-15", {favourite_niece}, {typed("f", "agricultural", 300000, "n")},
+         json::array(), {0}},
         // Without the answer she is Group B: 260,000 over 40,000.
         {"a niece who did not", "2026-06-15", {niece}, {typed("f", "agricultural", 300000, "n")}, json::array(),
          {85800}},
         // The farm under Group A, the cash under Group B: 0.33 x (100,000 - 40,000).
-        {"a niece's farm and cash", "2026-06-15",
-         {beneficiary("n", "Orla", "group_b", {{"relief_answers", {{"worked_in_business_five_years", true}}}})},
+        {"a niece's farm and cash", "2026-06-15", {favourite_niece},
          {typed("f", "agricultural", 300000, "n"), typed("c", "cash", 100000, "n")}, json::array(), {19800}},
+        // A brother who worked the farm is no nephew: the whole 400,000 under
+        // Group B, 0.33 x (400,000 - 40,000).
+        {"a brother who worked the farm", "2026-06-15",
+         {beneficiary("b", "Tomás", "group_b",
+                      {{"relationship", "Brother"}, {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "b"), typed("c", "cash", 100000, "b")}, json::array(), {118800}},
+        {"a grand-nephew who worked the farm", "2026-06-15",
+         {beneficiary("g", "Cian", "group_b",
+                      {{"relationship", "Grand-nephew"}, {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "g")}, json::array(), {85800}},
+        // A son takes a farm of 1,500,000 and 400,000 cash, failing the
+        // farmer test at 79%: business relief on the farm as a farming
+        // business, 150,000 + 400,000 less 400,000 at 33%.
+        {"business relief on a farm that fails the farmer test", "2026-06-15",
+         {beneficiary("s", "Dara", "group_a",
+                      {{"reliefs", {"agricultural", "business"}},
+                       {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 79},
+                                           {"farming_business", true}}}})},
+         {typed("f", "agricultural", 1500000, "s"), typed("c", "cash", 400000, "s")}, json::array(), {49500}},
+        {"business relief alone on a farming business", "2026-06-15",
+         {beneficiary("s", "Dara", "group_a", claims("business", {{"farming_business", true}}))},
+         {typed("f", "agricultural", 1500000, "s"), typed("c", "cash", 400000, "s")}, json::array(), {49500}},
+        // Without the farming business answer the farm is taxed in full: 1,500,000 over 400,000.
+        {"business relief on a farm not marked a farming business", "2026-06-15",
+         {beneficiary("s", "Dara", "group_a",
+                      {{"reliefs", {"agricultural", "business"}},
+                       {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 79}}}})},
+         {typed("f", "agricultural", 1500000, "s"), typed("c", "cash", 400000, "s")}, json::array(), {495000}},
+        // A farmer who passes gets agricultural relief once, never business
+        // relief on top: 100,000 + 400,000 over 400,000.
+        {"agricultural and business relief never both on one farm", "2026-06-15",
+         {beneficiary("s", "Dara", "group_a",
+                      {{"reliefs", {"business", "agricultural"}},
+                       {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 85},
+                                           {"farming_business", true}}}})},
+         {typed("f", "agricultural", 1000000, "s"), typed("c", "cash", 400000, "s")}, json::array(), {33000}},
         // A 2017 death takes the 310,000 of 12 October 2016.
         {"a death in 2017", "2017-06-15", {beneficiary("s", "Dara")}, {typed("c", "cash", 500000, "s")},
          json::array(), {62700}},
@@ -144,7 +183,8 @@ TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
     d["deceased"]["date_of_death"] = "2026-06-15";
     d["meta"]["professional_review_acknowledged"] = true;
     d["beneficiaries"] = {
-        beneficiary("n", "Orla", "group_b", {{"relief_answers", {{"worked_in_business_five_years", true}}}}),
+        beneficiary("n", "Orla", "group_b",
+                    {{"relationship", "Niece"}, {"relief_answers", {{"worked_in_business_five_years", true}}}}),
         beneficiary("d", "Róisín", "group_a", claims("agricultural", farmer(90)))};
     d["assets"] = {typed("f", "agricultural", 300000, "n"), typed("c", "cash", 100000, "n"),
                    typed("k", "cash", 700000, "d")};
@@ -161,6 +201,37 @@ TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
     for (const auto& w : r["warnings"]) codes.push_back(w["code"]);
     EXPECT_EQ(codes, (std::vector<std::string>{"disclaimer", "gifts_before_aggregation", "no_agricultural_property"}));
     EXPECT_EQ(r["warnings"][2]["message"], "Agricultural relief not given: Róisín");
+}
+
+TEST_F(ItLaw, TheResultSaysWhyGroupATreatmentOrAgriculturalReliefWasNotGiven) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["full_name"] = "Pádraig Ó Murchú";
+    d["deceased"]["date_of_death"] = "2026-06-15";
+    d["meta"]["professional_review_acknowledged"] = true;
+    d["beneficiaries"] = {
+        beneficiary("b", "Tomás", "group_b",
+                    {{"relationship", "Brother"}, {"relief_answers", {{"worked_in_business_five_years", true}}}}),
+        beneficiary("s", "Dara", "group_a",
+                    {{"reliefs", {"agricultural", "business"}},
+                     {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 79},
+                                         {"farming_business", true}}}})};
+    d["assets"] = {typed("f", "agricultural", 300000, "b"), typed("g", "agricultural", 1500000, "s")};
+    save_detail(d);
+    json r = ok("it_calculate", {{"matterId", id}});
+    EXPECT_EQ(r["rules_version"], "2026.2");
+    std::map<std::string, json> by_code;
+    for (const auto& w : r["warnings"]) by_code[w["code"]] = w;
+    ASSERT_TRUE(by_code.contains("favourite_not_nephew_niece"));
+    EXPECT_EQ(by_code["favourite_not_nephew_niece"]["message"], "Group A treatment not given: Tomás");
+    EXPECT_NE(by_code["favourite_not_nephew_niece"]["plain_language"].get<std::string>().find("\"Brother\""),
+              std::string::npos);
+    ASSERT_TRUE(by_code.contains("farmer_test_not_met"));
+    EXPECT_NE(by_code["farmer_test_not_met"]["plain_language"].get<std::string>().find(
+                  "Business relief is given on the farm as a farming business instead."),
+              std::string::npos);
+    EXPECT_EQ(r["beneficiary_results"][1]["reliefs"], json::parse(R"j([
+        {"relief_id":"business","description":"Business Relief (90%)","amount_reduced":1350000.0}])j"));
 }
 
 TEST_F(ItLaw, ADeathBeforeTheThresholdsHeldIsRefusedNotGuessed) {

@@ -116,6 +116,31 @@ std::vector<EngineCase> engine_cases() {
         {"a gift of a new home is charged on its market value",
          {{"consideration", 450000}, {"new_home", true}, {"is_gift", true}, {"market_value", 400000}}, nullptr,
          {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
+        // A qualifying new apartment supplied from 8 October 2025 to the end of
+        // 2030 carries VAT at 9 %; a house, or an apartment outside the
+        // period, the new home rate.
+        {"a new house at 485,000 including VAT", {{"consideration", 485000}, {"new_home", true}}, "2026-06-01",
+         {{kUpTo1m, 427312, 4273.12}}, 4273, 4273, {"disclaimer"}, "2026-07-15", {},
+         "Consideration excluding VAT at 13.5% (new home)"},
+        {"a new apartment at 485,000 including VAT", {{"consideration", 485000}, {"new_home", true},
+                                                      {"qualifying_apartment", true}},
+         "2026-06-01", {{kUpTo1m, 444954, 4449.54}}, 4449, 4449, {"disclaimer"}, "2026-07-15", {},
+         "Consideration excluding VAT at 9% (new apartment)"},
+        {"a new apartment in an apartment block", {{"property_class", "apartments"}, {"consideration", 485000},
+                                                   {"new_home", true}, {"qualifying_apartment", true}},
+         "2025-10-08", {{kUpTo1m, 444954, 4449.54}}, 4449, 4449, {"disclaimer"}, "2025-11-21", {},
+         "Consideration excluding VAT at 9% (new apartment)"},
+        {"a new apartment supplied before the reduced rate", {{"consideration", 485000}, {"new_home", true},
+                                                              {"qualifying_apartment", true}},
+         "2025-10-07", {{kUpTo1m, 427312, 4273.12}}, 4273, 4273, {"disclaimer", "qualifying_apartment_vat_period"},
+         "2025-11-20", {}, "Consideration excluding VAT at 13.5% (new apartment)"},
+        {"a new apartment supplied after the reduced rate", {{"consideration", 485000}, {"new_home", true},
+                                                             {"qualifying_apartment", true}},
+         "2031-01-01", {{kUpTo1m, 427312, 4273.12}}, 4273, 4273, {"disclaimer", "qualifying_apartment_vat_period"},
+         "2031-02-14", {}, "Consideration excluding VAT at 13.5% (new apartment)"},
+        {"an apartment that is not a new home pays on its price", {{"consideration", 485000},
+                                                                   {"qualifying_apartment", true}},
+         "2026-06-01", {{kUpTo1m, 485000, 4850}}, 4850, 4850, {"disclaimer"}, "2026-07-15"},
         {"farmland is never a new home", {{"property_class", "agricultural_land"}, {"consideration", 400000},
                                           {"new_home", true}},
          nullptr, {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer"}},
@@ -164,7 +189,7 @@ std::vector<EngineCase> engine_cases() {
                             {"relief_answers", {{"spouse_or_civil_partner", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt, {{"spouse_transfer", 4000}}},
         // Farm consolidation: 1 % of what the land bought exceeds the land
-        // sold, for a deed executed by 31 December 2025; a later deed pays the
+        // sold, for a deed executed by 31 December 2029; a later deed pays the
         // standard rate and is told why, never both.
         {"farm consolidation on the net difference", {{"property_class", "agricultural_land"},
                                                       {"consideration", 500000},
@@ -173,13 +198,44 @@ std::vector<EngineCase> engine_cases() {
                                                                           {"sale_price", 300000}}}},
          "2025-12-31", {{kFlat, 500000, 37500}}, 37500, 2000, {"disclaimer"}, "2026-02-13",
          {{"farm_consolidation", 35500}}},
-        {"farm consolidation for a deed of 2026", {{"property_class", "agricultural_land"},
-                                                   {"consideration", 500000},
-                                                   {"reliefs", {"farm_consolidation"}},
-                                                   {"relief_answers", {{"teagasc_certificate", true},
-                                                                       {"sale_price", 300000}}}},
-         "2026-03-01", {{kFlat, 500000, 37500}}, 37500, 37500, {"disclaimer", "farm_consolidation_expired"},
-         "2026-04-14"},
+        {"farm consolidation for a deed of June 2026", {{"property_class", "agricultural_land"},
+                                                        {"consideration", 500000},
+                                                        {"reliefs", {"farm_consolidation"}},
+                                                        {"relief_answers", {{"teagasc_certificate", true},
+                                                                            {"sale_price", 300000}}}},
+         "2026-06-01", {{kFlat, 500000, 37500}}, 37500, 2000, {"disclaimer"}, "2026-07-15",
+         {{"farm_consolidation", 35500}}},
+        {"farm consolidation on its last day", {{"property_class", "agricultural_land"},
+                                                {"consideration", 500000},
+                                                {"reliefs", {"farm_consolidation"}},
+                                                {"relief_answers", {{"teagasc_certificate", true},
+                                                                    {"sale_price", 300000}}}},
+         "2029-12-31", {{kFlat, 500000, 37500}}, 37500, 2000, {"disclaimer"}, "2030-02-13",
+         {{"farm_consolidation", 35500}}},
+        {"farm consolidation for a deed of March 2030", {{"property_class", "agricultural_land"},
+                                                         {"consideration", 500000},
+                                                         {"reliefs", {"farm_consolidation"}},
+                                                         {"relief_answers", {{"teagasc_certificate", true},
+                                                                             {"sale_price", 300000}}}},
+         "2030-03-01", {{kFlat, 500000, 37500}}, 37500, 37500, {"disclaimer", "farm_consolidation_expired"},
+         "2030-04-14"},
+        // Young trained farmer relief covers deeds executed by 31 December 2029.
+        {"young trained farmer for a deed of June 2026", {{"property_class", "agricultural_land"},
+                                                          {"consideration", 500000},
+                                                          {"reliefs", {"young_trained_farmer"}},
+                                                          {"relief_answers", {{"under_35", true},
+                                                                              {"has_agricultural_qualification", true},
+                                                                              {"submitted_teagasc_plan", true}}}},
+         "2026-06-01", {{kFlat, 500000, 37500}}, 37500, 0, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
+         {{"young_trained_farmer", 37500}}},
+        {"young trained farmer for a deed of March 2030", {{"property_class", "agricultural_land"},
+                                                           {"consideration", 500000},
+                                                           {"reliefs", {"young_trained_farmer"}},
+                                                           {"relief_answers", {{"under_35", true},
+                                                                               {"has_agricultural_qualification", true},
+                                                                               {"submitted_teagasc_plan", true}}}},
+         "2030-03-01", {{kFlat, 500000, 37500}}, 37500, 37500, {"disclaimer", "young_trained_farmer_expired"},
+         "2030-04-14"},
         // Consanguinity relief covers deeds executed by 31 December 2028.
         {"consanguinity for a deed of March 2028", {{"property_class", "agricultural_land"},
                                                     {"consideration", 500000},
@@ -279,9 +335,13 @@ const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts =
       "You selected Consanguinity relief but have not confirmed all eligibility requirements. Please complete the "
       "relief checklist or remove this relief."}},
     {"farm_consolidation_expired",
-     {"Farm consolidation relief scheme expired 31 December 2025.",
-      "This relief applies only to a deed executed on or before 31 December 2025; this deed is dated 1 March 2026, "
+     {"Farm consolidation relief scheme expired 31 December 2029.",
+      "This relief applies only to a deed executed on or before 31 December 2029; this deed is dated 1 March 2030, "
       "so the relief is not applied and the standard rates apply. Check the execution date."}},
+    {"young_trained_farmer_expired",
+     {"Young trained farmer relief ended 31 December 2029.",
+      "Young trained farmer relief applies only to a deed executed on or before 31 December 2029; this deed is dated "
+      "1 March 2030, so the relief is not applied and the standard rates apply. Check the execution date."}},
     {"consanguinity_expired",
      {"Consanguinity relief ended 31 December 2028.",
       "Consanguinity relief applies only to a deed executed on or before 31 December 2028; this deed is dated "
@@ -317,7 +377,7 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (auto& w : r["warnings"]) codes.push_back(w["code"]);
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r["warnings"][0]["severity"], "info");
-        EXPECT_EQ(r["rules_version"], "2026.2");
+        EXPECT_EQ(r["rules_version"], "2026.3");
         EXPECT_EQ(r["base_description"], c.basis);
         for (auto& w : r["warnings"])
             if (auto it = kWarningTexts.find(w["code"]); it != kWarningTexts.end()) {
@@ -401,7 +461,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
 // The rate table publishes the dated rules the engine applies.
 TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     json t = ok("sd_get_rate_table");
-    EXPECT_EQ(t["version"], "2026.2");
+    EXPECT_EQ(t["version"], "2026.3");
     EXPECT_EQ(t["effective_from"], "2026-01-01");
     EXPECT_EQ(t["residential_bands"].size(), 4u);
     EXPECT_EQ(t["non_residential_rate_pct"], 7.5);
@@ -412,8 +472,19 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(t["consanguinity_transferor_age_limit"], 67);
     EXPECT_EQ(t["farm_consolidation_rate_pct"], 1.0);
     EXPECT_EQ(t["partition_note"], "Partition: duty on any equality money, at the rates of a conveyance on sale.");
-    EXPECT_EQ(t["relief_periods"], json::parse(R"([{"relief":"consanguinity","last_deed_day":"2028-12-31"},
-        {"relief":"farm_consolidation","last_deed_day":"2025-12-31"}])"));
+    ASSERT_EQ(t["relief_periods"].size(), 3u);
+    std::map<std::string, std::string> last_days;
+    for (const json& p : t["relief_periods"]) {
+        last_days[p["relief"]] = p["last_deed_day"];
+        EXPECT_TRUE(p["source"].get<std::string>().starts_with("Stamp Duties Consolidation Act 1999")) << p;
+    }
+    EXPECT_EQ(last_days, (std::map<std::string, std::string>{{"consanguinity", "2028-12-31"},
+                                                            {"farm_consolidation", "2029-12-31"},
+                                                            {"young_trained_farmer", "2029-12-31"}}));
+    EXPECT_EQ(t["qualifying_apartment_vat_rate_pct"], 9.0);
+    EXPECT_EQ(t["qualifying_apartment_vat_from"], "2025-10-08");
+    EXPECT_EQ(t["qualifying_apartment_vat_to"], "2030-12-31");
+    EXPECT_NE(t["qualifying_apartment_vat_source"].get<std::string>().find("Finance Act 2025"), std::string::npos);
     EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 
@@ -491,19 +562,19 @@ TEST(StampDutyEngineClock, AnUndatedDeedIsDecidedOnTodaysDate) {
         for (auto& w : r.warnings) out.push_back(w.code);
         return out;
     };
-    EXPECT_EQ(codes(calculate_stamp_duty(in, std::nullopt, 2025y / December / 31)),
+    EXPECT_EQ(codes(calculate_stamp_duty(in, std::nullopt, 2029y / December / 31)),
               (std::vector<std::string>{"disclaimer", "relief_incomplete_farm_consolidation"}));
     // An ended relief is refused for its date, before its questions are asked.
-    EXPECT_EQ(codes(calculate_stamp_duty(in, std::nullopt, 2026y / January / 1)),
+    EXPECT_EQ(codes(calculate_stamp_duty(in, std::nullopt, 2030y / January / 1)),
               (std::vector<std::string>{"disclaimer", "farm_consolidation_expired"}));
     in.relief_answers.sale_price = 500000;  // at or above the base: net difference 0
     for (auto [today, executed, total, expired] :
          std::vector<std::tuple<year_month_day, std::optional<std::string>, double, bool>>{
-             {2025y / December / 31, std::nullopt, 0, false},
-             {2026y / March / 1, std::nullopt, 30000, true},
-             {2026y / March / 1, "2025-12-31", 0, false},  // the deed's date, not today's, decides
-             {2025y / June / 1, "2026-01-01", 30000, true},
-             {2026y / March / 1, "not a date", 30000, true},
+             {2029y / December / 31, std::nullopt, 0, false},
+             {2030y / March / 1, std::nullopt, 30000, true},
+             {2030y / March / 1, "2029-12-31", 0, false},  // the deed's date, not today's, decides
+             {2029y / June / 1, "2030-01-01", 30000, true},
+             {2030y / March / 1, "not a date", 30000, true},
          }) {
         SCOPED_TRACE(executed.value_or("undated"));
         auto r = calculate_stamp_duty(in, executed, today);

@@ -137,7 +137,7 @@ TEST_F(StampDutyExport, ThePackageHoldsItsEntriesInOrderWithAnExactManifest) {
     const std::string manifest = entry(zip, "manifest.json");
     std::string expected = "{\"files\":[";
     for (std::size_t i = 0; i + 1 < kFiles.size(); ++i) expected += (i ? ",\"" : "\"") + kFiles[i] + "\"";
-    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"2026.2\"}";
+    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"2026.3\"}";
     EXPECT_EQ(manifest, expected);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "' AND export_type = 'zip'"), 1);
@@ -162,7 +162,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(report),
                     {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
                      "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
-                     "Rules version: 2026.2", "Taxable base: €485,000.00 (Consideration)", "Total stamp duty: €4,850.00",
+                     "Rules version: 2026.3", "Taxable base: €485,000.00 (Consideration)", "Total stamp duty: €4,850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
                      "Up to €1,000,000 1.0% €485,000.00 €4,850.00", "Warnings",
                      "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6",
@@ -268,7 +268,7 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     auto summary = cells("xl/worksheets/sheet1.xml");
     EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
     EXPECT_EQ(summary["A2"], "Rules version");
-    EXPECT_EQ(summary["B2"], "2026.2");
+    EXPECT_EQ(summary["B2"], "2026.3");
     EXPECT_EQ(summary["B3"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(summary["D5"], "Effective rate %");
     EXPECT_EQ(summary["A6"], "Primary purchase");

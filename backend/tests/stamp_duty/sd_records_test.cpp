@@ -82,7 +82,7 @@ TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
               R"("spouse_or_civil_partner":null,"teagasc_certificate":null,"sale_price":250000.0,"lease_years":null,)"
               R"("charitable_body":null,"is_first_time_buyer":null,"property_vacant_12_months":null,)"
               R"("will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null},)"
-              R"("new_home":false})");
+              R"("new_home":false,"qualifying_apartment":false})");
     // A result stored before results said what their base was still reads.
     auto stored = from_text<CalculationResult>(
         R"({"total_duty":1000.0,"standard_duty":1000.0,"effective_rate_pct":1.0,"bands":[],"relief_adjustments":[],)"

@@ -1,5 +1,7 @@
 #include "services/defect_register/documents.hpp"
 
+#include <cctype>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +56,12 @@ RenderContext matter_fields(db::Connection& c, const std::string& matter_id, con
     if (auto offer = published::offered(published::contract(c, matter_id)))
         if (offer->facts.property_address && address_missing()) ctx["property_address"] = *offer->facts.property_address;
     return ctx;
+}
+
+std::string status_words(DefectStatus s) {
+    std::string words(defect_status_label(s));
+    for (char& ch : words) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return words;
 }
 
 void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,

@@ -21,6 +21,7 @@
 #include "records/settings/settings.hpp"
 #include "records/templates/template_records.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/defect_register/enums.hpp"
 #include "services/docgen/text_render.hpp"
 
 namespace tb::defect_register {
@@ -50,6 +51,9 @@ struct DefectLine {
 void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
                        std::string_view action_lead);
 
+// A defect's status as a sentence reads it: "open", "resolution proposed".
+std::string status_words(DefectStatus s);
+
 template <class Defect>
 std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
     using Status = decltype(Defect{}.status);
@@ -58,7 +62,7 @@ std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
     for (const auto& d : defects)
         out.push_back({d.status != Status::resolved && d.status != Status::waived, d.risk_level == Risk::critical,
                        d.title, d.description, std::string(json::enum_name(d.risk_level)),
-                       std::string(json::enum_name(d.status))});
+                       status_words(d.status)});
     return out;
 }
 

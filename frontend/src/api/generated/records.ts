@@ -789,6 +789,7 @@ export interface CalculationInput {
   reliefs: StampDutyReliefCode[]
   relief_answers: StampDutyReliefAnswers
   new_home: boolean
+  qualifying_apartment: boolean
 }
 
 export interface CalculationResult {
@@ -2803,6 +2804,7 @@ export interface InheritanceReliefAnswers {
   no_other_residential_property: boolean | null
   dependent_relative: boolean | null
   worked_in_business_five_years: boolean | null
+  farming_business: boolean | null
 }
 
 export type InheritanceReliefCode = 'agricultural' | 'business' | 'dwelling_house' | 'small_gift' | 'surviving_spouse' | 'other'
@@ -4244,6 +4246,10 @@ export interface RateTable {
   farm_consolidation_rate_pct: number
   partition_note: string
   relief_periods: ReliefPeriodRow[]
+  qualifying_apartment_vat_rate_pct: number
+  qualifying_apartment_vat_from: string
+  qualifying_apartment_vat_to: string
+  qualifying_apartment_vat_source: string
 }
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
@@ -4294,6 +4300,7 @@ export type RelationshipGroup = 'group_a' | 'group_b' | 'group_c'
 export interface ReliefPeriodRow {
   relief: StampDutyReliefCode
   last_deed_day: string
+  source: string
 }
 
 export interface RemoteBackupDetail {

@@ -1,4 +1,4 @@
-// The holding's LPIS parcels and BPS entitlements: kept in its own copy,
+// The holding's LPIS parcels and BISS entitlements: kept in its own copy,
 // saved through its own commands, and checked by the back end. What it
 // saves is taken into the workspace copy too, so a later record save never
 // writes older entitlements back.
@@ -20,7 +20,7 @@ const parcelColumns: RowColumn<EntitlementsInfo['lpis_parcels'][number]>[] = [
   { key: 'land_use', label: 'Land use', placeholder: 'Land use', kind: 'optional' },
 ]
 const entitlementColumns: RowColumn<EntitlementsInfo['bps_entitlements'][number]>[] = [
-  { key: 'payment_id', label: 'Payment ID', placeholder: 'Payment ID', kind: 'text' },
+  { key: 'payment_id', label: 'Entitlement reference', placeholder: 'Entitlement reference', kind: 'text' },
   { key: 'scheme_year', label: 'Scheme year', placeholder: 'Scheme year', kind: 'text' },
   { key: 'hectares_claimed', label: 'Hectares claimed', placeholder: 'Ha claimed', kind: 'number' },
 ]
@@ -80,8 +80,8 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
   return (
     <Card data-testid="aft-entitlements">
       <CardHeader>
-        <CardTitle className="text-base">LPIS / BPS entitlements</CardTitle>
-        <p className="text-sm text-muted-foreground">Validate LPIS parcel references and BPS payment IDs against declared acreage.</p>
+        <CardTitle className="text-base">LPIS / BISS entitlements</CardTitle>
+        <p className="text-sm text-muted-foreground">Validate LPIS parcel references and BISS entitlement references (Department of Agriculture) against declared acreage.</p>
       </CardHeader>
       <CardContent className="space-y-4">
         <div className="grid gap-3 sm:grid-cols-3">
@@ -102,12 +102,12 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
           gridClassName="sm:grid-cols-[1fr_8rem_1fr_auto]" columns={parcelColumns} rows={e.lpis_parcels} onChange={(lpis_parcels) => set({ lpis_parcels })}
           blank={() => ({ parcel_id: '', hectares: 0, land_use: null })} />
 
-        <RowsFieldset legend="BPS entitlements" legendClassName="text-sm font-medium" noun="entitlement" testId="aft-entitlement"
+        <RowsFieldset legend="BISS entitlements" legendClassName="text-sm font-medium" noun="entitlement" testId="aft-entitlement"
           gridClassName="sm:grid-cols-[1fr_8rem_8rem_auto]" columns={entitlementColumns} rows={e.bps_entitlements} onChange={(bps_entitlements) => set({ bps_entitlements })}
           blank={() => ({ payment_id: '', scheme_year: NEW_SCHEME_YEAR, hectares_claimed: 0 })} />
 
         <div className="grid gap-3 sm:grid-cols-2">
-          <Field id="aft-sfp" label="Single Farm Payment ref">
+          <Field id="aft-sfp" label="Department of Agriculture ref">
             <Input id="aft-sfp" value={e.single_farm_payment_ref ?? ''} onChange={(ev) => set({ single_farm_payment_ref: textOrNull(ev.target.value) })} />
           </Field>
           <Field id="aft-nitrates" label="Nitrates zone">
@@ -129,14 +129,14 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
 
         <div className="flex flex-wrap gap-2">
           <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save entitlements'}</Button>
-          <Button variant="outline" disabled={validating} onClick={() => void validate()}>{validating ? 'Validating…' : 'Validate LPIS / BPS'}</Button>
+          <Button variant="outline" disabled={validating} onClick={() => void validate()}>{validating ? 'Validating…' : 'Validate LPIS / BISS'}</Button>
         </div>
 
         {result && (
           <div className="space-y-1 rounded-md border p-3 text-sm" data-testid="aft-validation" role="status">
             <p className="flex items-center gap-2 font-medium">
               {result.valid ? <CheckCircle2 aria-hidden="true" className="size-4 text-green-700" /> : <AlertTriangle aria-hidden="true" className="size-4 text-amber-700" />}
-              {`Validation — LPIS ${hectares(result.lpis_total_ha)} ha · BPS ${hectares(result.bps_total_ha)} ha`}
+              {`Validation — LPIS ${hectares(result.lpis_total_ha)} ha · BISS ${hectares(result.bps_total_ha)} ha`}
               {result.hectare_variance > 0 ? ` · variance ${hectares(result.hectare_variance)} ha` : ''}
             </p>
             {result.issues.map((i, n) => (

@@ -1,11 +1,11 @@
 // One beneficiary's reliefs: a tick box per relief the beneficiary claims and,
 // once ticked, the questions the law makes it depend on. An answer left
 // unticked counts as no, so a relief is given only when every condition is
-// answered yes. A Group B beneficiary is also asked the nephew or niece
-// question that takes a farm or business under Group A.
+// answered yes. A Group B nephew or niece is also asked the question that
+// takes a farm or business they worked in under Group A; nobody else is.
 import { Field, Input } from '../../components/ui/input'
 import type { Beneficiary, ReliefAnswers, ReliefCode } from './api'
-import { amountFromText } from './model'
+import { amountFromText, isNephewOrNiece } from './model'
 
 type YesNoKey = { [K in keyof ReliefAnswers]-?: NonNullable<ReliefAnswers[K]> extends boolean ? K : never }[keyof ReliefAnswers]
 
@@ -27,8 +27,11 @@ export const reliefRows: readonly ReliefRow[] = [
   {
     code: 'business',
     label: 'Business relief',
-    summary: '90% off the business assets and the trading company shares only; cash and other assets are taxed in full.',
-    questions: [{ key: 'trading_company', label: 'The business assets and shares are those of a trading business (not dealing in land, shares or investments) that the deceased owned for at least two years' }],
+    summary: '90% off the business assets, the trading company shares and a farm run as a farming business that fails the farmer test; cash and other assets are taxed in full.',
+    questions: [
+      { key: 'trading_company', label: 'The business assets and shares are those of a trading business (not dealing in land, shares or investments) that the deceased owned for at least two years' },
+      { key: 'farming_business', label: 'The agricultural property is a farming business the deceased carried on (relieved as a business where the farmer test is not met, never twice)' },
+    ],
   },
   {
     code: 'agricultural',
@@ -112,7 +115,7 @@ export function ReliefQuestions({ beneficiary, index, onChange }: { beneficiary:
           </div>
         )
       })}
-      {beneficiary.group === 'group_b' && <YesNo id={`it-b-${index}-favourite`} question={favouriteQuestion} answers={answers} onAnswer={onChange} />}
+      {beneficiary.group === 'group_b' && isNephewOrNiece(beneficiary.relationship) && <YesNo id={`it-b-${index}-favourite`} question={favouriteQuestion} answers={answers} onAnswer={onChange} />}
     </fieldset>
   )
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { LifetimeGift } from './api'
-import { amountFromText, checklistProgress, formatMoney, giftTracker } from './model'
+import { amountFromText, checklistProgress, formatMoney, giftTracker, isNephewOrNiece } from './model'
 
 const gift = (name: string, date: string, value: number, exempt: boolean, donor = 'D'): LifetimeGift => ({
   id: `${name}${date}${value}`, donor_name: donor, beneficiary_id: null, beneficiary_name: name, gift_date: date, value,
@@ -40,5 +40,14 @@ describe('figures', () => {
     const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed, notes: null, due_date: null })
     expect(checklistProgress([item(true), item(false), item(false)])).toEqual({ done: 1, all: 3, pct: 33 })
     expect(checklistProgress([])).toEqual({ done: 0, all: 0, pct: 0 })
+  })
+})
+
+describe('isNephewOrNiece', () => {
+  it.each([
+    ['Niece', true], ['nephew', true], ['Nephew (son of my sister)', true], ['My niece', true],
+    ['Brother', false], ['Grand-nephew', false], ['Great niece', false], ['Niece-in-law', false], ['Step-nephew', false], ['', false],
+  ])('%s is %s', (relationship, want) => {
+    expect(isNephewOrNiece(relationship)).toBe(want)
   })
 })

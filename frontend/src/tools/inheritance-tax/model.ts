@@ -128,8 +128,20 @@ export function noReliefAnswers(): ReliefAnswers {
   return {
     active_farmer: null, land_pct_of_estate: null, trading_company: null, ownership_pct: null, beneficiary_lived_in_dwelling: null,
     dwelling_main_residence: null, spouse_inheritance: null, notes: null, leases_to_active_farmer: null, agricultural_assets_pct: null,
-    no_other_residential_property: null, dependent_relative: null, worked_in_business_five_years: null,
+    no_other_residential_property: null, dependent_relative: null, worked_in_business_five_years: null, farming_business: null,
   }
+}
+
+/**
+ * Whether a beneficiary's relationship makes them a nephew or niece of the
+ * deceased, who alone may take a farm or business they worked in under
+ * Group A (a grand-nephew, a great-niece or one by marriage is not). The
+ * back end's calculation applies the same rule.
+ */
+export function isNephewOrNiece(relationship: string): boolean {
+  const r = relationship.trim().toLowerCase()
+  if (['grand', 'great', 'in-law', 'in law', 'step'].some((w) => r.includes(w))) return false
+  return r.split(/[^a-z]+/).some((w) => w === 'nephew' || w === 'niece')
 }
 export function newBeneficiary(): Beneficiary {
   return {

@@ -1,6 +1,8 @@
 // The calculation form over one input: property type, consideration, a new
 // home's VAT, gift and market value, the residential portion of a mixed
-// property, and (outside simple view) the dwelling and apartment counts.
+// property, and (outside simple view) the dwelling and apartment counts. A
+// new home may be a qualifying new apartment, whose price carries the
+// reduced VAT rate within its dated period.
 import { useId } from 'react'
 import { HelpCircle } from 'lucide-react'
 import { Label, Select } from '../../components/ui/input'
@@ -9,6 +11,7 @@ import type { CalculationInput, PropertyClass } from './api'
 import { apartmentsFrom, considerationFrom, dwellingsFrom, isDwellingClass, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
 import { NumberField } from './NumberField'
 import { useRateTable } from './queries'
+import { longDateIE } from '../../lib/dates'
 
 const CONSIDERATION_HELP = 'The purchase price or consideration stated in the deed.'
 const DWELLINGS_HELP =
@@ -20,7 +23,9 @@ const threeWhenUnset = (v: number | null | undefined) => String(v ? v : 3)
 
 export function CalculationForm({ input, onChange, simpleView = false }: { input: CalculationInput; onChange: (next: CalculationInput) => void; simpleView?: boolean }) {
   const id = useId()
-  const newHomeVat = useRateTable().data?.new_home_vat_rate_pct
+  const rates = useRateTable().data
+  const newHomeVat = rates?.new_home_vat_rate_pct
+  const apartmentVat = rates?.qualifying_apartment_vat_rate_pct
   const set = (patch: Partial<CalculationInput>) => onChange({ ...input, ...patch })
   return (
     <div className="grid gap-4" data-testid="sd-calculation-form">
@@ -48,6 +53,19 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
             <Label htmlFor={`${id}-new-home`}>{newHomeVat == null ? 'New home (price includes VAT)' : `New home (price includes VAT at ${newHomeVat}%)`}</Label>
           </div>
           <p id={`${id}-new-home-help`} className="text-xs text-muted-foreground">Duty is charged on the price without VAT.</p>
+          {input.new_home && (
+            <>
+              <div className="mt-2 flex items-center gap-3">
+                <Switch id={`${id}-apartment`} checked={input.qualifying_apartment === true} aria-describedby={`${id}-apartment-help`} onCheckedChange={(v) => set({ qualifying_apartment: v })} />
+                <Label htmlFor={`${id}-apartment`}>{apartmentVat ? `Qualifying new apartment (VAT at ${apartmentVat}%)` : 'Qualifying new apartment'}</Label>
+              </div>
+              <p id={`${id}-apartment-help`} className="text-xs text-muted-foreground">
+                {rates?.qualifying_apartment_vat_from && rates.qualifying_apartment_vat_to
+                  ? `The reduced rate covers a new apartment supplied from ${longDateIE(rates.qualifying_apartment_vat_from)} to ${longDateIE(rates.qualifying_apartment_vat_to)}; the execution date decides.`
+                  : 'The reduced rate covers a qualifying new apartment; the execution date decides.'}
+              </p>
+            </>
+          )}
         </div>
       )}
       <div className="flex items-center gap-3">

@@ -67,6 +67,7 @@ describe('the questions the law asks', () => {
   it('offers the new-home VAT switch for homes only; a new input is no new home', () => {
     expect(['residential', 'apartments', 'mixed', 'non_residential', 'agricultural_land'].filter((c) => isDwellingClass(c as never))).toEqual(['residential', 'apartments'])
     expect(defaultInput().new_home).toBe(false)
+    expect(defaultInput().qualifying_apartment).toBe(false)
   })
 })
 

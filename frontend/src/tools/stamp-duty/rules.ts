@@ -33,6 +33,7 @@ export function defaultInput(): CalculationInput {
     reliefs: [],
     relief_answers: noReliefAnswers(),
     new_home: false,
+    qualifying_apartment: false,
   }
 }
 

@@ -35,9 +35,9 @@ std::string entitlements_summary(const EntitlementsInfo& e) {
     for (const auto& p : e.lpis_parcels) lpis += p.hectares;
     for (const auto& b : e.bps_entitlements) bps += b.hectares_claimed;
     std::string out = "Declared area: " + hectares(e.total_hectares_declared) + " ha\nLPIS parcels: " +
-                      std::to_string(e.lpis_parcels.size()) + " (" + hectares(lpis) + " ha total)\nBPS entitlements: " +
+                      std::to_string(e.lpis_parcels.size()) + " (" + hectares(lpis) + " ha total)\nBISS entitlements: " +
                       std::to_string(e.bps_entitlements.size()) + " (" + hectares(bps) + " ha claimed)";
-    if (e.single_farm_payment_ref) out += "\nSingle Farm Payment ref: " + *e.single_farm_payment_ref;
+    if (e.single_farm_payment_ref) out += "\nDepartment of Agriculture ref: " + *e.single_farm_payment_ref;
     if (e.nitrates_zone) out += "\nNitrates zone: " + *e.nitrates_zone;
     if (e.forestry_present)
         out += "\nForestry present — licence ref: " + e.forestry_licence_ref.value_or("not recorded");
@@ -48,7 +48,7 @@ defect_register::RenderContext aft_render_context(db::Connection& c, const std::
                                  const settings::BrandingSettings& b, const AftMatterDetail& detail,
                                  const std::string& resolution_text) {
     defect_register::RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, docgen::document_day_text("%d %B %Y"),
-                                                       std::string(json::enum_name(detail.meta.investigation_status)));
+                                                       std::string(defect_register::investigation_status_label(detail.meta.investigation_status)));
     defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "\t");
     ctx["entitlements_summary"] = entitlements_summary(detail.entitlements);
     return ctx;

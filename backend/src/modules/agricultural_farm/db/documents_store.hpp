@@ -31,7 +31,7 @@ std::vector<firm_templates::FieldCatalogEntry> aft_available_fields();
 defect_register::RenderContext aft_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b, const AftMatterDetail& detail,
                                  const std::string& resolution_text);
-// "Declared area: …\nLPIS parcels: …\nBPS entitlements: …", then the payment
+// "Declared area: …\nLPIS parcels: …\nBISS entitlements: …", then the payment
 // reference, the nitrates zone and forestry when the holding has them.
 std::string entitlements_summary(const EntitlementsInfo& e);
 

@@ -156,8 +156,8 @@ Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& ma
         e.total_hectares_declared = 48.56;
         e.total_hectares_folio = 48.56;
         e.lpis_parcels = {{"OFF-2847193", 32.14, "Pasture"}, {"OFF-2847194", 16.42, "Arable"}};
-        e.bps_entitlements = {{"IE-BPS-2026-004821", "2026", 48.56}};
-        e.single_farm_payment_ref = "SFP-OFF-2026-11842";
+        e.bps_entitlements = {{"BISS-2026-004821", "2026", 48.56}};
+        e.single_farm_payment_ref = "DAFM-2026-11842";
         e.nitrates_zone = "Band 3 — 170 kg N/ha";
         e.forestry_present = true;
         e.notes = "DEMO-10 sample — Ardvane Farm entitlements (" + address + ")";

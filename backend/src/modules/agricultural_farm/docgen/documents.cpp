@@ -27,7 +27,7 @@ constexpr ForestryPoint kForestryPoints[] = {
      "Assess whether Natura 2000 or SPA/SAC designations require further reports.", nullptr},
     {"Roadside trees and overhang", "Confirm no outstanding Tree Preservation Orders or road authority notices.",
      "ent_roadside_trees"},
-    {"REPS / ACRES / environmental scheme obligations", "Identify binding commitments that transfer with the land.",
+    {"ACRES, eco-scheme and other environmental scheme obligations", "Identify binding commitments that transfer with the land.",
      "ent_greening_requirements"},
     {"Timber sales contracts / forward sales", "Disclose any outstanding timber contracts or crop sales.", nullptr},
     {"Client advised on forestry findings", "Record advice given and any further forestry reports commissioned.",
@@ -131,8 +131,8 @@ Result<std::string> aft_risk_summary_xlsx(const AftMatterDetail& detail, std::st
     int row = 1;
     for (const auto& d : detail.defects) {
         defects.cells.push_back({row, 0, d.title, false});
-        defects.cells.push_back({row, 1, std::string(json::enum_name(d.risk_level)), false});
-        defects.cells.push_back({row, 2, std::string(json::enum_name(d.status)), false});
+        defects.cells.push_back({row, 1, std::string(defect_register::risk_level_label(d.risk_level)), false});
+        defects.cells.push_back({row, 2, std::string(defect_register::defect_status_label(d.status)), false});
         defects.cells.push_back({row, 3, d.defect_key, false});
         ++row;
     }

@@ -18,14 +18,14 @@ const std::vector<ItemDefinition>& investigation_catalogue() {
     static const std::vector<ItemDefinition> rows = [] {
         std::vector<ItemDefinition> out = {
             {"ent_lpis_parcel_match", "entitlements", "LPIS parcel references match folio / contract", Q, R::critical},
-            {"ent_bps_payment_ids", "entitlements", "BPS / CAP payment IDs and entitlements", Q, R::high},
+            {"ent_bps_payment_ids", "entitlements", "BISS entitlements and Department of Agriculture references", Q, R::high},
             {"ent_hectare_reconciliation", "entitlements", "Hectare reconciliation (LPIS vs folio vs contract)", Q, R::high},
-            {"ent_single_farm_payment", "entitlements", "Single Farm Payment / ANC eligibility", Q, R::medium},
-            {"ent_greening_requirements", "entitlements", "Greening and cross-compliance obligations", Q, R::medium},
-            {"ent_nitrates_directive", "entitlements", "Nitrates directive band and storage capacity", Q, R::high},
+            {"ent_single_farm_payment", "entitlements", "BISS payment / ANC eligibility", Q, R::medium},
+            {"ent_greening_requirements", "entitlements", "Eco-scheme and conditionality obligations", Q, R::medium},
+            {"ent_nitrates_directive", "entitlements", "Nitrates band and storage capacity (S.I. 113/2022)", Q, R::high},
             {"ent_forestry_licence", "forestry", "Forestry licence / felling permission status", Q, R::high},
             {"ent_forestry_felling", "forestry", "Recent or planned felling — licence compliance", Q, R::critical},
-            {"ent_roadside_trees", "forestry", "Roadside trees and REPS / environmental schemes", F, R::medium},
+            {"ent_roadside_trees", "forestry", "Roadside trees and ACRES / environmental schemes", F, R::medium},
         };
         const auto& common = defect_register::common_investigation_rows();
         out.insert(out.end(), common.begin(), common.end());
@@ -41,14 +41,14 @@ const std::vector<DefectDefinition>& defect_catalogue() {
         {"defect_lpis_mismatch", "LPIS parcel mismatch",
          "LPIS parcel references do not align with the folio plan or contract acreage.", "ent_lpis_parcel_match",
          R::critical},
-        {"defect_bps_entitlement_gap", "BPS entitlement gap",
-         "BPS payment entitlements do not cover the declared agricultural area or transfer is restricted.",
+        {"defect_bps_entitlement_gap", "BISS entitlement gap",
+         "BISS payment entitlements do not cover the declared agricultural area or transfer is restricted.",
          "ent_bps_payment_ids", R::high},
         {"defect_forestry_licence", "Forestry licence required",
          "Forestry or felling activity identified without a valid Department licence.", "ent_forestry_licence",
          R::high},
         {"defect_nitrates_breach", "Nitrates directive concern",
-         "Nitrates band or storage capacity may not comply with SI 605/2017 requirements.", "ent_nitrates_directive",
+         "Nitrates band or storage capacity may not comply with the Nitrates Regulations (S.I. 113/2022).", "ent_nitrates_directive",
          R::high},
         {"defect_missing_root", "Missing root of title deed",
          "The root of title deed identified in the contract is not available or does not support a 15-year chain.",

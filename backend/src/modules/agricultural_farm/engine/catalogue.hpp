@@ -15,7 +15,10 @@
 namespace tb::farm {
 
 inline constexpr const char* kToolId = "agricultural-farm";
-inline constexpr const char* kCatalogVersion = "2026.1";
+// 2026.2 names today's schemes: BISS entitlements, the eco-scheme and
+// conditionality, ACRES and the Nitrates Regulations (S.I. 113/2022); the
+// stored keys are unchanged, so saved matters keep their meaning.
+inline constexpr const char* kCatalogVersion = "2026.2";
 
 using defect_register::ItemDefinition;
 // The forty-nine rows (41 in the quick checklist); a row's position is its

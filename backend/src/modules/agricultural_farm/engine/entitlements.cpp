@@ -49,7 +49,7 @@ EntitlementValidation validate_entitlements(const EntitlementsInfo& e) {
         v.issues.push_back({code, std::move(message), severity, std::move(field)});
     };
     if (e.lpis_parcels.empty() && e.bps_entitlements.empty())
-        add("ent_empty", "warning", "No LPIS parcels or BPS entitlements recorded — add field data before completion.",
+        add("ent_empty", "warning", "No LPIS parcels or BISS entitlements recorded — add field data before completion.",
             std::nullopt);
     for (std::size_t i = 0; i < e.lpis_parcels.size(); ++i) {
         const auto& p = e.lpis_parcels[i];
@@ -69,17 +69,18 @@ EntitlementValidation validate_entitlements(const EntitlementsInfo& e) {
         const std::string n = std::to_string(i + 1), at = "bps_entitlements[" + std::to_string(i) + "]";
         const std::string id(text::trim_unicode_space(b.payment_id));
         if (id.empty())
-            add("bps_id_empty", "error", "BPS entitlement " + n + " — payment ID is required.", at + ".payment_id");
+            add("bps_id_empty", "error", "BISS entitlement " + n + " — entitlement reference is required.", at + ".payment_id");
         else if (!(id.size() > 5 || id.starts_with("IE-")))
             add("bps_id_format", "warning",
-                "BPS entitlement " + n + " — payment ID '" + id +
-                    "' should follow Revenue format (e.g. IE-BPS-2026-001234).",
+                "BISS entitlement " + n + " — reference '" + id +
+                    "' looks incomplete; use the entitlement reference the Department of Agriculture, Food and the "
+                    "Marine issued.",
                 at + ".payment_id");
         if (!is_four_digit_year(b.scheme_year))
-            add("bps_year_format", "warning", "BPS entitlement " + n + " — scheme year must be a four-digit year.",
+            add("bps_year_format", "warning", "BISS entitlement " + n + " — scheme year must be a four-digit year.",
                 at + ".scheme_year");
         if (!(b.hectares_claimed > 0))
-            add("bps_ha_invalid", "error", "BPS entitlement " + n + " — claimed hectares must be greater than zero.",
+            add("bps_ha_invalid", "error", "BISS entitlement " + n + " — claimed hectares must be greater than zero.",
                 at + ".hectares_claimed");
     }
     const double declared = e.total_hectares_declared, lpis = v.lpis_total_ha;
@@ -96,17 +97,17 @@ EntitlementValidation validate_entitlements(const EntitlementsInfo& e) {
             "total_hectares_folio");
     if (lpis > 0 && v.bps_total_ha > lpis + kTolerance)
         add("bps_exceeds_lpis", "error",
-            "BPS claimed hectares (" + ha(v.bps_total_ha) + " ha) exceed LPIS parcel total (" + ha(lpis) + " ha).",
+            "BISS claimed hectares (" + ha(v.bps_total_ha) + " ha) exceed LPIS parcel total (" + ha(lpis) + " ha).",
             "bps_entitlements");
     if (!e.bps_entitlements.empty() && trimmed(e.single_farm_payment_ref).empty())
-        add("sfp_ref_missing", "warning", "BPS entitlements recorded but Single Farm Payment reference is missing.",
+        add("sfp_ref_missing", "warning", "BISS entitlements recorded but the Department of Agriculture reference is missing.",
             "single_farm_payment_ref");
     if (e.forestry_present && trimmed(e.forestry_licence_ref).empty())
         add("forestry_licence_missing", "warning",
             "Forestry present on holding — felling / afforestation licence reference required.",
             "forestry_licence_ref");
     if (declared >= 20 && trimmed(e.nitrates_zone).empty())
-        add("nitrates_zone_unset", "info", "Holding ≥ 20 ha — confirm nitrates directive zone and record band.",
+        add("nitrates_zone_unset", "info", "Holding ≥ 20 ha — confirm the nitrates zone and band under S.I. 113/2022.",
             "nitrates_zone");
     for (const auto& i : v.issues)
         if (i.severity == "error") v.valid = false;

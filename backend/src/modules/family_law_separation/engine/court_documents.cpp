@@ -68,7 +68,9 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                   "Date: " + date,
                   "",
                   "CONSENT ORDER",
-                  "(Judicial Separation / Family Law Act 2019)",
+                  // Judicial separation is granted under the 1989 Act, its ancillary
+                  // orders under the 1995 Act; the 2019 Act changed only divorce.
+                  "(Judicial Separation \xE2\x80\x94 Judicial Separation and Family Law Reform Act 1989 and Family Law Act 1995)",
                   "",
                   "BETWEEN:",
                   d.testator.full_name,

@@ -90,6 +90,24 @@ bool is_issue(std::string_view relationship) {
     return false;
 }
 
+bool is_nephew_or_niece(std::string_view relationship) {
+    const std::string r = folded(relationship);
+    // A grand-nephew, a great-niece or one by marriage is not a child of the
+    // deceased's brother or sister.
+    for (const char* not_one : {"grand", "great", "in-law", "in law", "step"})
+        if (r.find(not_one) != std::string::npos) return false;
+    std::string word;
+    for (std::size_t i = 0; i <= r.size(); ++i) {
+        if (i < r.size() && std::isalpha(static_cast<unsigned char>(r[i]))) {
+            word += r[i];
+            continue;
+        }
+        if (word == "nephew" || word == "niece") return true;
+        word.clear();
+    }
+    return false;
+}
+
 namespace {
 
 // What a beneficiary takes of one asset of the estate: the whole of an asset
@@ -123,15 +141,35 @@ bool dwelling_conditions_met(const ReliefAnswers& a) {
 }
 
 // A nephew or niece who worked in the farm or business for five years takes
-// that property under Group A.
+// that property under Group A (CATCA 2003, Schedule 2, para. 6); nobody else
+// in Group B does, whatever the answer says.
+bool favourite_claimed(const Beneficiary& b) {
+    return b.group == RelationshipGroup::group_b && is_true(b.relief_answers.worked_in_business_five_years);
+}
+
 bool favourite_property(const Beneficiary& b, const Holding& h) {
-    if (b.group != RelationshipGroup::group_b || !is_true(b.relief_answers.worked_in_business_five_years)) return false;
+    if (!favourite_claimed(b) || !is_nephew_or_niece(b.relationship)) return false;
     return of_type(h, AssetType::agricultural) || of_type(h, AssetType::business) ||
            (of_type(h, AssetType::shares) && is_true(b.relief_answers.trading_company));
 }
 
 bool claims(const Beneficiary& b, ReliefCode code) {
     return std::find(b.reliefs.begin(), b.reliefs.end(), code) != b.reliefs.end();
+}
+
+// Agricultural relief reaches this holding: it is agricultural property, the
+// relief is claimed and the farmer test is met.
+bool agricultural_relief_given(const Beneficiary& b, const Holding& h, const cat::ReliefFigures& f) {
+    return of_type(h, AssetType::agricultural) && claims(b, ReliefCode::agricultural) &&
+           passes_farmer_test(b.relief_answers, f);
+}
+
+// Business relief on a farm: agricultural property run as a farming business
+// that agricultural relief does not reach. The two reliefs are never both
+// given on one asset.
+bool farm_as_business(const Beneficiary& b, const Holding& h, const cat::ReliefFigures& f) {
+    return of_type(h, AssetType::agricultural) && is_true(b.relief_answers.farming_business) &&
+           !agricultural_relief_given(b, h, f);
 }
 
 // What a relief takes off one holding (0 when it does not reach it).
@@ -142,7 +180,8 @@ double relief_on(ReliefCode code, const Beneficiary& b, const Holding& h, const 
             if (!of_type(h, AssetType::agricultural) || !passes_farmer_test(a, f)) return 0.0;
             return f.agricultural_relief_share * h.value;
         case ReliefCode::business:
-            return business_property(h) && is_true(a.trading_company) ? f.business_relief_share * h.value : 0.0;
+            if (business_property(h) && is_true(a.trading_company)) return f.business_relief_share * h.value;
+            return farm_as_business(b, h, f) ? f.business_relief_share * h.value : 0.0;
         case ReliefCode::dwelling_house:
             return of_type(h, AssetType::property) && dwelling_conditions_met(a) ? h.value : 0.0;
         case ReliefCode::surviving_spouse:
@@ -405,8 +444,17 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
             w.push_back(warning(S::warning, "farmer_test_not_met", "Agricultural relief not given: " + b.full_name,
                                 "Agricultural relief needs the farmer test: at least 80% of the beneficiary's assets "
                                 "agricultural after the inheritance, and the land farmed by them, or leased to a "
-                                "farmer, for six years. The farm is taxed in full."));
+                                "farmer, for six years. " +
+                                    std::string(claims(b, ReliefCode::business) && is_true(b.relief_answers.farming_business)
+                                                    ? "Business relief is given on the farm as a farming business instead."
+                                                    : "The farm is taxed in full.")));
     }
+    for (const auto& b : d.beneficiaries)
+        if (!refused && favourite_claimed(b) && !is_nephew_or_niece(b.relationship))
+            w.push_back(warning(S::warning, "favourite_not_nephew_niece", "Group A treatment not given: " + b.full_name,
+                                "Only a nephew or niece of the deceased who worked in the farm or business for the five "
+                                "years before the death takes it under Group A. This beneficiary's relationship is \"" +
+                                    b.relationship + "\", so the whole benefit is taxed under Group B."));
     if (residue_unassigned)
         w.push_back(warning(S::warning, "residue_unassigned", "Residue not given to any beneficiary",
                             "Two or more beneficiaries and no residue percentages: enter who shares the residue "

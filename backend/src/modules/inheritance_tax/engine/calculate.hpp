@@ -26,13 +26,20 @@ bool in_the_state(const std::optional<std::string>& jurisdiction);
 // child-in-law is not.
 bool is_issue(std::string_view relationship);
 
+// A relationship that makes the beneficiary a nephew or niece of the
+// deceased (a child of a brother or sister), who alone may take a farm or
+// business they worked in under Group A; a grand-nephew, a great-niece or a
+// nephew-in-law is not.
+bool is_nephew_or_niece(std::string_view relationship);
+
 // Why the estate's tax cannot be calculated: a date of death before the
 // first day the group thresholds are held. None when it can.
 std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d);
 
 // Each beneficiary's tax. A relief reduces only the property it is for: the
 // agricultural property of a beneficiary who passes the farmer test, the
-// business property, the dwelling house when its conditions are met (the
+// business property (and a farm run as a farming business that agricultural
+// relief does not reach), the dwelling house when its conditions are met (the
 // spouse's exemption the whole benefit); cash and other assets are taxed in
 // full. Earlier gifts are aggregated within their group only, from
 // 5 December 1991, after the small gift exemption of each donor's year. A

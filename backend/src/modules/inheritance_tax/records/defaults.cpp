@@ -27,7 +27,9 @@ constexpr Step kChecklist[] = {
     {"locate_will", "Locate will / codicils", "initial", true},
     {"identify_executors", "Identify executors / administrators", "initial", true},
     {"revenue_notify", "Consider Revenue notification", "initial", false},
-    {"ca1_prepare", "Prepare Inland Revenue Affidavit (CA1/CA4)", "grant", true},
+    // The Statement of Affairs replaced the Inland Revenue Affidavit in
+    // September 2020; the step keeps its key so saved checklists keep their ticks.
+    {"ca1_prepare", "Prepare Statement of Affairs (Probate) Form SA.2 and file it through Revenue's online service", "grant", true},
     {"inventory", "Prepare inventory of assets and liabilities", "grant", true},
     {"grant_apply", "Apply for Grant of Probate / Administration", "grant", true},
     {"bank_notify", "Notify banks and financial institutions", "assets", true},

@@ -19,7 +19,7 @@ TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions(), TB_F(active_farmer), TB_F(la
                     TB_F(dwelling_main_residence), TB_F(spouse_inheritance), TB_F(notes),
                     TB_F(leases_to_active_farmer), TB_F(agricultural_assets_pct),
                     TB_F(no_other_residential_property), TB_F(dependent_relative),
-                    TB_F(worked_in_business_five_years))
+                    TB_F(worked_in_business_five_years), TB_F(farming_business))
 TB_JSON_RECORD_IMPL(ReliefAdjustment, RecordOptions(), TB_F(relief_id), TB_F(description), TB_F(amount_reduced))
 TB_JSON_RECORD_IMPL(EstateAsset, RecordOptions(), TB_F(id), TB_F(asset_type), TB_F(description), TB_F(value),
                     TB_F(beneficiary_id), TB_F(folio_number), TB_F(jurisdiction), TB_F(valuer), TB_F(valuation_date))

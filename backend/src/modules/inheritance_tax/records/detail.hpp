@@ -63,6 +63,11 @@ struct ReliefAnswers {
     // business for the five years before the benefit takes that property
     // under Group A.
     std::optional<bool> worked_in_business_five_years;
+    // Business relief on a farm: the agricultural property the beneficiary
+    // takes is a farming business the deceased carried on. Where it does not
+    // get agricultural relief (the farmer test not met) it may get business
+    // relief instead, as any business asset does.
+    std::optional<bool> farming_business;
     bool operator==(const ReliefAnswers&) const = default;
 };
 TB_JSON_RECORD(ReliefAnswers)
@@ -255,8 +260,11 @@ struct EstateEvaluation {
 };
 TB_JSON_RECORD(EstateEvaluation)
 
-inline constexpr const char* kRulesVersion = "2026.1";
-inline constexpr const char* kCatalogVersion = "2026.1";
+// 2026.2: business relief on a farm that fails the farmer test, and Group A
+// treatment of a farm or business for a nephew or niece only. The catalogue's
+// 2026.2 names the Statement of Affairs (Probate) Form SA.2.
+inline constexpr const char* kRulesVersion = "2026.2";
+inline constexpr const char* kCatalogVersion = "2026.2";
 
 // A new document for the matter (not stored): quick testate estate, the
 // fourteen standard probate steps, one primary scenario, both stamps now.

@@ -31,7 +31,7 @@ const std::vector<SampleSearchResult>& residential_results() {
 const std::vector<SampleSearchResult>& agricultural_results() {
     static const std::vector<SampleSearchResult> r = {
         {"land_registry_folio", S::reviewed, "Land Registry", "LR-2026-12004", 40, "2026-03-01", "2026-03-05", "2026-03-06", "Folio OY98765F \xE2\x80\x94 48.5 ha agricultural holding."},
-        {"agricultural_entitlements", S::reviewed, "Department of Agriculture", "BPS-2026-441", 85, "2026-03-02", "2026-03-12", "2026-03-13", "Basic payment entitlements \xE2\x80\x94 120 units active."},
+        {"agricultural_entitlements", S::reviewed, "Department of Agriculture", "BISS-2026-441", 85, "2026-03-02", "2026-03-12", "2026-03-13", "BISS payment entitlements \xE2\x80\x94 120 units active."},
         {"planning_search", S::received, "Offaly County Council", "PLN-OY-2026-88", 70, "2026-03-04", "2026-03-18", no, "Farm roadway permission 2015 \xE2\x80\x94 retention granted."},
         {"environmental_search", S::ordered, "Search Bureau", "ENV-2026-3301", 120, "2026-03-08", no, no, no},
         {"nitrates_directive", S::ordered, "EPA", "NIT-2026-019", 65, "2026-03-10", no, no, no},

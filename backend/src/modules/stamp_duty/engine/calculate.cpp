@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/iso_date.hpp"
 #include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/reliefs.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
@@ -65,9 +66,17 @@ struct TaxableBase {
     std::string description;
 };
 
+// Whether a qualifying new apartment supplied on this day carries the
+// reduced rate.
+bool reduced_apartment_rate_on(year_month_day supply_day) {
+    const sys_days d{supply_day};
+    return d >= sys_days{kQualifyingApartmentVat.first_day} && d <= sys_days{kQualifyingApartmentVat.last_day};
+}
+
 // A gift is charged on its market value; a new home on its price without
-// VAT; anything else on the consideration.
-TaxableBase taxable_base_of(const CalculationInput& input) {
+// VAT (a qualifying apartment supplied within its period at the reduced
+// rate); anything else on the consideration.
+TaxableBase taxable_base_of(const CalculationInput& input, year_month_day deed_day) {
     TaxableBase b;
     const bool dwelling =
         input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
@@ -75,14 +84,38 @@ TaxableBase taxable_base_of(const CalculationInput& input) {
         b.amount = *input.market_value;
         b.description = "Market value (gift)";
     } else if (input.new_home && dwelling) {
-        b.amount = without_vat(input.consideration, kRules.new_home_vat_rate_pct);
-        b.description = "Consideration excluding VAT at " + rate_words(kRules.new_home_vat_rate_pct) + "% (new home)";
+        const bool reduced = input.qualifying_apartment && reduced_apartment_rate_on(deed_day);
+        const double rate = reduced ? kQualifyingApartmentVat.rate_pct : kRules.new_home_vat_rate_pct;
+        b.amount = without_vat(input.consideration, rate);
+        b.description = "Consideration excluding VAT at " + rate_words(rate) + "% (" +
+                        (input.qualifying_apartment ? "new apartment" : "new home") + ")";
     } else {
         b.amount = input.consideration;
         b.description = "Consideration";
     }
     if (b.amount < 0) b.amount = 0;
     return b;
+}
+
+// A new apartment marked as qualifying whose deed falls outside the reduced
+// rate's period: the base took out the new home rate, and the user is told why.
+std::optional<CalculationWarning> apartment_rate_note(const CalculationInput& input, year_month_day deed_day) {
+    const bool dwelling =
+        input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
+    if (!input.new_home || !input.qualifying_apartment || !dwelling || (input.is_gift && input.market_value) ||
+        reduced_apartment_rate_on(deed_day))
+        return std::nullopt;
+    const std::string reduced = rate_words(kQualifyingApartmentVat.rate_pct);
+    const std::string standard = rate_words(kRules.new_home_vat_rate_pct);
+    return CalculationWarning{
+        WarningSeverity::amber, "qualifying_apartment_vat_period",
+        "New apartment \xE2\x80\x94 VAT at " + standard + "% taken out, not " + reduced + "%.",
+        "The " + reduced + "% VAT rate on new apartments covers supplies from " +
+            dates::long_date_words(kQualifyingApartmentVat.first_day) + " to " +
+            dates::long_date_words(kQualifyingApartmentVat.last_day) + "; this deed is dated " +
+            dates::long_date_words(deed_day) + ", so the price is taken as including VAT at " + standard +
+            "%. Check the date of supply on the builder's VAT invoice.",
+        std::nullopt};
 }
 
 }  // namespace
@@ -103,20 +136,21 @@ std::optional<std::string> filing_deadline_for(const std::optional<std::string>&
 CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
                                        year_month_day today) {
     CalculationResult r;
-    TaxableBase taxable = taxable_base_of(input);
-    const double base = taxable.amount;
-    BandList bands = class_bands(input, base);
-    r.standard_duty = whole_euros_down(bands.total);
-    // The deed's execution date decides a relief that ends; a deed not yet
-    // executed is taken as executed today.
+    // The deed's execution date decides a relief that ends and a dated VAT
+    // rate; a deed not yet executed is taken as executed today.
     std::optional<year_month_day> executed;
     if (execution_date) executed = parse_date(*execution_date);
     const year_month_day deed_day = executed.value_or(today);
+    TaxableBase taxable = taxable_base_of(input, deed_day);
+    const double base = taxable.amount;
+    BandList bands = class_bands(input, base);
+    r.standard_duty = whole_euros_down(bands.total);
     ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base, deed_day);
     r.total_duty = whole_euros_down(reliefs.duty);
     r.bands = std::move(bands.bands);
     r.relief_adjustments = std::move(reliefs.adjustments);
     r.warnings = calculation_warnings(input, base, r.total_duty);
+    if (auto n = apartment_rate_note(input, deed_day)) r.warnings.push_back(std::move(*n));
     for (auto& n : relief_notes(input, deed_day)) r.warnings.push_back(std::move(n));
     r.filing_deadline = filing_deadline_for(execution_date);
     r.payment_deadline = r.filing_deadline;

@@ -34,7 +34,11 @@ RateTable sd_rate_table() {
     t.farm_consolidation_rate_pct = r.farm_consolidation_rate_pct;
     t.partition_note = "Partition: duty on any equality money, at the rates of a conveyance on sale.";
     for (const auto& p : kReliefPeriods)
-        t.relief_periods.push_back({p.code, dates::format_iso_date(dates::Day{p.last_day})});
+        t.relief_periods.push_back({p.code, dates::format_iso_date(dates::Day{p.last_day}), std::string(p.source)});
+    t.qualifying_apartment_vat_rate_pct = kQualifyingApartmentVat.rate_pct;
+    t.qualifying_apartment_vat_from = dates::format_iso_date(dates::Day{kQualifyingApartmentVat.first_day});
+    t.qualifying_apartment_vat_to = dates::format_iso_date(dates::Day{kQualifyingApartmentVat.last_day});
+    t.qualifying_apartment_vat_source = std::string(kQualifyingApartmentVat.source);
     return t;
 }
 

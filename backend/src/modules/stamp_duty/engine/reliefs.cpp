@@ -182,7 +182,7 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
                                    "checklist or remove this relief.",
                                revenue::kExemptionsAndReliefs));
         }
-        if (code == ReliefCode::young_trained_farmer) {
+        if (code == ReliefCode::young_trained_farmer && !expired(code, deed_day)) {
             out.push_back(note(WarningSeverity::info, "ytf_state_aid",
                                "Young trained farmer relief is subject to EU State Aid limits.",
                                "This relief has a maximum amount under EU State Aid rules. Confirm the available relief "

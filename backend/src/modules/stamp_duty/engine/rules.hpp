@@ -39,7 +39,8 @@ struct StampDutyRules {
     bool duty_rounded_down_to_euro;
 
     // A new home's price includes VAT at this rate; duty is charged on the
-    // price without it.
+    // price without it. A qualifying new apartment supplied within its dated
+    // period (kQualifyingApartmentVat) carries the reduced rate instead.
     double new_home_vat_rate_pct;
 
     // Consanguinity relief: this rate on land (never a dwelling) passing
@@ -81,19 +82,40 @@ inline constexpr StampDutyRules kRules{
 };
 
 // The reliefs that end on a date: each applies only to a deed executed on or
-// before its last day (Stamp Duties Consolidation Act 1999: consanguinity,
-// Schedule 1, to 31 December 2028; farm consolidation, s. 81D, to
-// 31 December 2025). The deed's execution date decides both the figure and
-// the notice. A scheme extended by a Finance Act is this row's new date.
+// before its last day. The deed's execution date decides both the figure and
+// the notice. A scheme extended by a Finance Act is this row's new date, and
+// the row names the law that set it.
 struct ReliefPeriod {
     ReliefCode code;
     std::chrono::year_month_day last_day;
+    std::string_view source;
 };
 
-inline constexpr std::array<ReliefPeriod, 2> kReliefPeriods{{
-    {ReliefCode::consanguinity, std::chrono::year{2028} / std::chrono::December / std::chrono::day{31}},
-    {ReliefCode::farm_consolidation, std::chrono::year{2025} / std::chrono::December / std::chrono::day{31}},
+inline constexpr std::array<ReliefPeriod, 3> kReliefPeriods{{
+    {ReliefCode::consanguinity, std::chrono::year{2028} / std::chrono::December / std::chrono::day{31},
+     "Stamp Duties Consolidation Act 1999, Schedule 1, para. 6, as extended by Finance Act 2023"},
+    {ReliefCode::farm_consolidation, std::chrono::year{2029} / std::chrono::December / std::chrono::day{31},
+     "Stamp Duties Consolidation Act 1999, s. 81D, as extended by Finance Act 2025"},
+    {ReliefCode::young_trained_farmer, std::chrono::year{2029} / std::chrono::December / std::chrono::day{31},
+     "Stamp Duties Consolidation Act 1999, s. 81AA, as extended by Finance Act 2025"},
 }};
+
+// The reduced VAT rate on a qualifying new apartment, for a supply made
+// within these days (the deed's execution date stands for the supply: a
+// new apartment is supplied when it is conveyed). Outside them a new
+// apartment carries the new home rate like any other dwelling.
+struct DatedVatRate {
+    double rate_pct;
+    std::chrono::year_month_day first_day;
+    std::chrono::year_month_day last_day;
+    std::string_view source;
+};
+
+inline constexpr DatedVatRate kQualifyingApartmentVat{
+    9.0, std::chrono::year{2025} / std::chrono::October / std::chrono::day{8},
+    std::chrono::year{2030} / std::chrono::December / std::chrono::day{31},
+    "Value-Added Tax Consolidation Act 2010, as amended by Finance Act 2025 (Revenue eBrief 250/25, "
+    "\"Qualifying apartments\")"};
 
 // The period of a relief that ends; none for one that does not.
 constexpr std::optional<ReliefPeriod> relief_period(ReliefCode code) {

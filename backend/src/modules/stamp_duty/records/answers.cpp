@@ -14,7 +14,11 @@ TB_JSON_RECORD_IMPL(RateTable, ::tb::json::RecordOptions(), TB_F(version), TB_F(
                     TB_F(non_residential_rate_pct), TB_F(bulk_purchase_rate_pct), TB_F(bulk_threshold_dwellings),
                     TB_F(filing_days_after_execution), TB_F(duty_rounding), TB_F(new_home_vat_rate_pct),
                     TB_F(consanguinity_rate_pct), TB_F(consanguinity_transferor_age_limit),
-                    TB_F(farm_consolidation_rate_pct), TB_F(partition_note), TB_F(relief_periods))
-TB_JSON_RECORD_IMPL(ReliefPeriodRow, ::tb::json::RecordOptions(), TB_F(relief), TB_F(last_deed_day))
+                    TB_F(farm_consolidation_rate_pct), TB_F(partition_note), TB_F(relief_periods),
+                    TB_F(qualifying_apartment_vat_rate_pct).with_default(),
+                    TB_F(qualifying_apartment_vat_from).with_default(), TB_F(qualifying_apartment_vat_to).with_default(),
+                    TB_F(qualifying_apartment_vat_source).with_default())
+TB_JSON_RECORD_IMPL(ReliefPeriodRow, ::tb::json::RecordOptions(), TB_F(relief), TB_F(last_deed_day),
+                    TB_F(source).with_default())
 
 }  // namespace tb::stamp_duty

@@ -41,6 +41,7 @@ TB_JSON_RECORD(RateBand)
 struct ReliefPeriodRow {
     ReliefCode relief = ReliefCode::consanguinity;
     std::string last_deed_day;
+    std::string source;  // the law that sets the date
     bool operator==(const ReliefPeriodRow&) const = default;
 };
 TB_JSON_RECORD(ReliefPeriodRow)
@@ -63,6 +64,12 @@ struct RateTable {
     double farm_consolidation_rate_pct = 0.0;
     std::string partition_note;
     std::vector<ReliefPeriodRow> relief_periods;
+    // The reduced VAT rate on a qualifying new apartment and the days of
+    // supply it covers ("%Y-%m-%d"), with the law that sets it.
+    double qualifying_apartment_vat_rate_pct = 0.0;
+    std::string qualifying_apartment_vat_from;
+    std::string qualifying_apartment_vat_to;
+    std::string qualifying_apartment_vat_source;
     bool operator==(const RateTable&) const = default;
 };
 TB_JSON_RECORD(RateTable)

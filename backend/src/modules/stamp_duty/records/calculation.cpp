@@ -23,7 +23,8 @@ TB_JSON_RECORD_IMPL(CalculationInput, ::tb::json::RecordOptions(), TB_F(property
                     TB_F(dwelling_count_this).with_default([] { return std::int32_t{1}; }),
                     TB_F(dwellings_12_month_total).with_default([] { return std::int32_t{1}; }),
                     TB_F(apartment_count).with_default(), TB_F(reliefs).with_default(),
-                    TB_F(relief_answers).with_default(), TB_F(new_home).with_default())
+                    TB_F(relief_answers).with_default(), TB_F(new_home).with_default(),
+                    TB_F(qualifying_apartment).with_default())
 
 TB_JSON_RECORD_IMPL(DutyBand, ::tb::json::RecordOptions(), TB_F(label), TB_F(from), TB_F(to), TB_F(rate_pct),
                     TB_F(taxable_amount), TB_F(duty_amount))

@@ -20,8 +20,10 @@ namespace tb::stamp_duty {
 // The version of the rate rules; written into every result and the rate
 // table, changed together with the dated rules (engine/rules) whenever they
 // change. 2026.2 charges duty in whole euros, a new home on its price without
-// VAT, and consanguinity, farm consolidation and partition as the law does.
-inline constexpr std::string_view kRulesVersion = "2026.2";
+// VAT, and consanguinity, farm consolidation and partition as the law does;
+// 2026.3 runs farm consolidation and young trained farmer relief to the end
+// of 2029 and takes VAT at 9% out of a qualifying new apartment's price.
+inline constexpr std::string_view kRulesVersion = "2026.3";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
@@ -69,6 +71,9 @@ struct CalculationInput {
     // A new home whose consideration includes VAT: duty is charged on the
     // consideration without it (residential and apartment classes only).
     bool new_home = false;
+    // The new home is an apartment that qualifies for the reduced VAT rate
+    // on new apartments; read only together with `new_home`.
+    bool qualifying_apartment = false;
     bool operator==(const CalculationInput&) const = default;
 };
 TB_JSON_RECORD(CalculationInput)
