@@ -239,6 +239,13 @@ TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaime
         }
         EXPECT_EQ(has(pdf, "OUR STATEMENT"), !c.client_and_balance) << pdf;
     }
+    // The other documents say it once too.
+    for (const std::string type : {"voucher_pdf", "voucher_docx", "reconciliation_report_pdf", "trust_summary_pdf",
+                                   "law_society_report"}) {
+        const std::string bytes = read_bytes(export_doc(type, id)["path"].get<std::string>());
+        const std::string text = type.ends_with("docx") ? docx_text(bytes) : pdf_text(bytes);
+        EXPECT_EQ(occurrences(text, "record-keeping"), 1u) << type << "\n" << text;
+    }
 }
 
 TEST_F(CaExports, PackageOfSevenThenTheManifest) {
