@@ -287,7 +287,7 @@ await h.main(async () => {
       await client.goto(`${portal}#/`)
       await client.getByRole('link', { name: 'Sign Engagement letter' }).click()
       await client.getByRole('heading', { name: 'Sign document' }).waitFor()
-      await client.getByTestId('sign-document-title').filter({ hasText: /^Document to sign: Engagement letter$/ }).waitFor()
+      await client.getByTestId('sign-document-title').filter({ hasText: /^Document: Engagement letter$/ }).waitFor()
       const signAt = client.url()
       await noViolations(client, 'body')
       await client.getByLabel('Your full name').fill('Niamh Doyle')

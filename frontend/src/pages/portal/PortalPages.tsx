@@ -287,7 +287,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
   const title = (
     <CardHeader>
       <h1 className="text-xl font-semibold leading-none tracking-tight">Sign document</h1>
-      {doc && <CardDescription data-testid="sign-document-title">Document to sign: {doc.document_label}</CardDescription>}
+      {doc && <CardDescription data-testid="sign-document-title">Document: {doc.document_label}</CardDescription>}
     </CardHeader>
   )
   if (done) {
