@@ -7,9 +7,14 @@
 // and builds the client pack. The client then opens the link the program
 // serves: the status page, an upload, and the signing page, which sends
 // nothing for a missing name or an untouched drawing surface, signs once a
-// signature is drawn and shows the back end's refusal of a second signing
-// and of a revoked link. axe runs on each screen; each step checks the back
-// end too. Ends with `N passed, N failed`.
+// signature is drawn, offers no second signing (and the back end refuses one
+// sent all the same) and shows the back end's refusal of a revoked link. In
+// a browser of the client's own, without the program's access token, the
+// pages carry the firm's name and none of its internal notices, photo ID is
+// asked for until a photo ID (not a proof of address) is sent, the stages
+// after the current one read as not started, and a signing page names its
+// document and is done once signed. axe runs on each screen; each step
+// checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
 import { execFileSync } from 'node:child_process'
@@ -191,6 +196,131 @@ await h.main(async () => {
     }
   })
 
+  // The client's own walk, in a browser of its own that never saw the
+  // program's access token: the firm's pages, photo ID asked for until one
+  // is sent, the stages not yet reached, and a document signed to the end.
+  const FIRM = 'Doyle & Quinn Solicitors'
+  const settings = (await h.invoke('get_settings')).value
+  const named = await h.invoke('save_settings', { settings: { ...settings, firm: { ...settings.firm, firm_name: FIRM } } })
+  h.record('the firm has a name', named.ok, named.error ?? '')
+  const clientBrowser = await chromium.launch({ executablePath: chromiumBin, headless: true, args: CHROMIUM_ARGS, timeout: BROWSER_START_LIMIT_MS })
+  const client = await (await clientBrowser.newContext()).newPage()
+  client.setDefaultTimeout(PAGE_LIMIT_MS)
+  const clientCalls = []
+  client.on('request', (r) => {
+    if (r.headers()['x-tollbrae-token'] || /[?&]token=/.test(r.url())) clientCalls.push(r.url())
+  })
+  const clientToast = (text) => client.locator('[data-sonner-toast]').filter({ hasText: text }).first()
+  const photoId = 'Photo ID (passport or driving licence)'
+  const askedOfClient = async () => {
+    await client.goto(`${portal}#/`)
+    await client.getByRole('heading', { name: 'Hello Niamh' }).waitFor()
+    const needed = client.getByRole('region', { name: 'We need from you' })
+    await needed.waitFor()
+    return (await needed.getByRole('listitem').allInnerTexts()).map((t) => t.trim())
+  }
+  const sendAs = async (label, name) => {
+    await client.goto(`${portal}#/upload`)
+    await client.getByRole('heading', { name: 'Upload document' }).waitFor()
+    await client.getByLabel('Document type').selectOption({ label })
+    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
+    await client.getByLabel('File').setInputFiles({ name, mimeType: 'image/png', buffer: png })
+    await clientToast('Upload received — thank you').waitFor()
+    await client.locator('[data-sonner-toast]').evaluateAll((ts) => ts.forEach((t) => t.querySelector('[data-close-button]')?.click()))
+  }
+
+  try {
+    await h.check('the client’s pages are the firm’s: its name, neither the program’s name nor the firm’s internal notice', async () => {
+      await client.goto(portal)
+      await client.getByTestId('portal-firm').filter({ hasText: FIRM }).waitFor()
+      await waitFor(async () => (await client.title()).includes(FIRM), 'the window title to name the firm')
+      for (const where of [`${portal}#/`, `${portal}#/upload`]) {
+        await client.goto(where)
+        await client.getByTestId('portal-firm').filter({ hasText: FIRM }).waitFor()
+        await client.getByRole('heading', { level: 1 }).waitFor()
+        const words = await client.locator('body').innerText()
+        for (const internal of ['Tollbrae', 'Practice tool only', 'not legal advice', 'Solicitor review required'])
+          if (words.includes(internal) || (await client.title()).includes(internal)) throw new Error(`${where} shows "${internal}": ${words}`)
+        await noViolations(client, 'body')
+      }
+      return true
+    })
+
+    await h.check('photo ID stays asked after a proof of address is sent, and goes once a photo ID is', async () => {
+      if (!(await askedOfClient()).includes(photoId)) throw new Error('photo ID was not asked at first')
+      await sendAs('Proof of address', 'utility-bill.png')
+      const after = await askedOfClient()
+      if (!after.includes(photoId)) throw new Error(`after a proof of address: ${after.join(' | ')}`)
+      await noViolations(client, 'body')
+      await sendAs('Photo ID', 'passport.png')
+      const done = await askedOfClient()
+      if (done.includes(photoId)) throw new Error(`after a photo ID: ${done.join(' | ')}`)
+      const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
+      if (summary?.uploads_count !== 2) throw new Error(JSON.stringify(summary))
+      return { pass: true, detail: done.join(' | ') }
+    })
+
+    await h.check('at the first stage, the stages after it read as not started, whatever the firm’s own lights show', async () => {
+      for (const key of ['completion', 'registration', 'post_completion']) {
+        const set = await h.invoke('completion_set_stage', { input: { matter_id: matterId, stage_key: key, status: 'amber' } })
+        if (!set.ok) throw new Error(set.error)
+      }
+      const firm = (await h.invoke('completion_get_dashboard', { matterId })).value.stages
+      const done = new Set(firm.filter((st) => st.status === 'green').map((st) => st.label))
+      await client.goto(`${portal}#/`)
+      const progress = client.getByRole('region', { name: 'Progress' }).getByRole('listitem')
+      await progress.first().waitFor()
+      const rows = (await progress.allInnerTexts()).map((t) => t.split('\n').map((x) => x.trim()).filter(Boolean))
+      const current = rows.findIndex(([, light]) => light !== 'Done')
+      if (current < 0 || current > 1) throw new Error(`the matter stands at ${rows[current]?.[0]}: ${JSON.stringify(rows)}`)
+      for (const [label, light] of rows.slice(current + 1)) {
+        const want = done.has(label) ? 'Done' : 'Not started'
+        if (light !== want) throw new Error(`${label} reads ${light}, not ${want}: ${JSON.stringify(rows)}`)
+      }
+      for (const later of ['Completion', 'Registration', 'Post-completion'])
+        if (!rows.some(([label, light]) => label === later && light === 'Not started')) throw new Error(`${later}: ${JSON.stringify(rows)}`)
+      await noViolations(client, 'body')
+      return { pass: true, detail: rows.map((r) => r.join(': ')).join(', ') }
+    })
+
+    await h.check('the signing page names the document, and once signed it is done: nothing left to fill in or press', async () => {
+      await client.goto(`${portal}#/`)
+      await client.getByRole('link', { name: 'Sign Engagement letter' }).click()
+      await client.getByRole('heading', { name: 'Sign document' }).waitFor()
+      await client.getByTestId('sign-document-title').filter({ hasText: /^Document: Engagement letter$/ }).waitFor()
+      const signAt = client.url()
+      await noViolations(client, 'body')
+      await client.getByLabel('Your full name').fill('Niamh Doyle')
+      await client.getByLabel(/I intend to sign this document electronically/).check()
+      const box = await client.getByTestId('signature-surface').boundingBox()
+      await client.mouse.move(box.x + 20, box.y + 60)
+      await client.mouse.down()
+      await client.mouse.move(box.x + 150, box.y + 30, { steps: 8 })
+      await client.mouse.up()
+      await client.getByRole('button', { name: 'Sign document' }).click()
+      await clientToast('Document signed — thank you').waitFor()
+      await client.getByRole('status').filter({ hasText: 'The Engagement letter is signed — thank you.' }).waitFor()
+      const left = async () => ({
+        buttons: await client.getByRole('button', { name: 'Sign document' }).count(),
+        fields: await client.getByLabel('Your full name').count(),
+        boxes: await client.getByRole('checkbox').count(),
+      })
+      let now = await left()
+      if (now.buttons || now.fields || now.boxes) throw new Error(`after signing: ${JSON.stringify(now)}`)
+      await noViolations(client, 'body')
+      // Opened again, the signed document is still done.
+      await client.goto('about:blank')
+      await client.goto(signAt)
+      await client.getByRole('status').filter({ hasText: 'The Engagement letter is signed' }).waitFor()
+      now = await left()
+      if (now.buttons || now.fields || now.boxes) throw new Error(`opened again: ${JSON.stringify(now)}`)
+      if (clientCalls.length) throw new Error(`the client's browser sent the program's token: ${clientCalls.join(', ')}`)
+      return true
+    })
+  } finally {
+    await clientBrowser.close()
+  }
+
   await h.check('an upload is received and counted; a script named as a document is refused in the back end’s words', async () => {
     await page.getByRole('link', { name: 'Upload ID' }).click()
     await page.getByRole('heading', { name: 'Upload document' }).waitFor()
@@ -206,7 +336,8 @@ await h.main(async () => {
     await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: png })
     await h.toast('Upload received — thank you').waitFor()
     const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
-    if (summary?.uploads_count !== 1) throw new Error(JSON.stringify(summary))
+    // The two the client sent from the other browser, and this one.
+    if (summary?.uploads_count !== 3) throw new Error(JSON.stringify(summary))
     return true
   })
 
@@ -230,7 +361,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a drawn signature signs the document; a second signing shows the back end’s refusal', async () => {
+  await h.check('a drawn signature signs the document; the page offers no second signing and the back end refuses one sent all the same', async () => {
     const box = await page.getByTestId('signature-surface').boundingBox()
     await page.mouse.move(box.x + 20, box.y + 60)
     await page.mouse.down()
@@ -241,9 +372,20 @@ await h.main(async () => {
     await h.toast('Document signed — thank you').waitFor()
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.category === 'client_signed')) throw new Error('no signed document among the matter’s files')
-    await page.getByRole('button', { name: 'Sign document' }).click()
-    await h.toast('Not found: Signature request not found or already signed').waitFor()
-    await page.getByRole('link', { name: 'Back' }).click()
+    // The page offers no second signing; one sent all the same is refused.
+    await page.getByRole('status').filter({ hasText: 'The Contract is signed' }).waitFor()
+    if ((await page.getByRole('button', { name: 'Sign document' }).count()) !== 0) throw new Error('the page still offers to sign')
+    const docId = decodeURIComponent(new URL(page.url()).hash.split('/').pop())
+    const again = await page.evaluate(async ({ token, docId }) => {
+      const res = await fetch('/portal-api/esign_apply_signature', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Portal-Token': token },
+        body: JSON.stringify({ input: { plain_token: token, pending_id: docId, signer_name: 'Niamh Doyle', signature_png_base64: 'iVBORw0KGgo=', signature_method: 'drawn' } }),
+      })
+      return { status: res.status, text: await res.json() }
+    }, { token: link.plain_token, docId })
+    if (again.text !== 'Not found: Signature request not found or already signed') throw new Error(`a second signing: ${JSON.stringify(again)}`)
+    await page.getByRole('link', { name: 'Back to status' }).click()
     await page.getByText('Some documents signed — your solicitor has been notified.').waitFor()
     if ((await page.getByRole('link', { name: 'Sign Contract' }).count()) !== 0) throw new Error('the signed document is still offered')
     return true

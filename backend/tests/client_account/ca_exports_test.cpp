@@ -3,10 +3,12 @@
 // the ZIP reader for Word, workbooks and the package).
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "base/iso_date.hpp"
 #include "base/euro_text.hpp"
 #include "client_account/ca_fixture.hpp"
+#include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/docgen/documents.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/export_steps.hpp"
@@ -180,6 +182,70 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
                                           {"viewerIsMaster", true}}),
               "Not found: Matter not found: " + sale_);
     EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", sale_}}), "Not found: Matter not found: " + sale_);
+}
+
+// The client's statement as a firm's client reads it: the client named, the
+// entries, the balance in the one money form ("-€2.50") and the disclaimer
+// once, whether the firm's template prints it or leaves it to the page. An
+// installation whose template is still the one first seeded is brought up to
+// the fuller one; a template the firm wrote is kept.
+TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaimer) {
+    const std::string id = ok("create_matter", {{"input",
+                                                 {{"title", "Purchase of 3 Elm Park"},
+                                                  {"reference", "CA-77"},
+                                                  {"client_name", "Aoife Brennan"},
+                                                  {"profile_id", "profile-master"},
+                                                  {"matter_type", "residential_purchase"}}}})["id"];
+    dated(10000, id, "2026-02-02");
+    dated(10250, id, "2026-02-09", "debit");
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::string seeded_first =
+        "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\n\n{{ledger_lines}}\n\n{{disclaimer}}";
+    struct Case {
+        std::string name;
+        std::function<void()> before;
+        bool client_and_balance;
+    };
+    const std::vector<Case> cases{
+        {"as seeded", [] {}, true},
+        {"seeded before the fuller template",
+         [&] {
+             exec("UPDATE ca_settings SET ledger_template = ?1", seeded_first);
+             exec(ledger_template_migration().script);
+         },
+         true},
+        {"the firm's own, without the disclaimer",
+         [&] {
+             exec("UPDATE ca_settings SET ledger_template = 'OUR STATEMENT\n{{ledger_lines}}'");
+             exec(ledger_template_migration().script);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const std::string pdf = pdf_text(read_bytes(export_doc("ledger_pdf", id)["path"].get<std::string>()));
+        const std::string words = docx_text(read_bytes(export_doc("ledger_docx", id)["path"].get<std::string>()));
+        for (const std::string* text : {&pdf, &words}) {
+            EXPECT_EQ(has(*text, "Client: Aoife Brennan"), c.client_and_balance) << *text;
+            EXPECT_EQ(has(*text, "Balance: -\xE2\x82\xAC" "2.50"), c.client_and_balance) << *text;
+            EXPECT_TRUE(has(*text, "09/02/2026 | Payment | Client money | Debit | \xE2\x82\xAC" "102.50 | Entry")) << *text;
+            // The disclaimer wraps in the PDF: one of its words stands for it.
+            EXPECT_EQ(occurrences(*text, "record-keeping"), 1u) << *text;
+        }
+        EXPECT_EQ(has(pdf, "OUR STATEMENT"), !c.client_and_balance) << pdf;
+    }
+    // The other documents say it once too.
+    for (const std::string type : {"voucher_pdf", "voucher_docx", "reconciliation_report_pdf", "trust_summary_pdf",
+                                   "law_society_report"}) {
+        const std::string bytes = read_bytes(export_doc(type, id)["path"].get<std::string>());
+        const std::string text = type.ends_with("docx") ? docx_text(bytes) : pdf_text(bytes);
+        EXPECT_EQ(occurrences(text, "record-keeping"), 1u) << type << "\n" << text;
+    }
 }
 
 TEST_F(CaExports, PackageOfSevenThenTheManifest) {

@@ -117,8 +117,14 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
     EXPECT_EQ(s["outstanding"], json::parse(R"j([{"label":"Photo ID (passport or driving licence)","kind":"upload"}])j"));
 
     json d = ok("completion_get_dashboard", {{"matterId", id}});
-    const json first = d["stages"][0];
-    const json second = d["stages"][1];
+    // The matter's first two stages in its course: the first is where it stands.
+    auto stage_of = [&](const std::string& key) {
+        for (const auto& st : d["stages"])
+            if (st["stage_key"] == key) return st;
+        return json();
+    };
+    const json first = stage_of("instructed");
+    const json second = stage_of("contract");
     ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", second["stage_key"]}, {"status", "amber"}}}});
     ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", first["stage_key"]}, {"status", "red"}}}});
     // The firm's stages are progress, never something asked of the client;
@@ -146,6 +152,66 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
 const std::string kPdf = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 const std::string kJpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+
+// What the client reads: the firm's name; photo ID asked for until a photo ID
+// (not any document) is sent; the matter standing at its first stage not yet
+// done, with what the firm's lights show of the stages after it read as not
+// started, and a stage done already still done.
+TEST_F(Portal, PhotoIdIsAskedUntilOneIsSentAndTheStagesAfterTheCurrentOneHaveNotStarted) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne & Walsh Solicitors')");
+    const std::string id = matter();
+    const std::string token = link(id)["plain_token"];
+    auto status = [&] { return ok("portal_get_status", {{"plainToken", token}}); };
+    auto photo_id_asked = [&] {
+        const json s = status();
+        for (const auto& o : s["outstanding"])
+            if (o["label"] == "Photo ID (passport or driving licence)") return true;
+        return false;
+    };
+    auto stage = [&](const std::string& key, const std::string& light) {
+        ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", key}, {"status", light}}}});
+    };
+    auto lights = [&] {
+        std::string out;
+        const json now = status();
+        for (const auto& s : now["stages"]) out += (out.empty() ? "" : ",") + s["status"].get<std::string>();
+        return out;
+    };
+    EXPECT_EQ(status()["firm_name"], "Byrne & Walsh Solicitors");
+
+    // Instructed (the client is named), the rest not yet: the firm's lights
+    // on completion, registration and post-completion are not the client's news.
+    for (const char* later : {"completion", "registration", "post_completion"}) stage(later, "amber");
+    stage("undertakings", "red");
+    EXPECT_EQ(lights(), "green,pending,pending,pending,pending,pending,pending,pending,pending,pending,pending");
+    stage("contract", "amber");
+    stage("funds_in", "green");
+    EXPECT_EQ(lights(), "green,amber,pending,pending,pending,green,pending,pending,pending,pending,pending");
+    stage("contract", "green");
+    EXPECT_EQ(lights(), "green,green,pending,pending,pending,green,pending,pending,pending,pending,pending");
+    // The firm's own view keeps its lights.
+    std::string firm;
+    const json dashboard = ok("completion_get_dashboard", {{"matterId", id}});
+    for (const auto& s : dashboard["stages"])
+        if (s["stage_key"] == "registration") firm = s["status"];
+    EXPECT_EQ(firm, "amber");
+
+    auto upload = [&](const std::string& type) {
+        ok("portal_upload", {{"input",
+                              {{"plain_token", token},
+                               {"upload_type", type},
+                               {"filename", type + ".pdf"},
+                               {"content_base64", tb::files::base64_encode(kPdf)}}}});
+    };
+    EXPECT_TRUE(photo_id_asked());
+    upload("proof_of_address");
+    upload("other");
+    EXPECT_TRUE(photo_id_asked());
+    EXPECT_EQ(status()["uploads_count"], 2);
+    upload("id");
+    EXPECT_FALSE(photo_id_asked());
+    EXPECT_EQ(status()["uploads_count"], 3);
+}
 
 unsigned mode_of(const std::filesystem::path& p) {
     struct stat st {};

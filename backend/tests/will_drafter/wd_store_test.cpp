@@ -234,6 +234,25 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     json irish = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Siobhán Nic Aodha", "Siobhán Nic Aodha")}});
     EXPECT_EQ(irish["testator"]["spouse_name"], "Mary Nic Aodha");
     EXPECT_EQ(irish["executors"][1]["full_name"], "Ciarán Nic Aodha");
+    // Whatever the client is called, the sample's other people keep names of
+    // their own: only the testator of a client named Mary Byrne is Mary.
+    for (const std::string client : {"Mary Byrne", "Ciar\xC3\xA1n Byrne", "MARY Nic Aodha"}) {
+        json named = ok("wd_load_sample_data", {{"matterId", new_matter("Will of " + client, client)}});
+        EXPECT_EQ(named["testator"]["full_name"], client);
+        EXPECT_NE(named["testator"]["spouse_name"], client);
+        json others = named;
+        others.erase("testator");
+        std::string rest = others.dump(), given = client.substr(0, client.find(' '));
+        for (std::string* t : {&rest, &given})
+            for (char& ch : *t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        // The given name as a word of its own ("mary", not the "mary" of "summary").
+        auto letter = [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; };
+        for (auto at = rest.find(given); at != std::string::npos; at = rest.find(given, at + 1)) {
+            const bool word = (at == 0 || !letter(rest[at - 1])) &&
+                              (at + given.size() >= rest.size() || !letter(rest[at + given.size()]));
+            EXPECT_FALSE(word) << client << ": " << rest.substr(at > 40 ? at - 40 : 0, 100);
+        }
+    }
 }
 
 }  // namespace

@@ -91,6 +91,12 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         std::function<void(json&)> change;
         std::vector<int> clauses;
         std::string last_clause;  // the text the last numbered clause starts with
+        std::string stored_clauses = "";  // written straight into the stored draft, as an older save left it
+    };
+    auto no_gifts_or_wishes = [](json& d) {
+        d["specific_gifts"] = json::array();
+        d["funeral_wishes"]["burial_or_cremation"] = nullptr;
+        d["funeral_wishes"]["location_preference"] = nullptr;
     };
     const std::vector<Case> cases{
         // The sample has no additional clauses: clause 5 goes.
@@ -107,6 +113,21 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         {"with a clause",
          [](json& d) { d["additional_clauses"] = json::array({"My dog Bran is to go to my son."}); },
          {1, 2, 3, 4, 5}, "5. My dog Bran is to go to my son."},
+        // A clause of spaces is never stored, and prints nothing: no "3.    ".
+        {"a clause of spaces",
+         [&](json& d) {
+             no_gifts_or_wishes(d);
+             d["additional_clauses"] = json::array({"   "});
+         },
+         {1, 2}, "2. I GIVE all the rest, residue and remainder of my estate"},
+        {"clauses of spaces beside one with words",
+         [&](json& d) {
+             no_gifts_or_wishes(d);
+             d["additional_clauses"] = json::array({"", " \t ", "My dog Bran is to go to my son.", "  "});
+         },
+         {1, 2, 3}, "3. My dog Bran is to go to my son."},
+        {"a clause of spaces an older save stored", no_gifts_or_wishes, {1, 2},
+         "2. I GIVE all the rest, residue and remainder of my estate", R"(["   ", "\u00a0"])"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +136,12 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         d["additional_clauses"] = json::array();
         c.change(d);
         save(d);
+        for (const auto& clause : detail(will_)["additional_clauses"])
+            EXPECT_NE(clause.get<std::string>().find_first_not_of(" \t"), std::string::npos) << "a blank clause was stored";
+        if (!c.stored_clauses.empty())
+            exec("UPDATE wd_matter_meta SET data_json = json_set(data_json, '$.additional_clauses', json(?1)) "
+                 "WHERE matter_id = ?2",
+                 c.stored_clauses, will_);
         tb::Answer a = generate("simple_will");
         ASSERT_TRUE(a.ok) << a.error_text();
         json g = json::parse(a.json);

@@ -51,7 +51,7 @@ TB_TOOL_PLUGIN(client_account) {
         .sample_order = 90,
         .seed_order = 120,
         .seed = seed_defaults,
-        .migrations = {regulations_2023_migration()},
+        .migrations = {regulations_2023_migration(), ledger_template_migration()},
         .auto_attach_order = 20,
         .auto_attach = attaches_to_new_matters,
         .sample_loader = load_sample,

@@ -68,6 +68,7 @@ struct PortalStatus {
     std::int64_t uploads_count = 0;
     std::vector<PortalSignatureRequest> esign_documents;
     std::string expires_at;
+    std::string firm_name;  // the firm's name as its settings give it; empty before it is set
 };
 TB_JSON_RECORD(PortalStatus)
 

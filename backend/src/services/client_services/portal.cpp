@@ -13,6 +13,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/clock.hpp"
 #include "services/client_services/esign.hpp"
@@ -192,9 +193,22 @@ Result<PortalStatus> portal_status(db::Connection& c, std::string_view plain_tok
     std::stable_sort(out.stages.begin(), out.stages.end(), [&](const PortalStage& a, const PortalStage& b) {
         return stage_rank(readiness, a.label) < stage_rank(readiness, b.label);
     });
+    // The matter stands at its first stage not yet done. What the firm's
+    // lights show of the stages after it (a completion date pencilled in,
+    // the documents a client sent) is not yet their turn: to the client
+    // they have not started. One done already stays done.
+    const auto current = std::find_if(out.stages.begin(), out.stages.end(),
+                                      [](const PortalStage& s) { return s.status != "green"; });
+    if (current != out.stages.end())
+        for (auto later = std::next(current); later != out.stages.end(); ++later)
+            if (later->status != "green") later->status = "pending";
     auto uploads = c.scalar_int("SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = ?1", m.id);
     out.uploads_count = uploads.ok() ? uploads.value() : 0;
-    if (out.uploads_count == 0) out.outstanding.push_back({"Photo ID (passport or driving licence)", "upload"});
+    // Photo ID is asked for until one is sent: a proof of address is not one.
+    auto photo_ids = c.scalar_int(
+        "SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = ?1 AND upload_type = 'id'", m.id);
+    if (!photo_ids.ok() || photo_ids.value() == 0)
+        out.outstanding.push_back({"Photo ID (passport or driving licence)", "upload"});
     TB_TRY(auto docs, db::list_portal_esign_documents(c, m.id));
     for (const auto& d : docs) {
         out.esign_documents.push_back({d.id, d.document_label, d.signed_});
@@ -202,6 +216,8 @@ Result<PortalStatus> portal_status(db::Connection& c, std::string_view plain_tok
     }
     for (const auto& f : readiness.funds_checks)
         if (auto asked = client_payment_words(f.check_key); asked && !f.met) out.outstanding.push_back({*asked, "funds"});
+    // The client's pages are headed by the firm, not by the program.
+    if (auto settings = repo::read_settings(c); settings.ok()) out.firm_name = settings.value().firm.firm_name;
     TB_TRY_VOID(log_portal_event(c, m.id, token.id, "portal_viewed", {}));
     return out;
 }

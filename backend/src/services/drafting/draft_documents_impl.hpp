@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -105,7 +106,7 @@ docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view b
     // its entities are decoded once and a value is never taken for markup.
     std::string source = draft ? docgen::html_to_text(*draft) : std::string(body);
     source = docgen::drop_empty_clauses(source, tokeniser, [&](const docgen::DetectedPlaceholder& p) {
-        return !docgen::placeholder_value(p, values, map).empty();
+        return !text::is_blank_text(docgen::placeholder_value(p, values, map));
     });
     auto r = docgen::render_placeholders(source, values, map, std::nullopt, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);

@@ -1,5 +1,6 @@
 #include "services/drafting/fill_context.hpp"
 
+#include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/drafting/checks.hpp"
@@ -78,7 +79,11 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p) {
                           &p.funeral_wishes.service_wishes})
         if (*w && !(*w)->empty()) wishes.push_back(**w);
     if (!wishes.empty()) v["funeral_wishes"] = joined(wishes, "; ");
-    if (!p.additional_clauses.empty()) v["additional_clauses_body"] = joined(p.additional_clauses, "\n");
+    // A draft stored before blank clauses were refused may still hold one.
+    std::vector<std::string> clauses;
+    for (const auto& clause : p.additional_clauses)
+        if (!text::is_blank_text(clause)) clauses.push_back(clause);
+    if (!clauses.empty()) v["additional_clauses_body"] = joined(clauses, "\n");
     put_if_present(v, "planning_notes", p.planning_notes);
     v["trust_clauses_body"] = trust_clauses_text(p.trusts);
     const TrustConfig& t = p.trusts;

@@ -3983,6 +3983,7 @@ export interface PortalStatus {
   uploads_count: number
   esign_documents: PortalSignatureRequest[]
   expires_at: string
+  firm_name: string
 }
 
 export interface PortalTokenCreated {

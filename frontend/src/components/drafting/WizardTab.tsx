@@ -2,7 +2,6 @@
 // the draft's wizard state and stored by the autosave with the rest.
 import type { ReactNode } from 'react'
 import { Link } from 'react-router-dom'
-import { Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../common'
 import { Button } from '../ui/button'
@@ -15,7 +14,8 @@ import {
   continueProblem, funeralChoices, maritalLabel, maritalOptions, modeLabel, modeOptions, moveWizard, newId,
   optionalText, stepIndex, wizardSteps,
 } from './model'
-import { ListField } from './parts'
+import { ClauseList } from './ClauseList'
+import { ListField, RemoveButton } from './parts'
 import WarningsCard from './WarningsCard'
 import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
@@ -104,10 +104,6 @@ function Toggle({ checked, onChange, label }: { checked: boolean; onChange: (v: 
       {label}
     </label>
   )
-}
-
-function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {
-  return <Button variant="ghost" size="icon" aria-label={label} onClick={onClick}><Trash2 aria-hidden="true" className="size-4" /></Button>
 }
 
 function Step({ d, edit, matterId }: { d: WillDraftDetail; edit: Edit; matterId: string }) {
@@ -330,18 +326,7 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
     <Section title="Additional clauses" text="Trust provisions, exclusion clauses, digital assets or other bespoke terms.">
       <Text id="wd-planning-notes" label="Planning notes (internal)" value={d.planning_notes ?? ''} placeholder="CAT planning notes, advice given, follow-up actions..." area
         onChange={(v) => edit((x) => ({ ...x, planning_notes: optionalText(v) }))} />
-      <div className="flex items-center justify-between">
-        <p className="text-sm font-medium">Will clauses</p>
-        <Button variant="outline" onClick={() => edit((x) => ({ ...x, additional_clauses: [...x.additional_clauses, ''] }))}>Add clause</Button>
-      </div>
-      {d.additional_clauses.length === 0 && <p className="text-sm text-muted-foreground">No additional clauses.</p>}
-      {d.additional_clauses.map((c, i) => (
-        <div key={i} className="flex items-start gap-2">
-          <Textarea aria-label={`Clause ${i + 1}`} value={c} placeholder={`Clause ${i + 1}`}
-            onChange={(e) => edit((x) => ({ ...x, additional_clauses: x.additional_clauses.map((y, j) => (j === i ? e.target.value : y)) }))} />
-          <RemoveButton label={`Remove clause ${i + 1}`} onClick={() => edit((x) => ({ ...x, additional_clauses: x.additional_clauses.filter((_, j) => j !== i) }))} />
-        </div>
-      ))}
+      <ClauseList id="wd-new-clause" clauses={d.additional_clauses} onChange={(next) => edit((x) => ({ ...x, additional_clauses: next }))} />
     </Section>
   )
 }

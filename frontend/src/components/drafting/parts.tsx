@@ -1,5 +1,7 @@
 // Small pieces the will drafter's tabs share.
 import { useEffect, useState } from 'react'
+import { Trash2 } from 'lucide-react'
+import { Button } from '../ui/button'
 import { Field, Input } from '../ui/input'
 import { splitList } from './model'
 
@@ -19,4 +21,9 @@ export function ListField({ id, label, value, onChange, placeholder }: { id: str
       <Input id={id} value={text} placeholder={placeholder} onChange={(e) => { setText(e.target.value); onChange(splitList(e.target.value)) }} />
     </Field>
   )
+}
+
+/** The bin button that takes one entry out of a list. */
+export function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {
+  return <Button variant="ghost" size="icon" aria-label={label} onClick={onClick}><Trash2 aria-hidden="true" className="size-4" /></Button>
 }

@@ -4,7 +4,7 @@
 import { useState } from 'react'
 import { createHashRouter, RouterProvider, useParams } from 'react-router-dom'
 import { Toaster } from 'sonner'
-import { PortalLayout, PortalSignPage, PortalStatusPage, PortalUploadPage, type PortalPlace } from './PortalPages'
+import { PortalLayout, PortalSignPage, PortalStatusPage, PortalStatusProvider, PortalUploadPage, type PortalPlace } from './PortalPages'
 
 /** The token of a served portal address ("/portal/<token>"), or none. */
 export function servedPortalToken(pathname: string): string | null {
@@ -14,7 +14,7 @@ export function servedPortalToken(pathname: string): string | null {
 
 function Sign({ place }: { place: PortalPlace }) {
   const { docId } = useParams()
-  return <PortalSignPage place={place} docId={docId} />
+  return <PortalSignPage place={place} docId={docId} key={docId} />
 }
 
 export function PortalApp({ token }: { token: string }) {
@@ -28,9 +28,9 @@ export function PortalApp({ token }: { token: string }) {
     ]),
   )
   return (
-    <>
+    <PortalStatusProvider token={token}>
       <RouterProvider router={router} />
       <Toaster position="top-right" richColors closeButton />
-    </>
+    </PortalStatusProvider>
   )
 }

@@ -3,7 +3,7 @@
 // page talk to the program only through the portal's own calls
 // (api/portal.ts), with the link's token; every refusal shows the back
 // end's own words. The token is kept nowhere but the address.
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { AlertCircle, AlertTriangle, CheckCircle2, PenLine, Upload } from 'lucide-react'
 import { Link, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -16,7 +16,6 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { dateIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { shortDisclaimerText } from '../../lib/settings'
 import { fileToBase64 } from './fileToBase64'
 
 export const portalStageStyles: Record<string, string> = {
@@ -36,20 +35,70 @@ export interface PortalPlace {
   base: string
 }
 
+/**
+ * The link's status as the portal's pages share it (one provider per link):
+ * undefined until it is first read, null when the link is refused (with the
+ * back end's words). The status page reads it afresh each time it is shown;
+ * the other pages read it only when nothing is held yet, and again after the
+ * client sent or signed something.
+ */
+interface PortalView {
+  status: PortalStatus | null | undefined
+  failure: string | null
+  load: () => void
+}
+
+const PortalStatusContext = createContext<PortalView>({ status: undefined, failure: null, load: () => {} })
+
+export function PortalStatusProvider({ token, children }: { token: string; children: ReactNode }) {
+  const [status, setStatus] = useState<PortalStatus | null | undefined>(undefined)
+  const [failure, setFailure] = useState<string | null>(null)
+  const latest = useRef(0)
+  const load = useCallback(() => {
+    // Only the newest read's answer is taken: an older one may arrive last.
+    const n = ++latest.current
+    portalGetStatus(token).then(
+      (s) => {
+        if (n !== latest.current) return
+        setStatus(s ?? null)
+        setFailure(null)
+      },
+      (err) => {
+        if (n !== latest.current) return
+        setFailure(errorText(err, 'Invalid link'))
+        setStatus(null)
+      },
+    )
+  }, [token])
+  const value = useMemo(() => ({ status, failure, load }), [status, failure, load])
+  return <PortalStatusContext.Provider value={value}>{children}</PortalStatusContext.Provider>
+}
+
+function usePortalStatus(fresh: boolean): PortalView {
+  const view = useContext(PortalStatusContext)
+  const { load, status } = view
+  const held = status !== undefined
+  useEffect(() => {
+    if (fresh || !held) load()
+  }, [load]) // eslint-disable-line react-hooks/exhaustive-deps
+  return view
+}
+
+/** The client's pages are the firm's: headed by its name, never by the program's. */
 export function PortalLayout({ children }: { children: ReactNode }) {
+  const firm = useContext(PortalStatusContext).status?.firm_name?.trim() || ''
+  useEffect(() => {
+    document.title = firm ? `${firm} — Client portal` : 'Client portal'
+  }, [firm])
   return (
     <div className="min-h-screen bg-muted/30">
       <header className="border-b bg-background">
         <div className="mx-auto max-w-xl px-4 py-4">
-          <p className="text-lg font-semibold">Client portal</p>
-          <p className="text-sm text-muted-foreground">Secure case update — Tollbrae</p>
+          <p className="text-lg font-semibold" data-testid="portal-firm">{firm || 'Client portal'}</p>
+          <p className="text-sm text-muted-foreground">{firm ? 'Client portal · secure case update' : 'Secure case update'}</p>
         </div>
       </header>
-      <p role="note" className="mx-auto flex max-w-xl items-center gap-2 px-4 py-2 text-xs text-amber-900">
-        <AlertTriangle aria-hidden="true" className="size-3.5 shrink-0" />
-        {shortDisclaimerText}
-      </p>
-      <main className="mx-auto max-w-xl space-y-4 px-4 pb-10">{children}</main>
+      <main className="mx-auto max-w-xl space-y-4 px-4 py-4 pb-10">{children}</main>
     </div>
   )
 }
@@ -59,24 +108,7 @@ function here(place: PortalPlace, path: string): string {
 }
 
 export function PortalStatusPage({ place }: { place: PortalPlace }) {
-  const [status, setStatus] = useState<PortalStatus | null | undefined>(undefined)
-  const [failure, setFailure] = useState<string | null>(null)
-  useEffect(() => {
-    let live = true
-    setStatus(undefined)
-    setFailure(null)
-    portalGetStatus(place.token).then(
-      (s) => live && setStatus(s ?? null),
-      (err) => {
-        if (!live) return
-        setFailure(errorText(err, 'Invalid link'))
-        setStatus(null)
-      },
-    )
-    return () => {
-      live = false
-    }
-  }, [place.token])
+  const { status, failure } = usePortalStatus(true)
   if (status === undefined) return <Skeleton className="h-64 w-full" aria-label="Loading your case" />
   if (!status) {
     return (
@@ -145,6 +177,7 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
 }
 
 export function PortalUploadPage({ place }: { place: PortalPlace }) {
+  const { load } = usePortalStatus(false)
   const [type, setType] = useState<PortalUploadType>('id')
   const [busy, setBusy] = useState(false)
   async function send(file: File | undefined) {
@@ -154,6 +187,7 @@ export function PortalUploadPage({ place }: { place: PortalPlace }) {
       const content = await fileToBase64(file)
       await portalUpload(place.token, type, file.name, content)
       toast.success('Upload received — thank you')
+      load()
     } catch (err) {
       toast.error(errorText(err, 'Upload failed'))
     } finally {
@@ -184,10 +218,14 @@ export function PortalUploadPage({ place }: { place: PortalPlace }) {
 }
 
 export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: string | undefined }) {
+  const { status, load } = usePortalStatus(false)
   const [name, setName] = useState('')
   const [agree, setAgree] = useState(false)
   const [drawn, setDrawn] = useState(false)
   const [signing, setSigning] = useState(false)
+  const [signedHere, setSignedHere] = useState(false)
+  const doc = status?.esign_documents.find((d) => d.id === docId)
+  const done = signedHere || doc?.signed === true
   const canvas = useRef<HTMLCanvasElement>(null)
   const stroke = useRef<{ x: number; y: number } | null>(null)
 
@@ -234,15 +272,41 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
     try {
       await esignApplySignature(place.token, docId, name.trim(), png)
       toast.success('Document signed — thank you')
+      // Signed once is done: nothing typed or drawn is left to send again.
+      clear()
+      setName('')
+      setAgree(false)
+      setSignedHere(true)
+      load()
     } catch (err) {
       toast.error(errorText(err, 'Signing failed'))
     } finally {
       setSigning(false)
     }
   }
+  const title = (
+    <CardHeader>
+      <h1 className="text-xl font-semibold leading-none tracking-tight">Sign document</h1>
+      {doc && <CardDescription data-testid="sign-document-title">Document: {doc.document_label}</CardDescription>}
+    </CardHeader>
+  )
+  if (done) {
+    return (
+      <Card>
+        {title}
+        <CardContent className="space-y-4">
+          <p role="status" className="flex items-center gap-2 text-sm">
+            <CheckCircle2 aria-hidden="true" className="size-4 text-green-700" />
+            {doc ? `The ${doc.document_label} is signed — thank you. Your solicitor has been notified.` : 'Document signed — thank you. Your solicitor has been notified.'}
+          </p>
+          <Link className={outlineLinkClass} to={here(place, '')}>Back to status</Link>
+        </CardContent>
+      </Card>
+    )
+  }
   return (
     <Card>
-      <CardHeader><h1 className="text-xl font-semibold leading-none tracking-tight">Sign document</h1></CardHeader>
+      {title}
       <CardContent className="space-y-4">
         <div>
           <Label htmlFor="signer">Your full name</Label>
@@ -283,10 +347,12 @@ export function PortalRoute({ page }: { page: 'status' | 'upload' | 'sign' }) {
   const { token = '', docId } = useParams()
   const place = { token, base: `/portal/${token}` }
   return (
-    <PortalLayout>
-      {page === 'status' && <PortalStatusPage place={place} />}
-      {page === 'upload' && <PortalUploadPage place={place} />}
-      {page === 'sign' && <PortalSignPage place={place} docId={docId} />}
-    </PortalLayout>
+    <PortalStatusProvider token={token} key={token}>
+      <PortalLayout>
+        {page === 'status' && <PortalStatusPage place={place} />}
+        {page === 'upload' && <PortalUploadPage place={place} />}
+        {page === 'sign' && <PortalSignPage place={place} docId={docId} key={docId} />}
+      </PortalLayout>
+    </PortalStatusProvider>
   )
 }

@@ -9,6 +9,18 @@ namespace tb::client_account {
 using namespace db;
 using namespace db::seed;
 
+namespace {
+
+// The client's ledger statement names the client and closes with the
+// balance; the first installations were seeded without either.
+constexpr const char* kLedgerTemplate =
+    "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\nClient: {{client_name}}\n\n{{ledger_lines}}\n\n"
+    "Balance: {{balance}}\n\n{{disclaimer}}";
+constexpr const char* kLedgerTemplateWithoutBalance =
+    "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\n\n{{ledger_lines}}\n\n{{disclaimer}}";
+
+}  // namespace
+
 Result<void> seed_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     Cols settings{{"default_mode", "quick"}, {"restrict_accounts_by_profile", 1}, {"auto_attach_to_new_matters", 1},
@@ -16,7 +28,7 @@ Result<void> seed_defaults(db::Connection& c) {
                   {"interest_rate_annual", 0.0}, {"reconciliation_tolerance_cents", 0}, {"recon_overdue_days", 30},
                   {"default_exports_path", nullptr}, {"permissions_json", "{}"}, {"disclaimer_text", kDisclaimer2023},
                   {"reconciliation_template", "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\n\n{{disclaimer}}"},
-                  {"ledger_template", "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\n\n{{ledger_lines}}\n\n{{disclaimer}}"},
+                  {"ledger_template", kLedgerTemplate},
                   {"voucher_template", "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}"},
                   {"year_end_template", "YEAR-END SUMMARY\n\n{{disclaimer}}"},
                   {"trust_summary_template", "TRUST ACCOUNT SUMMARY\n\n{{disclaimer}}"}};
@@ -38,6 +50,14 @@ db::Migration regulations_2023_migration() {
     return {"016_client_account_regulations_2023", std::string("UPDATE ca_settings SET disclaimer_text = '") +
                                                        kDisclaimer2023 + "' WHERE disclaimer_text = '" +
                                                        kDisclaimer2014 + "';"};
+}
+
+// Only the template as the tool first seeded it is replaced: one the firm
+// wrote stays as written.
+db::Migration ledger_template_migration() {
+    return {"016_client_account_ledger_statement", std::string("UPDATE ca_settings SET ledger_template = '") +
+                                                       kLedgerTemplate + "' WHERE ledger_template = '" +
+                                                       kLedgerTemplateWithoutBalance + "';"};
 }
 
 }  // namespace tb::client_account

@@ -15,4 +15,8 @@ Result<void> seed_defaults(db::Connection& c);
 // Regulations, where the firm never changed it, by the 2023 one.
 db::Migration regulations_2023_migration();
 
+// The schema change that gives a ledger statement template left as first
+// seeded the client's name and the balance.
+db::Migration ledger_template_migration();
+
 }  // namespace tb::client_account

@@ -29,11 +29,23 @@ std::string matter_line(const CaDocumentInput& in) {
     return in.matter_title;
 }
 
-// A firm without a letterhead footer gets no empty last part.
-std::string closing_line(const CaDocumentInput& in) {
-    std::string line = in.settings.disclaimer_text + " | Catalog " + std::string(kCatalog);
+// A firm without a letterhead footer gets no empty last part. The
+// disclaimer is left out where the page has printed it already.
+std::string closing_line(const CaDocumentInput& in, bool with_disclaimer = true) {
+    std::string line = with_disclaimer ? in.settings.disclaimer_text + " | " : std::string();
+    line += "Catalog " + std::string(kCatalog);
     if (!in.letterhead_footer.empty()) line += " | " + in.letterhead_footer;
     return line;
+}
+
+// Whether the firm's template printed the disclaimer in the body already
+// (its "{{disclaimer}}"), so that the page does not say it twice.
+bool says_disclaimer(const std::vector<std::string>& lines, const CaDocumentInput& in) {
+    const std::string& disclaimer = in.settings.disclaimer_text;
+    if (disclaimer.empty()) return true;
+    std::string body;
+    for (const auto& l : lines) body += l + "\n";
+    return body.find(disclaimer) != std::string::npos;
 }
 
 // The preview is read on screen: its vocabularies in words, as the page names them.
@@ -390,10 +402,12 @@ Result<std::string> write_ca_document_pdf(CaDocument doc, const CaDocumentInput&
     const DocumentKind k = kind_of(doc);
     std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""), para(k.title, 14, true),
                                               para(matter_line(in)), para("")};
-    for (auto& line : body_lines(doc, in)) flow.push_back(blank(line) ? para("") : para(std::move(line)));
+    std::vector<std::string> lines = body_lines(doc, in);
+    const bool said = says_disclaimer(lines, in);
+    for (auto& line : lines) flow.push_back(blank(line) ? para("") : para(std::move(line)));
     flow.push_back(para(""));
     flow.push_back(para(""));
-    flow.push_back(para(closing_line(in), 8));
+    flow.push_back(para(closing_line(in, !said), 8));
     return finish_pdf(k.title, std::move(flow));
 }
 
@@ -402,9 +416,10 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput
     std::vector<std::string> paras = {docgen::docx_xml_escape(in.firm_name, true),
                                       docgen::docx_xml_escape(k.title, true),
                                       docgen::docx_xml_escape(matter_line(in), false)};
-    for (const auto& line : body_lines(doc, in))
+    const std::vector<std::string> lines = body_lines(doc, in);
+    for (const auto& line : lines)
         if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
-    paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
+    if (!says_disclaimer(lines, in)) paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
     TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
     return docgen::add_docx_export_footer(docx, kToolId);
 }
@@ -465,7 +480,7 @@ Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
     flow.push_back(para(""));
     flow.push_back(para(""));
     flow.push_back(para(in.settings.disclaimer_text, 8));
-    flow.push_back(para(closing_line(in), 8));
+    flow.push_back(para(closing_line(in, false), 8));
     return finish_pdf("Law Society Client Account Report", std::move(flow));
 }
 
