@@ -88,7 +88,7 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
          t0);
 
     auto v = context("m1");
-    EXPECT_EQ(v.size(), 42u);
+    EXPECT_EQ(v.size(), 43u);
     EXPECT_EQ(v["purchase_price"], "EUR 350000.00");
     EXPECT_EQ(v["property_address"], "Main Street, Navan, Co Meath");
     EXPECT_EQ(v["property_county"], "Cork");  // the matter's own county stays
