@@ -10,6 +10,7 @@
 #include <string>
 
 #include "docgen/docgen_test_util.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
 #include "services/sample_data.hpp"
@@ -424,6 +425,15 @@ std::vector<std::string> token_forms_in(const std::string& text) {
 // from the Word files' text.
 TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
     sign_in_master();
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto settings = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(settings.ok());
+        settings.value().firm.firm_name = "Kesterby & Partners Solicitors";
+        settings.value().firm.solicitor_name = "Aoife Kesterby";
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
+    }
     json r = ok("showcase_load_pack");
     ASSERT_EQ(r["errors"], json::array());
     ASSERT_EQ(r["demo_documents_generated"], 21);
@@ -451,6 +461,12 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
         for (const char* field : {"output_docx_path", "output_pdf_path"})
             add_paths(std::string("SELECT ") + field + " AS v FROM " + table);
     EXPECT_GE(paths.size(), 84u);  // 21 documents, each a Word file and a PDF, generated and filed
+    // A letter of the pack reads its fields and is signed with the firm's signature block.
+    const std::string progress = docx_text(read_bytes(
+        text("SELECT g.output_docx_path FROM lng_generated_letters g JOIN demonstration_matters d ON d.matter_id = "
+             "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Client progress update'")));
+    EXPECT_NE(progress.find("Current stage: Requisitions\n"), std::string::npos) << progress;
+    EXPECT_TRUE(progress.ends_with("Yours faithfully,\nAoife Kesterby\nKesterby & Partners Solicitors")) << progress;
 
     // Every letter, declaration and leasehold document on the litigation
     // matter, which has no property.
