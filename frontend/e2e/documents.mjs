@@ -128,7 +128,8 @@ await h.main(async () => {
   if (!lettersMatter.ok) throw new Error(`create_matter: ${lettersMatter.error}`)
   const lm = lettersMatter.value.id
   const docx = path.join(h.workDir, 'Firm client update.docx')
-  writeDocx(docx, ['Dear {{client_name}},', 'Re: {{matter_title}}', 'We write with an update on your file.'])
+  // Two placeholders that name no field: the room counts two, each once.
+  writeDocx(docx, ['Dear {{client_name}},', 'Re: {{matter_title}}', 'We write with an update on your file.', 'Ref {{no_such_key}} {{another_missing}}'])
   // The firm's own Word file takes the place of a built-in letter's text.
   const builtIn = ((await h.invoke('lng_list_templates', { profileId: 'profile-velmor' })).value ?? []).find((t) => t.title === 'Client progress update')
   const uploaded = await h.invoke('lng_replace_template_docx', { templateId: builtIn?.id, fileName: 'Firm client update.docx', contentBase64: readFileSync(docx).toString('base64') })
@@ -144,6 +145,7 @@ await h.main(async () => {
     await seen(panel.getByText('Firm DOCX · fields from Case Hub'), 'the firm DOCX badge')
     const frame = panel.getByTitle('Letter preview')
     await waitFor(async () => ((await frame.getAttribute('srcdoc')) ?? '').includes('Seán Ó Briain'), 'the preview to carry the client name', 15_000)
+    await h.toast('2 unresolved placeholder(s)').waitFor()
     // The notices of the steps before sit over the bottom of the window, where the button is.
     await page.mouse.move(0, 0)
     await waitFor(async () => (await page.locator('[data-sonner-toast]').count()) === 0, 'the earlier notices to clear', 20_000)

@@ -37,9 +37,8 @@ await h.main(async () => {
     await h.chooseFiles(() => library.getByRole('button', { name: 'Upload template' }).click(), [docx])
     await h.toast('Uploaded "Engagement Letter"').waitFor()
     const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
-    // Each double-brace placeholder is also found one brace short by the
-    // single-brace pattern: three placeholders, six detected.
-    await item.getByText('6 fields').waitFor()
+    // Each placeholder once, by its whole form: three placeholders, three fields.
+    await item.getByText('3 fields').waitFor()
     await library.getByTestId('firm-template-mapper').getByText(/still unmapped/).waitFor()
     return true
   })
@@ -56,9 +55,13 @@ await h.main(async () => {
   })
 
   const panel = page.getByTestId('generate-from-hub-panel')
-  await h.step('the preview shows the merged client name', async () => {
+  await h.step('the preview shows the merged client name and lists each unresolved placeholder once, whole', async () => {
     await panel.getByText('Ciara Doyle').first().waitFor()
-    return true
+    const listed = panel.getByTestId('hub-unresolved')
+    await listed.waitFor()
+    const tokens = (await listed.innerText()).replace(/^Unresolved:\s*/, '').split(', ')
+    const whole = tokens.every((t) => /^\{\{[^{}]+\}\}$/.test(t))
+    return { pass: whole && new Set(tokens).size === tokens.length && tokens.includes('{{mystery_token}}'), detail: tokens.join(' | ') }
   })
 
   await h.step('the export is refused while a placeholder is unresolved and the refusal can be declined', async () => {

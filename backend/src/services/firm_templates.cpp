@@ -315,7 +315,9 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     // under the field it names, then the saved map. The filler replaces
     // longest tokens first, so "{{key}}" is always replaced whole before
     // "{key}" could match inside it.
-    const docgen::TokenMap tokens = tool_templates::word_fill_tokens(template_bytes, t.placeholder_map, fields, {});
+    // A placeholder that names no field stays, for the check below.
+    const docgen::TokenMap tokens = tool_templates::word_fill_tokens(template_bytes, t.placeholder_map, fields, {},
+                                                                     tool_templates::UnknownPlaceholders::Keep);
     auto filled = docgen::fill_docx_template(template_bytes, tokens);
     if (!filled.ok()) return AppError::other(filled.error().detail());
 

@@ -40,6 +40,7 @@ void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings:
     v["date"] = dates::utc_date("%d %B %Y");
     v["date_short"] = dates::utc_date("%Y-%m-%d");
     v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
+    v["signature_block"] = docgen::firm_signature_block(f.solicitor_name, f.firm_name);
 }
 
 // The matter's own fields; false when the matter cannot be read.

@@ -62,10 +62,9 @@ TEST_F(AftTemplates, TheLibraryRefusesWhatItMustNotDo) {
     EXPECT_EQ(t["version_number"], 1);
     EXPECT_EQ(t["category"], "client_advice");
     EXPECT_EQ(t["source_type"], "uploaded_docx");
-    // The whole token first, then its broken single-brace copy, both mapped.
-    ASSERT_EQ(up["detected"].size(), 2u);
+    // The whole token, once, mapped.
+    ASSERT_EQ(up["detected"].size(), 1u);
     EXPECT_EQ(up["detected"][0]["raw_token"], "{{Client Name}}");
-    EXPECT_EQ(up["detected"][1]["raw_token"], "{{Client Name}");
     for (const auto& d : up["detected"]) {
         EXPECT_EQ(d["mapped_field_key"], "client_name");
         EXPECT_EQ(d["confidence"], 90);

@@ -41,11 +41,8 @@ TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
     auto r = render_placeholders("{{buyer}}/{{buyer}} {Purchase Price} {{lender}} {{missing}} [empty] %%client%%",
                                  values, map, std::nullopt);
     EXPECT_EQ(r.text, "Niamh/Niamh €350,000 the lender   Niamh");
-    // Every form the tokeniser found is looked up on its own: the short
-    // forms "{{buyer}" and "{{lender}" have no map entry and no value of
-    // their own name, so they are listed although their whole tokens filled.
-    EXPECT_EQ(r.unresolved,
-              (std::vector<std::string>{"{{missing}}", "{{buyer}", "{{lender}", "{{missing}", "[empty]"}));
+    // Each token is listed once, by its whole form.
+    EXPECT_EQ(r.unresolved, (std::vector<std::string>{"{{missing}}", "[empty]"}));
 
     auto d = render_placeholders("{{buyer}}", values, map, std::string());
     EXPECT_EQ(d.text, "");
@@ -182,9 +179,8 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     auto found = detect_docx_placeholders(shell.value());
     std::vector<std::string> raw;
     for (auto& d : found) raw.push_back(d.raw_token);
-    EXPECT_EQ(raw, (std::vector<std::string>{"{{date}}", "{{date}", "{{matter_reference}}", "{{property_address}}",
-                                             "{{matter_reference}", "{{property_address}", "{{letter_body}}",
-                                             "{{letter_body}", "{{solicitor_name}}", "{{solicitor_name}"}));
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{date}}", "{{matter_reference}}", "{{property_address}}",
+                                             "{{letter_body}}", "{{solicitor_name}}"}));
     auto filled = fill_docx_template(shell.value(), {{"{{letter_body}}", "Para 1\nPara 2"}, {"{{date}}", "4 March 2025"}});
     ASSERT_TRUE(filled.ok());
     auto text = extract_docx_text(filled.value());

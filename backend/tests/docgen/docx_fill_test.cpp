@@ -21,21 +21,53 @@ std::string fill_body(const std::string& body, const TokenMap& values) {
 }
 }  // namespace
 
-TEST(DocgenFill, SplitRunsAreJoinedAndFilledButFormattedPiecesAreNot) {
+TEST(DocgenFill, SplitRunsAreJoinedAndFilledFormattedPiecesToo) {
     std::string body =
         "<w:p><w:r w:rsidR=\"00A1\"><w:t>Dear {{client_</w:t></w:r><w:r w:rsidR=\"00B2\"><w:t>name}},</w:t></w:r></w:p>"
-        "<w:p><w:r><w:t>Re {{matter_</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>reference}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Re {{matter_</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>reference}} (bold)</w:t></w:r></w:p>"
         // Empty properties, as LibreOffice saves every run, are no formatting.
         "<w:p><w:r><w:rPr></w:rPr><w:t>For {{fi</w:t></w:r><w:r><w:rPr></w:rPr><w:t>rm_na</w:t></w:r>"
-        "<w:r><w:rPr/><w:t>me}}</w:t></w:r></w:p>";
+        "<w:r><w:rPr/><w:t>me}}</w:t></w:r></w:p>"
+        // Three runs of three formats, with proofing marks between them.
+        "<w:p><w:r><w:t>Executors: {{exec</w:t></w:r><w:proofErr w:type=\"spellStart\"/><w:r><w:rPr><w:b/></w:rPr>"
+        "<w:t>utor_names</w:t></w:r><w:proofErr w:type=\"spellEnd\"/><w:r><w:rPr><w:i/></w:rPr><w:t>}}.</w:t></w:r></w:p>"
+        // A tab or a break between the pieces keeps them apart.
+        "<w:p><w:r><w:t>{{client_</w:t><w:tab/><w:t>name}}</w:t><w:br/><w:t>{{client_</w:t></w:r>"
+        "<w:r><w:rPr><w:b/></w:rPr><w:br/><w:t>name}}</w:t></w:r></w:p>";
     auto xml = fill_body(body, {{"{{client_name}}", "Seán Ó Súilleabháin"}, {"{{matter_reference}}", "M-1"},
-                                {"{{firm_name}}", "K&P"}});
+                                {"{{firm_name}}", "K&P"}, {"{{executor_names}}", "Mary Byrne"}});
     EXPECT_NE(xml.find("Dear Seán Ó Súilleabháin,"), std::string::npos) << xml;
     EXPECT_NE(xml.find(">For K&amp;P</w:t>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("{{matter_</w:t>"), std::string::npos);
-    EXPECT_NE(xml.find("reference}}</w:t>"), std::string::npos);
-    EXPECT_EQ(xml.find("M-1"), std::string::npos);
+    // The token takes the formatting of the run it starts in; the text after it keeps its own.
+    EXPECT_NE(xml.find(">Re M-1</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> (bold)</w:t>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(">Executors: Mary Byrne</w:t>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:i/></w:rPr><w:t xml:space=\"preserve\">.</w:t>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("{{client_</w:t><w:tab/><w:t>name}}"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("{{client_</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:br/><w:t>name}}"), std::string::npos) << xml;
     EXPECT_TRUE(well_formed(xml));
+}
+
+// Every delimiter form is found, filled and reported by its whole form: no
+// form takes a piece of another's token, so no stray bracket or brace is left.
+TEST(DocgenFill, EachDelimiterFormIsFoundAndFilledWhole) {
+    std::vector<std::string> raw;
+    for (const auto& d : placeholder_patterns("{{a}} {b} [[c]] [d] <<e>> \xC2\xAB" "f\xC2\xBB {{a}} {{b} [[c]"))
+        raw.push_back(d.raw_token);
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{a}}", "{b}", "{{b}", "[[c]]", "[d]", "[[c]", "<<e>>",
+                                             "\xC2\xAB" "f\xC2\xBB"}));
+    const std::string body =
+        "<w:p><w:r><w:t>[[testator_name]] | &lt;&lt;folio&gt;&gt; | \xC2\xAB" "client\xC2\xBB | {{ref}} | {ref}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>[[testa</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>tor_name]]</w:t></w:r></w:p>";
+    TokenMap values;
+    for (const auto& d : detect_docx_placeholders(make_docx(body))) values[d.raw_token] = "<" + d.normalised_key + ">";
+    auto xml = fill_body(body, values);
+    EXPECT_NE(xml.find("&lt;testator_name&gt; | &lt;folio&gt; | &lt;client&gt; | &lt;ref&gt; | &lt;ref&gt;</w:t>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(">&lt;testator_name&gt;</w:t>"), std::string::npos) << xml;
+    for (const char* stray : {"]", "}", "\xC2\xBB", "&gt;&gt;"}) EXPECT_EQ(xml.find(stray), std::string::npos) << stray;
 }
 
 TEST(DocgenFill, ValuesAreEscapedAndLineBreaksKept) {
@@ -145,14 +177,13 @@ TEST(DocgenDetect, TokensAreFoundOncePerFormInOrderWithoutMarkup) {
     });
     std::vector<std::string> raw;
     for (auto& d : found) raw.push_back(d.raw_token);
-    // The single-brace pattern also finds "{{client_name}" inside the whole token.
-    EXPECT_EQ(raw, (std::vector<std::string>{"{{client_name}}", "{{client_name}", "[Purchase Price]", "<<Folio>>",
-                                             "{ Date }"}));
-    EXPECT_EQ(found[1].normalised_key, "client_name");
-    EXPECT_EQ(found[2].normalised_key, "purchase_price");
-    EXPECT_EQ(found[2].mapped_field_key, "price");
-    EXPECT_EQ(found[2].confidence, 90);
-    EXPECT_EQ(found[3].normalised_key, "folio");
+    // Each token once, by its whole form; the pieces of "{ab}", bold or not, are one token.
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{client_name}}", "[Purchase Price]", "<<Folio>>", "{ab}", "{ Date }"}));
+    EXPECT_EQ(found[0].normalised_key, "client_name");
+    EXPECT_EQ(found[1].normalised_key, "purchase_price");
+    EXPECT_EQ(found[1].mapped_field_key, "price");
+    EXPECT_EQ(found[1].confidence, 90);
+    EXPECT_EQ(found[2].normalised_key, "folio");
     EXPECT_EQ(found[4].normalised_key, "date");
     EXPECT_EQ(found[4].confidence, 40);
     // A detected "<<...>>" token fills as it is found.

@@ -56,8 +56,7 @@ TEST_F(FirmTemplates, UploadStoresTheFileAndTheRowAndDetectsTheTokens) {
     const auto& t = r["template"];
     const std::string id = t["id"];
     EXPECT_EQ(raw_tokens(r["detected"]),
-              (std::set<std::string>{"{{client_name}}", "{{client_name}", "[Matter Ref]", "{matter_reference}",
-                                     "{{not_a_field}}", "{{not_a_field}"}));
+              (std::set<std::string>{"{{client_name}}", "[Matter Ref]", "{matter_reference}", "{{not_a_field}}"}));
     EXPECT_EQ(t["detected_placeholders"], r["detected"]);
     EXPECT_EQ(t["display_name"], "Client care letter");
     EXPECT_EQ(t["filename"], "client care.docx");
@@ -190,7 +189,7 @@ TEST_F(FirmTemplates, MappingRaisesTheVersionAndDetectionDoesNot) {
         std::ofstream(t["file_path"].get<std::string>(), std::ios::binary) << docx_of({"Only {{new_token}}"});
     }
     auto detected = ok("ft_detect_placeholders", {{"id", id}});
-    EXPECT_EQ(raw_tokens(detected), (std::set<std::string>{"{{new_token}}", "{{new_token}"}));
+    EXPECT_EQ(raw_tokens(detected), (std::set<std::string>{"{{new_token}}"}));
     auto after = ok("ft_get_template", {{"id", id}});
     EXPECT_EQ(after["version_number"], 3);
     EXPECT_EQ(after["placeholder_map"], m2["placeholder_map"]);
@@ -227,7 +226,7 @@ TEST_F(FirmTemplates, DetectionScansWithTheWriterFreeAndStoresNothingOverAChange
             EXPECT_EQ(after["placeholder_map"].size(), 1u);
         } else {
             ASSERT_TRUE(detected.ok) << detected.error_text();
-            EXPECT_EQ(raw_tokens(json::parse(detected.json)), (std::set<std::string>{"{{new_token}}", "{{new_token}"}));
+            EXPECT_EQ(raw_tokens(json::parse(detected.json)), (std::set<std::string>{"{{new_token}}"}));
             EXPECT_EQ(after["detected_placeholders"], json::parse(detected.json));
         }
     }
@@ -285,7 +284,7 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
           {"{{empty}}", {{"field_key", "no_such_field"}}}}}});
     auto p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
     EXPECT_EQ(p["merged_fields"], (json{{"[Matter Ref]", "KP-2025-0007"}, {"{{nobody}}", "(none)"}}));
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{not_a_field}}", "{{not_a_field}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{not_a_field}}"}));
     const std::string text = p["preview_text"];
     EXPECT_NE(text.find("Dear Seán Ó Briain,"), std::string::npos) << text;
     EXPECT_NE(text.find("Re: KP-2025-0007"), std::string::npos) << text;
@@ -544,7 +543,7 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
     const std::string id =
         upload(docx_of({"{{resolutions}}", "{{client_name}}"}), "Defects", "title-defects-resolver")["id"];
     auto p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client_name}}", "{{client_name}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client_name}}"}));
     EXPECT_NE(p["preview_text"].get<std::string>().find("Second: Later body"), std::string::npos);
     auto r = export_doc(id, "word", true);
     EXPECT_NE(docx_text(read_bytes(r["docx_path"].get<std::string>())).find("First: Early body"), std::string::npos);
@@ -553,7 +552,7 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
 
     *has_record = false;
     p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{resolutions}}", "{{resolutions}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{resolutions}}"}));
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
 
     auto p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
     EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC ");
-    // The short form of the mapped token has no map entry, so it is listed too.
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}", "{{lessor_name}", "{{insurer_name}"}));
+    // Each token once, by its whole form.
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}"}));
     const std::string page =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
         "body { font-family: Georgia, serif; margin: 2rem; white-space: pre-wrap; line-height: 1.6; }\n"
@@ -126,7 +126,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
     }
     auto blank = ok("lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{unit_number}} &amp; {{lessor_name}}</p>"}});
     EXPECT_EQ(blank["merged_text"], "4 &");  // no map: nothing falls back; entities are decoded once
-    EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}", "{{lessor_name}"}));
+    EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
               "Database error: Query returned no rows");
@@ -209,8 +209,8 @@ TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
     EXPECT_TRUE(contains(xml, "Lessee: Ciara Walsh")) << xml;
     EXPECT_TRUE(contains(xml, "Unit 4 of ")) << xml;
     EXPECT_TRUE(contains(xml, "Ref LM-4")) << xml;
-    // A token the matter has no value for stays visible in a firm file.
-    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of {development_name}\nRef LM-4")) << g["merged_text"];
+    // A field the matter has no value for is filled empty, as in the text merge.
+    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of \nRef LM-4")) << g["merged_text"];
     EXPECT_TRUE(contains(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())), "Lessee: Ciara Walsh"));
 
     // A firm file gone from disk: the preview is empty, generation an IO error.

@@ -258,14 +258,12 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_EQ(lmud_known_field_key("folio"), "folio_number");
     EXPECT_EQ(lmud_known_field_key("client"), "buyer_names");
     EXPECT_EQ(lmud_known_field_key("tenure"), std::nullopt);
-    // A double-brace placeholder is found whole, then one brace short by the single-brace pattern.
+    // A double-brace placeholder is found whole, and only whole.
     auto found = lmud_text_placeholders("[Unit Number] <<Folio>> {tenure} {{client_name}}");
-    ASSERT_EQ(found.size(), 5u);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].raw_token, "{{client_name}}");
     EXPECT_EQ(found[0].mapped_field_key, "buyer_names");
     EXPECT_EQ(found[1].raw_token, "{tenure}");
-    EXPECT_EQ(found[2].raw_token, "{{client_name}");
-    EXPECT_EQ(found[2].mapped_field_key, "buyer_names");
     bool unit = false, folio = false, tenure = false;
     for (const auto& p : found) {
         if (p.raw_token == "[Unit Number]") unit = p.mapped_field_key == "unit_number" && p.confidence == 90;

@@ -3,14 +3,19 @@
 // audit trail and the filing; once-off letters, batches and the exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "base/hold_points.hpp"
+#include "docgen/docgen_test_util.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "modules/letters_notices/docgen/generate.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/office_suite.hpp"
 #include "services/tool_templates/batch_outside_writer.hpp"
 
 namespace {
@@ -152,6 +157,94 @@ TEST_F(LngGeneration, HeadingsDraftsAndTheHouseShell) {
     EXPECT_EQ(words.find("We write further"), std::string::npos) << words;
     EXPECT_NE(words.find("Dear Sirs,"), std::string::npos) << words;
     EXPECT_NE(words.find("Ref KP-1"), std::string::npos) << words;
+}
+
+// The lines of a text, each trimmed, blank ones left out.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t e = text.find('\n', start);
+        if (e == std::string::npos) e = text.size();
+        std::string line = text.substr(start, e - start);
+        const auto b = line.find_first_not_of(" \t\r\f");
+        if (b != std::string::npos) out.push_back(line.substr(b, line.find_last_not_of(" \t\r\f") - b + 1));
+        start = e + 1;
+    }
+    return out;
+}
+
+// Each line of a letter is a line of its own in the Word file (a break or a
+// paragraph) and in the PDF's text, through a house-style shell holding
+// "{{letter_body}}", through one holding the instruction paragraph, and
+// without a shell. One letter goes through the office suite; the others get
+// the text PDF, which is written from the Word file's text.
+TEST_F(LngGeneration, EachLineOfALetterIsALineOfItsOwnThroughTheHouseShell) {
+    auto body_shell = tb::docgen::build_house_style_shell_docx();
+    auto instruction_shell = tb::docgen::build_docx(
+        {{"Kesterby & Partners"},
+         {"[Type your letter text here, or replace this paragraph with fixed wording and matter field placeholders "
+          "for each letter type.]"},
+         {"Ref {{matter_reference}}"}});
+    ASSERT_TRUE(body_shell.ok() && instruction_shell.ok());
+    const fs::path body_path = dir_.path() / "body_shell.docx", instruction_path = dir_.path() / "instruction.docx";
+    std::ofstream(body_path, std::ios::binary) << body_shell.value();
+    std::ofstream(instruction_path, std::ios::binary) << instruction_shell.value();
+    const std::string typed = "<p>Dear {{client_name}},</p><p>Re: {{matter_reference}}</p><p>The keys are with "
+                              "the agent.</p><p>Yours faithfully,</p>";
+    // The office suite the machine has (the fixture names none).
+    const std::optional<fs::path> soffice = [] {
+        OfficeSuiteAs any("");
+        return tb::find_soffice();
+    }();
+    struct Case {
+        const char* name;
+        std::string key;
+        json draft;
+        std::optional<fs::path> shell;
+        bool office;  // through the office suite
+    };
+    const std::vector<Case> cases{
+        {"keys release, letter body shell", "keys_release", nullptr, body_path, soffice.has_value()},
+        {"completion, letter body shell", "completion_cover", nullptr, body_path, false},
+        {"typed body, letter body shell", "general_chase", typed, body_path, false},
+        {"keys release, instruction shell", "keys_release", nullptr, instruction_path, false},
+        {"typed body, instruction shell", "general_chase", typed, instruction_path, false},
+        {"keys release, no shell", "keys_release", nullptr, std::nullopt, false},
+        {"typed body, no shell", "general_chase", typed, std::nullopt, false},
+    };
+    std::map<std::string, std::string> letter_text;  // the letter's text, by key and draft
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE branding SET house_style_docx_path = ?1 WHERE id = 'default'",
+             c.shell ? c.shell->string() : std::string());
+        std::optional<OfficeSuiteAs> suite;
+        if (c.office) suite.emplace(soffice->string());
+        auto g = generate(c.key, c.draft);
+        const std::string merged = g["merged_text"].get<std::string>();
+        // The letter itself is the same whatever it goes through.
+        const auto kept = letter_text.emplace(c.key + c.draft.dump(), merged).first;
+        EXPECT_EQ(kept->second, merged);
+        const auto lines = lines_of(merged);
+        ASSERT_GE(lines.size(), 3u) << merged;
+        const std::string docx = read_bytes(g["output_docx_path"].get<std::string>());
+        const auto word_lines = lines_of(docx_text(docx));
+        auto pdf = tb::docgen::testing::pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+        ASSERT_TRUE(pdf.has_value());
+        const auto pdf_lines = lines_of(*pdf);
+        for (const auto& line : lines) {
+            EXPECT_NE(std::find(word_lines.begin(), word_lines.end(), line), word_lines.end())
+                << "Word file: " << line << "\n" << docx_text(docx);
+            if (line.size() <= 60) {  // a longer line may wrap on the page
+                EXPECT_NE(std::find(pdf_lines.begin(), pdf_lines.end(), line), pdf_lines.end())
+                    << "PDF: " << line << "\n" << *pdf;
+            }
+        }
+        // In the Word file a line of the letter is a break or a paragraph,
+        // never a space between the elements of one run of text.
+        const std::string xml = tb::docgen::testing::entry(docx, "word/document.xml");
+        EXPECT_EQ(xml.find("</w:t> <w:t"), std::string::npos) << xml;
+    }
 }
 
 TEST_F(LngGeneration, OnceOffBatchesAndArchive) {

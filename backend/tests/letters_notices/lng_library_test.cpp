@@ -32,7 +32,7 @@ TEST_F(LngLibrary, FreshDatabaseHoldsTheCatalogueAndTheOnceOffSlot) {
     EXPECT_EQ(listed[0]["customisation_status"], "default");
     auto detected = json::parse(text("SELECT detected_placeholders_json FROM lng_templates WHERE template_key = "
                                      "'client_progress_update'"));
-    EXPECT_EQ(detected.size(), 12u);
+    EXPECT_EQ(detected.size(), 6u);  // each token once
 }
 
 TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {

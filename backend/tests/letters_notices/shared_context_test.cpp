@@ -88,7 +88,7 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
          t0);
 
     auto v = context("m1");
-    EXPECT_EQ(v.size(), 42u);
+    EXPECT_EQ(v.size(), 43u);
     EXPECT_EQ(v["purchase_price"], "EUR 350000.00");
     EXPECT_EQ(v["property_address"], "Main Street, Navan, Co Meath");
     EXPECT_EQ(v["property_county"], "Cork");  // the matter's own county stays
@@ -155,10 +155,10 @@ TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {
 }
 
 TEST(LettersTokens, NotationsAliasesAndTheTokenTable) {
+    // Each token once, by its whole form.
     auto found = lc::letter_placeholders("Dear {{client_name}},");
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].raw_token, "{{client_name}}");
-    EXPECT_EQ(found[1].raw_token, "{{client_name}");
     for (const auto& p : found) {
         EXPECT_EQ(p.normalised_key, "client_name");
         EXPECT_EQ(p.mapped_field_key, "client_name");
@@ -193,7 +193,7 @@ TEST(LettersTokens, CitationsAndSicStayInTheLetter) {
     lc::FieldValues ctx{{"client_name", "Ann"}, {"matter_title", "Sale"}};
     auto r = lc::merge_letter_text("Dear {{client_name}}, see [2024] IEHC 1 [sic] re [Matter Title] {{nothing}}.", ctx, {});
     EXPECT_EQ(r.text, "Dear Ann, see [2024] IEHC 1 [sic] re Sale .");
-    EXPECT_EQ(r.unresolved, (std::vector<std::string>{"{{nothing}}", "{{nothing}"}));
+    EXPECT_EQ(r.unresolved, (std::vector<std::string>{"{{nothing}}"}));
     // A bracketed token the map names is filled like any other.
     auto mapped = lc::merge_letter_text("[sic]", ctx, {{"[sic]", {"client_name", "", ""}}});
     EXPECT_EQ(mapped.text, "Ann");

@@ -82,10 +82,9 @@ TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
                                       {"file_name", "..\\..\\C:\\evil/../my LR3.docx"},
                                       {"content_base64", tb::files::base64_encode(docx)}}}});
     EXPECT_EQ(up["file_path"], (data / "official_forms" / "LR_FORM_3" / "my LR3.docx").string());
-    // The token once, then its one-brace-short form from the single-brace pattern.
-    ASSERT_EQ(up["detected_placeholders"].size(), 2u);
+    // The token once, by its whole form.
+    ASSERT_EQ(up["detected_placeholders"].size(), 1u);
     EXPECT_EQ(up["detected_placeholders"][0]["raw_token"], "{{client_name}}");
-    EXPECT_EQ(up["detected_placeholders"][1]["raw_token"], "{{client_name}");
     EXPECT_FALSE(up["last_fetched"].is_null());
     auto pdf_up = ok("of_upload_form", {{"input",
                                          {{"form_id", "of-lr3-001"},

@@ -279,7 +279,7 @@ TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"client_name", "solicitor_name"}));
     EXPECT_TRUE(r["removed_placeholders"].empty());
-    EXPECT_EQ(r["form"]["detected_placeholders"].size(), 4u);  // each token also one brace short
+    EXPECT_EQ(r["form"]["detected_placeholders"].size(), 2u);  // each token once, whole
 
     publisher.etag = "\"lr3-v2\"";
     publisher.body = docx_of({"Solicitor {{solicitor_name}}"});

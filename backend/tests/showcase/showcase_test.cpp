@@ -9,7 +9,10 @@
 #include <set>
 #include <string>
 
+#include "docgen/docgen_test_util.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "showcase/showcase_fixture.hpp"
+#include "support/docx_files.hpp"
 #include "services/sample_data.hpp"
 #include "services/showcase/showcase.hpp"
 #include "support/held_point.hpp"
@@ -404,6 +407,105 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
               0);
     EXPECT_EQ(without["demo_documents_generated"], 16);
     EXPECT_EQ(without["errors"], json::array());
+}
+
+// The token forms that must never reach a document a client receives.
+std::vector<std::string> token_forms_in(const std::string& text) {
+    std::vector<std::string> found;
+    for (const char* form : {"{{", "}}", "[[", "]]", "<<", ">>", "\xC2\xAB"})
+        if (text.find(form) != std::string::npos) found.push_back(form);
+    return found;
+}
+
+// After the pack, no document it generated or filed holds a token, its
+// PDF neither; nor does any letter, declaration or leasehold document
+// generated on a demonstration matter from the templates the pack left
+// (the firm's Word files among them), through the house-style shell, on a
+// matter without a property. Without the office suite the PDFs are written
+// from the Word files' text.
+TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
+    sign_in_master();
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto settings = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(settings.ok());
+        settings.value().firm.firm_name = "Kesterby & Partners Solicitors";
+        settings.value().firm.solicitor_name = "Aoife Kesterby";
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
+    }
+    json r = ok("showcase_load_pack");
+    ASSERT_EQ(r["errors"], json::array());
+    ASSERT_EQ(r["demo_documents_generated"], 21);
+    // The column `v` of the rows `sql` reads (NULLs and empty texts left out).
+    auto column = [&](const std::string& sql) {
+        std::vector<std::string> out;
+        const std::string all = text("SELECT group_concat(v, char(10)) FROM (" + sql + ")");
+        if (all == "<null>") return out;
+        for (std::size_t start = 0; start <= all.size();) {
+            std::size_t e = all.find('\n', start);
+            if (e == std::string::npos) e = all.size();
+            if (e > start) out.push_back(all.substr(start, e - start));
+            start = e + 1;
+        }
+        return out;
+    };
+    std::set<std::string> paths;
+    auto add_paths = [&](const std::string& sql) {
+        for (auto& p : column(sql)) paths.insert(p);
+    };
+    add_paths("SELECT file_path AS v FROM matter_files WHERE notes LIKE 'firm_template:%'");
+    for (const char* table : {"lng_generated_letters", "wd_generated_documents", "fls_generated_documents",
+                              "sda_generated_declarations", "lmud_generated_documents", "tdr_generated_documents",
+                              "aft_generated_documents"})
+        for (const char* field : {"output_docx_path", "output_pdf_path"})
+            add_paths(std::string("SELECT ") + field + " AS v FROM " + table);
+    EXPECT_GE(paths.size(), 84u);  // 21 documents, each a Word file and a PDF, generated and filed
+    // A letter of the pack reads its fields and is signed with the firm's signature block.
+    const std::string progress = docx_text(read_bytes(
+        text("SELECT g.output_docx_path FROM lng_generated_letters g JOIN demonstration_matters d ON d.matter_id = "
+             "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Client progress update'")));
+    EXPECT_NE(progress.find("Current stage: Requisitions\n"), std::string::npos) << progress;
+    EXPECT_TRUE(progress.ends_with("Yours faithfully,\nAoife Kesterby\nKesterby & Partners Solicitors")) << progress;
+
+    // Every letter, declaration and leasehold document on the litigation
+    // matter, which has no property.
+    const std::string demo08 = text("SELECT matter_id FROM demonstration_matters WHERE reference = 'DEMO-08'");
+    std::size_t made = 0;
+    for (const auto& [command, table] : std::vector<std::pair<std::string, std::string>>{
+             {"lng_batch_generate", "lng_templates"},
+             {"sda_batch_generate", "sda_templates"},
+             {"lmud_batch_generate", "lmud_templates"}}) {
+        json ids = json::array();
+        for (const auto& id : column("SELECT id AS v FROM " + table +
+                                     " WHERE deleted_at IS NULL AND template_key NOT IN ('once_off', 'custom_blank') "
+                                     "ORDER BY template_key"))
+            ids.push_back(id);
+        json batch = ok(command, {{"input", {{"matter_id", demo08}, {"template_ids", ids}}}});
+        ASSERT_EQ(batch["items"].size(), ids.size()) << command;
+        for (const auto& item : batch["items"]) {
+            for (const char* field : {"output_docx_path", "output_pdf_path"})
+                if (item[field].is_string()) paths.insert(item[field].get<std::string>());
+            ++made;
+        }
+    }
+    EXPECT_GE(made, 46u);  // every template of the three tools
+
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string bytes = read_bytes(path);
+        ASSERT_FALSE(bytes.empty());
+        std::string words;
+        if (path.ends_with(".docx")) {
+            words = docx_text(bytes);
+        } else {
+            auto pdf = tb::docgen::testing::pdf_text(bytes);
+            ASSERT_TRUE(pdf.has_value());
+            words = *pdf;
+        }
+        EXPECT_FALSE(words.empty());
+        EXPECT_EQ(token_forms_in(words), std::vector<std::string>{}) << words;
+    }
 }
 
 TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {

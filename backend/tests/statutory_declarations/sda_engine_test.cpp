@@ -69,20 +69,17 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
         std::vector<Det> expected;
     };
     const std::vector<Case> cases{
-        // Each pattern scans the whole text: a double-brace token is found
-        // again, one brace short, by the single-brace pattern.
-        {"Dear {{client name}}",
-         {{"{{client name}}", "client_name", "declarant_name", 90}, {"{{client name}", "client_name", "declarant_name", 90}}},
+        // A double-brace token is found whole, and only whole: no later
+        // pattern takes a piece of it.
+        {"Dear {{client name}}", {{"{{client name}}", "client_name", "declarant_name", 90}}},
         {"{{ Client Name }} and {{client name}}",
          {{"{{ Client Name }}", "client_name", "declarant_name", 90},
-          {"{{client name}}", "client_name", "declarant_name", 90},
-          {"{{ Client Name }", "_client_name", std::nullopt, 40},
-          {"{{client name}", "client_name", "declarant_name", 90}}},
+          {"{{client name}}", "client_name", "declarant_name", 90}}},
         {"[Property]", {{"[Property]", "property", "property_address", 90}}},
         {"<<Today>>", {{"<<Today>>", "today", "date", 90}}},
         {"{declarant_name} and {declarant_name}", {{"{declarant_name}", "declarant_name", "declarant_name", 90}}},
         {"{{date_of_birth}}",
-         {{"{{date_of_birth}}", "date_of_birth", std::nullopt, 40}, {"{{date_of_birth}", "date_of_birth", std::nullopt, 40}}},
+         {{"{{date_of_birth}}", "date_of_birth", std::nullopt, 40}}},
         {"an { unclosed brace", {}},
     };
     for (const auto& c : cases) {
@@ -96,9 +93,8 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
         }
     }
     auto map = build_sda_placeholder_map(sda_placeholder_patterns("Dear {{client name}} born {{date_of_birth}}"));
-    ASSERT_EQ(map.size(), 2u);
+    ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.at("{{client name}}"), (PlaceholderMapping{"declarant_name", "", "plain"}));
-    EXPECT_EQ(map.at("{{client name}"), (PlaceholderMapping{"declarant_name", "", "plain"}));
     EXPECT_EQ(resolve_sda_placeholder_alias("Matter Ref"), "matter_reference");
     EXPECT_FALSE(resolve_sda_placeholder_alias(" client"));
 }

@@ -29,16 +29,17 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
         {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, at ,  this 05 March 2026", {}},
         {"Dear {{client name}}", {}, std::nullopt, "Dear Siobhán Ó Briain", {}},
         // An empty value counts as missing; the token disappears and is
-        // reported, with the short form the single-brace pattern also found.
-        {"Ref {{matter_reference}}.", {}, std::nullopt, "Ref .", {"{{matter_reference}}", "{{matter_reference}"}},
-        // The fallback fills the whole token; the short form has no map entry of its own.
+        // reported once, by its whole form.
+        {"Ref {{matter_reference}}.", {}, std::nullopt, "Ref .", {"{{matter_reference}}"}},
+        // The fallback fills the whole token.
         {"Ref {{matter_reference}}.", {{"{{matter_reference}}", {"matter_reference", "TBC", "plain"}}}, std::nullopt,
-         "Ref TBC.", {"{{matter_reference}"}},
+         "Ref TBC.", {}},
         {"[Property] for [Client]", {{"[Client]", {"declarant_name", "", "plain"}}}, std::nullopt,
          "4 Elm Row for Siobhán Ó Briain", {}},
         // A map key that is no placeholder pattern is applied where it stands.
         {"To CLIENT", {{"CLIENT", {"declarant_name", "", "plain"}}}, std::nullopt, "To Siobhán Ó Briain", {}},
-        {"[[x]]", {}, std::nullopt, "]", {"[[x]"}},
+        // Double square brackets close whole: no stray bracket is left.
+        {"[[x]]", {}, std::nullopt, "", {"[[x]]"}},
         // A map key that is not in the text is not reported.
         {"Plain", {{"{{absent}}", {"nothing", "", "plain"}}}, std::nullopt, "Plain", {}},
         // The draft replaces the body, even when empty.

@@ -66,14 +66,11 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
 
     const std::string id = template_id("partner_review_note");
     ok("tdr_update_template_body", {{"templateId", id}, {"body", "{{Firm Name}} and {{firm name}}"}});
-    // Both double-brace tokens, then their shorter forms from the
-    // single-brace pattern (two opening braces, the name, one closing brace).
+    // Both double-brace tokens, each once, by its whole form.
     json found = ok("tdr_detect_placeholders", {{"templateId", id}});
-    ASSERT_EQ(found.size(), 4u) << found.dump();
+    ASSERT_EQ(found.size(), 2u) << found.dump();
     EXPECT_EQ(found[0]["raw_token"], "{{Firm Name}}");
     EXPECT_EQ(found[1]["raw_token"], "{{firm name}}");
-    EXPECT_EQ(found[2]["raw_token"], "{{Firm Name}");
-    EXPECT_EQ(found[3]["raw_token"], "{{firm name}");
     for (const auto& p : found) {
         EXPECT_EQ(p["mapped_field_key"], "firm_name") << p.dump();
         EXPECT_EQ(p["confidence"], 90);
@@ -91,7 +88,7 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     json empty = preview(draft);
     EXPECT_EQ(empty["merged_text"], "0|0|||05 March 2026|A&B Solicitors|");
     EXPECT_EQ(empty["unresolved_placeholders"],
-              json({"{{defect_title}}", "{{risk_level}}", "{{defect_title}", "{{risk_level}", "[a note]"}));
+              json({"{{defect_title}}", "{{risk_level}}", "[a note]"}));
 
     save_defect(defect(matter_id_, "defect_flood_risk", "resolved", "high"));
     save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
@@ -181,7 +178,7 @@ TEST_F(TdrDocuments, AFirmWordTemplateIsFilledAsAWordFile) {
         {"map", {{"%REF%", {{"field_key", "matter_reference"}, {"fallback", ""}, {"format", "plain"}}}}}});
     exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain' WHERE id = '" + matter_id_ + "'");
     json p = ok("tdr_preview_document", {{"matterId", matter_id_}, {"templateId", id}, {"draftHtml", ""}});
-    EXPECT_EQ(p["unresolved_placeholders"], json({"{{unknown}}", "{{unknown}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json({"{{unknown}}"}));
     json g = ok("tdr_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", id}, {"draft_html", ""}}}});
     const std::string body = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
     EXPECT_EQ(body, "Dear Nóra Ní Bhriain\nRe A&B Solicitors,  and KB-0001");

@@ -137,35 +137,30 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     json found = ok("wd_detect_placeholders", {{"templateId", id}});
     std::vector<std::string> tokens;
     for (const auto& p : found) tokens.push_back(p["raw_token"]);
-    // Each notation scans the whole text, so the single-brace one also finds
-    // "{{client}" inside "{{client}}".
-    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{{client}", "{x y}", "[Reference]", "<<Date>>"}));
-    for (int i : {0, 1}) {
-        EXPECT_EQ(found[i]["normalised_key"], "client");
-        EXPECT_EQ(found[i]["mapped_field_key"], "testator_name");
-        EXPECT_EQ(found[i]["confidence"], 90);
-    }
-    EXPECT_EQ(found[2]["normalised_key"], "x_y");
-    EXPECT_TRUE(found[2]["mapped_field_key"].is_null());
-    EXPECT_EQ(found[2]["confidence"], 40);
-    EXPECT_EQ(found[3]["mapped_field_key"], "matter_reference");
-    EXPECT_EQ(found[4]["mapped_field_key"], "date");
+    // Each token once, by its whole form: no notation takes a piece of another's token.
+    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{x y}", "[Reference]", "<<Date>>"}));
+    EXPECT_EQ(found[0]["normalised_key"], "client");
+    EXPECT_EQ(found[0]["mapped_field_key"], "testator_name");
+    EXPECT_EQ(found[0]["confidence"], 90);
+    EXPECT_EQ(found[1]["normalised_key"], "x_y");
+    EXPECT_TRUE(found[1]["mapped_field_key"].is_null());
+    EXPECT_EQ(found[1]["confidence"], 40);
+    EXPECT_EQ(found[2]["mapped_field_key"], "matter_reference");
+    EXPECT_EQ(found[3]["mapped_field_key"], "date");
 
-    // The space a stripped brace uncovers stays: "{{ Testator Name }" has the key "_testator_name".
+    // Spaces inside the braces are trimmed; an empty pair is found by the single-brace form.
     ok("wd_update_template_body", {{"templateId", id}, {"body", "{{ Testator Name }} and {{}}"}});
     found = ok("wd_detect_placeholders", {{"templateId", id}});
-    ASSERT_EQ(found.size(), 3u);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]["raw_token"], "{{ Testator Name }}");
     EXPECT_EQ(found[0]["normalised_key"], "testator_name");
-    EXPECT_EQ(found[1]["raw_token"], "{{ Testator Name }");
-    EXPECT_EQ(found[1]["normalised_key"], "_testator_name");
-    EXPECT_EQ(found[1]["confidence"], 40);
-    EXPECT_EQ(found[2]["raw_token"], "{{}");
-    EXPECT_EQ(found[2]["normalised_key"], "");
+    EXPECT_EQ(found[1]["raw_token"], "{{}");
+    EXPECT_EQ(found[1]["normalised_key"], "");
 
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
     EXPECT_EQ(p["merged_text"], "Dear ");
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}", "{{client}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}"}));
     EXPECT_TRUE(contains(p["html"], "Byrne &amp; Co"));
     EXPECT_EQ(ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", id}})["html"], p["html"]);
 
@@ -274,6 +269,51 @@ TEST_F(WdDocuments, FirmWordFileIsFilledAcrossSplitRuns) {
     EXPECT_TRUE(contains(words, "Testator Se\xC3\xA1n Byrne")) << words;
     EXPECT_TRUE(contains(words, "Residue: A (50%), B (25%), C (25%)")) << words;
     EXPECT_TRUE(contains(g["merged_text"].get<std::string>(), "Testator Se\xC3\xA1n Byrne"));
+}
+
+// A firm's Word file fills as the text does: a field the will has no value
+// for is emptied, a token split over runs of different formatting is filled
+// whole, and each delimiter form closes without a stray bracket; a token
+// that names no field is listed once, by its whole form.
+TEST_F(WdDocuments, AFirmWordFileFillsAsTheTextDoesWhateverItsDelimiters) {
+    write_will();
+    const std::string word = tb::docgen::testing::make_docx(
+        "<w:p><w:r><w:t>LAST WILL OF [[testator_name]]</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Executors: {{exec</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>utor_names</w:t></w:r>"
+        "<w:r><w:t>}}.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Advice: {{advice_summary}}|&lt;&lt;testator_address&gt;&gt;|\xC2\xAB" "date\xC2\xBB</w:t></w:r></w:p>");
+    json up = ok("wd_upload_docx_template", {{"fileName", "firm.docx"},
+                                             {"contentBase64", tb::files::base64_encode(word)},
+                                             {"title", "Firm will letter"},
+                                             {"category", "simple_will"}});
+    const std::string id = up["template"]["id"];
+    std::vector<std::string> detected;
+    for (const auto& d : up["detected"]) detected.push_back(d["raw_token"]);
+    EXPECT_EQ(detected, (std::vector<std::string>{"[[testator_name]]", "{{executor_names}}", "{{advice_summary}}",
+                                                  "<<testator_address>>", "\xC2\xAB" "date\xC2\xBB"}));
+    json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{advice_summary}}"}));
+
+    json g = generate(id);
+    const std::string docx = read_bytes(g["output_docx_path"].get<std::string>());
+    const std::string words = docx_text(docx);
+    const std::string date = ok("wd_get_matter_fields", {{"matterId", "m1"}}).value("date", std::string());
+    ASSERT_FALSE(date.empty());
+    EXPECT_EQ(words, "LAST WILL OF Se\xC3\xA1n Byrne\nExecutors: Mary Byrne.\nAdvice: |1 Main St, Cork|" + date) << words;
+    EXPECT_EQ(g["merged_text"], words);
+    EXPECT_TRUE(contains(tb::docgen::testing::pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())).value_or(""),
+                         "Executors: Mary Byrne."));
+
+    // Two tokens that name no field: two unresolved, each once.
+    const std::string two = tb::docgen::testing::make_docx(
+        "<w:p><w:r><w:t>Dear {{no_such_key}} and {{another_missing}}, {{no_such_key}}</w:t></w:r></w:p>");
+    json up2 = ok("wd_upload_docx_template", {{"fileName", "two.docx"},
+                                              {"contentBase64", tb::files::base64_encode(two)},
+                                              {"title", "Two unknown"},
+                                              {"category", "simple_will"}});
+    json p2 = ok("wd_preview_document",
+                 {{"matterId", "m1"}, {"templateId", up2["template"]["id"]}, {"draftHtml", nullptr}});
+    EXPECT_EQ(p2["unresolved_placeholders"], json::array({"{{no_such_key}}", "{{another_missing}}"}));
 }
 
 TEST_F(WdDocuments, CustomBlankAndBatches) {

@@ -109,9 +109,9 @@ TEST_F(WdLibrary, UploadsAndReplacementsKeepTheirFilesInTheFolder) {
     EXPECT_EQ(t["category"], "codicil");
     EXPECT_EQ(t["customisation_status"], "firm_docx");
     EXPECT_EQ(t["file_path"], (folder() / (id + ".docx")).string());
-    ASSERT_EQ(up["detected"].size(), 3u);  // "{{testator_name}", "{executors}" follow the whole token
-    EXPECT_EQ(up["detected"][1]["raw_token"], "{{testator_name}");
-    EXPECT_EQ(up["detected"][2]["mapped_field_key"], "executor_names");
+    ASSERT_EQ(up["detected"].size(), 2u);  // "{executors}" follows the whole token
+    EXPECT_EQ(up["detected"][0]["raw_token"], "{{testator_name}}");
+    EXPECT_EQ(up["detected"][1]["mapped_field_key"], "executor_names");
 
     // The page's path and hash are not taken.
     json sent = t;

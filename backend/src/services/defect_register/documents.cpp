@@ -13,6 +13,7 @@
 #include "base/file_names.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/published/context.hpp"
 #include "services/tool_templates/template_library.hpp"
 
@@ -32,6 +33,8 @@ RenderContext matter_fields(db::Connection& c, const std::string& matter_id, con
     ctx["phone"] = f.phone;
     ctx["email"] = f.email;
     ctx["letterhead_footer"] = b.letterhead_footer;
+    ctx["solicitor_name"] = f.solicitor_name;
+    ctx["signature_block"] = docgen::firm_signature_block(f.solicitor_name, f.firm_name);
     ctx["date"] = std::move(date);
     ctx["investigation_status"] = std::move(investigation_status);
     if (auto m = repo::read_matter(c, matter_id); m.ok()) {

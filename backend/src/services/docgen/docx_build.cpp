@@ -213,8 +213,8 @@ Result<std::string> build_demo_letter_docx(std::string_view title, const std::ve
     for (const auto& l : lines) ps.push_back(plain(l));
     ps.push_back(plain("Yours faithfully,"));
     ps.push_back(blank());
+    // The signature block names the solicitor and the firm.
     ps.push_back(plain("{{signature_block}}"));
-    ps.push_back(plain(std::string(kDemoFirmName)));
     return build_docx(ps);
 }
 

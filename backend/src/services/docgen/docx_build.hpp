@@ -64,7 +64,7 @@ Result<std::string> build_text_docx(std::string_view title, std::string_view bod
 // The demonstration firm's letterhead block, headed by `title`.
 std::vector<DocxParagraph> build_letterhead_head(std::string_view title);
 // On the demonstration letterhead: a letter (the lines, "Yours faithfully,",
-// the signature block and the firm) or a document (the lines, then "Prepared
+// then the signature block, which names the solicitor and the firm) or a document (the lines, then "Prepared
 // by <firm> — {date}").
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines);
 Result<std::string> build_demo_document_docx(std::string_view title, const std::vector<std::string>& lines);

@@ -401,7 +401,141 @@ std::string merge_split_runs(std::string_view xml, RunMerge variant) {
     if (variant == RunMerge::Letters) RE2::GlobalReplace(&s, br_split_re(), " ");
     RE2::GlobalReplace(&s, run_split_re(), "");
     RE2::GlobalReplace(&s, t_split_re(), "");
-    return s;
+    return join_split_tokens(s);
+}
+
+namespace {
+
+// One text element: its start tag [tag_begin, content_begin), its character
+// data [content_begin, content_end), then "</w:t>".
+struct TextElement {
+    std::size_t tag_begin, content_begin, content_end;
+};
+
+std::vector<TextElement> text_elements(std::string_view xml) {
+    std::vector<TextElement> out;
+    for (std::size_t pos = xml.find("<w:t"); pos != std::string_view::npos; pos = xml.find("<w:t", pos)) {
+        const char next = pos + 4 < xml.size() ? xml[pos + 4] : '\0';
+        if (next != '>' && !is_space(next)) {  // <w:tab/>, <w:tbl>, <w:tc> ...
+            pos += 4;
+            continue;
+        }
+        const std::size_t gt = xml.find('>', pos);
+        if (gt == std::string_view::npos) break;
+        if (xml[gt - 1] == '/') {  // an empty element
+            pos = gt + 1;
+            continue;
+        }
+        const std::size_t close = xml.find("</w:t>", gt + 1);
+        if (close == std::string_view::npos) break;
+        out.push_back({pos, gt + 1, close});
+        pos = close + 6;
+    }
+    return out;
+}
+
+// Whether only run boundaries, run properties, proofing and bookmark marks
+// (and white space between elements) stand in `gap`.
+bool same_line_gap(std::string_view gap) {
+    int in_properties = 0;
+    for (std::size_t i = 0; i < gap.size();) {
+        if (gap[i] != '<') {
+            if (!is_space(gap[i])) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t e = gap.find('>', i);
+        if (e == std::string_view::npos) return false;
+        std::string_view tag = gap.substr(i + 1, e - i - 1);
+        const bool closing = tag.starts_with("/");
+        const bool empty = tag.ends_with("/");
+        std::string_view name = tag.substr(closing ? 1 : 0);
+        name = name.substr(0, std::min(name.size(), name.find_first_of(" \t\r\n/")));
+        if (name == "w:rPr") {
+            if (closing) --in_properties;
+            else if (!empty) ++in_properties;
+        } else if (in_properties == 0 && name != "w:r" && name != "w:proofErr" && name != "w:bookmarkStart" &&
+                   name != "w:bookmarkEnd" && name != "w:lastRenderedPageBreak") {
+            return false;
+        }
+        i = e + 1;
+    }
+    return in_properties == 0;
+}
+
+const RE2& split_token_re() {
+    static const RE2 re(
+        R"((\{\{[\p{L}\p{N}_ .\-]+\}\}|\{[\p{L}\p{N}_ .\-]+\}|\[\[[\p{L}\p{N}_ .\-]+\]\]|\[[\p{L}\p{N}_ .\-]+\]|)"
+        R"(<<[\p{L}\p{N}_ .\-]+>>|\x{AB}[\p{L}\p{N}_ .\-]+\x{BB}))");
+    return re;
+}
+// A placeholder's key is a name, not a passage: longer bracketed text is the
+// document's own and keeps its formatting.
+constexpr std::size_t kLongestSplitToken = 84;
+
+}  // namespace
+
+std::string join_split_tokens(std::string_view xml) {
+    const auto elements = text_elements(xml);
+    struct Edit {
+        std::size_t element;
+        std::string text;  // decoded
+    };
+    std::vector<Edit> edits;
+    for (std::size_t first = 0; first < elements.size();) {
+        std::size_t last = first;
+        while (last + 1 < elements.size()) {
+            const std::size_t gap_begin = elements[last].content_end + 6;
+            const std::size_t gap_end = elements[last + 1].tag_begin;
+            if (gap_end < gap_begin || !same_line_gap(xml.substr(gap_begin, gap_end - gap_begin))) break;
+            ++last;
+        }
+        if (last > first) {
+            // The line's text, each byte owned by the element it stands in.
+            std::string joined;
+            std::vector<std::size_t> owner;
+            bool plain = true;
+            for (std::size_t k = first; k <= last; ++k) {
+                const auto& el = elements[k];
+                std::string_view raw = xml.substr(el.content_begin, el.content_end - el.content_begin);
+                if (raw.find("&#") != std::string_view::npos) plain = false;  // left as written
+                std::string text = decode_basic_entities(raw);
+                joined += text;
+                owner.insert(owner.end(), text.size(), k);
+            }
+            bool moved = false;
+            re2::StringPiece input(joined);
+            re2::StringPiece token;
+            while (plain && RE2::FindAndConsume(&input, split_token_re(), &token)) {
+                const auto b = static_cast<std::size_t>(token.data() - joined.data());
+                const auto e = b + token.size();
+                if (owner[b] == owner[e - 1] || utf8::length(std::string_view(token.data(), token.size())) > kLongestSplitToken) continue;
+                for (std::size_t i = b; i < e; ++i) owner[i] = owner[b];
+                moved = true;
+            }
+            if (moved) {
+                std::vector<std::string> texts(last - first + 1);
+                for (std::size_t i = 0; i < joined.size(); ++i) texts[owner[i] - first].push_back(joined[i]);
+                for (std::size_t k = first; k <= last; ++k) edits.push_back({k, std::move(texts[k - first])});
+            }
+        }
+        first = last + 1;
+    }
+    if (edits.empty()) return std::string(xml);
+    std::string out;
+    out.reserve(xml.size() + 64);
+    std::size_t copied = 0;
+    for (const auto& ed : edits) {
+        const auto& el = elements[ed.element];
+        std::string_view tag = xml.substr(el.tag_begin, el.content_begin - el.tag_begin);
+        out.append(xml.data() + copied, el.tag_begin - copied);
+        if (tag.find("xml:space") == std::string_view::npos) out += "<w:t xml:space=\"preserve\"" + std::string(tag.substr(4));
+        else out += tag;
+        out += token_chardata_form(ed.text);
+        copied = el.content_end;
+    }
+    out.append(xml.data() + copied, xml.size() - copied);
+    return out;
 }
 
 namespace {
@@ -532,18 +666,29 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
 }
 
 std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper) {
-    static const RE2 p1(R"((\{\{([^}]+)\}\}))"), p2(R"((\{([^}]+)\}))"), p3(R"((\[([^\]]+)\]))"),
-        p4(R"((<<([^>]+)>>))");
+    static const RE2 p1(R"((\{\{([^}]+)\}\}))"), p2(R"((\{([^}]+)\}))"), p3(R"((\[\[([^\]]+)\]\]))"),
+        p4(R"((\[([^\]]+)\]))"), p5(R"((<<([^>]+)>>))"), p6(R"((\x{AB}([^\x{BB}]+)\x{BB}))");
     std::vector<DetectedPlaceholder> out;
     std::unordered_set<std::string> seen;
-    // Each pattern scans the whole text afresh, so the single-brace pattern
-    // also finds "{{key}" inside "{{key}}": both are listed, the whole token
-    // first, and a merge that fills the whole token leaves the short form
-    // nothing to replace.
-    for (const RE2* re : {&p1, &p2, &p3, &p4}) {
+    // Where an earlier form took its text: a later form never takes a piece
+    // of a whole token ("{{key}" inside "{{key}}", "[[key]" inside
+    // "[[key]]"), so each token is listed, filled and reported by its whole
+    // form alone and no stray delimiter is left when it is filled.
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
+    auto inside_taken = [&](std::size_t b, std::size_t e) {
+        for (const auto& [tb_, te] : taken)
+            if (b < te && e > tb_) return true;
+        return false;
+    };
+    for (const RE2* re : {&p1, &p2, &p3, &p4, &p5, &p6}) {
         re2::StringPiece input(text.data(), text.size());
         re2::StringPiece whole, inner;
+        std::vector<std::pair<std::size_t, std::size_t>> mine;
         while (RE2::FindAndConsume(&input, *re, &whole, &inner)) {
+            const auto b = static_cast<std::size_t>(whole.data() - text.data());
+            const auto e = b + whole.size();
+            if (inside_taken(b, e)) continue;
+            mine.emplace_back(b, e);
             std::string raw(whole.data(), whole.size());
             if (!seen.insert(raw).second) continue;
             DetectedPlaceholder d;
@@ -553,6 +698,7 @@ std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, con
             d.confidence = d.mapped_field_key ? 90 : 40;
             out.push_back(std::move(d));
         }
+        taken.insert(taken.end(), mine.begin(), mine.end());
     }
     return out;
 }

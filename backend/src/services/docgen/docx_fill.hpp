@@ -29,6 +29,9 @@ std::string escape_docx_value(std::string_view value);
 enum class RunMerge {
     // Plain runs (no run properties of their own) and neighbouring text
     // elements of one run are joined; tabs, breaks and formatted runs stay.
+    // Then a placeholder typed across runs of different formatting
+    // ("{{exec" + bold "utor_names" + "}}") is moved whole into the run it
+    // starts in (see join_split_tokens).
     Standard,
     // The letters tool's way: every line-break element of the template (page
     // and column breaks included) first becomes a space between elements, so
@@ -41,6 +44,16 @@ enum class RunMerge {
 // Joins text that Word split over several runs, so that a token typed in
 // pieces becomes contiguous (see RunMerge).
 std::string merge_split_runs(std::string_view xml, RunMerge variant = RunMerge::Standard);
+
+// Moves each placeholder ("{{key}}", "{key}", "[[key]]", "[key]", "<<key>>",
+// "\u00ABkey\u00BB"; a key of at most 80 characters on one line) whose
+// text lies over several text elements of one line whole into the first of
+// them, taking that run's formatting; the other elements keep the text
+// around it. Text elements count as one line when only run boundaries, run
+// properties, proofing and bookmark marks stand between them; a tab, a
+// break, a field or a paragraph end keeps them apart. Everything else is
+// left as it is.
+std::string join_split_tokens(std::string_view xml);
 
 // Where a token must sit to be replaced.
 enum class TokenMatch {
@@ -105,10 +118,12 @@ using FieldKeyMapper = std::function<std::optional<std::string>(const std::strin
 // A tool's tokeniser: the placeholders of a text, each raw token once.
 using Tokeniser = std::function<std::vector<DetectedPlaceholder>(std::string_view text)>;
 
-// The common tokeniser: "{{key}}", "{key}", "[key]" and "<<key>>", tried in
-// that order over the whole text, each distinct raw token listed once where
-// first found. In XML text the angle brackets of "<<key>>" appear as
-// "&lt;&lt;key&gt;&gt;"; both spellings are recognised.
+// The common tokeniser: "{{key}}", "{key}", "[[key]]", "[key]", "<<key>>"
+// and "\u00ABkey\u00BB", tried in that order over the whole text, each
+// distinct raw token listed once where first found. A later form never takes
+// text an earlier one took, so a token is listed by its whole form alone
+// ("{{key}}", never also "{{key}"). In XML text the angle brackets of
+// "<<key>>" appear as "&lt;&lt;key&gt;&gt;"; both spellings are recognised.
 std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper = {});
 
 // The texts of all text parts, in archive order. Archive error on a bad package.

@@ -41,4 +41,10 @@ std::string code_words(std::string_view snake) {
     return out;
 }
 
+std::string firm_signature_block(std::string_view solicitor_name, std::string_view firm_name) {
+    std::string out(solicitor_name);
+    if (!firm_name.empty()) out += (out.empty() ? "" : "\n") + std::string(firm_name);
+    return out;
+}
+
 }  // namespace tb::docgen

@@ -17,4 +17,8 @@ std::string euro_text(std::string_view decimal);
 // "Residential purchase" (a reader never meets the code itself).
 std::string code_words(std::string_view snake);
 
+// The firm's signature block under a letter: the solicitor's name, then the
+// firm's, each on its own line (an empty one left out).
+std::string firm_signature_block(std::string_view solicitor_name, std::string_view firm_name);
+
 }  // namespace tb::docgen

@@ -1,23 +1,34 @@
 #include "services/tool_templates/word_fill.hpp"
 
+#include <vector>
+
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::tool_templates {
 
 docgen::TokenMap detected_fill_tokens(std::string_view docx, const WordFieldValues& fields,
-                                      const WordFieldMapper& map_field) {
-    auto value = [&](const std::string& key) -> std::string {
-        auto it = fields.find(key);
-        return it == fields.end() ? std::string() : it->second;
-    };
+                                      const WordFieldMapper& map_field, UnknownPlaceholders unknown) {
     docgen::TokenMap tokens;
     for (const auto& d : detect_file_placeholders(docx, map_field)) {
         std::optional<std::string> field = d.mapped_field_key;
         if (!field && fields.count(d.normalised_key)) field = d.normalised_key;
-        if (!field) continue;
-        if (std::string v = value(*field); !v.empty()) tokens[d.raw_token] = std::move(v);
+        if (field) {
+            auto it = fields.find(*field);
+            tokens[d.raw_token] = it == fields.end() ? std::string() : it->second;
+            continue;
+        }
+        const bool citation = d.raw_token.starts_with("[") && !d.raw_token.starts_with("[[");
+        if (unknown == UnknownPlaceholders::Clear && !citation) tokens[d.raw_token] = "";
     }
     return tokens;
+}
+
+void drop_separators_of_empty(docgen::TokenMap& tokens) {
+    std::vector<std::string> empty;
+    for (const auto& [token, value] : tokens)
+        if (value.empty() && !token.empty() && !token.starts_with(" ")) empty.push_back(token);
+    for (const auto& token : empty)
+        for (const char* separator : {" \xE2\x80\x94 ", " - "}) tokens.try_emplace(separator + token, "");
 }
 
 }  // namespace tb::tool_templates

@@ -19,13 +19,31 @@ using WordFieldValues = std::map<std::string, std::string>;
 // The tool's merge field for a normalised placeholder name, if any.
 using WordFieldMapper = std::function<std::optional<std::string>(const std::string& normalised_key)>;
 
+// What becomes of a placeholder of the file that stands for no field.
+enum class UnknownPlaceholders {
+    // Emptied, as the text merge empties it, so that no raw token reaches a
+    // client's document; a single square-bracketed text ("[2024] IEHC 1",
+    // "[sic]") is the law's own notation and stays as written.
+    Clear,
+    // Left as written, for a caller that refuses what is left (the firm
+    // template export).
+    Keep,
+};
+
 // Each placeholder found in the file's text parts that stands for a field
 // (the detector's own mapping, else `map_field`'s, else its name when that
-// is a field) with the field's value, whatever its delimiters. A placeholder
-// that names no field, or whose field is empty, is not touched here, so a
-// citation in square brackets stays as written.
+// is a field) with the field's value, also when that value is empty, whatever
+// its delimiters; one that stands for no field as `unknown` says.
 docgen::TokenMap detected_fill_tokens(std::string_view docx, const WordFieldValues& fields,
-                                      const WordFieldMapper& map_field);
+                                      const WordFieldMapper& map_field,
+                                      UnknownPlaceholders unknown = UnknownPlaceholders::Clear);
+
+// A field left empty takes the separator before it along ("Re: 2026/0001 —
+// {{property_address}}" on a matter without a property reads "Re:
+// 2026/0001"): for each token with an empty value, " — <token>" and
+// " - <token>" are emptied too. The filler takes the longest token at a
+// place, so these win over the token alone.
+void drop_separators_of_empty(docgen::TokenMap& tokens);
 
 // Over `tokens`, a later entry replacing an earlier one: the template's saved
 // map (its field's value, else its fallback); then every field under
@@ -48,9 +66,11 @@ void add_map_and_fields(docgen::TokenMap& tokens, const Map& map, const WordFiel
 // then the saved map and the fields over them.
 template <class Map>
 docgen::TokenMap word_fill_tokens(std::string_view docx, const Map& map, const WordFieldValues& fields,
-                                  const WordFieldMapper& map_field) {
-    docgen::TokenMap tokens = detected_fill_tokens(docx, fields, map_field);
+                                  const WordFieldMapper& map_field,
+                                  UnknownPlaceholders unknown = UnknownPlaceholders::Clear) {
+    docgen::TokenMap tokens = detected_fill_tokens(docx, fields, map_field, unknown);
     add_map_and_fields(tokens, map, fields);
+    drop_separators_of_empty(tokens);
     return tokens;
 }
 

@@ -111,30 +111,33 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
                                            "Please contact us if you have any questions."};
     std::string body = letter_text;
     if (auto it = fields.find("letter_body"); it != fields.end()) body = it->second;
+    const auto detected = docgen::detect_docx_placeholders(shell, letters_context::letter_placeholders);
     bool has_body_token = false;
-    for (const auto& p : docgen::detect_docx_placeholders(shell, letters_context::letter_placeholders))
+    for (const auto& p : detected)
         if (p.normalised_key == "letter_body") has_body_token = true;
-    // The shell's fixed lines go first, before any field inside them is filled.
-    docgen::TokenMap first;
+    // One fill, so the shell's runs are joined once, before anything is put
+    // in: the letter's own line breaks, which come in with the text, are
+    // never taken for the shell's. The longest token at a place wins, so a
+    // standard line goes whole before a field inside it, and "{{key}}"
+    // before "{key}".
+    docgen::TokenMap tokens{{"{{letter_body}}", body}, {"{letter_body}", body}};
+    for (const auto& [k, v] : fields) {
+        tokens["{{" + k + "}}"] = v;
+        tokens["{" + k + "}"] = v;
+    }
+    // The shell's fields the matter has no value for (a matter without a
+    // property) are left empty, not printed as tokens.
+    for (const auto& p : detected)
+        if (!tokens.count(p.raw_token) && p.mapped_field_key) tokens[p.raw_token] = "";
+    tool_templates::drop_separators_of_empty(tokens);
     if (!has_body_token) {
         if (letter_text.starts_with("Dear"))
-            for (const char* line : kStandardLines) first[line] = "";
-        first[kInstruction] = body;
+            for (const char* line : kStandardLines) tokens[line] = "";
+        tokens[kInstruction] = body;
     }
-    docgen::TokenMap doubles{{"{{letter_body}}", body}};
-    docgen::TokenMap singles{{"{letter_body}", body}};
-    for (const auto& [k, v] : fields) {
-        doubles["{{" + k + "}}"] = v;
-        singles["{" + k + "}"] = v;
-    }
-    std::string doc(shell);
-    for (const auto* pass : {&first, &doubles, &singles}) {
-        if (pass->empty()) continue;
-        auto filled = docgen::fill_docx_template_letters(doc, *pass);
-        if (!filled.ok()) return AppError::other(filled.error().detail());
-        doc = std::move(filled).value();
-    }
-    return doc;
+    auto filled = docgen::fill_docx_template_letters(shell, tokens);
+    if (!filled.ok()) return AppError::other(filled.error().detail());
+    return std::move(filled).value();
 }
 
 namespace {
