@@ -309,5 +309,24 @@ TEST_F(RefusedValues, ChaseLogsAndBundleLabelsKeepToTheTextLimits) {
     EXPECT_EQ(count(bundles), before);
 }
 
+// A date and time sent as "" is no date: it reads as absent, so a record
+// that needs one names the field as missing instead of failing on the text.
+TEST_F(RefusedValues, ABlankDateAndTimeIsNamedAsMissing) {
+    json reply = ok("rot_list_common_replies").at(0);
+    reply["id"] = "";
+    reply["title"] = "Blank stamp";
+    const std::int64_t before = count("SELECT COUNT(*) FROM rot_common_replies");
+    reply["created_at"] = "";
+    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}),
+              "invalid args `reply` for command `rot_upsert_common_reply`: missing field `created_at`");
+    reply["created_at"] = "2026-03-01T10:00:00Z";
+    reply["updated_at"] = "";
+    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}),
+              "invalid args `reply` for command `rot_upsert_common_reply`: missing field `updated_at`");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies"), before);
+    reply["updated_at"] = "2026-03-01T10:00:00Z";
+    EXPECT_EQ(ok("rot_upsert_common_reply", {{"reply", reply}})["title"], "Blank stamp");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "time_billing/trb_fixture.hpp"
+#include "undertakings_register/ur_fixture.hpp"
 
 namespace tbtest {
 namespace {
@@ -79,31 +80,9 @@ TEST_F(CallerIds, AnEmptyIdIsANewRowAndNoIdPassesTheLimits) {
          }},
         {"ur_create_undertaking", "ur_undertakings",
          [&](const std::string& id) {
-             return json{{"undertaking",
-                          {{"id", id},
-                           {"matter_id", purchase_},
-                           {"reference_code", nullptr},
-                           {"title", "Discharge of mortgage"},
-                           {"description", ""},
-                           {"category", "general"},
-                           {"direction", "given"},
-                           {"counterparty", nullptr},
-                           {"status", "active"},
-                           {"priority", "normal"},
-                           {"risk_level", "medium"},
-                           {"due_date", nullptr},
-                           {"reminder_date", nullptr},
-                           {"fulfilled_date", nullptr},
-                           {"breach_date", nullptr},
-                           {"template_key", nullptr},
-                           {"source_tool", "manual"},
-                           {"source_ref", nullptr},
-                           {"notes", nullptr},
-                           {"chase_required", false},
-                           {"sort_order", 0},
-                           {"created_at", "2026-03-01T10:00:00Z"},
-                           {"updated_at", "2026-03-01T10:00:00Z"}}},
-                         {"actorProfileId", nullptr}};
+             json u = new_undertaking_record(purchase_, "Discharge of mortgage");
+             u["id"] = id;
+             return json{{"undertaking", u}, {"actorProfileId", nullptr}};
          }},
     };
     const std::string megabyte(1 << 20, 'a');
