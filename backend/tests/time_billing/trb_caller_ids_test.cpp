@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 
+#include "client_account/ca_fixture.hpp"
+#include "deadline_diary/dd_fixture.hpp"
 #include "time_billing/trb_fixture.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -77,6 +79,18 @@ TEST_F(CallerIds, AnEmptyIdIsANewRowAndNoIdPassesTheLimits) {
                            {"notes", nullptr},
                            {"created_at", ""},
                            {"updated_at", ""}}}};
+         }},
+        {"ca_create_transaction", "ca_transactions",
+         [&](const std::string& id) {
+             json t = new_ledger_row(purchase_, ok("ca_list_bank_accounts")[0]["id"], 150000);
+             t["id"] = id;
+             return json{{"transaction", t}, {"actorProfileId", nullptr}};
+         }},
+        {"dd_create_deadline", "dd_deadlines",
+         [&](const std::string& id) {
+             json d = new_deadline(purchase_, "Closing date");
+             d["id"] = id;
+             return json{{"deadline", d}, {"actorProfileId", nullptr}};
          }},
         {"ur_create_undertaking", "ur_undertakings",
          [&](const std::string& id) {
