@@ -245,5 +245,15 @@ TEST_F(OneCommandProcess, EveryGenerationAnswersOnAFreshMatter) {
     }
 }
 
+// The demonstration pack makes its documents the same way, each tool's
+// register set up on the first look.
+TEST_F(OneCommandProcess, TheDemonstrationPackLoads) {
+    const tb::Answer answer = call("showcase_load_pack");
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const json report = json::parse(answer.json);
+    EXPECT_EQ(report["errors"], json::array()) << report.dump();
+    EXPECT_GT(report["demo_documents_generated"].get<int>(), 0);
+}
+
 }  // namespace
 }  // namespace tbtest
