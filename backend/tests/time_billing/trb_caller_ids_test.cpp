@@ -174,6 +174,7 @@ TEST_F(CallerIds, EachNewEntryOfADocumentsListIsItsOwn) {
     const std::vector<List> lists = {
         {"wd_get_detail", "wd_save_detail", "executors", executor, "SELECT data_json FROM wd_matter_meta"},
         {"wd_get_detail", "wd_save_detail", "specific_gifts", will_gift, "SELECT data_json FROM wd_matter_meta"},
+        {"fls_get_detail", "fls_save_detail", "executors", executor, "SELECT data_json FROM fls_matter_meta"},
         {"it_get_detail", "it_save_detail", "beneficiaries", person, "SELECT data_json FROM it_matter_data"},
         {"it_get_detail", "it_save_detail", "lifetime_gifts", estate_gift, "SELECT data_json FROM it_matter_data"},
         {"it_get_detail", "it_save_detail", "assets", estate_asset, "SELECT data_json FROM it_matter_data"},
