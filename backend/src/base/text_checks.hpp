@@ -5,6 +5,8 @@
 // a text early wherever it is handed on as a C string. Names and titles
 // refuse them where they are stored; the document writers drop any that an
 // older build stored.
+#include <concepts>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,60 @@ Result<void> check_title_text(std::string_view label, std::string_view value);
 // either: "<label> must not contain control characters", "<label> must be
 // at most 1,000 characters".
 Result<void> check_id_text(std::string_view label, std::string_view value);
+// The rule for an id a caller gives a row it saves (db::id_for_save applies
+// it): check_id_text, and plain text that could never be taken for a path,
+// "<label> must not contain \"/\" or \"\\\"" and "<label> must not start
+// with \".\"". It holds for what a caller sends; ids stored before it came in
+// are still read as they are.
+Result<void> check_plain_id(std::string_view label, std::string_view value);
+
+// The shared limits of what a save stores, typed or imported, one call per
+// field, each answering Validation naming the field by `label`:
+//
+// A one-line field (a name, label, code, description, type, addressee):
+// check_title_text, here under the name its callers read it by.
+inline Result<void> check_line_text(std::string_view label, std::string_view value) {
+    return check_title_text(label, value);
+}
+// Each check below also takes a field a caller may leave out (none passes).
+template <std::same_as<std::optional<std::string>> Opt>
+Result<void> check_line_text(std::string_view label, const Opt& value) {
+    return value ? check_line_text(label, std::string_view(*value)) : Result<void>{};
+}
+
+// A note or a body, where tabs and line breaks are kept: "<label> must not
+// contain control characters", "<label> must be at most N characters" with
+// the tool's own limit (kMaxNoteChars unless the tool keeps a tighter one).
+inline constexpr std::size_t kMaxNoteChars = 100000;
+Result<void> check_note_text(std::string_view label, std::string_view value, std::size_t max_chars = kMaxNoteChars);
+template <std::same_as<std::optional<std::string>> Opt>
+Result<void> check_note_text(std::string_view label, const Opt& value, std::size_t max_chars = kMaxNoteChars) {
+    return value ? check_note_text(label, std::string_view(*value), max_chars) : Result<void>{};
+}
+
+// A date: "2027-03-09", or that date with a time of day ("2027-03-09T10:30",
+// seconds, a fraction and "Z" or an offset as a browser writes them):
+// "<label> must be a date (YYYY-MM-DD)". None passes; "" does not (a caller
+// with no date sends none).
+bool is_date_text(std::string_view value);
+Result<void> check_date_text(std::string_view label, std::string_view value);
+template <std::same_as<std::optional<std::string>> Opt>
+Result<void> check_date_text(std::string_view label, const Opt& value) {
+    return value ? check_date_text(label, std::string_view(*value)) : Result<void>{};
+}
+
+// An amount or a count that cannot be below nothing: "<label> must not be
+// negative" (a value that is no finite number the record layer refuses first).
+Result<void> check_not_negative(std::string_view label, double value);
+template <std::same_as<std::optional<double>> Opt>
+Result<void> check_not_negative(std::string_view label, const Opt& value) {
+    return value ? check_not_negative(label, *value) : Result<void>{};
+}
+
+// The number of characters of UTF-8 text (every byte but a continuation
+// starts one).
+std::size_t char_count(std::string_view value);
+
 // Validation "Invalid path: it contains a control character" for a path with
 // a NUL (the system would take the text before it) or any other control
 // character, tabs and line breaks included.

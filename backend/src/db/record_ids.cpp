@@ -7,7 +7,7 @@ namespace tb::db {
 
 Result<std::string> id_for_save(std::string_view id) {
     if (id.empty()) return new_uuid_v4();
-    TB_TRY_VOID(text::check_id_text("Id", id));
+    TB_TRY_VOID(text::check_plain_id("Id", id));
     return std::string(id);
 }
 

@@ -2,9 +2,17 @@
 // The id a save stores a record under. The page sends the record it edits
 // with its id; a record it has not saved yet comes with the id "", or with
 // one it made itself (a UUID, so rows it links before saving keep their
-// links). "" is always a new record with a fresh UUID, never "the row whose
-// id is empty" (three new entries must be three rows), and no id is stored
-// that could not be one: control characters and long texts are refused.
+// links). "" (or none) is always a new record with a fresh UUID, never "the
+// row whose id is empty" (three new entries must be three rows), and no id is
+// stored that could not be one: control characters, long texts and anything
+// that could be read as a path ("/", "\", a leading ".") are refused. The
+// same holds for the entries of a list a document carries (an estate's
+// beneficiaries, a will's executors): each "" is an entry of its own.
+//
+// The rule is for what a caller sends; rows stored under ids it refuses are
+// read as they are.
+#include <concepts>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +20,30 @@
 
 namespace tb::db {
 
-// A fresh UUID for "", else the id as sent once text::check_id_text passes
+// A fresh UUID for "", else the id as sent once text::check_plain_id passes
 // (Validation "Id must not contain control characters", "Id must be at most
-// 1,000 characters").
+// 1,000 characters", "Id must not contain \"/\" or \"\\\"", "Id must not
+// start with \".\"").
 Result<std::string> id_for_save(std::string_view id);
+// The same for an id a caller may leave out.
+template <std::same_as<std::optional<std::string>> Opt>
+Result<std::string> id_for_save(const Opt& id) {
+    return id_for_save(std::string_view(id ? *id : std::string()));
+}
+
+// id_for_save on the `id` of every entry of `rows`, in place.
+template <class Rows>
+Result<void> ids_for_save(Rows& rows) {
+    for (auto& row : rows) {
+        TB_TRY(row.id, id_for_save(std::string_view(row.id)));
+    }
+    return {};
+}
+
+// A reference a caller sends to another entry or row (a gift's beneficiary):
+// "" names nothing and reads as none.
+inline void empty_reference_is_none(std::optional<std::string>& ref) {
+    if (ref && ref->empty()) ref.reset();
+}
 
 }  // namespace tb::db

@@ -1,6 +1,7 @@
 #include "json/json.hpp"
 
 #include "base/utf8.hpp"
+#include "json/date_time.hpp"
 #include "json/describe.hpp"
 #include "json/record_catalogue.hpp"
 
@@ -1302,6 +1303,12 @@ bool finish_object(const RecordTable& t, void* out, const Seen& seen, const nloh
     return true;
 }
 
+bool is_blank_date_time(const FieldEntry& f, const nlohmann::json& v) {
+    if (!v.is_string() || !v.get_ref<const std::string&>().empty()) return false;
+    const TypeOps* leaf = f.ops->kind == TypeOps::Kind::Optional ? f.ops->elem : f.ops;
+    return leaf == &OpsOf<UtcDateTime>::ops;
+}
+
 }  // namespace
 
 bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c) {
@@ -1319,6 +1326,9 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
             auto ix = static_cast<std::size_t>(idx);
             if (seen.get(ix)) return c.fail(duplicate_field_text(t.fields[ix].key));
             const FieldEntry& f = t.fields[ix];
+            // A date and time a caller leaves blank is no date: read as
+            // absent, so that a field that needs one is named as missing.
+            if (is_blank_date_time(f, it.value())) continue;
             if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) return false;
             seen.set(ix);
         }

@@ -9,6 +9,40 @@
 
 namespace tbtest {
 
+// A new ledger row of `matter` ("" for none) in `account` as the front end
+// sends one (id "").
+inline json new_ledger_row(const std::string& m, const std::string& account, std::int64_t cents,
+                           const std::string& direction = "credit", const std::string& type = "receipt",
+                           const std::string& category = "client_money", const std::string& status = "pending") {
+    return json{{"id", ""},
+                {"matter_id", m.empty() ? json(nullptr) : json(m)},
+                {"bank_account_id", account},
+                {"transaction_date", "2026-03-02"},
+                {"value_date", nullptr},
+                {"transaction_type", type},
+                {"category", category},
+                {"direction", direction},
+                {"amount_cents", cents},
+                {"vat_amount_cents", 999},
+                {"net_amount_cents", 1},
+                {"description", "Entry"},
+                {"reference", nullptr},
+                {"payee_payer", nullptr},
+                {"status", status},
+                {"source_type", "manual"},
+                {"source_tool", "manual"},
+                {"source_ref", nullptr},
+                {"source_key", nullptr},
+                {"reconciliation_id", nullptr},
+                {"bank_statement_line_id", nullptr},
+                {"matched_transaction_id", nullptr},
+                {"assigned_profile_id", nullptr},
+                {"notes", nullptr},
+                {"sort_order", 0},
+                {"created_at", "2001-01-01T00:00:00Z"},
+                {"updated_at", "2001-01-01T00:00:00Z"}};
+}
+
 class CaFixture : public CommandFixture {
 protected:
     void SetUp() override {
@@ -31,33 +65,7 @@ protected:
             const std::string& category = "client_money", const std::string& status = "pending",
             std::optional<std::string> matter = std::nullopt) {
         const std::string m = matter ? *matter : matter_id_;
-        return json{{"id", ""},
-                    {"matter_id", m.empty() ? json(nullptr) : json(m)},
-                    {"bank_account_id", account_id_},
-                    {"transaction_date", "2026-03-02"},
-                    {"value_date", nullptr},
-                    {"transaction_type", type},
-                    {"category", category},
-                    {"direction", direction},
-                    {"amount_cents", cents},
-                    {"vat_amount_cents", 999},
-                    {"net_amount_cents", 1},
-                    {"description", "Entry"},
-                    {"reference", nullptr},
-                    {"payee_payer", nullptr},
-                    {"status", status},
-                    {"source_type", "manual"},
-                    {"source_tool", "manual"},
-                    {"source_ref", nullptr},
-                    {"source_key", nullptr},
-                    {"reconciliation_id", nullptr},
-                    {"bank_statement_line_id", nullptr},
-                    {"matched_transaction_id", nullptr},
-                    {"assigned_profile_id", nullptr},
-                    {"notes", nullptr},
-                    {"sort_order", 0},
-                    {"created_at", "2001-01-01T00:00:00Z"},
-                    {"updated_at", "2001-01-01T00:00:00Z"}};
+        return new_ledger_row(m, account_id_, cents, direction, type, category, status);
     }
     json create(const json& t) { return ok("ca_create_transaction", {{"transaction", t}, {"actorProfileId", nullptr}}); }
     json detail(const std::string& id = "") { return ok("ca_get_detail", {{"matterId", id.empty() ? matter_id_ : id}}); }

@@ -2,6 +2,7 @@
 // and invoicing, and the court bundle: the readiness facts and drift
 // comparisons each registers through its plugin, driven by the tools' own
 // commands.
+#include "client_account/ca_fixture.hpp"
 #include "completion/completion_fixture.hpp"
 #include "services/session.hpp"
 
@@ -22,33 +23,12 @@ protected:
             EXPECT_EQ(ok("ca_sync_matter", {{"matterId", id}})["suggested"], 1);
             return;
         }
-        const json tx = {{"id", ""},
-                         {"matter_id", id},
-                         {"bank_account_id", ok("ca_list_bank_accounts")[0]["id"]},
-                         {"transaction_date", "2026-02-20"},
-                         {"value_date", nullptr},
-                         {"transaction_type", "receipt"},
-                         {"category", "client_money"},
-                         {"direction", "credit"},
-                         {"amount_cents", 1},
-                         {"vat_amount_cents", 0},
-                         {"net_amount_cents", 1},
-                         {"description", "Funds from client"},
-                         {"reference", nullptr},
-                         {"payee_payer", nullptr},
-                         {"status", "cleared"},
-                         {"source_type", "manual"},
-                         {"source_tool", "manual"},
-                         {"source_ref", nullptr},
-                         {"source_key", nullptr},
-                         {"reconciliation_id", nullptr},
-                         {"bank_statement_line_id", nullptr},
-                         {"matched_transaction_id", nullptr},
-                         {"assigned_profile_id", nullptr},
-                         {"notes", nullptr},
-                         {"sort_order", 0},
-                         {"created_at", "2026-02-20T09:00:00Z"},
-                         {"updated_at", "2026-02-20T09:00:00Z"}};
+        json tx = new_ledger_row(id, ok("ca_list_bank_accounts")[0]["id"], 1, "credit", "receipt", "client_money",
+                                 "cleared");
+        tx["transaction_date"] = "2026-02-20";
+        tx["vat_amount_cents"] = 0;
+        tx["description"] = "Funds from client";
+        tx["created_at"] = tx["updated_at"] = "2026-02-20T09:00:00Z";
         ok("ca_create_transaction", {{"transaction", tx}, {"actorProfileId", nullptr}});
     }
 };

@@ -9,6 +9,29 @@
 
 namespace tbtest {
 
+// A deadline as the front end's form sends it.
+inline json new_deadline(const std::string& matter_id, const std::string& title, const json& changes = json()) {
+    json d = {{"id", ""},
+              {"matter_id", matter_id},
+              {"title", title},
+              {"description", ""},
+              {"due_date", nullptr},
+              {"category", "general"},
+              {"priority", "normal"},
+              {"status", "pending"},
+              {"source_type", "manual"},
+              {"source_tool", "manual"},
+              {"risk_level", "medium"},
+              {"is_critical_path", false},
+              {"visibility", "internal"},
+              {"sort_order", 0},
+              {"created_at", "2020-01-01T00:00:00Z"},
+              {"updated_at", "2020-01-01T00:00:00Z"}};
+    if (changes.is_object())
+        for (auto& [k, v] : changes.items()) d[k] = v;
+    return d;
+}
+
 class DiaryFixture : public CommandFixture {
 protected:
     void SetUp() override {
@@ -39,28 +62,6 @@ protected:
         return id;
     }
 
-    // A deadline as the front end's form sends it.
-    static json new_deadline(const std::string& matter_id, const std::string& title, const json& changes = json()) {
-        json d = {{"id", ""},
-                  {"matter_id", matter_id},
-                  {"title", title},
-                  {"description", ""},
-                  {"due_date", nullptr},
-                  {"category", "general"},
-                  {"priority", "normal"},
-                  {"status", "pending"},
-                  {"source_type", "manual"},
-                  {"source_tool", "manual"},
-                  {"risk_level", "medium"},
-                  {"is_critical_path", false},
-                  {"visibility", "internal"},
-                  {"sort_order", 0},
-                  {"created_at", "2020-01-01T00:00:00Z"},
-                  {"updated_at", "2020-01-01T00:00:00Z"}};
-        if (changes.is_object())
-            for (auto& [k, v] : changes.items()) d[k] = v;
-        return d;
-    }
     json create(const std::string& matter_id, const std::string& title, const json& changes = json()) {
         return ok("dd_create_deadline", {{"deadline", new_deadline(matter_id, title, changes)}, {"actorProfileId", nullptr}});
     }

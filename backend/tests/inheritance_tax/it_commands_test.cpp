@@ -107,6 +107,60 @@ TEST_F(ItCommands, TheSampleEstateHasItsTwoVariants) {
     EXPECT_EQ(d["calculation"]["beneficiary_results"][1]["gross_benefit"], 485000.0);
 }
 
+// Two beneficiaries sent as new ("" ids) are two people: each takes half a
+// residue of 1,000,000 and is taxed on 500,000 alone (Group A, threshold
+// 400,000 at the date of death, 33% above it: 33,000 each, 66,000 in all),
+// and a gift to one of them is aggregated with that one's benefit only.
+TEST_F(ItCommands, TwoNewBeneficiariesAreTaxedEachOnTheirOwnShare) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2026-01-15";
+    d["beneficiaries"] = json::array({beneficiary("", "Aoife Walsh", "group_a", {{"residue_pct", 50.0}}),
+                                      beneficiary("", "Cian Walsh", "group_a", {{"residue_pct", 50.0}})});
+    d["assets"] = json::array({asset("", 1000000.0)});
+    const json saved = save_detail(d);
+    ASSERT_EQ(saved["beneficiaries"].size(), 2u);
+    EXPECT_NE(saved["beneficiaries"][0]["id"], saved["beneficiaries"][1]["id"]);
+    const json& results = saved["calculation"]["beneficiary_results"];
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(r["beneficiary_name"].dump());
+        EXPECT_DOUBLE_EQ(r["gross_benefit"].get<double>(), 500000.0);
+        EXPECT_DOUBLE_EQ(r["threshold"].get<double>(), 400000.0);
+        EXPECT_NEAR(r["cat_due"].get<double>(), 0.33 * (500000.0 - 400000.0), 1e-6);
+    }
+    EXPECT_NEAR(saved["calculation"]["total_cat"].get<double>(), 66000.0, 1e-6);
+
+    // A new gift to Aoife, named and linked with "": hers alone.
+    json with_gift = saved;
+    with_gift["lifetime_gifts"] = json::array({{{"id", ""},
+                                                {"donor_name", "Se\u00e1n Walsh"},
+                                                {"beneficiary_id", ""},
+                                                {"beneficiary_name", "Aoife Walsh"},
+                                                {"gift_date", "2020-03-01"},
+                                                {"value", 100000.0},
+                                                {"small_gift_exemption_applied", false}}});
+    const json gifted = save_detail(with_gift);
+    EXPECT_EQ(gifted["lifetime_gifts"][0]["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(gifted["lifetime_gifts"][0]["beneficiary_id"], nullptr);
+    const json& after = gifted["calculation"]["beneficiary_results"];
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0]["beneficiary_name"], "Aoife Walsh");
+    EXPECT_GT(after[0]["prior_gifts"].get<double>(), 0.0);
+    EXPECT_GT(after[0]["cat_due"].get<double>(), 33000.0);
+    EXPECT_EQ(after[1]["prior_gifts"].get<double>(), 0.0);
+    EXPECT_NEAR(after[1]["cat_due"].get<double>(), 33000.0, 1e-6);
+
+    // No amount below nothing.
+    json negative = gifted;
+    negative["assets"][0]["value"] = -5.0;
+    EXPECT_EQ(fail("it_save_detail", {{"detail", negative}}), "Validation error: Asset value must not be negative");
+    negative = gifted;
+    negative["lifetime_gifts"][0]["value"] = -5.0;
+    EXPECT_EQ(fail("it_save_detail", {{"detail", negative}}), "Validation error: Gift value must not be negative");
+    EXPECT_EQ(stored(id)["lifetime_gifts"][0]["value"], 100000.0);
+}
+
 TEST_F(ItCommands, TheSampleKeepsABegunEstateAsAVersionFirst) {
     const std::string id = make_matter();
     json d = get_detail(id);
@@ -171,6 +225,28 @@ TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
 
     state_->set_session(tb::Session{});
     EXPECT_EQ(fail("it_delete_gift", {{"giftId", "g2"}}), "Validation error: Nobody is signed in. Choose a profile first.");
+}
+
+// Two new gifts are two gifts of the register, which feeds the aggregation;
+// a negative value or a date that is none is refused, nothing stored.
+TEST_F(ItGifts, EachNewGiftIsItsOwnAndNoneIsNegative) {
+    const json first = ok("it_add_gift", {{"entry", entry("", "profile-a", "2023-05-01", 2000)}});
+    const json second = ok("it_add_gift", {{"entry", entry("", "profile-a", "2023-05-01", 2000)}});
+    EXPECT_EQ(first["id"].get<std::string>().size(), 36u);
+    EXPECT_NE(first["id"], second["id"]);
+    EXPECT_EQ(ok("it_list_gifts", {{"profileId", "profile-a"}}).size(), 2u);
+    struct Refused {
+        json entry;
+        std::string error;
+    };
+    const Refused refused[] = {
+        {entry("", "profile-a", "2023-05-01", -5), "Validation error: Gift value must not be negative"},
+        {entry("", "profile-a", "2023-02-30", 5), "Validation error: Gift date must be a date (YYYY-MM-DD)"},
+        {entry("", "profile-a", "yesterday", 5), "Validation error: Gift date must be a date (YYYY-MM-DD)"},
+        {entry("../../g", "profile-a", "2023-05-01", 5), "Validation error: Id must not contain \"/\" or \"\\\""},
+    };
+    for (const auto& r : refused) EXPECT_EQ(fail("it_add_gift", {{"entry", r.entry}}), r.error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
 }
 
 TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {

@@ -229,5 +229,104 @@ TEST_F(RefusedValues, VersionLabelsAndDraftIdsAreBoundedAndClean) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts"), 0);
 }
 
+// What a chase log and a bundle's label keep is held to the shared limits: a
+// megabyte or a control character in a one-line field or the notes, a
+// sending time that is no date, a chase of an undertaking that is not this
+// matter's: refused, naming the field, and nothing is stored.
+TEST_F(RefusedValues, ChaseLogsAndBundleLabelsKeepToTheTextLimits) {
+    const std::string undertaking = ok("ur_load_sample_data", {{"matterId", matter_id}})["undertakings"][0]["id"];
+    const std::string elsewhere_matter =
+        ok("create_matter", {{"input", {{"title", "Another sale"}, {"profile_id", "profile-velmor"}}}})["id"];
+    const std::string elsewhere =
+        ok("ur_load_sample_data", {{"matterId", elsewhere_matter}})["undertakings"][0]["id"];
+    const std::string megabyte(1 << 20, 'c');
+    const std::string long_notes(10001, 'n');
+
+    struct Chase {
+        json chase_type = "letter", notes = "Sent by post.\n\tSecond page.", sent_to = "Ryan & Co", sent_at = "2027-03-09";
+        json undertaking_id;
+    };
+    struct Case {
+        std::string field;
+        json value;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"chase_type", megabyte, "Validation error: Chase type must be at most 1,000 characters"},
+        {"chase_type", "letter\x01", "Validation error: Chase type must not contain control characters"},
+        {"notes", megabyte, "Validation error: Notes must be at most 10,000 characters"},
+        {"notes", long_notes, "Validation error: Notes must be at most 10,000 characters"},
+        {"notes", std::string("cut") + '\0' + "short", "Validation error: Notes must not contain control characters"},
+        {"sent_to", megabyte, "Validation error: Sent to must be at most 1,000 characters"},
+        {"sent_to", "Ryan\x1b[2J", "Validation error: Sent to must not contain control characters"},
+        {"sent_at", "next Tuesday", "Validation error: Sent at must be a date (YYYY-MM-DD)"},
+        {"sent_at", "2027-02-30", "Validation error: Sent at must be a date (YYYY-MM-DD)"},
+        {"sent_at", "2027-03-09T25:00:00Z", "Validation error: Sent at must be a date (YYYY-MM-DD)"},
+        {"undertaking_id", "no-such-undertaking",
+         "Validation error: Undertaking not found in this matter: no-such-undertaking"},
+        {"undertaking_id", elsewhere, "Validation error: Undertaking not found in this matter: " + elsewhere},
+    };
+    auto args = [&](const std::string& command, const Chase& c) {
+        json a{{"matterId", matter_id}, {"chaseType", c.chase_type}, {"notes", c.notes}, {"sentTo", c.sent_to},
+               {"sentAt", c.sent_at}};
+        if (command == "ur_log_chase") a["undertakingId"] = c.undertaking_id.is_null() ? json(undertaking) : c.undertaking_id;
+        return a;
+    };
+    const auto chases = [&] { return count("SELECT COUNT(*) FROM rot_chase_log") + count("SELECT COUNT(*) FROM ur_chase_log"); };
+    for (const std::string command : {"rot_log_chase", "ur_log_chase"}) {
+        SCOPED_TRACE(command);
+        for (const auto& k : cases) {
+            if (k.field == "undertaking_id" && command != "ur_log_chase") continue;
+            Chase c;
+            if (k.field == "chase_type") c.chase_type = k.value;
+            if (k.field == "notes") c.notes = k.value;
+            if (k.field == "sent_to") c.sent_to = k.value;
+            if (k.field == "sent_at") c.sent_at = k.value;
+            if (k.field == "undertaking_id") c.undertaking_id = k.value;
+            EXPECT_EQ(fail(command, args(command, c)), k.error) << k.field;
+        }
+        EXPECT_EQ(chases(), 0);
+    }
+    // Within the limits: kept as sent, a time of day with the date, a blank
+    // sending time as none.
+    Chase fine;
+    fine.sent_at = "2027-03-09T10:30:00.000Z";
+    EXPECT_EQ(ok("rot_log_chase", args("rot_log_chase", fine))["notes"], "Sent by post.\n\tSecond page.");
+    fine.sent_at = "";
+    EXPECT_EQ(ok("ur_log_chase", args("ur_log_chase", fine))["sent_at"], nullptr);
+    EXPECT_EQ(chases(), 2);
+
+    // The bundle's label.
+    const std::string bundles = "SELECT COUNT(*) FROM cb_matter_data";
+    const std::int64_t before = count(bundles);
+    for (const auto& [label, error] : std::vector<std::pair<std::string, std::string>>{
+             {megabyte, "Validation error: Label must be at most 1,000 characters"},
+             {"Core\x01bundle", "Validation error: Label must not contain control characters"},
+             {std::string("Core") + '\0' + "bundle", "Validation error: Label must not contain control characters"},
+         })
+        EXPECT_EQ(fail("bundle_create_bundle", {{"matterId", matter_id}, {"label", label}, {"templateId", "core_bundle"}}),
+                  error);
+    EXPECT_EQ(count(bundles), before);
+}
+
+// A date and time sent as "" is no date: it reads as absent, so a record
+// that needs one names the field as missing instead of failing on the text.
+TEST_F(RefusedValues, ABlankDateAndTimeIsNamedAsMissing) {
+    json reply = ok("rot_list_common_replies").at(0);
+    reply["id"] = "";
+    reply["title"] = "Blank stamp";
+    const std::int64_t before = count("SELECT COUNT(*) FROM rot_common_replies");
+    reply["created_at"] = "";
+    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}),
+              "invalid args `reply` for command `rot_upsert_common_reply`: missing field `created_at`");
+    reply["created_at"] = "2026-03-01T10:00:00Z";
+    reply["updated_at"] = "";
+    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}),
+              "invalid args `reply` for command `rot_upsert_common_reply`: missing field `updated_at`");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies"), before);
+    reply["updated_at"] = "2026-03-01T10:00:00Z";
+    EXPECT_EQ(ok("rot_upsert_common_reply", {{"reply", reply}})["title"], "Blank stamp");
+}
+
 }  // namespace
 }  // namespace tbtest

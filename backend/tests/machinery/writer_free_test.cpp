@@ -14,6 +14,7 @@
 
 #include "base/long_work.hpp"
 #include "matters/matters_fixture.hpp"
+#include "services/read_db.hpp"
 #include "services/write_pieces.hpp"
 #include "support/held_office.hpp"
 
@@ -180,6 +181,78 @@ TEST_F(WriterFree, ARunInPiecesWritesOnTheLongSlice) {
     const unsigned long long long_slice = std::chrono::nanoseconds(tb::kLongWorkSlice).count();
     EXPECT_EQ(slices, std::vector<unsigned long long>(3, long_slice));
     EXPECT_EQ(tb::thread_time_slice_ns(), usual);
+}
+
+// A process that answers one command (`tollbrae call`) reads through its
+// writer, so a command that held a reader and then waited for the writer
+// would wait on itself for ever. Every tool's generation on a fresh matter,
+// whose tool record its first look sets up, answers there: a hang is caught
+// by the test runner's own time limit.
+class OneCommandProcess : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        if (HasFatalFailure()) return;
+        tb::read_through_writer(*state_);
+    }
+    std::string fresh_matter() {
+        return ok("create_matter", {{"input",
+                                     {{"title", "Farm transfer " + std::to_string(++matters_)},
+                                      {"profile_id", "profile-master"},
+                                      {"matter_type", "other"}}}})["id"];
+    }
+    std::string first_template(const std::string& prefix) {
+        return text("SELECT id FROM " + prefix + "_templates WHERE deleted_at IS NULL ORDER BY sort_order, id LIMIT 1");
+    }
+    int matters_ = 0;
+};
+
+TEST_F(OneCommandProcess, EveryGenerationAnswersOnAFreshMatter) {
+    struct Generate {
+        std::string command, prefix;  // a template of the prefix's library, or a blank of its own
+        bool batch = false;
+    };
+    // A will is refused until it names its people: an answer all the same.
+    const std::string unfinished_will = "Validation error: The will cannot be generated until these are filled in: ";
+    const std::vector<Generate> generations = {
+        {"aft_generate_document", "aft"},   {"aft_batch_generate", "aft", true},
+        {"tdr_generate_document", "tdr"},   {"tdr_batch_generate", "tdr", true},
+        {"lmud_generate_document", "lmud"}, {"lmud_batch_generate", "lmud", true},
+        {"lmud_generate_custom_blank", ""}, {"sda_generate_declaration", "sda"},
+        {"sda_batch_generate", "sda", true}, {"sda_generate_custom_blank", ""},
+        {"lng_generate_letter", "lng"},     {"lng_batch_generate", "lng", true},
+        {"lng_generate_once_off", ""},      {"wd_generate_document", "wd"},
+        {"wd_batch_generate", "wd", true},  {"wd_generate_custom_blank", ""},
+        {"fls_generate_document", "fls"},   {"fls_batch_generate", "fls", true},
+        {"fls_generate_custom_blank", ""},
+    };
+    for (const auto& g : generations) {
+        SCOPED_TRACE(g.command);
+        const std::string matter = fresh_matter();
+        json input{{"matter_id", matter}, {"actor_profile_id", "profile-master"}};
+        if (g.prefix.empty()) {
+            input["title"] = "Note to file";
+            input["draft_html"] = "<p>Seen {{client_name}}.</p>";
+        } else if (g.batch) {
+            input["template_ids"] = json::array({first_template(g.prefix)});
+        } else {
+            input["template_id"] = first_template(g.prefix);
+            input["draft_html"] = nullptr;
+        }
+        const tb::Answer answer = call(g.command, {{"input", input}});
+        if (g.prefix == "wd") EXPECT_EQ(answer.error_text().rfind(unfinished_will, 0), 0u) << answer.error_text();
+        else EXPECT_TRUE(answer.ok) << answer.error_text();
+    }
+}
+
+// The demonstration pack makes its documents the same way, each tool's
+// register set up on the first look.
+TEST_F(OneCommandProcess, TheDemonstrationPackLoads) {
+    const tb::Answer answer = call("showcase_load_pack");
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const json report = json::parse(answer.json);
+    EXPECT_EQ(report["errors"], json::array()) << report.dump();
+    EXPECT_GT(report["demo_documents_generated"].get<int>(), 0);
 }
 
 }  // namespace

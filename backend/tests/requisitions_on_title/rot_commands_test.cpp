@@ -193,11 +193,11 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     EXPECT_EQ(first["notes"], nullptr);
     EXPECT_EQ(first["sent_at"], nullptr);
     ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "phone"}, {"notes", "Spoke to clerk"},
-                         {"sentTo", "J. Byrne"}, {"sentAt", "not a time"}});
+                         {"sentTo", "J. Byrne"}, {"sentAt", "2026-03-02T09:15:00Z"}});
     json log = ok("rot_list_chase_log", {{"matterId", matter_id_}});
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0]["chase_type"], "phone");
-    EXPECT_EQ(log[0]["sent_at"], "not a time");
+    EXPECT_EQ(log[0]["sent_at"], "2026-03-02T09:15:00Z");
     EXPECT_NE(fail("rot_log_chase", {{"matterId", "ghost"}, {"chaseType", "email"}}).find("Database error"),
               std::string::npos);
 

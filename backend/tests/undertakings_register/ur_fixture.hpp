@@ -11,6 +11,35 @@
 
 namespace tbtest {
 
+// A new undertaking of `matter` as the front end sends one (id "").
+inline json new_undertaking_record(const std::string& matter, const std::string& title,
+                                   const std::string& status = "active",
+                                   std::optional<std::string> due = std::nullopt) {
+    return json{{"id", ""},
+                {"matter_id", matter},
+                {"reference_code", nullptr},
+                {"title", title},
+                {"description", ""},
+                {"category", "general"},
+                {"direction", "given"},
+                {"counterparty", nullptr},
+                {"status", status},
+                {"priority", "normal"},
+                {"risk_level", "medium"},
+                {"due_date", due ? json(*due) : json(nullptr)},
+                {"reminder_date", nullptr},
+                {"fulfilled_date", nullptr},
+                {"breach_date", nullptr},
+                {"template_key", nullptr},
+                {"source_tool", "manual"},
+                {"source_ref", nullptr},
+                {"notes", nullptr},
+                {"chase_required", false},
+                {"sort_order", 0},
+                {"created_at", "2026-03-01T10:00:00+01:00"},
+                {"updated_at", "2026-03-01T10:00:00+01:00"}};
+}
+
 class UrFixture : public CommandFixture {
 protected:
     void SetUp() override {
@@ -38,29 +67,7 @@ protected:
     // A new record as the front end sends one.
     json undertaking(const std::string& title, const std::string& status = "active",
                      std::optional<std::string> due = std::nullopt, const std::string& matter = "") {
-        return json{{"id", ""},
-                    {"matter_id", matter.empty() ? matter_id_ : matter},
-                    {"reference_code", nullptr},
-                    {"title", title},
-                    {"description", ""},
-                    {"category", "general"},
-                    {"direction", "given"},
-                    {"counterparty", nullptr},
-                    {"status", status},
-                    {"priority", "normal"},
-                    {"risk_level", "medium"},
-                    {"due_date", due ? json(*due) : json(nullptr)},
-                    {"reminder_date", nullptr},
-                    {"fulfilled_date", nullptr},
-                    {"breach_date", nullptr},
-                    {"template_key", nullptr},
-                    {"source_tool", "manual"},
-                    {"source_ref", nullptr},
-                    {"notes", nullptr},
-                    {"chase_required", false},
-                    {"sort_order", 0},
-                    {"created_at", "2026-03-01T10:00:00+01:00"},
-                    {"updated_at", "2026-03-01T10:00:00+01:00"}};
+        return new_undertaking_record(matter.empty() ? matter_id_ : matter, title, status, due);
     }
     json create(const json& u) { return ok("ur_create_undertaking", {{"undertaking", u}}); }
     json detail(const std::string& id = "") { return ok("ur_get_detail", {{"matterId", id.empty() ? matter_id_ : id}}); }

@@ -77,6 +77,7 @@ struct DocumentCommands {
 
     // Made with the writer free; the writer is taken only to store it.
     static Result<Generated> generate_document(AppState& state, Input input) {
+        TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
         return tool_templates::generate_outside_writer(
             state, [&](db::Connection& reader) { return Work::prepare(reader, state, input); },
             [&](db::Connection& c, const Prepared& p) { return Work::store(c, state, p); });
@@ -88,6 +89,7 @@ struct DocumentCommands {
     static Result<BatchResult> batch_generate(AppState& state, templates::BatchGenerateInput input) {
         BatchResult out;
         out.job_id = db::new_uuid_v4();
+        TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
         auto stored = tool_templates::batch_outside_writer<Generated>(
             state, input.template_ids,
             [&](db::Connection& reader, const std::string& template_id) -> Result<tool_templates::StoreMade<Generated>> {

@@ -160,6 +160,9 @@ public:
     // the matter's documents made ahead), then stored, filed, timed and
     // announced in the caller's write transaction.
     static Result<Generated> produce(db::Connection& c, AppState& state, const Input& input);
+    // The matter's register record set up, when it has none, before a
+    // generation takes its reader.
+    static Result<void> set_up_record(AppState& state, const std::string& matter_id);
     static Result<Prepared> prepare(db::Connection& reader, AppState& state, const Input& input);
     // The first step of a batch's document, which is not filed.
     static Result<Prepared> prepare_unfiled(db::Connection& reader, AppState& state, const Input& input);

@@ -199,6 +199,16 @@ auto DocumentWork<P>::produce(db::Connection& c, AppState& state, const Input& i
 }
 
 template <const auto& P>
+Result<void> DocumentWork<P>::set_up_record(AppState& state, const std::string& matter_id) {
+    return tool_templates::record_set_up_before_reading(state, table("matter_meta"), matter_id,
+                                                        [&](db::Connection& c) -> Result<void> {
+                                                            auto made = P.load_detail(c, matter_id);
+                                                            if (!made.ok()) return std::move(made).error();
+                                                            return {};
+                                                        });
+}
+
+template <const auto& P>
 auto DocumentWork<P>::prepare(db::Connection& reader, AppState& state, const Input& input) -> Result<Prepared> {
     return prepare_generation<Prepared>(reader, state, table("matter_meta"), input, P.load_detail, doc_settings,
                                         prepare_document);

@@ -5,8 +5,10 @@
 #include <iostream>
 #include <limits>
 
+#include "base/text_checks.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -187,6 +189,17 @@ StoredPayload stored_part(const DraftBody& d) {
 }
 
 }  // namespace
+
+Result<void> prepare_payload_for_save(StoredPayload& p) {
+    TB_TRY_VOID(db::ids_for_save(p.executors));
+    TB_TRY_VOID(db::ids_for_save(p.guardians));
+    TB_TRY_VOID(db::ids_for_save(p.specific_gifts));
+    TB_TRY_VOID(db::ids_for_save(p.assets));
+    TB_TRY_VOID(db::ids_for_save(p.lifetime_gifts));
+    for (const auto& a : p.assets) TB_TRY_VOID(text::check_not_negative("Asset value", a.estimated_value));
+    for (const auto& g : p.lifetime_gifts) TB_TRY_VOID(text::check_not_negative("Gift amount", g.amount));
+    return {};
+}
 
 Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d,
                                   std::size_t recent_count) {

@@ -76,6 +76,10 @@ Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, cons
 // Writes the row from a document (inserting it when the matter has none yet)
 // and the summary into the matter's tool data; answers the matter it checked.
 // Refuses amounts that are not finite numbers before anything is written.
+// The document as a caller sent it, made fit to store: each new executor,
+// guardian, gift and asset an id of its own (db::ids_for_save), and no
+// amount below nothing.
+Result<void> prepare_payload_for_save(StoredPayload& p);
 Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count);
 
 // Writes only the wizard state (inserting the row with the default document

@@ -44,7 +44,9 @@ auto DraftStore<Tool>::assemble(db::Connection& c, const matter::Matter& m) cons
 }
 
 template <class Tool>
-auto DraftStore<Tool>::save(db::Connection& c, const Detail& d) const -> Result<Detail> {
+auto DraftStore<Tool>::save(db::Connection& c, const Detail& sent) const -> Result<Detail> {
+    Detail d = sent;
+    TB_TRY_VOID(prepare_payload_for_save(d));
     TB_TRY(matter::Matter m, write_body(c, cfg_.tables, d, d.recent_documents.size()));
     return assemble(c, m);
 }

@@ -26,6 +26,7 @@
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/app_state.hpp"
+#include "services/read_db.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/tool_templates/made_from.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -138,6 +139,27 @@ Result<void> record_set_up_first(db::Connection& reader, AppState& state, const 
     TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(db::in_transaction(db.conn(), std::forward<Make>(make)));
     return changed_while_made();
+}
+
+// The same set-up before the generation takes its reader, for a command
+// that starts one: where readers read through the writer (a process that
+// answers a single command), a reader holds the writer, and the set-up could
+// never take it. Looks on a reader of its own, let go before the short write.
+template <class Make>
+Result<void> record_set_up_before_reading(AppState& state, const std::string& records_table,
+                                          const std::string& matter_id, Make&& make) {
+    const std::string count_sql = "SELECT COUNT(*) FROM " + records_table + " WHERE matter_id = ?1";
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto records, reader.conn().scalar_int(count_sql, matter_id));
+        if (records > 0) return {};
+    }
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(auto records, c.scalar_int(count_sql, matter_id));
+        if (records > 0) return {};
+        return make(c);
+    });
 }
 
 // What a tool publishes as its `prepare_from_key`: the library's live template

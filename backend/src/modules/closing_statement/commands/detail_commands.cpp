@@ -1,6 +1,7 @@
 // Loading, saving and calculating a matter's statement, its sample figures,
 // checks, versions and the firm's settings.
 #include "base/text_checks.hpp"
+#include "db/record_ids.hpp"
 #include "modules/closing_statement/commands/commands.hpp"
 #include "modules/closing_statement/db/store.hpp"
 #include "modules/closing_statement/db/seeds.hpp"
@@ -84,6 +85,10 @@ Result<void> check_statement_rates(const CsDetail& d) {
 
 Result<CsDetail> cs_save_detail(AppState& state, CsDetail detail) {
     TB_TRY_VOID(check_statement_rates(detail));
+    TB_TRY_VOID(db::ids_for_save(detail.apportionments));
+    TB_TRY_VOID(db::ids_for_save(detail.mortgages));
+    TB_TRY_VOID(db::ids_for_save(detail.fees.disbursements));
+    TB_TRY_VOID(db::ids_for_save(detail.what_if));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return store_statement(c, state, refresh_cs_detail(std::move(detail), cs_today()));

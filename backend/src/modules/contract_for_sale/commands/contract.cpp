@@ -3,6 +3,7 @@
 // the comparison. Every command that writes does so in one transaction.
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/contract_for_sale/db/contract_store.hpp"
@@ -40,6 +41,10 @@ Result<ContractMatter> cfs_get_matter(AppState& state, std::string matter_id) {
 
 Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, MatterPayload data,
                                        std::optional<std::string> reference_number, std::optional<std::string> status) {
+    TB_TRY_VOID(db::ids_for_save(data.sellers));
+    TB_TRY_VOID(db::ids_for_save(data.buyers));
+    TB_TRY_VOID(db::ids_for_save(data.property.folios));
+    TB_TRY_VOID(db::ids_for_save(data.optional.apportionments));
     // A chosen condition names the library row it came from; that name is an
     // id, and its title a title, however the page sends them.
     for (const auto& chosen : data.special_conditions.selected) {

@@ -2,6 +2,8 @@
 // bundle, choose the active one, apply a template, recompute the index; the
 // tool's settings and templates.
 #include "base/long_work.hpp"
+#include "base/text_checks.hpp"
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/court_bundle/commands/commit.hpp"
@@ -107,12 +109,26 @@ Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::strin
         });
 }
 
+// The page's bundles and items made fit to store: each new one an id of its
+// own (the active bundle's too), no id a path, each bundle's label one line.
+Result<void> prepare_bundles_for_save(BundleWorkspaceDetail& d) {
+    for (auto& b : d.bundles) {
+        TB_TRY_VOID(text::check_line_text("Label", b.label));
+        const bool was_active = b.id == d.active_bundle_id;
+        TB_TRY(b.id, db::id_for_save(b.id));
+        if (was_active) d.active_bundle_id = b.id;
+        for (auto& s : b.sections) TB_TRY_VOID(db::ids_for_save(s.items));
+    }
+    return {};
+}
+
 // The detail is the page's own: it is laid out with the writer free for
 // the matter's title and reference as read, and stored unless those changed
 // meanwhile (then it is laid out again).
 Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspaceDetail detail) {
     // Refused before anything is read, so a bad area never reaches the store.
     TB_TRY_VOID(check_redactions(detail));
+    TB_TRY_VOID(prepare_bundles_for_save(detail));
     struct Titled {
         std::string title;
         std::optional<std::string> reference;
@@ -144,6 +160,7 @@ Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspac
 
 Result<BundleWorkspaceDetail> bundle_create_bundle(AppState& state, std::string matter_id, std::string label,
                                                    std::string template_id) {
+    TB_TRY_VOID(text::check_line_text("Label", label));
     return change_workspace(state, matter_id, Stamp::matter, [&](BundleWorkspaceDetail& d) -> Result<void> {
         BundleInstance b;
         b.id = db::new_uuid_v4();

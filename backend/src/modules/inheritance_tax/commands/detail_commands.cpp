@@ -8,6 +8,7 @@
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/inheritance_tax/commands/caller_input.hpp"
 #include "modules/inheritance_tax/db/store.hpp"
 #include "modules/inheritance_tax/engine/calculate.hpp"
 #include "modules/inheritance_tax/engine/fill.hpp"
@@ -46,6 +47,7 @@ Result<InheritanceTaxDetail> it_get_detail(AppState& state, std::string matter_i
 }
 
 Result<InheritanceTaxDetail> it_save_detail(AppState& state, InheritanceTaxDetail detail) {
+    TB_TRY_VOID(prepare_estate_for_save(detail));
     calculate_estate(detail);
     detail.updated_at = utc_now();
     TB_TRY(auto db, state.lock_db());

@@ -4,6 +4,7 @@
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/inheritance_tax/commands/caller_input.hpp"
 #include "modules/inheritance_tax/db/store.hpp"
 #include "services/session.hpp"
 
@@ -30,6 +31,7 @@ Result<std::vector<GiftRegisterEntry>> it_list_gifts(AppState& state, std::strin
 
 Result<GiftRegisterEntry> it_add_gift(AppState& state, GiftRegisterEntry entry) {
     TB_TRY_VOID(own_register(state, entry.profile_id));
+    TB_TRY_VOID(prepare_gift_for_save(entry));
     TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_gift(c, entry); }));
     return entry;

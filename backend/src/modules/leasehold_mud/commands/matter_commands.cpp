@@ -3,6 +3,7 @@
 // hand-overs to the other tools.
 #include <nlohmann/json.hpp>
 
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -29,6 +30,7 @@ Result<LmudMatterDetail> lmud_get_detail(AppState& state, std::string matter_id)
 }
 
 Result<LmudMatterDetail> lmud_save_detail(AppState& state, LmudMatterDetail detail) {
+    TB_TRY_VOID(db::ids_for_save(detail.queries));
     return in_write(state, [&](db::Connection& c) -> Result<LmudMatterDetail> {
         TB_TRY(LmudMatterDetail saved, save_lmud_detail(c, detail));
         TB_TRY_VOID(announce_lmud_change(c, state, saved));

@@ -3,6 +3,7 @@
 // (evaluation and duplicates).
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/matter_intake/commands/access.hpp"
@@ -33,6 +34,8 @@ Result<IntakeDetail> intake_get_draft(AppState& state, std::string draft_id) {
 }
 
 Result<IntakeDetail> intake_save_draft(AppState& state, IntakeDetail detail) {
+    TB_TRY_VOID(db::ids_for_save(detail.clients));
+    TB_TRY_VOID(db::ids_for_save(detail.signatures));
     // The status always follows the answers; what the page sent is replaced.
     detail.conflicts.status = derive_conflict_status(detail.conflicts, detail.meta.completed_steps);
     // Both the profile the draft is saved under and the one that owns it now:

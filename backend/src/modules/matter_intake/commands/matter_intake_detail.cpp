@@ -1,6 +1,7 @@
 // A matter's intake after finalising, labelled versions of an intake, and
 // the intake settings.
 #include "base/text_checks.hpp"
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/matter_intake/commands/access.hpp"
@@ -32,6 +33,8 @@ Result<IntakeDetail> intake_get_detail(AppState& state, std::string matter_id) {
 }
 
 Result<IntakeDetail> intake_save_detail(AppState& state, IntakeDetail detail) {
+    TB_TRY_VOID(db::ids_for_save(detail.clients));
+    TB_TRY_VOID(db::ids_for_save(detail.signatures));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return store_matter_intake(c, state, detail); });
 }

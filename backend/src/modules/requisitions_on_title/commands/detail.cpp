@@ -1,6 +1,7 @@
 // A matter's requisitions document: open, save, sample data, evaluation,
 // preview, and the saved versions of it.
 #include "base/text_checks.hpp"
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/requisitions_on_title/commands/commit.hpp"
@@ -38,6 +39,7 @@ Result<RotMatterDetail> rot_get_detail(AppState& state, std::string matter_id) {
 }
 
 Result<RotMatterDetail> rot_save_detail(AppState& state, RotMatterDetail detail) {
+    TB_TRY_VOID(db::ids_for_save(detail.search_results));
     detail.checklist_items = build_rot_checklist(detail.meta.mode, detail.property, detail.parties,
                                                  detail.checklist_items);
     refresh_standard_items(detail);

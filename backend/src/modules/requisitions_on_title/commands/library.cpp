@@ -5,6 +5,7 @@
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/db/tables.hpp"
 #include "db/app_meta.hpp"
+#include "services/chase_log_checks.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
@@ -15,6 +16,7 @@ namespace {
 Result<RotChaseLogEntry> rot_log_chase(AppState& state, std::string matter_id, std::string chase_type,
                                        std::optional<std::string> notes, std::optional<std::string> sent_to,
                                        std::optional<std::string> sent_at) {
+    TB_TRY_VOID(chases::check_chase_for_log(chase_type, notes, sent_to, sent_at));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotChaseLogEntry> {
         TB_TRY(RotChaseLogEntry e, insert_rot_chase_entry(c, matter_id, chase_type, notes, sent_to, sent_at));

@@ -1,4 +1,6 @@
 // The firm's library of common issues, from which a finding is added with one click.
+#include "base/text_checks.hpp"
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/common_issues_store.hpp"
@@ -13,6 +15,11 @@ Result<std::vector<SddCommonIssue>> sdd_list_common_issues(AppState& state) {
 }
 
 Result<SddCommonIssue> sdd_upsert_common_issue(AppState& state, SddCommonIssue issue) {
+    TB_TRY(issue.id, db::id_for_save(issue.id));
+    TB_TRY_VOID(text::check_line_text("Category", issue.category));
+    TB_TRY_VOID(text::check_line_text("Title", issue.title));
+    TB_TRY_VOID(text::check_note_text("Description", issue.description));
+    TB_TRY_VOID(text::check_note_text("Suggested action", issue.suggested_action));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_sdd_common_issue(c, issue); });
 }

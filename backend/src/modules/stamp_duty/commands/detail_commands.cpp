@@ -6,6 +6,7 @@
 // document as it was.
 #include <chrono>
 
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/stamp_duty/db/sample.hpp"
@@ -57,6 +58,8 @@ Result<StampDutyDetail> sd_get_detail(AppState& state, std::string matter_id) {
 }
 
 Result<StampDutyDetail> sd_save_detail(AppState& state, StampDutyDetail detail) {
+    TB_TRY_VOID(db::ids_for_save(detail.parties));
+    TB_TRY_VOID(db::ids_for_save(detail.scenarios));
     recalculate_scenarios(detail);
     detail.updated_at = utc_now();
     TB_TRY(auto db, state.lock_db());

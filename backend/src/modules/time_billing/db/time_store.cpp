@@ -2,8 +2,9 @@
 
 #include <chrono>
 
-#include "db/record_ids.hpp"
 #include "base/iso_date.hpp"
+#include "base/text_checks.hpp"
+#include "db/record_ids.hpp"
 #include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
@@ -96,6 +97,9 @@ Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
     TB_TRY(in.id, db::id_for_save(sent.id));
     if (!dates::parse_iso_date(in.entry_date)) return AppError::validation("Entry date must be a date (YYYY-MM-DD)");
     if (in.duration_minutes < 0) return AppError::validation("Duration must not be negative");
+    TB_TRY_VOID(text::check_line_text("Description", in.description));
+    TB_TRY_VOID(text::check_line_text("Category", in.category));
+    TB_TRY_VOID(text::check_line_text("Subcategory", in.subcategory));
     TB_TRY(auto stored, db::read_optional<StoredEntry>(
                             c, "SELECT matter_id, staff_id, deleted_at IS NULL FROM trb_time_entries WHERE id = ?1",
                             [](const db::Row& r) -> Result<StoredEntry> {

@@ -4,6 +4,7 @@
 #include "modules/undertakings_register/commands/commit.hpp"
 #include "modules/undertakings_register/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/chase_log_checks.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::undertakings {
@@ -13,6 +14,7 @@ using Opt = std::optional<std::string>;
 
 Result<UrChaseEntry> ur_log_chase(AppState& state, std::string matter_id, Opt undertaking_id, std::string chase_type,
                                   Opt notes, Opt sent_to, Opt sent_at) {
+    TB_TRY_VOID(chases::check_chase_for_log(chase_type, notes, sent_to, sent_at));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrChaseEntry> {
         TB_TRY(UrChaseEntry e,

@@ -416,13 +416,22 @@ Result<UrChaseEntry> insert_ur_chase_entry(db::Connection& c, const std::string&
                                            const std::string& chase_type, const std::optional<std::string>& notes,
                                            const std::optional<std::string>& sent_to,
                                            const std::optional<std::string>& sent_at) {
+    // A chase names an undertaking of its own matter that is still on the
+    // register, or none.
+    if (undertaking_id && !undertaking_id->empty()) {
+        TB_TRY(auto row, any_row(c, *undertaking_id));
+        if (!row || !row->live || row->matter_id != matter_id)
+            return AppError::validation("Undertaking not found in this matter: " + *undertaking_id);
+    }
+    const std::optional<std::string> chased =
+        undertaking_id && !undertaking_id->empty() ? undertaking_id : std::nullopt;
     const std::string now = db::now_rfc3339();
-    UrChaseEntry e{db::new_uuid_v4(), matter_id, undertaking_id, chase_type, notes, sent_to, sent_at,
+    UrChaseEntry e{db::new_uuid_v4(), matter_id, chased, chase_type, notes, sent_to, sent_at,
                    db::stored_utc(now)};
     TB_TRY_VOID(c.execute(
         "INSERT INTO ur_chase_log (id, matter_id, undertaking_id, chase_type, notes, sent_to, sent_at, created_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-        e.id, matter_id, undertaking_id, chase_type, notes, sent_to, sent_at, now));
+        e.id, matter_id, chased, chase_type, notes, sent_to, sent_at, now));
     return e;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// What a caller sends the inheritance tax tool, made fit to store before
+// anything is calculated or written: each new entry of the estate's lists
+// (beneficiaries, assets, lifetime gifts, scenarios) and of the gifts
+// register gets an id of its own, no id could be read as a path, a link
+// sent as "" names nobody, and no amount or share is negative. A failure
+// names the field; nothing has been stored.
+#include "base/error.hpp"
+#include "modules/inheritance_tax/records/detail.hpp"
+#include "modules/inheritance_tax/records/records.hpp"
+
+namespace tb::inheritance {
+
+Result<void> prepare_estate_for_save(InheritanceTaxDetail& d);
+Result<void> prepare_gift_for_save(GiftRegisterEntry& e);
+
+}  // namespace tb::inheritance
