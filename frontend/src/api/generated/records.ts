@@ -4889,6 +4889,12 @@ export interface SignaturePlaceholder {
   party_name: string
 }
 
+export interface SkippedMatter {
+  matter_id: string
+  title: string
+  reason: string
+}
+
 export interface SpecialConditionsData {
   selected: SelectedCondition[]
   freeText: string
@@ -5110,6 +5116,7 @@ export interface SyncImportSummary {
   matters_deleted: number
   data_files_written: number
   export_files_copied: number
+  skipped: SkippedMatter[]
 }
 
 export interface SyncMeta {
