@@ -184,7 +184,11 @@ TEST_F(WholeMatterSync, EditsOnBothSidesSinceTheLastExchangeAreAConflictWhatever
             ok_on(*b_, "trigger_sync", {{"keepLocalMatterId", id}});
             EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
         } else {
+            // One more edit after the change was held back: taking the
+            // folder's copy still takes back the change B left in the folder.
+            edit_on(*b_, id, "Searches back");
             EXPECT_EQ(ok_on(*b_, "pull_matter_from_mirror", {{"matterId", id}}), true);
+            EXPECT_FALSE(fs::exists(folder_ / "qbr-data" / "held" / (id + ".json")));
         }
         const std::string title = keep_local ? "Purchase of 9 Harbour Row (B)" : "Purchase of 9 Harbour Row (A)";
         for (int round = 0; round < 2; ++round) {
