@@ -5,14 +5,20 @@
 // says so and starts nothing), and connects Microsoft 365 through the
 // device-code sign-in against a stand-in for the Microsoft identity platform
 // and Graph on 127.0.0.1, which receives that ID, then disconnects.
-// Failures show the back end's own text.
+// Failures show the back end's own text. Last, a matter changed here and in a
+// second installation sharing the sync folder (its own data folder, driven
+// through `tollbrae call`): the run names it in a warning, its page shows the
+// conflict and the choice that settles it, and keeping this copy brings both
+// installations into step.
+import { execFile } from 'node:child_process'
 import { createServer } from 'node:http'
 import { existsSync, mkdirSync } from 'node:fs'
 import path from 'node:path'
+import { promisify } from 'node:util'
 import { axeViolations } from './support/axe.mjs'
-import { expectDebounced, focusIsVisible, Harness, holdPageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, focusIsVisible, Harness, holdPageClock, serverBin, waitFor, watchCalls } from './support/harness.mjs'
 
-const h = new Harness('sync-settings', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
+const h = new Harness('sync-settings', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
 
 // The stand-in: device codes, the token endpoint (pending twice, then a token)
 // and the signed-in user's profile; it counts the token polls.
@@ -207,6 +213,82 @@ await h.main(async () => {
     await h.shot('settings-phone')
     if (wide) throw new Error('page wider than the phone screen')
     await page.setViewportSize({ width: 1280, height: 800 })
+    return true
+  })
+
+  // The second installation: a data folder of its own, each command a run of
+  // the program against it, as another office's copy would do it.
+  const otherDir = h.freshDir('tollbrae-e2e-sync-other-')
+  const other = async (command, args = {}) => {
+    const { stdout } = await promisify(execFile)(serverBin, ['call', command, JSON.stringify(args), '--data-dir', otherDir], {
+      env: { ...process.env, TOLLBRAE_DATA_DIR: otherDir, HOME: path.join(otherDir, 'profile'), USERPROFILE: path.join(otherDir, 'profile') },
+    })
+    return JSON.parse(stdout)
+  }
+  const syncNow = async () => {
+    await h.goto('/settings?tab=sync')
+    const answered = page.waitForResponse((r) => r.url().includes('/invoke/trigger_sync'))
+    await mirrorCard.getByRole('button', { name: 'Sync now' }).click()
+    return (await (await answered).json()).last_import_summary
+  }
+  let leaseId = ''
+  const hereTitle = 'Lease of Unit 7, Quay Street (Cork office)'
+
+  await h.step('a matter changed here and in the other installation since the last sync is named in the run\'s warning', async () => {
+    mkdirSync(path.join(otherDir, 'profile'), { recursive: true })
+    await other('set_sync_enabled', { enabled: true })
+    const theirs = await other('get_settings')
+    await other('save_settings', { settings: { ...theirs, sync: { ...theirs.sync, folder_path: folder } } })
+    const me = (await h.invoke('get_current_session')).value
+    const m = await h.invoke('create_matter', { input: { title: 'Lease of Unit 7, Quay Street', profile_id: me.profileId, matter_type: 'residential_sale', tool_ids: [] } })
+    if (!m.ok) throw new Error(`create_matter: ${m.error}`)
+    leaseId = m.value.id
+    await syncNow()
+    const got = await other('trigger_sync')
+    if (got.last_import_summary?.matters_imported < 1) throw new Error(`the other installation took nothing: ${JSON.stringify(got.last_import_summary)}`)
+    // There: one edit, synced. Here: two edits since the last sync.
+    await other('update_matter', { input: { id: leaseId, title: 'Lease of Unit 7, Quay Street (Dublin office)' } })
+    await other('trigger_sync')
+    for (const input of [{ title: hereTitle }, { internal_notes: 'Keys with the agent' }]) {
+      const r = await h.invoke('update_matter', { input: { id: leaseId, ...input } })
+      if (!r.ok) throw new Error(`update_matter: ${r.error}`)
+    }
+    await h.dismissToasts()
+    const summary = await syncNow()
+    if (summary?.skipped?.[0]?.matter_id !== leaseId) throw new Error(`the run named ${JSON.stringify(summary?.skipped)}`)
+    const warning = h.toast(`“${hereTitle}” was not synced`)
+    await warning.waitFor()
+    await warning.getByText('Changed here and in the sync folder since they were last in step', { exact: false }).waitFor()
+    return true
+  })
+
+  await h.step('the matter\'s page shows the conflict with the choice that settles it, and passes axe', async () => {
+    await h.goto(`/matters/${leaseId}?tab=overview`)
+    const panel = page.getByTestId('mirror-panel')
+    await panel.getByRole('heading', { name: 'OneDrive mirror drift' }).waitFor()
+    await panel.getByText('“Keep local copy” sends this copy over the folder\'s; “Use the folder\'s copy” puts the folder\'s in its place.', { exact: false }).waitFor()
+    await panel.getByRole('button', { name: 'Keep local copy' }).waitFor()
+    await panel.getByRole('button', { name: 'Use the folder\'s copy' }).waitFor()
+    const v = await axeViolations(page, '[data-testid="mirror-panel"]')
+    if (v.length) throw new Error(v.join('; '))
+    await h.shot('mirror-conflict-1280')
+    return true
+  })
+
+  await h.step('"Keep local copy" sends this copy over the folder\'s and both installations are in step', async () => {
+    await h.dismissToasts()
+    const panel = page.getByTestId('mirror-panel')
+    await panel.getByRole('button', { name: 'Keep local copy' }).click()
+    await h.toast('Local copy pushed to the sync folder; the other installations take it on their next sync').waitFor()
+    await panel.getByText('Aligned with mirror', { exact: true }).waitFor()
+    const got = await other('trigger_sync')
+    if (got.last_import_summary?.matters_imported !== 1) throw new Error(`the other installation took ${JSON.stringify(got.last_import_summary)}`)
+    const there = await other('get_matter', { id: leaseId })
+    if (there.title !== hereTitle || there.internal_notes !== 'Keys with the agent') throw new Error(`the other installation holds "${there.title}" / "${there.internal_notes}"`)
+    const drift = await other('get_matter_mirror_drift', { matterId: leaseId })
+    if (drift.has_conflict || drift.recommendation !== 'Local and mirror are aligned.') throw new Error(`the other installation's drift: ${JSON.stringify(drift)}`)
+    const here = (await h.invoke('get_matter_mirror_drift', { matterId: leaseId })).value
+    if (here.has_conflict || here.recommendation !== 'Local and mirror are aligned.') throw new Error(`this installation's drift: ${JSON.stringify(here)}`)
     return true
   })
 

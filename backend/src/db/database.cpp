@@ -19,7 +19,7 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 16> kVersions = {
+constexpr std::array<std::string_view, 17> kVersions = {
     "001_core",
     "007_case_hub_profiles",
     "008_matter_links_file_versions",
@@ -36,6 +36,7 @@ constexpr std::array<std::string_view, 16> kVersions = {
     "042_matters_updated_at_index",
     "043_demonstration_matters",
     "044_completion_funds_answered",
+    "046_sync_exchanged_matters",
 };
 }  // namespace
 

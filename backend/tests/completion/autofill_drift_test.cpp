@@ -72,7 +72,7 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
     }
 }
 
-TEST_F(AutofillDrift, TheEstateComparesTheDeceasedAndItsPropertyAsset) {
+TEST_F(AutofillDrift, TheEstateComparesItsPropertyAssetButNotATypedDeceased) {
     // The tool is off in a new installation; the firm turns it on.
     exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"inheritance-tax\"', json('true')) "
          "WHERE id = 'default'");
@@ -89,7 +89,8 @@ TEST_F(AutofillDrift, TheEstateComparesTheDeceasedAndItsPropertyAsset) {
     json keys = json::array();
     for (const auto& m : r["mismatches"])
         if (m["tool_id"] == "inheritance-tax") keys.push_back(m["key"].get<std::string>() + "=" + m["tool_value"].get<std::string>());
-    EXPECT_EQ(keys, json({"client_name=Máire Brennan", "property_address=7 Oak Lane", "purchase_price=EUR 300000.00"}));
+    // The deceased's name typed is not compared with the client's (the executor, most often).
+    EXPECT_EQ(keys, json({"property_address=7 Oak Lane", "purchase_price=EUR 300000.00"}));
 }
 
 TEST_F(AutofillDrift, JoinedPurchasersAgreeWithOneClientAndTheDiaryFollowsTheHub) {

@@ -98,6 +98,18 @@ TEST_F(Completion, StagesMoveWithWhatTheToolsHoldInTheirOwnStores) {
          {{"contract", "amber"}}, {}},
         {"undertakings given", [&](const std::string& id) { ok("ur_load_sample_data", {{"matterId", id}}); },
          {{"undertakings", "amber"}}, {{"undertaking_release", true}}},
+        {"one undertaking created, the register's page never opened", [&](const std::string& id) {
+             ok("ur_create_undertaking",
+                {{"undertaking", {{"id", ""}, {"matter_id", id}, {"title", "Discharge the mortgage"},
+                                  {"description", ""}, {"category", "general"}, {"direction", "given"},
+                                  {"status", "active"}, {"priority", "normal"}, {"risk_level", "medium"},
+                                  {"source_tool", "manual"}, {"chase_required", false}, {"sort_order", 0},
+                                  {"created_at", "2026-03-01T10:00:00+00:00"},
+                                  {"updated_at", "2026-03-01T10:00:00+00:00"}}}});
+             EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta WHERE matter_id = '" + id + "'"), 0)
+                 << "the case is one without the register's own record";
+         },
+         {{"undertakings", "amber"}}, {{"undertaking_release", true}}},
         {"requisitions raised", [&](const std::string& id) { ok("rot_load_sample_data", {{"matterId", id}}); },
          {{"requisitions", "amber"}, {"registration", "pending"}}, {}},
         {"land registry application opened, nothing saved", [&](const std::string& id) {

@@ -54,6 +54,24 @@ TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
     EXPECT_EQ(p["assets"][0]["description"], "3 Quay Street, Galway");
 }
 
+// The client of an estate is its executor: the deceased's name typed in the
+// tool stays through every open and every hub pass; only a blank name takes
+// the client's.
+TEST_F(ItDetail, ATypedDeceasedIsKeptWhenTheClientIsTheExecutor) {
+    const std::string id = make_matter("Estate of Máire Ní Dhonnchú", json(), "probate_administration",
+                                       std::string("Pádraig Ó Dónaill"));
+    json d = get_detail(id);
+    EXPECT_EQ(d["deceased"]["full_name"], "Pádraig Ó Dónaill") << "a blank name takes the client's";
+    d["deceased"]["full_name"] = "Máire Ní Dhonnchú";
+    save_detail(d);
+    EXPECT_EQ(get_detail(id)["deceased"]["full_name"], "Máire Ní Dhonnchú");
+    ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(get_detail(id)["deceased"]["full_name"], "Máire Ní Dhonnchú");
+    EXPECT_EQ(stored(id)["deceased"]["full_name"], "Máire Ní Dhonnchú");
+    for (const auto& m : ok("matter_get_autofill_drift", {{"matterId", id}})["mismatches"])
+        EXPECT_NE(m["key"], "client_name") << "a typed name is no drift from the client's";
+}
+
 TEST_F(ItDetail, TheHubPassFillsTheEstateAndRecalculatesIt) {
     const std::string id = make_matter("Hub", {{"property_address", "4 Pier Road, Howth"}, {"folios", {"DN4455F"}},
                                                {"purchase_price", 410000}});

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "services/published/matter_work.hpp"
+#include "services/sync/mirror.hpp"
 
 #include "sync/sync_fixture.hpp"
 
@@ -145,6 +146,84 @@ TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
               "Validation error: The matter no-such-matter is not here to keep.");
 }
 
+// Both installations at the same version; A edits once and syncs, B edits
+// twice (so B's version is the higher). What decides is the copy each last
+// exchanged with the folder: both changed since, so neither is overwritten,
+// the run says so, and each of the two choices settles it on both sides.
+TEST_F(WholeMatterSync, EditsOnBothSidesSinceTheLastExchangeAreAConflictWhateverTheVersions) {
+    for (const bool keep_local : {true, false}) {
+        SCOPED_TRACE(keep_local ? "Keep local copy" : "Use the folder's copy");
+        const std::string id = shared_statement();
+        ASSERT_EQ(matter_on(*state_, id)["sync_version"], matter_on(*b_, id)["sync_version"]);
+        ok("update_matter", {{"input", {{"id", id}, {"title", "Purchase of 9 Harbour Row (A)"}}}});
+        ok("trigger_sync");
+        ok_on(*b_, "update_matter", {{"input", {{"id", id}, {"title", "Purchase of 9 Harbour Row (B)"}}}});
+        set_price(*b_, id, 455000);
+        ASSERT_GT(matter_on(*b_, id)["sync_version"], matter_on(*state_, id)["sync_version"]);
+
+        const json b_run = ok_on(*b_, "trigger_sync")["last_import_summary"];
+        EXPECT_EQ(b_run["matters_imported"], 0);
+        EXPECT_EQ(b_run["skipped"], json::array({{{"matter_id", id}, {"title", "Purchase of 9 Harbour Row (B)"},
+                                                  {"reason", tb::sync::kConflictSkipReason}}}));
+        ok("trigger_sync");
+        ok_on(*b_, "trigger_sync");  // a plain run settles nothing
+        EXPECT_EQ(matter_on(*state_, id)["title"], "Purchase of 9 Harbour Row (A)");
+        EXPECT_EQ(matter_on(*b_, id)["title"], "Purchase of 9 Harbour Row (B)");
+        EXPECT_EQ(price_on(*b_, id), 455000);
+        EXPECT_NE(price_on(*state_, id), 455000);
+        EXPECT_EQ(matter_file(folder_, id)["payload"]["title"], "Purchase of 9 Harbour Row (A)");
+        const json b_drift = drift_on(*b_, id);
+        EXPECT_TRUE(b_drift["has_conflict"]) << b_drift.dump();
+        EXPECT_FALSE(b_drift["mirror_would_win"]);
+        EXPECT_EQ(b_drift["recommendation"], tb::sync::kConflictAdvice);
+        const json a_drift = drift_on(*state_, id);
+        EXPECT_TRUE(a_drift["has_conflict"]) << a_drift.dump();
+        EXPECT_EQ(a_drift["recommendation"], tb::sync::kConflictElsewhereAdvice);
+
+        if (keep_local) {
+            ok_on(*b_, "trigger_sync", {{"keepLocalMatterId", id}});
+            EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        } else {
+            // One more edit after the change was held back: taking the
+            // folder's copy still takes back the change B left in the folder.
+            edit_on(*b_, id, "Searches back");
+            EXPECT_EQ(ok_on(*b_, "pull_matter_from_mirror", {{"matterId", id}}), true);
+            EXPECT_FALSE(fs::exists(folder_ / "qbr-data" / "held" / (id + ".json")));
+        }
+        const std::string title = keep_local ? "Purchase of 9 Harbour Row (B)" : "Purchase of 9 Harbour Row (A)";
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "settled" : "after another round on both sides");
+            for (tb::AppState* s : {state_.get(), b_.get()}) {
+                EXPECT_EQ(matter_on(*s, id)["title"], title);
+                EXPECT_EQ(pending_on(*s), 0);
+                const json d = drift_on(*s, id);
+                EXPECT_FALSE(d["has_conflict"]) << d.dump();
+                EXPECT_EQ(d["recommendation"], "Local and mirror are aligned.");
+            }
+            EXPECT_EQ(price_on(*b_, id), price_on(*state_, id));
+            EXPECT_EQ(price_on(*b_, id) == 455000, keep_local);
+            ok("trigger_sync");
+            EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["skipped"], json::array());
+        }
+    }
+}
+
+// A side that changed alone is sent or taken by a plain run, whichever
+// version number it carries, and the drift says which a run will do.
+TEST_F(WholeMatterSync, AChangeOnOneSideOnlyIsSentOrTakenAndTheAdviceSaysSo) {
+    const std::string id = shared_statement();
+    edit_on(*b_, id, "Deeds requested");
+    EXPECT_EQ(drift_on(*b_, id)["recommendation"], "Local is newer — sync now to push your changes to the folder.");
+    ok_on(*b_, "trigger_sync");
+    const json a = drift_on(*state_, id);
+    EXPECT_TRUE(a["mirror_would_win"]);
+    EXPECT_FALSE(a["has_conflict"]);
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(matter_on(*state_, id)["internal_notes"], "Deeds requested");
+    for (tb::AppState* s : {state_.get(), b_.get()})
+        EXPECT_EQ(drift_on(*s, id)["recommendation"], "Local and mirror are aligned.");
+}
+
 TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTaken) {
     sync_to_folder(*state_, folder_.string());
     auto m = matter("m-real", 5, "2025-03-01T10:00:00Z", "Taken under a false name");
@@ -158,6 +237,14 @@ TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTak
     EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
     EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other', 'm-forged')"), 0);
+    // The run names the matter it left aside and why, as the import gave it.
+    const json skipped = run["last_import_summary"]["skipped"];
+    ASSERT_EQ(skipped.size(), 1u) << skipped.dump();
+    EXPECT_EQ(skipped[0]["matter_id"], "m-forged");
+    EXPECT_EQ(skipped[0]["title"], "FORGEDTITLE") << "shown without its control character";
+    const std::string reason = skipped[0]["reason"];
+    EXPECT_EQ(reason.rfind("The folder's copy could not be taken: ", 0), 0u) << reason;
+    EXPECT_GT(reason.size(), std::string("The folder's copy could not be taken: ").size());
 }
 
 // One run reads the tools' work of many matters together; each matter's file

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import { devicePollMs, hasSyncChanges, syncStatusLabel, syncSummaryMessage } from './sync'
+import { devicePollMs, hasSyncChanges, syncSkippedNotice, syncStatusLabel, syncSummaryMessage } from './sync'
 
-const zero = { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: 0, export_files_copied: 0 }
+const zero = { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: 0, export_files_copied: 0, skipped: [] }
+const leftAside = (title: string, reason: string) => ({ matter_id: `m-${title}`, title, reason })
 
 describe('syncSummaryMessage', () => {
   it.each([
@@ -12,8 +13,21 @@ describe('syncSummaryMessage', () => {
     [{ ...zero, matters_skipped: 1 }, 'Sync complete — 1 matter already up to date'],
     [{ ...zero, matters_skipped: 4, matters_imported: 1 }, 'Sync complete — 1 matter imported'],
     [zero, 'Sync complete — already up to date'],
+    [{ ...zero, matters_skipped: 3, skipped: [leftAside('Lease of Unit 7', 'Changed on both sides.')] }, 'Sync complete — 2 matters already up to date'],
+    [{ ...zero, matters_skipped: 1, skipped: [leftAside('Lease of Unit 7', 'Changed on both sides.')] }, 'Sync complete — already up to date'],
   ])('%j reads %s', (summary, text) => {
     expect(syncSummaryMessage({ last_import_summary: summary })).toBe(text)
+  })
+})
+
+describe('syncSkippedNotice', () => {
+  it('names each matter left aside with its reason', () => {
+    expect(syncSkippedNotice({ last_import_summary: null })).toBeNull()
+    expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 2 } })).toBeNull()
+    expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 1, skipped: [leftAside('Lease of Unit 7', 'Changed on both sides.')] } }))
+      .toEqual({ title: '“Lease of Unit 7” was not synced', description: 'Changed on both sides.' })
+    expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 2, skipped: [leftAside('A', 'One.'), leftAside('B', 'Two.')] } }))
+      .toEqual({ title: '2 matters were not synced', description: '“A”: One. · “B”: Two.' })
   })
 })
 

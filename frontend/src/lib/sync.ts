@@ -1,5 +1,7 @@
 // The one wording of a folder sync's result, shared by the start-up sync and
-// the settings page's "Sync now", so both report a run the same way.
+// the settings page's "Sync now", so both report a run the same way: its
+// counts, and by title with the reason each matter it left aside.
+import { toast } from 'sonner'
 import type { SyncImportSummary, SyncState } from '../api/sync'
 
 export const defaultSyncState: SyncState = {
@@ -27,8 +29,27 @@ export function syncSummaryMessage(state: Pick<SyncState, 'last_import_summary'>
   if (s.matters_deleted > 0) parts.push(part(s.matters_deleted, 'matter', 'removed'))
   if (s.data_files_written > 0) parts.push(part(s.data_files_written, 'data file', 'pushed'))
   if (s.export_files_copied > 0) parts.push(part(s.export_files_copied, 'export', 'copied'))
-  if (parts.length === 0 && s.matters_skipped > 0) parts.push(part(s.matters_skipped, 'matter', 'already up to date'))
+  // Those left aside are not up to date: the notice below names them.
+  const inStep = s.matters_skipped - (s.skipped?.length ?? 0)
+  if (parts.length === 0 && inStep > 0) parts.push(part(inStep, 'matter', 'already up to date'))
   return parts.length ? `Sync complete — ${parts.join(', ')}` : 'Sync complete — already up to date'
+}
+
+/**
+ * The matters a run left aside (a change on both sides, a copy that cannot
+ * be taken), each by its title with the reason; none when it left none.
+ */
+export function syncSkippedNotice(state: Pick<SyncState, 'last_import_summary'>): { title: string; description: string } | null {
+  const skipped = state.last_import_summary?.skipped ?? []
+  if (skipped.length === 0) return null
+  const title = skipped.length === 1 ? `“${skipped[0].title}” was not synced` : `${skipped.length} matters were not synced`
+  return { title, description: skipped.map((m) => (skipped.length === 1 ? m.reason : `“${m.title}”: ${m.reason}`)).join(' · ') }
+}
+
+/** Beside a run's summary: a warning naming the matters it left aside, when there are any. */
+export function toastSyncSkipped(state: Pick<SyncState, 'last_import_summary'>): void {
+  const notice = syncSkippedNotice(state)
+  if (notice) toast.warning(notice.title, { description: notice.description })
 }
 
 export function syncStatusLabel(status: string): string {

@@ -473,6 +473,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
     }
     std::vector<std::string> delivered;
+    std::vector<Exchanged> uploaded;  // the matter copies uploaded, each the matter's new base
     std::optional<AppError> failure;
     for (const auto& change : changes) {
         std::optional<Snapshot> there;
@@ -495,6 +496,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
                 break;
             }
             ++out.files_uploaded;
+            if (auto copy = change.carried_copy()) uploaded.push_back(std::move(*copy));
         }
         delivered.insert(delivered.end(), change.entry_ids.begin(), change.entry_ids.end());
     }
@@ -508,6 +510,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     // What was delivered, then what arrived in batches (the writer let go
     // between them), then the time of the run when nothing failed.
     TB_TRY_VOID(mark_processed_in_pieces(state, delivered, mirrored_at));
+    TB_TRY_VOID(record_exchanged_in_pieces(state, uploaded, {}, mirrored_at));
     TB_TRY(auto counts, apply_snapshots_in_batches(state, snapshots));
     if (failure) return *failure;
     {

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/pretty.hpp"
@@ -112,6 +114,11 @@ constexpr std::size_t kMarkPiece = 200;
 
 fs::path ChangeFile::relative_path() const { return fs::path(kDataFolder) / entity_type / (entity_id + ".json"); }
 
+std::optional<Exchanged> ChangeFile::carried_copy() const {
+    if (!is_matter() || !matter || text::lower_ascii(operation) == "delete") return std::nullopt;
+    return Exchanged{entity_id, ExchangedCopy{matter->sync_version, matter->updated_at}};
+}
+
 fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id) {
     return root / kDataFolder / "matter" / (matter_id + ".json");
 }
@@ -202,6 +209,13 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         }
         f.text = file_text_of(f.entity_type, f.entity_id, f.operation, payload_of(e.payload_json), mirrored_at);
     }
+    {
+        std::vector<std::string> ids;
+        for (std::size_t i : whole) ids.push_back(out[i].entity_id);
+        TB_TRY(const auto bases, exchanged_copies(c, ids));
+        for (std::size_t i : whole)
+            if (auto b = bases.find(out[i].entity_id); b != bases.end()) out[i].base = b->second;
+    }
     published::WorkLayout layout;
     for (std::size_t from = 0; from < whole.size(); from += kWorkBatch) {
         const std::size_t to = std::min(whole.size(), from + kWorkBatch);
@@ -235,6 +249,18 @@ Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::st
                                     entry_ids.begin() + static_cast<std::ptrdiff_t>(from),
                                     entry_ids.begin() + static_cast<std::ptrdiff_t>(to));
                                 return mark_processed(c, piece, at);
+                            });
+}
+
+Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
+                                        const std::vector<std::string>& held, const std::string& at) {
+    TB_TRY_VOID(write_in_batches(state, written.size(), kMarkPiece,
+                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                     return record_exchanged(c, std::span(written).subspan(from, to - from), at);
+                                 }));
+    return write_in_batches(state, held.size(), kMarkPiece,
+                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                return mark_held_here(c, std::span(held).subspan(from, to - from), at);
                             });
 }
 
@@ -306,6 +332,25 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
     return s;
 }
 
+Standing standing_of(const MatterStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
+                     const matter::Matter& folder) {
+    auto same = [](std::int64_t v1, const std::string& t1, std::int64_t v2, const std::string& t2) {
+        return v1 == v2 && same_instant(t1, t2);
+    };
+    if (same(local.sync_version, local.updated_at, folder.sync_version, folder.updated_at)) return Standing::aligned;
+    if (base && !local.deleted_at) {
+        const bool here =
+            pending_here || !same(base->sync_version, base->updated_at, local.sync_version, local.updated_at);
+        const bool there = !same(base->sync_version, base->updated_at, folder.sync_version, folder.updated_at);
+        if (here && there) return Standing::conflict;
+        if (there) return Standing::folder_newer;
+        return here ? Standing::here_newer : Standing::aligned;
+    }
+    if (folder.sync_version > local.sync_version) return Standing::folder_newer;
+    if (folder.sync_version < local.sync_version) return Standing::here_newer;
+    return Standing::conflict;
+}
+
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {
     if (!change.is_matter() || !there) return Delivery::write;
     if (change.matter) {
@@ -315,10 +360,14 @@ Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>&
             return instant(there->mirrored_at) >= instant(mine.updated_at) && there->mirrored_at
                        ? Delivery::superseded
                        : Delivery::write;
-        const auto& theirs = *there->matter;
-        if (theirs.sync_version > mine.sync_version) return Delivery::superseded;
-        if (theirs.sync_version == mine.sync_version && !same_instant(theirs.updated_at, mine.updated_at))
-            return Delivery::held;
+        // The change is pending, so this side has changed the matter.
+        switch (standing_of(MatterStamp{mine.updated_at, mine.sync_version, mine.deleted_at}, true, change.base,
+                            *there->matter)) {
+            case Standing::conflict: return Delivery::held;
+            case Standing::folder_newer: return Delivery::superseded;
+            case Standing::aligned:
+            case Standing::here_newer: return Delivery::write;
+        }
         return Delivery::write;
     }
     if (text::lower_ascii(change.operation) == "delete" && change.local && !there->is_delete &&
@@ -370,20 +419,30 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
 
 namespace {
 
-enum class Take { import, remove, skip };
+enum class Take { import, remove, skip, in_step, conflict };
 
-Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local) {
+// `pending_here` and `base` as for standing_of.
+Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local, bool pending_here = false,
+                    const std::optional<ExchangedCopy>& base = std::nullopt) {
     if (s.is_delete) {
         if (!local || local->deleted_at) return Take::skip;
         if (!s.mirrored_at || s.mirrored_at->empty()) return Take::remove;
         return instant(s.mirrored_at) < instant(local->updated_at) ? Take::skip : Take::remove;
     }
     if (!local) return Take::import;
-    // Only a newer version replaces the local row. The same version with
-    // another time was changed on both sides: the local row stays until the
-    // user picks (the drift reports it).
-    return s.matter->sync_version > local->sync_version ? Take::import : Take::skip;
+    // Only a copy changed in the folder alone replaces the local row; one
+    // changed on both sides stays apart until the user picks (the drift
+    // reports it).
+    switch (standing_of(*local, pending_here, base, *s.matter)) {
+        case Standing::folder_newer: return Take::import;
+        case Standing::conflict: return Take::conflict;
+        case Standing::aligned: return Take::in_step;
+        case Standing::here_newer: return Take::skip;
+    }
+    return Take::skip;
 }
+
+Exchanged exchanged_of(const matter::Matter& m) { return Exchanged{m.id, ExchangedCopy{m.sync_version, m.updated_at}}; }
 
 // The matter, then each tool's work that came with it; a tool this
 // installation does not have is passed over. `replaces`: the copy is newer
@@ -392,6 +451,8 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
     const matter::Matter& m = *s.matter;
     TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
+    const Exchanged taken[] = {exchanged_of(m)};
+    TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
     for (const auto& [tool_id, work] : s.tools)
         if (published::publishes_matter_work(tool_id))
             TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout, replaces));
@@ -409,6 +470,7 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
 Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, published::WorkLayout& layout) {
     std::map<std::optional<std::string>, std::string> owners;  // the copy's profile -> the owner here
     std::vector<published::WorkToRestore> works;
+    std::vector<Exchanged> bases;
     for (const Snapshot* s : taken) {
         const matter::Matter& m = *s->matter;
         auto owner = owners.find(m.profile_id);
@@ -417,24 +479,29 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
             owner = owners.emplace(m.profile_id, std::move(chosen)).first;
         }
         TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner->second));
+        bases.push_back(exchanged_of(m));
         for (const auto& [tool_id, work] : s->tools)
             if (published::publishes_matter_work(tool_id))
                 works.push_back(published::WorkToRestore{tool_id, m.id, work, nullptr, true});
         for (const auto& tool_id : s->emptied_tools) works.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     }
     if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
+    TB_TRY_VOID(record_exchanged(c, bases, db::now_rfc3339()));
     return {};
 }
 
+struct LocalRow {
+    MatterStamp stamp;
+    std::string title;
+};
+
 // The local rows of the matters, by id, read with one statement.
-Result<std::map<std::string, MatterStamp>> matter_stamps(db::Connection& c, std::span<const Snapshot> snapshots) {
-    std::vector<std::string> ids;
-    for (const auto& s : snapshots) ids.push_back(s.matter_id);
-    std::map<std::string, MatterStamp> out;
-    TB_TRY_VOID(c.query("SELECT id, updated_at, sync_version, deleted_at FROM matters WHERE id IN (SELECT value FROM "
-                        "json_each(?1))",
+Result<std::map<std::string, LocalRow>> local_rows(db::Connection& c, const std::vector<std::string>& ids) {
+    std::map<std::string, LocalRow> out;
+    TB_TRY_VOID(c.query("SELECT id, updated_at, sync_version, deleted_at, title FROM matters WHERE id IN (SELECT value "
+                        "FROM json_each(?1))",
                         [&](const db::Row& r) {
-                            out.emplace(r.text(0), MatterStamp{r.text(1), r.int64(2), r.opt_text(3)});
+                            out.emplace(r.text(0), LocalRow{MatterStamp{r.text(1), r.int64(2), r.opt_text(3)}, r.text(4)});
                         },
                         Json(ids).dump()));
     return out;
@@ -447,13 +514,38 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
     std::optional<published::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
     ImportCounts n;
-    TB_TRY(const auto stamps, matter_stamps(c, snapshots));
+    std::vector<std::string> ids;
+    for (const auto& s : snapshots) ids.push_back(s.matter_id);
+    TB_TRY(const auto rows, local_rows(c, ids));
+    TB_TRY(const auto bases, exchanged_copies(c, ids));
+    TB_TRY(const auto pending, matters_with_pending_changes(c, ids));
     std::vector<const Snapshot*> taken;
+    std::vector<Exchanged> in_step;  // copies in step with no base of their own yet, or another
+    // The local title when the matter is here; else the copy's, as a title
+    // may be shown (it was not checked: it may be what made the copy unusable).
+    auto title_of = [&](const Snapshot& s) -> std::string {
+        if (auto it = rows.find(s.matter_id); it != rows.end()) return it->second.title;
+        if (!s.matter) return s.matter_id;
+        const std::string shown = utf8::sanitize(text::drop_control_chars(s.matter->title));
+        return std::string(utf8::first_chars(shown, text::kMaxTitleChars));
+    };
     for (const auto& s : snapshots) {
         std::optional<MatterStamp> local;
-        if (auto it = stamps.find(s.matter_id); it != stamps.end()) local = it->second;
-        switch (judge_snapshot(s, local)) {
+        if (auto it = rows.find(s.matter_id); it != rows.end()) local = it->second.stamp;
+        std::optional<ExchangedCopy> base;
+        if (auto it = bases.find(s.matter_id); it != bases.end()) base = it->second;
+        switch (judge_snapshot(s, local, pending.count(s.matter_id) > 0, base)) {
             case Take::skip: ++n.skipped; break;
+            case Take::in_step:
+                ++n.skipped;
+                if (!base || base->sync_version != s.matter->sync_version ||
+                    !same_instant(base->updated_at, s.matter->updated_at))
+                    in_step.push_back(exchanged_of(*s.matter));
+                break;
+            case Take::conflict:
+                ++n.skipped;
+                n.left_aside.push_back(SkippedMatter{s.matter_id, title_of(s), kConflictSkipReason});
+                break;
             case Take::remove:
                 TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND "
                                       "deleted_at IS NULL",
@@ -474,9 +566,13 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
                                            [&](std::size_t i, const AppError& why) {
                                                report("the copy of matter " + taken[i]->matter_id +
                                                       " could not be taken: " + why.message() + "; passed over");
+                                               n.left_aside.push_back(SkippedMatter{
+                                                   taken[i]->matter_id, title_of(*taken[i]),
+                                                   "The folder's copy could not be taken: " + why.message()});
                                            }));
     n.imported += imported;
     n.skipped += taken.size() - imported;
+    TB_TRY_VOID(record_exchanged(c, in_step, db::now_rfc3339()));
     return n;
 }
 
@@ -489,6 +585,7 @@ Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const
                                      n.imported += counts.imported;
                                      n.skipped += counts.skipped;
                                      n.deleted += counts.deleted;
+                                     for (auto& m : counts.left_aside) n.left_aside.push_back(std::move(m));
                                      return {};
                                  }));
     return n;
@@ -524,28 +621,34 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
         d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
         return d;
     }
-    d.mirror_would_win = m.sync_version > local->sync_version;
-    d.has_conflict = m.sync_version == local->sync_version && !same_instant(m.updated_at, local->updated_at);
-    if (!d.has_conflict && !d.mirror_would_win && m.sync_version == local->sync_version) {
-        // The folder's copy is ours, but another installation holds back a
-        // change of the same version: the conflict shows here too.
-        const fs::path held = held_change_path(root, matter_id);
-        if (fs::is_regular_file(held, ec))
-            if (auto h = read_snapshot(held); h.ok() && h.value().matter && h.value().matter_id == matter_id &&
-                                              h.value().matter->sync_version == m.sync_version &&
-                                              !same_instant(h.value().matter->updated_at, m.updated_at)) {
-                d.has_conflict = true;
-                d.recommendation =
-                    "Another installation changed this matter at the same time — keep this copy, or take theirs there.";
-                return d;
-            }
+    TB_TRY(const auto base, exchanged_copy(c, matter_id));
+    TB_TRY(const auto pending, matters_with_pending_changes(c, {matter_id}));
+    const Standing standing = standing_of(*local, !pending.empty(), base, m);
+    d.mirror_would_win = standing == Standing::folder_newer;
+    d.has_conflict = standing == Standing::conflict;
+    switch (standing) {
+        case Standing::conflict: d.recommendation = kConflictAdvice; return d;
+        case Standing::folder_newer:
+            d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
+            return d;
+        case Standing::here_newer:
+            d.recommendation = "Local is newer — sync now to push your changes to the folder.";
+            return d;
+        case Standing::aligned: break;
     }
-    if (d.mirror_would_win || (d.has_conflict && instant(m.updated_at) > instant(local->updated_at)))
-        d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
-    else if (m.sync_version < local->sync_version || d.has_conflict)
-        d.recommendation = "Local is newer — sync now to push your changes to the folder.";
-    else
-        d.recommendation = "Local and mirror are aligned.";
+    d.recommendation = "Local and mirror are aligned.";
+    // The folder's copy is ours, but another installation holds back a
+    // change it made meanwhile: the conflict shows here too.
+    const fs::path held = held_change_path(root, matter_id);
+    if (!fs::is_regular_file(held, ec)) return d;
+    auto h = read_snapshot(held);
+    if (!h.ok() || !h.value().matter || h.value().matter_id != matter_id) return d;
+    const auto& theirs = *h.value().matter;
+    if (theirs.sync_version == m.sync_version && same_instant(theirs.updated_at, m.updated_at)) return d;
+    TB_TRY(const bool ours, held_here(c, matter_id));
+    if (ours) return d;
+    d.has_conflict = true;
+    d.recommendation = kConflictElsewhereAdvice;
     return d;
 }
 
@@ -564,8 +667,9 @@ Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::stri
         TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
                               at, s.matter_id));
     } else {
-        TB_TRY(auto local, matter_stamp(c, s.matter_id));
-        TB_TRY_VOID(import_one(c, s, !local || s.matter->sync_version > local->sync_version));
+        // The user chose this copy: its tools' work stands for all of theirs
+        // here, whatever the versions (import_one makes it the base).
+        TB_TRY_VOID(import_one(c, s, true));
     }
     TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
                           "((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = 'matter_tool_data' AND "
@@ -579,13 +683,20 @@ Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std:
     TB_TRY(auto local, matter_stamp(c, matter_id));
     if (!local || local->deleted_at) return AppError::validation("The matter " + matter_id + " is not here to keep.");
     std::int64_t above = local->sync_version;
+    const std::string now = db::now_rfc3339();
     std::error_code ec;
     if (fs::is_regular_file(matter_snapshot_path(root, matter_id), ec)) {
         TB_TRY(auto there, read_snapshot_of(root, matter_id));
-        if (there.matter) above = std::max(above, there.matter->sync_version);
+        if (there.matter) {
+            above = std::max(above, there.matter->sync_version);
+            // The folder's copy has been seen and is overruled: the next
+            // run writes this one over it.
+            const Exchanged seen[] = {exchanged_of(*there.matter)};
+            TB_TRY_VOID(record_exchanged(c, seen, now));
+        }
     }
-    TB_TRY_VOID(c.execute("UPDATE matters SET sync_version = ?1, updated_at = ?2 WHERE id = ?3", above + 1,
-                          db::now_rfc3339(), matter_id));
+    TB_TRY_VOID(c.execute("UPDATE matters SET sync_version = ?1, updated_at = ?2 WHERE id = ?3", above + 1, now,
+                          matter_id));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     return record_change(c, ChangeRecord{"matter", matter_id, "update", tb::json::to_text_sorted(m)}, sink);
 }
@@ -615,6 +726,8 @@ Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const 
     if (!fs::is_regular_file(held, ec)) return false;
     auto h = read_snapshot(held);
     if (!h.ok() || !h.value().matter || h.value().matter_id != matter_id) return false;
+    TB_TRY(const bool left_here, held_here(c, matter_id));
+    if (left_here) return true;
     TB_TRY(auto local, matter_stamp(c, matter_id));
     return local && local->sync_version == h.value().matter->sync_version &&
            same_instant(local->updated_at, h.value().matter->updated_at);

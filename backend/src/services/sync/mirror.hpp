@@ -21,6 +21,7 @@
 #include "records/matter/matter.hpp"
 #include "services/app_state.hpp"
 #include "services/published/matter_work.hpp"
+#include "services/sync/exchanged.hpp"
 #include "services/sync/records.hpp"
 
 namespace tb::sync {
@@ -38,6 +39,32 @@ struct MatterStamp {
 // Deleted rows are found too; no row gives nothing.
 Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::string& matter_id);
 
+// Where the local row stands against the folder's copy of the matter.
+enum class Standing {
+    aligned,       // the folder holds the local row's copy
+    here_newer,    // changed here only: the next run writes it over the folder's
+    folder_newer,  // changed in the folder only: the next run takes it
+    conflict,      // changed on both sides: neither replaces the other until the user picks
+};
+// With a base (the copy last exchanged), each side has changed when its copy
+// is no longer the base, here also while a change waits in the outbox
+// (`pending_here`); without one (never exchanged since the base was kept),
+// and for a local row that is deleted, the version numbers decide, and the
+// same version with another time is a change on both sides.
+Standing standing_of(const MatterStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
+                     const matter::Matter& folder);
+
+// What the user is told of a conflict, and of a run that left a matter aside for one.
+inline constexpr const char* kConflictAdvice =
+    "Changed here and in the sync folder since they were last in step — “Keep local copy” sends this copy over the "
+    "folder's; “Use the folder's copy” puts the folder's in its place.";
+inline constexpr const char* kConflictElsewhereAdvice =
+    "Another installation changed this matter at the same time and holds its change back. It is settled there, "
+    "where “Use the folder's copy” takes this copy and “Keep local copy” sends theirs over it.";
+inline constexpr const char* kConflictSkipReason =
+    "Changed here and in the sync folder since they were last in step; neither copy was replaced. Open the matter "
+    "and choose “Keep local copy” or “Use the folder's copy”.";
+
 // One record's change as it goes out: the latest of its pending entries,
 // standing for all of them. A matter goes out whole: the matter as it now
 // stands with the work of its tools, whichever of them changed; a tool's own
@@ -53,7 +80,12 @@ struct ChangeFile {
     std::optional<matter::Matter> matter;
     // A matter delete: the local row as it stands.
     std::optional<MatterStamp> local;
+    // A matter update: the copy last exchanged with the folder, when there is one.
+    std::optional<ExchangedCopy> base;
     bool is_matter() const { return entity_type == "matter"; }
+    // The matter's copy this file carries, which becomes the matter's base
+    // once written; none for a deletion and for other records.
+    std::optional<Exchanged> carried_copy() const;
     // "qbr-data/<entity type>/<entity id>.json"
     fs::path relative_path() const;
 };
@@ -72,6 +104,11 @@ Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& e
 // A run stopped part-way leaves the rest pending; the next writes them again.
 Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
                                       const std::string& at);
+// After a run's pushes: the matters whose copies were written become their
+// new base, and those whose changes were held back are marked so. Under the
+// writer, a piece at a time.
+Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
+                                        const std::vector<std::string>& held, const std::string& at);
 
 // One matter change file as read from a destination.
 struct Snapshot {
@@ -95,9 +132,9 @@ Result<Snapshot> read_snapshot(const fs::path& file);
 
 // What may happen to one pending change, given what the destination holds.
 enum class Delivery {
-    write,       // the destination holds nothing newer: write it
+    write,       // the destination holds nothing changed since the base: write it
     superseded,  // the destination holds a newer copy, which the import brings in: done without writing
-    held,        // the same version with another time: a conflict the user settles; stays pending
+    held,        // the destination's copy changed too: a conflict the user settles; stays pending
 };
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there);
 
@@ -117,13 +154,17 @@ struct ImportCounts {
     std::uint64_t imported = 0;
     std::uint64_t skipped = 0;
     std::uint64_t deleted = 0;
+    // Of the skipped, those the user has to hear of, with the reason.
+    std::vector<SkippedMatter> left_aside;
 };
 
-// Applies the snapshots under the writer: a newer version is imported with
-// its tools' work, a deletion applies when it was pushed no earlier than the
-// local row's last change, anything else (the same copy, an older one, a
-// conflict) is skipped. A copy that cannot be taken (its texts refused, its
-// tools' rows unusable) is reported, skipped and leaves nothing behind.
+// Applies the snapshots under the writer: a copy changed in the folder only
+// (standing_of) is imported with its tools' work and becomes the base, a
+// deletion applies when it was pushed no earlier than the local row's last
+// change, anything else (the same copy, one changed here only, a conflict) is
+// skipped. A copy that cannot be taken (its texts refused, its tools' rows
+// unusable) is reported, skipped and leaves nothing behind; it and each
+// conflict are named in `left_aside`.
 // `layout`, when given, is the run's, kept across its batches.
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
                                      published::WorkLayout* layout = nullptr);
@@ -147,13 +188,14 @@ fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id
 
 // Writes the snapshot's matter and its tools' work in place of the local
 // ones, whatever the versions, and settles the matter's pending changes (they
-// are replaced by the copy the user chose). Under the writer, in the caller's
-// transaction.
+// are replaced by the copy the user chose); the copy becomes the base. Under
+// the writer, in the caller's transaction.
 Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at);
 
-// The user keeps this installation's copy over the folder's: the matter is
-// stamped with a version above both and queued, so the next run writes it
-// (with its tools) over the mirror and the other installations take it.
+// The user keeps this installation's copy over the folder's: the folder's
+// copy becomes the base (seen, and overruled), the matter is stamped with a
+// version above both and queued, so the next run writes it (with its tools)
+// over the mirror and the other installations take it.
 // Validation when the matter is not here. Under the writer.
 Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std::string& matter_id, SyncEventSink& sink);
 
@@ -164,8 +206,8 @@ Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std:
 fs::path held_change_path(const fs::path& root, const std::string& matter_id);
 void leave_held_change(const fs::path& root, const ChangeFile& change);
 void clear_held_change(const fs::path& root, const std::string& matter_id);
-// Whether the held change there is this installation's own (the local row as
-// it stands), which taking the mirror's copy settles.
+// Whether the held change there is this installation's own (left by it, or
+// the local row as it stands), which taking the mirror's copy settles.
 Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const std::string& matter_id);
 
 }  // namespace tb::sync

@@ -4,8 +4,9 @@
 
 namespace tb::sync {
 
+TB_JSON_RECORD_IMPL(SkippedMatter, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(title), TB_F(reason))
 TB_JSON_RECORD_IMPL(SyncImportSummary, ::tb::json::RecordOptions(), TB_F(matters_imported), TB_F(matters_skipped),
-                    TB_F(matters_deleted), TB_F(data_files_written), TB_F(export_files_copied))
+                    TB_F(matters_deleted), TB_F(data_files_written), TB_F(export_files_copied), TB_F(skipped).with_default())
 TB_JSON_RECORD_IMPL(SyncState, ::tb::json::RecordOptions(), TB_F(enabled), TB_F(status), TB_F(last_synced_at),
                     TB_F(pending_changes), TB_F(error_message), TB_F(last_import_summary))
 TB_JSON_RECORD_IMPL(SyncStateEvent, ::tb::json::RecordOptions(), TB_F(enabled), TB_F(status), TB_F(last_synced_at),

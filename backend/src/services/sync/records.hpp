@@ -3,18 +3,30 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/json.hpp"
 
 namespace tb::sync {
 
-// The counts of one sync run.
+// A matter whose copy in the folder a run left aside for a reason the user
+// has to hear of: a change on both sides, or a copy that cannot be taken.
+struct SkippedMatter {
+    std::string matter_id;
+    std::string title;
+    std::string reason;
+};
+TB_JSON_RECORD(SkippedMatter)
+
+// The counts of one sync run. `matters_skipped` counts every copy not taken,
+// those already in step included; `skipped` names the ones left aside.
 struct SyncImportSummary {
     std::uint64_t matters_imported = 0;
     std::uint64_t matters_skipped = 0;
     std::uint64_t matters_deleted = 0;
     std::uint64_t data_files_written = 0;
     std::uint64_t export_files_copied = 0;
+    std::vector<SkippedMatter> skipped;
 };
 TB_JSON_RECORD(SyncImportSummary)
 

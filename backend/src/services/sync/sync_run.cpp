@@ -38,6 +38,8 @@ bool graph_connected(const settings::AppSettings& s) {
 // What a folder push delivered before it stopped.
 struct Pushed {
     std::vector<std::string> delivered;  // entry ids: written, or settled by a newer copy there
+    std::vector<Exchanged> written;      // the matter copies written, each the matter's new base
+    std::vector<std::string> held;       // the matters whose change was held back
     std::uint64_t files_written = 0;
 };
 
@@ -63,6 +65,7 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
         const Delivery delivery = judge_delivery(change, there);
         if (delivery == Delivery::held) {
             leave_held_change(folder, change);
+            out.held.push_back(change.entity_id);
             continue;
         }
         if (delivery == Delivery::write) {
@@ -83,6 +86,7 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
             if (placed == 0) break;
             --placed;
             if (change->is_matter()) clear_held_change(folder, change->entity_id);
+            if (auto copy = change->carried_copy()) out.written.push_back(std::move(*copy));
             ++out.files_written;
         }
         out.delivered.insert(out.delivered.end(), change->entry_ids.begin(), change->entry_ids.end());
@@ -170,11 +174,19 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     // let go between them, so a save waits for one batch, not the whole run.
     // Each matter comes in whole or not at all; a run that stops part-way
     // leaves the rest for the next, which finds the same files.
-    if (settle) TB_TRY_VOID(mark_processed_in_pieces(state, pushed.delivered, mirrored_at));
+    // A copy written becomes the matter's base only once it is settled (with
+    // the drive as well, the drive's run settles and records it).
+    if (settle) {
+        TB_TRY_VOID(mark_processed_in_pieces(state, pushed.delivered, mirrored_at));
+        TB_TRY_VOID(record_exchanged_in_pieces(state, pushed.written, pushed.held, mirrored_at));
+    } else {
+        TB_TRY_VOID(record_exchanged_in_pieces(state, {}, pushed.held, mirrored_at));
+    }
     TB_TRY(auto counts, apply_snapshots_in_batches(state, snapshots));
     summary.matters_imported += counts.imported;
     summary.matters_skipped += counts.skipped;
     summary.matters_deleted += counts.deleted;
+    summary.skipped = std::move(counts.left_aside);
     if (failure) return *failure;
     TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(data_safety::remote_backup_stub(db.conn(), state.data_dir(), settings, folder));

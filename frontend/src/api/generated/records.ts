@@ -4897,6 +4897,12 @@ export interface SignaturePlaceholder {
   party_name: string
 }
 
+export interface SkippedMatter {
+  matter_id: string
+  title: string
+  reason: string
+}
+
 export interface SpecialConditionsData {
   selected: SelectedCondition[]
   freeText: string
@@ -5118,6 +5124,7 @@ export interface SyncImportSummary {
   matters_deleted: number
   data_files_written: number
   export_files_copied: number
+  skipped: SkippedMatter[]
 }
 
 export interface SyncMeta {

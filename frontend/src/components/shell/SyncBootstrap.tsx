@@ -5,7 +5,7 @@
 import { useEffect } from 'react'
 import { toast } from 'sonner'
 import { triggerSync } from '../../api/sync'
-import { hasSyncChanges, syncSummaryMessage } from '../../lib/sync'
+import { hasSyncChanges, syncSummaryMessage, toastSyncSkipped } from '../../lib/sync'
 import { useIsMobile } from '../../lib/tools'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -35,6 +35,7 @@ export function SyncBootstrap() {
       const summary = answer.last_import_summary
       if (mobile) toast.success(syncSummaryMessage(answer))
       else if (summary && hasSyncChanges(summary)) toast.info(syncSummaryMessage(answer))
+      toastSyncSkipped(answer)
     }, () => undefined)
   }, [session, loaded, enabled, folder, mobile])
 

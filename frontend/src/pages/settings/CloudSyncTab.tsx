@@ -32,7 +32,7 @@ import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
-import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage } from '../../lib/sync'
+import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSyncSkipped } from '../../lib/sync'
 import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
@@ -109,6 +109,7 @@ export function CloudSyncTab() {
       const answer = await triggerSync()
       setState(answer)
       toast.success(syncSummaryMessage(answer))
+      toastSyncSkipped(answer)
     } catch (err) {
       toast.error(errorText(err, 'Sync failed'))
     } finally {
@@ -422,6 +423,7 @@ export function MobileSyncCard() {
       const answer = await triggerSync()
       queryClient.setQueryData(stateKey, answer)
       toast.success(syncSummaryMessage(answer))
+      toastSyncSkipped(answer)
     } catch (err) {
       toast.error(errorText(err, 'Sync failed'))
     } finally {

@@ -27,7 +27,9 @@ EstateAsset new_property_asset(std::optional<std::string> folio) {
 
 int apply_hub_to_inheritance_tax(InheritanceTaxDetail& d, const matter::Matter& m, bool stored) {
     const auto& cp = m.case_profile;
-    int touched = autofill::replace_text_if_different(d.deceased.full_name, m.client_name);
+    // The client of an estate is most often its executor, not the deceased:
+    // the client's name stands in only for a name nobody has typed yet.
+    int touched = autofill::fill_text_if_blank(d.deceased.full_name, m.client_name);
     EstateAsset* property = first_property(d);
     if (!property && !stored) {
         d.assets.push_back(new_property_asset(cp.folios.empty() ? std::nullopt : std::optional(cp.folios.front())));

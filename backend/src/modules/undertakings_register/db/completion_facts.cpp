@@ -6,14 +6,17 @@
 
 namespace tb::undertakings {
 
+// The undertakings are rows of their own, made by the register's commands
+// whether or not the matter's page (and with it the matter's record) was
+// ever opened: they count on their own.
 Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const std::string& matter_id) {
     completion::ReadinessFacts f;
-    TB_TRY(auto rows, c.scalar_int("SELECT COUNT(*) FROM ur_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                   matter_id));
-    if (rows == 0) return f;
-    f.document_present = true;
-    TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
-    f.list_non_empty = !d.undertakings.empty();
+    TB_TRY(auto records, c.scalar_int("SELECT COUNT(*) FROM ur_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                      matter_id));
+    TB_TRY(auto undertakings,
+           c.scalar_int("SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = ?1 AND deleted_at IS NULL", matter_id));
+    f.document_present = records > 0 || undertakings > 0;
+    f.list_non_empty = undertakings > 0;
     return f;
 }
 

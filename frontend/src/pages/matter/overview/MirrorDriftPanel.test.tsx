@@ -25,7 +25,7 @@ const drift = (conflict: boolean, recommendation: string) => ({
 })
 const summary = (written: number) => ({
   enabled: true, status: 'idle', last_synced_at: null, pending_changes: 0, error_message: null,
-  last_import_summary: { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: written, export_files_copied: 0 },
+  last_import_summary: { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: written, export_files_copied: 0, skipped: [] },
 })
 // Lets the queries and the click's work run to their end (a state, not a time).
 async function until(condition: () => boolean) {
