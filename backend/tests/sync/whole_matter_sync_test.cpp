@@ -9,6 +9,7 @@
 #include <map>
 
 #include "services/published/matter_work.hpp"
+#include "services/sync/mirror.hpp"
 
 #include "sync/sync_fixture.hpp"
 
@@ -64,6 +65,30 @@ protected:
     // An edit of the matter itself, so that its copy goes out newer.
     void edit_on(tb::AppState& s, const std::string& matter_id, const std::string& notes) {
         ok_on(s, "update_matter", {{"input", {{"id", matter_id}, {"internal_notes", notes}}}});
+    }
+    // A time-billing matter with its sample entry billed on a new invoice.
+    std::string billed_matter_on(tb::AppState& s, const std::string& title) {
+        json m = ok_on(s, "create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"},
+                                                       {"matter_type", "residential_purchase"},
+                                                       {"tool_ids", {"time-billing"}}}}});
+        const std::string id = m["id"];
+        ok_on(s, "trb_load_sample_data", {{"matterId", id}});
+        json entries = ok_on(s, "trb_list_time_entries", {{"filter", {{"matter_id", id}}}, {"viewerProfileId", nullptr},
+                                                          {"viewerIsMaster", true}});
+        ok_on(s, "trb_generate_invoice", {{"input", {{"matter_id", id}, {"invoice_type", "standard"},
+                                                     {"billing_period_from", nullptr}, {"billing_period_to", nullptr},
+                                                     {"narrative_mode", "detailed"}, {"template_id", nullptr},
+                                                     {"time_entry_ids", {entries[0]["id"]}},
+                                                     {"disbursement_ids", json::array()},
+                                                     {"actor_profile_id", "profile-master"}}}});
+        return id;
+    }
+    // Each matter's invoice numbers on one side, by matter.
+    std::map<std::string, std::vector<std::string>> invoices_on(tb::AppState& s, const std::vector<std::string>& ids) {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const auto& id : ids)
+            for (const auto& inv : ok_on(s, "trb_list_invoices", {{"matterId", id}})) out[id].push_back(inv["invoice_number"]);
+        return out;
     }
     json matter_file(const fs::path& folder, const std::string& matter_id) {
         std::ifstream in(folder / "qbr-data" / "matter" / (matter_id + ".json"));
@@ -352,6 +377,100 @@ TEST_F(WholeMatterSync, TwoCopiesBringingOneRowIdInOneRunEachKeepTheirOwn) {
     ASSERT_EQ(by_matter[second_id].size(), 1u);
     EXPECT_NE(by_matter[first][0], by_matter[second_id][0]);
     EXPECT_TRUE(by_matter[first][0] == "gift-shared" || by_matter[second_id][0] == "gift-shared");
+}
+
+// Two installations whose own matters each have an invoice of the same
+// number: after three rounds through the folder each holds both, its own
+// invoice as it was and the other's under its own next number.
+TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    const std::string on_a = billed_matter_on(*state_, "Purchase of 4 Quay Street");
+    const std::string on_b = billed_matter_on(b, "Sale of 12 Mill Lane");
+    {
+        auto db = b.lock_db();
+        ASSERT_TRUE(db.value().conn().execute("UPDATE trb_invoices SET gross_cents = 61500").ok());
+    }
+    const auto mine_a = invoices_on(*state_, {on_a});
+    const auto mine_b = invoices_on(b, {on_b});
+    ASSERT_EQ(mine_a.at(on_a), mine_b.at(on_b)) << "the same number on both sides";
+    const std::string number = mine_a.at(on_a)[0];
+    const std::string next = number.substr(0, number.size() - 4) + "0002";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ok("trigger_sync");
+        ok_on(b, "trigger_sync");
+    }
+    ok("trigger_sync");
+    const auto a_holds = invoices_on(*state_, {on_a, on_b});
+    const auto b_holds = invoices_on(b, {on_a, on_b});
+    EXPECT_EQ(a_holds.at(on_a), std::vector<std::string>{number});
+    EXPECT_EQ(a_holds.at(on_b), std::vector<std::string>{next});
+    EXPECT_EQ(b_holds.at(on_b), std::vector<std::string>{number});
+    EXPECT_EQ(b_holds.at(on_a), std::vector<std::string>{next});
+    EXPECT_EQ(ok_on(b, "trb_list_invoices", {{"matterId", on_b}})[0]["gross_cents"], 61500);
+    EXPECT_EQ(ok_on(*state_, "trb_list_invoices", {{"matterId", on_b}})[0]["gross_cents"], 61500);
+}
+
+// A copy whose row a save would refuse is not taken: that matter alone is
+// passed over, its title and the refusal given for the run to report, and
+// nothing of it is written.
+TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    const std::string id = billed_matter_on(*state_, "Purchase of 3 Strand Road");
+    ok("trigger_sync");
+    const json good = matter_file(folder_, id);
+    ASSERT_TRUE(good["tools"].contains("time-billing"));
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a duration in words", [](json& e) { e["duration_minutes"] = "sixty"; },
+         "Duration minutes: invalid type: string \"sixty\", expected i64"},
+        {"a long description", [](json& e) { e["description"] = std::string(5006, 'd'); },
+         "Description must be at most 1,000 characters"},
+        {"a control character", [](json& e) { e["description"] = std::string("Attendance\x01on client"); },
+         "Description must not contain control characters"},
+    };
+    auto counts = [&] {
+        auto db = b.lock_db();
+        return db.value().conn().scalar_text(
+            "SELECT (SELECT COUNT(*) FROM matters) || '/' || (SELECT COUNT(*) FROM trb_time_entries) || '/' || "
+            "(SELECT COUNT(*) FROM trb_invoices)").value().value_or("");
+    };
+    const std::string before = counts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json file = good;
+        auto& entry = file["tools"]["time-billing"]["tables"]["trb_time_entries"][0];
+        const std::string entry_id = entry["id"];
+        c.change(entry);
+        put_file("qbr-data/matter/" + id + ".json", file.dump());
+        json run = ok_on(b, "trigger_sync");
+        EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
+        EXPECT_EQ(counts(), before);
+        EXPECT_TRUE(ok_on(b, "trb_list_time_entries", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                                       {"viewerIsMaster", true}})
+                        .is_array());
+        // What the run is given to report.
+        auto snapshots = tb::sync::read_matter_snapshots(folder_);
+        ASSERT_TRUE(snapshots.ok());
+        auto db = b.lock_db();
+        auto counted = tb::sync::apply_snapshots(db.value().conn(), snapshots.value());
+        ASSERT_TRUE(counted.ok()) << counted.error().message();
+        ASSERT_EQ(counted.value().refused.size(), 1u);
+        const auto& refused = counted.value().refused[0];
+        EXPECT_EQ(refused.matter_id, id);
+        EXPECT_EQ(refused.title, "Purchase of 3 Strand Road");
+        EXPECT_EQ(refused.reason, "The time-billing work in this package cannot be used: its row " + entry_id +
+                                      " of trb_time_entries is refused: " + c.reason);
+    }
+    // The copy as sent is taken.
+    put_file("qbr-data/matter/" + id + ".json", good.dump());
+    EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
 }
 
 }  // namespace
