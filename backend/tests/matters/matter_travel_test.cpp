@@ -407,6 +407,10 @@ TEST_F(MatterTravel, DocumentsTheirFilesAndTheFirmsRowsArriveInAFreshFolder) {
     const json merged = ok("bundle_export_document", {{"matterId", bundle_matter}, {"exportType", "bundle_pdf"}});
     ASSERT_TRUE(merged.contains("path")) << merged.dump();
     EXPECT_TRUE(fs::is_regular_file(merged["path"].get<std::string>())) << merged.dump();
+    // The fee earner is this installation's own, matched by profile.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT profile_id FROM trb_staff_members WHERE deleted_at IS NULL GROUP BY "
+                    "profile_id HAVING COUNT(*) > 1)"),
+              0);
     // The receipt sits in this installation's own default client account.
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts WHERE is_default_client_account = 1 AND deleted_at IS NULL"), 1);
 }
@@ -458,6 +462,47 @@ TEST_F(MatterTravel, AnotherMattersInvoiceNumberAndRunningTimerStayAsTheyAre) {
     import(package);
     EXPECT_EQ(ok("trb_list_invoices", {{"matterId", sent_id}})[0]["invoice_number"], next);
     EXPECT_EQ(row_text("trb_invoices", "matter_id = '" + own_id + "'"), own_invoice);
+}
+
+// The firm's own template travels with the documents made from it and is
+// added where missing; a row pointing at a template that neither the package
+// nor the receiver holds refuses the package, naming the row and the template.
+TEST_F(MatterTravel, AFirmsOwnTemplateTravelsAndOneHeldNowhereIsNamed) {
+    sign_in_master();
+    TempDir carried;
+    const std::string id = sample_matter(kTools[13]);
+    exec("INSERT INTO wd_templates (id, template_key, category, doc_kind, title, source_type, body_template, is_system, "
+         "created_at, updated_at) SELECT 'firm-simple-will', 'simple_will', category, doc_kind, 'Simple will (firm)', "
+         "source_type, body_template || ' Prepared by the firm.', 0, created_at, updated_at FROM wd_templates WHERE "
+         "template_key = 'simple_will' AND is_system = 1");
+    ok("wd_generate_document", {{"input", {{"matter_id", id}, {"template_id", "firm-simple-will"}, {"draft_html", nullptr},
+                                           {"actor_profile_id", "profile-master"}}}});
+    const std::string package = handoff(id, carried.path() / "will.zip");
+    const auto answers = answers_of(kTools[13], id);
+    const std::string document = text("SELECT id FROM wd_generated_documents WHERE matter_id = '" + id + "'");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const fs::path nowhere = crafted(
+        package, "will-drafter",
+        [&](json& work) {
+            work["referenced"].erase("wd_templates");
+            for (auto& row : work["tables"]["wd_generated_documents"]) row["template_id"] = "template-held-nowhere";
+        },
+        carried.path() / "nowhere.zip");
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", nowhere.string()}, {"content", nullptr}}),
+              "Validation error: The will-drafter work in this package cannot be used: its row " + document +
+                  " of wd_generated_documents points at the row template-held-nowhere of wd_templates, which neither "
+                  "the package nor this installation holds");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "'"), 0);
+
+    const std::int64_t templates = count("SELECT COUNT(*) FROM wd_templates");
+    import(package);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates"), templates + 1);
+    EXPECT_EQ(text("SELECT template_id FROM wd_generated_documents WHERE matter_id = '" + id + "'"), "firm-simple-will");
+    EXPECT_EQ(text("SELECT title FROM wd_templates WHERE id = 'firm-simple-will'"), "Simple will (firm)");
+    EXPECT_EQ(answers_of(kTools[13], id).at("wd_list_generated").size(), answers.at("wd_list_generated").size());
 }
 
 // A row that a save through the tool would refuse refuses the whole
