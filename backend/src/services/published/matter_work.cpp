@@ -1027,6 +1027,20 @@ std::string path_here(const std::string& stored, const PlacedDocuments& document
 
 bool is_json_column(std::string_view name) { return ends_with(name, "_json"); }
 
+// The object's links to the matter's documents, pointed at the document of
+// that name here; answers the name of the document it names.
+std::optional<std::string> place_document_links(Json& object, const matter::MatterWorkDocument& doc,
+                                                const PlacedDocuments& documents) {
+    std::optional<std::string> named;
+    for (auto& [key, value] : object.items())
+        if (is_document_column(key) && value.is_string())
+            if (auto file = doc.document_names.find(value.get<std::string>()); file != doc.document_names.end()) {
+                named = file->second;
+                if (auto here = documents.ids.find(file->second); here != documents.ids.end()) value = here->second;
+            }
+    return named;
+}
+
 // Within a stored JSON document (a bundle's sections and items), the paths
 // and the links to the matter's documents take their places here too; the
 // ids of the document's own entries are its own and stay.
@@ -1036,13 +1050,7 @@ void place_nested(Json& v, const matter::MatterWorkDocument& doc, const PlacedDo
         return;
     }
     if (!v.is_object()) return;
-    std::optional<std::string> named;  // the document the object names
-    for (auto& [key, value] : v.items())
-        if (is_document_column(key) && value.is_string())
-            if (auto file = doc.document_names.find(value.get<std::string>()); file != doc.document_names.end()) {
-                named = file->second;
-                if (auto here = documents.ids.find(file->second); here != documents.ids.end()) value = here->second;
-            }
+    const std::optional<std::string> named = place_document_links(v, doc, documents);
     for (auto& [key, value] : v.items()) {
         if (value.is_string() && is_path_column(key)) value = path_here(value.get<std::string>(), documents, named);
         else if (value.is_structured()) place_nested(value, doc, documents);
@@ -1055,13 +1063,7 @@ void place_nested(Json& v, const matter::MatterWorkDocument& doc, const PlacedDo
 // another reads as written.
 void place_row(Json& row, const matter::MatterWorkDocument& doc, const PlacedDocuments& documents,
                const std::map<std::string, std::string>& new_ids) {
-    std::optional<std::string> named;
-    for (auto& [key, value] : row.items())
-        if (is_document_column(key) && value.is_string())
-            if (auto file = doc.document_names.find(value.get<std::string>()); file != doc.document_names.end()) {
-                named = file->second;
-                if (auto here = documents.ids.find(file->second); here != documents.ids.end()) value = here->second;
-            }
+    const std::optional<std::string> named = place_document_links(row, doc, documents);
     for (auto& [key, value] : row.items()) {
         if (!value.is_string() || is_document_column(key)) continue;
         if (is_key_column(key)) {
