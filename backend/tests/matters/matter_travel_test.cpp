@@ -737,6 +737,34 @@ TEST_F(MatterTravel, ATakenRowIdIsGivenANewOneNeverWrittenOver) {
               static_cast<std::int64_t>(answers.at("ur_list_for_matter").size()));
 }
 
+// A unique value another matter's row holds here that the tool gives no
+// way to renew refuses the package, naming the row and the value, and
+// nothing of it is written.
+TEST_F(MatterTravel, AUniqueValueThatCannotBeRenewedRefusesThePackage) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& register_case = kTools[8];
+    const std::string id = sample_matter(register_case);
+    const std::string package = handoff(id, carried.path() / "register.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const std::string other = sample_matter(register_case);
+    // This installation holds its undertakings' titles unique.
+    exec("CREATE UNIQUE INDEX test_ur_title ON ur_undertakings (title) WHERE deleted_at IS NULL");
+    const std::string before = text("SELECT COUNT(*) || '/' || group_concat(id) FROM ur_undertakings");
+    const std::string refused = fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}});
+    EXPECT_NE(refused.find("Validation error: The undertakings-register work in this package cannot be used: its row "),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find(" of ur_undertakings holds Title "), std::string::npos) << refused;
+    EXPECT_NE(refused.find(", which another row here already holds"), std::string::npos) << refused;
+    EXPECT_EQ(text("SELECT COUNT(*) || '/' || group_concat(id) FROM ur_undertakings"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "'"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = '" + other + "'"), 0);
+}
+
 TEST_F(MatterTravel, AnAttachmentPointsAtTheMattersDocumentHere) {
     sign_in_master();
     TempDir carried;
