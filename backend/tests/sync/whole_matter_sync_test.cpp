@@ -9,7 +9,6 @@
 #include <map>
 
 #include "services/published/matter_work.hpp"
-#include "services/sync/mirror.hpp"
 
 #include "sync/sync_fixture.hpp"
 
@@ -413,8 +412,7 @@ TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
 }
 
 // A copy whose row a save would refuse is not taken: that matter alone is
-// passed over, its title and the refusal given for the run to report, and
-// nothing of it is written.
+// passed over with the check's own text, and nothing of it is written.
 TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) {
     sync_to_folder(*state_, folder_.string());
     tb::AppState& b = second();
@@ -455,18 +453,13 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
         EXPECT_TRUE(ok_on(b, "trb_list_time_entries", {{"filter", json::object()}, {"viewerProfileId", nullptr},
                                                        {"viewerIsMaster", true}})
                         .is_array());
-        // What the run is given to report.
-        auto snapshots = tb::sync::read_matter_snapshots(folder_);
-        ASSERT_TRUE(snapshots.ok());
+        // The refusal the run reports the matter with.
         auto db = b.lock_db();
-        auto counted = tb::sync::apply_snapshots(db.value().conn(), snapshots.value());
-        ASSERT_TRUE(counted.ok()) << counted.error().message();
-        ASSERT_EQ(counted.value().refused.size(), 1u);
-        const auto& refused = counted.value().refused[0];
-        EXPECT_EQ(refused.matter_id, id);
-        EXPECT_EQ(refused.title, "Purchase of 3 Strand Road");
-        EXPECT_EQ(refused.reason, "The time-billing work in this package cannot be used: its row " + entry_id +
-                                      " of trb_time_entries is refused: " + c.reason);
+        auto refused = tb::published::restore_matter_work(db.value().conn(), "time-billing", id,
+                                                          file["tools"]["time-billing"].dump());
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message(), "Validation error: The time-billing work in this package cannot be used: its row " +
+                                                 entry_id + " of trb_time_entries is refused: " + c.reason);
     }
     // The copy as sent is taken.
     put_file("qbr-data/matter/" + id + ".json", good.dump());

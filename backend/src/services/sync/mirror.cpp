@@ -474,8 +474,6 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
                                            [&](std::size_t i, const AppError& why) {
                                                report("the copy of matter " + taken[i]->matter_id +
                                                       " could not be taken: " + why.message() + "; passed over");
-                                               n.refused.push_back(RefusedMatter{taken[i]->matter_id,
-                                                                                 taken[i]->matter->title, why.detail()});
                                            }));
     n.imported += imported;
     n.skipped += taken.size() - imported;
@@ -491,7 +489,6 @@ Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const
                                      n.imported += counts.imported;
                                      n.skipped += counts.skipped;
                                      n.deleted += counts.deleted;
-                                     for (auto& r : counts.refused) n.refused.push_back(std::move(r));
                                      return {};
                                  }));
     return n;

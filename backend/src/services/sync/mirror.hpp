@@ -113,20 +113,10 @@ Result<fs::path> change_file_target(const fs::path& data_folder, const ChangeFil
 // failing to list the folder is an error.
 Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root);
 
-// A matter's copy that could not be taken: the matter's title as the copy
-// gives it, and the refusal's own text (a row that fails a save's checks, a
-// clash that cannot be renewed, a row pointing at nothing here).
-struct RefusedMatter {
-    std::string matter_id;
-    std::string title;
-    std::string reason;
-};
-
 struct ImportCounts {
     std::uint64_t imported = 0;
-    std::uint64_t skipped = 0;  // refused copies among them
+    std::uint64_t skipped = 0;
     std::uint64_t deleted = 0;
-    std::vector<RefusedMatter> refused;
 };
 
 // Applies the snapshots under the writer: a newer version is imported with
