@@ -505,6 +505,30 @@ TEST_F(MatterTravel, AFirmsOwnTemplateTravelsAndOneHeldNowhereIsNamed) {
     EXPECT_EQ(answers_of(kTools[13], id).at("wd_list_generated").size(), answers.at("wd_list_generated").size());
 }
 
+// A time entry whose id another matter's entry holds here arrives under a
+// new one, and the invoice that bills it names it by that one.
+TEST_F(MatterTravel, AnInvoiceNamesItsEntriesByTheIdsTheyArriveUnder) {
+    sign_in_master();
+    TempDir carried;
+    const std::string id = billed_matter("Purchase of 8 Bridge Street");
+    const std::string entry = text("SELECT id FROM trb_time_entries WHERE matter_id = '" + id + "'");
+    const std::string package = handoff(id, carried.path() / "billing.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const std::string other = billed_matter("Another matter here");
+    exec("UPDATE trb_time_entries SET id = ?1 WHERE matter_id = ?2", entry, other);
+    exec("UPDATE trb_invoices SET time_entry_ids_json = json_array(?1) WHERE matter_id = ?2", entry, other);
+    import(package);
+    const std::string arrived = text("SELECT id FROM trb_time_entries WHERE matter_id = '" + id + "'");
+    EXPECT_NE(arrived, entry);
+    EXPECT_EQ(text("SELECT time_entry_ids_json FROM trb_invoices WHERE matter_id = '" + id + "'"), "[\"" + arrived + "\"]");
+    EXPECT_EQ(text("SELECT invoice_id FROM trb_time_entries WHERE id = '" + arrived + "'"),
+              text("SELECT id FROM trb_invoices WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(text("SELECT matter_id FROM trb_time_entries WHERE id = '" + entry + "'"), other);
+}
+
 // A row that a save through the tool would refuse refuses the whole
 // package, with the check's own text, and nothing of it is written.
 TEST_F(MatterTravel, ARowThatASaveWouldRefuseRefusesThePackage) {

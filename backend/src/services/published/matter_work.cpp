@@ -1073,6 +1073,18 @@ void place_row(Json& row, const matter::MatterWorkDocument& doc, const PlacedDoc
         } else if (is_json_column(key)) {
             Json nested = Json::parse(value.get<std::string>(), nullptr, false);
             if (!nested.is_structured()) continue;
+            // A list of ids (an invoice's time entries) follows the rows it names.
+            if (ends_with(key, "_ids_json") && nested.is_array()) {
+                bool moved_any = false;
+                for (auto& e : nested)
+                    if (e.is_string())
+                        if (auto moved = new_ids.find(e.get<std::string>()); moved != new_ids.end()) {
+                            e = moved->second;
+                            moved_any = true;
+                        }
+                if (moved_any) value = nested.dump(-1, ' ', false, Json::error_handler_t::replace);
+                continue;
+            }
             const std::string before = nested.dump();
             place_nested(nested, doc, documents);
             if (nested.dump() != before) value = nested.dump(-1, ' ', false, Json::error_handler_t::replace);
