@@ -19,7 +19,13 @@
 // Restoring keeps each row's id when this installation has no row of that id
 // for another matter, and gives the row a new id when it has (the rows of the
 // document that point at it follow); it never writes over another matter's
-// rows. Rows of the matter that the document does not hold are left alone,
+// rows. Each row must pass the checks a save through the tool makes (types,
+// dates, control characters, the length of names and labels); a unique value
+// another matter's row holds is renewed where the tool says how, and refuses
+// the work where it does not. A firm-wide row the matter's rows point at is
+// this installation's own when it holds one of that key (or as the tool's
+// `matched` says), else it is added. Stored paths point into the matter's
+// folder here. Rows of the matter that the document does not hold are left alone,
 // unless the document is a newer copy of the matter than this installation
 // holds: then it stands for the whole of the tool's work on it, and a row it
 // lacks was deleted where that copy was made, so it goes here too.
