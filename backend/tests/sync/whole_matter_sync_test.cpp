@@ -378,6 +378,34 @@ TEST_F(WholeMatterSync, TwoCopiesBringingOneRowIdInOneRunEachKeepTheirOwn) {
     EXPECT_TRUE(by_matter[first][0] == "gift-shared" || by_matter[second_id][0] == "gift-shared");
 }
 
+// A will with a document generated from a built-in template crosses the
+// folder: the document points at the receiving installation's own template.
+TEST_F(WholeMatterSync, AGeneratedWillArrivesPointingAtTheReceiversTemplate) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    json m = ok("create_matter", {{"input", {{"title", "Will of Seán Byrne"}, {"profile_id", "profile-master"},
+                                             {"matter_type", "will_estate_planning"}, {"tool_ids", {"will-drafter"}}}}});
+    const std::string id = m["id"];
+    ok("wd_load_sample_data", {{"matterId", id}});
+    const std::string template_id =
+        text("SELECT id FROM wd_templates WHERE template_key = 'simple_will' AND is_system = 1 AND deleted_at IS NULL");
+    ok("wd_generate_document", {{"input", {{"matter_id", id}, {"template_id", template_id}, {"draft_html", nullptr},
+                                           {"actor_profile_id", "profile-master"}}}});
+    ok("trigger_sync");
+    EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    const json generated = ok_on(b, "wd_list_generated", {{"matterId", id}});
+    ASSERT_EQ(generated.size(), 1u);
+    auto db = b.lock_db();
+    const auto theirs = db.value().conn().scalar_text(
+        "SELECT id FROM wd_templates WHERE template_key = 'simple_will' AND is_system = 1 AND deleted_at IS NULL");
+    ASSERT_TRUE(theirs.ok() && theirs.value());
+    EXPECT_NE(*theirs.value(), template_id) << "each installation's built-in template has an id of its own";
+    EXPECT_EQ(db.value().conn().scalar_text("SELECT template_id FROM wd_generated_documents WHERE matter_id = ?1", id)
+                  .value()
+                  .value_or(""),
+              *theirs.value());
+}
+
 // Two installations whose own matters each have an invoice of the same
 // number: after three rounds through the folder each holds both, its own
 // invoice as it was and the other's under its own next number.
