@@ -11,9 +11,14 @@
 #include <algorithm>
 #include <fstream>
 
+#include <functional>
+#include <tuple>
+
 #include "base/file_names.hpp"
 #include "matters/matters_fixture.hpp"
+#include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/published/matter_work.hpp"
 
 namespace tbtest {
 namespace {
@@ -97,6 +102,92 @@ protected:
         ok(t.sample, {{"matterId", id}});
         return id;
     }
+    // A time-billing matter with its sample entry billed on a new invoice;
+    // answers the matter's id.
+    std::string billed_matter(const std::string& title) {
+        json m = create({{"title", title}, {"profile_id", "profile-master"}, {"matter_type", "residential_purchase"},
+                         {"tool_ids", {"time-billing"}}});
+        const std::string id = m["id"];
+        ok("trb_load_sample_data", {{"matterId", id}});
+        const std::string entry = text("SELECT id FROM trb_time_entries WHERE matter_id = '" + id + "' LIMIT 1");
+        ok("trb_generate_invoice", {{"input", {{"matter_id", id}, {"invoice_type", "standard"},
+                                                {"billing_period_from", nullptr}, {"billing_period_to", nullptr},
+                                                {"narrative_mode", "detailed"}, {"template_id", nullptr},
+                                                {"time_entry_ids", {entry}}, {"disbursement_ids", json::array()},
+                                                {"actor_profile_id", "profile-master"}}}});
+        return id;
+    }
+    void start_timer(const std::string& matter_id, const std::string& draft) {
+        ok("trb_start_timer", {{"input", {{"profile_id", "profile-master"}, {"matter_id", matter_id},
+                                          {"staff_id", text("SELECT id FROM trb_staff_members WHERE profile_id = "
+                                                            "'profile-master' LIMIT 1")},
+                                          {"description_draft", draft}, {"category_draft", "general"}}}});
+    }
+    // Every column of the rows, as stored.
+    std::string row_text(const std::string& table, const std::string& where) {
+        std::string out;
+        auto db = state_->lock_db();
+        auto r = db.value().conn().query("SELECT rowid, * FROM " + table + " WHERE " + where + " ORDER BY rowid",
+                                         [&](const tb::db::Row& row) {
+                                             for (int i = 0; i < row.column_count(); ++i)
+                                                 out += (row.is_null(i) ? std::string("NULL") : row.text(i)) + "|";
+                                             out += "\n";
+                                         });
+        EXPECT_TRUE(r.ok());
+        return out;
+    }
+    // The package with its tool's document changed by `change`.
+    fs::path crafted(const fs::path& package, const std::string& tool_id, const std::function<void(json&)>& change,
+                     const fs::path& out) {
+        auto entries = tb::docgen::read_zip(tb::files::read_file_whole(package).value());
+        EXPECT_TRUE(entries.ok());
+        std::vector<tb::docgen::ZipDiskEntry> made;
+        for (auto& e : entries.value()) {
+            std::string data = e.data;
+            if (e.name == "tool-data/" + tool_id + ".json") {
+                json work = json::parse(data);
+                change(work);
+                data = work.dump();
+            }
+            made.push_back({e.name, {}, data, false});
+        }
+        EXPECT_TRUE(tb::docgen::write_zip_file(out, made).ok());
+        return out;
+    }
+    // A PDF of `pages` pages at `folder/name`.
+    std::string write_pdf(const fs::path& folder, const std::string& name, int pages) {
+        std::vector<tb::docgen::PdfPage> list(static_cast<std::size_t>(pages));
+        for (int i = 0; i < pages; ++i) list[i].push_styled_line(20, 20, 12, name + " page " + std::to_string(i + 1), false);
+        auto r = tb::docgen::render_pdf_pages(name, list);
+        EXPECT_TRUE(r.ok());
+        fs::create_directories(folder);
+        std::ofstream(folder / name, std::ios::binary) << r.value();
+        return (folder / name).string();
+    }
+    // Every stored path the tool's rows for the matter name here, within
+    // their stored JSON documents too.
+    std::vector<std::string> paths_named(const std::string& tool_id, const std::string& matter_id) {
+        std::vector<std::string> out;
+        auto db = state_->lock_db();
+        auto work = tb::published::read_matter_work(db.value().conn(), tool_id, matter_id);
+        EXPECT_TRUE(work.ok());
+        if (!work.ok() || !work.value()) return out;
+        std::function<void(const json&)> walk = [&](const json& v) {
+            if (v.is_array())
+                for (const auto& e : v) walk(e);
+            if (!v.is_object()) return;
+            for (const auto& [k, e] : v.items()) {
+                const bool path = k == "file_path" || (k.size() > 5 && k.substr(k.size() - 5) == "_path");
+                if (path && e.is_string() && !e.get<std::string>().empty()) out.push_back(e);
+                else if (e.is_string() && k.size() > 5 && k.substr(k.size() - 5) == "_json") {
+                    json nested = json::parse(e.get<std::string>(), nullptr, false);
+                    if (!nested.is_discarded()) walk(nested);
+                } else if (e.is_structured()) walk(e);
+            }
+        };
+        walk(json::parse(*work.value())["tables"]);
+        return out;
+    }
 };
 
 TEST_F(MatterTravel, EveryToolsWorkArrivesWholeInAFreshInstallation) {
@@ -153,6 +244,381 @@ TEST_F(MatterTravel, EveryToolsWorkArrivesWholeInAFreshInstallation) {
     EXPECT_GT(time_a["unbilled_minutes"].get<std::int64_t>(), 0);
     for (const char* total : {"unbilled_minutes", "unbilled_fees_cents", "unbilled_total_cents", "billed_ytd_cents"})
         EXPECT_EQ(time_b[total], time_a[total]) << total;
+}
+
+// Each tool's documents, the files they name and the firm-wide rows they
+// point at (a built-in template, the bank account, the fee earner) travel
+// with the matter: the answers in the fresh installation are the sender's,
+// every file a row names is inside the receiver's data folder, and the
+// bundle's merged PDF is made there from the copies.
+TEST_F(MatterTravel, DocumentsTheirFilesAndTheFirmsRowsArriveInAFreshFolder) {
+    sign_in_master();
+    TempDir carried;
+    const fs::path picked = carried.path() / "picked";
+    auto template_id = [&](const std::string& table, const std::string& key) {
+        return text("SELECT id FROM " + table + " WHERE is_system = 1 AND deleted_at IS NULL AND template_key LIKE '" +
+                    key + "' ORDER BY template_key LIMIT 1");
+    };
+    auto document_input = [&](const std::string& matter, const std::string& template_id) {
+        return json{{"matter_id", matter}, {"template_id", template_id}, {"draft_html", nullptr},
+                    {"actor_profile_id", "profile-master"}};
+    };
+    struct Case {
+        ToolCase tool;
+        std::function<void(const std::string&)> work;
+        std::string rows;  // the count of the rows the work made, by SQL with ?matter
+    };
+    const std::vector<Case> cases = {
+        {{"will-drafter", "will_estate_planning", "wd_load_sample_data", {"wd_get_detail", "wd_list_generated"}},
+         [&](const std::string& m) {
+             ok("wd_generate_document", {{"input", document_input(m, template_id("wd_templates", "simple_will"))}});
+         },
+         "SELECT COUNT(*) FROM wd_generated_documents WHERE matter_id = ?"},
+        {{"family-law-separation", "family_law", "fls_load_sample_data", {"fls_get_detail", "fls_list_generated"}},
+         [&](const std::string& m) {
+             ok("fls_generate_document", {{"input", document_input(m, template_id("fls_templates", "%advice%"))}});
+         },
+         "SELECT COUNT(*) FROM fls_generated_documents WHERE matter_id = ?"},
+        {{"agricultural-farm", "residential_purchase", "aft_load_sample_data", {"aft_get_detail", "aft_list_defects"}},
+         [&](const std::string& m) {
+             json in = document_input(m, template_id("aft_templates", "partner_review_note"));
+             in["defect_id"] = nullptr;
+             ok("aft_generate_document", {{"input", in}});
+         },
+         "SELECT COUNT(*) FROM aft_generated_documents WHERE matter_id = ?"},
+        {{"court-bundle", "litigation_general", "bundle_load_sample_data", {"bundle_get_detail"}},
+         [&](const std::string& m) {
+             // The sample's items without a file make way for two imported PDFs.
+             json d = ok("bundle_get_detail", {{"matterId", m}});
+             for (auto& bundle : d["bundles"])
+                 for (auto& section : bundle["sections"]) {
+                     json kept = json::array();
+                     for (const auto& item : section["items"])
+                         if (item["file_path"].is_string() && !item["file_path"].get<std::string>().empty())
+                             kept.push_back(item);
+                     section["items"] = kept;
+                 }
+             ok("bundle_save_detail", {{"detail", d}});
+             for (const auto& [section, name, pages] :
+                  {std::tuple{"plenary_summons", "Plenary Summons.pdf", 2}, std::tuple{"statement_of_claim", "Statement of Claim.pdf", 3}})
+                 ok("bundle_import_files", {{"matterId", m}, {"sectionKey", section},
+                                            {"paths", {write_pdf(picked, name, pages)}},
+                                            {"archiveToDocumentRoom", true}, {"profileId", "profile-master"}});
+             for (const auto& issue : ok("bundle_evaluate_compliance", {{"matterId", m}})["issues"])
+                 EXPECT_NE(issue["severity"], "error") << "where it was made: " << issue.dump();
+         },
+         "SELECT COUNT(*) FROM matter_files WHERE matter_id = ? AND file_name LIKE '%.pdf'"},
+        {{"client-account", "residential_purchase", "ca_load_sample_data", {"ca_get_detail"}},
+         [&](const std::string& m) {
+             json t = {{"id", ""}, {"matter_id", m}, {"bank_account_id", text("SELECT id FROM ca_bank_accounts WHERE is_default_client_account = 1")},
+                       {"transaction_date", "2026-03-02"}, {"value_date", nullptr}, {"transaction_type", "receipt"},
+                       {"category", "client_money"}, {"direction", "credit"}, {"amount_cents", 250000},
+                       {"vat_amount_cents", 0}, {"net_amount_cents", 250000}, {"description", "Deposit from client"},
+                       {"reference", nullptr}, {"payee_payer", "Aoife Byrne"}, {"status", "cleared"},
+                       {"source_type", "manual"}, {"source_tool", "manual"}, {"source_ref", nullptr},
+                       {"source_key", nullptr}, {"reconciliation_id", nullptr}, {"bank_statement_line_id", nullptr},
+                       {"matched_transaction_id", nullptr}, {"assigned_profile_id", nullptr}, {"notes", nullptr},
+                       {"sort_order", 0}, {"created_at", "2001-01-01T00:00:00Z"}, {"updated_at", "2001-01-01T00:00:00Z"}};
+             ok("ca_create_transaction", {{"transaction", t}, {"actorProfileId", nullptr}});
+         },
+         "SELECT COUNT(*) FROM ca_transactions WHERE matter_id = ? AND transaction_type = 'receipt'"},
+        {{"time-billing", "residential_purchase", "trb_load_sample_data",
+          {"trb_get_detail", "trb_list_invoices", "trb_get_matter_wip"}},
+         [&](const std::string& m) {
+             const std::string entry = text("SELECT id FROM trb_time_entries WHERE matter_id = '" + m + "' LIMIT 1");
+             ok("trb_generate_invoice", {{"input", {{"matter_id", m}, {"invoice_type", "standard"},
+                                                     {"billing_period_from", nullptr}, {"billing_period_to", nullptr},
+                                                     {"narrative_mode", "detailed"}, {"template_id", nullptr},
+                                                     {"time_entry_ids", {entry}}, {"disbursement_ids", json::array()},
+                                                     {"actor_profile_id", "profile-master"}}}});
+         },
+         "SELECT COUNT(*) FROM trb_invoices WHERE matter_id = ?"},
+    };
+    struct Sent {
+        std::string matter_id;
+        std::map<std::string, json> answers;
+        std::vector<std::string> documents;
+        std::int64_t rows = 0;
+        fs::path package;
+    };
+    // Where a file lies is each installation's own; that it lies inside the
+    // receiver's folder is checked on its own below.
+    std::function<json(const json&)> without_paths = [&](const json& v) -> json {
+        if (v.is_array()) {
+            json out = json::array();
+            for (const auto& e : v) out.push_back(without_paths(e));
+            return out;
+        }
+        if (!v.is_object()) return v;
+        json out = json::object();
+        for (const auto& [k, e] : v.items())
+            if (!(k == "file_path" || (k.size() > 5 && k.substr(k.size() - 5) == "_path"))) out[k] = without_paths(e);
+        return out;
+    };
+    auto answers_without_paths = [&](const ToolCase& t, const std::string& m) {
+        auto answers = answers_of(t, m);
+        for (auto& [command, answer] : answers) answer = without_paths(answer);
+        return answers;
+    };
+    auto rows_of = [&](const Case& c, const std::string& m) {
+        std::string sql = c.rows;
+        sql.replace(sql.find('?'), 1, "'" + m + "'");
+        return count(sql);
+    };
+    std::vector<Sent> sent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool.tool_id);
+        const std::string id = sample_matter(c.tool);
+        c.work(id);
+        Sent s{id, answers_without_paths(c.tool, id), document_names(id), rows_of(c, id),
+               carried.path() / (c.tool.tool_id + ".zip")};
+        EXPECT_GT(s.rows, 0);
+        handoff(id, s.package);
+        sent.push_back(std::move(s));
+    }
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const fs::path data_here = fs::weakly_canonical(state_->data_dir());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.tool.tool_id);
+        EXPECT_EQ(import(sent[i].package)["action"], "created");
+        EXPECT_EQ(document_names(sent[i].matter_id), sent[i].documents);
+        EXPECT_EQ(rows_of(c, sent[i].matter_id), sent[i].rows);
+        const auto here = answers_without_paths(c.tool, sent[i].matter_id);
+        for (const auto& [command, answer] : sent[i].answers) EXPECT_EQ(here.at(command), answer) << command;
+        for (const auto& path : paths_named(c.tool.tool_id, sent[i].matter_id)) {
+            EXPECT_TRUE(fs::is_regular_file(path)) << path;
+            EXPECT_TRUE(tb::files::path_is_inside(data_here, fs::weakly_canonical(path))) << path;
+        }
+    }
+    // The built-in templates the documents were made from are this installation's own.
+    for (const char* table : {"wd_templates", "fls_templates", "aft_templates"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM (SELECT template_key FROM ") + table +
+                        " WHERE is_system = 1 AND deleted_at IS NULL GROUP BY template_key HAVING COUNT(*) > 1)"),
+                  0)
+            << table;
+    // The bundle is made here from the copies.
+    const std::string bundle_matter = sent[3].matter_id;
+    const json report = ok("bundle_evaluate_compliance", {{"matterId", bundle_matter}});
+    for (const auto& issue : report["issues"]) EXPECT_NE(issue["severity"], "error") << issue.dump();
+    const json merged = ok("bundle_export_document", {{"matterId", bundle_matter}, {"exportType", "bundle_pdf"}});
+    ASSERT_TRUE(merged.contains("path")) << merged.dump();
+    EXPECT_TRUE(fs::is_regular_file(merged["path"].get<std::string>())) << merged.dump();
+    // The fee earner is this installation's own, matched by profile.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT profile_id FROM trb_staff_members WHERE deleted_at IS NULL GROUP BY "
+                    "profile_id HAVING COUNT(*) > 1)"),
+              0);
+    // The receipt sits in this installation's own default client account.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts WHERE is_default_client_account = 1 AND deleted_at IS NULL"), 1);
+}
+
+// The receiver's own invoice of the same number and its running timer are
+// never written over: the arriving invoice takes the receiver's next
+// number, which the matter's activity records, and the arriving timer
+// gives way to the one running here.
+TEST_F(MatterTravel, AnotherMattersInvoiceNumberAndRunningTimerStayAsTheyAre) {
+    sign_in_master();
+    TempDir carried;
+    const std::string sent_id = billed_matter("Purchase of 4 Quay Street");
+    start_timer(sent_id, "Reading the title");
+    const std::string sent_number = text("SELECT invoice_number FROM trb_invoices WHERE matter_id = '" + sent_id + "'");
+    const json sent_invoices = without_stamps(ok("trb_list_invoices", {{"matterId", sent_id}}));
+    const std::string package = handoff(sent_id, carried.path() / "billing.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const std::string own_id = billed_matter("Sale of 12 Mill Lane");
+    exec("UPDATE trb_invoices SET gross_cents = 61500 WHERE matter_id = ?1", own_id);
+    start_timer(own_id, "Drafting the contract");
+    const std::string own_number = text("SELECT invoice_number FROM trb_invoices WHERE matter_id = '" + own_id + "'");
+    ASSERT_EQ(own_number, sent_number);
+    const std::string own_invoice = row_text("trb_invoices", "matter_id = '" + own_id + "'");
+    const std::string own_timer = row_text("trb_active_timers", "1");
+    const std::string own_entries = row_text("trb_time_entries", "matter_id = '" + own_id + "'");
+
+    import(package);
+    EXPECT_EQ(row_text("trb_invoices", "matter_id = '" + own_id + "'"), own_invoice);
+    EXPECT_EQ(row_text("trb_active_timers", "1"), own_timer);
+    EXPECT_EQ(row_text("trb_time_entries", "matter_id = '" + own_id + "'"), own_entries);
+    EXPECT_EQ(ok("trb_list_invoices", {{"matterId", own_id}})[0]["gross_cents"], 61500);
+    const std::string next = own_number.substr(0, own_number.size() - 4) + "0002";
+    json arrived = ok("trb_list_invoices", {{"matterId", sent_id}});
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0]["invoice_number"], next);
+    json as_sent = without_stamps(arrived);
+    as_sent[0]["invoice_number"] = sent_number;
+    EXPECT_EQ(as_sent, sent_invoices) << "the invoice, its number aside";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = '" + sent_id + "' AND billed = 1 AND "
+                    "invoice_id = '" + arrived[0]["id"].get<std::string>() + "'"),
+              1);
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = '" + sent_id +
+                   "' AND activity_type = 'value_renewed'"),
+              "Invoice number " + sent_number + " is already used by another matter here; this matter's arrived as " + next);
+    // Importing it again keeps the number it was given here.
+    import(package);
+    EXPECT_EQ(ok("trb_list_invoices", {{"matterId", sent_id}})[0]["invoice_number"], next);
+    EXPECT_EQ(row_text("trb_invoices", "matter_id = '" + own_id + "'"), own_invoice);
+}
+
+// The firm's own template travels with the documents made from it and is
+// added where missing; a row pointing at a template that neither the package
+// nor the receiver holds refuses the package, naming the row and the template.
+TEST_F(MatterTravel, AFirmsOwnTemplateTravelsAndOneHeldNowhereIsNamed) {
+    sign_in_master();
+    TempDir carried;
+    const std::string id = sample_matter(kTools[13]);
+    exec("INSERT INTO wd_templates (id, template_key, category, doc_kind, title, source_type, body_template, is_system, "
+         "created_at, updated_at) SELECT 'firm-simple-will', 'simple_will', category, doc_kind, 'Simple will (firm)', "
+         "source_type, body_template || ' Prepared by the firm.', 0, created_at, updated_at FROM wd_templates WHERE "
+         "template_key = 'simple_will' AND is_system = 1");
+    ok("wd_generate_document", {{"input", {{"matter_id", id}, {"template_id", "firm-simple-will"}, {"draft_html", nullptr},
+                                           {"actor_profile_id", "profile-master"}}}});
+    const std::string package = handoff(id, carried.path() / "will.zip");
+    const auto answers = answers_of(kTools[13], id);
+    const std::string document = text("SELECT id FROM wd_generated_documents WHERE matter_id = '" + id + "'");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const fs::path nowhere = crafted(
+        package, "will-drafter",
+        [&](json& work) {
+            work["referenced"].erase("wd_templates");
+            for (auto& row : work["tables"]["wd_generated_documents"]) row["template_id"] = "template-held-nowhere";
+        },
+        carried.path() / "nowhere.zip");
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", nowhere.string()}, {"content", nullptr}}),
+              "Validation error: The will-drafter work in this package cannot be used: its row " + document +
+                  " of wd_generated_documents points at the row template-held-nowhere of wd_templates, which neither "
+                  "the package nor this installation holds");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "'"), 0);
+
+    const std::int64_t templates = count("SELECT COUNT(*) FROM wd_templates");
+    import(package);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates"), templates + 1);
+    EXPECT_EQ(text("SELECT template_id FROM wd_generated_documents WHERE matter_id = '" + id + "'"), "firm-simple-will");
+    EXPECT_EQ(text("SELECT title FROM wd_templates WHERE id = 'firm-simple-will'"), "Simple will (firm)");
+    EXPECT_EQ(answers_of(kTools[13], id).at("wd_list_generated").size(), answers.at("wd_list_generated").size());
+}
+
+// A time entry whose id another matter's entry holds here arrives under a
+// new one, and the invoice that bills it names it by that one.
+TEST_F(MatterTravel, AnInvoiceNamesItsEntriesByTheIdsTheyArriveUnder) {
+    sign_in_master();
+    TempDir carried;
+    const std::string id = billed_matter("Purchase of 8 Bridge Street");
+    const std::string entry = text("SELECT id FROM trb_time_entries WHERE matter_id = '" + id + "'");
+    const std::string package = handoff(id, carried.path() / "billing.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const std::string other = billed_matter("Another matter here");
+    exec("UPDATE trb_time_entries SET id = ?1 WHERE matter_id = ?2", entry, other);
+    exec("UPDATE trb_invoices SET time_entry_ids_json = json_array(?1) WHERE matter_id = ?2", entry, other);
+    import(package);
+    const std::string arrived = text("SELECT id FROM trb_time_entries WHERE matter_id = '" + id + "'");
+    EXPECT_NE(arrived, entry);
+    EXPECT_EQ(text("SELECT time_entry_ids_json FROM trb_invoices WHERE matter_id = '" + id + "'"), "[\"" + arrived + "\"]");
+    EXPECT_EQ(text("SELECT invoice_id FROM trb_time_entries WHERE id = '" + arrived + "'"),
+              text("SELECT id FROM trb_invoices WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(text("SELECT matter_id FROM trb_time_entries WHERE id = '" + entry + "'"), other);
+}
+
+// A row that a save through the tool would refuse refuses the whole
+// package, with the check's own text, and nothing of it is written.
+TEST_F(MatterTravel, ARowThatASaveWouldRefuseRefusesThePackage) {
+    sign_in_master();
+    TempDir carried;
+    const std::string id = billed_matter("Purchase of 3 Strand Road");
+    const std::string package = handoff(id, carried.path() / "billing.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    billed_matter("Another matter here");
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a duration in words", [](json& e) { e["duration_minutes"] = "sixty"; },
+         "its row ID of trb_time_entries is refused: Duration minutes: invalid type: string \"sixty\", expected i64"},
+        {"a long description", [](json& e) { e["description"] = std::string(5006, 'd'); },
+         "its row ID of trb_time_entries is refused: Description must be at most 1,000 characters"},
+        {"a control character", [](json& e) { e["description"] = std::string("Attendance\x01on client"); },
+         "its row ID of trb_time_entries is refused: Description must not contain control characters"},
+        {"a date that is none", [](json& e) { e["entry_date"] = "the fifth"; },
+         "its row ID of trb_time_entries is refused: Entry date must be a date (YYYY-MM-DD)"},
+    };
+    auto counts = [&] {
+        return text("SELECT (SELECT COUNT(*) FROM matters) || '/' || (SELECT COUNT(*) FROM trb_time_entries) || '/' || "
+                    "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM matter_files)");
+    };
+    const std::string before = counts();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::string entry_id;
+        const fs::path bad = crafted(
+            package, "time-billing",
+            [&](json& work) {
+                auto& entry = work["tables"]["trb_time_entries"][0];
+                entry_id = entry["id"];
+                c.change(entry);
+            },
+            carried.path() / ("bad-" + std::to_string(i) + ".zip"));
+        std::string expected = c.error;
+        expected.replace(expected.find("ID"), 2, entry_id);
+        EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", bad.string()}, {"content", nullptr}}),
+                  "Validation error: The time-billing work in this package cannot be used: " + expected);
+        EXPECT_EQ(counts(), before);
+        EXPECT_TRUE(ok("trb_list_time_entries", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                                 {"viewerIsMaster", true}})
+                        .is_array());
+    }
+}
+
+// A folder with a default client account of its own keeps it the one
+// default; an arriving account of the same number is this folder's own.
+TEST_F(MatterTravel, TheReceiversDefaultClientAccountStaysTheOnlyDefault) {
+    struct Case {
+        std::string sent_number;  // the sender's default account's number
+        bool added;               // the sender's account is added beside the receiver's
+    };
+    for (const Case& c : {Case{"", true}, Case{"41234567", false}}) {
+        SCOPED_TRACE(c.sent_number);
+        TempDir a;
+        ASSERT_NO_FATAL_FAILURE(open_installation(a.path()));
+        sign_in_master();
+        exec("UPDATE ca_bank_accounts SET account_number = NULLIF(?1, ''), name = 'Office client account' WHERE "
+             "is_default_client_account = 1",
+             c.sent_number);
+        const ToolCase& money = kTools[18];
+        const std::string id = sample_matter(money);
+        const json sent = without_stamps(ok("ca_get_detail", {{"matterId", id}}));
+        const std::string package = handoff(id, a.path() / "money.zip");
+
+        TempDir b;
+        ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+        sign_in_master();
+        exec("UPDATE ca_bank_accounts SET account_number = '41234567', name = 'Receiving client account' WHERE "
+             "is_default_client_account = 1");
+        const std::string own_default = text("SELECT id FROM ca_bank_accounts WHERE is_default_client_account = 1");
+        const std::int64_t accounts = count("SELECT COUNT(*) FROM ca_bank_accounts");
+        import(package);
+        EXPECT_EQ(text("SELECT group_concat(id) FROM ca_bank_accounts WHERE is_default_client_account = 1"), own_default);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts"), accounts + (c.added ? 1 : 0));
+        const json here = ok("ca_get_detail", {{"matterId", id}});
+        EXPECT_EQ(here["balance_cents"], sent["balance_cents"]);
+        for (const auto& t : here["transactions"])
+            EXPECT_EQ(t["bank_account_id"] == own_default, !c.added) << t.dump();
+    }
 }
 
 TEST_F(MatterTravel, AgainUpdatesInPlaceAnOlderPackageOrAForgedTitleChangesNothing) {
@@ -293,6 +759,34 @@ TEST_F(MatterTravel, ATakenRowIdIsGivenANewOneNeverWrittenOver) {
     EXPECT_EQ(here.at("ur_list_for_matter").size(), answers.at("ur_list_for_matter").size());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = '" + id + "'"),
               static_cast<std::int64_t>(answers.at("ur_list_for_matter").size()));
+}
+
+// A unique value another matter's row holds here that the tool gives no
+// way to renew refuses the package, naming the row and the value, and
+// nothing of it is written.
+TEST_F(MatterTravel, AUniqueValueThatCannotBeRenewedRefusesThePackage) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& register_case = kTools[8];
+    const std::string id = sample_matter(register_case);
+    const std::string package = handoff(id, carried.path() / "register.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const std::string other = sample_matter(register_case);
+    // This installation holds its undertakings' titles unique.
+    exec("CREATE UNIQUE INDEX test_ur_title ON ur_undertakings (title) WHERE deleted_at IS NULL");
+    const std::string before = text("SELECT COUNT(*) || '/' || group_concat(id) FROM ur_undertakings");
+    const std::string refused = fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}});
+    EXPECT_NE(refused.find("Validation error: The undertakings-register work in this package cannot be used: its row "),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find(" of ur_undertakings holds Title "), std::string::npos) << refused;
+    EXPECT_NE(refused.find(", which another row here already holds"), std::string::npos) << refused;
+    EXPECT_EQ(text("SELECT COUNT(*) || '/' || group_concat(id) FROM ur_undertakings"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "'"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = '" + other + "'"), 0);
 }
 
 TEST_F(MatterTravel, AnAttachmentPointsAtTheMattersDocumentHere) {

@@ -66,6 +66,30 @@ protected:
     void edit_on(tb::AppState& s, const std::string& matter_id, const std::string& notes) {
         ok_on(s, "update_matter", {{"input", {{"id", matter_id}, {"internal_notes", notes}}}});
     }
+    // A time-billing matter with its sample entry billed on a new invoice.
+    std::string billed_matter_on(tb::AppState& s, const std::string& title) {
+        json m = ok_on(s, "create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"},
+                                                       {"matter_type", "residential_purchase"},
+                                                       {"tool_ids", {"time-billing"}}}}});
+        const std::string id = m["id"];
+        ok_on(s, "trb_load_sample_data", {{"matterId", id}});
+        json entries = ok_on(s, "trb_list_time_entries", {{"filter", {{"matter_id", id}}}, {"viewerProfileId", nullptr},
+                                                          {"viewerIsMaster", true}});
+        ok_on(s, "trb_generate_invoice", {{"input", {{"matter_id", id}, {"invoice_type", "standard"},
+                                                     {"billing_period_from", nullptr}, {"billing_period_to", nullptr},
+                                                     {"narrative_mode", "detailed"}, {"template_id", nullptr},
+                                                     {"time_entry_ids", {entries[0]["id"]}},
+                                                     {"disbursement_ids", json::array()},
+                                                     {"actor_profile_id", "profile-master"}}}});
+        return id;
+    }
+    // Each matter's invoice numbers on one side, by matter.
+    std::map<std::string, std::vector<std::string>> invoices_on(tb::AppState& s, const std::vector<std::string>& ids) {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const auto& id : ids)
+            for (const auto& inv : ok_on(s, "trb_list_invoices", {{"matterId", id}})) out[id].push_back(inv["invoice_number"]);
+        return out;
+    }
     json matter_file(const fs::path& folder, const std::string& matter_id) {
         std::ifstream in(folder / "qbr-data" / "matter" / (matter_id + ".json"));
         return json::parse(in);
@@ -439,6 +463,122 @@ TEST_F(WholeMatterSync, TwoCopiesBringingOneRowIdInOneRunEachKeepTheirOwn) {
     ASSERT_EQ(by_matter[second_id].size(), 1u);
     EXPECT_NE(by_matter[first][0], by_matter[second_id][0]);
     EXPECT_TRUE(by_matter[first][0] == "gift-shared" || by_matter[second_id][0] == "gift-shared");
+}
+
+// A will with a document generated from a built-in template crosses the
+// folder: the document points at the receiving installation's own template.
+TEST_F(WholeMatterSync, AGeneratedWillArrivesPointingAtTheReceiversTemplate) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    json m = ok("create_matter", {{"input", {{"title", "Will of Seán Byrne"}, {"profile_id", "profile-master"},
+                                             {"matter_type", "will_estate_planning"}, {"tool_ids", {"will-drafter"}}}}});
+    const std::string id = m["id"];
+    ok("wd_load_sample_data", {{"matterId", id}});
+    const std::string template_id =
+        text("SELECT id FROM wd_templates WHERE template_key = 'simple_will' AND is_system = 1 AND deleted_at IS NULL");
+    ok("wd_generate_document", {{"input", {{"matter_id", id}, {"template_id", template_id}, {"draft_html", nullptr},
+                                           {"actor_profile_id", "profile-master"}}}});
+    ok("trigger_sync");
+    EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    const json generated = ok_on(b, "wd_list_generated", {{"matterId", id}});
+    ASSERT_EQ(generated.size(), 1u);
+    auto db = b.lock_db();
+    const auto theirs = db.value().conn().scalar_text(
+        "SELECT id FROM wd_templates WHERE template_key = 'simple_will' AND is_system = 1 AND deleted_at IS NULL");
+    ASSERT_TRUE(theirs.ok() && theirs.value());
+    EXPECT_NE(*theirs.value(), template_id) << "each installation's built-in template has an id of its own";
+    EXPECT_EQ(db.value().conn().scalar_text("SELECT template_id FROM wd_generated_documents WHERE matter_id = ?1", id)
+                  .value()
+                  .value_or(""),
+              *theirs.value());
+}
+
+// Two installations whose own matters each have an invoice of the same
+// number: after three rounds through the folder each holds both, its own
+// invoice as it was and the other's under its own next number.
+TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    const std::string on_a = billed_matter_on(*state_, "Purchase of 4 Quay Street");
+    const std::string on_b = billed_matter_on(b, "Sale of 12 Mill Lane");
+    {
+        auto db = b.lock_db();
+        ASSERT_TRUE(db.value().conn().execute("UPDATE trb_invoices SET gross_cents = 61500").ok());
+    }
+    const auto mine_a = invoices_on(*state_, {on_a});
+    const auto mine_b = invoices_on(b, {on_b});
+    ASSERT_EQ(mine_a.at(on_a), mine_b.at(on_b)) << "the same number on both sides";
+    const std::string number = mine_a.at(on_a)[0];
+    const std::string next = number.substr(0, number.size() - 4) + "0002";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ok("trigger_sync");
+        ok_on(b, "trigger_sync");
+    }
+    ok("trigger_sync");
+    const auto a_holds = invoices_on(*state_, {on_a, on_b});
+    const auto b_holds = invoices_on(b, {on_a, on_b});
+    EXPECT_EQ(a_holds.at(on_a), std::vector<std::string>{number});
+    EXPECT_EQ(a_holds.at(on_b), std::vector<std::string>{next});
+    EXPECT_EQ(b_holds.at(on_b), std::vector<std::string>{number});
+    EXPECT_EQ(b_holds.at(on_a), std::vector<std::string>{next});
+    EXPECT_EQ(ok_on(b, "trb_list_invoices", {{"matterId", on_b}})[0]["gross_cents"], 61500);
+    EXPECT_EQ(ok_on(*state_, "trb_list_invoices", {{"matterId", on_b}})[0]["gross_cents"], 61500);
+}
+
+// A copy whose row a save would refuse is not taken: that matter alone is
+// passed over with the check's own text, and nothing of it is written.
+TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    const std::string id = billed_matter_on(*state_, "Purchase of 3 Strand Road");
+    ok("trigger_sync");
+    const json good = matter_file(folder_, id);
+    ASSERT_TRUE(good["tools"].contains("time-billing"));
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a duration in words", [](json& e) { e["duration_minutes"] = "sixty"; },
+         "Duration minutes: invalid type: string \"sixty\", expected i64"},
+        {"a long description", [](json& e) { e["description"] = std::string(5006, 'd'); },
+         "Description must be at most 1,000 characters"},
+        {"a control character", [](json& e) { e["description"] = std::string("Attendance\x01on client"); },
+         "Description must not contain control characters"},
+    };
+    auto counts = [&] {
+        auto db = b.lock_db();
+        return db.value().conn().scalar_text(
+            "SELECT (SELECT COUNT(*) FROM matters) || '/' || (SELECT COUNT(*) FROM trb_time_entries) || '/' || "
+            "(SELECT COUNT(*) FROM trb_invoices)").value().value_or("");
+    };
+    const std::string before = counts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json file = good;
+        auto& entry = file["tools"]["time-billing"]["tables"]["trb_time_entries"][0];
+        const std::string entry_id = entry["id"];
+        c.change(entry);
+        put_file("qbr-data/matter/" + id + ".json", file.dump());
+        json run = ok_on(b, "trigger_sync");
+        EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
+        EXPECT_EQ(counts(), before);
+        EXPECT_TRUE(ok_on(b, "trb_list_time_entries", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                                       {"viewerIsMaster", true}})
+                        .is_array());
+        // The refusal the run reports the matter with.
+        auto db = b.lock_db();
+        auto refused = tb::published::restore_matter_work(db.value().conn(), "time-billing", id,
+                                                          file["tools"]["time-billing"].dump());
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message(), "Validation error: The time-billing work in this package cannot be used: its row " +
+                                                 entry_id + " of trb_time_entries is refused: " + c.reason);
+    }
+    // The copy as sent is taken.
+    put_file("qbr-data/matter/" + id + ".json", good.dump());
+    EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
 }
 
 }  // namespace

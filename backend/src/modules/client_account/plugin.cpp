@@ -60,7 +60,16 @@ TB_TOOL_PLUGIN(client_account) {
         .drift_order = 120,
         .drift = compare_with_hub,
         .readiness = {.role = completion::ReadinessRole::client_money, .read = read_readiness_facts},
-        .matter_work = {.table_prefix = "ca_"},
+        // A bank account is the firm's own under its account number; an
+        // account without one that is the default stands for the default
+        // here. An account brought in never takes the default from this one.
+        .matter_work = {.table_prefix = "ca_",
+                        .matched = {{.table = "ca_bank_accounts", .columns = {"account_number"},
+                                     .where = "account_number IS NOT NULL AND account_number <> '' AND deleted_at IS NULL"},
+                                    {.table = "ca_bank_accounts", .columns = {"is_default_client_account"},
+                                     .where = "is_default_client_account = 1 AND (account_number IS NULL OR "
+                                              "account_number = '') AND deleted_at IS NULL"}},
+                        .own_flags = {{.table = "ca_bank_accounts", .column = "is_default_client_account"}}},
     };
 }
 

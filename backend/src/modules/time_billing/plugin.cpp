@@ -5,6 +5,7 @@
 #include "modules/time_billing/db/builtin_templates.hpp"
 #include "modules/time_billing/db/completion_facts.hpp"
 #include "modules/time_billing/db/hub_fill.hpp"
+#include "modules/time_billing/db/invoice_store.hpp"
 #include "modules/time_billing/db/publication.hpp"
 #include "modules/time_billing/db/wip_store.hpp"
 #include "modules/time_billing/db/seeds.hpp"
@@ -62,7 +63,15 @@ TB_TOOL_PLUGIN(time_billing) {
         .dated_facts_order = 130,
         .dated_facts = {.label = "Time & Billing", .read = read_invoice_dated_facts, .changed_since = invoices_changed_since},
         .template_tool = billing_template_tool(),
-        .matter_work = {.table_prefix = "trb_"},
+        // The firm's staff are matched by profile; an invoice number another
+        // matter holds here gives way to this firm's next; the running timer
+        // of a profile here stays.
+        .matter_work = {.table_prefix = "trb_",
+                        .matched = {{.table = "trb_staff_members", .columns = {"profile_id"},
+                                     .where = "profile_id IS NOT NULL AND deleted_at IS NULL"}},
+                        .renewed = {{.table = "trb_invoices", .column = "invoice_number", .label = "Invoice number",
+                                     .renew = take_free_invoice_number}},
+                        .kept_here = {"trb_active_timers"}},
     };
 }
 

@@ -1,7 +1,9 @@
 #include "services/published/matter_work.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -9,11 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/file_names.hpp"
+#include "base/iso_date.hpp"
 #include "base/registry.hpp"
+#include "base/text_checks.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter_work.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 
 namespace tb::published {
@@ -25,10 +32,23 @@ using Json = nlohmann::json;
 struct OwnedLink {
     std::string table, column, parent_table, parent_column;
 };
+struct OwnedMatch {
+    std::string table;
+    std::vector<std::string> columns;
+    std::string where;
+};
+struct OwnedRenewal {
+    std::string table, column, label;
+    Result<std::string> (*renew)(db::Connection&) = nullptr;
+};
 struct Registered {
     std::string tool_id;
     std::string prefix;
     std::vector<OwnedLink> linked;
+    std::vector<OwnedMatch> matched;
+    std::vector<std::pair<std::string, std::string>> own_flags;  // table, column
+    std::vector<OwnedRenewal> renewed;
+    std::set<std::string> kept_here;
 };
 
 RegistryOf<Registered>& works() {
@@ -67,12 +87,85 @@ bool is_path_column(std::string_view name) {
 struct Column {
     std::string name;
     bool primary_key = false;
+    std::string type;  // as declared, upper case
 };
 
 Result<std::vector<Column>> read_columns(db::Connection& c, const std::string& table) {
     std::vector<Column> out;
-    TB_TRY_VOID(c.query("PRAGMA table_info(" + sql_name(table) + ")",
-                        [&](const db::Row& r) { out.push_back(Column{r.text(1), r.int64(5) > 0}); }));
+    TB_TRY_VOID(c.query("PRAGMA table_info(" + sql_name(table) + ")", [&](const db::Row& r) {
+        std::string type = r.is_null(2) ? std::string() : r.text(2);
+        for (auto& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        out.push_back(Column{r.text(1), r.int64(5) > 0, std::move(type)});
+    }));
+    return out;
+}
+
+std::vector<std::string> primary_key_of(const std::vector<Column>& cols) {
+    std::vector<std::string> key;
+    for (const auto& col : cols)
+        if (col.primary_key) key.push_back(col.name);
+    return key;
+}
+
+// A unique index of a table other than its primary key, with the condition
+// of a partial one.
+struct UniqueIndex {
+    std::vector<std::string> columns;
+    std::string where;  // empty: every row
+};
+
+// The condition of a partial index as its statement gives it: what follows
+// WHERE after the list of columns.
+std::string index_condition(const std::string& sql) {
+    auto open = sql.find('(');
+    if (open == std::string::npos) return {};
+    int depth = 0;
+    std::size_t close = std::string::npos;
+    for (std::size_t i = open; i < sql.size(); ++i) {
+        if (sql[i] == '(') ++depth;
+        else if (sql[i] == ')' && --depth == 0) {
+            close = i;
+            break;
+        }
+    }
+    if (close == std::string::npos) return {};
+    std::string rest = sql.substr(close + 1);
+    std::string upper = rest;
+    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    auto at = upper.find("WHERE");
+    if (at == std::string::npos) return {};
+    rest = rest.substr(at + 5);
+    while (!rest.empty() && (rest.back() == ';' || std::isspace(static_cast<unsigned char>(rest.back())))) rest.pop_back();
+    return rest;
+}
+
+// Indexes on expressions are left to the database's own check.
+Result<std::vector<UniqueIndex>> read_unique_indexes(db::Connection& c, const std::string& table) {
+    struct Listed {
+        std::string name;
+        bool partial = false;
+    };
+    std::vector<Listed> listed;
+    TB_TRY_VOID(c.query("PRAGMA index_list(" + sql_name(table) + ")", [&](const db::Row& r) {
+        if (r.int64(2) != 0 && r.text(3) != "pk") listed.push_back(Listed{r.text(1), r.int64(4) != 0});
+    }));
+    std::vector<UniqueIndex> out;
+    for (const auto& l : listed) {
+        UniqueIndex u;
+        bool plain = true;
+        TB_TRY_VOID(c.query("PRAGMA index_info(" + sql_name(l.name) + ")", [&](const db::Row& r) {
+            if (r.int64(1) < 0 || r.is_null(2)) plain = false;
+            else u.columns.push_back(r.text(2));
+        }));
+        if (!plain || u.columns.empty()) continue;
+        if (l.partial) {
+            TB_TRY(auto sql, c.scalar_text("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", l.name));
+            if (!sql) continue;
+            u.where = index_condition(*sql);
+            if (u.where.empty()) continue;
+        }
+        out.push_back(std::move(u));
+    }
     return out;
 }
 
@@ -111,6 +204,7 @@ struct WorkLayout::Cache {
     std::optional<std::vector<std::string>> table_names;
     std::map<std::string, std::vector<Column>> columns;
     std::map<std::string, std::vector<ForeignKey>> keys;
+    std::map<std::string, std::vector<UniqueIndex>> uniques;
     std::map<std::string, std::vector<OwnedTable>> owned;        // by tool id
     std::map<std::string, std::set<std::string>> referenced;     // by tool id
 };
@@ -132,6 +226,12 @@ Result<std::vector<ForeignKey>> foreign_keys_of(db::Connection& c, Layout& l, co
     if (auto it = l.keys.find(table); it != l.keys.end()) return it->second;
     TB_TRY(auto keys, read_foreign_keys(c, table));
     return l.keys.emplace(table, std::move(keys)).first->second;
+}
+
+Result<std::vector<UniqueIndex>> unique_indexes_of(db::Connection& c, Layout& l, const std::string& table) {
+    if (auto it = l.uniques.find(table); it != l.uniques.end()) return it->second;
+    TB_TRY(auto found, read_unique_indexes(c, table));
+    return l.uniques.emplace(table, std::move(found)).first->second;
 }
 
 Result<std::vector<OwnedTable>> read_owned_tables(db::Connection& c, Layout& layout, const Registered& w) {
@@ -199,44 +299,6 @@ Result<std::vector<Json>> read_rows(db::Connection& c, const std::string& sql, c
     std::vector<Json> out;
     TB_TRY_VOID(c.query(sql, [&](const db::Row& r) { out.push_back(row_object(r)); }, args...));
     return out;
-}
-
-Result<void> bind_value(db::Statement& s, int index, const Json& v) {
-    if (v.is_null()) return s.bind_at(index, nullptr);
-    if (v.is_boolean()) return s.bind_at(index, static_cast<long long>(v.get<bool>() ? 1 : 0));
-    if (v.is_number_integer()) return s.bind_at(index, v.get<long long>());
-    if (v.is_number()) return s.bind_at(index, v.get<double>());
-    if (v.is_string()) return s.bind_at(index, v.get<std::string>());
-    return s.bind_at(index, v.dump());
-}
-
-// Inserts the row, or (a row of that key being there) brings that row in line
-// with it. Only the columns this table has are written.
-Result<void> upsert_row(db::Connection& c, const std::string& table, const std::vector<Column>& cols, const Json& row,
-                        bool update_existing) {
-    std::vector<std::string> names;
-    for (const auto& col : cols)
-        if (row.contains(col.name)) names.push_back(col.name);
-    if (names.empty()) return {};
-    std::string sql = "INSERT INTO " + sql_name(table) + " (";
-    std::string values, sets;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i) {
-            sql += ", ";
-            values += ", ";
-            sets += ", ";
-        }
-        sql += sql_name(names[i]);
-        values += "?" + std::to_string(i + 1);
-        sets += sql_name(names[i]) + " = excluded." + sql_name(names[i]);
-    }
-    sql += ") VALUES (" + values + ")";
-    sql += update_existing ? " ON CONFLICT DO UPDATE SET " + sets : " ON CONFLICT DO NOTHING";
-    TB_TRY(db::Statement s, c.prepare(sql));
-    for (std::size_t i = 0; i < names.size(); ++i)
-        TB_TRY_VOID(bind_value(s, static_cast<int>(i + 1), row.at(names[i])));
-    TB_TRY_VOID(s.step());
-    return {};
 }
 
 std::optional<std::string> text_of(const Json& row, const std::string& key) {
@@ -313,28 +375,221 @@ Result<void> gather_referenced(db::Connection& c, Layout& l, const std::vector<O
 
 using RowsOf = std::map<std::string, std::set<std::int64_t>>;  // table -> rowids
 
-// The firm-wide rows the document brings: written only where this
-// installation has no row of that key, and only into tables the tool's own
-// rows point at. Answers the rows here that stand for them.
-Result<RowsOf> add_referenced(db::Connection& c, Layout& l, const Registered& w, const std::vector<OwnedTable>& owned,
-                              const matter::MatterWorkDocument& doc) {
+// A key's value as text, whatever its JSON type.
+std::string key_text(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+// How a row is named in a message: its id, else its primary key's values.
+std::string row_name(const Json& row, const std::vector<Column>& cols) {
+    if (auto id = text_of(row, "id")) return *id;
+    std::string out;
+    for (const auto& k : primary_key_of(cols))
+        if (auto it = row.find(k); it != row.end()) out += (out.empty() ? "" : ", ") + key_text(*it);
+    return out.empty() ? "without a key" : out;
+}
+
+// "duration_minutes" as a label: "Duration minutes".
+std::string column_label(std::string_view name) {
+    std::string out(name);
+    for (auto& ch : out)
+        if (ch == '_') ch = ' ';
+    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+bool ends_with(std::string_view s, std::string_view end) {
+    return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// A name or label a solicitor types on one line: held to the length of a title.
+bool is_label_column(std::string_view name) {
+    return name == "name" || name == "title" || name == "label" || name == "description" || name == "reference" ||
+           name == "display_name" || ends_with(name, "_name") || ends_with(name, "_label") || ends_with(name, "_title");
+}
+bool is_date_column(std::string_view name) { return name == "date" || ends_with(name, "_date"); }
+
+// The checks a save through the tool's own command makes of what it stores,
+// made of each arriving row: each value of the column's type (a whole number
+// where the table keeps one, money in cents among them), dates that read as
+// dates, no control characters, names and labels no longer than a title.
+Result<void> check_row_values(const std::vector<Column>& cols, const Json& row) {
+    for (const auto& col : cols) {
+        auto it = row.find(col.name);
+        if (it == row.end() || it->is_null()) continue;
+        const Json& v = *it;
+        const std::string label = column_label(col.name);
+        const std::string& type = col.type;
+        if (type.find("INT") != std::string::npos) {
+            if (v.is_boolean()) continue;
+            auto read = json::from_value<std::int64_t>(v);
+            if (!read.ok()) return AppError::validation(label + ": " + read.error().detail());
+        } else if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+                   type.find("DOUB") != std::string::npos) {
+            auto read = json::from_value<double>(v);
+            if (!read.ok()) return AppError::validation(label + ": " + read.error().detail());
+        } else if (type.find("TEXT") != std::string::npos || type.find("CHAR") != std::string::npos ||
+                   type.find("CLOB") != std::string::npos) {
+            auto read = json::from_value<std::string>(v);
+            if (!read.ok()) return AppError::validation(label + ": " + read.error().detail());
+            const std::string& stored = read.value();
+            if (col.name == "id" || ends_with(col.name, "_id")) TB_TRY_VOID(text::check_id_text(label, stored));
+            else if (is_label_column(col.name)) TB_TRY_VOID(text::check_title_text(label, stored));
+            else TB_TRY_VOID(text::check_name_text(label, stored));
+            if (is_date_column(col.name) && !stored.empty()) {
+                auto day = dates::leading_iso_date(stored);
+                if (!day || !dates::parse_iso_date(*day))
+                    return AppError::validation(label + " must be a date (YYYY-MM-DD)");
+            }
+        }
+    }
+    return {};
+}
+
+Result<void> check_row(std::string_view tool_id, const std::string& table, const std::vector<Column>& cols,
+                       const Json& row) {
+    auto checked = check_row_values(cols, row);
+    if (!checked.ok())
+        return unusable(tool_id, "its row " + row_name(row, cols) + " of " + table + " is refused: " +
+                                     checked.error().detail());
+    return {};
+}
+
+// The member of `row` named `column`, as an SQL value.
+std::string member_of_row(std::string_view column) {
+    return "json_extract(?1, " + sql_text("$." + Json(std::string(column)).dump()) + ")";
+}
+
+// Whether the arriving row (?1) meets a condition on the table's columns.
+Result<bool> row_meets(db::Connection& c, const std::vector<Column>& cols, const std::string& where, const Json& row) {
+    if (where.empty()) return true;
+    std::string picks;
+    for (const auto& col : cols) picks += (picks.empty() ? "" : ", ") + member_of_row(col.name) + " AS " + sql_name(col.name);
+    TB_TRY(auto n, c.scalar_int("SELECT EXISTS (SELECT 1 FROM (SELECT " + picks + ") WHERE " + where + ")",
+                                row.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    return n != 0;
+}
+
+struct RowHere {
+    std::int64_t rowid = 0;
+    Json key;  // its primary key's value (a key of one column)
+};
+
+// A row here, other than the one of the arriving row's primary key, with the
+// arriving row's values in `columns` and meeting `where`. With `nulls_match`
+// an absent value matches an absent one (a declared match); a unique index
+// holds absent values apart.
+Result<std::optional<RowHere>> row_here_like(db::Connection& c, const std::string& table, const std::vector<Column>& cols,
+                                             const std::vector<std::string>& columns, const std::string& where,
+                                             const Json& row, bool nulls_match) {
+    const auto key = primary_key_of(cols);
+    std::string sql = "SELECT rowid, " + (key.size() == 1 ? sql_name(key.front()) : std::string("NULL")) + " FROM " +
+                      sql_name(table) + " WHERE ";
+    bool first = true;
+    for (const auto& col : columns) {
+        sql += (first ? "" : " AND ") + sql_name(col) + (nulls_match ? " IS " : " = ") + member_of_row(col);
+        first = false;
+    }
+    if (!where.empty()) sql += " AND (" + where + ")";
+    if (!key.empty()) {
+        std::string same;
+        for (const auto& k : key) same += (same.empty() ? "" : " AND ") + sql_name(k) + " IS " + member_of_row(k);
+        sql += " AND NOT (" + same + ")";
+    }
+    sql += " ORDER BY rowid LIMIT 1";
+    return c.query_opt<RowHere>(sql, [](const db::Row& r) { return RowHere{r.int64(0), value_at(r, 1)}; },
+                                row.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// Of the firm-wide rows the document brings (each checked as a save would),
+// those this installation holds under another id (by a declared match, else
+// by a unique key of their table) stand for the row here: `repointed` maps
+// the document's key to the key here. The others are to be added, where
+// missing (`adding`).
+Result<void> match_referenced(db::Connection& c, Layout& l, const Registered& w, const std::vector<OwnedTable>& owned,
+                              matter::MatterWorkDocument& doc, std::map<std::string, std::vector<Json>>& adding,
+                              std::map<std::string, std::string>& repointed) {
     TB_TRY(auto parents, referenced_tables(c, l, w, owned));
-    RowsOf out;
-    for (const auto& [table, rows] : doc.referenced) {
+    for (auto& [table, rows] : doc.referenced) {
         if (!parents.count(table)) continue;
         TB_TRY(auto cols, columns_of(c, l, table));
-        std::vector<std::string> key;
-        for (const auto& col : cols)
-            if (col.primary_key) key.push_back(col.name);
-        for (const auto& row : rows) {
-            TB_TRY_VOID(upsert_row(c, table, cols, row, false));
-            if (key.size() != 1 || !row.contains(key.front())) continue;
-            TB_TRY(auto at, c.query_opt<std::int64_t>(
-                                "SELECT rowid FROM " + sql_name(table) + " WHERE " + sql_name(key.front()) + " = ?1",
-                                [](const db::Row& r) { return r.int64(0); }, row.at(key.front()).is_string()
-                                                                                 ? row.at(key.front()).get<std::string>()
-                                                                                 : row.at(key.front()).dump()));
-            if (at) out[table].insert(*at);
+        TB_TRY(auto uniques, unique_indexes_of(c, l, table));
+        const auto key = primary_key_of(cols);
+        for (auto& row : rows) {
+            if (!row.is_object()) return unusable(w.tool_id, "a row of " + table + " is not an object");
+            TB_TRY_VOID(check_row(w.tool_id, table, cols, row));
+            if (key.size() == 1 && row.contains(key.front()) && !row.at(key.front()).is_null()) {
+                TB_TRY(auto same, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(table) + " WHERE " +
+                                                   sql_name(key.front()) + " = ?1",
+                                               key_text(row.at(key.front()))));
+                if (same > 0) continue;  // the same row is here
+                std::optional<RowHere> here;
+                for (const auto& m : w.matched) {
+                    if (m.table != table) continue;
+                    TB_TRY(bool meets, row_meets(c, cols, m.where, row));
+                    if (!meets) continue;
+                    TB_TRY(here, row_here_like(c, table, cols, m.columns, m.where, row, true));
+                    if (here) break;
+                }
+                for (const auto& u : uniques) {
+                    if (here) break;
+                    bool all_there = true;
+                    for (const auto& col : u.columns)
+                        if (!row.contains(col) || row.at(col).is_null()) all_there = false;
+                    if (!all_there) continue;
+                    TB_TRY(bool meets, row_meets(c, cols, u.where, row));
+                    if (!meets) continue;
+                    TB_TRY(here, row_here_like(c, table, cols, u.columns, u.where, row, false));
+                }
+                if (here && !here->key.is_null()) {
+                    repointed[key_text(row.at(key.front()))] = key_text(here->key);
+                    continue;
+                }
+            }
+            adding[table].push_back(row);
+        }
+    }
+    return {};
+}
+
+// The firm-wide rows to be added, each only where this installation has no
+// row of its key; a flag this installation keeps its own comes in off while
+// a row here has it on. Answers the rows written.
+Result<RowsOf> add_referenced(db::Connection& c, Layout& l, const Registered& w,
+                              const std::map<std::string, std::vector<Json>>& adding) {
+    RowsOf out;
+    for (const auto& [table, rows] : adding) {
+        TB_TRY(auto cols, columns_of(c, l, table));
+        const auto key = primary_key_of(cols);
+        const bool soft_deleted = has_column(cols, "deleted_at");
+        for (Json row : rows) {
+            for (const auto& [flag_table, flag] : w.own_flags) {
+                if (flag_table != table || !row.contains(flag)) continue;
+                const Json& v = row.at(flag);
+                if (!(v.is_boolean() ? v.get<bool>() : v.is_number() && v.get<double>() != 0)) continue;
+                TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(table) + " WHERE " + sql_name(flag) +
+                                               " <> 0" + (soft_deleted ? " AND deleted_at IS NULL" : "")));
+                if (held > 0) row[flag] = 0;
+            }
+            std::vector<std::string> names;
+            for (const auto& col : cols)
+                if (row.contains(col.name)) names.push_back(col.name);
+            if (names.empty()) continue;
+            std::string sql = "INSERT INTO " + sql_name(table) + " (", values;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                sql += (i ? ", " : "") + sql_name(names[i]);
+                values += (i ? ", " : "") + member_of_row(names[i]);
+            }
+            sql += ") SELECT " + values + " WHERE true";
+            if (!key.empty()) {
+                sql += " ON CONFLICT(";
+                for (std::size_t i = 0; i < key.size(); ++i) sql += (i ? ", " : "") + sql_name(key[i]);
+                sql += ") DO NOTHING";
+            }
+            sql += " RETURNING rowid";
+            auto done = c.query(sql, [&](const db::Row& r) { out[table].insert(r.int64(0)); },
+                                row.dump(-1, ' ', false, Json::error_handler_t::replace));
+            if (!done.ok())
+                return unusable(w.tool_id, "its row " + row_name(row, cols) + " of " + table +
+                                               " cannot be added here: " + done.error().detail());
         }
     }
     return out;
@@ -372,30 +627,41 @@ Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std
     return here > 0;
 }
 
-// The table whose rows `ours` point at through `fk` lacks a row one of
-// them names. Nothing when SQLite's own check of the whole table is needed
-// (a key of several columns, a parent whose key is not one plain column).
-Result<std::optional<bool>> lacks_parent(db::Connection& c, Layout& l, const std::string& table,
-                                         const std::vector<ForeignKey>& keys, const ForeignKey& fk,
-                                         const std::string& rows_json) {
+// One of `ours` pointing through `fk` at a row the table lacks: the row and
+// the key it names.
+struct Lacking {
+    std::string row, key;
+};
+
+// Whether the table whose rows `ours` point at through `fk` lacks a row one
+// of them names, and which. Nothing when SQLite's own check of the whole
+// table is needed (a key of several columns, a parent whose key is not one
+// plain column).
+Result<std::optional<std::optional<Lacking>>> lacks_parent(db::Connection& c, Layout& l, const std::string& table,
+                                                           const std::vector<ForeignKey>& keys, const ForeignKey& fk,
+                                                           const std::string& rows_json) {
+    using Answer = std::optional<std::optional<Lacking>>;
     for (const auto& other : keys)
-        if (other.id == fk.id && &other != &fk) return std::optional<bool>{};
+        if (other.id == fk.id && &other != &fk) return Answer{};
     std::string to = fk.to;
     if (to.empty()) {
         TB_TRY(auto cols, columns_of(c, l, fk.parent));
         std::vector<std::string> key;
         for (const auto& col : cols)
             if (col.primary_key) key.push_back(col.name);
-        if (key.size() != 1) return std::optional<bool>{};
+        if (key.size() != 1) return Answer{};
         to = key.front();
     }
-    TB_TRY(auto lacking, c.scalar_int("SELECT EXISTS (SELECT 1 FROM " + sql_name(table) +
-                                          " c WHERE c.rowid IN (SELECT value FROM json_each(?1)) AND c." +
-                                          sql_name(fk.from) + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " +
-                                          sql_name(fk.parent) + " p WHERE p." + sql_name(to) + " = c." +
-                                          sql_name(fk.from) + "))",
-                                      rows_json));
-    return std::optional<bool>{lacking != 0};
+    TB_TRY(auto cols, columns_of(c, l, table));
+    const std::string named = has_column(cols, "id") ? "c.id" : "c.rowid";
+    TB_TRY(auto lacking, c.query_opt<Lacking>(
+                             "SELECT " + named + ", c." + sql_name(fk.from) + " FROM " + sql_name(table) +
+                                 " c WHERE c.rowid IN (SELECT value FROM json_each(?1)) AND c." + sql_name(fk.from) +
+                                 " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + sql_name(fk.parent) + " p WHERE p." +
+                                 sql_name(to) + " = c." + sql_name(fk.from) + ") LIMIT 1",
+                             [](const db::Row& r) { return Lacking{key_text(value_at(r, 0)), key_text(value_at(r, 1))}; },
+                             rows_json));
+    return Answer{lacking};
 }
 
 // Refuses the document when a row it wrote (`ours`, by rowid) points at a
@@ -423,8 +689,9 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
             break;
         }
         if (*lacking) {
-            missing = fk.parent;
-            break;
+            const Lacking& one = **lacking;
+            return unusable(tool_id, "its row " + one.row + " of " + table + " points at the row " + one.key + " of " +
+                                         fk.parent + ", which neither the package nor this installation holds");
         }
     }
     if (whole_table)
@@ -433,7 +700,7 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
         }));
     if (missing)
         return unusable(tool_id, "its rows of " + table + " point at rows of " + *missing +
-                                     " that this installation does not have");
+                                     " that neither the package nor this installation holds");
     return {};
 }
 
@@ -441,10 +708,19 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
 
 void register_matter_work(const std::string& tool_id, const MatterWork& work) {
     if (work.table_prefix.empty()) return;
-    Registered r{tool_id, std::string(work.table_prefix), {}};
+    Registered r{tool_id, std::string(work.table_prefix), {}, {}, {}, {}, {}};
     for (const auto& l : work.linked)
         r.linked.push_back(OwnedLink{std::string(l.table), std::string(l.column), std::string(l.parent_table),
                                      std::string(l.parent_column)});
+    for (const auto& m : work.matched) {
+        OwnedMatch owned{std::string(m.table), {}, std::string(m.where)};
+        for (auto col : m.columns) owned.columns.emplace_back(col);
+        r.matched.push_back(std::move(owned));
+    }
+    for (const auto& f : work.own_flags) r.own_flags.emplace_back(std::string(f.table), std::string(f.column));
+    for (const auto& v : work.renewed)
+        r.renewed.push_back(OwnedRenewal{std::string(v.table), std::string(v.column), std::string(v.label), v.renew});
+    for (auto t : work.kept_here) r.kept_here.emplace(t);
     works().put(tool_id, std::move(r));
 }
 
@@ -490,14 +766,30 @@ Result<std::optional<std::string>> work_document(db::Connection& c, Layout& l, c
     doc.tables = std::move(tables);
     if (doc.tables.empty() && !doc.summary_json) return std::optional<std::string>{};
     TB_TRY_VOID(gather_referenced(c, l, owned, doc));
+    // The documents the rows name, in their columns or within a stored
+    // JSON document of theirs (a bundle's items).
+    std::set<std::string> named;
+    std::function<void(const Json&)> walk = [&](const Json& v) {
+        if (v.is_array())
+            for (const auto& e : v) walk(e);
+        if (!v.is_object()) return;
+        for (const auto& [key, value] : v.items()) {
+            if (is_document_column(key) && value.is_string()) named.insert(value.get<std::string>());
+            else if (value.is_structured()) walk(value);
+        }
+    };
     for (const auto& [table, rows] : doc.tables)
         for (const auto& row : rows)
             for (const auto& [key, value] : row.items()) {
-                if (!is_document_column(key) || !value.is_string()) continue;
-                TB_TRY(auto name, c.scalar_text("SELECT file_name FROM matter_files WHERE id = ?1 AND matter_id = ?2",
-                                                value.get<std::string>(), matter_id));
-                if (name) doc.document_names[value.get<std::string>()] = *name;
+                if (!value.is_string()) continue;
+                if (is_document_column(key)) named.insert(value.get<std::string>());
+                else if (ends_with(key, "_json")) walk(Json::parse(value.get<std::string>(), nullptr, false));
             }
+    for (const auto& id : named) {
+        TB_TRY(auto name, c.scalar_text("SELECT file_name FROM matter_files WHERE id = ?1 AND matter_id = ?2", id,
+                                        matter_id));
+        if (name) doc.document_names[id] = *name;
+    }
     return std::optional<std::string>{json::to_text(doc)};
 }
 
@@ -598,7 +890,30 @@ struct Incoming {
     std::map<std::string, const OwnedTable*> by_name;
     matter::MatterWorkDocument doc;
     RowsOf referenced;
+    std::map<std::string, std::vector<Json>> adding;  // firm-wide rows to add, by table
+    PlacedDocuments documents;                          // the matter's documents here
+    std::vector<std::string> renewals;                  // what the activity says of renewed values
 };
+
+// The matter's current documents here, by file name, and its files folder.
+Result<PlacedDocuments> documents_here(db::Connection& c, const std::string& matter_id) {
+    PlacedDocuments out;
+    TB_TRY_VOID(c.query("SELECT file_name, file_path, id FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL "
+                        "AND is_current = 1 ORDER BY rowid",
+                        [&](const db::Row& r) {
+                            out.paths.emplace(r.text(0), r.text(1));
+                            out.ids.emplace(r.text(0), r.text(2));
+                        },
+                        matter_id));
+    return out;
+}
+
+// The data folder is the database file's.
+std::string files_folder_here(db::Connection& c, const std::string& matter_id) {
+    const char* file = sqlite3_db_filename(c.raw(), "main");
+    if (!file || !*file) return {};
+    return files::path_text(repo::matter_files_dir(std::filesystem::path(file).parent_path(), matter_id));
+}
 
 Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore& in) {
     auto w = works().find(in.tool_id);
@@ -613,10 +928,19 @@ Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore
     TB_TRY(out.owned, owned_tables(c, l, out.w));
     for (const auto& t : *out.owned) out.by_name[t.name] = &t;
     for (const auto& [name, rows] : out.doc.tables) {
-        if (!out.by_name.count(name)) continue;  // a table this installation does not have
-        for (const auto& row : rows)
+        auto t = out.by_name.find(name);
+        if (t == out.by_name.end()) continue;  // a table this installation does not have
+        for (const auto& row : rows) {
             if (!row.is_object()) return unusable(in.tool_id, "a row of " + name + " is not an object");
+            TB_TRY_VOID(check_row(in.tool_id, name, t->second->columns, row));
+        }
     }
+    if (in.documents) {
+        out.documents = *in.documents;
+    } else {
+        TB_TRY(out.documents, documents_here(c, in.matter_id));
+    }
+    if (out.documents.folder.empty()) out.documents.folder = files_folder_here(c, in.matter_id);
     return out;
 }
 
@@ -678,30 +1002,103 @@ Result<std::vector<std::map<std::string, std::string>>> taken_ids(db::Connection
     return out;
 }
 
-// Every row first takes the ids given here and the paths of the files
-// placed here, so that each row's link to another reads as written.
+// The last part of a stored path, whichever separator it was written with.
+std::string stored_file_name(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// A stored path as it reads here: the matter's document of that name (or
+// the one the row names), else where the file would be in the matter's
+// folder here, so that the tool finds it missing.
+std::string path_here(const std::string& stored, const PlacedDocuments& documents,
+                      const std::optional<std::string>& document_name) {
+    if (stored.empty()) return stored;
+    if (document_name)
+        if (auto placed = documents.paths.find(*document_name); placed != documents.paths.end()) return placed->second;
+    const std::string name = stored_file_name(stored);
+    if (auto placed = documents.paths.find(name); placed != documents.paths.end()) return placed->second;
+    if (documents.folder.empty()) return stored;
+    const std::filesystem::path folder(documents.folder);
+    if (files::path_is_inside(folder, stored)) return stored;
+    auto plain = files::plain_file_name(name);
+    return files::path_text(folder / (plain && *plain == name ? name : std::string("missing-file")));
+}
+
+bool is_json_column(std::string_view name) { return ends_with(name, "_json"); }
+
+// The object's links to the matter's documents, pointed at the document of
+// that name here; answers the name of the document it names.
+std::optional<std::string> place_document_links(Json& object, const matter::MatterWorkDocument& doc,
+                                                const PlacedDocuments& documents) {
+    std::optional<std::string> named;
+    for (auto& [key, value] : object.items())
+        if (is_document_column(key) && value.is_string())
+            if (auto file = doc.document_names.find(value.get<std::string>()); file != doc.document_names.end()) {
+                named = file->second;
+                if (auto here = documents.ids.find(file->second); here != documents.ids.end()) value = here->second;
+            }
+    return named;
+}
+
+// Within a stored JSON document (a bundle's sections and items), the paths
+// and the links to the matter's documents take their places here too; the
+// ids of the document's own entries are its own and stay.
+void place_nested(Json& v, const matter::MatterWorkDocument& doc, const PlacedDocuments& documents) {
+    if (v.is_array()) {
+        for (auto& e : v) place_nested(e, doc, documents);
+        return;
+    }
+    if (!v.is_object()) return;
+    const std::optional<std::string> named = place_document_links(v, doc, documents);
+    for (auto& [key, value] : v.items()) {
+        if (value.is_string() && is_path_column(key)) value = path_here(value.get<std::string>(), documents, named);
+        else if (value.is_structured()) place_nested(value, doc, documents);
+    }
+}
+
+// Every row first takes the ids given here (a row's own, taken by another
+// matter, and the firm-wide rows it points at, held here under ids of their
+// own) and the paths of the files placed here, so that each row's link to
+// another reads as written.
+void place_row(Json& row, const matter::MatterWorkDocument& doc, const PlacedDocuments& documents,
+               const std::map<std::string, std::string>& new_ids) {
+    const std::optional<std::string> named = place_document_links(row, doc, documents);
+    for (auto& [key, value] : row.items()) {
+        if (!value.is_string() || is_document_column(key)) continue;
+        if (is_key_column(key)) {
+            if (auto moved = new_ids.find(value.get<std::string>()); moved != new_ids.end()) value = moved->second;
+        } else if (is_path_column(key)) {
+            value = path_here(value.get<std::string>(), documents, named);
+        } else if (is_json_column(key)) {
+            Json nested = Json::parse(value.get<std::string>(), nullptr, false);
+            if (!nested.is_structured()) continue;
+            // A list of ids (an invoice's time entries) follows the rows it names.
+            if (ends_with(key, "_ids_json") && nested.is_array()) {
+                bool moved_any = false;
+                for (auto& e : nested)
+                    if (e.is_string())
+                        if (auto moved = new_ids.find(e.get<std::string>()); moved != new_ids.end()) {
+                            e = moved->second;
+                            moved_any = true;
+                        }
+                if (moved_any) value = nested.dump(-1, ' ', false, Json::error_handler_t::replace);
+                continue;
+            }
+            const std::string before = nested.dump();
+            place_nested(nested, doc, documents);
+            if (nested.dump() != before) value = nested.dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+    }
+}
+
 void place_here(Incoming& b, const std::map<std::string, std::string>& new_ids) {
-    static const PlacedDocuments none;
-    const PlacedDocuments& documents = b.in->documents ? *b.in->documents : none;
     for (auto& [name, rows] : b.doc.tables) {
         if (!b.by_name.count(name)) continue;
-        for (auto& row : rows)
-            for (auto& [key, value] : row.items()) {
-                if (!value.is_string()) continue;
-                if (is_document_column(key)) {
-                    auto file = b.doc.document_names.find(value.get<std::string>());
-                    if (file == b.doc.document_names.end()) continue;
-                    if (auto here = documents.ids.find(file->second); here != documents.ids.end()) value = here->second;
-                } else if (is_key_column(key)) {
-                    if (auto moved = new_ids.find(value.get<std::string>()); moved != new_ids.end())
-                        value = moved->second;
-                } else if (is_path_column(key)) {
-                    const std::string file_name = std::filesystem::path(value.get<std::string>()).filename().string();
-                    if (auto placed = documents.paths.find(file_name); placed != documents.paths.end())
-                        value = placed->second;
-                }
-            }
+        for (auto& row : rows) place_row(row, b.doc, b.documents, new_ids);
     }
+    for (auto& [name, rows] : b.adding)
+        for (auto& row : rows) place_row(row, b.doc, b.documents, new_ids);
 }
 
 // Rows of one table with the same columns, from any of the batch's works.
@@ -712,25 +1109,32 @@ struct RowGroup {
     Json rows = Json::array();
 };
 
-// Writes the group's rows with one statement: each row is inserted, or (a
-// row of that key being there) that row is brought in line with it. Only the
-// columns this table has are written. Answers the rowids written.
+// Writes the group's rows with one statement: each row is inserted, or (the
+// row of that primary key being there, the matter's own) that row is brought
+// in line with it; any other clash fails the statement rather than touching
+// another row. Only the columns this table has are written. Answers the
+// rowids written.
 Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::int64_t>& written) {
-    std::string cols, picks, sets;
+    const auto key = primary_key_of(g.table->columns);
+    std::string cols, picks, sets, target;
     for (std::size_t i = 0; i < g.names.size(); ++i) {
         const std::string name = sql_name(g.names[i]);
         if (i) {
             cols += ", ";
             picks += ", ";
-            sets += ", ";
         }
         cols += name;
         // A JSON path names the member exactly, quotes and all.
         picks += "json_extract(value, " + sql_text("$." + Json(g.names[i]).dump()) + ")";
-        sets += name + " = excluded." + name;
+        if (std::find(key.begin(), key.end(), g.names[i]) == key.end())
+            sets += (sets.empty() ? "" : ", ") + name + " = excluded." + name;
     }
+    for (const auto& k : key) target += (target.empty() ? "" : ", ") + sql_name(k);
+    // A row of keys alone is still answered, so that it counts as written.
+    if (sets.empty() && !key.empty()) sets = sql_name(key.front()) + " = excluded." + sql_name(key.front());
+    const std::string upsert = key.empty() ? "" : " ON CONFLICT(" + target + ") DO UPDATE SET " + sets;
     const std::string sql = "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") SELECT " + picks +
-                            " FROM json_each(?1) WHERE true ON CONFLICT DO UPDATE SET " + sets + " RETURNING rowid";
+                            " FROM json_each(?1) WHERE true" + upsert + " RETURNING rowid";
     auto done = c.query(sql, [&](const db::Row& r) { written.insert(r.int64(0)); },
                         g.rows.dump(-1, ' ', false, Json::error_handler_t::replace));
     if (!done.ok())
@@ -748,6 +1152,93 @@ Result<std::set<std::int64_t>> rows_of(db::Connection& c, const OwnedTable& t, c
 }
 
 }  // namespace
+
+// Unique values the batch's rows have taken so far, by table, index and
+// values: the key of the row that took them.
+using Claims = std::map<std::string, std::string>;
+
+// A unique key another row here already holds (an invoice number, the
+// running timer of a profile) never turns the row into an update of that
+// one. A row of this matter that the document no longer holds gives way to
+// the arriving one, as an edit where the copy was made would have it; a
+// declared value is renewed (the next free number here, which the
+// matter's activity records), and a row of which this installation keeps its
+// own is left out. Any other clash refuses the work. Answers whether the row
+// is written.
+Result<bool> settle_unique_values(db::Connection& c, Layout& l, Incoming& b, const OwnedTable& t, Json& row,
+                                  const std::set<std::string>& arriving_keys, Claims& claimed) {
+    TB_TRY(auto uniques, unique_indexes_of(c, l, t.name));
+    if (uniques.empty()) return true;
+    const auto key = primary_key_of(t.columns);
+    std::string own_key;
+    for (const auto& k : key)
+        if (auto it = row.find(k); it != row.end()) own_key += key_text(*it) + "\x1f";
+    const std::string ids_json = Json(std::vector<std::string>{b.in->matter_id}).dump();
+    for (const auto& u : uniques) {
+        for (int attempt = 0;; ++attempt) {
+            bool all_there = true;
+            Json values = Json::array();
+            for (const auto& col : u.columns) {
+                if (!row.contains(col) || row.at(col).is_null()) all_there = false;
+                else values.push_back(row.at(col));
+            }
+            if (!all_there) break;  // absent values never clash
+            TB_TRY(bool applies, row_meets(c, t.columns, u.where, row));
+            if (!applies) break;
+            const std::string claim = t.name + "\x1f" + Json(u.columns).dump() + "\x1f" + values.dump();
+            bool clash = false;
+            if (auto taken = claimed.find(claim); taken != claimed.end()) clash = taken->second != own_key;
+            if (!clash) {
+                TB_TRY(auto here, row_here_like(c, t.name, t.columns, u.columns, u.where, row, false));
+                if (here) {
+                    TB_TRY(auto mine, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.name) + " WHERE rowid = ?2 AND " +
+                                                       matters_rows_where(t),
+                                                   ids_json, here->rowid));
+                    if (mine > 0 && !arriving_keys.count(key_text(here->key))) {
+                        TB_TRY_VOID(c.execute("DELETE FROM " + sql_name(t.name) + " WHERE rowid = ?1", here->rowid));
+                    } else {
+                        clash = true;
+                    }
+                }
+            }
+            if (!clash) {
+                claimed[claim] = own_key;
+                break;
+            }
+            const OwnedRenewal* renewal = nullptr;
+            for (const auto& r : b.w.renewed)
+                if (r.table == t.name && std::find(u.columns.begin(), u.columns.end(), r.column) != u.columns.end())
+                    renewal = &r;
+            if (renewal && renewal->renew && attempt < 1000) {
+                const std::string was = key_text(row.at(renewal->column));
+                // The row as this installation already holds it keeps the value it has here.
+                std::optional<Json> held;
+                if (key.size() == 1 && row.contains(key.front())) {
+                    TB_TRY(held, c.query_opt<Json>("SELECT " + sql_name(renewal->column) + " FROM " + sql_name(t.name) +
+                                                       " WHERE " + sql_name(key.front()) + " = ?1",
+                                                   [](const db::Row& r) { return value_at(r, 0); },
+                                                   key_text(row.at(key.front()))));
+                }
+                if (attempt == 0 && held && !held->is_null() && *held != row.at(renewal->column)) {
+                    row[renewal->column] = *held;
+                    continue;
+                }
+                TB_TRY(std::string next, renewal->renew(c));
+                row[renewal->column] = next;
+                b.renewals.push_back(std::string(renewal->label) + " " + was +
+                                     " is already used by another matter here; this matter's arrived as " + next);
+                continue;
+            }
+            if (b.w.kept_here.count(t.name)) return false;
+            std::string held_values;
+            for (std::size_t i = 0; i < u.columns.size(); ++i)
+                held_values += (i ? ", " : "") + column_label(u.columns[i]) + " " + key_text(values[i]);
+            return unusable(b.w.tool_id, "its row " + row_name(row, t.columns) + " of " + t.name + " holds " +
+                                             held_values + ", which another row here already holds");
+        }
+    }
+    return true;
+}
 
 Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const WorkToRestore> works_in,
                                           WorkLayout& layout) {
@@ -768,21 +1259,31 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     }
     TB_TRY(auto new_ids, taken_ids(c, batch));
     for (std::size_t i = 0; i < batch.size(); ++i) {
+        Incoming& b = batch[i];
         done.new_ids += static_cast<std::int64_t>(new_ids[i].size());
-        place_here(batch[i], new_ids[i]);
+        // The firm-wide rows held here under ids of their own are pointed at.
+        std::map<std::string, std::string> repointed;
+        TB_TRY_VOID(match_referenced(c, l, b.w, *b.owned, b.doc, b.adding, repointed));
+        for (auto& [from, to] : repointed) new_ids[i].emplace(from, to);
+        place_here(b, new_ids[i]);
     }
 
     // The rows are written in any order; their links are checked once all are in.
     TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
     std::vector<RowGroup> groups;
     std::map<std::pair<const OwnedTable*, std::vector<std::string>>, std::size_t> group_at;
+    Claims claimed;
     for (auto& b : batch) {
         const std::string& matter_id = b.in->matter_id;
-        TB_TRY(b.referenced, add_referenced(c, l, b.w, *b.owned, b.doc));
+        TB_TRY(b.referenced, add_referenced(c, l, b.w, b.adding));
         for (auto& [name, rows] : b.doc.tables) {
             auto it = b.by_name.find(name);
             if (it == b.by_name.end()) continue;
             const OwnedTable& t = *it->second;
+            std::set<std::string> arriving_keys;
+            if (const auto key = primary_key_of(t.columns); key.size() == 1)
+                for (const auto& row : rows)
+                    if (auto k = row.find(key.front()); k != row.end()) arriving_keys.insert(key_text(*k));
             for (auto& row : rows) {
                 // Whatever the document says, its rows are this matter's: a row
                 // that hangs from another row must hang from one of this matter's.
@@ -793,6 +1294,8 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
                     TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, b.doc) : Result<bool>(false));
                     if (!ours) return unusable(b.w.tool_id, "a row of " + name + " belongs to no row of this matter");
                 }
+                TB_TRY(bool kept, settle_unique_values(c, l, b, t, row, arriving_keys, claimed));
+                if (!kept) continue;
                 ++done.rows;
                 std::vector<std::string> names;
                 for (const auto& col : t.columns)
@@ -810,9 +1313,12 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     }
     std::map<const OwnedTable*, std::set<std::int64_t>> written;
     for (const auto& g : groups) TB_TRY_VOID(upsert_group(c, g, written[g.table]));
-    for (const auto& b : batch)
+    for (const auto& b : batch) {
         if (b.doc.summary_json)
             TB_TRY_VOID(repo::store_tool_text(c, b.in->matter_id, b.w.tool_id, *b.doc.summary_json));
+        for (const auto& said : b.renewals)
+            TB_TRY_VOID(repo::record_matter_activity(c, b.in->matter_id, std::nullopt, "value_renewed", said, std::nullopt));
+    }
 
     // By tool: the matters of the batch, and those whose rows the package
     // replaces (a row deleted where the newer copy was made goes here too).

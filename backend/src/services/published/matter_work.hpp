@@ -19,7 +19,13 @@
 // Restoring keeps each row's id when this installation has no row of that id
 // for another matter, and gives the row a new id when it has (the rows of the
 // document that point at it follow); it never writes over another matter's
-// rows. Rows of the matter that the document does not hold are left alone,
+// rows. Each row must pass the checks a save through the tool makes (types,
+// dates, control characters, the length of names and labels); a unique value
+// another matter's row holds is renewed where the tool says how, and refuses
+// the work where it does not. A firm-wide row the matter's rows point at is
+// this installation's own when it holds one of that key (or as the tool's
+// `matched` says), else it is added. Stored paths point into the matter's
+// folder here. Rows of the matter that the document does not hold are left alone,
 // unless the document is a newer copy of the matter than this installation
 // holds: then it stands for the whole of the tool's work on it, and a row it
 // lacks was deleted where that copy was made, so it goes here too.
@@ -45,9 +51,46 @@ struct LinkedTable {
     std::string_view parent_column = "id";
 };
 
+// A firm-wide row the matter's rows point at that each installation holds
+// under an id of its own (a staff member, a bank account): an arriving row
+// that meets `where` stands for the row here with the same `columns` that
+// meets it too, and the matter's rows are pointed at that one. A row of a
+// table with a unique key (a built-in template's key) is matched by that key
+// without a declaration.
+struct LibraryMatch {
+    std::string_view table;
+    std::vector<std::string_view> columns;
+    std::string_view where = {};  // on the table's columns; empty: every row
+};
+
+// A flag of which this installation keeps its own (the default client bank
+// account): a firm-wide row brought in arrives with it off while a row here
+// has it on.
+struct OwnFlag {
+    std::string_view table;
+    std::string_view column;
+};
+
+// A unique value of the tool's rows that another matter's row here may hold
+// already (an invoice number): the arriving row takes the next free value
+// here, and the matter's activity says so.
+struct RenewedValue {
+    std::string_view table;
+    std::string_view column;
+    std::string_view label;                             // "Invoice number"
+    Result<std::string> (*renew)(db::Connection&) = nullptr;  // the next free value here, taken
+};
+
 struct MatterWork {
     std::string_view table_prefix;  // "pra_": the tool's own tables
     std::vector<LinkedTable> linked;
+    std::vector<LibraryMatch> matched;
+    std::vector<OwnFlag> own_flags;
+    std::vector<RenewedValue> renewed;
+    // Tables of which this installation keeps its own row per unique key
+    // (the running timer, one a profile): an arriving row whose key a row
+    // here holds is left out, and the row here stays as it is.
+    std::vector<std::string_view> kept_here;
 };
 
 // Called by `register_tool_plugin`; a tool without a prefix publishes nothing.
@@ -108,9 +151,15 @@ std::string empty_matter_work(std::string_view tool_id, const std::string& matte
 // restored row's stored path whose file name is here points at the copy
 // here, and a row that points at one of the matter's documents points at
 // the document of that name here.
+//
+// A stored path whose file is not among them is pointed at where the file
+// would be in the matter's folder here (`folder`), so that the tool reports
+// it missing; no row points outside this installation's folder. Without
+// documents given, the matter's documents here are taken.
 struct PlacedDocuments {
     std::map<std::string, std::string> paths;  // file name -> its path here
     std::map<std::string, std::string> ids;    // file name -> the document's id here
+    std::string folder;                        // the matter's files folder here; empty: the data folder's
 };
 
 struct RestoredWork {

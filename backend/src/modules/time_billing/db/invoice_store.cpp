@@ -113,6 +113,21 @@ std::string invoice_number(const std::string& prefix, int year, std::int64_t seq
     return prefix + "-" + std::to_string(year) + "-" + seq;
 }
 
+Result<std::string> take_free_invoice_number(db::Connection& c) {
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
+    const int year =
+        static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(trb_now())}.year());
+    std::int64_t sequence = std::max<std::int64_t>(settings.invoice_next_sequence, 1);
+    for (;; ++sequence) {
+        const std::string number = invoice_number(settings.invoice_prefix, year, sequence);
+        TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND deleted_at IS NULL",
+                                       number));
+        if (held > 0) continue;
+        TB_TRY_VOID(c.execute("UPDATE trb_settings SET invoice_next_sequence = ?1 WHERE id = 'default'", sequence + 1));
+        return number;
+    }
+}
+
 Result<InvoiceDraft> checked_invoice_draft(db::Connection& c, const InvoiceDraftInput& in, const TrbSettings& settings) {
     TB_TRY_VOID(repo::read_matter(c, in.matter_id));
     TB_TRY_VOID(require_distinct(in.time_entry_ids, "Time entry"));
@@ -137,7 +152,14 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
     Invoice inv;
     inv.id = db::new_uuid_v4();
     inv.matter_id = in.matter_id;
-    inv.invoice_number = invoice_number(settings.invoice_prefix, year, settings.invoice_next_sequence);
+    // A number an invoice brought in from another installation already
+    // holds is passed over.
+    for (;; ++settings.invoice_next_sequence) {
+        inv.invoice_number = invoice_number(settings.invoice_prefix, year, settings.invoice_next_sequence);
+        TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND deleted_at IS NULL",
+                                       inv.invoice_number));
+        if (held == 0) break;
+    }
     inv.invoice_type = in.invoice_type;
     inv.status = InvoiceStatus::draft;
     inv.billing_period_from = in.billing_period_from;

@@ -48,6 +48,11 @@ Result<InvoiceDraft> checked_invoice_draft(db::Connection& c, const InvoiceDraft
 // an invoice run writes the counter once for many invoices.
 Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftInput& input, TrbSettings& settings);
 
+// The next invoice number no live invoice here holds, taken: the counter
+// moves past it. An invoice that arrives from another installation with a
+// number one of this firm's invoices holds is numbered so.
+Result<std::string> take_free_invoice_number(db::Connection& c);
+
 // "Not found: Invoice" unless live.
 Result<Invoice> read_invoice(db::Connection& c, const std::string& id);
 // The matter's live invoices, newest first.
