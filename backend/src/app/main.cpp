@@ -197,8 +197,11 @@ int main(int argc, char** argv) {
     }
     tb::remove_instance_file(data_dir);
     server.stop();
-    // The state and its connection live until the process ends; SQLite
-    // recovers the write-ahead log at the next start.
+    // Every command and the work they left have finished: the database's
+    // connections close, which empties the write-ahead log. What is left are
+    // the tables every start builds, which the operating system frees faster
+    // than their destructors would.
+    tb::close_state(std::move(state).value());
     std::quick_exit(rc);
 #endif
 }

@@ -1,7 +1,9 @@
 // The desktop window: GTK 3 with WebKitGTK 4.1 showing the bridge's page.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <future>
 #include <iostream>
 
@@ -129,6 +131,10 @@ int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_t
     const std::string url = server.page_url() + "&shell=window";
     webkit_web_view_load_uri(view, url.c_str());
     gtk_widget_show_all(win);
+    // SIGTERM and Ctrl-C close the window as its close button does, so the
+    // program stops cleanly (its database closed, the log emptied).
+    for (int sig : {SIGTERM, SIGINT})
+        g_unix_signal_add(sig, [](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
     gtk_main();
     return 0;
 }

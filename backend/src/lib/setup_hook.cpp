@@ -4,6 +4,7 @@
 #include "base/private_files.hpp"
 #include "db/background_checkpoint.hpp"
 #include "db/database.hpp"
+#include "db/log_at_rest.hpp"
 #include "lib/startup.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/vault.hpp"
@@ -33,6 +34,8 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // open to others.
     files::keep_new_files_private();
     TB_TRY(auto conn, db::setup_database(data_dir));
+    // A long log a crash left is copied in now, not by the first saves.
+    db::empty_long_log(*conn, data_dir / "tollbrae.db");
     close_document_folders(data_dir);
     // Documents left half-filed by a crash; a failure here is reported and
     // start-up goes on.
@@ -49,6 +52,13 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // A save never waits for the log to be copied into the database file.
     if (auto writer = state->lock_db(); writer.ok()) db::checkpoint_in_background(writer.value().conn(), &state->writer_lock());
     return state;
+}
+
+void close_state(std::unique_ptr<AppState> state) {
+    if (!state) return;
+    close_idle_readers(*state);
+    if (auto writer = state->lock_db(); writer.ok()) (void)db::empty_log(writer.value().conn());
+    state.reset();
 }
 
 }  // namespace tb

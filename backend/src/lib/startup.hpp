@@ -38,4 +38,9 @@ Result<ApplicationContext> build_application_context();
 Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& data_dir,
                                                  std::shared_ptr<EventBus> events);
 
+// A clean stop, once nothing uses `state` any more: closes the idle readers,
+// empties the write-ahead log through the writer and closes the database, so
+// no log is left beside it.
+void close_state(std::unique_ptr<AppState> state);
+
 }  // namespace tb

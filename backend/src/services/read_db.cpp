@@ -81,6 +81,16 @@ ReadGuard::~ReadGuard() {
     if (pool_->idle.size() < kIdleReaders) pool_->idle.push_back(std::move(own_));
 }
 
+void close_idle_readers(AppState& state) {
+    auto pool = pool_of(state);
+    if (!pool) return;
+    std::vector<std::unique_ptr<db::Connection>> closing;
+    {
+        std::lock_guard lk(pool->m);
+        closing.swap(pool->idle);
+    }
+}
+
 void enable_readers(AppState& state) {
     auto guard = state.lock_db();
     if (!guard.ok()) return;

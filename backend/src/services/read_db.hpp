@@ -53,6 +53,10 @@ void enable_readers(AppState& state);
 // again. Called after `enable_readers`, before the command.
 void read_through_writer(AppState& state);
 
+// Closes the readers kept idle for `state` (a clean stop: the writer then
+// closes last and removes the log). Readers in use close as they finish.
+void close_idle_readers(AppState& state);
+
 // A connection for one reading command; "Database lock poisoned" once a
 // fault escaped a command, as for the writer.
 Result<ReadGuard> read_db(AppState& state);

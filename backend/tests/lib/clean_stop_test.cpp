@@ -1,0 +1,97 @@
+// A served process stopped cleanly (SIGTERM) after a long run of saves
+// closes its database: no write-ahead log is left beside it, and every save
+// it acknowledged is in the database file. A start that finds a long log a
+// crash left copies it in before it serves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/served_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::uintmax_t size_or_zero(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+}
+
+constexpr const char* kMatter =
+    "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'Quay St', "
+    "'contract-for-sale', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')";
+
+// Saves `count` new titles of the matter over one kept-alive connection;
+// the number acknowledged.
+int save_titles(const Served& served, int count) {
+    httplib::Client c("127.0.0.1", served.port());
+    c.set_keep_alive(true);
+    c.set_read_timeout(60, 0);
+    int acknowledged = 0;
+    for (int i = 1; i <= count; ++i) {
+        const std::string body = json{{"input", {{"id", "m1"}, {"title", "Quay St, take " + std::to_string(i)}}}}.dump();
+        auto r = c.Post("/invoke/update_matter", {{"X-Tollbrae-Token", served.token()}}, body, "application/json");
+        if (!r || r->status != 200) break;
+        ++acknowledged;
+    }
+    return acknowledged;
+}
+
+TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path db = data / "tollbrae.db";
+    const fs::path wal = data / "tollbrae.db-wal";
+    {
+        Served first(data, dir.path() / "home");
+        ASSERT_TRUE(first.ready());
+        rows(db, kMatter);
+        first.kill(SIGTERM);
+    }
+    Served served(data, dir.path() / "home");
+    ASSERT_TRUE(served.ready());
+    constexpr int kSaves = 2000;
+    ASSERT_EQ(save_titles(served, kSaves), kSaves);
+    // The run left a log of its saves (the test would prove nothing otherwise).
+    EXPECT_GT(size_or_zero(wal), 0u);
+    served.kill(SIGTERM);
+    EXPECT_EQ(size_or_zero(wal), 0u) << "a log of " << size_or_zero(wal) << " bytes is left";
+    EXPECT_EQ(rows(db, "SELECT title FROM matters WHERE id = 'm1'").at(0).at(0),
+              "Quay St, take " + std::to_string(kSaves));
+}
+
+TEST(CleanStop, AStartCopiesInALongLogACrashLeftBeforeItServes) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path db = data / "tollbrae.db";
+    const fs::path wal = data / "tollbrae.db-wal";
+    {
+        Served first(data, dir.path() / "home");
+        ASSERT_TRUE(first.ready());
+        rows(db, kMatter);
+        first.kill(SIGTERM);
+    }
+    {
+        Served crashing(data, dir.path() / "home");
+        ASSERT_TRUE(crashing.ready());
+        // Saves until the log is long, then a crash: nothing closes the database.
+        while (size_or_zero(wal) < (8u << 20)) ASSERT_EQ(save_titles(crashing, 500), 500);
+        crashing.kill(SIGKILL);
+    }
+    ASSERT_GE(size_or_zero(wal), 8u << 20);
+    Served after(data, dir.path() / "home");
+    ASSERT_TRUE(after.ready());
+    EXPECT_LT(size_or_zero(wal), 1u << 20) << "the long log was not copied in at the start";
+    auto title = after.invoke("get_matter", {{"id", "m1"}});
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->status, 200) << title->body;
+    after.kill(SIGTERM);
+}
+
+}  // namespace
+}  // namespace tbtest
