@@ -14,13 +14,10 @@ bool empty_log(Connection& writer) {
     return false;
 }
 
-void empty_long_log(Connection& writer, const std::filesystem::path& db_file) {
+std::uintmax_t log_bytes(const std::filesystem::path& db_file) {
     std::error_code ec;
-    const auto log = db_file.string() + "-wal";
-    const auto bytes = std::filesystem::file_size(log, ec);
-    if (ec || bytes < kLongLogBytes) return;
-    std::fprintf(stderr, "[database] copying in a log of %ju bytes before the first command\n", bytes);
-    (void)empty_log(writer);
+    const auto bytes = std::filesystem::file_size(db_file.string() + "-wal", ec);
+    return ec ? 0 : bytes;
 }
 
 }  // namespace tb::db

@@ -7,9 +7,8 @@
 // every page of it, beside the database until some later connection closes
 // last. So a clean stop empties the log through the writer (with every
 // command finished and no reader inside a read), and a start that finds a
-// long log (one a crash left, or the first start's own migrations and seeds)
-// copies it in before the first command, rather than have the first saves
-// pay for it.
+// long log a crash left copies it in before the first command, rather than
+// have the first saves pay for it.
 #include <cstdint>
 #include <filesystem>
 
@@ -25,8 +24,7 @@ inline constexpr std::uintmax_t kLongLogBytes = 4u << 20;
 // when a reader still in a read kept part of it.
 bool empty_log(Connection& writer);
 
-// At a start: empties the log of `db_file` when it is at least
-// `kLongLogBytes` long; nothing otherwise.
-void empty_long_log(Connection& writer, const std::filesystem::path& db_file);
+// The length of the log beside `db_file`; 0 when there is none.
+std::uintmax_t log_bytes(const std::filesystem::path& db_file);
 
 }  // namespace tb::db

@@ -33,9 +33,14 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // whatever umask the program was started under, nothing it writes is
     // open to others.
     files::keep_new_files_private();
+    // A long log a crash left is copied in now, not by the first saves (the
+    // log this start's own migrations write is left to the usual checkpoints).
+    const std::uintmax_t left = db::log_bytes(data_dir / "tollbrae.db");
     TB_TRY(auto conn, db::setup_database(data_dir));
-    // A long log a crash left is copied in now, not by the first saves.
-    db::empty_long_log(*conn, data_dir / "tollbrae.db");
+    if (left >= db::kLongLogBytes) {
+        std::cerr << "[database] copying in a log of " << left << " bytes the last run left\n";
+        (void)db::empty_log(*conn);
+    }
     close_document_folders(data_dir);
     // Documents left half-filed by a crash; a failure here is reported and
     // start-up goes on.

@@ -129,7 +129,12 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
                                 "draft_html", "actor_profile_id"})
             EXPECT_EQ(fresh[key], old[key]) << key;
         EXPECT_EQ(fresh.value("signature_placeholder", false), old.value("signature_placeholder", false));
-        EXPECT_EQ(without_days(fresh["merged_text"]), without_days(old["merged_text"]));
+        // A document made before the investigation status was printed in
+        // words carries its stored code; the rest of the text is as before.
+        std::string before = without_days(old["merged_text"]);
+        if (auto at = before.find("Investigation status: not_started"); at != std::string::npos)
+            before.replace(at, std::string("Investigation status: not_started").size(), "Investigation status: Not started");
+        EXPECT_EQ(without_days(fresh["merged_text"]), before);
         EXPECT_NE(fresh["output_docx_path"], old["output_docx_path"]);
     }
 }

@@ -92,7 +92,7 @@ const std::vector<SummaryCase>& cases() {
          R"j(":null,"finalize_acknowledged":false,"hearing_date":null,"list_type":null,"mode":"quick","simple_vie)j"
          R"j(w":false},"schema_version":1})j"},
         {"closing-statement", "cs_get_detail", "cs_save_detail", note_on_meta, nullptr},
-        {"agricultural-farm", "aft_get_detail", "aft_save_detail", note_on_meta, R"j({"defect_count":0,"investigation_count":41,"meta":{"catalog_version":"2026.1","investigation_statu)j"
+        {"agricultural-farm", "aft_get_detail", "aft_save_detail", note_on_meta, R"j({"defect_count":0,"investigation_count":41,"meta":{"catalog_version":"2026.2","investigation_statu)j"
          R"j(s":"not_started","last_generated_at":null,"mode":"quick","notes":"Fáilte \"Seán\" \\ line\nnext\tend"},"sche)j"
          R"j(ma_version":1,"wip":{"critical_defects":0,"items_clear":0,"items_with_issues":0,"open_defects":0,"reso)j"
          R"j(lutions_draft":0,"resolutions_pushed":0,"total_defects":0,"total_investigation_items":41}})j"},
