@@ -74,8 +74,8 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     for (const auto& c : cases)
         EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src(c.name, c.bytes).string()}}), c.url) << c.name;
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
-              "IO error: No such file or directory (os error 2)");
-    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}).rfind("IO error: ", 0), 0u);
+              "Not found: File not found: " + (src / "missing.png").string());
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}), "Validation error: Not a regular file: " + src.string());
 }
 
 // A FIFO would block the reader until someone writes to it, a device would be
@@ -88,13 +88,13 @@ TEST_F(Pickers, ReadFileAsDataUrlReadsOnlyRegularFilesUpToTheLimit) {
     fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);  // sparse: no real bytes written
     struct Case {
         std::string path;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
-        {fifo.string(), "Validation error: Not a regular file: only files can be read"},
-        {"/dev/zero", "Validation error: Not a regular file: only files can be read"},
+        {fifo.string(), "Validation error: Not a regular file: " + fifo.string()},
+        {"/dev/zero", "Validation error: Not a regular file: /dev/zero"},
         {big.string(), "Validation error: File too large: the limit for reading a file into the page is 64 MB"},
-        {std::string("/etc/hostname\0.png", 18), "Validation error: Invalid path: it contains a NUL character"},
+        {std::string("/etc/hostname\0.png", 18), "Validation error: Invalid path: it contains a control character"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path}}), c.error) << c.path;
 }
@@ -107,20 +107,20 @@ TEST_F(Pickers, ReadFileAsDataUrlNeverReadsTheProgramsOwnFilesOrProc) {
     const fs::path link = src / "notes.pdf";
     fs::create_symlink(data / "tollbrae.db", link);
     const fs::path other_db = write_src("old/tollbrae.db", "SQLite format 3");
-    const std::string own = "Validation error: Not allowed: the program's database and instance files are never read";
+    auto own = [](const fs::path& p) { return "Validation error: Not allowed: " + p.string() + " is one of the program's own files"; };
     const std::string proc = "Validation error: Not allowed: files of the system's /proc are never read";
     struct Case {
         fs::path path;
         std::string error;
     };
     const Case cases[] = {
-        {data / "tollbrae.db", own},
-        {data / "tollbrae.db-wal", own},
-        {data / "tollbrae.db-shm", own},
-        {data / ".tollbrae-instance.json", own},
-        {data / "matters" / ".." / "tollbrae.db", own},
-        {link, own},
-        {other_db, own},
+        {data / "tollbrae.db", own(data / "tollbrae.db")},
+        {data / "tollbrae.db-wal", own(data / "tollbrae.db-wal")},
+        {data / "tollbrae.db-shm", own(data / "tollbrae.db-shm")},
+        {data / ".tollbrae-instance.json", own(data / ".tollbrae-instance.json")},
+        {data / "matters" / ".." / "tollbrae.db", own(data / "matters" / ".." / "tollbrae.db")},
+        {link, own(link)},
+        {other_db, own(other_db)},
         {"/proc/self/environ", proc},
         {"/proc/self/status", proc},
     };
