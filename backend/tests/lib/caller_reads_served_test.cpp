@@ -166,6 +166,34 @@ TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
             EXPECT_EQ(bytes, kPdf) << name;
         }
     EXPECT_EQ(documents, 4);
+    // A file left where it was picked and swapped for a link to the database
+    // afterwards is read as a caller's file when it is read at last: the
+    // searches package leaves it out, the bundle is refused.
+    const fs::path kept = mine / "Kept.pdf";
+    std::ofstream(kept, std::ios::binary) << kPdf;
+    ok("sdd_attach_file", {{"matterId", matter}, {"sourcePath", kept.string()}, {"archiveToDocumentRoom", false}});
+    ok("bundle_import_files", {{"matterId", matter}, {"sectionKey", "pleadings"}, {"paths", {kept.string()}}});
+    fs::remove(kept);
+    ASSERT_EQ(::link(db.c_str(), kept.c_str()), 0);
+    const json package = ok("sdd_export_zip", {{"matterId", matter}, {"includeAttachments", true}});
+    const auto entries = tbtest::zip_entries(read_whole(package.value("path", "")));
+    ASSERT_FALSE(entries.empty()) << package.dump();
+    for (const auto& [name, bytes] : entries) EXPECT_NE(bytes.rfind("SQLite format 3", 0), 0u) << name;
+    auto [bundle_status, bundle_body] = call("bundle_export_document", {{"matterId", matter}, {"exportType", "bundle_pdf"}});
+    EXPECT_NE(bundle_status, 200);
+    EXPECT_NE(bundle_body.find("Bundle has compliance errors"), std::string::npos) << bundle_body;
+    const json report = ok("bundle_evaluate_compliance", {{"matterId", matter}});
+    EXPECT_NE(report.dump().find("Document file is not a readable PDF: Kept\""), std::string::npos) << report.dump();
+    // None of this opened the database as a file: closing such a file would
+    // drop the program's locks on it, and the next outside reader to close
+    // would take the log away under the program. Its writes still show.
+    EXPECT_EQ(rows(db, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+    const int filed = std::stoi(rows(db, "SELECT COUNT(*) FROM matter_files").at(0).at(0));
+    for (int more = 1; more <= 2; ++more) {
+        ok("upload_matter_file", {{"input", {{"matter_id", matter}, {"source_path", deed.string()}}}});
+        EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM matter_files").at(0).at(0), std::to_string(filed + more));
+    }
+
     // Nothing of the checked copies stays behind in the data folder.
     EXPECT_TRUE(!fs::exists(data / "uploads") || fs::is_empty(data / "uploads"));
 }

@@ -91,9 +91,9 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
-    s.report = evaluate_bundle_compliance(s.detail);
-    TB_TRY(s.stamp, inputs_stamp(c, state, matter_id));
     s.folders = files::program_folders(c, state.data_dir());
+    s.report = evaluate_bundle_compliance(s.detail, &s.folders);
+    TB_TRY(s.stamp, inputs_stamp(c, state, matter_id));
     return s;
 }
 
@@ -151,12 +151,13 @@ constexpr const char* kCheckKeptChanging =
 // the writer free; the report is stored with the index it was made on, and
 // made again when the workspace changed meanwhile.
 Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string matter_id) {
+    const files::ProgramFolders folders = files::program_folders(state);
     return made_outside_writer(
         state, kCheckKeptChanging,
         [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
         [&](WorkspaceReading& r) -> Result<ComplianceReport> {
             TB_TRY_VOID(settle_bundle_index(r.detail, r.title, r.reference));
-            r.detail.compliance = evaluate_bundle_compliance(r.detail);
+            r.detail.compliance = evaluate_bundle_compliance(r.detail, &folders);
             return *r.detail.compliance;
         },
         [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
@@ -172,8 +173,11 @@ Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string
 Result<PdfScanResult> bundle_scan_pdf(AppState& state, std::string path) {
     auto opened = files::CallerFile::open(files::program_folders(state), path);
     if (!opened.ok()) {
-        if (opened.error().detail().rfind("Not allowed", 0) == 0) return std::move(opened).error();
-        return scan_pdf_file(path);  // nothing there to read: the scan says why
+        const AppError& e = opened.error();
+        if (e.detail().rfind("Not allowed", 0) == 0) return e;
+        if (e.kind() == AppError::Kind::NotFound || e.detail().rfind("Invalid path", 0) == 0)
+            return AppError::validation("File not found: " + path);
+        return AppError::other("PDF load failed: " + e.message());  // a folder, a device: no PDF
     }
     TB_TRY(PdfScanResult scanned, scan_pdf_file(opened.value().opened_path()));
     scanned.title_hint = title_hint_of(path);
