@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
@@ -25,16 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool same_identity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The path the system knows the opened file by (links resolved); empty when
-// it cannot say.
-fs::path real_path_of(int fd) {
-    char buf[PATH_MAX + 1];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), buf, PATH_MAX);
-    if (n <= 0) return {};
-    return fs::path(std::string(buf, static_cast<std::size_t>(n)));
-}
 
 // Whether a regular file under `folder` (links not followed) is `opened`.
 bool has_file_like(const fs::path& folder, const struct stat& opened) {
@@ -133,7 +122,7 @@ Result<CallerFile> CallerFile::open(const ProgramFolders& folders, std::string_v
         return AppError::validation("Not allowed: files of the system's /proc are never read");
     if (!S_ISREG(st.st_mode) && !(pipes && S_ISFIFO(st.st_mode)))
         return AppError::validation("Not a regular file: " + p);
-    if (is_own(folders, fs::path(p), st, real_path_of(place))) return own_file_refusal(p);
+    if (is_own(folders, fs::path(p), st, opened_path_of(place))) return own_file_refusal(p);
     // The file checked, opened for reading through the place held: the same
     // file, whatever its name leads to by now.
     const int fd = ::open(("/proc/self/fd/" + std::to_string(place)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

@@ -133,15 +133,6 @@ bool opened_inside(int dir, const fs::path& data_dir, bool whole) {
     return true;
 }
 
-// The name the system gives the opened folder.
-fs::path opened_folder_path(int dir) {
-    char buf[PATH_MAX + 1];
-    const std::string link = "/proc/self/fd/" + std::to_string(dir);
-    const ssize_t n = ::readlink(link.c_str(), buf, PATH_MAX);
-    if (n <= 0) return {};
-    return fs::path(std::string(buf, static_cast<std::size_t>(n)));
-}
-
 // Renames `working` within `dir` to `name` or the first free numbered name
 // beside it, never over an existing file or link: the name taken.
 Result<std::string> rename_to_free_name(int dir, const std::string& working, const std::string& name,
@@ -164,6 +155,14 @@ Result<std::string> rename_to_free_name(int dir, const std::string& working, con
 }
 
 }  // namespace
+
+fs::path opened_path_of(int fd) {
+    char buf[PATH_MAX + 1];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buf, PATH_MAX);
+    if (n <= 0) return {};
+    return fs::path(std::string(buf, static_cast<std::size_t>(n)));
+}
 
 Result<void> check_output_path(const fs::path& data_dir, std::string_view path) {
     return check_caller_path(data_dir, path, Names::file);
@@ -211,7 +210,7 @@ Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& w
     // The answer names the folder as the caller did when that name goes
     // through no link (so it cannot lead elsewhere by the time it is read),
     // else as the system names the folder written in.
-    const fs::path real = opened_folder_path(dir.fd);
+    const fs::path real = opened_path_of(dir.fd);
     if (real.empty() || real == wanted.parent_path().lexically_normal()) return wanted.parent_path() / taken;
     return real / taken;
 }

@@ -35,6 +35,10 @@ inline constexpr std::string_view kDataFolderOwnFolders[] = {
 // the same file reached under another name (a hard or symbolic link).
 bool is_data_folder_own_file(const std::filesystem::path& data_dir, const std::filesystem::path& p);
 
+// The path the system knows the open file or folder `fd` by (links
+// resolved); empty when it cannot say.
+std::filesystem::path opened_path_of(int fd);
+
 // The checks of a path a caller gave for a new file, before any work: ""
 // (or only spaces) passes (no path given: the command's own folder is used).
 // Validation "Invalid path: it contains a control character" for a path with

@@ -43,16 +43,8 @@ TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
     fs::create_directories(mine);
     Served served(data, dir.path() / "home");
     ASSERT_TRUE(served.ready());
-    auto call = [&](const std::string& command, const json& args) {
-        auto r = served.invoke(command, args, 60);
-        EXPECT_TRUE(r) << command;
-        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
-    };
-    auto ok = [&](const std::string& command, const json& args) {
-        auto [status, body] = call(command, args);
-        EXPECT_EQ(status, 200) << command << ": " << body;
-        return status == 200 ? json::parse(body) : json();
-    };
+    auto call = [&](const std::string& command, const json& args) { return served.call(command, args); };
+    auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
     ok("sign_in_profile", {{"profileId", "profile-velmor"}});
     const std::string matter = ok("create_matter", {{"input", {{"title", "Byrne v. Kilduff"}, {"client_name", "Aoife Byrne"},
                                                                {"profile_id", "profile-velmor"}, {"matter_type", "other"}}}})
