@@ -38,6 +38,8 @@ bool has_file_like(const fs::path& folder, const struct stat& opened) {
 }
 
 bool is_own(const ProgramFolders& folders, const fs::path& given, const struct stat& opened, const fs::path& real) {
+    std::error_code ec;
+    const fs::path data = fs::weakly_canonical(folders.data_dir, ec);
     for (std::string_view name : kDataFolderOwnFiles) {
         // A file under one of their names is taken for a copy of them, wherever it lies.
         if (given.filename() == name || (!real.empty() && real.filename() == name)) return true;
@@ -46,7 +48,7 @@ bool is_own(const ProgramFolders& folders, const fs::path& given, const struct s
             return true;
         // One that is not there now (a journal between transactions) is
         // still refused by its place.
-        if (!real.empty() && real == (fs::weakly_canonical(folders.data_dir) / std::string(name))) return true;
+        if (!real.empty() && !ec && real == data / std::string(name)) return true;
     }
     for (const auto& folder : folders.private_folders)
         if (!real.empty() && path_is_inside(folder, real)) return true;

@@ -73,8 +73,10 @@ bool lands_in_data_folder(const fs::path& data_dir, const fs::path& target, bool
 // The checks every kind of caller path shares.
 Result<void> check_caller_path(const fs::path& data_dir, std::string_view path, Names kind) {
     TB_TRY_VOID(text::check_path_text(path));
-    const std::string text = text::trim_ascii_space(std::string(path));
-    if (text.empty()) return {};
+    // Only a path of nothing but spaces is no path; any other is checked as
+    // it will be written, spaces and all (" /x.zip" is a relative path).
+    if (text::trim_ascii_space(std::string(path)).empty()) return {};
+    const std::string text(path);
     const fs::path p{text};
     if (!p.is_absolute()) return AppError::validation(std::string(kRelativePathRefusal) + text);
     if (is_data_folder_own_file(data_dir, p))

@@ -26,9 +26,10 @@ inline constexpr std::string_view kDataFolderOwnFiles[] = {
 // recovery. No caller's file is written into one of them, nor into the data
 // folder itself (its "exports" folder, where tools write when no export
 // folder is set, is an export folder like any other).
-inline constexpr std::string_view kDataFolderOwnFolders[] = {
-    "matters",   "branding",  "templates",     "documents",      "backup-work",    "uploads",
-    "recovered", "graph-sync", "official_forms", "portal_signed", "portal_uploads"};
+inline constexpr std::string_view kDataFolderOwnFolders[] = {"matters",   "branding",      "templates",
+                                                             "documents", "backup-work",   "uploads",
+                                                             "recovered", "graph-sync",    "portal_signed",
+                                                             "portal_uploads"};
 
 // Whether `p` is one of the data folder's own files, or lies inside one: by
 // its name in the data folder (links followed, "." and ".." resolved), or as

@@ -57,6 +57,7 @@ TEST(OutputFiles, TheDataFoldersOwnFilesAndNonPathsAreRefused) {
         {data.string(), inside + data.string() + " is inside"},
         {"out.zip", relative + "out.zip"},
         {"../out.zip", relative + "../out.zip"},
+        {" " + (dir.path() / "x.zip").string(), relative + " " + (dir.path() / "x.zip").string()},
         {(dir.path() / "out").string(), "Validation error: " + (dir.path() / "out").string() + " is a folder; give a file name"},
         {"", ""},  // no path: the command's own folder
         {(dir.path() / "out" / "x.zip").string(), ""},
