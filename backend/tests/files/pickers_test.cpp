@@ -1,6 +1,7 @@
 // The pickers through scripted dialog answers, the data URL reader and the
 // save dialog's writing.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -126,6 +127,32 @@ TEST_F(Pickers, ReadFileAsDataUrlNeverReadsTheProgramsOwnFilesOrProc) {
     };
     for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path.string()}}), c.error) << c.path;
     EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src("deed.pdf", "ab").string()}}),
+              "data:application/pdf;base64,YWI=");
+
+    // Nor the copies of the data: the vault's records and backups and a
+    // backup's working copy, directly, through a symbolic link or as a hard
+    // link under another name.
+    const fs::path vault = dir_.path() / "vault";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.data_safety.folder_path', ?1) WHERE id = 'default'",
+         vault.string());
+    const std::vector<fs::path> copies = {vault / "Backups" / "tollbrae-backup-20260101-000000.zip",
+                                          vault / "History" / "matter" / "m1.json",
+                                          data / "backup-work" / "tollbrae-1" / "copy.bin"};
+    int n = 0;
+    for (const auto& copy : copies) {
+        fs::create_directories(copy.parent_path());
+        std::ofstream(copy) << "the firm's data";
+        const fs::path symbolic = src / ("innocent-" + std::to_string(++n) + ".pdf");
+        const fs::path hard = src / ("innocent-hard-" + std::to_string(n) + ".pdf");
+        fs::create_symlink(copy, symbolic);
+        ASSERT_EQ(::link(copy.c_str(), hard.c_str()), 0);
+        for (const fs::path& p : {copy, symbolic, hard})
+            EXPECT_EQ(fail("read_file_as_data_url", {{"path", p.string()}}), own(p)) << p;
+    }
+    // A file of the user's with a second name of its own is still read.
+    const fs::path twice = write_src("twice.pdf", "ab");
+    ASSERT_EQ(::link(twice.c_str(), (src / "twice-again.pdf").c_str()), 0);
+    EXPECT_EQ(ok("read_file_as_data_url", {{"path", (src / "twice-again.pdf").string()}}),
               "data:application/pdf;base64,YWI=");
 }
 
