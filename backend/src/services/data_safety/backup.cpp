@@ -366,10 +366,12 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     const std::string default_name = "tollbrae-backup-" + stamp + ".zip";
 
     fs::path archive;
+    bool chosen_by_caller = false;
     if (std::string chosen = output_path ? text::trim_ascii_space(*output_path) : std::string(); !chosen.empty()) {
         // A folder is refused like every output path: the caller names the file.
         TB_TRY_VOID(files::check_backup_path(data_dir, chosen));
         archive = fs::path(chosen);
+        chosen_by_caller = true;
         if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
     } else {
         const fs::path dir = default_backup_dir(settings);
@@ -411,8 +413,9 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     opts.mtime = to_time_t(t);
 
     // The archive is written under a working name in the folder opened for
-    // it (never the data folder nor one inside it, where the next backup
-    // would take this one in) and takes its name there only once it has been
+    // it (never the data folder nor one of its own folders, where the next
+    // backup would take this one in; for a path the caller chose, nowhere
+    // inside the data folder) and takes its name there only once it has been
     // read back, never over an existing file. Its working name is noted in
     // the working folder first, so a crash leaves nothing no start can find.
     bool claimed = false;
@@ -441,7 +444,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
             }
             return sync_file(working);
         },
-        kPartSuffix, true);
+        kPartSuffix, chosen_by_caller);
     if (!written.ok()) {
         if (!claimed && written.error().kind() == AppError::Kind::Io)
             return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
