@@ -287,16 +287,17 @@ fs::path recorded_data_dir(db::Connection& conn) {
     return fs::path(".");
 }
 
+// `from_caller`: `output_path` is a caller's, held out of the whole data folder.
 Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
                                       const settings::AppSettings& settings,
-                                      const std::optional<std::string>& output_path);
+                                      const std::optional<std::string>& output_path, bool from_caller);
 
 // A vault backup's archive, made into `vault_root`/Backups.
 Result<BackupResult> vault_archive(const DatabaseSource& database, const fs::path& data_dir,
                                    const settings::AppSettings& settings, const fs::path& vault_root) {
     TB_TRY_VOID(files::create_private_dirs(vault_root / "Backups"));
     const fs::path target = vault_root / "Backups" / ("tollbrae-backup-" + file_stamp(now()) + ".zip");
-    return write_backup_zip(database, data_dir, settings, files::path_text(target));
+    return write_backup_zip(database, data_dir, settings, files::path_text(target), false);
 }
 
 // Records a vault backup as the last one and notes it in the save log with
@@ -352,26 +353,24 @@ fs::path default_backup_dir(const settings::AppSettings& settings) {
 Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
                                        const settings::AppSettings& settings,
                                        const std::optional<std::string>& output_path) {
-    return write_backup_zip(source_of(conn), data_dir, settings, output_path);
+    return write_backup_zip(source_of(conn), data_dir, settings, output_path, true);
 }
 
 namespace {
 
 Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
                                       const settings::AppSettings& settings,
-                                      const std::optional<std::string>& output_path) {
+                                      const std::optional<std::string>& output_path, bool from_caller) {
     const Timestamp t = now();
     const std::string created_at = rfc3339(t);
     const std::string stamp = file_stamp(t);
     const std::string default_name = "tollbrae-backup-" + stamp + ".zip";
 
     fs::path archive;
-    bool chosen_by_caller = false;
     if (std::string chosen = output_path ? text::trim_ascii_space(*output_path) : std::string(); !chosen.empty()) {
         // A folder is refused like every output path: the caller names the file.
-        TB_TRY_VOID(files::check_backup_path(data_dir, chosen));
+        TB_TRY_VOID(from_caller ? files::check_backup_path(data_dir, chosen) : files::check_output_path(data_dir, chosen));
         archive = fs::path(chosen);
-        chosen_by_caller = true;
         if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
     } else {
         const fs::path dir = default_backup_dir(settings);
@@ -444,7 +443,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
             }
             return sync_file(working);
         },
-        kPartSuffix, chosen_by_caller);
+        kPartSuffix, from_caller && output_path && !text::trim_ascii_space(*output_path).empty());
     if (!written.ok()) {
         if (!claimed && written.error().kind() == AppError::Kind::Io)
             return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
@@ -516,7 +515,7 @@ Result<BackupResult> create_backup_zip(AppState& state, const std::optional<std:
         TB_TRY(auto settings, repo::read_settings(db.conn()));
         return create_backup_zip(db.conn(), state.data_dir(), settings, output_path);
     }
-    return write_backup_zip(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, output_path);
+    return write_backup_zip(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, output_path, true);
 }
 
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
