@@ -11,6 +11,7 @@
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/data_safety/record_change.hpp"
 
 namespace tb::files {
@@ -46,6 +47,11 @@ Result<MatterFile> archive_matter_export_file(AppState& st, repo::ArchiveMatterF
     if (!fs::is_regular_file(source, ec) || !is_export_file(settings, st.data_dir(), source))
         return AppError::validation("Only a file in the export folder can be archived into a matter: " +
                                     input.source_path);
+    // Even in the export folder, one of the program's own files (a folder
+    // setting could name the data folder) is never lifted into a matter; the
+    // copy is made from the file checked.
+    TB_TRY(CallerFile opened, CallerFile::open(program_folders(db.conn(), st.data_dir()), input.source_path));
+    input.source_path = opened.opened_path();
     std::optional<MatterFile> filed;
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {
         TB_TRY(auto f, repo::register_export_file(c, st.data_dir(), input));

@@ -40,13 +40,6 @@ Result<std::int64_t> data_safety_mirror_now(AppState& state) { return data_safet
 Result<BackupResult> data_safety_backup_now(AppState& state) { return data_safety::backup_now(state); }
 
 Result<BackupResult> backup_create(AppState& state, std::optional<std::string> output_path) {
-    // Like the export folder: a relative path (or one naming another
-    // system's drive, "C:\...") would land wherever the program happens to run.
-    if (output_path) {
-        const std::string chosen = text::trim_ascii_space(*output_path);
-        if (!chosen.empty() && !std::filesystem::path(chosen).is_absolute())
-            return AppError::validation("Backup path must be a full path (from the root of a disk): " + chosen);
-    }
     return data_safety::create_backup_zip(state, output_path);
 }
 

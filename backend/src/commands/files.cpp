@@ -1,11 +1,6 @@
 // The native pickers and the local file reading and saving the page cannot do
 // itself. None of these commands touches the database; reading a file knows
 // the data folder only to keep the program's own files out of the page.
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -23,6 +18,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
+#include "services/caller_file.hpp"
 #include "services/output_files.hpp"
 
 namespace tb::files {
@@ -86,65 +82,16 @@ Result<std::optional<std::string>> pick_folder() {
 // file travels back base64-encoded inside one answer.
 constexpr std::size_t kDataUrlMaxBytes = std::size_t{64} << 20;
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// The program's own files hold the firm's data and the bridge's secret: the
-// database and its journals, and the running instance's address file. They
-// are never handed to the page, under any name or link, nor is anything of
+// A file the page reads is a caller's file: the program's own files (the
+// database and its journals, the instance file, the vault's and backups'
+// copies) are never handed to it, under any name or link, nor is anything of
 // the kernel's /proc (a process's environment and memory read as files).
-bool is_own_file(const AppState& state, const std::string& path, const struct stat& opened) {
-    const fs::path given(path);
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(given, ec);
-    for (std::string_view name : kDataFolderOwnFiles) {
-        if (given.filename() == name || (!ec && resolved.filename() == name)) return true;
-        struct stat own {};
-        if (::stat((state.data_dir() / name).c_str(), &own) == 0 && own.st_dev == opened.st_dev &&
-            own.st_ino == opened.st_ino)
-            return true;
-    }
-    return false;
-}
-
 Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
-    if (path.find('\0') != std::string::npos) return AppError::validation("Invalid path: it contains a NUL character");
-    // Opened without waiting (a FIFO would block until someone writes to
-    // it) and checked to be a regular file before anything is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return io_error_from_errno(errno);
-    FdCloser closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return io_error_from_errno(errno);
-    if (S_ISDIR(st.st_mode)) return io_error_from_errno(EISDIR);
-    struct statfs where {};
-    if (::fstatfs(fd, &where) == 0 && where.f_type == PROC_SUPER_MAGIC)
-        return AppError::validation("Not allowed: files of the system's /proc are never read");
-    if (!S_ISREG(st.st_mode)) return AppError::validation("Not a regular file: only files can be read");
-    if (is_own_file(state, path, st))
-        return AppError::validation("Not allowed: the program's database and instance files are never read");
-    const std::string limit_text = std::to_string(kDataUrlMaxBytes >> 20) + " MB";
-    if (static_cast<std::uint64_t>(st.st_size) > kDataUrlMaxBytes)
-        return AppError::validation("File too large: the limit for reading a file into the page is " + limit_text);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return io_error_from_errno(errno);
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-        // A file that grows while it is read is held to the same limit.
-        if (bytes.size() > kDataUrlMaxBytes)
-            return AppError::validation("File too large: the limit for reading a file into the page is " + limit_text);
-    }
+    TB_TRY(CallerFile opened, CallerFile::open(program_folders(state), path));
+    if (opened.size() > kDataUrlMaxBytes)
+        return AppError::validation("File too large: the limit for reading a file into the page is " +
+                                    std::to_string(kDataUrlMaxBytes >> 20) + " MB");
+    TB_TRY(std::string bytes, opened.read_all(kDataUrlMaxBytes));
     return "data:" + data_url_mime(fs::path(path).filename().string()) + ";base64," + base64_encode(bytes);
 }
 
@@ -155,7 +102,7 @@ Result<std::optional<std::string>> save_file_dialog(AppState& state, std::string
     // A file already at the chosen path is kept: the new one goes beside it
     // under the next free numbered name, and the answer names it.
     TB_TRY_VOID(check_output_path(state.data_dir(), *path));
-    TB_TRY(fs::path written, write_new_file(fs::path(*path), std::string_view(reinterpret_cast<const char*>(data.data()),
+    TB_TRY(fs::path written, write_new_file(state.data_dir(), fs::path(*path), std::string_view(reinterpret_cast<const char*>(data.data()),
                                                                                data.size())));
     return std::optional<std::string>(path_text(written));
 }

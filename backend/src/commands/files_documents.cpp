@@ -41,6 +41,10 @@ Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput 
     ReceivedUpload received;
     if (content) {
         TB_TRY(input.source_path, received.write(st.data_dir(), *content));
+    } else {
+        // Filed from a copy of the file checked, never from the caller's
+        // path itself, which could name another file by then.
+        TB_TRY(input.source_path, received.copy(program_folders(st), input.source_path));
     }
     // The copy is made and flushed into the matter's folder before the
     // writer is taken; under it the copy only takes its name.

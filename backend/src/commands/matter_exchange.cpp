@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/matter/matter_exchange.hpp"
@@ -49,10 +50,8 @@ Result<std::string> export_matter_handoff(AppState& state, std::string id) {
 }
 
 Result<std::string> export_matter(AppState& state, std::string id, std::string output_path) {
+    if (text::trim_ascii_space(output_path).empty()) return AppError::validation("Choose a file to export to");
     TB_TRY_VOID(files::check_output_path(state.data_dir(), output_path));
-    // A relative path would land wherever the program happens to run.
-    if (!std::filesystem::path(output_path).is_absolute())
-        return AppError::validation("Choose a full path for the export file: " + output_path);
     std::optional<exchange::MatterPackage> package;
     {
         TB_TRY(auto db, read_db(state));
@@ -60,7 +59,7 @@ Result<std::string> export_matter(AppState& state, std::string id, std::string o
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), m, false));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path, exchange::write_matter_package(*package, output_path));
+    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, state.data_dir()));
     return files::path_text(path);
 }
 

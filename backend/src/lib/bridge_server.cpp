@@ -217,13 +217,27 @@ std::string mime_for(const fs::path& p) {
 // sees a name the route never does. Such a request is refused whole, as
 // mature servers refuse it. Nothing when the request reads one way only.
 std::optional<std::string> ambiguity_refusal(const httplib::Request& req) {
+    // A name with white space before its colon ("Transfer-Encoding : chunked")
+    // is one header to a reader that trims it and an unknown one to another;
+    // the parser keeps such a name as it came, space included.
+    for (const auto& [name, value] : req.headers)
+        if (name.find_first_of(" \t") != std::string::npos)
+            return std::string("Bad Request: white space in a header name");
     if (req.get_header_value_count("Host") > 1) return std::string("Bad Request: more than one Host header");
+    if (req.get_header_value_count("Origin") > 1) return std::string("Bad Request: more than one Origin header");
     if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
         return std::string("Bad Request: both Content-Length and Transfer-Encoding");
     if (req.get_header_value_count("Content-Length") > 1)
         return std::string("Bad Request: more than one Content-Length header");
     if (req.get_header_value_count("Transfer-Encoding") > 1)
         return std::string("Bad Request: more than one Transfer-Encoding header");
+    // A length is digits only: "+2", " 2" or "0x2" reads as 2 to one parser
+    // and as no length to another.
+    if (req.has_header("Content-Length")) {
+        const std::string declared = req.get_header_value("Content-Length");
+        if (declared.empty() || declared.find_first_not_of("0123456789") != std::string::npos)
+            return std::string("Bad Request: Content-Length is not a number");
+    }
     return std::nullopt;
 }
 

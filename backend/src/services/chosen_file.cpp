@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/file_names.hpp"
 #include "services/branding_files.hpp"
@@ -12,30 +10,31 @@
 
 namespace tb::files {
 
-Result<std::string> read_chosen_file(const std::string& path, const std::optional<repo::UploadedFileContent>& content,
+Result<std::string> read_chosen_file(const ProgramFolders& folders, const std::string& path,
+                                     const std::optional<repo::UploadedFileContent>& content,
                                      const ChosenFileErrors& errors) {
     if (content) {
         auto bytes = branding::base64_decode(content->content_base64);
         if (!bytes.ok()) return errors.unreadable(bytes.error().detail());
         return std::move(bytes).value();
     }
-    std::error_code ec;
-    // A path is handed to the system up to its first NUL: one inside it would
-    // name a different file from the one the caller meant.
-    if (path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec))
-        return errors.not_found(path);
+    auto opened = CallerFile::open(folders, path);
+    if (!opened.ok()) {
+        const AppError& e = opened.error();
+        if (e.kind() == AppError::Kind::NotFound || e.detail().rfind("Not a regular file", 0) == 0 ||
+            e.detail().rfind("Invalid path", 0) == 0)
+            return errors.not_found(path);
+        if (e.kind() == AppError::Kind::Validation) return e;
+        return errors.unreadable(e.detail());
+    }
     // A chosen file is read whole: one larger than any import takes is
     // refused before it is read.
-    if (std::filesystem::file_size(path, ec) > kChosenFileMaxBytes || ec)
-        return errors.unreadable(ec ? ec.message() : "the file is larger than the " +
-                                                         std::to_string(kChosenFileMaxBytes >> 20) +
-                                                         " MiB an import may read");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errors.unreadable(std::strerror(errno));
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in) return errors.unreadable("the file could not be read");
-    return std::move(all).str();
+    if (opened.value().size() > kChosenFileMaxBytes)
+        return errors.unreadable("the file is larger than the " + std::to_string(kChosenFileMaxBytes >> 20) +
+                                 " MiB an import may read");
+    auto bytes = opened.value().read_all(kChosenFileMaxBytes);
+    if (!bytes.ok()) return errors.unreadable(bytes.error().detail());
+    return std::move(bytes).value();
 }
 
 ReceivedUpload::~ReceivedUpload() {
@@ -55,6 +54,19 @@ Result<std::string> ReceivedUpload::write(const std::filesystem::path& data_dir,
     if (ec) return AppError::io(ec.message());
     const auto file = folder_ / *name;
     TB_TRY_VOID(write_file_replacing(file, bytes.value()));
+    return file.string();
+}
+
+Result<std::string> ReceivedUpload::copy(const ProgramFolders& folders, const std::string& path) {
+    auto name = plain_file_name(path);
+    if (!name) return AppError::validation("Invalid source file name");
+    TB_TRY(CallerFile opened, CallerFile::open(folders, path));
+    folder_ = new_upload_staging_folder(folders.data_dir);
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return AppError::io(ec.message());
+    const auto file = folder_ / *name;
+    TB_TRY_VOID(opened.copy_to(file));
     return file.string();
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/error.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "services/caller_file.hpp"
 
 namespace tb::files {
 
@@ -26,8 +27,11 @@ struct ChosenFileErrors {
 // held to the bridge's upload limit instead).
 inline constexpr std::uintmax_t kChosenFileMaxBytes = std::uintmax_t{1} << 30;
 
-// The whole content: the decoded `content` when given, else the file at `path`.
-Result<std::string> read_chosen_file(const std::string& path, const std::optional<repo::UploadedFileContent>& content,
+// The whole content: the decoded `content` when given, else the file at
+// `path`, opened and checked as a caller's file (one of the program's own is
+// refused with own_file_refusal, whatever the import).
+Result<std::string> read_chosen_file(const ProgramFolders& folders, const std::string& path,
+                                     const std::optional<repo::UploadedFileContent>& content,
                                      const ChosenFileErrors& errors);
 
 // Bytes sent with a call, for code that files from a path: written to a
@@ -43,6 +47,11 @@ public:
     // Answers the path of the written file, under the content's plain name.
     // Validation "Invalid file name: <name>" or "Invalid base64: <reason>".
     Result<std::string> write(const std::filesystem::path& data_dir, const repo::UploadedFileContent& content);
+    // The same for the file at a caller's `path`: opened and checked as a
+    // caller's file (CallerFile::open's errors), its bytes copied from the
+    // file checked, and the copy named as the path names it, so what is
+    // filed from the answer is what was checked.
+    Result<std::string> copy(const ProgramFolders& folders, const std::string& path);
 
 private:
     std::filesystem::path folder_;

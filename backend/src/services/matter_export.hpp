@@ -48,7 +48,10 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
 // only once complete, so a failed export never leaves a half-written
 // package; an existing file is never replaced: a clash takes the next free
 // name ("name (2).zip").
-Result<std::filesystem::path> write_matter_package(const MatterPackage& package, const std::filesystem::path& output);
+// `data_dir`: the data folder a caller's `output` must stay out of (see
+// files::write_new_file_with); empty for a folder of the program's own choice.
+Result<std::filesystem::path> write_matter_package(const MatterPackage& package, const std::filesystem::path& output,
+                                                   const std::filesystem::path& data_dir);
 
 // "handoff-<reference>-<UTC %Y%m%d%H%M%S>.zip": slashes and backslashes of
 // the reference become "-", a matter without one uses "matter".

@@ -105,11 +105,11 @@ std::optional<std::vector<std::string>> listed_tools(const std::vector<docgen::Z
 }
 
 // Reads and checks the whole package before anything is changed.
-Result<Package> read_package(const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
+Result<Package> read_package(AppState& state, const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
     static const files::ChosenFileErrors errors{
         [](const std::string& p) { return AppError::not_found("Handoff file not found: " + p); },
         [](const std::string& reason) { return AppError::other("Could not open handoff ZIP: " + reason); }};
-    TB_TRY(std::string bytes, files::read_chosen_file(path, content, errors));
+    TB_TRY(std::string bytes, files::read_chosen_file(files::program_folders(state), path, content, errors));
     // Read whole and checked before anything is written: the documents it
     // may carry are bounded by what they declare and what they inflate to.
     auto entries = docgen::read_zip(bytes, docgen::kHandoffZipLimits);
@@ -386,7 +386,7 @@ std::optional<std::string> mime_type_for_path(const std::string& file_name) {
 Result<matter::HandoffImportResult> import_handoff_package(AppState& state, const std::string& path,
                                                            const std::optional<repo::UploadedFileContent>& content) {
     const LongWork long_work;
-    TB_TRY(Package pkg, read_package(path, content));
+    TB_TRY(Package pkg, read_package(state, path, content));
     const matter::Matter& m = pkg.matter;
 
     // Who may import it, and whether it would undo newer work here, as things

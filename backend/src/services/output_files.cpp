@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
 #include "base/text_checks.hpp"
+#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::files {
@@ -36,12 +39,6 @@ bool same_file(const fs::path& a, const fs::path& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// A name of the program's own beside `wanted` for the file while it is
-// written: hidden, marked as a part, and new for this call.
-fs::path working_name(const fs::path& wanted) {
-    return wanted.parent_path() / ("." + db::new_uuid_v4() + ".tb-part");
-}
-
 }  // namespace
 
 bool is_data_folder_own_file(const fs::path& data_dir, const fs::path& p) {
@@ -54,60 +51,174 @@ bool is_data_folder_own_file(const fs::path& data_dir, const fs::path& p) {
     return false;
 }
 
-Result<void> check_output_path(const fs::path& data_dir, std::string_view path) {
+namespace {
+
+bool same_identity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+enum class Names { file, folder, backup };
+
+// Whether the file or folder `target` (resolved) would lie in the data
+// folder itself or in one of its own folders (or anywhere inside it, `whole`).
+bool lands_in_data_folder(const fs::path& data_dir, const fs::path& target, bool whole) {
+    const fs::path folder = resolved(data_dir);
+    if (target == folder || target.parent_path() == folder) return true;
+    if (whole && path_is_inside(folder, target)) return true;
+    for (std::string_view name : kDataFolderOwnFolders) {
+        const fs::path own = folder / std::string(name);
+        if (target == own || path_is_inside(own, target)) return true;
+    }
+    return false;
+}
+
+// The checks every kind of caller path shares.
+Result<void> check_caller_path(const fs::path& data_dir, std::string_view path, Names kind) {
     TB_TRY_VOID(text::check_path_text(path));
-    const fs::path p{std::string(path)};
+    // Only a path of nothing but spaces is no path; any other is checked as
+    // it will be written, spaces and all (" /x.zip" is a relative path).
+    if (text::trim_ascii_space(std::string(path)).empty()) return {};
+    const std::string text(path);
+    const fs::path p{text};
+    if (!p.is_absolute()) return AppError::validation(std::string(kRelativePathRefusal) + text);
     if (is_data_folder_own_file(data_dir, p))
-        return AppError::validation("Not allowed: " + std::string(path) + " is one of the program's own files");
+        return AppError::validation("Not allowed: " + text + " is one of the program's own files");
+    // A folder to write into is checked as the place of a file inside it.
+    const fs::path target = kind == Names::folder ? resolved(p / "file") : resolved(p);
+    if (lands_in_data_folder(data_dir, target, kind == Names::backup) || same_file(data_dir, p))
+        return AppError::validation("Not allowed: " + text + " is inside the program's data folder");
+    std::error_code ec;
+    const bool is_folder = fs::is_directory(p, ec);
+    if (kind != Names::folder && is_folder) return AppError::validation(text + " is a folder; give a file name");
+    if (kind == Names::folder && !is_folder && fs::exists(p, ec))
+        return AppError::validation(text + " is a file; give a folder");
     return {};
 }
 
-Result<fs::path> move_to_free_name(const fs::path& from, const fs::path& wanted) {
-    const std::string name = wanted.filename().string();
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Whether the opened folder `dir` is the data folder or lies in one of its
+// own folders (or anywhere inside it, `whole`), by the identity of each
+// folder from it up to the root (no name is followed).
+bool opened_inside(int dir, const fs::path& data_dir, bool whole) {
+    if (data_dir.empty()) return false;
+    struct stat data {};
+    if (::stat(data_dir.c_str(), &data) != 0) return false;
+    std::vector<struct stat> own;
+    for (std::string_view name : kDataFolderOwnFolders) {
+        struct stat st {};
+        if (::stat((data_dir / std::string(name)).c_str(), &st) == 0) own.push_back(st);
+    }
+    struct stat here {};
+    if (::fstat(dir, &here) != 0) return true;  // cannot tell: not written
+    Fd current;
+    for (int depth = 0; depth < 4096; ++depth) {
+        if (same_identity(here, data) && (whole || depth == 0)) return true;
+        for (const auto& o : own)
+            if (same_identity(here, o)) return true;
+        const int up = ::openat(current.fd >= 0 ? current.fd : dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (up < 0) return true;
+        Fd parent(up);
+        struct stat above {};
+        if (::fstat(up, &above) != 0) return true;
+        if (same_identity(above, here)) return false;  // the root
+        here = above;
+        std::swap(current.fd, parent.fd);
+    }
+    return true;
+}
+
+// Renames `working` within `dir` to `name` or the first free numbered name
+// beside it, never over an existing file or link: the name taken.
+Result<std::string> rename_to_free_name(int dir, const std::string& working, const std::string& name,
+                                        const fs::path& shown) {
     for (int n = 1; n < 10000; ++n) {
-        const fs::path candidate = wanted.parent_path() / numbered_file_name(name, n);
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
+        const std::string candidate = numbered_file_name(name, n);
+        if (::renameat2(dir, working.c_str(), dir, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
         if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return io_error_from_errno(errno, path_text(candidate));
+        if (errno != EINVAL && errno != ENOSYS) return io_error_from_errno(errno, path_text(shown));
         // A file system without the no-replace rename: a hard link claims the
-        // name or fails when it is taken; without hard links, look, then move.
-        if (::link(from.c_str(), candidate.c_str()) == 0) {
-            ::unlink(from.c_str());
+        // name or fails when it is taken.
+        if (::linkat(dir, working.c_str(), dir, candidate.c_str(), 0) == 0) {
+            ::unlinkat(dir, working.c_str(), 0);
             return candidate;
         }
         if (errno == EEXIST) continue;
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(candidate, ec))) continue;
-        if (std::rename(from.c_str(), candidate.c_str()) == 0) return candidate;
-        return io_error_from_errno(errno, path_text(candidate));
+        return io_error_from_errno(errno, path_text(shown));
     }
-    return io_error_from_errno(EEXIST, path_text(wanted));
+    return io_error_from_errno(EEXIST, path_text(shown));
 }
 
-Result<fs::path> write_new_file_with(const fs::path& wanted, const std::function<Result<void>(const fs::path&)>& produce) {
+}  // namespace
+
+fs::path opened_path_of(int fd) {
+    char buf[PATH_MAX + 1];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buf, PATH_MAX);
+    if (n <= 0) return {};
+    return fs::path(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+Result<void> check_output_path(const fs::path& data_dir, std::string_view path) {
+    return check_caller_path(data_dir, path, Names::file);
+}
+
+Result<void> check_backup_path(const fs::path& data_dir, std::string_view path) {
+    return check_caller_path(data_dir, path, Names::backup);
+}
+
+Result<void> check_output_folder(const fs::path& data_dir, std::string_view path) {
+    return check_caller_path(data_dir, path, Names::folder);
+}
+
+Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& wanted,
+                                     const std::function<Result<void>(const fs::path&)>& produce,
+                                     std::string_view working_suffix, bool whole_data_folder) {
     if (!wanted.has_filename()) return AppError::validation("Choose a file name to write: " + path_text(wanted));
-    const fs::path working = working_name(wanted);
+    const fs::path parent = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
+    // The folder is opened once; from here on nothing is looked up by its
+    // name again, so a link swapped meanwhile changes nothing.
+    Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) return io_error_from_errno(errno, path_text(wanted));
+    if (opened_inside(dir.fd, data_dir, whole_data_folder))
+        return AppError::validation("Not allowed: " + path_text(wanted) + " is inside the program's data folder");
+    const std::string working = "." + db::new_uuid_v4() + std::string(working_suffix);
     // Claimed first, so no other file (nor a link planted under the name)
     // is written through.
-    const int fd = ::open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = ::openat(dir.fd, working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return io_error_from_errno(errno, path_text(wanted));
     ::close(fd);
     struct Leftover {
-        const fs::path& p;
+        int dir;
+        const std::string& name;
         bool keep = false;
         ~Leftover() {
-            std::error_code ignore;
-            if (!keep) fs::remove(p, ignore);
+            if (!keep) ::unlinkat(dir, name.c_str(), 0);
         }
-    } leftover{working};
-    TB_TRY_VOID(produce(working));
-    TB_TRY(fs::path written, move_to_free_name(working, wanted));
+    } leftover{dir.fd, working};
+    // The producer writes by a path that leads through the opened folder.
+    const fs::path through = fs::path("/proc/self/fd/" + std::to_string(dir.fd)) / working;
+    TB_TRY_VOID(produce(through));
+    TB_TRY(std::string taken, rename_to_free_name(dir.fd, working, wanted.filename().string(), wanted));
     leftover.keep = true;
-    return written;
+    ::fsync(dir.fd);
+    // The answer names the folder as the caller did when that name goes
+    // through no link (so it cannot lead elsewhere by the time it is read),
+    // else as the system names the folder written in.
+    const fs::path real = opened_path_of(dir.fd);
+    if (real.empty() || real == wanted.parent_path().lexically_normal()) return wanted.parent_path() / taken;
+    return real / taken;
 }
 
-Result<fs::path> write_new_file(const fs::path& wanted, std::string_view bytes) {
-    return write_new_file_with(wanted, [&](const fs::path& working) -> Result<void> {
+Result<fs::path> write_new_file(const fs::path& data_dir, const fs::path& wanted, std::string_view bytes) {
+    return write_new_file_with(data_dir, wanted, [&](const fs::path& working) -> Result<void> {
         const int fd = ::open(working.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return io_error_from_errno(errno, path_text(wanted));
         int err = write_whole(fd, bytes);
@@ -118,9 +229,9 @@ Result<fs::path> write_new_file(const fs::path& wanted, std::string_view bytes) 
     });
 }
 
-Result<fs::path> copy_to_new_file(const fs::path& source, const fs::path& wanted) {
+Result<fs::path> copy_to_new_file(const fs::path& data_dir, const fs::path& source, const fs::path& wanted) {
     TB_TRY(std::string bytes, read_file_whole(source));
-    return write_new_file(wanted, bytes);
+    return write_new_file(data_dir, wanted, bytes);
 }
 
 }  // namespace tb::files

@@ -142,11 +142,16 @@ TEST_F(Backups, WhereAnArchiveGoes) {
     const fs::path chosen = dir_.path() / "new" / "folder" / "mine.zip";
     EXPECT_EQ(ok("backup_create", {{"outputPath", "  " + chosen.string() + " "}})["path"], chosen.string());
     EXPECT_TRUE(fs::exists(chosen));
-    // A chosen name never replaces what is there; a chosen folder gets the usual name.
+    // A chosen name never replaces what is there; a folder is no file name.
     EXPECT_EQ(ok("backup_create", {{"outputPath", chosen.string()}})["path"],
               (chosen.parent_path() / "mine (2).zip").string());
-    EXPECT_EQ(ok("backup_create", {{"outputPath", chosen.parent_path().string()}})["path"],
-              (chosen.parent_path() / "tollbrae-backup-20250301-091542.zip").string());
+    EXPECT_EQ(fail("backup_create", {{"outputPath", chosen.parent_path().string()}}),
+              "Validation error: " + chosen.parent_path().string() + " is a folder; give a file name");
+    // Nor inside the data folder, where the next backup would take it in.
+    for (const fs::path& inside : {data_dir() / "mine.zip", data_dir() / "matters" / "mine.zip",
+                                   data_dir() / "elsewhere" / "mine.zip"})
+        EXPECT_EQ(fail("backup_create", {{"outputPath", inside.string()}}),
+                  "Validation error: Not allowed: " + inside.string() + " is inside the program's data folder");
 
     EXPECT_EQ(ok("backup_get_default_dir"), json((default_vault() / "Backups").string()));
     set_setting("$.data_safety.enabled", false);

@@ -3,6 +3,8 @@
 // matter, it is a document of its own; a name that is no plain name, a source
 // outside the export folders or a missing file is refused with nothing copied;
 // a stored name another document holds gets a free numbered name.
+#include <unistd.h>
+
 #include "files/files_fixture.hpp"
 
 namespace tbtest {
@@ -64,6 +66,11 @@ TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
 TEST_F(ArchiveExport, RefusalsCopyNothing) {
     const fs::path report = export_file("report.pdf", "%PDF");
     const fs::path outside = write_src("secret.pdf", "not an export");
+    // Links in the export folder to the database, under a plain name.
+    const fs::path symbolic = exports() / "innocent.pdf";
+    const fs::path hard = exports() / "innocent-hard.pdf";
+    fs::create_symlink(data / "tollbrae.db", symbolic);
+    ASSERT_EQ(::link((data / "tollbrae.db").c_str(), hard.c_str()), 0);
     struct Case {
         const char* what;
         json in;
@@ -80,6 +87,10 @@ TEST_F(ArchiveExport, RefusalsCopyNothing) {
         {"a missing file", input("m1", exports() / "gone.pdf", "gone.pdf"),
          "Not found: File not found: " + (exports() / "gone.pdf").string()},
         {"a relative path", input("m1", fs::path("report.pdf"), "report.pdf"), "Not found: File not found: report.pdf"},
+        {"a symbolic link to the database", input("m1", symbolic, "x.pdf"),
+         "Validation error: Only a file in the export folder can be archived into a matter: " + symbolic.string()},
+        {"a hard link to the database", input("m1", hard, "x.pdf"),
+         "Validation error: Not allowed: " + hard.string() + " is one of the program's own files"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("archive_matter_export_file", {{"input", c.in}}), c.error) << c.what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);

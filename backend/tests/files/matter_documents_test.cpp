@@ -129,10 +129,9 @@ TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
               "Validation error: Invalid matter id: ../../escape");
     EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "m1"}}}}),
               "invalid args `input` for command `upload_matter_file`: missing field `source_path`");
-    // A folder passes the existence test and fails at the copy.
-    EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "m1"}, {"source_path", src.string()}}}})
-                  .rfind("IO error: ", 0),
-              0u);
+    // A folder is no file to file.
+    EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "m1"}, {"source_path", src.string()}}}}),
+              "Validation error: Not a regular file: " + src.string());
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
     EXPECT_EQ(files_in(files_dir("m1")), 0u);
     EXPECT_FALSE(fs::exists(dir_.path() / "escape"));
@@ -227,7 +226,7 @@ TEST_F(MatterDocuments, OddSourcePathsAndLongestNames) {
     const auto real = write_src("Lease.pdf", "lease").string();
     EXPECT_EQ(fail("upload_matter_file",
                    {{"input", {{"matter_id", "m1"}, {"source_path", real + std::string("\0.exe", 5)}}}}),
-              "Validation error: Invalid source path: it contains a NUL character");
+              "Validation error: Invalid path: it contains a control character");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
 
     const std::string stem(251, 'a');

@@ -29,6 +29,9 @@ TEST(OutputFiles, TheDataFoldersOwnFilesAndNonPathsAreRefused) {
     ASSERT_EQ(::link((data / "tollbrae.db").c_str(), (dir.path() / "hard.zip").c_str()), 0);
     const std::string own = "Validation error: Not allowed: ";
     const std::string control = "Validation error: Invalid path: it contains a control character";
+    const std::string inside = "Validation error: Not allowed: ";
+    const std::string relative = "Validation error: Output path must be a full path (from the root of a disk): ";
+    fs::create_directories(dir.path() / "out");
     struct Case {
         std::string path;
         std::string error;  // empty: allowed
@@ -49,7 +52,15 @@ TEST(OutputFiles, TheDataFoldersOwnFilesAndNonPathsAreRefused) {
         {(data / "exports" / "line\nbreak.zip").string(), control},
         {(data / "exports" / "del\x7f.zip").string(), control},
         {(data / "exports" / "x.zip").string(), ""},
-        {(data / "tollbrae.db.zip").string(), ""},
+        {(data / "matters" / "m-1" / "x.zip").string(), inside + (data / "matters" / "m-1" / "x.zip").string() + " is inside"},
+        {(data / "tollbrae.db.zip").string(), inside + (data / "tollbrae.db.zip").string() + " is inside"},
+        {data.string(), inside + data.string() + " is inside"},
+        {"out.zip", relative + "out.zip"},
+        {"../out.zip", relative + "../out.zip"},
+        {" " + (dir.path() / "x.zip").string(), relative + " " + (dir.path() / "x.zip").string()},
+        {(dir.path() / "out").string(), "Validation error: " + (dir.path() / "out").string() + " is a folder; give a file name"},
+        {"", ""},  // no path: the command's own folder
+        {(dir.path() / "out" / "x.zip").string(), ""},
         {(dir.path() / "tollbrae.db").string(), ""},  // another folder's file of that name
     };
     for (const auto& c : cases) {
@@ -70,7 +81,7 @@ TEST(OutputFiles, ANewFileTakesTheNextFreeNameAndNeverWritesThroughALink) {
     std::ofstream(dir.path() / "elsewhere.txt") << "untouched";
     fs::create_symlink(dir.path() / "elsewhere.txt", dir.path() / "Contract (2).pdf");
 
-    auto first = tb::files::write_new_file(wanted, "new one");
+    auto first = tb::files::write_new_file(dir.path() / "data", wanted, "new one");
     ASSERT_TRUE(first.ok()) << first.error().message();
     EXPECT_EQ(first.value(), dir.path() / "Contract (3).pdf");
     EXPECT_EQ(read_whole(first.value()), "new one");
@@ -78,7 +89,7 @@ TEST(OutputFiles, ANewFileTakesTheNextFreeNameAndNeverWritesThroughALink) {
     EXPECT_EQ(read_whole(dir.path() / "elsewhere.txt"), "untouched");
 
     // A writer that fails leaves nothing behind, not even its working file.
-    auto failed = tb::files::write_new_file_with(dir.path() / "Deed.pdf", [](const fs::path& working) -> tb::Result<void> {
+    auto failed = tb::files::write_new_file_with(dir.path() / "data", dir.path() / "Deed.pdf", [](const fs::path& working) -> tb::Result<void> {
         std::ofstream(working) << "half";
         return tb::AppError::io("disk full");
     });

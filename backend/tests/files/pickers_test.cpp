@@ -1,6 +1,7 @@
 // The pickers through scripted dialog answers, the data URL reader and the
 // save dialog's writing.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -74,8 +75,8 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     for (const auto& c : cases)
         EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src(c.name, c.bytes).string()}}), c.url) << c.name;
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
-              "IO error: No such file or directory (os error 2)");
-    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}).rfind("IO error: ", 0), 0u);
+              "Not found: File not found: " + (src / "missing.png").string());
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}), "Validation error: Not a regular file: " + src.string());
 }
 
 // A FIFO would block the reader until someone writes to it, a device would be
@@ -88,13 +89,13 @@ TEST_F(Pickers, ReadFileAsDataUrlReadsOnlyRegularFilesUpToTheLimit) {
     fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);  // sparse: no real bytes written
     struct Case {
         std::string path;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
-        {fifo.string(), "Validation error: Not a regular file: only files can be read"},
-        {"/dev/zero", "Validation error: Not a regular file: only files can be read"},
+        {fifo.string(), "Validation error: Not a regular file: " + fifo.string()},
+        {"/dev/zero", "Validation error: Not a regular file: /dev/zero"},
         {big.string(), "Validation error: File too large: the limit for reading a file into the page is 64 MB"},
-        {std::string("/etc/hostname\0.png", 18), "Validation error: Invalid path: it contains a NUL character"},
+        {std::string("/etc/hostname\0.png", 18), "Validation error: Invalid path: it contains a control character"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path}}), c.error) << c.path;
 }
@@ -107,25 +108,51 @@ TEST_F(Pickers, ReadFileAsDataUrlNeverReadsTheProgramsOwnFilesOrProc) {
     const fs::path link = src / "notes.pdf";
     fs::create_symlink(data / "tollbrae.db", link);
     const fs::path other_db = write_src("old/tollbrae.db", "SQLite format 3");
-    const std::string own = "Validation error: Not allowed: the program's database and instance files are never read";
+    auto own = [](const fs::path& p) { return "Validation error: Not allowed: " + p.string() + " is one of the program's own files"; };
     const std::string proc = "Validation error: Not allowed: files of the system's /proc are never read";
     struct Case {
         fs::path path;
         std::string error;
     };
     const Case cases[] = {
-        {data / "tollbrae.db", own},
-        {data / "tollbrae.db-wal", own},
-        {data / "tollbrae.db-shm", own},
-        {data / ".tollbrae-instance.json", own},
-        {data / "matters" / ".." / "tollbrae.db", own},
-        {link, own},
-        {other_db, own},
+        {data / "tollbrae.db", own(data / "tollbrae.db")},
+        {data / "tollbrae.db-wal", own(data / "tollbrae.db-wal")},
+        {data / "tollbrae.db-shm", own(data / "tollbrae.db-shm")},
+        {data / ".tollbrae-instance.json", own(data / ".tollbrae-instance.json")},
+        {data / "matters" / ".." / "tollbrae.db", own(data / "matters" / ".." / "tollbrae.db")},
+        {link, own(link)},
+        {other_db, own(other_db)},
         {"/proc/self/environ", proc},
         {"/proc/self/status", proc},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path.string()}}), c.error) << c.path;
     EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src("deed.pdf", "ab").string()}}),
+              "data:application/pdf;base64,YWI=");
+
+    // Nor the copies of the data: the vault's records and backups and a
+    // backup's working copy, directly, through a symbolic link or as a hard
+    // link under another name.
+    const fs::path vault = dir_.path() / "vault";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.data_safety.folder_path', ?1) WHERE id = 'default'",
+         vault.string());
+    const std::vector<fs::path> copies = {vault / "Backups" / "tollbrae-backup-20260101-000000.zip",
+                                          vault / "History" / "matter" / "m1.json",
+                                          data / "backup-work" / "tollbrae-1" / "copy.bin"};
+    int n = 0;
+    for (const auto& copy : copies) {
+        fs::create_directories(copy.parent_path());
+        std::ofstream(copy) << "the firm's data";
+        const fs::path symbolic = src / ("innocent-" + std::to_string(++n) + ".pdf");
+        const fs::path hard = src / ("innocent-hard-" + std::to_string(n) + ".pdf");
+        fs::create_symlink(copy, symbolic);
+        ASSERT_EQ(::link(copy.c_str(), hard.c_str()), 0);
+        for (const fs::path& p : {copy, symbolic, hard})
+            EXPECT_EQ(fail("read_file_as_data_url", {{"path", p.string()}}), own(p)) << p;
+    }
+    // A file of the user's with a second name of its own is still read.
+    const fs::path twice = write_src("twice.pdf", "ab");
+    ASSERT_EQ(::link(twice.c_str(), (src / "twice-again.pdf").c_str()), 0);
+    EXPECT_EQ(ok("read_file_as_data_url", {{"path", (src / "twice-again.pdf").string()}}),
               "data:application/pdf;base64,YWI=");
 }
 

@@ -156,7 +156,7 @@ TEST_F(HostileBridge, BodiesAreRefusedByTheirDeclaredLengthBeforeReading) {
         {"/invoke/get_matter", "104857600", true, "HTTP/1.1 413 Payload Too Large"},
         {"/invoke/get_matter", "104857600", false, "HTTP/1.1 401 Unauthorized"},
         {"/invoke/get_matter", "99999999999999999999999", true, "HTTP/1.1 413 Payload Too Large"},
-        {"/invoke/get_matter", "-5", true, "HTTP/1.1 413 Payload Too Large"},
+        {"/invoke/get_matter", "-5", true, "HTTP/1.1 400 Bad Request"},  // not plain digits
         {"/plugin/opener/open_path", "2097152", true, "HTTP/1.1 413 Payload Too Large"},
         // A command that carries a file's bytes has the larger limit.
         {"/invoke/upload_matter_file", "2097152", true, "HTTP/1.1 100 Continue"},
@@ -256,6 +256,12 @@ TEST_F(HostileBridge, RequestsThatReadTwoWaysAreRefused) {
         {host_line + chunked + length, framed, refused, "Bad Request: both Content-Length and Transfer-Encoding"},
         {host_line + length + "Content-Length: 40\r\n", "{}", refused,
          "Bad Request: more than one Content-Length header"},
+        {host_line + "Origin: http://" + host() + "\r\nOrigin: http://evil.example\r\n" + length, "{}", refused,
+         "Bad Request: more than one Origin header"},
+        {host_line + "Transfer-Encoding : chunked\r\n" + length, "{}", refused,
+         "Bad Request: white space in a header name"},
+        {host_line + "X-Note\t: x\r\n" + length, "{}", refused, "Bad Request: white space in a header name"},
+        {host_line + "Content-Length: +2\r\n", "{}", refused, "Bad Request: Content-Length is not a number"},
     };
     const std::string start = "POST /invoke/check_for_updates HTTP/1.1\r\nX-Tollbrae-Token: secret-token\r\n";
     for (const auto& c : cases) {

@@ -7,7 +7,9 @@
 // really written. The database opens and answers afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <set>
 
@@ -46,16 +48,8 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
     fs::create_directories(mine);
     Served served(data, dir.path() / "home");
     ASSERT_TRUE(served.ready());
-    auto call = [&](const std::string& command, const json& args) {
-        auto r = served.invoke(command, args, 120);
-        EXPECT_TRUE(r) << command;
-        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
-    };
-    auto ok = [&](const std::string& command, const json& args) {
-        auto [status, body] = call(command, args);
-        EXPECT_EQ(status, 200) << command << ": " << body;
-        return status == 200 ? json::parse(body) : json();
-    };
+    auto call = [&](const std::string& command, const json& args) { return served.call(command, args); };
+    auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
 
     ok("sign_in_profile", {{"profileId", "profile-velmor"}});
     const std::string matter =
@@ -101,6 +95,7 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
         std::string extension;  // of the file it writes
         std::function<json(const std::string& path)> args;
         bool into_folder = false;  // the path names the folder the file goes into
+        bool folder_too = false;   // a folder, or a file: the export names its file itself in a folder
     };
     const std::string letter = blank("lng_generate_once_off");
     const std::string will = blank("wd_generate_custom_blank");
@@ -114,7 +109,8 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
         {"cfs_export_document", ".docx",
          [&](const std::string& p) {
              return json{{"request", {{"matterId", matter}, {"exportType", "searches_docx"}, {"outputPath", p}, {"includeBranding", false}}}};
-         }},
+         },
+         false, true},
         {"pra_export_custom_template", ".json",
          [&](const std::string& p) { return json{{"templateId", custom.value("id", "")}, {"destinationPath", p}}; }},
         {"pra_export_all_custom_templates", ".zip", [&](const std::string& p) { return json{{"destinationPath", p}}; }},
@@ -173,13 +169,124 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
         std::set<std::string> after = names_in(mine);
         after.erase(beside.filename().string());
         EXPECT_EQ(after, before);  // nothing else appeared, no working file was left
+
+        // The same kind of path gets the same answer from every command.
+        const std::string relative = c.name + c.extension;
+        EXPECT_EQ(call(c.name, c.args(relative)),
+                  std::make_pair(400, json("Validation error: Output path must be a full path (from the root of a "
+                                           "disk): " + relative).dump()));
+        const fs::path folder = mine / (c.name + "-folder");
+        fs::create_directories(folder);
+        if (c.into_folder) {
+            EXPECT_EQ(call(c.name, c.args(theirs.string())),
+                      std::make_pair(400, json("Validation error: " + theirs.string() + " is a file; give a folder").dump()));
+        } else if (c.folder_too) {
+            EXPECT_EQ(fs::path(written_path(ok(c.name, c.args(folder.string())))).parent_path(), folder);
+        } else {
+            EXPECT_EQ(call(c.name, c.args(folder.string())),
+                      std::make_pair(400, json("Validation error: " + folder.string() + " is a folder; give a file name").dump()));
+            EXPECT_TRUE(fs::is_empty(folder));
+        }
+        const fs::path inside = c.into_folder ? data : data / ("out" + c.extension);
+        EXPECT_EQ(call(c.name, c.args(inside.string())),
+                  std::make_pair(400, json("Validation error: Not allowed: " + inside.string() +
+                                           " is inside the program's data folder").dump()));
+        after = names_in(mine);
+        after.erase(beside.filename().string());
+        after.erase(folder.filename().string());
+        EXPECT_EQ(after, before);  // no "name (2)" beside a folder or a file
     }
+    std::set<std::string> in_data = names_in(data);
+    for (const auto& name : in_data)
+        EXPECT_TRUE(name.rfind("out", 0) != 0 && name.find(".part") == std::string::npos) << name;
 
     // The database is a database still, and the running program answers.
     EXPECT_EQ(rows(db, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
     EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM matters WHERE id = '" + matter + "'").at(0).at(0), "1");
     EXPECT_EQ(ok("get_matter", {{"id", matter}}).value("id", ""), matter);
     EXPECT_EQ(read_whole(instance), instance_before);
+}
+
+// A folder link flipped between a folder of the user's and the data folder
+// while a backup and two exports are written through it: each writes into
+// the folder it opened and checked, or is refused, so nothing lands in the
+// data folder, no working file is left anywhere, and every answer names a
+// file that is there, outside the data folder.
+TEST(OutputPathsServed, AFolderLinkSwappedMidWriteNeverReachesTheDataFolder) {
+    tbtest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path mine = dir.path() / "mine";
+    fs::create_directories(mine);
+    Served served(data, dir.path() / "home");
+    ASSERT_TRUE(served.ready());
+    auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
+    ok("sign_in_profile", {{"profileId", "profile-velmor"}});
+    const std::string matter = ok("create_matter", {{"input", {{"title", "4 Quay St"}, {"client_name", "Aoife Byrne"},
+                                                               {"profile_id", "profile-velmor"},
+                                                               {"matter_type", "residential_purchase"}}}})
+                                   .value("id", "");
+    ok("pra_create_custom_template",
+       {{"input", {{"template_type", "cover_letter"}, {"name", "Cover"}, {"content", "Dear Sir"}}}});
+    std::set<std::string> data_before = names_in(data);
+
+    const fs::path link = dir.path() / "out";
+    fs::create_directory_symlink(mine, link);
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+        const fs::path next = dir.path() / "out.next";
+        for (long i = 0; i < 50'000'000 && !done; ++i) {
+            std::error_code ec;
+            fs::remove(next, ec);
+            fs::create_directory_symlink(i % 2 ? mine : data, next, ec);
+            if (!ec) fs::rename(next, link, ec);  // the link changes in one step
+        }
+    });
+    struct Command {
+        std::string name;
+        std::function<json(const std::string& path)> args;
+        std::string file;
+    };
+    const std::vector<Command> commands = {
+        {"backup_create", [&](const std::string& p) { return json{{"outputPath", p}}; }, "backup.zip"},
+        {"export_matter", [&](const std::string& p) { return json{{"id", matter}, {"outputPath", p}}; }, "matter.zip"},
+        {"pra_export_all_custom_templates", [&](const std::string& p) { return json{{"destinationPath", p}}; },
+         "packs.zip"},
+    };
+    const std::string refused_prefix = json("Validation error: Not allowed: ").dump().substr(0, 30);
+    int written = 0, refused = 0;
+    for (int round = 0; round < 50; ++round)
+        for (const auto& c : commands) {
+            auto r = served.invoke(c.name, c.args((link / c.file).string()), 120);
+            ASSERT_TRUE(r) << c.name;
+            if (r->status == 200) {
+                const json answer = json::parse(r->body);
+                const fs::path path = written_path(answer);
+                EXPECT_TRUE(fs::is_regular_file(path)) << path;
+                EXPECT_EQ(fs::canonical(path).parent_path(), fs::canonical(mine)) << path;
+                ++written;
+            } else {
+                EXPECT_EQ(r->status, 400) << r->body;
+                EXPECT_EQ(r->body.rfind(refused_prefix, 0), 0u) << r->body;
+                ++refused;
+            }
+        }
+    done = true;
+    flipper.join();
+    EXPECT_EQ(written + refused, 150);  // every call answered one way or the other
+    // Nothing new in the data folder, no working file anywhere.
+    std::set<std::string> data_after = names_in(data);
+    for (const char* journal : {"tollbrae.db-wal", "tollbrae.db-shm", "tollbrae.db-journal"}) {
+        data_after.erase(journal);
+        data_before.erase(journal);
+    }
+    EXPECT_EQ(data_after, data_before);
+    for (const fs::path& folder : {data, mine})
+        for (const auto& e : fs::recursive_directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find(".part"), std::string::npos) << e.path();
+            EXPECT_EQ(name.find(".tb-part"), std::string::npos) << e.path();
+        }
+    EXPECT_EQ(rows(data / "tollbrae.db", "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
 }
 
 }  // namespace

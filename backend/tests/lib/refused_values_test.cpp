@@ -141,9 +141,9 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
          "Validation error: Year must be between 1900 and 2200"},
         // Backups go to a full path only.
         {"backup_create", {{"outputPath", "backups/firm.zip"}},
-         "Validation error: Backup path must be a full path (from the root of a disk): backups/firm.zip"},
+         "Validation error: Output path must be a full path (from the root of a disk): backups/firm.zip"},
         {"backup_create", {{"outputPath", "C:\\Backups\\firm.zip"}},
-         "Validation error: Backup path must be a full path (from the root of a disk): C:\\Backups\\firm.zip"},
+         "Validation error: Output path must be a full path (from the root of a disk): C:\\Backups\\firm.zip"},
         // An export folder with a NUL would be cut short where it is made.
         {"save_settings",
          [&] {

@@ -400,7 +400,7 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
 
     as_solicitor();
     EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), kOtherProfile);
-    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", (dir_.path() / "x.zip").string()}}), kOtherProfile);
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", (dir_.path() / "out" / "x.zip").string()}}), kOtherProfile);
     EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}), kOtherProfile)
         << "a solicitor cannot overwrite the master's matter";
 
@@ -424,7 +424,7 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     EXPECT_EQ(names_of(out.string()), (std::vector<std::string>{"matter.json", "tool-data/contract-for-sale.json",
                                                                 "branding.json", "documents/Survey.pdf"}));
     EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", "case.zip"}}),
-              "Validation error: Choose a full path for the export file: case.zip");
+              "Validation error: Output path must be a full path (from the root of a disk): case.zip");
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
 
     // With folder sync on, a copy goes to the sync folder; a blank folder means none.

@@ -22,7 +22,11 @@ protected:
         for (const auto& t : ok("pra_list_custom_templates", {{"templateType", type}})) out.push_back(t["name"]);
         return out;
     }
-    std::string path(const std::string& name) { return (dir_.path() / name).string(); }
+    // A folder of the user's: the data folder itself takes no exports.
+    std::string path(const std::string& name) {
+        std::filesystem::create_directories(dir_.path() / "chosen");
+        return (dir_.path() / "chosen" / name).string();
+    }
 };
 
 TEST_F(PraTemplates, TheStandardLetterIsSeededOnceAndDefaultsStayOnePerType) {

@@ -2,6 +2,7 @@
 // The real program in served mode (`tollbrae --serve`) for tests that talk to
 // it as a local caller would, and a small query against its database file
 // from outside the program.
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
 #include <signal.h>
@@ -77,6 +78,18 @@ public:
         httplib::Client c("127.0.0.1", port_);
         c.set_read_timeout(timeout_s, 0);
         return c.Post(("/invoke/" + command).c_str(), {{"X-Tollbrae-Token", token_}}, args.dump(), "application/json");
+    }
+    // The status and body of a call that must be answered (0 and "" when it is not).
+    std::pair<int, std::string> call(const std::string& command, const nlohmann::json& args, int timeout_s = 120) const {
+        auto r = invoke(command, args, timeout_s);
+        EXPECT_TRUE(r) << command;
+        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
+    }
+    // The parsed answer of a call that must succeed (null when it does not).
+    nlohmann::json ok(const std::string& command, const nlohmann::json& args, int timeout_s = 120) const {
+        auto [status, body] = call(command, args, timeout_s);
+        EXPECT_EQ(status, 200) << command << ": " << body;
+        return status == 200 ? nlohmann::json::parse(body) : nlohmann::json();
     }
 
 private:

@@ -199,7 +199,7 @@ TEST_F(TrbExport, BadIdsAndFormatsAreRefusedBeforeAnyPath) {
         {"", "pdf", nullptr, "Validation error: Invalid invoice id"},
         {"no-such-invoice", "pdf", nullptr, "Not found: Invoice"},
         {invoice_["id"], "PDF", nullptr, "Validation error: Unknown export format: PDF. Use pdf, docx or xlsx."},
-        {invoice_["id"], "pdf", "relative/folder", "Validation error: Export folder must be a full path"},
+        {invoice_["id"], "pdf", "relative/folder", "Validation error: Output path must be a full path (from the root of a disk): relative/folder"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_as(c.id, c.format, c.out).error_text(), c.error) << c.id;
     EXPECT_EQ(fail("trb_export_bundle", {{"matterId", "../x"}}), "Validation error: Invalid matter id");

@@ -268,10 +268,8 @@ Result<void> sync_file(const fs::path& p) {
 // Removes what a backup leaves while it is being made, whatever happens.
 struct BackupLeftovers {
     fs::path work_dir;
-    fs::path partial;
     ~BackupLeftovers() {
         std::error_code ignore;
-        if (!partial.empty()) fs::remove(partial, ignore);
         if (!work_dir.empty()) fs::remove_all(work_dir, ignore);
     }
 };
@@ -289,16 +287,17 @@ fs::path recorded_data_dir(db::Connection& conn) {
     return fs::path(".");
 }
 
+// `from_caller`: `output_path` is a caller's, held out of the whole data folder.
 Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
                                       const settings::AppSettings& settings,
-                                      const std::optional<std::string>& output_path);
+                                      const std::optional<std::string>& output_path, bool from_caller);
 
 // A vault backup's archive, made into `vault_root`/Backups.
 Result<BackupResult> vault_archive(const DatabaseSource& database, const fs::path& data_dir,
                                    const settings::AppSettings& settings, const fs::path& vault_root) {
     TB_TRY_VOID(files::create_private_dirs(vault_root / "Backups"));
     const fs::path target = vault_root / "Backups" / ("tollbrae-backup-" + file_stamp(now()) + ".zip");
-    return write_backup_zip(database, data_dir, settings, files::path_text(target));
+    return write_backup_zip(database, data_dir, settings, files::path_text(target), false);
 }
 
 // Records a vault backup as the last one and notes it in the save log with
@@ -354,14 +353,14 @@ fs::path default_backup_dir(const settings::AppSettings& settings) {
 Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
                                        const settings::AppSettings& settings,
                                        const std::optional<std::string>& output_path) {
-    return write_backup_zip(source_of(conn), data_dir, settings, output_path);
+    return write_backup_zip(source_of(conn), data_dir, settings, output_path, true);
 }
 
 namespace {
 
 Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
                                       const settings::AppSettings& settings,
-                                      const std::optional<std::string>& output_path) {
+                                      const std::optional<std::string>& output_path, bool from_caller) {
     const Timestamp t = now();
     const std::string created_at = rfc3339(t);
     const std::string stamp = file_stamp(t);
@@ -369,10 +368,9 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
 
     fs::path archive;
     if (std::string chosen = output_path ? text::trim_ascii_space(*output_path) : std::string(); !chosen.empty()) {
-        TB_TRY_VOID(files::check_output_path(data_dir, chosen));
+        // A folder is refused like every output path: the caller names the file.
+        TB_TRY_VOID(from_caller ? files::check_backup_path(data_dir, chosen) : files::check_output_path(data_dir, chosen));
         archive = fs::path(chosen);
-        std::error_code ec;
-        if (fs::is_directory(archive, ec)) archive /= default_name;
         if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
     } else {
         const fs::path dir = default_backup_dir(settings);
@@ -382,36 +380,10 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
 
     BackupLeftovers leftovers;
     TB_TRY(leftovers.work_dir, make_work_dir(data_dir));
-    // The archive is written under a working name beside its final one and
-    // takes that name only once it has been read back. Its path is noted in
-    // the working folder first, so a crash leaves nothing no start can find.
-    fs::path partial = archive;
-    partial += ".part";
-    TB_TRY_VOID(files::write_private_file_replacing(leftovers.work_dir / kPartNote, files::path_text(partial)));
     const fs::path db_copy = leftovers.work_dir / "tollbrae.db";
     TB_TRY_VOID(create_private_file(db_copy));
     TB_TRY_VOID(copy_database(database, db_copy));
     hold_points::reach(kBackupWritingHold);
-
-    {
-        // A file already under the working name is not the program's to
-        // write through: the working copy then takes a name of its own.
-        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) {
-            partial = archive;
-            partial += "." + db::new_uuid_v4().substr(0, 8) + ".part";
-            TB_TRY_VOID(files::write_private_file_replacing(leftovers.work_dir / kPartNote, files::path_text(partial)));
-            fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        }
-        if (fd < 0)
-            return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
-                                   std::strerror(errno));
-        // The archive holds the database: it is its owner's alone, and the
-        // ZIP writer gives its finished file the mode this one has.
-        ::fchmod(fd, 0600);
-        ::close(fd);
-        leftovers.partial = partial;
-    }
 
     std::vector<docgen::ZipDiskEntry> entries;
     entries.push_back(docgen::ZipDiskEntry{kDatabaseEntry, db_copy, {}, true});
@@ -438,30 +410,47 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
 
     docgen::ZipWriteOptions opts;
     opts.mtime = to_time_t(t);
-    TB_TRY_VOID(docgen::write_zip_file(partial, entries, opts));
 
-    // Read everything back before the archive may count as a backup: every
-    // entry against its CRC, and the database copy as a database.
-    const fs::path verify_db = leftovers.work_dir / "verify.db";
-    TB_TRY_VOID(create_private_file(verify_db));
-    TB_TRY(auto names, docgen::check_zip_file(partial, kDatabaseEntry, verify_db));
-    if (names.size() != entries.size())
-        return AppError::archive("Backup check failed: the archive holds " + std::to_string(names.size()) +
-                                 " entries instead of " + std::to_string(entries.size()));
-    {
-        TB_TRY(SqlitePtr check, open_raw(verify_db, SQLITE_OPEN_READONLY));
-        TB_TRY_VOID(check_integrity(check.get()));
-    }
-    TB_TRY_VOID(sync_file(partial));
+    // The archive is written under a working name in the folder opened for
+    // it (never the data folder nor one of its own folders, where the next
+    // backup would take this one in; for a path the caller chose, nowhere
+    // inside the data folder) and takes its name there only once it has been
+    // read back, never over an existing file. Its working name is noted in
+    // the working folder first, so a crash leaves nothing no start can find.
+    bool claimed = false;
+    auto written = files::write_new_file_with(
+        data_dir, archive,
+        [&](const fs::path& working) -> Result<void> {
+            claimed = true;
+            TB_TRY_VOID(files::write_private_file_replacing(
+                leftovers.work_dir / kPartNote, files::path_text(archive.parent_path() / working.filename())));
+            // The archive holds the database: it is its owner's alone, and
+            // the ZIP writer gives its finished file the mode this one has.
+            ::chmod(working.c_str(), 0600);
+            TB_TRY_VOID(docgen::write_zip_file(working, entries, opts));
 
-    TB_TRY(fs::path final_path, files::move_to_free_name(partial, archive));
-    leftovers.partial.clear();
-    if (int dfd = ::open(final_path.parent_path().empty() ? "." : final_path.parent_path().c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+            // Read everything back before the archive may count as a backup:
+            // every entry against its CRC, and the database copy as a database.
+            const fs::path verify_db = leftovers.work_dir / "verify.db";
+            TB_TRY_VOID(create_private_file(verify_db));
+            TB_TRY(auto names, docgen::check_zip_file(working, kDatabaseEntry, verify_db));
+            if (names.size() != entries.size())
+                return AppError::archive("Backup check failed: the archive holds " + std::to_string(names.size()) +
+                                         " entries instead of " + std::to_string(entries.size()));
+            {
+                TB_TRY(SqlitePtr check, open_raw(verify_db, SQLITE_OPEN_READONLY));
+                TB_TRY_VOID(check_integrity(check.get()));
+            }
+            return sync_file(working);
+        },
+        kPartSuffix, from_caller && output_path && !text::trim_ascii_space(*output_path).empty());
+    if (!written.ok()) {
+        if (!claimed && written.error().kind() == AppError::Kind::Io)
+            return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
+                                   written.error().detail());
+        return std::move(written).error();
     }
+    const fs::path final_path = std::move(written).value();
 
     std::error_code ec;
     const auto size = fs::file_size(final_path, ec);
@@ -526,7 +515,7 @@ Result<BackupResult> create_backup_zip(AppState& state, const std::optional<std:
         TB_TRY(auto settings, repo::read_settings(db.conn()));
         return create_backup_zip(db.conn(), state.data_dir(), settings, output_path);
     }
-    return write_backup_zip(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, output_path);
+    return write_backup_zip(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, output_path, true);
 }
 
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,

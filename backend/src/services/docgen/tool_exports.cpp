@@ -121,7 +121,7 @@ Result<ExportResult> export_single_file(const fs::path& data_dir, const std::opt
         fs::create_directories(out.parent_path(), ec);
         if (ec) return AppError::io(ec.message());
     }
-    TB_TRY(fs::path written, files::copy_to_new_file(path, out));
+    TB_TRY(fs::path written, files::copy_to_new_file(data_dir, path, out));
     const std::string written_text = files::path_text(written);
     return ExportResult{written_text, {stored_file_name(written_text)}};
 }

@@ -69,10 +69,13 @@ Result<std::string> cfs_export_sample_contract_template(AppState& state, std::st
         TB_TRY(auto chosen, exports::service_exports_folder(settings, state.data_dir()));
         folder = chosen;
     }
-    TB_TRY_VOID(files::check_output_path(state.data_dir(), output_path));
+    TB_TRY_VOID(check_export_output_path(state.data_dir(), output_path, false));
     TB_TRY(std::string wanted, resolve_export_path(output_path, std::nullopt, kSampleFile, folder));
     TB_TRY(std::string bytes, build_sample_contract_template());
-    TB_TRY(fs::path written, files::write_new_file(fs::path(wanted), bytes));
+    // A path the caller gave is held to the data-folder check once more as
+    // it is written; the export folder is the program's own choice.
+    const fs::path guard = export_path_needs_folder(output_path) ? fs::path() : state.data_dir();
+    TB_TRY(fs::path written, files::write_new_file(guard, fs::path(wanted), bytes));
     return files::path_text(written);
 }
 

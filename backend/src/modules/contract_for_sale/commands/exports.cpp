@@ -100,7 +100,7 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
         return AppError::validation("Unknown export type: " + request.export_type);
 
     const std::string default_name = default_export_file_name(request.export_type, data.property.address);
-    TB_TRY_VOID(files::check_output_path(state.data_dir(), request.output_path));
+    TB_TRY_VOID(check_export_output_path(state.data_dir(), request.output_path, true));
     TB_TRY(std::string wanted,
            resolve_export_path(request.output_path, request.file_name, default_name, in.export_folder));
     const std::string reference =
@@ -108,7 +108,10 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
     const CfsLetterhead lh = build_cfs_letterhead(in.settings.firm, in.branding, reference, request.include_branding);
     TB_TRY(std::string bytes, build_document(request.export_type, data, lh, in.template_path));
     // Never over an existing file: a clash takes the next free numbered name.
-    TB_TRY(fs::path written, files::write_new_file(fs::path(wanted), bytes));
+    // A path the caller gave is held to the data-folder check once more as
+    // it is written; the export folder is the program's own choice.
+    const fs::path guard = export_path_needs_folder(request.output_path) ? fs::path() : state.data_dir();
+    TB_TRY(fs::path written, files::write_new_file(guard, fs::path(wanted), bytes));
     return files::path_text(written);
 }
 

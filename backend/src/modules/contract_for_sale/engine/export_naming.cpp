@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/file_names.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::cfs {
 
@@ -77,6 +78,17 @@ bool blank_path(std::string_view p) {
     return std::all_of(p.begin(), p.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 }  // namespace
+
+Result<void> check_export_output_path(const fs::path& data_dir, std::string_view output_path, bool into_folder) {
+    const std::string base(output_path);
+    if (ends_with(base, ".pdf") || ends_with(base, ".docx") || ends_with(base, ".zip"))
+        return files::check_output_path(data_dir, output_path);
+    TB_TRY_VOID(files::check_output_folder(data_dir, output_path));
+    std::error_code ec;
+    if (!into_folder && !blank_path(base) && fs::is_directory(fs::path(base), ec))
+        return AppError::validation(base + " is a folder; give a file name");
+    return {};
+}
 
 bool export_path_needs_folder(std::string_view output_path) {
     return blank_path(output_path) || !fs::path(std::string(output_path)).is_absolute();

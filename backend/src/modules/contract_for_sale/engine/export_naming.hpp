@@ -28,6 +28,14 @@ std::string default_export_file_name(std::string_view export_type, std::string_v
 // empty or relative), so the caller must name that folder.
 bool export_path_needs_folder(std::string_view output_path);
 
+// The checks of files::check_output_path for an output path given (a blank
+// one passes), made on the file when the path names one (it ends in ".pdf",
+// ".docx" or ".zip") and on the folder to write into otherwise. An existing
+// folder is refused ("<path> is a folder; give a file name") unless
+// `into_folder`, for an export that names its file itself.
+Result<void> check_export_output_path(const std::filesystem::path& data_dir, std::string_view output_path,
+                                      bool into_folder);
+
 // The full path to write:
 // - the file name is the page's name reduced to a plain name, or the default
 //   name when none is given or nothing usable is left of it;

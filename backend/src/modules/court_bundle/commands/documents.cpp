@@ -36,11 +36,12 @@ Result<BundleWorkspaceDetail> bundle_import_files(AppState& state, std::string m
                                                   std::optional<std::string> profile_id) {
     std::optional<PickedFiles> picked;
     std::vector<matter::MatterFile> filed;
+    const files::ProgramFolders folders = files::program_folders(state);
     auto r = made_outside_writer(
         state, kKeptChanging, [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
         [&](const WorkspaceReading& reading) -> Result<BundleWorkspaceDetail> {
             if (!picked) {
-                TB_TRY(auto read_now, pick_files(state.data_dir(), reading.detail, section_key, paths,
+                TB_TRY(auto read_now, pick_files(folders, reading.detail, section_key, paths,
                                                  archive.value_or(false)));
                 picked.emplace(std::move(read_now));
             }

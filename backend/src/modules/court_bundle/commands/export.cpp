@@ -42,6 +42,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
+#include "services/caller_file.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::court_bundle {
@@ -65,6 +66,8 @@ struct Source {
     bool files_exports = true;
     // What the export was made from, compared again before it is stored.
     std::string stamp;
+    // A document picked from disk is read as a caller's file.
+    files::ProgramFolders folders;
 };
 
 // The stored inputs of an export and what the documents print of the matter
@@ -88,7 +91,8 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
-    s.report = evaluate_bundle_compliance(s.detail);
+    s.folders = files::program_folders(c, state.data_dir());
+    s.report = evaluate_bundle_compliance(s.detail, &s.folders);
     TB_TRY(s.stamp, inputs_stamp(c, state, matter_id));
     return s;
 }
@@ -147,12 +151,13 @@ constexpr const char* kCheckKeptChanging =
 // the writer free; the report is stored with the index it was made on, and
 // made again when the workspace changed meanwhile.
 Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string matter_id) {
+    const files::ProgramFolders folders = files::program_folders(state);
     return made_outside_writer(
         state, kCheckKeptChanging,
         [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
         [&](WorkspaceReading& r) -> Result<ComplianceReport> {
             TB_TRY_VOID(settle_bundle_index(r.detail, r.title, r.reference));
-            r.detail.compliance = evaluate_bundle_compliance(r.detail);
+            r.detail.compliance = evaluate_bundle_compliance(r.detail, &folders);
             return *r.detail.compliance;
         },
         [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
@@ -163,7 +168,21 @@ Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string
         });
 }
 
-Result<PdfScanResult> bundle_scan_pdf(AppState&, std::string path) { return scan_pdf_file(path); }
+// The file is opened and checked as a caller's file, and the file checked is
+// what is scanned.
+Result<PdfScanResult> bundle_scan_pdf(AppState& state, std::string path) {
+    auto opened = files::CallerFile::open(files::program_folders(state), path);
+    if (!opened.ok()) {
+        const AppError& e = opened.error();
+        if (e.detail().rfind("Not allowed", 0) == 0) return e;
+        if (e.kind() == AppError::Kind::NotFound || e.detail().rfind("Invalid path", 0) == 0)
+            return AppError::validation("File not found: " + path);
+        return AppError::other("PDF load failed: " + e.message());  // a folder, a device: no PDF
+    }
+    TB_TRY(PdfScanResult scanned, scan_pdf_file(opened.value().opened_path()));
+    scanned.title_hint = title_hint_of(path);
+    return scanned;
+}
 
 struct Made {
     std::string file_name;
@@ -175,7 +194,7 @@ struct Made {
 Result<Made> make_document(const Source& s, const std::string& type) {
     if (type == "index_pdf") return Made{"Bundle_Index.pdf", s.index_pdf};
     if (type == "bundle_pdf") {
-        TB_TRY(std::string pdf, build_merged_bundle_pdf(s.detail, s.index_pdf));
+        TB_TRY(std::string pdf, build_merged_bundle_pdf(s.detail, s.index_pdf, s.folders));
         return Made{"Court_Bundle.pdf", std::move(pdf)};
     }
     if (type == "index_xlsx") {

@@ -20,12 +20,13 @@ namespace {
 // The item of a file: its title and pages from the scan when the file reads
 // as a PDF (the title from `named`, the name it is stored under); the
 // file's own name and no count otherwise.
-BundleItem scanned_item(const std::string& path, const std::string& named, const std::string& fallback_title) {
+BundleItem scanned_item(const std::string& scan_from, const std::string& path, const std::string& named,
+                        const std::string& fallback_title) {
     BundleItem item;
     item.id = db::new_uuid_v4();
     item.file_path = path;
     item.title = fallback_title;
-    auto scan = scan_pdf_file(path);
+    auto scan = scan_pdf_file(scan_from);
     if (scan.ok()) {
         if (auto hint = title_hint_of(named)) item.title = *hint;
         item.page_count = scan.value().page_count;
@@ -112,26 +113,40 @@ Result<void> add_items_to_section(BundleWorkspaceDetail& d, const std::string& s
     return {};
 }
 
-Result<PickedFiles> pick_files(const fs::path& data_dir, const BundleWorkspaceDetail& d,
+Result<PickedFiles> pick_files(const files::ProgramFolders& folders, const BundleWorkspaceDetail& d,
                                const std::string& section_key, const std::vector<std::string>& paths, bool archive) {
     PickedFiles picked;
     picked.paths = paths;
     picked.archive = archive;
     picked.copies = std::make_unique<repo::PreparedCopies>();
-    for (const auto& path : paths) {
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const std::string& path = paths[k];
         const std::string name = file_name_of(path);
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(path), ec)) return AppError::not_found("File not found: " + path);
+        // The file is opened and checked first; what is counted and filed is
+        // read from the file checked.
+        auto opened = files::CallerFile::open(folders, path);
+        if (!opened.ok()) {
+            if (opened.error().kind() == AppError::Kind::Validation &&
+                opened.error().detail().rfind("Not allowed", 0) == 0)
+                return std::move(opened).error();
+            return AppError::not_found("File not found: " + path);
+        }
         TB_TRY_VOID(check_section(d, section_key));
         // An archived item is counted from the file it is copied from and
         // titled from the name its copy is filed under (the plain name, when
         // no document of the matter holds it yet).
+        std::string scan_from = opened.value().opened_path();
+        if (archive) {
+            auto& staged = picked.staged.emplace_back(std::make_unique<files::ReceivedUpload>());
+            TB_TRY(picked.paths[k], staged->copy(folders, path));
+            scan_from = picked.paths[k];
+        }
         const std::string named = archive ? files::plain_file_name(path).value_or(name) : path;
-        BundleItem item = scanned_item(path, named, name);
+        BundleItem item = scanned_item(scan_from, path, named, name);
         item.source_type = archive ? ItemSourceType::matter_file : ItemSourceType::upload;
         if (archive) {
             item.file_path.reset();
-            picked.copies->prepare(data_dir, d.matter_id, path);
+            picked.copies->prepare(folders.data_dir, d.matter_id, picked.paths[k]);
         }
         picked.items.push_back(std::move(item));
     }

@@ -15,6 +15,7 @@
 #include "modules/court_bundle/records/bundle.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
+#include "services/chosen_file.hpp"
 
 namespace tb::court_bundle {
 
@@ -33,8 +34,10 @@ struct PickedFiles {
     std::vector<BundleItem> items;  // one per path; an archived one's file is named when it is filed
     bool archive = false;
     std::unique_ptr<repo::PreparedCopies> copies;
+    // The checked copies an archived file is filed from (see ReceivedUpload::copy).
+    std::vector<std::unique_ptr<files::ReceivedUpload>> staged;
 };
-Result<PickedFiles> pick_files(const std::filesystem::path& data_dir, const BundleWorkspaceDetail& d,
+Result<PickedFiles> pick_files(const files::ProgramFolders& folders, const BundleWorkspaceDetail& d,
                                const std::string& section_key, const std::vector<std::string>& paths, bool archive);
 
 // The picked items appended to the section of the active bundle.

@@ -44,13 +44,14 @@ bool poor_name(const std::string& name) {
 // The document's file against what the index makes of it: a file that is
 // gone, unreadable or no PDF, or whose pages differ from the index's count,
 // would make the merged bundle disagree with its own index.
-void check_file(const BundleItem& item, const std::string& section_key, std::vector<ComplianceIssue>& out) {
+void check_file(const BundleItem& item, const std::string& section_key, const files::ProgramFolders* folders,
+                std::vector<ComplianceIssue>& out) {
     if (!item.file_path || item.file_path->empty()) {
         out.push_back(issue("missing_file", ComplianceSeverity::error, "Document has no file: " + item.title,
                             item.id, section_key));
         return;
     }
-    auto scan = scan_pdf_file(*item.file_path);
+    auto scan = scan_pdf_file(*item.file_path, folders);
     if (!scan.ok()) {
         if (scan.error().kind() == AppError::Kind::Validation)
             out.push_back(issue("file_not_found", ComplianceSeverity::error,
@@ -72,7 +73,7 @@ void check_file(const BundleItem& item, const std::string& section_key, std::vec
 
 }  // namespace
 
-ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d) {
+ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, const files::ProgramFolders* folders) {
     ComplianceReport r;
     r.checked_at = json::format_date_time(bundle_now());
     const BundleInstance* b = nullptr;
@@ -120,7 +121,7 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d) {
             if (item.page_count && *item.page_count == 0)
                 r.issues.push_back(
                     issue("zero_pages", ComplianceSeverity::error, "PDF has no pages: " + item.title, item.id, s.key));
-            if (s.key != "index") check_file(item, s.key, r.issues);
+            if (s.key != "index") check_file(item, s.key, folders, r.issues);
             if (!item.redactions.empty())
                 r.issues.push_back(issue("has_redactions", ComplianceSeverity::info,
                                          "Item has redactions: " + item.title, item.id, s.key));

@@ -4,6 +4,7 @@
 // as a court office accepts, backed by a readable PDF whose page count is the
 // one the index gives it, and exhibit letters without gaps.
 #include "modules/court_bundle/records/bundle.hpp"
+#include "services/caller_file.hpp"
 
 namespace tb::court_bundle {
 
@@ -11,6 +12,8 @@ namespace tb::court_bundle {
 // document's file (never changes anything); never fails: bad data becomes
 // issues. The generated "index" section is exempt from the required-section
 // checks and from the file checks, since the tool itself makes it.
-ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d);
+// With `folders`, each file is read as a caller's file (see scan_pdf_file).
+ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d,
+                                            const files::ProgramFolders* folders = nullptr);
 
 }  // namespace tb::court_bundle

@@ -29,12 +29,16 @@ std::optional<std::string> title_hint_of(std::string_view path) {
     return stem;
 }
 
-Result<PdfScanResult> scan_pdf_file(const std::string& path) {
+Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::ProgramFolders* folders) {
     std::error_code ec;
     const auto status = fs::status(fs::path(path), ec);
     if (ec || !fs::exists(status)) return AppError::validation("File not found: " + path);
     // A folder or a file that cannot be read is no PDF: the reader says why.
-    auto bytes = files::read_file_whole(fs::path(path));
+    auto bytes = [&]() -> Result<std::string> {
+        if (!folders) return files::read_file_whole(fs::path(path));
+        TB_TRY(files::CallerFile opened, files::CallerFile::open(*folders, path, true));
+        return opened.read_all(std::uint64_t{1} << 30);
+    }();
     if (!bytes.ok()) return AppError::other("PDF load failed: " + bytes.error().message());
     auto pages = docgen::pdf_page_count(bytes.value());
     if (!pages.ok()) {

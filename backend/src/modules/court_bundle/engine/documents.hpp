@@ -7,12 +7,15 @@
 
 #include "base/error.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
+#include "services/caller_file.hpp"
 
 namespace tb::court_bundle {
 
-// Reads the file whole and counts its pages through the PDF module.
+// Reads the file whole and counts its pages through the PDF module; with
+// `folders`, the file is read as a caller's file (files::CallerFile), so one
+// of the program's own is never opened: Other "PDF load failed: <refusal>".
 // Errors: Validation "File not found: <path>", Other "PDF load failed: ...".
-Result<PdfScanResult> scan_pdf_file(const std::string& path);
+Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::ProgramFolders* folders = nullptr);
 
 // The last component of a path, or "document.pdf" when it has none.
 std::string file_name_of(std::string_view path);

@@ -14,6 +14,9 @@ namespace tb::court_bundle {
 
 namespace {
 
+// The largest document a bundle reads (as large as any file an import reads).
+constexpr std::uint64_t kBundleDocumentMaxBytes = std::uint64_t{1} << 30;
+
 docgen::PdfParagraph line(std::string text, double size, bool bold = false) {
     docgen::PdfParagraph p;
     p.text = std::move(text);
@@ -83,7 +86,8 @@ void index_bundle(BundleWorkspaceDetail& d, const std::string& matter_title,
     if (!settle_bundle_index(d, matter_title, reference).ok()) compute_bundle_index_rows(d);
 }
 
-Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf) {
+Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf,
+                                            const files::ProgramFolders& folders) {
     const BundleInstance* b = find_active(d);
     if (!b) return AppError::validation("No active bundle");
     TB_TRY(docgen::PdfDocument target, docgen::PdfDocument::empty());
@@ -94,7 +98,9 @@ Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, cons
         if (s.key == "index") continue;
         for (const auto& item : s.items) {
             if (!item.file_path || item.file_path->empty()) continue;
-            auto bytes = files::read_file_whole(std::filesystem::path(*item.file_path));
+            auto opened = files::CallerFile::open(folders, *item.file_path, true);
+            if (!opened.ok()) return AppError::other("Read PDF failed: " + opened.error().message());
+            auto bytes = opened.value().read_all(kBundleDocumentMaxBytes);
             if (!bytes.ok()) return AppError::other("Read PDF failed: " + bytes.error().message());
             std::string pdf = std::move(bytes.value());
             if (!item.redactions.empty()) {

@@ -10,6 +10,7 @@
 
 #include "base/error.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
+#include "services/caller_file.hpp"
 
 namespace tb::court_bundle {
 
@@ -34,7 +35,10 @@ void index_bundle(BundleWorkspaceDetail& d, const std::string& matter_title,
 // index document is given. Documents without a file are left out; a file
 // that cannot be read, merged or redacted ends the build with its error, and
 // so does a result whose pages are not those the index gives its documents.
-Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf);
+// Each document is read as a caller's file (files::CallerFile): a document
+// left where it was picked never brings one of the program's own files in.
+Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf,
+                                            const files::ProgramFolders& folders);
 
 // The workbook's bytes. Errors: Other with the workbook writer's text.
 Result<std::string> write_bundle_index_workbook(const BundleWorkspaceDetail& d, const std::string& matter_title);

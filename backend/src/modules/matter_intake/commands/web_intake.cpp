@@ -16,11 +16,11 @@
 namespace tb::intake {
 namespace {
 
-Result<std::string> read_pack(const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
+Result<std::string> read_pack(AppState& state, const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
     static const files::ChosenFileErrors errors{
         [](const std::string& p) { return AppError::validation("File not found: " + p); },
         [](const std::string& reason) { return AppError::validation("Could not read intake pack: " + reason); }};
-    TB_TRY(std::string text, files::read_chosen_file(path, content, errors));
+    TB_TRY(std::string text, files::read_chosen_file(files::program_folders(state), path, content, errors));
     if (!utf8::is_valid(text)) return errors.unreadable("stream did not contain valid UTF-8");
     return text;
 }
@@ -31,7 +31,7 @@ Result<matter::Matter> import_web_intake_pack(AppState& state, std::string path,
                                               std::optional<repo::UploadedFileContent> content) {
     if (text::is_blank_text(profile_id)) return AppError::validation("profile_id is required");
     TB_TRY_VOID(require_acting_profile(state, profile_id));
-    TB_TRY(std::string pack, read_pack(path, content));
+    TB_TRY(std::string pack, read_pack(state, path, content));
     TB_TRY(PlannedMatter plan, plan_matter(pack, profile_id, db::now_rfc3339().substr(0, 10)));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<matter::Matter> {

@@ -10,6 +10,7 @@
 #include "modules/pra_builder/db/templates_store.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/branding_files.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/output_files.hpp"
 #include "services/read_db.hpp"
@@ -18,6 +19,9 @@ namespace tb::pra {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The largest pack file read: a pack is the firm's texts, never a disk.
+constexpr std::uint64_t kPackFileMaxBytes = std::uint64_t{64} << 20;
 
 // A destination must name a file of the kind the command writes.
 Result<fs::path> destination(const AppState& state, const std::string& path, std::string_view extension) {
@@ -64,7 +68,7 @@ Result<std::string> pra_export_custom_template(AppState& state, std::string id, 
         TB_TRY(CustomTemplate t, get_custom_template(db.conn(), id));
         pack = write_template_pack(pack_of(t));
     }
-    TB_TRY(fs::path written, files::write_new_file(target, pack));
+    TB_TRY(fs::path written, files::write_new_file(state.data_dir(), target, pack));
     return files::path_text(written);
 }
 
@@ -76,7 +80,7 @@ Result<std::string> pra_export_all_custom_templates(AppState& state, std::string
     std::vector<docgen::ZipEntry> entries;
     for (const auto& t : all) entries.push_back({pack_entry_name(t), write_template_pack(pack_of(t))});
     TB_TRY(std::string zip, docgen::write_zip(entries));
-    TB_TRY(fs::path written, files::write_new_file(target, zip));
+    TB_TRY(fs::path written, files::write_new_file(state.data_dir(), target, zip));
     return files::path_text(written);
 }
 
@@ -90,7 +94,8 @@ Result<CustomTemplate> pra_import_custom_template(AppState& state, std::string s
         TB_TRY(text, branding::base64_decode(content->content_base64));
     } else {
         if (fs::path(source_path).extension() != ".json") return AppError::validation("The file must end in \".json\"");
-        TB_TRY(text, files::read_file_whole(source_path));
+        TB_TRY(files::CallerFile pack_file, files::CallerFile::open(files::program_folders(state), source_path));
+        TB_TRY(text, pack_file.read_all(kPackFileMaxBytes));
     }
     if (!utf8::is_valid(text)) return AppError::io("The file is not UTF-8 text: " + source_path);
     auto pack = read_template_pack(text);

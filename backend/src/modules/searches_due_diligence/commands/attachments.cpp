@@ -23,6 +23,15 @@ Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, st
         if (!archive.value_or(true))
             return AppError::validation("A file sent from the browser must be saved to the document room");
         TB_TRY(source_path, received.write(state.data_dir(), *content));
+    } else {
+        // The caller's file is checked before anything is done with it; one
+        // filed among the matter's documents is copied from the file checked.
+        const files::ProgramFolders folders = files::program_folders(state);
+        if (archive.value_or(true)) {
+            TB_TRY(source_path, received.copy(folders, source_path));
+        } else {
+            TB_TRY_VOID(files::check_not_program_file(folders, source_path));
+        }
     }
     TB_TRY(auto db, state.lock_db());
     std::optional<matter::MatterFile> filed;

@@ -105,6 +105,7 @@ Result<args::ExportResult> sdd_export_document(AppState& state, std::string matt
 }
 
 Result<args::ExportResult> sdd_export_zip(AppState& state, std::string matter_id, bool include_attachments) {
+    const files::ProgramFolders folders = files::program_folders(state);
     auto read = [&](db::Connection& c) -> Result<ExportSource> {
         TB_TRY(ExportSource s, load_source(c, matter_id));
         TB_TRY(s.attachments, list_sdd_attachment_rows(c, matter_id));
@@ -112,7 +113,7 @@ Result<args::ExportResult> sdd_export_zip(AppState& state, std::string matter_id
     };
     return export_written(state, matter_id, read, [&](const ExportSource& s) -> Result<WrittenExport> {
         TB_TRY(SddPackage package, build_sdd_package(s.detail, s.ctx.inputs, s.reference, s.attachments,
-                                                     include_attachments));
+                                                     include_attachments, folders));
         TB_TRY(fs::path folder, matter_export_folder(state, s));
         const std::string file_name(kPackageFileName);
         const fs::path path = folder / file_name;

@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "json/json.hpp"
 #include "modules/searches_due_diligence/docgen/export_types.hpp"
@@ -21,13 +19,15 @@ std::string compact(const nlohmann::json& v) {
     return out;
 }
 
-std::optional<std::string> read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+// The largest attachment a package takes.
+constexpr std::uint64_t kAttachmentMaxBytes = std::uint64_t{1} << 30;
+
+std::optional<std::string> read_whole(const files::ProgramFolders& folders, const std::string& path) {
+    auto opened = files::CallerFile::open(folders, path);
+    if (!opened.ok()) return std::nullopt;
+    auto bytes = opened.value().read_all(kAttachmentMaxBytes);
+    if (!bytes.ok()) return std::nullopt;
+    return std::move(bytes).value();
 }
 
 std::string distinct_name(const std::string& raw, std::set<std::string>& taken) {
@@ -51,7 +51,8 @@ std::string sdd_document_manifest(const SddDetail& d, std::string_view export_ty
 
 Result<SddPackage> build_sdd_package(const SddDetail& d, const SddDocumentInputs& in,
                                      const std::optional<std::string>& reference,
-                                     const std::vector<SddAttachment>& attachments, bool include_attachments) {
+                                     const std::vector<SddAttachment>& attachments, bool include_attachments,
+                                     const files::ProgramFolders& folders) {
     docgen::ExportEntries entries;
     nlohmann::json files = nlohmann::json::array();
     for (const SddExportType* t : sdd_package_documents()) {
@@ -66,7 +67,7 @@ Result<SddPackage> build_sdd_package(const SddDetail& d, const SddDocumentInputs
         const std::string zip_path = "attachments/" + distinct_name(a.file_name, taken);
         bool written = false;
         if (include_attachments) {
-            if (auto bytes = read_whole(a.file_path)) {
+            if (auto bytes = read_whole(folders, a.file_path)) {
                 entries.emplace_back(zip_path, std::move(*bytes));
                 written = true;
             }

@@ -91,9 +91,8 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
     TB_TRY_VOID(require_plain_id(invoice_id, "invoice"));
     if (format != "pdf" && format != "docx" && format != "xlsx")
         return AppError::validation("Unknown export format: " + format + ". Use pdf, docx or xlsx.");
-    if (output_path && !output_path->empty() && !fs::path(*output_path).is_absolute())
-        return AppError::validation("Export folder must be a full path");
-    if (output_path && !output_path->empty()) TB_TRY_VOID(files::check_output_path(state.data_dir(), *output_path));
+    // The output path names the folder the file goes into.
+    if (output_path && !output_path->empty()) TB_TRY_VOID(files::check_output_folder(state.data_dir(), *output_path));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportResult> {
         TB_TRY(Invoice inv, read_invoice(c, invoice_id));
@@ -116,7 +115,7 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         // earlier export of this invoice is replaced there; a folder the
         // caller chose may hold the user's own files, and none is replaced.
         if (output_path && !output_path->empty()) {
-            TB_TRY(file, files::write_new_file(file, bytes));
+            TB_TRY(file, files::write_new_file(state.data_dir(), file, bytes));
         } else {
             TB_TRY_VOID(files::write_file_replacing(file, bytes));
         }

@@ -5,6 +5,7 @@
 #include "modules/undertakings_register/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/chase_log_checks.hpp"
+#include "services/chosen_file.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::undertakings {
@@ -36,9 +37,19 @@ Result<std::vector<UrAuditEntry>> ur_list_audit_log(AppState& state, std::string
 
 Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std::string source_path,
                                     Opt undertaking_id, Opt notes, bool archive, Opt profile_id) {
+    // The caller's file is checked before anything is done with it; one
+    // filed among the matter's documents is copied from the file checked.
+    const files::ProgramFolders folders = files::program_folders(state);
+    files::ReceivedUpload received;
+    std::string read_from = source_path;
+    if (archive) {
+        TB_TRY(read_from, received.copy(folders, source_path));
+    } else {
+        TB_TRY_VOID(files::check_not_program_file(folders, source_path));
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
-        TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, source_path, undertaking_id, notes,
+        TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, read_from, undertaking_id, notes,
                                                  archive, profile_id));
         TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return a;
