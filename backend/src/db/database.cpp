@@ -25,6 +25,7 @@ constexpr std::array<std::string_view, 17> kVersions = {
     "008_matter_links_file_versions",
     "025_cloud_ready",
     "027_clients",
+    "027_moved_to_tools",
     "028_firm_templates",
     "031_template_owner_and_affidavit",
     "032_completion_spine",
@@ -38,9 +39,56 @@ constexpr std::array<std::string_view, 17> kVersions = {
     "044_completion_funds_answered",
     "046_sync_exchanged_matters",
 };
+
+// Statements three of the core's scripts ran on tools' tables when they
+// shipped, by their place in the script (from 0). They now live in the
+// tools' own scripts ("<version>_<tool>.sql", run right after the core's),
+// and 027_moved_to_tools records them as applied where the whole script ran.
+// The scripts keep their shipped bytes; the runner leaves these statements
+// out, so the core's scripts run alone on an empty database.
+struct MovedStatements {
+    std::string_view version;
+    std::vector<std::size_t> statements;
+};
+const MovedStatements kMovedToTools[] = {
+    // The copies of the Word templates uploaded to seven tools' template tables.
+    {"028_firm_templates", {3, 4, 5, 6, 7, 8, 9}},
+    // The general affidavit in the official forms catalogue.
+    {"031_template_owner_and_affidavit", {1}},
+    // The official forms' fetch columns and the forms fetched live.
+    {"037_document_production", {0, 1, 2, 4, 5, 6, 7}},
+};
+
+// The core's part of a shipped script: the script without the statements
+// moved into tools' scripts.
+std::string core_part(std::string_view version, std::string_view script) {
+    const auto moved = std::find_if(std::begin(kMovedToTools), std::end(kMovedToTools),
+                                    [&](const MovedStatements& m) { return m.version == version; });
+    if (moved == std::end(kMovedToTools)) return std::string(script);
+    std::string out;
+    const auto statements = split_statements(script);
+    for (std::size_t i = 0; i < statements.size(); ++i)
+        if (std::find(moved->statements.begin(), moved->statements.end(), i) == moved->statements.end())
+            out.append(statements[i]);
+    return out;
+}
 }  // namespace
 
 std::span<const std::string_view> migration_versions() { return kVersions; }
+
+std::vector<std::string_view> split_statements(std::string_view script) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script[i] != ';') continue;
+        // A semicolon inside a literal, a comment or a trigger's body ends nothing.
+        const std::string piece(script.substr(start, i + 1 - start));
+        if (!sqlite3_complete(piece.c_str())) continue;
+        out.push_back(script.substr(start, i + 1 - start));
+        start = i + 1;
+    }
+    return out;
+}
 
 namespace {
 RegistryOf<Migration>& registered_migrations() {
@@ -84,7 +132,7 @@ Result<std::vector<Migration>> migration_list() {
         std::string path = "/" + std::string(v) + ".sql";
         const EmbeddedFile* f = find_embedded(table, path);
         if (!f) return AppError::database("Migration script missing from the program: " + std::string(v) + ".sql");
-        out.push_back({std::string(v), std::string(f->bytes())});
+        out.push_back({std::string(v), core_part(v, f->bytes())});
     }
     for (auto& m : scripts_of_tables()) out.push_back(std::move(m));
     for (auto& m : registered_migrations().all()) out.push_back(std::move(m));

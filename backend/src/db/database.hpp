@@ -30,6 +30,10 @@ struct Migration {
 // "042_matters_updated_at_index", no 002).
 std::span<const std::string_view> migration_versions();
 
+// The statements of a script in order, each with the blanks and comments in
+// front of it; what follows the last one is left out.
+std::vector<std::string_view> split_statements(std::string_view script);
+
 // A tool's own schema change (registered through its `ToolPlugin`): its
 // version is numbered after the newest script it builds on.
 void register_migration(Migration m);
@@ -40,7 +44,8 @@ void register_migration(Migration m);
 void register_migration_scripts(std::span<const EmbeddedFile> table);
 
 // The migration list: the core's versions with every script taken from the
-// embedded table ("/<version>.sql"), the tools' scripts and the registered
+// embedded table ("/<version>.sql"; of three scripts that shipped with
+// statements on tools' tables, only the core's part), the tools' scripts and the registered
 // migrations, all by ascending version. A listed version without a script is an error naming
 // it, raised before anything is applied.
 Result<std::vector<Migration>> migration_list();

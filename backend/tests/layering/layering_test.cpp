@@ -3,7 +3,8 @@
 // another without a ring, a tool module reaches only the core
 // and its own folder, no core file names a tool module (by include path, by
 // tool id or by folder name, read as the compiler reads names), and no SQL
-// outside a tool's folder names that tool's tables. The core's schema list and
+// outside a tool's folder names that tool's tables, in a source or in one of
+// the core's schema scripts. The core's schema list and
 // command catalogue are declared exceptions (each tool now registers its own
 // scripts and catalogue entries from its folder).
 #include <gtest/gtest.h>
@@ -441,6 +442,46 @@ std::vector<std::string> sql_reaching_into_tools(const fs::path& root) {
     return out;
 }
 
+// Core schema scripts that still name tools' tables, and why they may: they
+// keep the bytes they shipped with (installed databases ran them whole), and
+// the migration runner leaves out the statements on tools' tables, which now
+// run from the tools' own scripts (db/database.cpp, 027_moved_to_tools.sql).
+const std::set<std::string> kShippedScriptsWithToolStatements = {
+    "db/migrations/028_firm_templates.sql",
+    "db/migrations/031_template_owner_and_affidavit.sql",
+    "db/migrations/037_document_production.sql",
+};
+
+// Every core schema script (db/migrations/*.sql, apart from one named after a
+// tool, whose tables it makes) whose SQL names a tool's table, as
+// "<file>:<line>: <table> (<owner>)": the core's schema has to stand without
+// any tool. Comments are not read.
+std::vector<std::string> core_scripts_naming_tool_tables(const fs::path& root) {
+    const auto owners = table_owners(root);
+    const auto folders = module_folders(root);
+    const std::set<std::string> known(folders.begin(), folders.end());
+    std::vector<std::string> out;
+    if (!fs::exists(root / "db" / "migrations")) return out;
+    for (const auto& e : fs::directory_iterator(root / "db" / "migrations")) {
+        if (e.path().extension() != ".sql" || known.count(name_in_number(e.path().stem().string()))) continue;
+        const std::string rel = relative_text(e.path(), root);
+        if (kShippedScriptsWithToolStatements.count(rel)) continue;
+        std::istringstream in(read_file(e.path()));
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (auto comment = line.find("--"); comment != std::string::npos) line.erase(comment);
+            std::set<std::string> reported;
+            for (const auto& w : words_of(line, false)) {
+                auto it = owners.find(w);
+                if (it != owners.end() && reported.insert(w).second)
+                    out.push_back(rel + ":" + std::to_string(n) + ": " + w + " (" + it->second + ")");
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string listed(const std::vector<std::string>& v) {
     std::ostringstream os;
     for (const auto& s : v) os << "\n  " << s;
@@ -470,6 +511,8 @@ TEST(Layering, NoSqlOutsideAToolNamesItsTables) {
     EXPECT_GT(table_owners(kSourceRoot).size(), 100u);  // the schema was read
     const auto bad = sql_reaching_into_tools(kSourceRoot);
     EXPECT_TRUE(bad.empty()) << "SQL naming another tool's tables:" << listed(bad);
+    const auto scripts = core_scripts_naming_tool_tables(kSourceRoot);
+    EXPECT_TRUE(scripts.empty()) << "core schema scripts naming a tool's tables:" << listed(scripts);
 }
 
 // The checks themselves, on a small planted tree: each fault is found, and
@@ -578,6 +621,11 @@ TEST_F(LayeringPlanted, SqlNamingAnotherToolsTables) {
           "auto q = \"UPDATE hd_settings SET x = 1\";\n");
     // The schema's list is a declared exception.
     write("db/database.cpp", "auto s = \"DROP TABLE hd_settings\";\n");
+    // A core script reaching into a tool's tables; one named after the tool
+    // makes them, and a comment may name them.
+    write("db/migrations/046_fee_notes.sql", "-- hd_settings stays the tool's own\n"
+                                             "CREATE TABLE fee_notes (id TEXT);\n"
+                                             "INSERT INTO fee_notes SELECT id FROM\n  bf_berths;\n");
 
     const auto owners = table_owners(root_);
     EXPECT_EQ(owners.at("hd_matter_data"), "harbour_dues");
@@ -589,6 +637,8 @@ TEST_F(LayeringPlanted, SqlNamingAnotherToolsTables) {
                                                   "modules/pilot_fees/db/reach.cpp:2: matter_tool_data (harbour_dues)",
                                                   "services/letters.cpp:3: hd_settings (harbour_dues)",
                                               }));
+    EXPECT_EQ(core_scripts_naming_tool_tables(root_),
+              (std::vector<std::string>{"db/migrations/046_fee_notes.sql:4: bf_berths (berth_fees)"}));
 }
 
 }  // namespace
