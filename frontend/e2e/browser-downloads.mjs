@@ -51,6 +51,7 @@ await h.main(async () => {
   // Clicks, and resolves with the download and the path the command wrote (its answer, or the answer's `path`).
   const downloadOf = async (command, click) => {
     const answered = page.waitForResponse((r) => r.url().includes(`/invoke/${command}`) && r.status() === 200)
+    answered.catch(() => {})  // a click that brings no download fails the check on its own
     const got = await download(click)
     const body = await (await answered).json()
     return { got, written: typeof body === 'string' ? body : body.path }

@@ -182,6 +182,13 @@ await h.main(async () => {
       }
     }
     await noAxeFailures('the export tab')
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await workspace.getByTestId('fls-mediation-referral').waitFor()
+      await noAxeFailures('the export tab at a phone\'s width')
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
     return true
   })
 
