@@ -26,9 +26,9 @@ await h.main(async () => {
   const me = (await h.invoke('get_current_session')).value
   // The tools are off until the firm switches them on.
   const settings = (await h.invoke('get_settings', {})).value
-  const enabled = { ...(settings.tools?.enabled ?? {}), 'will-drafter': true, 'time-billing': true, 'court-bundle': true }
+  const enabled = { ...(settings.tools?.enabled ?? {}), 'will-drafter': true, 'time-billing': true, 'court-bundle': true, 'title-defects-resolver': true }
   const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled } } })
-  h.record('the three tools are switched on', on.ok, on.error ?? '')
+  h.record('the four tools are switched on', on.ok, on.error ?? '')
   await page.reload()
   await h.signInIfAsked()
 
@@ -47,6 +47,14 @@ await h.main(async () => {
   }
   const same = (got, onDisk, what) => {
     if (!got.bytes.equals(readFileSync(onDisk))) throw new Error(`${what}: the download (${got.name}, ${got.bytes.length} bytes) is not ${onDisk}`)
+  }
+  // Clicks, and resolves with the download and the path the command wrote (its answer, or the answer's `path`).
+  const downloadOf = async (command, click) => {
+    const answered = page.waitForResponse((r) => r.url().includes(`/invoke/${command}`) && r.status() === 200)
+    answered.catch(() => {})  // a click that brings no download fails the check on its own
+    const got = await download(click)
+    const body = await (await answered).json()
+    return { got, written: typeof body === 'string' ? body : body.path }
   }
 
   await h.check('a generated will: Save as, Open and Reveal each download the stored Word or PDF file', async () => {
@@ -81,6 +89,50 @@ await h.main(async () => {
     const found = await axeViolations(page, '[data-testid="wd-workspace"]')
     const pass = found.length === 0
     return { pass, detail: pass ? `${cases.length} downloads` : found.join(' | ') }
+  })
+
+  await h.check('the will\'s "Download ZIP bundle" downloads the ZIP it wrote', async () => {
+    const workspace = page.getByTestId('wd-workspace')
+    await workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name: 'Export', exact: true }).click()
+    const { got, written } = await downloadOf('wd_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click())
+    if (!got.name.endsWith('.zip')) throw new Error(`downloaded ${got.name}`)
+    same(got, written, 'the ZIP bundle')
+    await h.toast(`ZIP saved to ${written}`).waitFor()
+    const found = await axeViolations(page, '[data-testid="wd-export"]')
+    return { pass: found.length === 0, detail: found.length ? found.join(' | ') : got.name }
+  })
+
+  // A case exported from a tool's page: in a plain browser no path is asked
+  // for; the package is written to the export folder and comes down.
+  const caseExport = async (click, what) => {
+    const before = (await page.getByRole('dialog').count())
+    const { got, written } = await downloadOf('export_matter', click)
+    if (!got.name.endsWith('.zip')) throw new Error(`${what}: downloaded ${got.name}`)
+    same(got, written, what)
+    await h.toast('Case exported').waitFor()
+    if ((await page.getByRole('dialog').count()) > before) throw new Error(`${what}: a dialog asked for a path`)
+    return got
+  }
+
+  await h.check('a billing case card\'s Export downloads the case package', async () => {
+    await matterFor('time-billing', 'Sale of 2 Harbour Row', 'residential_sale')
+    await h.goto('/tools/time-billing')
+    const hub = page.getByTestId('trb-hub')
+    await hub.getByRole('tab', { name: 'Cases' }).click()
+    const card = hub.getByRole('article', { name: 'Sale of 2 Harbour Row' })
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    const got = await caseExport(() => page.getByRole('menuitem', { name: 'Export' }).click(), 'the billing case')
+    const found = await axeViolations(page, '[data-testid="trb-hub"]')
+    return { pass: found.length === 0, detail: found.length ? found.join(' | ') : got.name }
+  })
+
+  await h.check('a case exported from a tool hub downloads the case package', async () => {
+    await matterFor('title-defects-resolver', 'Title to 7 Mill Lane', 'residential_purchase')
+    await h.goto('/tools/title-defects-resolver')
+    const row = page.getByTestId('tdr-hub-case').filter({ hasText: 'Title to 7 Mill Lane' })
+    const got = await caseExport(() => row.getByRole('button', { name: 'Export Title to 7 Mill Lane' }).click(), 'the hub case')
+    const found = await axeViolations(page, '[data-testid="tdr-hub"]')
+    return { pass: found.length === 0, detail: found.length ? found.join(' | ') : got.name }
   })
 
   await h.check('an invoice exported as PDF downloads the written file', async () => {

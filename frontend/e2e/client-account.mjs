@@ -3,17 +3,19 @@
 // (who switches the tool on) is asked before sample entries go into a
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
 // and starts a case on the accounts page, accepts the fee estimate the case hub implies,
-// records a receipt typed as "12.345" (1235 cents), is stopped by the breach warning before an
-// overdrawing payment and confirms it, deletes an entry only once confirmed, imports a 20-row
+// records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
+// out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, imports a 20-row
 // statement (preview of 8, the columns it is read with, then the auto-matched count), maps the
 // columns of a file that names none and books its debit and credit, starts a reconciliation and reads its
-// figures, marks a balanced one complete, narrows the firm ledger by every filter, sees the
-// ledger preview and exports the package, finds it in the history, saves every setting, loads
+// figures, marks a balanced one complete, narrows the firm ledger by every filter, enters a
+// payment and a lodgement by hand that the statement already shows (each counted once), matches
+// a statement line to its ledger entry by hand and completes the reconciliation on screen, sees the
+// ledger preview, downloads every export and the package, finds it in the history, saves every setting, loads
 // sample data from the accounts page once confirmed and removes a bank account once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
-import { existsSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -176,7 +178,10 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'New transaction' }).click()
     await editor.getByLabel('Amount (€)').fill('20.00')
     await editor.getByLabel('Type').selectOption('payment')
-    await editor.getByLabel('Direction').selectOption('debit')
+    // The type sets the direction, and the form says which way the money goes.
+    const direction = editor.getByLabel('Direction')
+    if ((await direction.inputValue()) !== 'debit') throw new Error(`a payment's direction reads ${await direction.inputValue()}`)
+    await editor.getByTestId('ca-tx-direction-note').getByText('Payment: money out of the client account').waitFor()
     await editor.getByLabel('Description').fill('Search fees')
     await editor.getByRole('button', { name: 'Save transaction' }).click()
     const breach = editor.getByTestId('ca-breach')
@@ -404,6 +409,81 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a payment and a lodgement entered by hand, a statement line matched by hand, and the reconciliation completed on screen', async () => {
+    const aib = (await accounts()).find((a) => a.name === 'AIB Client Account')
+    const ledgerOf = async () => (await detail(caseId)).balance_cents
+    const before = await ledgerOf()
+    await h.goto(`/matters/${caseId}/transactions?tool=${TOOL}`)
+    await workspace.getByTestId('ca-transactions').waitFor()
+    const enter = async ({ date, amount, type, description }) => {
+      await workspace.getByRole('button', { name: 'New transaction' }).click()
+      await editor.getByLabel('Date').fill(date)
+      await editor.getByLabel('Amount (€)').fill(amount)
+      await editor.getByLabel('Type').selectOption(type)
+      await editor.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
+      await editor.getByLabel('Description').fill(description)
+      await editor.getByRole('button', { name: 'Save transaction' }).click()
+      await h.toast('Transaction saved').waitFor()
+      await h.dismissToasts()
+    }
+    await enter({ date: '2025-02-04', amount: '1234.56', type: 'payment', description: 'Cheque 101 to Kinsella' })
+    await waitFor(async () => (await ledgerOf()) === before - 123456, 'the payment to lower the ledger by €1,234.56')
+    await enter({ date: '2025-02-08', amount: '25000', type: 'receipt', description: 'Lodgement from Byrne' })
+    await waitFor(async () => (await ledgerOf()) === before - 123456 + 2500000, 'the lodgement to raise it by €25,000.00')
+
+    await h.goto(`/matters/${caseId}/reconciliation?tool=${TOOL}`)
+    const panel = workspace.getByTestId('ca-reconciliation')
+    await panel.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
+    await panel.getByLabel('Period start').fill('2025-02-01')
+    await panel.getByLabel('Period end').fill('2025-02-28')
+    await panel.getByRole('button', { name: 'Start reconciliation' }).click()
+    await h.toast('Reconciliation started').waitFor()
+    const rows = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01/02/2025 — 28/02/2025' })
+    // Both movements are on the statement and in the ledger: each counts once.
+    const started = rows.filter({ has: page.getByTestId('ca-rec-not-matched').filter({ hasText: 'Cheque 101' }) }).first()
+    const figures = (row) => row.getByTestId('ca-rec-figures').innerText().then((t) => t.replace(/\n/g, '\t'))
+    const five = ['Balance per bank statement\t€23,765.44', 'Adjusted bank balance\t€23,765.44', 'Balance per client ledger\t€23,765.44', 'Difference\t€0.00']
+    await started.getByTestId('ca-rec-figures').waitFor()
+    const first = await figures(started)
+    if (!five.every((w) => first.includes(w)) || first.includes('unpresented')) throw new Error(`figures: ${first}`)
+    await noViolations(page, '[data-testid="ca-reconciliation"]')
+
+    await started.getByRole('button', { name: 'Match to the ledger: Cheque 101, -€1,234.56' }).click()
+    const box = started.getByTestId('ca-match')
+    await box.getByText('04/02/2025 · Cheque 101 · -€1,234.56').waitFor()
+    await box.getByText('04/02/2025 · Cheque 101 to Kinsella · -€1,234.56').waitFor()
+    await noViolations(page, '[data-testid="ca-match"]')
+    await box.getByRole('button', { name: 'Match', exact: true }).click()
+    await h.toast('Statement line matched to the ledger').waitFor()
+    const lines = (await h.invoke('ca_start_reconciliation', { bankAccountId: aib.id, periodStart: '2025-02-01', periodEnd: '2025-02-28' })).value
+    const left = JSON.parse(lines.outstanding_items_json).map((i) => `${i.kind}:${i.description}`)
+    if (left.join('|') !== 'not_matched:Lodgement Byrne') throw new Error(`after the match: ${left.join('|')}`)
+    const payment = (await detail(caseId)).transactions.find((t) => t.description === 'Cheque 101 to Kinsella')
+    if (payment?.status !== 'reconciled' || !payment.bank_statement_line_id) throw new Error(JSON.stringify(payment))
+
+    // The reconciliation worked out again after the match completes on screen with its five figures.
+    await page.reload()
+    const rerun = rows.filter({ hasNotText: 'Cheque 101' }).filter({ hasText: 'Draft' }).first()
+    await rerun.getByText('Balanced', { exact: true }).waitFor()
+    const after = await figures(rerun)
+    if (!five.every((w) => after.includes(w))) throw new Error(`figures after the match: ${after}`)
+    await rerun.getByRole('button', { name: /Mark complete/ }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Mark complete' }).click()
+    await h.toast('Reconciliation marked complete').waitFor()
+    await waitFor(async () => ((await h.invoke('ca_list_reconciliations')).value ?? []).some((r) => r.bank_account_id === aib.id && r.period_start === '2025-02-01' && r.status === 'completed' && r.difference_cents === 0 && r.statement_balance_cents === 2376544), 'a completed February reconciliation')
+    await panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'Completed' }).filter({ hasText: '01/02/2025 — 28/02/2025' }).first().waitFor()
+    await noViolations(page, '[data-testid="ca-reconciliation"]')
+    // And at a phone's width.
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await panel.getByTestId('ca-reconciliation-row').first().waitFor()
+      await noViolations(page, '[data-testid="ca-workspace"]')
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return true
+  })
+
   await h.check('the export tab previews the matter\'s ledger', async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     const frame = page.frameLocator('iframe[title="Client ledger preview"]')
@@ -417,17 +497,31 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the package is exported from the matter', async () => {
+  await h.check('every export and the package download the file written into the matter\'s folder', async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
-    await workspace.getByTestId('ca-export').waitFor()
+    const card = workspace.getByTestId('ca-export')
+    await card.waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
-    await workspace.getByRole('button', { name: 'Export ZIP package' }).click()
-    const toast = h.toast('Client_Account_Export.zip')
-    await toast.waitFor()
-    const text = await toast.innerText()
-    const path = text.slice(text.indexOf('/'))
-    if (!existsSync(path.trim())) throw new Error(`no package at ${path}`)
-    return true
+    // The toast names the written file; the download is that file.
+    const downloads = async (button, said) => {
+      await h.dismissToasts()
+      const [d] = await Promise.all([page.waitForEvent('download'), button.click()])
+      const toast = h.toast(said)
+      await toast.waitFor()
+      const text = await toast.innerText()
+      const path = text.slice(text.indexOf(said) + said.length).split('\n')[0].trim()
+      if (!existsSync(path)) throw new Error(`no file at ${path}`)
+      if (!readFileSync(await d.path()).equals(readFileSync(path))) throw new Error(`the download ${d.suggestedFilename()} is not ${path}`)
+      return d.suggestedFilename()
+    }
+    const names = []
+    const buttons = card.getByRole('button', { name: /^Export / })
+    const labels = await buttons.evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
+    if (labels.length !== 8) throw new Error(`export buttons: ${labels.join(', ')}`)
+    for (const label of labels) names.push(await downloads(card.getByRole('button', { name: label, exact: true }), 'Exported to '))
+    const zip = await downloads(workspace.getByRole('button', { name: 'Export ZIP package' }), 'Exported package to ')
+    if (zip !== 'Client_Account_Export.zip') throw new Error(`the package came down as ${zip}`)
+    return { pass: true, detail: [...names, zip].join(', ') }
   })
 
   await h.check('the history lists the export and keeps a snapshot', async () => {

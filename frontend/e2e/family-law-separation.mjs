@@ -4,13 +4,14 @@
 // workspace opens with the tool's own tabs; the separation wizard refuses
 // "Continue" without the applicant's name and moves on once name and address
 // are given; the family home is added under Property & assets and the
-// Calculators sum it; the Consent order tab produces the consent order as a
-// PDF into the matter's folder; the Preview tab merges the record; History
-// is the audit trail; the export tab saves the ZIP package. Every screen is
-// checked with axe. Ends with `N passed, N failed`.
+// Calculators sum it; the Consent order tab writes the consent order as PDF
+// and Word into the matter's folder and downloads each; the Preview tab
+// merges the record; History is the audit trail; the export tab downloads
+// each court form's files and the ZIP package. Every screen is checked with
+// axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
-import { existsSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
@@ -112,16 +113,29 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the Consent order tab is the consent order assistant and writes the order as a PDF into the matter\'s folder', async () => {
+  // Clicks a court document's download button: the download is the file
+  // written into the matter's folder, which the toast names.
+  const courtDownload = async (scope, label, ext) => {
+    await h.dismissToasts()
+    const [d] = await Promise.all([page.waitForEvent('download'), scope.getByRole('button', { name: `Download ${label} (${ext.toUpperCase()})` }).click()])
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    if (!file || !existsSync(file)) throw new Error(`no file at ${file}`)
+    if (!readFileSync(await d.path()).equals(readFileSync(file))) throw new Error(`the download ${d.suggestedFilename()} is not ${file}`)
+    if (!d.suggestedFilename().endsWith(`.${ext}`)) throw new Error(`downloaded ${d.suggestedFilename()}`)
+    return file
+  }
+
+  await h.check('the Consent order tab is the consent order assistant and downloads the order as PDF and Word from the matter\'s folder', async () => {
     await tab('Consent order').click()
     await workspace.getByRole('heading', { name: 'Consent order assistant', exact: true }).waitFor()
-    await workspace.getByTestId('fls-court-documents').waitFor()
-    await workspace.getByRole('button', { name: 'Consent order — PDF' }).click()
-    const toast = h.toast('Consent order PDF saved to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('saved to ')[1]?.trim()
-    if (!file || path.basename(file) !== 'Consent_Order.pdf' || !existsSync(file)) throw new Error(`no consent order at ${file}`)
-    if (!path.basename(path.dirname(file)).startsWith(`family-law-separation_Byrne_separation_`)) throw new Error(`written to ${file}`)
+    const card = workspace.getByTestId('fls-consent-order')
+    const pdf = await courtDownload(card, 'Consent order — court form', 'pdf')
+    if (path.basename(pdf) !== 'Consent_Order.pdf') throw new Error(`written to ${pdf}`)
+    if (!path.basename(path.dirname(pdf)).startsWith(`family-law-separation_Byrne_separation_`)) throw new Error(`written to ${pdf}`)
+    const docx = await courtDownload(card, 'Consent order — court form', 'docx')
+    if (path.basename(docx) !== 'Consent_Order.docx') throw new Error(`written to ${docx}`)
     await noAxeFailures('the consent order tab')
     return true
   })
@@ -150,19 +164,42 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the export tab still offers the court documents', async () => {
+  await h.check('the export tab has a card for each court form, a row per file with its extension, each downloading its file', async () => {
     await tab('Export').click()
-    await workspace.getByTestId('fls-court-documents').waitFor()
+    const cards = [
+      ['fls-consent-order', 'Consent order (FLS-2)', 'Consent order — court form', ['Consent_Order.pdf', 'Consent_Order.docx']],
+      ['fls-mediation-referral', 'Mediation referral (FLS-3)', 'Mediation referral letter', ['Mediation_Referral_Letter.pdf', 'Mediation_Referral_Letter.docx']],
+    ]
+    for (const [testId, title, label, files] of cards) {
+      const card = workspace.getByTestId(testId)
+      await card.getByText(title, { exact: true }).waitFor()
+      const rows = card.getByTestId('fls-court-export')
+      const shown = (await rows.allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim())
+      if (shown.join('|') !== `${label} pdf Download|${label} docx Download`) throw new Error(`${title} rows: ${shown.join('|')}`)
+      for (const [i, ext] of ['pdf', 'docx'].entries()) {
+        const file = await courtDownload(card, label, ext)
+        if (path.basename(file) !== files[i]) throw new Error(`${title}: wrote ${file}`)
+      }
+    }
     await noAxeFailures('the export tab')
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await workspace.getByTestId('fls-mediation-referral').waitFor()
+      await noAxeFailures('the export tab at a phone\'s width')
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
     return true
   })
 
-  await h.check('"Download ZIP bundle" saves the package and says where', async () => {
-    await workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()
+  await h.check('"Download ZIP bundle" saves the package, says where and downloads it', async () => {
+    await h.dismissToasts()
+    const [d] = await Promise.all([page.waitForEvent('download'), workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()])
     const toast = h.toast('ZIP saved to ')
     await toast.waitFor()
     const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
     if (!file?.endsWith('FamilyLawSeparation_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
+    if (!readFileSync(await d.path()).equals(readFileSync(file))) throw new Error(`the download is not ${file}`)
     return true
   })
 

@@ -3,8 +3,9 @@
 // for a matter; the export is refused while a placeholder is unresolved until
 // confirmed; the Word file and the PDF then appear in the document room.
 import path from 'node:path'
+import { axeViolations } from './support/axe.mjs'
 import { writeDocx } from './support/docx.mjs'
-import { Harness } from './support/harness.mjs'
+import { Harness, paintedLike } from './support/harness.mjs'
 
 const h = new Harness('firm-templates', { totalLimitMs: 180_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -81,7 +82,13 @@ await h.main(async () => {
     await h.toast('Word document generated').waitFor()
     await page.getByRole('tab', { name: /^Files/ }).click()
     const group = page.getByTestId('document-group').first()
-    await group.getByText('Firm template').waitFor()
+    const badge = group.getByText('Firm template', { exact: true })
+    await badge.waitFor()
+    // Amber, not the badge's default navy.
+    const off = await paintedLike(badge, { background: 'bg-amber-100', text: 'text-amber-900' })
+    if (off) throw new Error(`the firm template badge: ${off}`)
+    const found = await axeViolations(page, '[data-testid="document-group"]')
+    if (found.length) throw new Error(`axe on the document room: ${found.join(' | ')}`)
     await group.getByRole('button', { name: 'Word — amend' }).waitFor()
     await group.getByRole('button', { name: 'PDF — send' }).waitFor()
     const files = await h.invoke('list_matter_files', { matterId: id })

@@ -13,7 +13,7 @@
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
-import { Harness, activeId, focusIsVisible, invoke, routeUrl, waitFor } from './support/harness.mjs'
+import { Harness, activeId, focusIsVisible, invoke, paintedLike, routeUrl, waitFor } from './support/harness.mjs'
 
 const h = new Harness('hub', { totalLimitMs: 240_000 })
 const year = new Date().getUTCFullYear()
@@ -340,6 +340,14 @@ await h.main(async () => {
     }
     await cards.getByTestId('tdr-risk-card').getByText('Title risk').waitFor()
     await cards.getByTestId('aft-risk-card').getByText('Farm transaction').waitFor()
+    // The high-risk count is orange, whatever default a badge carries.
+    for (const testId of Object.keys(want)) {
+      const high = cards.getByTestId(testId).getByText(/^\d+ high$/)
+      if ((await high.count()) === 0) continue
+      const off = await paintedLike(high, { background: 'bg-orange-700', text: 'text-white' })
+      if (off) problems.push(`${testId}'s high badge: ${off}`)
+    }
+    if ((await cards.getByText(/^\d+ high$/).count()) === 0) problems.push('no card shows a high-risk badge')
     const wipCard = cards.getByTestId('trb-hub-wip-card')
     await wipCard.getByText(`WIP ${euro}`, { exact: false }).waitFor()
     const minutes = wip.unbilled_minutes

@@ -196,13 +196,14 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the export tab builds the ZIP', async () => {
+  await h.check('the export tab builds the ZIP and downloads it', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()
+    const [d] = await Promise.all([page.waitForEvent('download'), workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()])
     const toast = h.toast('ZIP saved to ')
     await toast.waitFor()
     const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
     if (!file?.endsWith('LeaseholdMud_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
+    if (!readFileSync(await d.path()).equals(readFileSync(file))) throw new Error(`the download is not ${file}`)
     await tab('History').click()
     await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
     return true

@@ -11,8 +11,7 @@
 // card actions are reached by keyboard with visible focus. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/tool-hubs.mjs
-import { existsSync } from 'node:fs'
-import path from 'node:path'
+import { existsSync, readFileSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
 
@@ -61,15 +60,15 @@ await h.main(async () => {
     await waitFor(async () => (await grid.getByRole('article', { name: 'Purchase of 9 Strand Road' }).count()) === 2, 'the copy to be listed')
     const copies = (await call('list_matters', { query: { include_all_profiles: true } })).filter((m) => m.title.startsWith('Purchase of 9 Strand Road'))
     if (copies.length !== 2 || !copies.every((m) => m.attached_tool_ids.includes('stamp-duty') || m.primary_tool_id === 'stamp-duty')) throw new Error(`after duplicating: ${JSON.stringify(copies.map((m) => m.id))}`)
-    // Export: this browser has no folder picker, so the path is typed.
+    // Export: a plain browser asks for no path; the package written into the
+    // export folder comes down as a download.
     await card.first().getByRole('button', { name: 'Case actions' }).click()
-    await page.getByRole('menuitem', { name: 'Export' }).click()
-    const prompt = page.getByRole('dialog', { name: 'Export case' })
-    const target = path.join(h.workDir, 'strand-road-export.zip')
-    await prompt.getByLabel('Save to').fill(target)
-    await prompt.getByRole('button', { name: 'Save' }).click()
+    const written = page.waitForResponse((r) => r.url().includes('/invoke/export_matter') && r.status() === 200)
+    written.catch(() => {})
+    const [d] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'Export' }).click()])
     await h.toast('Case exported').waitFor()
-    if (!existsSync(target)) throw new Error(`no package at ${target}`)
+    const target = await (await written).json()
+    if (!existsSync(target) || !readFileSync(await d.path()).equals(readFileSync(target))) throw new Error(`the download ${d.suggestedFilename()} is not ${target}`)
     await grid.getByRole('article', { name: 'Purchase of 9 Strand Road' }).first().getByRole('button', { name: 'Open case' }).click()
     await waitFor(async () => /\/matters\/[^/?#]+$/.test(new URL(page.url()).hash.split('?')[0]), 'the case to open')
     if (!copies.some((m) => page.url().includes(m.id)) && !page.url().includes(original.id)) throw new Error(`opened ${page.url()}`)

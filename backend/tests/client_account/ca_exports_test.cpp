@@ -329,15 +329,19 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     EXPECT_TRUE(has(text, "Status: Balanced")) << text;
     EXPECT_TRUE(has(text, "Approved in writing by the compliance partner:")) << text;
     EXPECT_TRUE(has(text, "Name: ")) << text;
-    // On the statement but not yet matched: the same money twice, not balanced.
+    // On the statement and in the ledger but not yet matched: the money once,
+    // balanced, and listed as still to be matched.
     json imp = ok("ca_import_csv", {{"bankAccountId", account_id_},
                                     {"content", "Date,Description,Amount\n02/03/2024,Deposit,100.00\n"},
                                     {"columnMap", json::object()}});
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"},
                                    {"periodEnd", "2024-04-30"}});
     text = report();
-    EXPECT_TRUE(has(text, "Status: Not balanced")) << text;
-    EXPECT_TRUE(has(text, "On the statement, not in the ledger: 02/03/2024 | Deposit | \xE2\x82\xAC" "100.00")) << text;
+    EXPECT_TRUE(has(text, "Status: Balanced")) << text;
+    EXPECT_FALSE(has(text, "Add outstanding lodgement")) << text;
+    EXPECT_TRUE(has(text, "On the statement and in the ledger, not yet matched: 02/03/2024 | Deposit | \xE2\x82\xAC"
+                          "100.00"))
+        << text;
     ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}});
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"},
                                    {"periodEnd", "2024-04-30"}});
@@ -440,6 +444,81 @@ TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
     EXPECT_EQ(ur["ledger_balance_cents"], -5000);
     const std::string regulator = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
     EXPECT_TRUE(has(regulator, "Client bank account overdrawn: Ulster Client Account")) << regulator;
+}
+
+// A payment booked by hand after its statement was imported is on both
+// sides with no match between them: it counts once (no unpresented cheque
+// on top of the statement that already shows it), is listed once as still
+// to be matched, pairs with one row only, and leaves the list once matched.
+TEST_F(CaExports, AnEntryOnBothSidesButNotYetMatchedCountsOnce) {
+    json account = ok("ca_list_bank_accounts")[0];
+    account["opening_balance_cents"] = 1000000;
+    ok("ca_save_bank_account", {{"account", account}});
+    json imp = ok("ca_import_csv", {{"bankAccountId", account_id_},
+                                    {"content", "Date,Description,Amount\n12/03/2024,CHQ 000123,-2500.00\n"
+                                                "20/03/2024,Bank charge,-5.00\n"},
+                                    {"columnMap", json::object()}});
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}})["applied"], 0);
+    auto payment = [&](const std::string& date, const std::string& what) {
+        json t = tx(250000, "debit", "payment", "client_money", "pending", sale_);
+        t["transaction_date"] = date;
+        t["description"] = what;
+        return create(t);
+    };
+    json paid = payment("2024-03-14", "Payment to Kinsella & Co");
+    auto march = [&] {
+        return ok("ca_start_reconciliation",
+                  {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    };
+    auto items_of = [](const json& r) {
+        std::vector<std::string> out;
+        for (const auto& i : json::parse(r["outstanding_items_json"].get<std::string>()))
+            out.push_back(i["kind"].get<std::string>() + " " + std::to_string(i["amount_cents"].get<long long>()) +
+                          " " + i.value("transaction_id", std::string("-")));
+        return out;
+    };
+    const std::string report_type = "reconciliation_report_pdf";
+    json r = march();
+    EXPECT_EQ(r["statement_balance_cents"], 749500);
+    EXPECT_EQ(r["adjusted_balance_cents"], 749500);
+    EXPECT_EQ(r["ledger_balance_cents"], 750000);
+    EXPECT_EQ(r["difference_cents"], -500);  // the bank charge alone
+    EXPECT_EQ(items_of(r), (std::vector<std::string>{"not_matched 250000 " + paid["id"].get<std::string>(),
+                                                    "not_in_ledger 500 -"}));
+    const json first = json::parse(r["outstanding_items_json"].get<std::string>())[0];
+    EXPECT_EQ(first["import_id"], imp["id"]);
+    std::string text = pdf_text(read_bytes(export_doc(report_type)["path"].get<std::string>()));
+    for (const std::string want :
+         {"Balance per bank statement: \xE2\x82\xAC" "7,495.00", "Outstanding lodgements and unpresented cheques: none",
+          "Adjusted bank balance: \xE2\x82\xAC" "7,495.00", "Balance per client ledger: \xE2\x82\xAC" "7,500.00",
+          "Difference: -\xE2\x82\xAC" "5.00",
+          "On the statement, not in the ledger: 20/03/2024 | Bank charge | -\xE2\x82\xAC" "5.00",
+          "On the statement and in the ledger, not yet matched: 12/03/2024 | CHQ 000123 | -\xE2\x82\xAC" "2,500.00"})
+        EXPECT_TRUE(has(text, want)) << want << "\n" << text;
+    EXPECT_FALSE(has(text, "Less unpresented cheque")) << text;
+    EXPECT_FALSE(has(text, "On the statement, not in the ledger: 12/03/2024")) << text;
+
+    // A second cheque of the same sum, not yet presented: the line pairs with
+    // the nearer row only, and the other is outstanding.
+    json later = payment("2024-03-25", "Payment to Revenue");
+    r = march();
+    EXPECT_EQ(items_of(r), (std::vector<std::string>{"not_on_statement 250000 -",
+                                                    "not_matched 250000 " + paid["id"].get<std::string>(),
+                                                    "not_in_ledger 500 -"}));
+    EXPECT_EQ(json::parse(r["outstanding_items_json"].get<std::string>())[0]["id"], later["id"]);
+    EXPECT_EQ(r["adjusted_balance_cents"], 499500);
+    EXPECT_EQ(r["ledger_balance_cents"], 500000);
+
+    // Matched by hand through the proposals: the line leaves the list.
+    json proposed = ok("ca_suggest_matches", {{"importId", imp["id"]}});
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_EQ(proposed[0]["transaction_id"], paid["id"]);
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", proposed[0]["confidence"]}})
+                  ["applied"],
+              1);
+    r = march();
+    EXPECT_EQ(items_of(r), (std::vector<std::string>{"not_on_statement 250000 -", "not_in_ledger 500 -"}));
+    EXPECT_EQ(r["difference_cents"], -500);
 }
 
 // Suggestions from other tools are money expected, not held: the ledger

@@ -287,6 +287,27 @@ export function focusIsVisible(page) {
   })
 }
 
+/**
+ * Whether the element's painted background and text colours are those the
+ * given Tailwind classes paint (read from a probe element carrying them in
+ * the same page, so the check follows the built style sheet, not a copy of
+ * its figures). Resolves to a text naming what differs, or '' when both agree.
+ */
+export async function paintedLike(locator, { background, text }) {
+  return locator.evaluate((el, want) => {
+    const probe = document.createElement('span')
+    probe.className = `${want.background} ${want.text}`
+    document.body.appendChild(probe)
+    const expected = getComputedStyle(probe)
+    const got = getComputedStyle(el)
+    const out = []
+    if (got.backgroundColor !== expected.backgroundColor) out.push(`background ${got.backgroundColor}, not ${want.background} (${expected.backgroundColor})`)
+    if (got.color !== expected.color) out.push(`text ${got.color}, not ${want.text} (${expected.color})`)
+    probe.remove()
+    return out.join('; ')
+  }, { background, text })
+}
+
 export function activeId(page) {
   return page.evaluate(() => document.activeElement?.id ?? '')
 }

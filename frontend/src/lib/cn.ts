@@ -1,6 +1,11 @@
 import { clsx, type ClassValue } from 'clsx'
+import { twMerge } from 'tailwind-merge'
 
-/** Joins class names, skipping the falsy ones. */
+/**
+ * Joins class names, skipping the falsy ones; of two Tailwind classes that
+ * set the same thing the later one stays, so a colour a caller gives wins
+ * over a component's default whatever the order of the built style sheet.
+ */
 export function cn(...inputs: ClassValue[]): string {
-  return clsx(inputs)
+  return twMerge(clsx(inputs))
 }

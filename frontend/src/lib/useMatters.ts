@@ -5,7 +5,9 @@ import { useCallback, useEffect } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListFilter, type UpdateMatterInput } from '../api/matters'
-import { revealFile } from './browserDownload'
+import { getDefaultExportsPath } from '../api/settings'
+import { downloadFile, downloadsThroughBrowser, revealFile } from './browserDownload'
+import { joinPath } from './platformWords'
 import { chooseSavePath } from './fileChooser'
 import { errorText } from './errorText'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
@@ -107,6 +109,16 @@ export function useMatters(query: MatterListFilter = {}) {
       return null
     }
     try {
+      // A plain browser can neither choose a folder on this computer nor
+      // fetch a file from one the program does not keep: the package goes
+      // into the export folder and comes down as a download.
+      if (downloadsThroughBrowser()) {
+        const folder = await getDefaultExportsPath()
+        const written = await mattersApi.exportMatter(id, joinPath(folder, matterExportFileName(matter)))
+        await downloadFile(written)
+        toast.success('Case exported')
+        return written
+      }
       const path = await chooseSavePath({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
       if (!path) return null
       const written = await mattersApi.exportMatter(id, path)

@@ -3835,6 +3835,8 @@ export interface OutstandingItem {
   description: string
   amount_cents: number
   direction: TransactionDirection
+  import_id?: string | null
+  transaction_id?: string | null
 }
 
 export type PaidBy = 'vendor' | 'purchaser'

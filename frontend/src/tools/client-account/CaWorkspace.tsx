@@ -10,7 +10,7 @@ import { toast } from 'sonner'
 import { ConfirmDialog, LegalDisclaimer, PageSkeleton } from '../../components/common'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
-import { usePreviewLoader } from '../../components/tool/toolActions'
+import { useExportRunner, usePreviewLoader } from '../../components/tool/toolActions'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -26,7 +26,7 @@ import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Tra
 import { LedgerList } from './LedgerList'
 import { BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
 import {
-  TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOptions, irishDate,
+  TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
   sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
@@ -327,7 +327,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     if (!editing) return
     const cents = centsFromText(amount)
     if (cents === null) return void toast.error('Invalid amount')
-    const tx = { ...editing, amount_cents: cents, net_amount_cents: cents - editing.vat_amount_cents, bank_account_id: editing.bank_account_id || defaultAccountId(accounts, detail.meta.default_bank_account_id) }
+    const tx = { ...editing, direction: directionOfType(editing.transaction_type) ?? editing.direction, amount_cents: cents, net_amount_cents: cents - editing.vat_amount_cents, bank_account_id: editing.bank_account_id || defaultAccountId(accounts, detail.meta.default_bank_account_id) }
     if (!tx.bank_account_id) return void toast.error('Select a bank account')
     const after = balanceAfter(detail.transactions, tx)
     if (after < 0 && tx.direction === 'debit' && !confirmed) return void setConfirming(after)
@@ -364,6 +364,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   }
 
   const set = (patch: Partial<Transaction>) => { setEditing({ ...editing!, ...patch }); setConfirming(null) }
+  const fixedDirection = editing ? directionOfType(editing.transaction_type) : null
 
   return (
     <div className="space-y-4" data-testid="ca-transactions">
@@ -390,8 +391,11 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
             <div className="grid gap-3 sm:grid-cols-2">
               <Field id="ca-tx-date" label="Date"><Input id="ca-tx-date" type="date" value={editing.transaction_date} onChange={(e) => set({ transaction_date: e.target.value })} /></Field>
               <Field id="ca-tx-amount" label="Amount (€)"><Input id="ca-tx-amount" inputMode="decimal" value={amount} onChange={(e) => { setAmount(e.target.value); setConfirming(null) }} /></Field>
-              <Field id="ca-tx-type" label="Type"><Select id="ca-tx-type" value={editing.transaction_type} onChange={(e) => set({ transaction_type: e.target.value as Transaction['transaction_type'] })}>{typeOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
-              <Field id="ca-tx-direction" label="Direction"><Select id="ca-tx-direction" value={editing.direction} onChange={(e) => set({ direction: e.target.value as Transaction['direction'] })}>{directionOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
+              <Field id="ca-tx-type" label="Type"><Select id="ca-tx-type" value={editing.transaction_type} onChange={(e) => { const type = e.target.value as Transaction['transaction_type']; set({ transaction_type: type, direction: directionOfType(type) ?? editing.direction }) }}>{typeOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
+              {/* The type decides the direction; only an adjustment is chosen by hand. */}
+              <Field id="ca-tx-direction" label="Direction"><Select id="ca-tx-direction" aria-describedby="ca-tx-direction-note" disabled={fixedDirection !== null} value={fixedDirection ?? editing.direction} onChange={(e) => set({ direction: e.target.value as Transaction['direction'] })}>{directionOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select>
+                <p id="ca-tx-direction-note" className="text-xs text-muted-foreground" data-testid="ca-tx-direction-note">{fixedDirection ? `${labelOf(typeOptions, editing.transaction_type)}: money ${fixedDirection === 'debit' ? 'out of' : 'into'} the client account` : 'An adjustment: choose which way the money moves'}</p>
+              </Field>
               <Field id="ca-tx-category" label="Category"><Select id="ca-tx-category" value={editing.category} onChange={(e) => set({ category: e.target.value as Transaction['category'] })}>{categoryOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
               <Field id="ca-tx-status" label="Status"><Select id="ca-tx-status" value={editing.status} onChange={(e) => set({ status: e.target.value as Transaction['status'] })}>{statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
               <Field id="ca-tx-account" label="Bank account"><Select id="ca-tx-account" value={editing.bank_account_id} onChange={(e) => set({ bank_account_id: e.target.value })}><option value="">Select account</option>{accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}</Select></Field>
@@ -457,19 +461,9 @@ function PreviewCard({ matterId }: { matterId: string }) {
 
 function ExportTab({ matterId }: { matterId: string }) {
   const session = useSession()
-  const [busy, setBusy] = useState('')
+  // Written into the matter's export folder; a plain browser downloads it too.
+  const { busy, run } = useExportRunner()
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
-  async function run(id: string, fn: () => Promise<{ path: string }>, done: string) {
-    setBusy(id)
-    try {
-      const r = await fn()
-      toast.success(`${done}${r.path}`)
-    } catch (err) {
-      toast.error(errorText(err, 'Export failed'))
-    } finally {
-      setBusy('')
-    }
-  }
   return (
     <ExportPageLayout>
       <PreviewCard matterId={matterId} />
@@ -480,7 +474,7 @@ function ExportTab({ matterId }: { matterId: string }) {
             {exportTypes.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 py-2 text-sm">
                 <span className="flex items-center gap-2">{t.label}<Badge variant="outline">{t.ext.toUpperCase()}</Badge></span>
-                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== ''} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer), 'Exported to ')}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
+                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== null} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer), 'Exported to ')}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
               </li>
             ))}
           </ul>
@@ -488,7 +482,7 @@ function ExportTab({ matterId }: { matterId: string }) {
       </Card>
       <Card>
         <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
-        <CardContent><Button disabled={busy !== ''} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer), 'Exported package to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
+        <CardContent><Button disabled={busy !== null} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer), 'Exported package to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
       </Card>
     </ExportPageLayout>
   )

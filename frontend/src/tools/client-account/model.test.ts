@@ -1,11 +1,20 @@
 import { describe, expect, it } from 'vitest'
 import { completeDetail, type CaMatterDetail, type ComplianceFlag, type CsvColumnMap } from './api'
 import {
-  balanceAfter, centsFromText, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
+  balanceAfter, centsFromText, directionOfType, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
   rowsToCsv, statementForm, syncedText, wholeFromText, withRunningBalance,
 } from './model'
 
 describe('client account screen rules', () => {
+  it('moves the money the way the transaction type says', () => {
+    const cases: [Parameters<typeof directionOfType>[0], ReturnType<typeof directionOfType>][] = [
+      ['receipt', 'credit'], ['transfer_in', 'credit'], ['interest', 'credit'],
+      ['payment', 'debit'], ['transfer_out', 'debit'], ['disbursement', 'debit'], ['fee_draw', 'debit'],
+      ['adjustment', null],
+    ]
+    for (const [type, direction] of cases) expect(directionOfType(type), type).toBe(direction)
+  })
+
   it('reads amounts from their digits', () => {
     const cases: [string, number | null][] = [
       ['12.345', 1235], ['', 0], ['1,250.00', 125000], ['€99', 9900], ['0.005', 1], ['0.004', 0],

@@ -48,9 +48,23 @@ export const statusOptions: { value: TransactionStatus; label: string }[] = [
   { value: 'void', label: 'Void' },
 ]
 export const directionOptions: { value: TransactionDirection; label: string }[] = [
-  { value: 'credit', label: 'Credit' },
-  { value: 'debit', label: 'Debit' },
+  { value: 'credit', label: 'Credit — money in' },
+  { value: 'debit', label: 'Debit — money out' },
 ]
+
+/**
+ * Which way a transaction's type moves the money: a receipt, a transfer in
+ * and interest come into the client account; a payment, a transfer out, a
+ * disbursement and a fee drawn go out of it. Only an adjustment can go
+ * either way (null: the form's own choice).
+ */
+export function directionOfType(type: TransactionType): TransactionDirection | null {
+  switch (type) {
+    case 'receipt': case 'transfer_in': case 'interest': return 'credit'
+    case 'payment': case 'transfer_out': case 'disbursement': case 'fee_draw': return 'debit'
+    default: return null
+  }
+}
 export const accountTypeOptions: { value: AccountType; label: string }[] = [
   { value: 'client', label: 'Client' },
   { value: 'office', label: 'Office' },

@@ -10,7 +10,8 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { Switch } from '../../components/ui/switch'
-import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type OutstandingItem, type Reconciliation } from './api'
+import { useSession } from '../../providers/ProfileProvider'
+import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
 import { accountTypeOptions, centsFromText, columnRoles, statementForm, type ColumnRole, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
@@ -260,6 +261,63 @@ export function BankImportPanel({ onImported }: { onImported?: () => void }) {
   )
 }
 
+/** A signed amount as the statement shows it: money out with a minus. */
+function signedMoney(i: { amount_cents: number; direction: string }): string {
+  return money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)
+}
+
+/**
+ * A statement line the ledger also holds but no match has tied: the
+ * matching's own proposal for it, both sides side by side, and the button
+ * that applies it (through the import's matching, from the proposal's
+ * confidence: any other line of the import proposed as surely goes with it).
+ */
+function MatchByHand({ item, accountId, onMatched }: { item: OutstandingItem; accountId: string; onMatched: () => Promise<void> }) {
+  const session = useSession()
+  const [busy, setBusy] = useState(false)
+  const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
+  const proposal = useQuery({
+    queryKey: ['client-account-match', item.import_id, item.id],
+    queryFn: async (): Promise<{ suggestion: MatchSuggestion; entry: Transaction | null } | null> => {
+      const suggestion = (await caApi.suggestMatches(item.import_id ?? '')).find((s) => s.statement_line_id === item.id)
+      if (!suggestion) return null
+      const ledger = await caApi.listLedger({ matter_id: null, bank_account_id: accountId, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }, viewer)
+      return { suggestion, entry: ledger.find((e) => e.transaction.id === suggestion.transaction_id)?.transaction ?? null }
+    },
+    enabled: !!item.import_id,
+  })
+  async function match(s: MatchSuggestion) {
+    setBusy(true)
+    try {
+      const r = await caApi.autoReconcileImport(item.import_id ?? '', s.confidence)
+      if (r.applied === 0) return void toast.error('The line or the ledger entry has changed since: nothing was matched')
+      toast.success(r.applied === 1 ? 'Statement line matched to the ledger' : `${r.applied} statement lines matched to the ledger`)
+      await onMatched()
+    } catch (err) {
+      fail(err, 'Failed to match the statement line')
+    } finally {
+      setBusy(false)
+    }
+  }
+  const p = proposal.data
+  return (
+    <div className="mt-1 space-y-1 rounded-md border p-2" data-testid="ca-match">
+      {proposal.isPending && item.import_id ? <p className="text-muted-foreground">Finding the ledger entry…</p>
+        : !p ? <p className="text-muted-foreground">No ledger entry of this amount is proposed for this line (the dates are more than three days apart and no reference agrees).</p>
+        : (
+          <>
+            <dl className="grid grid-cols-[auto_1fr] gap-x-3">
+              <dt className="font-medium">Statement</dt><dd>{irishDate(item.date)} · {item.description || 'No description'} · {signedMoney(item)}</dd>
+              <dt className="font-medium">Ledger</dt><dd>{p.entry ? `${irishDate(p.entry.transaction_date)} · ${p.entry.description || 'Untitled transaction'} · ${signedMoney(p.entry)}` : 'An entry you cannot see'}</dd>
+            </dl>
+            <p className="text-muted-foreground">Proposed with {p.suggestion.confidence}% confidence{p.suggestion.confidence < 100 ? '; other lines of this statement proposed as surely are matched with it' : ''}.</p>
+            <Button size="sm" disabled={busy} onClick={() => void match(p.suggestion)}>{busy ? 'Matching…' : 'Match'}</Button>
+          </>
+        )}
+    </div>
+  )
+}
+
 export function ReconciliationPanel() {
   const accounts = useBankAccounts().data ?? []
   const queryClient = useQueryClient()
@@ -270,6 +328,7 @@ export function ReconciliationPanel() {
   const [busy, setBusy] = useState(false)
   const [completing, setCompleting] = useState<Reconciliation | null>(null)
   const [closing, setClosing] = useState(false)
+  const [matching, setMatching] = useState<string | null>(null)
   const account = accountId || accounts[0]?.id || ''
   const nameOf = (id: string) => accounts.find((a) => a.id === id)?.name ?? 'Bank account'
   const refresh = () => Promise.all([
@@ -288,6 +347,18 @@ export function ReconciliationPanel() {
       fail(err, 'Failed to start reconciliation')
     } finally {
       setBusy(false)
+    }
+  }
+
+  // After a match the reconciliation is worked out again for the same
+  // account and period, so its figures and lists show the match.
+  async function rerun(r: Reconciliation) {
+    setMatching(null)
+    try {
+      await caApi.startReconciliation(r.bank_account_id, r.period_start, r.period_end)
+      await refresh()
+    } catch (err) {
+      fail(err, 'Failed to start reconciliation')
     }
   }
 
@@ -347,6 +418,25 @@ export function ReconciliationPanel() {
                   {done && <p className="text-muted-foreground">Marked complete {irishDateTime(r.completed_at)}</p>}
                   {!done && balanced && (
                     <Button className="mt-1" size="sm" variant="outline" aria-label={`Mark complete: ${nameOf(r.bank_account_id)}, ${irishDate(r.period_start)} — ${irishDate(r.period_end)}`} onClick={() => setCompleting(r)}>Mark complete</Button>
+                  )}
+                  {items.some((i) => i.kind === 'not_matched') && (
+                    <div className="mt-1" data-testid="ca-rec-not-matched">
+                      <p className="font-medium">On the statement and in the ledger, not yet matched</p>
+                      <ul className="space-y-1">
+                        {items.filter((i) => i.kind === 'not_matched').map((i) => (
+                          <li key={i.id}>
+                            <span className="flex flex-wrap items-center gap-2">
+                              {irishDate(i.date)} · {i.description || 'No description'} · {signedMoney(i)}
+                              {!done && i.import_id && (
+                                <Button size="sm" variant="outline" aria-expanded={matching === `${r.id}:${i.id}`} aria-label={`Match to the ledger: ${i.description || 'No description'}, ${signedMoney(i)}`}
+                                  onClick={() => setMatching(matching === `${r.id}:${i.id}` ? null : `${r.id}:${i.id}`)}>Match to the ledger</Button>
+                              )}
+                            </span>
+                            {matching === `${r.id}:${i.id}` && <MatchByHand item={i} accountId={r.bank_account_id} onMatched={() => rerun(r)} />}
+                          </li>
+                        ))}
+                      </ul>
+                    </div>
                   )}
                   {items.some((i) => i.kind === 'not_in_ledger') && (
                     <ul className="mt-1 list-disc pl-5 text-muted-foreground" aria-label="On the statement, not in the ledger">

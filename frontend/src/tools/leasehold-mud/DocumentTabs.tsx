@@ -4,6 +4,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { handOverExport } from '../../lib/browserDownload'
 import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
@@ -87,6 +88,7 @@ export function ExportTab({ matterId }: TabProps) {
     try {
       const r = await lmudApi.exportBundle(list[0].matter_id)
       toast.success(`ZIP saved to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
     } finally {

@@ -1,6 +1,8 @@
 #include "modules/client_account/db/statements.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -260,19 +262,23 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
     // and the two are tied together here by the lines' positions.
     struct Line {
         std::string id;
+        std::string import_id;
         std::optional<dates::Day> day;
         std::optional<std::string> matched;  // the row a matched line records
         std::int64_t amount_cents = 0;
         TransactionDirection direction = TransactionDirection::credit;
         bool shown = false;      // on the statement by the end
         bool in_ledger = false;  // its row is in the ledger by the end
+        std::optional<std::string> paired;  // the unmatched row recording the same movement
     };
     std::vector<Line> lines;
-    TB_TRY_VOID(c.query("SELECT id, line_date, amount_cents, direction, match_status, matched_transaction_id FROM "
-                        "ca_bank_statement_lines WHERE bank_account_id = ?1 AND deleted_at IS NULL ORDER BY rowid",
+    TB_TRY_VOID(c.query("SELECT id, line_date, amount_cents, direction, match_status, matched_transaction_id, "
+                        "import_id FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND deleted_at IS NULL "
+                        "ORDER BY rowid",
                         [&](const db::Row& r) {
                             Line l;
                             l.id = r.text(0);
+                            l.import_id = r.text(6);
                             l.day = statement_day(text_at(r, 1));
                             l.shown = l.day && *l.day <= *end;
                             l.amount_cents = r.int64(2);
@@ -296,6 +302,7 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
         OutstandingItem item;
         std::int64_t sort_order = 0;
         std::string created_at;
+        bool free = false;  // tied to no statement line
     };
     std::vector<Outstanding> open;
     std::int64_t ledger = account.opening_balance_cents;
@@ -318,7 +325,8 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
             if (!on_statement)
                 open.push_back({{"not_on_statement", std::string(id), r.text(1), r.text(2), amount, direction},
                                 r.int64(6),
-                                r.text(7)});
+                                r.text(7),
+                                r.is_null(5)});
         },
         bank_account_id, period_end));
     // The ledger's order: date, then the order entered.
@@ -326,10 +334,6 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
         return std::tie(a.item.date, a.sort_order, a.created_at, a.item.id) <
                std::tie(b.item.date, b.sort_order, b.created_at, b.item.id);
     });
-    std::vector<OutstandingItem> items;
-    items.reserve(open.size());
-    for (auto& o : open) items.push_back(std::move(o.item));
-
     // A shown line matched to a row that does not point back at it is
     // looked up by the row's id; so are the descriptions of the lines that
     // are not in the ledger (few: the rest are never copied).
@@ -346,6 +350,46 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
         if (l.shown && l.matched && !l.in_ledger && booked_rows.count(*l.matched)) l.in_ledger = true;
         if (l.shown && !l.in_ledger) ask_lines.push_back(l.id);
     }
+    // A payment booked by hand after its statement was imported is on both
+    // sides but tied by no match: the statement's balance already holds it,
+    // so it is no unpresented cheque (nor a lodgement still to come), and
+    // the line is no entry the ledger lacks. A row tied to no line and a
+    // shown line matched to nothing that move the same money the same way
+    // are taken as that one movement, the pairs nearest in date first (then
+    // the ledger's order, then the statement's), each row and line once, and
+    // listed once, as still to be matched. The bank shows a movement on the
+    // day or after it, up to the six months a cheque stays good; an entry
+    // booked by hand may carry a day up to a week after the bank's.
+    constexpr std::int64_t kBookedLateDays = 7, kPresentedWithinDays = 183;
+    std::map<std::pair<std::int64_t, TransactionDirection>, std::vector<std::size_t>> unmatched_lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].shown && !lines[i].in_ledger && !lines[i].matched)
+            unmatched_lines[{lines[i].amount_cents, lines[i].direction}].push_back(i);
+    std::vector<std::tuple<std::int64_t, std::size_t, std::size_t>> pairs;  // gap, row, line
+    if (!unmatched_lines.empty())
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            if (!open[o].free) continue;
+            auto bucket = unmatched_lines.find({open[o].item.amount_cents, open[o].item.direction});
+            const auto booked_on = dates::parse_iso_date(open[o].item.date);
+            if (bucket == unmatched_lines.end() || !booked_on) continue;
+            for (std::size_t i : bucket->second) {
+                const std::int64_t after = (*lines[i].day - *booked_on).count();
+                if (after < -kBookedLateDays || after > kPresentedWithinDays) continue;
+                pairs.emplace_back(std::llabs(static_cast<long long>(after)), o, i);
+            }
+        }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<bool> row_paired(open.size(), false);
+    for (const auto& [gap, o, i] : pairs) {
+        if (row_paired[o] || lines[i].paired) continue;
+        row_paired[o] = true;
+        lines[i].paired = open[o].item.id;
+    }
+    std::vector<OutstandingItem> items;
+    items.reserve(open.size());
+    for (std::size_t o = 0; o < open.size(); ++o)
+        if (!row_paired[o]) items.push_back(std::move(open[o].item));
+
     std::unordered_map<std::string, std::string> descriptions;
     if (!ask_lines.empty())
         TB_TRY_VOID(c.query("SELECT id, description FROM ca_bank_statement_lines WHERE id IN (SELECT value FROM "
@@ -358,8 +402,8 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
         if (!l.shown) continue;
         statement += signed_cents(l.direction, l.amount_cents);
         if (!l.in_ledger)
-            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*l.day), descriptions[l.id],
-                             l.amount_cents, l.direction});
+            items.push_back({l.paired ? "not_matched" : "not_in_ledger", l.id, dates::format_iso_date(*l.day),
+                             descriptions[l.id], l.amount_cents, l.direction, l.import_id, l.paired});
     }
     Reconciliation r;
     r.bank_account_id = bank_account_id;

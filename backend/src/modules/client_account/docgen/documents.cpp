@@ -113,6 +113,8 @@ Sums sums_of(const CaMatterDetail& d) {
     return s;
 }
 
+constexpr const char* kNotMatched = "On the statement and in the ledger, not yet matched";
+
 std::vector<OutstandingItem> outstanding_of(const CaDocumentInput& in) {
     if (!in.reconciliation) return {};
     auto items = json::from_text<std::vector<OutstandingItem>>(in.reconciliation->reconciliation.outstanding_items_json);
@@ -124,7 +126,9 @@ std::string outstanding_lines(const CaDocumentInput& in) {
     for (const auto& i : outstanding_of(in)) {
         if (!out.empty()) out += "\n";
         out += irish_date(i.date) + " | " +
-               (i.kind == "not_in_ledger" ? "On the statement, not in the ledger" : "In the ledger, not on the statement") +
+               (i.kind == "not_in_ledger"  ? "On the statement, not in the ledger"
+                : i.kind == "not_matched" ? kNotMatched
+                                          : "In the ledger, not on the statement") +
                " | " + std::string(label_of(i.direction)) + " | " +
                money::euro_cents(i.amount_cents) + " | " + i.description;
     }
@@ -187,12 +191,16 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
         if (r.overdrawn)
             out.push_back("WARNING: the client bank account is overdrawn. The Solicitors Accounts Regulations 2023 "
                           "allow no debit balance on a client account.");
-        for (const auto& i : items) {
-            if (i.kind != "not_in_ledger") continue;
-            out.push_back("On the statement, not in the ledger: " + irish_date(i.date) + " | " + i.description + " | " +
-                          money::euro_cents(i.direction == TransactionDirection::debit ? -i.amount_cents
-                                                                                        : i.amount_cents));
-        }
+        // What the statement shows beyond the ledger, then what both show
+        // but no match has tied yet (counted once, in neither figure).
+        for (const char* kind : {"not_in_ledger", "not_matched"})
+            for (const auto& i : items) {
+                if (i.kind != kind) continue;
+                out.push_back(std::string(i.kind == "not_matched" ? kNotMatched : "On the statement, not in the ledger") +
+                              ": " + irish_date(i.date) + " | " + i.description + " | " +
+                              money::euro_cents(i.direction == TransactionDirection::debit ? -i.amount_cents
+                                                                                            : i.amount_cents));
+            }
         if (r.completed_at) out.push_back("Marked complete: " + irish_date(r.completed_at->substr(0, 10)));
     }
     out.push_back("");

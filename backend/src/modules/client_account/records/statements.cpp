@@ -13,7 +13,8 @@ TB_JSON_RECORD_IMPL(MatchSuggestion, ::tb::json::RecordOptions(), TB_F(statement
 TB_JSON_RECORD_IMPL(AutoReconcileResult, ::tb::json::RecordOptions(), TB_F(import_id), TB_F(suggestions),
                     TB_F(applied))
 TB_JSON_RECORD_IMPL(OutstandingItem, ::tb::json::RecordOptions(), TB_F(kind), TB_F(id), TB_F(date),
-                    TB_F(description), TB_F(amount_cents), TB_F(direction))
+                    TB_F(description), TB_F(amount_cents), TB_F(direction), TB_F(import_id).skip_if_none(),
+                    TB_F(transaction_id).skip_if_none())
 TB_JSON_RECORD_IMPL(Reconciliation, ::tb::json::RecordOptions(), TB_F(id), TB_F(bank_account_id),
                     TB_F(period_start), TB_F(period_end), TB_F(statement_balance_cents), TB_F(ledger_balance_cents),
                     TB_F(difference_cents), TB_F(status), TB_F(outstanding_items_json), TB_F(completed_at),

@@ -76,12 +76,19 @@ TB_JSON_RECORD(AutoReconcileResult)
 // A difference between the two sides at the period's end: a ledger row the
 // bank has not shown yet, or a statement line the ledger does not hold.
 struct OutstandingItem {
-    std::string kind;  // "not_on_statement", "not_in_ledger"
+    // "not_on_statement", "not_in_ledger", or "not_matched": a line and a
+    // ledger row recording one movement that no match has tied yet.
+    std::string kind;
     std::string id;    // the transaction's or the statement line's
     std::string date;  // "%Y-%m-%d"
     std::string description;
     std::int64_t amount_cents = 0;
     TransactionDirection direction = TransactionDirection::credit;
+    // A statement line's import, so the page can match it by hand.
+    std::optional<std::string> import_id;
+    // For "not_matched": the ledger row of the same money that the line was
+    // not yet matched to.
+    std::optional<std::string> transaction_id;
     bool operator==(const OutstandingItem&) const = default;
 };
 TB_JSON_RECORD(OutstandingItem)

@@ -41,7 +41,7 @@ export function TemplateRow<T extends LibraryTemplate>({ template, categories, s
         <span className={cn('text-sm', firm ? 'font-medium' : 'text-muted-foreground')}>{template.title}</span>
         <span className="flex flex-wrap gap-1">
           <Badge variant="outline">{categoryLabelOf(categories, template.category)}</Badge>
-          {firm ? <Badge className="bg-amber-500 text-white">Firm DOCX</Badge> : template.is_system ? <Badge variant="secondary">Default</Badge> : null}
+          {firm ? <Badge className="bg-amber-100 text-amber-900">Firm DOCX</Badge> : template.is_system ? <Badge variant="secondary">Default</Badge> : null}
         </span>
       </button>
       {onFavourite && (

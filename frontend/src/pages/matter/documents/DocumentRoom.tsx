@@ -144,8 +144,9 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
     try {
       const zip = await exportMatterDocumentsZip(matterId)
       if (downloadsThroughBrowser()) {
+        // The file comes down through the browser; the server's folder means nothing here.
         await downloadFile(zip)
-        toast.success('Documents ZIP downloaded', { description: zip })
+        toast.success('Documents ZIP created')
       } else {
         await openerApi.revealItemInDir(zip).catch(() => {})
         toast.success('Documents ZIP created', { description: zip })
