@@ -19,7 +19,7 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 17> kVersions = {
+constexpr std::array<std::string_view, 18> kVersions = {
     "001_core",
     "007_case_hub_profiles",
     "008_matter_links_file_versions",
