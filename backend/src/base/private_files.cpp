@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -59,6 +60,17 @@ Result<void> write_new_private_file(const fs::path& target, std::string_view byt
     return {};
 }
 
+namespace {
+std::atomic<int> g_flushed_together{0};
+}  // namespace
+
+FlushedTogether::FlushedTogether() { ++g_flushed_together; }
+
+FlushedTogether::~FlushedTogether() {
+    ::sync();
+    --g_flushed_together;
+}
+
 int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_flags, unsigned mode) {
     auto fail = [&](int err) {
         std::error_code ignore;
@@ -75,7 +87,7 @@ int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_f
         ::close(fd);
         return fail(err);
     }
-    if (::fsync(fd) != 0) {
+    if (g_flushed_together.load() == 0 && ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         return fail(err);

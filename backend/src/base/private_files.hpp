@@ -32,6 +32,19 @@ Result<void> write_file_replacing_with_mode(const std::filesystem::path& target,
 // which the file is removed. What every whole-file writer here shares.
 int write_flushed_file(const std::filesystem::path& path, std::string_view bytes, int extra_flags, unsigned mode);
 
+// While one lives, `write_flushed_file` leaves its flush out, and as it
+// goes the whole of the machine's written data is flushed at once. For a
+// process that stops: the vault's copies of the last saves (each flushed on
+// its own, twenty thousand of them take half a minute) are made durable
+// together before the process ends. Nothing else writes then.
+class FlushedTogether {
+public:
+    FlushedTogether();
+    ~FlushedTogether();
+    FlushedTogether(const FlushedTogether&) = delete;
+    FlushedTogether& operator=(const FlushedTogether&) = delete;
+};
+
 // Writes all of `bytes` to `fd`, continuing short writes and retrying
 // interrupted ones: 0, or the errno of the failure (EIO for a write of nothing).
 int write_whole(int fd, std::string_view bytes);

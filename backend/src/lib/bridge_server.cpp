@@ -21,6 +21,7 @@
 #include "base/answer_pieces.hpp"
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
+#include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "lib/guarded_server.hpp"
 #include "lib/platform.hpp"
@@ -335,6 +336,9 @@ void BridgeServer::stop() {
     if (!server_) return;
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    // What the last commands left (the vault's copies of their saves) is
+    // written in full, flushed to disk together rather than file by file.
+    const files::FlushedTogether together;
     finish_work_left_after_answers();
 }
 
