@@ -13,6 +13,15 @@ namespace {
 
 using ItLaw = InheritanceFixture;
 
+// The matter's estate document with the deceased named, died 15 June 2026,
+// and the professional review acknowledged, so that every warning shows.
+json reviewed_estate_of(json d) {
+    d["deceased"]["full_name"] = "Pádraig Ó Murchú";
+    d["deceased"]["date_of_death"] = "2026-06-15";
+    d["meta"]["professional_review_acknowledged"] = true;
+    return d;
+}
+
 json typed(const std::string& id, const std::string& type, double value, const std::string& to) {
     return asset(id, value, {{"asset_type", type}, {"beneficiary_id", to}});
 }
@@ -178,10 +187,7 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
 
 TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
     const std::string id = make_matter();
-    json d = get_detail(id);
-    d["deceased"]["full_name"] = "Pádraig Ó Murchú";
-    d["deceased"]["date_of_death"] = "2026-06-15";
-    d["meta"]["professional_review_acknowledged"] = true;
+    json d = reviewed_estate_of(get_detail(id));
     d["beneficiaries"] = {
         beneficiary("n", "Orla", "group_b",
                     {{"relationship", "Niece"}, {"relief_answers", {{"worked_in_business_five_years", true}}}}),
@@ -205,10 +211,7 @@ TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
 
 TEST_F(ItLaw, TheResultSaysWhyGroupATreatmentOrAgriculturalReliefWasNotGiven) {
     const std::string id = make_matter();
-    json d = get_detail(id);
-    d["deceased"]["full_name"] = "Pádraig Ó Murchú";
-    d["deceased"]["date_of_death"] = "2026-06-15";
-    d["meta"]["professional_review_acknowledged"] = true;
+    json d = reviewed_estate_of(get_detail(id));
     d["beneficiaries"] = {
         beneficiary("b", "Tomás", "group_b",
                     {{"relationship", "Brother"}, {"relief_answers", {{"worked_in_business_five_years", true}}}}),

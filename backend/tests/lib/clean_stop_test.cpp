@@ -26,6 +26,15 @@ constexpr const char* kMatter =
     "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'Quay St', "
     "'contract-for-sale', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')";
 
+// A data folder made by a first start and stopped, holding one matter.
+bool made_with_a_matter(const fs::path& data, const fs::path& home) {
+    Served first(data, home);
+    if (!first.ready()) return false;
+    rows(data / "tollbrae.db", kMatter);
+    first.kill(SIGTERM);
+    return true;
+}
+
 // Saves `count` new titles of the matter over one kept-alive connection;
 // the number acknowledged.
 int save_titles(const Served& served, int count) {
@@ -47,12 +56,7 @@ TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
     const fs::path data = dir.path() / "data";
     const fs::path db = data / "tollbrae.db";
     const fs::path wal = data / "tollbrae.db-wal";
-    {
-        Served first(data, dir.path() / "home");
-        ASSERT_TRUE(first.ready());
-        rows(db, kMatter);
-        first.kill(SIGTERM);
-    }
+    ASSERT_TRUE(made_with_a_matter(data, dir.path() / "home"));
     Served served(data, dir.path() / "home");
     ASSERT_TRUE(served.ready());
     constexpr int kSaves = 2000;
@@ -70,12 +74,7 @@ TEST(CleanStop, AStartCopiesInALongLogACrashLeftBeforeItServes) {
     const fs::path data = dir.path() / "data";
     const fs::path db = data / "tollbrae.db";
     const fs::path wal = data / "tollbrae.db-wal";
-    {
-        Served first(data, dir.path() / "home");
-        ASSERT_TRUE(first.ready());
-        rows(db, kMatter);
-        first.kill(SIGTERM);
-    }
+    ASSERT_TRUE(made_with_a_matter(data, dir.path() / "home"));
     {
         Served crashing(data, dir.path() / "home");
         ASSERT_TRUE(crashing.ready());
