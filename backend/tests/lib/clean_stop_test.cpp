@@ -40,6 +40,7 @@ bool made_with_a_matter(const fs::path& data, const fs::path& home) {
 int save_titles(const Served& served, int count) {
     httplib::Client c("127.0.0.1", served.port());
     c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);  // each request in one round trip, not one delayed acknowledgement each
     c.set_read_timeout(60, 0);
     int acknowledged = 0;
     for (int i = 1; i <= count; ++i) {
@@ -59,7 +60,7 @@ TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
     ASSERT_TRUE(made_with_a_matter(data, dir.path() / "home"));
     Served served(data, dir.path() / "home");
     ASSERT_TRUE(served.ready());
-    constexpr int kSaves = 2000;
+    constexpr int kSaves = 20000;
     ASSERT_EQ(save_titles(served, kSaves), kSaves);
     // The run left a log of its saves (the test would prove nothing otherwise).
     EXPECT_GT(size_or_zero(wal), 0u);
