@@ -16,6 +16,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
@@ -457,6 +458,7 @@ function PreviewCard({ matterId }: { matterId: string }) {
 
 function ExportTab({ matterId }: { matterId: string }) {
   const session = useSession()
+  const matter = useMatterRecord(matterId)
   const [busy, setBusy] = useState('')
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   async function run(id: string, fn: () => Promise<{ path: string }>, done: string) {
@@ -474,7 +476,7 @@ function ExportTab({ matterId }: { matterId: string }) {
     <ExportPageLayout>
       <PreviewCard matterId={matterId} />
       <Card data-testid="ca-export">
-        <CardHeader><CardTitle className="text-base">Matter exports — {matterId.slice(0, 8)}…</CardTitle></CardHeader>
+        <CardHeader><CardTitle className="text-base">Matter exports — {matter.data?.title || matter.data?.reference || 'this matter'}</CardTitle></CardHeader>
         <CardContent>
           <ul className="divide-y">
             {exportTypes.map((t) => (
@@ -494,10 +496,7 @@ function ExportTab({ matterId }: { matterId: string }) {
   )
 }
 
-function when(rfc3339: string): string {
-  const d = new Date(rfc3339)
-  return Number.isNaN(d.getTime()) ? rfc3339 : d.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
-}
+const when = dateTimeIE
 
 const actionLabels: Record<string, string> = { create: 'Entry recorded', update: 'Entry changed', delete: 'Entry removed', accept: 'Suggestion accepted', export: 'Exported' }
 

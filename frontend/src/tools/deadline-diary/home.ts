@@ -13,7 +13,11 @@ const readers: HomeCardReaders = {
   },
   async attention(viewer, today) {
     const entries = await ddListDiary(viewer, { status: 'pending', due_before: today, include_completed: false })
-    return (Array.isArray(entries) ? entries : []).filter((e) => e.is_overdue).slice(0, 4).map((e) => ({
+    // The diary lists a deadline once per date it carries (its due date, its
+    // reminder); "Needs attention" names each overdue deadline once.
+    const seen = new Set<string>()
+    const overdue = (Array.isArray(entries) ? entries : []).filter((e) => e.is_overdue && !seen.has(e.deadline.id) && !!seen.add(e.deadline.id))
+    return overdue.slice(0, 4).map((e) => ({
       id: `dd-${e.deadline.id}`,
       matterId: e.matter_id ?? undefined,
       reference: e.matter_reference || e.matter_title || 'Diary',
