@@ -148,7 +148,8 @@ await h.main(async () => {
     const reason = 'Validation error: the lender pack needs a document'
     await page.route('**/invoke/lender_pack_build', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
-    await h.toast(reason).waitFor()
+    // The refusal's kind is no part of what the user reads.
+    await h.toast(reason.replace('Validation error: ', '')).waitFor()
     await page.unroute('**/invoke/lender_pack_build')
     if ((await h.toast('Lender pack failed').count()) !== 0) throw new Error('the fixed text shows instead')
     return true
