@@ -31,7 +31,7 @@ function tinyPdf() {
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Clodagh Brennan')
+  await h.signInSolicitor('Niamh Brennan')
   const created = await h.invoke('create_matter', { input: { title: 'Document room purchase', client_name: 'Niamh Walsh', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
   if (!created.ok) throw new Error(`create_matter: ${created.error}`)
   const id = created.value.id

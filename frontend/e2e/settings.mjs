@@ -132,7 +132,7 @@ await h.main(async () => {
 
   await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
-    await h.signInSolicitor('Clodagh Brennan')
+    await h.signInSolicitor('Niamh Brennan')
     await h.goto('/settings?tab=tools')
     await page.getByText('Tool toggles require the master profile.', { exact: false }).waitFor()
     const enabled = await page.getByRole('switch', { disabled: false }).count()

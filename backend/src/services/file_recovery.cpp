@@ -13,7 +13,7 @@
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
-#include "services/matter_files.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 
 namespace tb::files {
 
@@ -91,7 +91,7 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
     auto archive_stem = [&](const std::string& matter_id) -> std::string {
         auto it = archive_names.find(matter_id);
         if (it == archive_names.end()) {
-            auto name = documents_archive_name(c, matter_id);
+            auto name = repo::documents_archive_name(c, matter_id);
             std::string stem = name.ok() ? name.value().substr(0, name.value().size() - 4) : std::string("\n");
             it = archive_names.emplace(matter_id, std::move(stem)).first;
         }

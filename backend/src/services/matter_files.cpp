@@ -136,31 +136,6 @@ std::optional<std::string> configured_sync_folder(const settings::SyncSettings& 
 
 // ---- the documents archive ------------------------------------------------------
 
-std::string matter_file_stem(std::string_view reference, std::string_view title) {
-    auto part = [](std::string_view text, std::size_t max_chars) {
-        std::string s = folder_safe_name(text, max_chars);
-        // Runs of "_" read as one gap, and none is left at either end.
-        std::string out;
-        for (char ch : s)
-            if (ch != '_' || (!out.empty() && out.back() != '_')) out += ch;
-        while (!out.empty() && out.back() == '_') out.pop_back();
-        return out;
-    };
-    std::string ref = part(reference, 40);
-    std::string name = part(title, 80);
-    if (!ref.empty() && !name.empty()) return ref + "_" + name;
-    if (!ref.empty() || !name.empty()) return ref + name;
-    return "matter";
-}
-
-Result<std::string> documents_archive_name(db::Connection& c, const std::string& matter_id) {
-    using Names = std::pair<std::string, std::string>;
-    TB_TRY(auto names, c.query_opt<Names>("SELECT COALESCE(reference, ''), COALESCE(title, '') FROM matters WHERE id = ?1",
-                                          [](const db::Row& r) { return Names{r.text(0), r.text(1)}; }, matter_id));
-    const Names n = names.value_or(Names{});
-    return matter_file_stem(n.first, n.second) + "_documents.zip";
-}
-
 Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::path& data_dir,
                                                 const std::string& matter_id) {
     TB_TRY(auto docs, repo::list_matter_file_rows(c, matter_id));
@@ -176,7 +151,7 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
 
     // The archive is replaced on every export, but never over a document's
     // own stored copy that happens to carry the same name.
-    TB_TRY(const std::string base, documents_archive_name(c, matter_id));
+    TB_TRY(const std::string base, repo::documents_archive_name(c, matter_id));
     fs::path target;
     for (int n = 1;; ++n) {
         target = folder / numbered_file_name(base, n);

@@ -60,16 +60,7 @@ Result<void> file_generated_document_announced(db::Connection& c, const std::fil
 // The local sync folder of the settings, trimmed; none when unset or blank.
 std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync);
 
-// The start of a file name a user takes away from a matter: its reference and
-// title as the user knows them ("HV_14_Purchase_of_14_Harbour_View"), each
-// reduced to letters, digits and "_" so that it names no other folder; "matter"
-// when the matter has neither.
-std::string matter_file_stem(std::string_view reference, std::string_view title);
-
-// The name of the matter's documents archive: "<matter_file_stem>_documents.zip".
-Result<std::string> documents_archive_name(db::Connection& c, const std::string& matter_id);
-
-// Writes "<matter_file_stem>_documents.zip" into the matter's files folder: the
+// Writes repo::documents_archive_name into the matter's files folder: the
 // stored copy of each current document that still exists there, then
 // "manifest.json" (matter_id, file_count, exported_at). Answers its path.
 // "Validation error: No documents to download" when the matter has none.

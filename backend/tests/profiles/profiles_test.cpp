@@ -25,12 +25,12 @@ TEST_F(Profiles, FreshDatabaseListsMasterThenTheSolicitorWithoutPins) {
     EXPECT_EQ(list[0]["id"], "profile-master");
     EXPECT_EQ(list[0]["is_master"], true);
     EXPECT_EQ(list[1]["id"], "profile-velmor");
-    EXPECT_EQ(list[1]["display_name"], "Clodagh Brennan");
+    EXPECT_EQ(list[1]["display_name"], "Niamh Brennan");
     for (const auto& p : list) EXPECT_EQ(p["has_pin"], false);
     // Every member, in the answer's order; the PIN columns never appear.
     auto raw = call("get_profile", {{"id", "profile-velmor"}}).json;
     EXPECT_EQ(raw.substr(0, raw.find(",\"created_at\"")),
-              R"({"id":"profile-velmor","name":"clodagh","display_name":"Clodagh Brennan","email":null,"phone":null,)"
+              R"({"id":"profile-velmor","name":"niamh","display_name":"Niamh Brennan","email":null,"phone":null,)"
               R"("signature_block":"","is_master":false,"has_pin":false)");
     EXPECT_NE(raw.find(R"("deleted_at":null,"sync_version":1})"), std::string::npos);
     EXPECT_EQ(raw.find("pin_salt"), std::string::npos);
@@ -140,7 +140,7 @@ TEST_F(Profiles, TheSeededSolicitorIsRenamedOnlyWhileItKeepsItsSeededName) {
     const std::string who = "SELECT name || '|' || display_name FROM profiles WHERE id = 'profile-velmor'";
     exec("UPDATE profiles SET name = 'velmor', display_name = 'Velmor' WHERE id = 'profile-velmor'");
     ASSERT_NO_FATAL_FAILURE(seed_again());
-    EXPECT_EQ(text(who), "clodagh|Clodagh Brennan");
+    EXPECT_EQ(text(who), "niamh|Niamh Brennan");
 
     exec("UPDATE profiles SET name = 'velmor', display_name = 'Velmor Office' WHERE id = 'profile-velmor'");
     ASSERT_NO_FATAL_FAILURE(seed_again());
@@ -148,7 +148,7 @@ TEST_F(Profiles, TheSeededSolicitorIsRenamedOnlyWhileItKeepsItsSeededName) {
 
     exec("UPDATE profiles SET display_name = 'Velmor' WHERE id = 'profile-velmor'");
     as_master();
-    create({{"name", "clodagh"}, {"display_name", "Clodagh Ryan"}});
+    create({{"name", "niamh"}, {"display_name", "Niamh Ryan"}});
     ASSERT_NO_FATAL_FAILURE(seed_again());
     EXPECT_EQ(text(who), "velmor|Velmor");
 }
@@ -159,7 +159,7 @@ TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
         create({{"name", n}, {"display_name", d}});
     std::vector<std::string> names;
     for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Clodagh Brennan", "Zed", "alan", "zed"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Niamh Brennan", "Zed", "alan", "zed"}));
 }
 
 TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
@@ -189,7 +189,7 @@ TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
     EXPECT_FALSE(state_->session().is_master);
     EXPECT_EQ(sign_in("nobody").error().message(), "Not found: Profile not found: nobody");
     EXPECT_EQ(ok("list_profiles").size(), 2u);
-    EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["name"], "clodagh");
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["name"], "niamh");
 }
 
 TEST_F(Profiles, ViewerClaimsAreCheckedAgainstTheSession) {

@@ -641,7 +641,7 @@ export class Harness {
   }
 
   /** Signs a solicitor profile in by its card on the sign-in screen. */
-  async signInSolicitor(name = 'Clodagh Brennan') {
+  async signInSolicitor(name = 'Niamh Brennan') {
     const page = this.page
     await page.getByRole('heading', { name: 'Who is working today?' }).waitFor()
     await page.getByRole('button', { name: new RegExp(name) }).first().click()

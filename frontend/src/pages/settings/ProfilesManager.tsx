@@ -35,8 +35,8 @@ export function ProfileFields({ form, onChange }: { form: ProfileForm; onChange:
   const set = (key: keyof ProfileForm) => (e: { target: { value: string } }) => onChange({ ...form, [key]: e.target.value })
   return (
     <div className="grid gap-3">
-      <Field id="profile-name" label="Login name (slug)"><Input id="profile-name" placeholder="e.g. clodagh" value={form.name} onChange={set('name')} /></Field>
-      <Field id="profile-display-name" label="Display name"><Input id="profile-display-name" placeholder="e.g. Clodagh Brennan" value={form.displayName} onChange={set('displayName')} /></Field>
+      <Field id="profile-name" label="Login name (slug)"><Input id="profile-name" placeholder="e.g. niamh" value={form.name} onChange={set('name')} /></Field>
+      <Field id="profile-display-name" label="Display name"><Input id="profile-display-name" placeholder="e.g. Niamh Brennan" value={form.displayName} onChange={set('displayName')} /></Field>
       <div className="grid gap-3 sm:grid-cols-2">
         <Field id="profile-email" label="Email"><Input id="profile-email" value={form.email} onChange={set('email')} /></Field>
         <Field id="profile-phone" label="Phone"><Input id="profile-phone" value={form.phone} onChange={set('phone')} /></Field>
