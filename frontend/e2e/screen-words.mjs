@@ -217,7 +217,9 @@ await h.main(async () => {
     const rows = page.locator('section[aria-labelledby="attention-h"] li')
     await rows.first().waitFor()
     await settle(page)
-    const texts = (await rows.allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim())
+    // A row is its file and its reason; a date another tool also holds comes
+    // with that tool's name ("Completion (Matter Intake)") and is the same deadline.
+    const texts = await rows.evaluateAll((lis) => lis.map((li) => [...li.querySelectorAll('p')].map((p) => p.textContent.trim()).join(' · ').replace(/ \([^)]*\)$/, '')))
     const twice = texts.filter((t, i) => texts.indexOf(t) !== i)
     const overdue = texts.filter((t) => t.includes('Overdue deadline:'))
     return { pass: overdue.length > 0 && twice.length === 0, detail: twice.length ? `twice: ${twice.join(' | ')}` : `${overdue.length} overdue deadlines` }
