@@ -21,7 +21,7 @@ await h.main(async () => {
   writeFileSync(shell, Buffer.from('PK\u0003\u0004 not a real document', 'latin1'))
   writeFileSync(survey, '%PDF-1.4\n% survey\n')
   const exportsTyped = path.join(h.workDir, 'Quay Exports')
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const setup = page.getByTestId('first-run-setup')
   const prompt = page.getByTestId('path-prompt')
 

@@ -72,7 +72,7 @@ await h.main(async () => {
   await h.check('a payment request with nothing due asks for an amount and is refused in the back end’s own words', async () => {
     await section.getByTestId('payment-asks').filter({ hasText: 'No figure is due from the matter’s tools: type the amount to request.' }).waitFor()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('Validation error: No search fees are due on this matter — enter the amount to request.').waitFor()
+    await h.toast('No search fees are due on this matter — enter the amount to request.').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
     return true
@@ -83,7 +83,7 @@ await h.main(async () => {
     await amount.fill('0')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €0.00.' }).waitFor()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('Validation error: Enter an amount greater than zero to request.').waitFor()
+    await h.toast('Enter an amount greater than zero to request.').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
     const ledger = (await h.invoke('ca_get_detail', { matterId })).value
@@ -331,7 +331,7 @@ await h.main(async () => {
     if (kinds !== 'A PDF, JPEG or PNG file of up to 10 MB') throw new Error(`the file field is described as "${kinds}"`)
     const script = Buffer.from('#!/bin/sh\nrm -rf ~\n')
     await page.getByLabel('File').setInputFiles({ name: 'passport.pdf', mimeType: 'application/pdf', buffer: script })
-    await h.toast('Validation error: Only PDF, JPEG and PNG files can be uploaded').waitFor()
+    await h.toast('Only PDF, JPEG and PNG files can be uploaded').waitFor()
     const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
     await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: png })
     await h.toast('Upload received — thank you').waitFor()
@@ -400,7 +400,7 @@ await h.main(async () => {
     await h.toast('Portal link has been revoked').waitFor()
     const answer = await page.goto(portal)
     if (answer?.status() !== 403) throw new Error(`page answered ${answer?.status()}`)
-    await page.getByText('Validation error: Portal link has been revoked').waitFor()
+    await page.getByText('Portal link has been revoked').waitFor()
     await noViolations(page, 'body')
     return true
   })

@@ -148,7 +148,8 @@ await h.main(async () => {
     const reason = 'Validation error: the lender pack needs a document'
     await page.route('**/invoke/lender_pack_build', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
-    await h.toast(reason).waitFor()
+    // The refusal's kind is no part of what the user reads.
+    await h.toast(reason.replace('Validation error: ', '')).waitFor()
     await page.unroute('**/invoke/lender_pack_build')
     if ((await h.toast('Lender pack failed').count()) !== 0) throw new Error('the fixed text shows instead')
     return true
@@ -191,12 +192,13 @@ await h.main(async () => {
     await h.goto(`/matters/${id}?tab=overview`)
     await autofill.waitFor()
     const keys = await autofill.locator('dt').allInnerTexts()
-    const want = ['matter_reference', 'client_name', 'property_address', 'purchase_price', 'completion_date', 'firm_name', 'solicitor_name', 'vendor_name', 'folio_number']
+    // The nine core fields by their labels, never their keys.
+    const want = ['Matter reference', 'Client name', 'Property address', 'Purchase price', 'Completion date', 'Firm name', 'Solicitor name', 'Vendor name', 'Folio number']
     if (JSON.stringify(keys) !== JSON.stringify(want)) throw new Error(`keys ${keys}`)
     await autofill.getByText(/fields in catalog$/).waitFor()
     await drift.getByTestId('drift-count').filter({ hasText: /^1 mismatch$/ }).waitFor()
     await drift.getByText('Tool: 14 Main St').waitFor()
-    const price = (await autofill.locator('dt', { hasText: /^purchase_price$/ }).locator('xpath=following-sibling::dd[1]').innerText()).trim()
+    const price = (await autofill.locator('div', { has: page.locator('dt', { hasText: /^Purchase price$/ }) }).last().locator('dd').innerText()).trim()
     if (price !== '€350,000.00') throw new Error(`price shown as "${price}"`)
     const mirror = page.getByTestId('mirror-panel-none')
     await mirror.getByRole('heading', { name: 'OneDrive mirror' }).waitFor()

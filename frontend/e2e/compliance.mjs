@@ -9,7 +9,7 @@ const defaults = ['Practising certificate renewal', 'Professional indemnity insu
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   await h.goto('/tools/firm-compliance')
   const rows = page.getByTestId('compliance-row')
 

@@ -31,7 +31,7 @@ function tinyPdf() {
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const created = await h.invoke('create_matter', { input: { title: 'Document room purchase', client_name: 'Niamh Walsh', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
   if (!created.ok) throw new Error(`create_matter: ${created.error}`)
   const id = created.value.id
@@ -98,7 +98,11 @@ await h.main(async () => {
     await room.getByRole('button', { name: 'Download all' }).waitFor()
     const written = page.waitForResponse((r) => r.url().includes('/invoke/export_matter_documents_zip'))
     const [zip] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), room.getByRole('button', { name: 'Download all' }).click()])
-    if (!zip.suggestedFilename().endsWith('.zip')) throw new Error(`downloaded ${zip.suggestedFilename()}`)
+    // Named as the user knows the matter, by its reference and title, never by its id.
+    const matter = (await h.invoke('get_matter', { id })).value
+    const part = (text) => (text ?? '').replace(/[^\p{L}\p{N}]+/gu, '_').replace(/^_+|_+$/g, '')
+    const named = `${[part(matter.reference), part(matter.title)].filter(Boolean).join('_')}_documents.zip`
+    if (zip.suggestedFilename() !== named) throw new Error(`downloaded ${zip.suggestedFilename()}, not ${named}`)
     // The download is the ZIP the back end wrote, and the toast names no folder of the server's.
     const onDisk = await (await written).json()
     if (!readFileSync(await zip.path()).equals(readFileSync(onDisk))) throw new Error(`the download is not ${onDisk}`)
@@ -175,6 +179,32 @@ await h.main(async () => {
     const names = files.map((f) => f.file_name)
     if (!names.some((n) => n.endsWith('.docx')) || !names.some((n) => n.endsWith('.pdf'))) throw new Error(`filed: ${names.join(', ')}`)
     return axeOnRoom()
+  })
+
+  await h.step('an export tile whose file is missing cannot be opened: its "Open" and folder buttons are disabled', async () => {
+    await h.goto(`/matters/${lm}?tab=documents`)
+    const panel = page.getByTestId('generate-from-client-file')
+    await waitFor(() => panel.getByRole('button', { name: 'Generate Word + PDF' }).isEnabled(), 'the generate button', 15_000)
+    // The letter comes back as made without its PDF.
+    await page.route('**/invoke/lng_generate_letter', async (route) => {
+      const res = await route.fetch()
+      await route.fulfill({ response: res, json: { ...(await res.json()), output_pdf_path: null } })
+    })
+    await page.mouse.move(0, 0)
+    const answered = page.waitForResponse((r) => r.url().includes('/invoke/lng_generate_letter'), { timeout: 90_000 })
+    await panel.getByRole('button', { name: 'Generate Word + PDF' }).focus()
+    await page.keyboard.press('Enter')
+    await answered
+    await page.unroute('**/invoke/lng_generate_letter')
+    const pdfTile = panel.getByTestId('room-generated-export').getByTestId('export-tile-pdf')
+    await waitFor(() => pdfTile.getByRole('button', { name: 'Open PDF' }).isDisabled(), 'the PDF tile to take in the letter without its PDF', 15_000).catch(() => {})
+    const wordTile = panel.getByTestId('room-generated-export').getByTestId('export-tile-docx')
+    const states = {}
+    for (const [tile, label] of [[pdfTile, 'PDF'], [wordTile, 'Word document']]) {
+      for (const name of [`Open ${label}`, `Show ${label} in folder`]) states[name] = await tile.getByRole('button', { name }).isDisabled()
+    }
+    const ok = states['Open PDF'] && states['Show PDF in folder'] && !states['Open Word document'] && !states['Show Word document in folder']
+    return { pass: ok, detail: JSON.stringify(states) }
   })
 
   await h.step('without a firm Word template for its tool the panel says so and points to Templates', async () => {

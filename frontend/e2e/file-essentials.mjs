@@ -13,7 +13,7 @@ await h.main(async () => {
   const page = await h.open()
   const calls = watchCalls(page)
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const me = (await h.invoke('get_current_session')).value
   const created = await h.invoke('create_matter', { input: { title: 'Quay Street purchase', client_name: 'Niamh Walsh', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: [] } })
   if (!created.ok) throw new Error(created.error)

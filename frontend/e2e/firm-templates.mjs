@@ -12,7 +12,7 @@ const h = new Harness('firm-templates', { totalLimitMs: 180_000, pageLimitMs: 20
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const missing = await h.commandsMissing(['ft_upload_template', 'ft_list_templates', 'ft_detect_placeholders', 'ft_save_placeholder_map', 'ft_generate_preview', 'ft_export_document', 'ft_list_available_fields'])
   if (missing.length) {
     h.skip('upload, map and generate a firm template', `back end lacks ${missing.join(', ')}`)

@@ -29,7 +29,7 @@ async function walkSetupInExploreMode(page, firmName) {
 
 await h.main(async () => {
   const page = await h.open()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const packMissing = (await h.commandsMissing(['showcase_load_pack'])).length > 0
 
   await h.step('finishing in demo mode completes setup and records onboarding', async () => {
@@ -61,7 +61,7 @@ await h.main(async () => {
 
   await h.step('signing in again does not start setup again', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
-    await h.signInSolicitor('Velmor')
+    await h.signInSolicitor('Niamh Brennan')
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
     // Once the page is at rest, the onboarding status has been read and shown.
     await h.atRest()
@@ -103,7 +103,7 @@ await h.main(async () => {
     h.context = null
     const p2 = await h.open()
     await p2.route('**/invoke/showcase_load_pack', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('IO error: No space left on device') }))
-    await h.signInSolicitor('Velmor')
+    await h.signInSolicitor('Niamh Brennan')
     const setup = await walkSetupInExploreMode(p2, 'Quay Law')
     await h.toast('IO error: No space left on device').waitFor()
     await setup.getByText('Step 5 of 5', { exact: false }).waitFor()

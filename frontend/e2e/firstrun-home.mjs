@@ -9,7 +9,7 @@ const h = new Harness('firstrun-home', { totalLimitMs: 150_000, pageLimitMs: 20_
 
 await h.main(async () => {
   const page = await h.open()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const setup = page.getByTestId('first-run-setup')
   await h.step('the first-run setup opens on an empty data folder', async () => {
     await setup.getByText('Welcome — quick setup').waitFor()
@@ -56,7 +56,7 @@ await h.main(async () => {
   await h.step('"Go to Home" closes the setup on the home page with the greeting and figures', async () => {
     await setup.getByRole('button', { name: /Go to Home/ }).click()
     await setup.waitFor({ state: 'hidden' })
-    await page.getByRole('heading', { level: 1, name: /^Good (morning|afternoon|evening), Velmor$/ }).waitFor()
+    await page.getByRole('heading', { level: 1, name: /^Good (morning|afternoon|evening), Niamh$/ }).waitFor()
     await page.getByTestId('figure-active').getByText('Active clients').waitFor()
     // The deadline figure belongs to the deadline diary: without it in the
     // build the figure is left out rather than shown as a dash.

@@ -12,7 +12,7 @@ const fail = (text, status = 400) => (route) => route.fulfill({ status, contentT
 await h.main(async () => {
   const page = await h.open()
   await page.route('**/invoke/data_safety_ensure_vault', fail('IO error: Permission denied'))
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
 
   await h.step('setup does not call the safety folder ready when it could not be created', async () => {
     const setup = page.getByTestId('first-run-setup')

@@ -19,6 +19,8 @@ const h = new Harness('hub', { totalLimitMs: 240_000 })
 const year = new Date().getUTCFullYear()
 const REF = `${year}/0001`
 const TITLE = '12 Main Street purchase'
+// The matter whose overview shows the tools' cards (made by the check that reads them).
+let overviewMatter = null
 
 await h.main(async () => {
   const page = await h.open({ viewport: { width: 1280, height: 800 } })
@@ -360,7 +362,71 @@ await h.main(async () => {
     }
     const { axeViolations } = await import('./support/axe.mjs')
     problems.push(...(await axeViolations(page, '[data-testid="hub-tool-cards"]')))
+    overviewMatter = id
     return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
+  await h.check('the overview cards come in the order title risk, farm transaction, work in progress, client account balance', async () => {
+    if (!overviewMatter) throw new Error('no matter from the check before')
+    const settings = (await invoke(page, 'get_settings', {})).value
+    await invoke(page, 'save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...settings.tools.enabled, 'client-account': true } } } })
+    const attached = await invoke(page, 'attach_matter_tool', { input: { matter_id: overviewMatter, tool_id: 'client-account' } })
+    if (!attached.ok) throw new Error(`attach_matter_tool: ${attached.error}`)
+    await page.reload()
+    await go(`/matters/${overviewMatter}`)
+    const cards = page.getByTestId('hub-tool-cards')
+    await cards.getByTestId('ca-balance-card').waitFor()
+    await cards.getByTestId('trb-hub-wip-card').waitFor()
+    const order = await cards.evaluate((el) => [...el.children].map((c) => c.getAttribute('data-testid')))
+    const want = ['tdr-risk-card', 'aft-risk-card', 'trb-hub-wip-card', 'ca-balance-card']
+    return { pass: JSON.stringify(order) === JSON.stringify(want), detail: order.join(', ') }
+  })
+
+  await h.check('the hub names tools and fields by their labels: the activity, the autofill source and the page scanned whole', async () => {
+    await go(`/matters/${overviewMatter}`)
+    const activity = page.getByTestId('activity-row')
+    await activity.first().waitFor()
+    const rows = await activity.allInnerTexts()
+    const problems = []
+    if (!rows.some((r) => r.startsWith('Tool attached: Client Account'))) problems.push(`no "Tool attached: Client Account" in ${rows.join(' / ')}`)
+    const autofill = page.getByTestId('hub-autofill-panel')
+    await autofill.getByText('Matter autofill source').waitFor()
+    await autofill.getByText('Matter reference', { exact: true }).waitFor()
+    // The whole page, code blocks included: no tool id, field key or record id.
+    const tools = Object.keys((await invoke(page, 'get_settings', {})).value.tools.enabled)
+    const codes = [...tools, 'official-forms', 'client-portal', 'matter_reference', 'purchase_price', 'client_name', 'client_upload', 'client_signed']
+    const text = await page.locator('main').innerText()
+    for (const code of codes) if (new RegExp(`(^|[^\\w-])${code}($|[^\\w-])`).test(text)) problems.push(`the page shows "${code}"`)
+    const id = text.match(/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}|\b[0-9a-f]{8}(?:-[0-9a-f]{0,4})?…/i)
+    if (id) problems.push(`the page shows the id "${id[0]}"`)
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
+  await h.check('at phone width the activity rows keep their times and texts inside their card', async () => {
+    await page.setViewportSize({ width: 360, height: 780 })
+    await go(`/matters/${overviewMatter}`)
+    await page.getByTestId('activity-row').first().waitFor()
+    const wide = await page.getByTestId('activity-row').evaluateAll((rows) => rows.flatMap((r) => {
+      const box = r.closest('section').getBoundingClientRect()
+      return [...r.children].filter((c) => c.getBoundingClientRect().right > box.right + 0.5 || c.scrollWidth > c.clientWidth + 1).map((c) => c.textContent)
+    }))
+    await page.setViewportSize({ width: 1280, height: 800 })
+    return { pass: wide.length === 0, detail: wide.join(' | ') }
+  })
+
+  await h.check('the page head carries the touch icon and the theme colour, and the icon is served', async () => {
+    // The address as the page resolves it (the build writes it relative to the page).
+    const head = await page.evaluate(() => {
+      const link = document.querySelector('link[rel="apple-touch-icon"]')
+      return { icon: link ? new URL(link.href).pathname : null, theme: document.querySelector('meta[name="theme-color"]')?.getAttribute('content') ?? null }
+    })
+    const served = await page.evaluate(async (href) => {
+      if (!href) return 'no icon'
+      const r = await fetch(href)
+      return `${r.status} ${r.headers.get('content-type')} ${(await r.arrayBuffer()).byteLength}`
+    }, head.icon)
+    const ok = head.icon === '/brand/qbr-logo.png' && head.theme === '#002B5B' && /^200 image\/png [1-9]/.test(served)
+    return { pass: ok, detail: `${JSON.stringify(head)} ${served}` }
   })
 
   h.recordPageErrors()

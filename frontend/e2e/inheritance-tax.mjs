@@ -170,7 +170,7 @@ await h.main(async () => {
     await row.waitFor()
     await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
     const dialog = page.getByRole('dialog', { name: 'Delete case?' })
-    await dialog.getByText('This case will be archived.').waitFor()
+    await dialog.getByText(/^The case is removed from every list and search\./).waitFor()
     const failures = await axeViolations(page, '[role="dialog"]')
     if (failures.length) throw new Error(`axe on the dialog: ${failures.join(' | ')}`)
     await dialog.getByRole('button', { name: 'Cancel' }).click()
@@ -181,6 +181,27 @@ await h.main(async () => {
     if ((await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('the case is still live')
     if (await hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Máire Ní Bhriain' }).count() !== 1) throw new Error('the other case went too')
     return true
+  })
+
+  await h.check('an estate case on the hub offers Duplicate, Export and Delete, and Export writes the case', async () => {
+    const target = `${h.workDir}/Estate export.zip`
+    h.setDialogAnswers([target])
+    await h.actAsWindow(true)
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await h.goto(`/tools/${TOOL}`)
+      const row = page.getByTestId('it-hub').getByTestId('it-hub-case').filter({ hasText: 'Estate of Máire Ní Bhriain' })
+      await row.waitFor()
+      const actions = await row.getByRole('button').evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
+      const want = ['Duplicate', 'Export', 'Delete'].map((a) => `${a} Estate of Máire Ní Bhriain`)
+      if (JSON.stringify(actions) !== JSON.stringify(want)) throw new Error(`the case offers ${actions.join(', ')}`)
+      await row.getByRole('button', { name: 'Export Estate of Máire Ní Bhriain' }).click()
+      await h.toast('Case exported').waitFor()
+      if (!existsSync(target)) throw new Error(`no package at ${target}`)
+      return true
+    } finally {
+      await h.actAsWindow(false)
+    }
   })
 
   // The matter workspace is a desktop screen (the shell says so on a phone);

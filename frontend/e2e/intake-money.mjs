@@ -11,7 +11,7 @@ const h = new Harness('intake-money', { totalLimitMs: 150_000, pageLimitMs: 15_0
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   if ((await h.commandsMissing(['intake_create_draft'])).length) {
     h.skip('intake money fields', 'the back end has no intake commands')
     return

@@ -38,7 +38,7 @@ await h.main(async () => {
 
   await h.step('a solicitor signing in sees no draft of the master on the intake page', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
-    await h.signInSolicitor('Velmor')
+    await h.signInSolicitor('Niamh Brennan')
     await openHub()
     await page.getByRole('button', { name: 'Start intake wizard' }).waitFor()
     if (await page.getByText('Sorcha Master-Client').count()) throw new Error("the master's draft is listed for the solicitor")

@@ -65,6 +65,26 @@ await h.main(async () => {
     }
   }
 
+  // Every answer the page receives while it is read: none may be a refusal.
+  const refusals = []
+  page.on('response', (r) => { if (r.status() === 400) refusals.push(`${new URL(r.url()).pathname} 400`) })
+
+  await h.check("Case Intake's first open, and a matter's intake screen before any intake, make no request answered 400", async () => {
+    const bare = await h.invoke('create_matter', { input: { title: 'Walk-in enquiry', client_name: 'Seamus Doyle', profile_id: profileId, matter_type: 'other', tool_ids: ['matter-intake'] } })
+    if (!bare.ok) throw new Error(bare.error)
+    refusals.length = 0
+    await openIntakeHub()
+    await page.getByText('This tool assists with matter intake').first().waitFor()
+    await h.goto(`/matters/${bare.value.id}/overview?tool=matter-intake`)
+    const none = page.getByTestId('intake-none')
+    await none.waitFor()
+    await h.atRest('the intake screen to settle')
+    const said = (await none.innerText()).trim()
+    const problems = [...refusals]
+    if (!/^No intake yet/.test(said)) problems.push(`it reads "${said}"`)
+    return { pass: problems.length === 0, detail: problems.join(' | ') || said }
+  })
+
   let quickDraft = null
   await h.check('the intake page lists the eleven templates and starts a quick draft', async () => {
     await openIntakeHub()

@@ -75,7 +75,7 @@ await h.main(async () => {
     const page = await h.openBrowser()
     await page.goto(h.address, { waitUntil: 'domcontentloaded' })
     await h.skipFirstRun()
-    await h.signInSolicitor('Velmor')
+    await h.signInSolicitor('Niamh Brennan')
 
     // A real firm: its own name in its settings.
     const settings = (await h.invoke('get_settings')).value

@@ -9,7 +9,7 @@ const h = new Harness('palette-keys', { totalLimitMs: 120_000, pageLimitMs: 15_0
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   const me = (await h.invoke('get_current_session')).value
   const make = async (title, reference) =>
     (await h.invoke('create_matter', { input: { title, reference, client_name: 'Aoife Byrne', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: [] } })).value

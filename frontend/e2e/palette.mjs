@@ -7,7 +7,7 @@ const h = new Harness('palette', { totalLimitMs: 150_000, pageLimitMs: 20_000, v
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
-  await h.signInSolicitor('Velmor')
+  await h.signInSolicitor('Niamh Brennan')
   for (const [title, ref] of [['Harbour View purchase', 'HV-1'], ['Mill Lane sale', 'ML-2']]) {
     const r = await h.invoke('create_matter', { input: { title, reference: ref, client_name: 'Sean Kelly', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
     if (!r.ok) throw new Error(`create_matter: ${r.error}`)

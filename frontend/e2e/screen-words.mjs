@@ -24,6 +24,11 @@ const BROKEN = /\bundefined\b|\bNaN\b/
 const ISO_DATE = /\b\d{4}-\d{2}-\d{2}\b/
 // Nor in the American order with a 12-hour clock ("12/19/2026, 8:18:02 AM").
 const US_TIME = /\b\d{1,2}\/\d{1,2}\/\d{4},? \d{1,2}:\d{2}(?::\d{2})? ?[AP]M\b/
+// Nor as the browser's own language writes a date ("6/1/2026", "1/6/2026"):
+// the program's dates always carry two digits for the day and the month.
+const BROWSER_DATE = /(?<![\d/])(?:\d\/\d{1,2}|\d{1,2}\/\d)\/\d{4}\b/
+// A record id, whole or cut short ("8c52c8f9…", "8c52c8f9-…").
+const ID_PREFIX = /\b[0-9a-f]{8}(?:-[0-9a-f]{0,4})?…/i
 
 // The words on the page the user sees: visible text nodes outside code and
 // preformatted blocks, with merge tokens, file names and paths taken out.
@@ -52,7 +57,7 @@ const settle = (page) => pageAtRest(page, 'the screen to settle')
 
 function faults(text) {
   const found = []
-  for (const [what, re] of [['placeholder word', PLACEHOLDER], ['code', SNAKE], ['id', UUID], ['broken value', BROKEN], ['stored date', ISO_DATE], ['American date', US_TIME]]) {
+  for (const [what, re] of [['placeholder word', PLACEHOLDER], ['code', SNAKE], ['id', UUID], ['broken value', BROKEN], ['stored date', ISO_DATE], ['American date', US_TIME], ["the browser's own date", BROWSER_DATE], ['id', ID_PREFIX]]) {
     const m = text.match(re)
     if (m) {
       const at = text.indexOf(m[0])
@@ -107,7 +112,11 @@ async function readScreen(page, name, route) {
 }
 
 await h.main(async () => {
-  const page = await h.open()
+  // The browser speaks American English, as a user's own browser may: every
+  // date the page writes must still be Irish.
+  const page = await h.open({ locale: 'en-US' })
+  const language = await page.evaluate(() => [navigator.language, new Date(2026, 5, 1).toLocaleDateString()])
+  h.record('the browser writes dates the American way', language[0] === 'en-US' && language[1] === '6/1/2026', language.join(' '))
   await h.skipFirstRun()
   await h.signInMaster()
   const missing = await h.commandsMissing(['showcase_load_pack', 'list_matters'])
@@ -166,5 +175,81 @@ await h.main(async () => {
     if (problems.length) throw new Error(problems.join(' | '))
     return { pass: true, detail: `${seen.filter((c) => c.unavailable).length} of ${seen.length} not available` }
   })
+  // Scanned whole, code blocks included: the hub, the document room, the
+  // activity and the client account name tools, categories and fields by
+  // their labels and matters by their titles, never by a code or an id.
+  await h.check('a page-wide scan of the hub, document room, activity and client account finds no tool id, category code or id', async () => {
+    const tools = [...catalogue, 'official-forms', 'client-portal', 'case-hub']
+    const codes = [...tools, 'client_upload', 'client_signed', 'title_deeds', 'stamp_duty', 'closing_statement', 'client_id', 'court_bundle',
+      'matter_reference', 'client_name', 'property_address', 'purchase_price', 'completion_date', 'firm_name', 'solicitor_name', 'vendor_name', 'folio_number']
+    const first = matters[0]
+    const upload = `${h.workDir}/ID and proof of address.pdf`
+    const { writeFileSync } = await import('node:fs')
+    writeFileSync(upload, '%PDF-1.4\n')
+    const filed = await h.invoke('upload_matter_file', { input: { matter_id: first.id, source_path: upload, category: 'client_upload', profile_id: 'profile-master' } })
+    if (!filed.ok) throw new Error(`upload_matter_file: ${filed.error}`)
+    const problems = []
+    const scan = async (what, route) => {
+      await h.goto(route)
+      await page.locator('main').first().waitFor()
+      await settle(page)
+      const text = (await page.locator('main').first().innerText()).replace(/\{\{[^}]*\}\}/g, ' ')
+      for (const code of codes) if (new RegExp(`(^|[^\\w-])${code}($|[^\\w-])`).test(text)) problems.push(`${what}: "${code}"`)
+      for (const re of [UUID, ID_PREFIX]) {
+        const m = text.match(re)
+        if (m) problems.push(`${what}: the id "${m[0]}"`)
+      }
+    }
+    for (const m of matters) {
+      await scan(`${m.reference} hub`, `/matters/${m.id}`)
+      await scan(`${m.reference} documents`, `/matters/${m.id}?tab=documents`)
+      if ((m.attached_tool_ids ?? []).includes('client-account')) {
+        await scan(`${m.reference} client account`, `/matters/${m.id}/overview?tool=client-account`)
+        await scan(`${m.reference} client account export`, `/matters/${m.id}/export?tool=client-account`)
+      }
+    }
+    if (problems.length) throw new Error(problems.slice(0, 12).join(' | '))
+    return { pass: true, detail: `${matters.length} matters` }
+  })
+
+  await h.check('"Needs attention" lists each overdue deadline once', async () => {
+    await h.goto('/')
+    const rows = page.locator('section[aria-labelledby="attention-h"] li')
+    await rows.first().waitFor()
+    await settle(page)
+    // A row is its file and its reason; a date another tool also holds comes
+    // with that tool's name ("Completion (Matter Intake)") and is the same deadline.
+    const texts = await rows.evaluateAll((lis) => lis.map((li) => [...li.querySelectorAll('p')].map((p) => p.textContent.trim()).join(' · ').replace(/ \([^)]*\)$/, '')))
+    const twice = texts.filter((t, i) => texts.indexOf(t) !== i)
+    const overdue = texts.filter((t) => t.includes('Overdue deadline:'))
+    return { pass: overdue.length > 0 && twice.length === 0, detail: twice.length ? `twice: ${twice.join(' | ')}` : `${overdue.length} overdue deadlines` }
+  })
+
+  await h.check('dates are Irish in an American browser: the register, the contract preview and home', async () => {
+    const made = await h.invoke('create_matter', { input: { title: 'Purchase of 9 Mill Lane', reference: 'ML-9', client_name: 'Orla Hayes', profile_id: 'profile-master', matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] } })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    // The completion date the register and the contract both show (the hub's date fills the contract's).
+    const dated = await h.invoke('update_matter', { input: { id, key_dates: { completion: '2027-03-31' } } })
+    if (!dated.ok) throw new Error(`update_matter: ${dated.error}`)
+    const { data } = (await h.invoke('cfs_get_matter', { matterId: id })).value
+    const saved = await h.invoke('cfs_save_matter', { matterId: id, data: { ...data, transaction: { ...data.transaction, proposed_completion_date: '2027-03-31' } }, referenceNumber: null, status: null })
+    if (!saved.ok) throw new Error(`cfs_save_matter: ${saved.error}`)
+    const problems = []
+    await h.goto('/matters')
+    const row = page.getByTestId('matter-row').filter({ hasText: 'ML-9' })
+    await row.waitFor()
+    if (!(await row.innerText()).includes('31/03/2027')) problems.push(`the register row reads "${(await row.innerText()).replace(/\s+/g, ' ')}"`)
+    await h.goto(`/matters/${id}/preview?tool=contract-for-sale`)
+    const frame = page.frameLocator('iframe[title="Contract preview"]')
+    await frame.getByText('Completion:').waitFor()
+    const completion = await frame.locator('p', { hasText: 'Completion:' }).first().innerText()
+    if (completion.trim() !== 'Completion: 31/03/2027') problems.push(`the preview reads "${completion}"`)
+    await h.goto('/')
+    const line = (await page.locator('main h1 + p').first().innerText()).split(' · ')[0].trim()
+    if (!/^[A-Z][a-z]+day \d{1,2} [A-Z][a-z]+ \d{4}$/.test(line)) problems.push(`home's date line reads "${line}"`)
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   h.recordPageErrors()
 })

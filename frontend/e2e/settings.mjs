@@ -90,9 +90,49 @@ await h.main(async () => {
     return true
   })
 
+  // Screens say what the program does, never that a part is a stand-in, waits
+  // for a later version, or what the source tree calls its folders.
+  const unfinished = /\(stub\)|\bstub\b|free ship|free release|later release|future release|coming soon|no live upload|future sync server|qbr-[a-z]+\/|on their PC/i
+  await h.step('Settings → Tools and Cloud Sync and the Tools page speak of what the program does', async () => {
+    const problems = []
+    for (const [route, ready] of [
+      ['/settings?tab=tools', () => page.getByText('Conveyancing core').waitFor()],
+      // The sync tab holds the API tokens card too.
+      ['/settings?tab=sync', () => page.getByText('API tokens', { exact: true }).first().waitFor()],
+      ['/tools', () => page.getByRole('heading', { name: 'Tools', level: 1 }).waitFor()],
+    ]) {
+      await h.goto(route)
+      try {
+        await ready()
+      } catch {
+        problems.push(`${route} did not open`)
+        continue
+      }
+      await h.atRest(`${route} to settle`)
+      const text = await page.locator('main').innerText()
+      const m = text.match(unfinished)
+      if (m) problems.push(`${route}: "${m[0]}"`)
+    }
+    await h.goto('/settings?tab=sync')
+    await page.getByTestId('remote-backup-card').getByText('copies it into the sync folder', { exact: false }).waitFor()
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
+  await h.step('at phone width the settings tabs control panels that exist, and axe finds nothing', async () => {
+    const { axeViolations } = await import('./support/axe.mjs')
+    await page.setViewportSize({ width: 390, height: 844 })
+    await h.goto('/settings')
+    await page.locator('#settings-tab-sync').waitFor()
+    await h.atRest('the companion settings to settle')
+    const dangling = await page.locator('[role="tab"][aria-selected="true"]').evaluateAll((tabs) => tabs.map((t) => t.getAttribute('aria-controls')).filter((id) => id && !document.getElementById(id)))
+    const found = await axeViolations(page)
+    await page.setViewportSize({ width: 1280, height: 900 })
+    return { pass: dangling.length === 0 && found.length === 0, detail: [...dangling.map((id) => `no #${id}`), ...found].join(' | ') }
+  })
+
   await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
-    await h.signInSolicitor('Velmor')
+    await h.signInSolicitor('Niamh Brennan')
     await h.goto('/settings?tab=tools')
     await page.getByText('Tool toggles require the master profile.', { exact: false }).waitFor()
     const enabled = await page.getByRole('switch', { disabled: false }).count()

@@ -18,7 +18,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/time-billing.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, activeId, waitFor } from './support/harness.mjs'
 
 const h = new Harness('time-billing', { totalLimitMs: 300_000 })
 const TOOL = 'time-billing'
@@ -403,12 +403,16 @@ await h.main(async () => {
     await cases.getByText('No matching cases').waitFor()
     const axeCases = await axeViolations(page, '[data-testid="trb-hub"]')
     if (axeCases.length) throw new Error(`axe on the cases tab: ${axeCases.join(' | ')}`)
+    // "New billing case" works from any tab: without a title it opens the
+    // Cases tab at its title box; with one it creates the case.
+    await hub.getByRole('tab', { name: 'Guide' }).click()
     await hub.getByRole('button', { name: 'New billing case' }).click()
-    await h.toast('Case title is required').waitFor()
+    await waitFor(async () => (await activeId(page)) === 'trb-hub-new-case', "the Cases tab's title box to take the focus")
     await hub.getByRole('button', { name: 'Create case' }).click()
     await h.toast('Case title is required').waitFor()
     await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')
-    await hub.getByRole('button', { name: 'Create case' }).click()
+    await hub.getByRole('tab', { name: 'WIP by matter' }).click()
+    await hub.getByRole('button', { name: 'New billing case' }).click()
     await page.waitForURL(/\/matters\/[^/]+\/overview\?tool=time-billing/)
     await workspace.getByRole('heading', { name: 'Billing overview' }).waitFor()
     const id = /\/matters\/([^/?#]+)\/overview/.exec(page.url())?.[1]

@@ -215,6 +215,12 @@ await h.main(async () => {
   await h.check('a custom blank with an inserted field is generated', async () => {
     const gen = workspace.getByTestId('wd-generate')
     await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    // The blank starts as the workspace gives it: heading, parties, body, signatures.
+    const editor = gen.getByRole('textbox', { name: 'Custom document' })
+    await editor.waitFor()
+    const start = await editor.evaluate((el) => [...el.querySelectorAll('p')].map((p) => (p.querySelector('strong') ? `**${p.textContent}**` : p.textContent)))
+    const want = ['**WILL / ESTATE PLANNING DOCUMENT**', '', 'Re: {{testator_name}}', 'Address: {{testator_address}}', 'Matter: {{matter_reference}}', '', '{{document_body}}', '', '{{signature_block}}', '', '{{authorised_signatory}}']
+    if (JSON.stringify(start) !== JSON.stringify(want)) throw new Error(`the blank starts ${JSON.stringify(start)}`)
     await gen.getByLabel('Document title').fill('Letter to executors')
     await gen.getByLabel('Insert field').selectOption('executor_names')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
@@ -264,6 +270,10 @@ await h.main(async () => {
     // The tab sits under the toasts at this width: the address opens it.
     await h.goto(`/matters/${matterId}/audit?tool=${TOOL}`)
     await workspace.getByTestId('wd-audit').getByText('Generate custom blank', { exact: true }).waitFor()
+    // Each row reads "<action> — <time>".
+    const rows = (await workspace.getByTestId('wd-audit').locator('li').allInnerTexts()).map((t) => t.trim())
+    const odd = rows.filter((t) => !/^[A-Z][a-z ]+ — \d{2}\/\d{2}\/\d{4}, \d{2}:\d{2}/.test(t))
+    if (!rows.some((t) => t.startsWith('Generate — ')) || odd.length) throw new Error(`audit rows: ${rows.join(' / ')}`)
     await noAxeFailures('the audit trail')
     return true
   })

@@ -49,6 +49,23 @@ std::string folder_safe_name(std::string_view title, std::size_t max_chars) {
     return out;
 }
 
+std::string matter_file_stem(std::string_view reference, std::string_view title) {
+    auto part = [](std::string_view text, std::size_t max_chars) {
+        std::string s = folder_safe_name(text, max_chars);
+        // Runs of "_" read as one gap, and none is left at either end.
+        std::string out;
+        for (char ch : s)
+            if (ch != '_' || (!out.empty() && out.back() != '_')) out += ch;
+        while (!out.empty() && out.back() == '_') out.pop_back();
+        return out;
+    };
+    std::string ref = part(reference, 40);
+    std::string name = part(title, 80);
+    if (!ref.empty() && !name.empty()) return ref + "_" + name;
+    if (!ref.empty() || !name.empty()) return ref + name;
+    return "matter";
+}
+
 std::optional<std::string> plain_file_name(std::string_view raw) {
     auto cut = raw.find_last_of("/\\");
     std::string_view last = cut == std::string_view::npos ? raw : raw.substr(cut + 1);

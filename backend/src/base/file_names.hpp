@@ -57,6 +57,12 @@ std::string data_url_mime(std::string_view name);
 // With `max_chars`, only the first that many characters of the title are used.
 std::string folder_safe_name(std::string_view title, std::size_t max_chars = std::string_view::npos);
 
+// The start of a file name a user takes away from a matter: its reference and
+// title as the user knows them ("HV_14_Purchase_of_14_Harbour_View"), each
+// reduced as folder_safe_name does with runs of "_" read as one; "matter"
+// when the matter has neither.
+std::string matter_file_stem(std::string_view reference, std::string_view title);
+
 // Writes `bytes` as the whole content of `target`: first to a temporary name
 // in the same folder, then renamed over the target, so the target holds
 // either its old content or all of the new, never a half-written file.

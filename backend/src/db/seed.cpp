@@ -116,7 +116,7 @@ Result<void> ensure_default_profiles(Connection& c) {
     if (n == 0) {
         std::string now = now_rfc3339();
         for (auto [id, name, display, master] :
-             {std::tuple{"profile-master", "master", "Master", 1}, std::tuple{"profile-velmor", "velmor", "Velmor", 0}})
+             {std::tuple{"profile-master", "master", "Master", 1}, std::tuple{"profile-velmor", "niamh", "Niamh Brennan", 0}})
             TB_TRY_VOID(insert_row(c, "profiles",
                                    Cols{{"id", id},
                                         {"name", name},
@@ -132,6 +132,13 @@ Result<void> ensure_default_profiles(Connection& c) {
                                         {"deleted_at", nullptr},
                                         {"sync_version", 1}}));
     }
+    // The solicitor profile first seeded under a made-up name takes the plain
+    // one, unless the firm has renamed it since (its id stays, so every matter
+    // and record that names it keeps pointing at it).
+    TB_TRY_VOID(c.execute("UPDATE profiles SET name = 'niamh', display_name = 'Niamh Brennan', updated_at = ?1 "
+                          "WHERE id = 'profile-velmor' AND name = 'velmor' AND display_name = 'Velmor' "
+                          "AND NOT EXISTS (SELECT 1 FROM profiles WHERE name = 'niamh' AND deleted_at IS NULL)",
+                          now_rfc3339()));
     return assign_unowned_matters(c);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 
 namespace tb::files {
 
@@ -84,6 +86,18 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
     TB_TRY(auto rows, db::read_rows<NamedCopy>(c, "SELECT matter_id, file_path FROM matter_files", named_copy));
     named.insert(rows.begin(), rows.end());
 
+    // The stem of each matter's documents archive ("<name>_documents"), read once.
+    std::map<std::string, std::string> archive_names;
+    auto archive_stem = [&](const std::string& matter_id) -> std::string {
+        auto it = archive_names.find(matter_id);
+        if (it == archive_names.end()) {
+            auto name = repo::documents_archive_name(c, matter_id);
+            std::string stem = name.ok() ? name.value().substr(0, name.value().size() - 4) : std::string("\n");
+            it = archive_names.emplace(matter_id, std::move(stem)).first;
+        }
+        return it->second;
+    };
+
     const fs::path recovered = data_dir / "recovered";
     if (has_matters) {
         for (const auto& matter : fs::directory_iterator(matters, ec)) {
@@ -99,8 +113,11 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
                     continue;
                 }
                 if (named.count({matter_id, name})) continue;
-                // The documents archive is rewritten on every download and has no row.
-                if (starts_with(name, matter_id + "_documents") && ends_with(name, ".zip")) continue;
+                // The documents archive is rewritten on every download and has no row
+                // (named by the matter's reference and title, by its id before that).
+                if (ends_with(name, ".zip") &&
+                    (starts_with(name, matter_id + "_documents") || starts_with(name, archive_stem(matter_id))))
+                    continue;
                 strays.push_back(entry.path());
             }
             for (const auto& f : strays) {

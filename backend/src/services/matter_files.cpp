@@ -151,7 +151,7 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
 
     // The archive is replaced on every export, but never over a document's
     // own stored copy that happens to carry the same name.
-    const std::string base = matter_id + "_documents.zip";
+    TB_TRY(const std::string base, repo::documents_archive_name(c, matter_id));
     fs::path target;
     for (int n = 1;; ++n) {
         target = folder / numbered_file_name(base, n);

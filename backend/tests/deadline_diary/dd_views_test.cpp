@@ -26,15 +26,15 @@ protected:
 
 TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
     const std::string mine = make_matter("Master's sale");
-    const std::string theirs = make_matter("Velmor's sale", json(), "profile-velmor");
+    const std::string theirs = make_matter("Niamh's sale", json(), "profile-velmor");
     create(mine, "Master's deadline", {{"due_date", in_days(3)}});
-    create(theirs, "Velmor's deadline", {{"due_date", in_days(4)}});
+    create(theirs, "Niamh's deadline", {{"due_date", in_days(4)}});
     EXPECT_EQ(list(json::object()).size(), 2u);
     sign_in_solicitor();
     // Claiming the master's view does not widen a solicitor's.
     EXPECT_EQ(titles(ok("dd_list_diary", {{"filter", json::object()}, {"viewerProfileId", "profile-master"},
                                           {"viewerIsMaster", true}})),
-              std::vector<std::string>{"Velmor's deadline"});
+              std::vector<std::string>{"Niamh's deadline"});
     EXPECT_EQ(ok("dd_get_diary_stats", viewer())["total"], 1);
     state_->set_session(tb::Session{});
     EXPECT_TRUE(list(json::object()).empty());

@@ -74,7 +74,7 @@ TEST_F(DraftingChecksBothTools, SummaryHandOverAndExecutionStubs) {
             << p;
         EXPECT_EQ(ok(p + "_push_to_inheritance_tax", {{"matterId", "no-such-matter"}, {"confirm", true}}),
                   json::parse(R"({"success":true,
-                      "message":"Estate planning data queued for Inheritance Tax tool (stub)."})"))
+                      "message":"Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures."})"))
             << p;
         EXPECT_EQ(ok(p + "_push_to_inheritance_tax", {{"matterId", "m"}, {"confirm", false}})["message"],
                   "Push to Inheritance Tax cancelled.")

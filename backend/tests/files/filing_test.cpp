@@ -271,8 +271,10 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
          "('odd', 'm1', 'secret.txt', '" + write_src("secret.txt", "secret").string() +
          "', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
 
+    // Named as the user knows the matter, by its reference and title, never by its id.
+    exec("UPDATE matters SET reference = 'QS/4' WHERE id = 'm1'");
     auto path = ok("export_matter_documents_zip", {{"matterId", "m1"}}).get<std::string>();
-    EXPECT_EQ(fs::path(path), files_dir("m1") / "m1_documents.zip");
+    EXPECT_EQ(fs::path(path), files_dir("m1") / "QS_4_Purchase_of_4_Quay_St_documents.zip");
 
     int err = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);

@@ -256,6 +256,7 @@ TEST_F(MatterDocuments, StartUpRecoversWhatACrashLeftHalfFiled) {
     std::ofstream(folder / ".tb-copy-1234.part") << "half";
     std::ofstream(folder / "Orphan.pdf") << "orphan";
     std::ofstream(folder / "m1_documents.zip") << "zip";
+    std::ofstream(folder / "Purchase_of_4_Quay_St_documents (2).zip") << "zip";
     const auto dead = data / "uploads" / "pid-999999999-abc";
     fs::create_directories(dead);
     std::ofstream(dead / "Sent.pdf") << "sent";
@@ -281,6 +282,7 @@ TEST_F(MatterDocuments, StartUpRecoversWhatACrashLeftHalfFiled) {
     EXPECT_EQ(read(running / "Busy.pdf"), "busy");
     EXPECT_EQ(read(kept["file_path"].get<std::string>()), "deed");
     EXPECT_TRUE(fs::exists(folder / "m1_documents.zip"));
+    EXPECT_TRUE(fs::exists(folder / "Purchase_of_4_Quay_St_documents (2).zip"));
 
     // Nothing left to do: a second start says nothing.
     testing::internal::CaptureStderr();

@@ -2,6 +2,8 @@
 // refusal, archiving rules, and the master-only guard on changes.
 #include "profiles_fixture.hpp"
 
+#include "db/seed.hpp"
+
 namespace {
 
 using nlohmann::json;
@@ -17,18 +19,18 @@ protected:
     }
 };
 
-TEST_F(Profiles, FreshDatabaseListsMasterThenVelmorWithoutPins) {
+TEST_F(Profiles, FreshDatabaseListsMasterThenTheSolicitorWithoutPins) {
     auto list = ok("list_profiles");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], "profile-master");
     EXPECT_EQ(list[0]["is_master"], true);
     EXPECT_EQ(list[1]["id"], "profile-velmor");
-    EXPECT_EQ(list[1]["display_name"], "Velmor");
+    EXPECT_EQ(list[1]["display_name"], "Niamh Brennan");
     for (const auto& p : list) EXPECT_EQ(p["has_pin"], false);
     // Every member, in the answer's order; the PIN columns never appear.
     auto raw = call("get_profile", {{"id", "profile-velmor"}}).json;
     EXPECT_EQ(raw.substr(0, raw.find(",\"created_at\"")),
-              R"({"id":"profile-velmor","name":"velmor","display_name":"Velmor","email":null,"phone":null,)"
+              R"({"id":"profile-velmor","name":"niamh","display_name":"Niamh Brennan","email":null,"phone":null,)"
               R"("signature_block":"","is_master":false,"has_pin":false)");
     EXPECT_NE(raw.find(R"("deleted_at":null,"sync_version":1})"), std::string::npos);
     EXPECT_EQ(raw.find("pin_salt"), std::string::npos);
@@ -125,13 +127,39 @@ TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {
     EXPECT_EQ(text("SELECT profile_id FROM matters WHERE id = ?1", "m-b"), b);
 }
 
+// A database seeded under the earlier made-up name takes the plain one on its
+// next start; a name the firm chose itself, or a clash with a profile the firm
+// made, is left as it is.
+TEST_F(Profiles, TheSeededSolicitorIsRenamedOnlyWhileItKeepsItsSeededName) {
+    auto seed_again = [&] {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::db::ensure_default_profiles(db.value().conn());
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    };
+    const std::string who = "SELECT name || '|' || display_name FROM profiles WHERE id = 'profile-velmor'";
+    exec("UPDATE profiles SET name = 'velmor', display_name = 'Velmor' WHERE id = 'profile-velmor'");
+    ASSERT_NO_FATAL_FAILURE(seed_again());
+    EXPECT_EQ(text(who), "niamh|Niamh Brennan");
+
+    exec("UPDATE profiles SET name = 'velmor', display_name = 'Velmor Office' WHERE id = 'profile-velmor'");
+    ASSERT_NO_FATAL_FAILURE(seed_again());
+    EXPECT_EQ(text(who), "velmor|Velmor Office");
+
+    exec("UPDATE profiles SET display_name = 'Velmor' WHERE id = 'profile-velmor'");
+    as_master();
+    create({{"name", "niamh"}, {"display_name", "Niamh Ryan"}});
+    ASSERT_NO_FATAL_FAILURE(seed_again());
+    EXPECT_EQ(text(who), "velmor|Velmor");
+}
+
 TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
     as_master();
     for (auto [n, d] : {std::pair{"z", "zed"}, std::pair{"y", "Zed"}, std::pair{"x", "alan"}, std::pair{"w", "Alan"}})
         create({{"name", n}, {"display_name", d}});
     std::vector<std::string> names;
     for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Velmor", "Zed", "alan", "zed"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Niamh Brennan", "Zed", "alan", "zed"}));
 }
 
 TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
@@ -161,7 +189,7 @@ TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
     EXPECT_FALSE(state_->session().is_master);
     EXPECT_EQ(sign_in("nobody").error().message(), "Not found: Profile not found: nobody");
     EXPECT_EQ(ok("list_profiles").size(), 2u);
-    EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["name"], "velmor");
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["name"], "niamh");
 }
 
 TEST_F(Profiles, ViewerClaimsAreCheckedAgainstTheSession) {

@@ -132,7 +132,7 @@ TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
     EXPECT_EQ(o["members"][0]["profile_id"], "profile-master");
     EXPECT_EQ(o["members"][0]["role"], "master");
     EXPECT_EQ(o["members"][1]["role"], "solicitor");
-    EXPECT_EQ(o["members"][1]["profile_display_name"], "Velmor");
+    EXPECT_EQ(o["members"][1]["profile_display_name"], "Niamh Brennan");
     std::vector<std::string> keys;
     for (auto& [k, v] : o["members"][0].items()) keys.push_back(k);
     EXPECT_EQ(keys.size(), 8u);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/embedded.hpp"
 #include "showcase/showcase_fixture.hpp"
 
 namespace tbtest {
@@ -25,7 +26,16 @@ const std::vector<std::string> kPlaceholderWords = {
     "Tamsel",  "Quarrie", "Desmer",   "Marvelle",  "Elvane",   "Corrigle",     "Corvan",     "Vessane",
     "Orlam",   "Ivrel",   "Tobrin",   "Harkane",   "Tannoc",   "Morrisk",      "Tessary",    "Vellamy",
     "Rizezidavo", "Dowlan", "Samplebridge", "Sampleton", "Sampletown", "Vendor Lane", "Purchaser Street",
+    "Velmor",  "Tulvane",
 };
+
+// The seeded solicitor profile keeps the id it was first seeded with, since
+// matters, sessions and peers name it; an id is never shown, so it is no word.
+const std::string kSeededProfileId = "profile-velmor";
+
+// Where a retired word may stand: the start-up rename of a database seeded
+// before the plain name looks for the old one (file name, word).
+const std::vector<std::pair<std::string, std::string>> kRenamedFrom = {{"seed.cpp", "Velmor"}};
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -34,7 +44,9 @@ std::string lower(std::string s) {
 
 // The placeholder words standing whole in `text`.
 std::vector<std::string> placeholder_words_in(const std::string& text) {
-    const std::string hay = lower(text);
+    std::string hay = lower(text);
+    for (std::size_t at = hay.find(kSeededProfileId); at != std::string::npos; at = hay.find(kSeededProfileId, at))
+        hay.replace(at, kSeededProfileId.size(), std::string(kSeededProfileId.size(), ' '));
     std::vector<std::string> found;
     for (const auto& w : kPlaceholderWords) {
         const std::string needle = lower(w);
@@ -65,6 +77,46 @@ TEST(PlaceholderWords, TheListIsFoundWholeAndOnlyWhole) {
               (std::vector<std::string>{"Ravozov", "Uroraz", "Uradov"}));
     EXPECT_EQ(placeholder_words_in("45 vendor lane, Co. Dublin"), std::vector<std::string>{"Vendor Lane"});
     EXPECT_TRUE(placeholder_words_in("Orlaith Corvanagh of 12 Dowlands Road").empty());
+    EXPECT_TRUE(placeholder_words_in("owner 'profile-velmor'").empty());
+    EXPECT_EQ(placeholder_words_in("display_name 'Velmor', hint \"e.g. Tulvane\""),
+              (std::vector<std::string>{"Velmor", "Tulvane"}));
+}
+
+// The hint texts of the screens' fields (placeholder="…", placeholder: '…'):
+// what a new firm reads in an empty box.
+std::vector<std::string> hint_texts(const std::string& source) {
+    std::vector<std::string> hints;
+    for (std::size_t at = source.find("placeholder"); at != std::string::npos; at = source.find("placeholder", at + 1)) {
+        std::size_t q = at + std::string("placeholder").size();
+        while (q < source.size() && (source[q] == '=' || source[q] == ':' || source[q] == ' ' || source[q] == '{')) ++q;
+        if (q >= source.size() || (source[q] != '"' && source[q] != '\'' && source[q] != '`')) continue;
+        const char quote = source[q];
+        const std::size_t end = source.find(quote, q + 1);
+        if (end == std::string::npos) break;
+        hints.push_back(source.substr(q + 1, end - q - 1));
+    }
+    return hints;
+}
+
+TEST(PlaceholderWords, NoHintTextOfAScreenHoldsOne) {
+    EXPECT_EQ(hint_texts(R"(<Input placeholder="e.g. Tulvane" /> {placeholder: 'x'} placeholder={`y`})"),
+              (std::vector<std::string>{"e.g. Tulvane", "x", "y"}));
+    const fs::path base = fs::path(TB_TESTS_DIR).parent_path().parent_path() / "frontend" / "src";
+    ASSERT_TRUE(fs::is_directory(base)) << base;
+    std::size_t hints = 0;
+    for (const auto& e : fs::recursive_directory_iterator(base)) {
+        const std::string name = lower(e.path().filename().string());
+        if (!e.is_regular_file() || e.path().extension() != ".tsx" || name.find(".test.") != std::string::npos) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const auto& hint : hint_texts(text.str())) {
+            ++hints;
+            const auto found = placeholder_words_in(hint);
+            EXPECT_TRUE(found.empty()) << e.path() << ": the hint \"" << hint << "\" holds " << found.front();
+        }
+    }
+    EXPECT_GT(hints, 0u);
 }
 
 TEST(PlaceholderWords, NoSeedOrSampleSourceHoldsOne) {
@@ -78,11 +130,39 @@ TEST(PlaceholderWords, NoSeedOrSampleSourceHoldsOne) {
             std::stringstream text;
             text << in.rdbuf();
             ++read;
-            const auto found = placeholder_words_in(text.str());
+            std::string source = text.str();
+            for (const auto& [file, word] : kRenamedFrom)
+                if (e.path().filename() == file)
+                    for (std::size_t at = lower(source).find(lower(word)); at != std::string::npos;
+                         at = lower(source).find(lower(word), at))
+                        source.replace(at, word.size(), std::string(word.size(), ' '));
+            const auto found = placeholder_words_in(source);
             EXPECT_TRUE(found.empty()) << e.path() << " holds " << found.front();
         }
     }
     EXPECT_GT(read, 0u);
+}
+
+// What a screen never says to a firm: that a feature is a stand-in or waits
+// for a later version, or the names the source tree gives its folders.
+const std::vector<std::string> kUnfinishedWords = {
+    "(stub)", "stub)", "remote backup stub", "Free ship", "free release", "later release", "future release",
+    "coming soon", "No live upload", "future sync server", "qbr-data/", "qbr-backups/", "on their PC",
+};
+
+TEST(PlaceholderWords, TheBuiltFrontEndSaysNoStubReleaseOrRepositoryWord) {
+    std::size_t scripts = 0;
+    for (const auto& f : tb::embedded_assets()) {
+        const std::string path = f.path;
+        const bool text = path.ends_with(".js") || path.ends_with(".html");
+        if (!text) continue;
+        ++scripts;
+        const std::string body = lower(std::string(f.bytes()));
+        for (const auto& w : kUnfinishedWords)
+            EXPECT_EQ(body.find(lower(w)), std::string::npos) << path << " says \"" << w << "\"";
+    }
+    EXPECT_NE(tb::find_embedded(tb::embedded_assets(), "/index.html"), nullptr);
+    EXPECT_GT(scripts, 1u);
 }
 
 using PlaceholderWordsInData = ShowcaseFixture;

@@ -1,6 +1,6 @@
 #pragma once
 // An installation with two matters, one for each seeded profile (the
-// master's residential purchase and Velmor's sale), the master signed in, the
+// master's residential purchase and the solicitor's sale), the master signed in, the
 // tool's clock held at 2026-03-05 10:00 UTC, and builders of the records the
 // time-billing commands take.
 #include <chrono>

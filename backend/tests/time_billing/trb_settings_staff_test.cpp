@@ -57,7 +57,7 @@ TEST_F(TrbSettingsStaff, AFreshFolderAnswersTheDefaultsAndOneSolicitorPerProfile
     ASSERT_EQ(staff.size(), 2u);
     EXPECT_EQ(staff[0]["display_name"], "Master");
     EXPECT_EQ(staff[0]["profile_id"], "profile-master");
-    EXPECT_EQ(staff[1]["display_name"], "Velmor");
+    EXPECT_EQ(staff[1]["display_name"], "Niamh Brennan");
     for (const auto& m : staff) {
         EXPECT_EQ(m["role"], "solicitor");
         EXPECT_EQ(m["default_hourly_rate_cents"], 25000);

@@ -334,7 +334,7 @@ TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
         {"apply a fixed fee to the master's matter",
          [&] { return call("trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", fixed_key}}); }},
     };
-    // Each write is refused to Velmor and to nobody, with nothing changed.
+    // Each write is refused to the solicitor and to nobody, with nothing changed.
     for (const Who who : {Who::velmor, Who::nobody}) {
         for (const auto& w : writes) {
             if (who == Who::velmor) {
@@ -359,7 +359,7 @@ TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
                                              {"timeEntryIds", {"mine"}}, {"disbursementIds", json::array()}}),
               "Not found: Matter not found: " + purchase_);
     EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", sale_}}).size(), 1u);
-    // Velmor writes on Velmor's own matter.
+    // The solicitor writes on her own matter.
     tb::session::sign_in_profile(*state_, "profile-velmor");
     EXPECT_TRUE(edited("theirs", sale_, velmor_staff_)().ok);
     EXPECT_EQ(count("SELECT duration_minutes FROM trb_time_entries WHERE id = 'theirs'"), 12);

@@ -147,7 +147,7 @@ TEST_F(WdRecords, TheExecutionStubsKeepNothing) {
     EXPECT_EQ(fail("wd_save_execution", {{"record", record}}),
               "invalid args `record` for command `wd_save_execution`: missing field `status`");
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", true}})["message"],
-              "Estate planning data queued for Inheritance Tax tool (stub).");
+              "Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures.");
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", false}}),
               json({{"success", false}, {"message", "Push to Inheritance Tax cancelled."}}));
 }

@@ -542,8 +542,11 @@ export class Harness {
     }
   }
 
-  /** Starts Chromium on a fresh profile folder and resolves with its page. */
-  async openBrowser(viewport = this.viewport) {
+  /**
+   * Starts Chromium on a fresh profile folder and resolves with its page.
+   * `locale` starts it in another language ("en-US"), as a user's own browser may be.
+   */
+  async openBrowser(viewport = this.viewport, { locale } = {}) {
     if (this.stopped) throw new Error('the test has been stopped')
     if (!existsSync(chromiumBin)) throw new Error(`no Chromium at ${chromiumBin} (apt-get install chromium, or set CHROMIUM_BIN)`)
     this.context = await chromium.launchPersistentContext(this.freshDir('tollbrae-e2e-chromium-'), {
@@ -551,7 +554,8 @@ export class Harness {
       headless: true,
       viewport,
       timeout: BROWSER_START_LIMIT_MS,
-      args: CHROMIUM_ARGS,
+      args: locale ? [...CHROMIUM_ARGS, `--lang=${locale}`] : CHROMIUM_ARGS,
+      ...(locale ? { locale } : {}),
     })
     const page = this.context.pages()[0] ?? (await this.context.newPage())
     page.setDefaultTimeout(this.pageLimitMs)
@@ -578,11 +582,11 @@ export class Harness {
    * pickers (see setDialogAnswers), the browser, and the page at the printed
    * address. Sets `dataDir`, `address` and `base`; resolves with the page.
    */
-  async open({ viewport = this.viewport } = {}) {
+  async open({ viewport = this.viewport, locale } = {}) {
     this.dataDir = this.freshDir('tollbrae-e2e-data-')
     this.address = await this.startServer(this.dataDir, { env: { TOLLBRAE_DIALOG_SCRIPT: this.dialogScript } })
     this.base = this.address.replace(/\?token=.*/, '')
-    const page = await this.openBrowser(viewport)
+    const page = await this.openBrowser(viewport, { locale })
     await page.goto(this.address, { waitUntil: 'domcontentloaded' })
     return page
   }
@@ -658,7 +662,7 @@ export class Harness {
   }
 
   /** Signs a solicitor profile in by its card on the sign-in screen. */
-  async signInSolicitor(name = 'Velmor') {
+  async signInSolicitor(name = 'Niamh Brennan') {
     const page = this.page
     await page.getByRole('heading', { name: 'Who is working today?' }).waitFor()
     await page.getByRole('button', { name: new RegExp(name) }).first().click()

@@ -1,4 +1,5 @@
 // Formatting and input rules of the data safety and backup cards.
+import { dateTimeIE } from './dates'
 
 /** "<n> B" below 1 KB, then KB and MB with one decimal. */
 export function formatByteSize(n: number): string {
@@ -7,10 +8,10 @@ export function formatByteSize(n: number): string {
   return `${(n / 1048576).toFixed(1)} MB`
 }
 
-/** "Not yet" for no time, else the time in the user's locale. */
+/** "Not yet" for no time, else the time as an Irish reader writes it. */
 export function formatStatusTime(t: string | null | undefined): string {
   if (!t) return 'Not yet'
-  return new Date(t).toLocaleString('en-IE')
+  return dateTimeIE(t)
 }
 
 /**

@@ -36,3 +36,26 @@ export function longDateIE(value: string): string {
 export function datesInTextIE(text: string): string {
   return text.replace(/\b(\d{4})-(\d{2})-(\d{2})\b/g, (_, y, m, d) => `${d}/${m}/${y}`)
 }
+
+/** "%Y-%m-%d" (or the date of an RFC 3339 time) with the month shortened: "18 Dec 2026"; "—" for none; other text unchanged. */
+export function shortDateIE(value: string | null | undefined): string {
+  if (!value) return '—'
+  const m = ISO_DATE.exec(value.trim())
+  if (m) {
+    const day = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])))
+    return day.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric', timeZone: 'UTC' })
+  }
+  const t = new Date(value)
+  if (/^\d{4}-\d{2}-\d{2}T/.test(value) && !Number.isNaN(t.getTime())) return t.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })
+  return value
+}
+
+/** A day in full, as a heading gives it: "Monday 28 December 2026". */
+export function weekdayDateIE(day: Date): string {
+  return day.toLocaleDateString('en-IE', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
+}
+
+/** The time of day in the 24-hour clock: "14:05:33". */
+export function timeIE(at: Date): string {
+  return at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', second: '2-digit', hour12: false })
+}

@@ -3,7 +3,10 @@ import { errorText, isNotBuilt } from './errorText'
 
 describe('errorText', () => {
   it.each([
-    ['Validation error: PIN must contain digits only', 'Validation error: PIN must contain digits only'],
+    ['Validation error: PIN must contain digits only', 'PIN must contain digits only'],
+    [new Error('Validation error: Case title is required'), 'Case title is required'],
+    ['Validation error: ', 'Fallback'],
+    ['Not found: Intake not found', 'Not found: Intake not found'],
     [new Error('Disk full'), 'Disk full'],
     ['', 'Fallback'],
     ['   ', 'Fallback'],

@@ -1,9 +1,13 @@
 // The back end rejects with plain strings; other failures arrive as Error
 // objects. Either way the user should read the real reason when there is one.
+// A refusal of what was typed comes as "Validation error: <reason>": the user
+// reads the reason alone.
+const VALIDATION_PREFIX = /^\s*Validation error:\s*/
+
 export function errorText(error: unknown, fallback: string): string {
-  if (error instanceof Error) return error.message.trim() ? error.message : fallback
-  if (typeof error === 'string' && error.trim()) return error
-  return fallback
+  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : ''
+  const reason = text.replace(VALIDATION_PREFIX, '')
+  return reason.trim() ? reason : fallback
 }
 
 /**

@@ -1,6 +1,7 @@
 // Matter vocabularies and the pure rules of the matter screens: list state
 // changes, client-side filters, key dates and the export file name.
 import type { CaseProfile, KeyDateKey, KeyDates, Matter, MatterListFilter, MatterListQuery } from '../api/matters'
+import { dateIE } from './dates'
 
 export const matterTypeLabels: Record<string, string> = {
   residential_purchase: 'Residential purchase',
@@ -40,6 +41,9 @@ export const matterStageLabels: Record<string, string> = {
   post_completion: 'Post-completion',
   closed: 'Closed',
 }
+
+/** What the confirmation of deleting a case says: it leaves every list, and nothing of it is erased. */
+export const DELETE_CASE_TEXT = 'The case is removed from every list and search. Its records stay in the practice database and in its backups.'
 
 export const matterStatusLabels: Record<string, string> = { active: 'Active', completed: 'Closed', archived: 'Archived' }
 
@@ -160,9 +164,7 @@ export function nextKeyDate(keyDates: KeyDates | null | undefined, today: string
 }
 
 export function formatIsoDate(iso: string): string {
-  const [y, m, d] = iso.split('-').map(Number)
-  if (!y || !m || !d) return iso
-  return new Date(y, m - 1, d).toLocaleDateString('en-IE')
+  return dateIE(iso)
 }
 
 export function nextKeyDateLabel(matter: Pick<Matter, 'key_dates'>, today?: string): string {

@@ -36,7 +36,7 @@ describe('home', () => {
     expect(greetingFor('Aoife Murphy', new Date(2026, 0, 5, h, m))).toBe(want)
   })
   it('uses a name without blanks whole', () => {
-    expect(greetingFor('Velmor', new Date(2026, 0, 5, 9))).toBe('Good morning, Velmor')
+    expect(greetingFor('Niamh', new Date(2026, 0, 5, 9))).toBe('Good morning, Niamh')
   })
   it('formats WIP cents as euros', () => {
     expect(formatEuroCents(123456)).toBe('€1,234.56')

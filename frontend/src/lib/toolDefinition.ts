@@ -127,9 +127,10 @@ export interface ToolRegistration {
   /**
    * A panel of the tool on the matter hub's overview (desktop only). It is
    * shown for every matter; the panel itself shows nothing where it does not apply.
-   * A `card` is a tool summary, set with the others in the overview's two-column grid.
+   * A `card` is a tool summary, set with the others in the overview's two-column grid,
+   * by ascending `cardOrder` (the risks of the title first, the money last).
    */
-  hubPanel?: { load: ScreenLoader<HubPanelProps>; card?: boolean }
+  hubPanel?: { load: ScreenLoader<HubPanelProps>; card?: boolean; cardOrder?: number }
   /**
    * An element the app frame keeps mounted on every screen while the tool is
    * switched on (a watcher that raises alerts, say). It renders inside the

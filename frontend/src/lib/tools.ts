@@ -8,6 +8,7 @@
 import { lazy, useEffect, useState, type ComponentType, type LazyExoticComponent } from 'react'
 import type { LucideIcon } from 'lucide-react'
 import type { AppSettings } from '../api/settings'
+import { codeLabel } from './codeLabel'
 import backendMatterTypes from '../generated/matterTypes.json'
 import type { DocumentRoomGenerator, HubPanelProps, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
 
@@ -32,6 +33,8 @@ export interface ToolDefinition {
   HubPanel: LazyExoticComponent<ComponentType<HubPanelProps>> | null
   /** The panel is a summary card, laid out in the overview's grid of cards. */
   hubPanelIsCard: boolean
+  /** Its place among the overview's cards (ascending). */
+  hubCardOrder: number
   /** What it keeps mounted in the app frame on every screen, when anything. */
   ShellElement: LazyExoticComponent<ComponentType> | null
   /** Its chip under the app frame's brand, when it has one. */
@@ -54,6 +57,7 @@ function definition(r: ToolRegistration): ToolDefinition {
       : null,
     HubPanel: r.hubPanel ? lazy(r.hubPanel.load) : null,
     hubPanelIsCard: r.hubPanel?.card === true,
+    hubCardOrder: r.hubPanel?.cardOrder ?? 0,
     ShellElement: r.shellElement ? lazy(r.shellElement.load) : null,
     FrameIndicator: r.frameIndicator ? lazy(r.frameIndicator.load) : null,
     registration: r,
@@ -102,6 +106,16 @@ const byId = new Map(toolRegistry.map((t) => [t.id, t]))
 
 export function getTool(toolId: string | null | undefined): ToolDefinition | undefined {
   return toolId ? byId.get(toolId) : undefined
+}
+
+/**
+ * What a screen calls a tool or another source of a record ("Time & billing",
+ * "Official forms"): the tool's own name, else the id in words. A tool id is
+ * never shown as it is stored.
+ */
+export function toolLabel(toolId: string | null | undefined): string {
+  if (!toolId) return ''
+  return getTool(toolId)?.name ?? codeLabel(toolId.replace(/-/g, ' '))
 }
 
 export function getAllTools(): readonly ToolDefinition[] {

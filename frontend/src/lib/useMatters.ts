@@ -74,7 +74,7 @@ export function useMatters(query: MatterListFilter = {}) {
     try {
       await mattersApi.deleteMatter(id)
       change({ type: 'removed', id })
-      toast.success('Case archived')
+      toast.success('Case deleted')
     } catch (err) {
       toast.error(errorText(err, 'Failed to delete case'))
       throw err

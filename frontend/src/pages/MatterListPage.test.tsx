@@ -10,7 +10,7 @@ const api = vi.hoisted(() => ({
   mattersApi: { listMatters: vi.fn(async () => []), importMatterHandoff: vi.fn(), importWebIntakePack: vi.fn() },
 }))
 const picker = vi.hoisted(() => ({ chooseFile: vi.fn(), sentBytes: vi.fn(async () => null), chooseSavePath: vi.fn() }))
-const me = { id: 'p1', name: 'velmor', display_name: 'Velmor', role: 'solicitor' }
+const me = { id: 'p1', name: 'niamh', display_name: 'Niamh Brennan', role: 'solicitor' }
 const profile = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../api/matters', () => api)

@@ -329,6 +329,14 @@ PreparedCopies::Copy* prepared_copy_named(const fs::path& dest, const fs::path& 
     return nullptr;
 }
 
+Result<std::string> documents_archive_name(db::Connection& c, const std::string& matter_id) {
+    using Names = std::pair<std::string, std::string>;
+    TB_TRY(auto names, c.query_opt<Names>("SELECT COALESCE(reference, ''), COALESCE(title, '') FROM matters WHERE id = ?1",
+                                          [](const db::Row& r) { return Names{r.text(0), r.text(1)}; }, matter_id));
+    const Names n = names.value_or(Names{});
+    return files::matter_file_stem(n.first, n.second) + "_documents.zip";
+}
+
 fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) {
     return data_dir / "matters" / std::string(matter_id) / "files";
 }

@@ -67,6 +67,10 @@ TB_JSON_RECORD(ArchiveMatterFileFromExportInput)
 // The matter's files folder: <data dir>/matters/<matter id>/files. Only joins.
 std::filesystem::path matter_files_dir(const std::filesystem::path& data_dir, std::string_view matter_id);
 
+// The name of the matter's documents archive in its files folder:
+// "<files::matter_file_stem of its reference and title>_documents.zip".
+Result<std::string> documents_archive_name(db::Connection& c, const std::string& matter_id);
+
 // ---- reading ------------------------------------------------------------------
 
 // One row of the eighteen document columns; a column of the wrong type is a

@@ -3,7 +3,7 @@
 namespace tb::drafting {
 
 PushResult inheritance_tax_push(bool confirm) {
-    if (confirm) return PushResult{true, "Estate planning data queued for Inheritance Tax tool (stub)."};
+    if (confirm) return PushResult{true, "Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures."};
     return PushResult{false, "Push to Inheritance Tax cancelled."};
 }
 

@@ -8,7 +8,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select, Textarea } from '../ui/input'
 import type { DefectRegisterKit, RegisterTabProps } from './kit'
 import { runDetection } from './parts'
-import { riskLevels, riskOf } from './rules'
+import { plural, riskLevels, riskOf } from './rules'
 import type { RegisterDefect, RegisterDetail, RiskLevel } from './types'
 
 /** The tool's own parts of the defect register. */
@@ -49,7 +49,7 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
 
   async function detect() {
     setDetecting(true)
-    await runDetection(kit, matterId, reload, (r) => `Detected ${r.new_defects.length} defects`)
+    await runDetection(kit, matterId, reload, (r) => `Detected ${plural(r.new_defects.length, 'defect')}`)
     setDetecting(false)
   }
 

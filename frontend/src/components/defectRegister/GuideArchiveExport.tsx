@@ -12,6 +12,7 @@ import { useRegisterArchive } from './documents'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer } from './parts'
 import type { ArchiveEntry } from './types'
+import { plural } from './rules'
 
 function Heading({ title, intro }: { title: string; intro?: ReactNode }) {
   if (!intro) return <h2 className="text-xl font-semibold">{title}</h2>
@@ -102,7 +103,7 @@ export function RegisterExportTab({ kit, matterId, intro, types, button }: Regis
     setBusy('bundle')
     try {
       const r = await kit.api.exportBundle(matterId)
-      toast.success(`Bundle exported (${r.files.length} files)`, { description: r.path })
+      toast.success(`Bundle exported (${plural(r.files.length, 'file')})`, { description: r.path })
     } catch (err) {
       kit.fail('Bundle export failed', err)
     } finally {

@@ -23,7 +23,7 @@ export const isOpen = (d: Pick<RegisterDefect, 'status'>) => d.status !== 'resol
 /** A checklist point found clear or not applicable is done. */
 export const itemDone = (i: Pick<InvestigationItem, 'status'>) => i.status === 'clear' || i.status === 'not_applicable'
 
-export const plural = (n: number, one: string, many = `${one}s`) => `${n} ${n === 1 ? one : many}`
+export { plural } from '../../lib/plural'
 
 /** The defects by risk level, every one counted whatever its state. */
 export function riskCounts(detail: Pick<RegisterDetail, 'defects'>): Record<RiskLevel, number> {

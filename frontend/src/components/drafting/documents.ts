@@ -59,5 +59,6 @@ export const sentDraft = (html: string) => (html === '' || html === '<br>' ? nul
 /** The once-off editor's first text, under the tool's heading and with its name for the person. */
 export const customBlankStart = (heading: string, person: string) => [
   `<p><strong>${heading}</strong></p>`, '<p><br></p>', `<p>${person}: {{testator_name}}</p>`,
-  '<p>Address: {{testator_address}}</p>', '<p>Matter: {{matter_reference}}</p>', '<p><br></p>', '<p>{{signature_block}}</p>',
+  '<p>Address: {{testator_address}}</p>', '<p>Matter: {{matter_reference}}</p>', '<p><br></p>', '<p>{{document_body}}</p>',
+  '<p><br></p>', '<p>{{signature_block}}</p>', '<p><br></p>', '<p>{{authorised_signatory}}</p>',
 ].join('')

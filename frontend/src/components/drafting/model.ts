@@ -4,6 +4,7 @@
 import type {
   ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, WdMode, WillDraftDetail, WizardState, WizardStep,
 } from './records'
+import { dateTimeIE } from '../../lib/dates'
 
 export const CATALOG_VERSION = '2026.1'
 export const AUTOSAVE_MS = 1500
@@ -257,10 +258,7 @@ export function formatPercent(value: number): string {
 
 /** "18/12/2026 14:05" in local time; "—" for none; a text that is no time unchanged. */
 export function formatDateTime(value: string | null | undefined): string {
-  if (!value) return '—'
-  const t = new Date(value)
-  if (Number.isNaN(t.getTime())) return value
-  return t.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+  return dateTimeIE(value)
 }
 
 /** Today's date as the checklist stores it ("%Y-%m-%d", UTC). */

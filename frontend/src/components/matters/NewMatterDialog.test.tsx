@@ -7,7 +7,7 @@ import { queryKeys } from '../../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ createClient: vi.fn(), searchClients: vi.fn(async () => []), mattersApi: { createMatter: vi.fn(), updateMatter: vi.fn() } }))
-const me = { id: 'p1', name: 'velmor', display_name: 'Velmor', role: 'solicitor' }
+const me = { id: 'p1', name: 'niamh', display_name: 'Niamh Brennan', role: 'solicitor' }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../api/matters', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }) }))

@@ -210,7 +210,7 @@ export function NewMatterDialog() {
             )}
             <p className="text-center text-xs text-muted-foreground">or quick-add</p>
             <Field id="nm-client-name" label="Client name">
-              <Input id="nm-client-name" placeholder="e.g. Tulvane" disabled={!!selectedClient} value={newClientName} onChange={(e) => { setNewClientName(e.target.value); setSelectedClient(null) }} />
+              <Input id="nm-client-name" placeholder="e.g. Mary Byrne" disabled={!!selectedClient} value={newClientName} onChange={(e) => { setNewClientName(e.target.value); setSelectedClient(null) }} />
             </Field>
             <div className="grid gap-3 sm:grid-cols-2">
               <Field id="nm-client-email" label="Email">

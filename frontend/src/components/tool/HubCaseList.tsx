@@ -11,6 +11,7 @@ import { ConfirmDialog } from '../common'
 import { Button } from '../ui/button'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
+import { DELETE_CASE_TEXT } from '../../lib/matters'
 
 export interface HubCaseListProps {
   cases: readonly Matter[]
@@ -53,7 +54,7 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
           </li>
         ))}
       </ul>
-      <ConfirmDialog open={pending !== null} onOpenChange={(o) => { if (!o && !busy) setPending(null) }} title="Delete case?" description="This case will be archived."
+      <ConfirmDialog open={pending !== null} onOpenChange={(o) => { if (!o && !busy) setPending(null) }} title="Delete case?" description={DELETE_CASE_TEXT}
         confirmLabel="Delete" destructive loading={busy} onConfirm={() => void confirmDelete()} />
     </>
   )

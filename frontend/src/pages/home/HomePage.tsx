@@ -30,6 +30,7 @@ import { useMatters } from '../../lib/useMatters'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { dateTimeIE, weekdayDateIE } from '../../lib/dates'
 
 export const pipelineStages = [
   { key: 'instructed', label: 'Instructed' },
@@ -223,9 +224,9 @@ export function HomePage() {
     <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
       extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : '…'}</p>} />,
     <FigureCard key="safety" testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
-      extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${new Date(lastSave).toLocaleString('en-IE')}` : safetyStatus ? 'No save mirrored yet' : 'Checking the safety folder…'}</p>} />,
+      extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${dateTimeIE(lastSave)}` : safetyStatus ? 'No save mirrored yet' : 'Checking the safety folder…'}</p>} />,
   ]
-  const dateLine = new Date().toLocaleDateString(undefined, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
+  const dateLine = weekdayDateIE(new Date())
 
   return (
     <div className="space-y-8">

@@ -9,7 +9,7 @@ import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
-import { isToolEnabled, toolRegistry, useIsMobile } from '../../lib/tools'
+import { isToolEnabled, toolLabel, toolRegistry, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
@@ -24,6 +24,7 @@ import { HubDriftPanel, MatterAutofillPanel, MirrorDriftPanel } from './overview
 import { DocumentsTab } from './documents/DocumentRoom'
 import { FormsTab } from './forms/OfficialFormsPanel'
 import { handOverExport } from '../../lib/browserDownload'
+import { dateTimeIE } from '../../lib/dates'
 
 export const hubTabs = ['overview', 'completion', 'tools', 'details', 'dates', 'documents', 'forms', 'links'] as const
 export type HubTab = (typeof hubTabs)[number]
@@ -34,6 +35,10 @@ export function visibleHubTabs(matterType: string, companion: boolean): HubTab[]
 }
 
 const noFiles: MatterFile[] = []
+
+// The activity log keeps the tool's id in its words ("Tool attached: time-billing");
+// the page names the tool as everywhere else.
+const activityText = (summary: string) => summary.replace(/^(Tool (?:attached|detached): )(\S+)$/, (_, head: string, id: string) => head + toolLabel(id))
 
 /**
  * The profiles the owner list offers: the solicitors, and first the matter's
@@ -245,7 +250,7 @@ export function MatterHubPage() {
             {!companion && (
               // The tool summaries, each shown only while its tool is on the matter.
               <div className="grid gap-4 lg:grid-cols-2" data-testid="hub-tool-cards">
-                {toolRegistry.map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && hubPanelIsCard && (
+                {[...toolRegistry].sort((a, b) => a.hubCardOrder - b.hubCardOrder).map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && hubPanelIsCard && (
                   <Suspense key={id} fallback={null}>
                     <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
                   </Suspense>
@@ -257,7 +262,7 @@ export function MatterHubPage() {
                 <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>
                 <ul className="space-y-1 text-sm">
                   {hub.recent_activity.slice(0, 10).map((a) => (
-                    <li key={a.id} className="flex justify-between gap-4"><span>{a.summary}</span><span className="shrink-0 text-muted-foreground">{new Date(a.created_at).toLocaleString('en-IE')}</span></li>
+                    <li key={a.id} className="flex flex-wrap justify-between gap-x-4" data-testid="activity-row"><span className="min-w-0 break-words">{activityText(a.summary)}</span><span className="text-muted-foreground">{dateTimeIE(a.created_at)}</span></li>
                   ))}
                 </ul>
               </section>

@@ -35,6 +35,7 @@ import { makeDefaultAppSettings } from '../../lib/settings'
 import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSyncSkipped } from '../../lib/sync'
 import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { dateTimeIE } from '../../lib/dates'
 
 type SyncSection = AppSettings['sync']
 type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket' | 'graph_client_id'>
@@ -42,7 +43,7 @@ type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 
 /** What Connect says, in place of a sign-in that cannot work, while the firm's application ID is missing. */
 export const CLIENT_ID_MISSING = "Enter the firm's application (client) ID above first: Microsoft sign-in needs it."
 
-const dateTime = (t: string) => new Date(t).toLocaleString('en-IE')
+const dateTime = (t: string) => dateTimeIE(t)
 const orNull = (text: string | null) => (text && text.trim() !== '' ? text : null)
 
 function Row({ id, label, help, checked, disabled, onChange }: { id: string; label: string; help: string; checked: boolean; disabled?: boolean; onChange: (on: boolean) => void }) {
@@ -235,7 +236,7 @@ export function CloudSyncTab() {
         <CardHeader>
           <CardTitle className="flex items-center gap-2 text-lg"><Cloud aria-hidden="true" className="size-5" />Folder mirror (beta)</CardTitle>
           <CardDescription>
-            Uses the OneDrive or Dropbox <strong>desktop app</strong> — no Microsoft 365 login inside Tollbrae. Point at a synced folder; data mirrors to <code>qbr-data/</code> and colleagues can pull changes on their PC.
+            Uses the OneDrive or Dropbox <strong>desktop app</strong> — no Microsoft 365 login inside Tollbrae. Point at a synced folder: each sync copies this installation's changes into it and takes in the matters colleagues' installations have left there.
           </CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
@@ -257,7 +258,7 @@ export function CloudSyncTab() {
         <CardHeader>
           <CardTitle className="flex items-center gap-2 text-lg"><Link2 aria-hidden="true" className="size-5" />Microsoft 365 / OneDrive API</CardTitle>
           <CardDescription>
-            Optional direct sync to OneDrive via Microsoft Graph — no desktop client required. Data mirrors to <code>Tollbrae/qbr-data</code> in your Microsoft 365 account.
+            Optional direct sync to OneDrive via Microsoft Graph — no desktop client required. Data goes to the Tollbrae folder of your OneDrive.
           </CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
@@ -304,7 +305,7 @@ export function CloudSyncTab() {
       <Card data-testid="sync-folder-card">
         <CardHeader>
           <CardTitle className="text-lg">Sync folder</CardTitle>
-          <CardDescription>Choose a folder inside your cloud-synced Documents tree. Data mirrors to <code>qbr-data/</code> and exports to <code>qbr-exports/</code>.</CardDescription>
+          <CardDescription>Choose a folder inside your cloud-synced Documents tree. Each sync copies the practice data, and new exports when you choose, into it.</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
           <div className="grid gap-2">
@@ -327,19 +328,19 @@ export function CloudSyncTab() {
 
       <Card data-testid="remote-backup-card">
         <CardHeader>
-          <CardTitle className="text-lg">Remote backup (stub)</CardTitle>
-          <CardDescription>S3-compatible backup hook — creates a local backup and mirrors to <code>qbr-backups/</code> on sync. No live upload yet.</CardDescription>
+          <CardTitle className="text-lg">Backup in the sync folder</CardTitle>
+          <CardDescription>Each sync makes a full backup on this computer and copies it into the sync folder, so it travels with the folder's own file synchronisation. The storage address and bucket below are recorded with each backup.</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
-          <Row id="remote-backup-on" label="Enable remote backup stub" help="Runs on each sync when cloud sync is on." checked={sync.remote_backup_enabled} onChange={(on) => void switchSection({ remote_backup_enabled: on })} />
+          <Row id="remote-backup-on" label="Copy a backup into the sync folder" help="Runs on each sync when cloud sync is on." checked={sync.remote_backup_enabled} onChange={(on) => void switchSection({ remote_backup_enabled: on })} />
           <div className="grid gap-4 sm:grid-cols-2">
             <div className="grid gap-2">
-              <Label htmlFor="backup_endpoint">S3 endpoint (stub)</Label>
+              <Label htmlFor="backup_endpoint">Storage address</Label>
               <Input id="backup_endpoint" placeholder="https://s3.eu-west-1.amazonaws.com" value={fields.remote_backup_endpoint ?? ''} onChange={(e) => setField('remote_backup_endpoint', e.target.value)} />
             </div>
             <div className="grid gap-2">
-              <Label htmlFor="backup_bucket">Bucket (stub)</Label>
-              <Input id="backup_bucket" placeholder="qbr-backups" value={fields.remote_backup_bucket ?? ''} onChange={(e) => setField('remote_backup_bucket', e.target.value)} />
+              <Label htmlFor="backup_bucket">Bucket</Label>
+              <Input id="backup_bucket" placeholder="e.g. practice-backups" value={fields.remote_backup_bucket ?? ''} onChange={(e) => setField('remote_backup_bucket', e.target.value)} />
             </div>
           </div>
         </CardContent>
@@ -435,7 +436,7 @@ export function MobileSyncCard() {
     <Card data-testid="mobile-sync-card">
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><Cloud aria-hidden="true" className="size-5" />Firm mirror sync</CardTitle>
-        <CardDescription>Pull read-only matter data from your firm&apos;s cloud-synced folder (<code>qbr-data/</code>). Configure the same folder path as desktop.</CardDescription>
+        <CardDescription>Pull read-only matter data from your firm&apos;s cloud-synced folder. Configure the same folder path as desktop.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-4">
         <Row id="mobile-sync-on" label="Enable sync" help="Required to import matters from the mirror." checked={cloudOn} onChange={(on) => void switchCloud(on)} />

@@ -19,6 +19,7 @@ import { makeDefaultAppSettings } from '../../lib/settings'
 import { getTool } from '../../lib/tools'
 import { useLoadShowcasePack, useResetShowcase, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { plural } from '../../lib/plural'
 
 /** What a load's toast reads: its counts and errors, not the per-matter report. */
 type LoadCounts = Omit<ShowcaseLoadResult, 'matters'>
@@ -29,9 +30,9 @@ export function loadSummary(r: LoadCounts | null): string {
   const parts: string[] = []
   if (n(r?.matters_created) > 0) parts.push(`${n(r?.matters_created)} created`)
   if (n(r?.matters_updated) > 0) parts.push(`${n(r?.matters_updated)} updated`)
-  parts.push(`${n(r?.samples_loaded)} sample datasets loaded`)
-  if (n(r?.firm_templates_installed) > 0) parts.push(`${n(r?.firm_templates_installed)} firm templates`)
-  if (n(r?.demo_documents_generated) > 0) parts.push(`${n(r?.demo_documents_generated)} documents generated`)
+  parts.push(`${plural(n(r?.samples_loaded), 'sample dataset')} loaded`)
+  if (n(r?.firm_templates_installed) > 0) parts.push(plural(n(r?.firm_templates_installed), 'firm template'))
+  if (n(r?.demo_documents_generated) > 0) parts.push(`${plural(n(r?.demo_documents_generated), 'document')} generated`)
   return parts.join(', ')
 }
 

@@ -17,6 +17,7 @@ import { errorText } from '../../lib/errorText'
 import { queryKeys } from '../../lib/queryKeys'
 import { slugifyLoginName } from '../../lib/shellRules'
 import { useProfile } from '../../providers/ProfileProvider'
+import { dateIE } from '../../lib/dates'
 
 export const firmRoleLabels: Record<string, string> = { master: 'Master', solicitor: 'Solicitor', paralegal: 'Paralegal', readonly: 'Read only' }
 
@@ -34,8 +35,8 @@ export function ProfileFields({ form, onChange }: { form: ProfileForm; onChange:
   const set = (key: keyof ProfileForm) => (e: { target: { value: string } }) => onChange({ ...form, [key]: e.target.value })
   return (
     <div className="grid gap-3">
-      <Field id="profile-name" label="Login name (slug)"><Input id="profile-name" placeholder="velmor" value={form.name} onChange={set('name')} /></Field>
-      <Field id="profile-display-name" label="Display name"><Input id="profile-display-name" placeholder="Velmor" value={form.displayName} onChange={set('displayName')} /></Field>
+      <Field id="profile-name" label="Login name (slug)"><Input id="profile-name" placeholder="e.g. niamh" value={form.name} onChange={set('name')} /></Field>
+      <Field id="profile-display-name" label="Display name"><Input id="profile-display-name" placeholder="e.g. Niamh Brennan" value={form.displayName} onChange={set('displayName')} /></Field>
       <div className="grid gap-3 sm:grid-cols-2">
         <Field id="profile-email" label="Email"><Input id="profile-email" value={form.email} onChange={set('email')} /></Field>
         <Field id="profile-phone" label="Phone"><Input id="profile-phone" value={form.phone} onChange={set('phone')} /></Field>
@@ -299,7 +300,7 @@ export function ApiTokensCard() {
     <Card>
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><KeyRound aria-hidden="true" className="size-5" />API tokens</CardTitle>
-        <CardDescription>Firm tokens for a future sync server. Stored hashed locally; plain token shown once on creation.</CardDescription>
+        <CardDescription>Named tokens the firm issues for another system to connect with. Only a hash is stored here; the full token is shown once, when it is made.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-3">
         <Button variant="outline" onClick={() => setCreateOpen(true)}><Plus aria-hidden="true" />Create token</Button>
@@ -314,7 +315,7 @@ export function ApiTokensCard() {
                 <div className="min-w-0 flex-1">
                   <p className="truncate font-medium">{t.label}</p>
                   <p className="font-mono text-xs text-muted-foreground">{t.token_prefix}… · {t.scopes}</p>
-                  <p className="text-xs text-muted-foreground">Created {new Date(t.created_at).toLocaleDateString('en-IE')}</p>
+                  <p className="text-xs text-muted-foreground">Created {dateIE(t.created_at)}</p>
                 </div>
                 {t.revoked_at ? <Badge variant="secondary">Revoked</Badge> : (
                   <Button variant="ghost" size="icon" aria-label="Revoke token" onClick={() => void revoke(t.id)}><Trash2 aria-hidden="true" /></Button>

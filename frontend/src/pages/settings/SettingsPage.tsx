@@ -112,14 +112,17 @@ export function AppSettingsPage() {
         <PageHeader title="Settings" description="Companion mode — sync matters from your firm mirror and adjust appearance." />
         <TabBar variant="pills" label="Settings sections" idPrefix="settings-tab" panelIdPrefix="settings-panel" items={[{ id: 'sync', label: 'Sync', icon: Cloud }, { id: 'appearance', label: 'Appearance', icon: Palette }]} active={mTab} onSelect={setMTab} />
         {savingLine}
-        {mTab === 'sync' ? (
-          <MobileSyncCard />
-        ) : (
-          <Card>
-            <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Theme for the companion shell.</CardDescription></CardHeader>
-            <CardContent><ThemeSelect value={themeChoice(draft.appearance.theme)} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} /></CardContent>
-          </Card>
-        )}
+        {/* The panel the selected tab controls. */}
+        <div role="tabpanel" id={`settings-panel-${mTab}`} aria-labelledby={`settings-tab-${mTab}`}>
+          {mTab === 'sync' ? (
+            <MobileSyncCard />
+          ) : (
+            <Card>
+              <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Theme for the companion shell.</CardDescription></CardHeader>
+              <CardContent><ThemeSelect value={themeChoice(draft.appearance.theme)} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} /></CardContent>
+            </Card>
+          )}
+        </div>
       </div>
     )
   }
@@ -186,7 +189,7 @@ export function AppSettingsPage() {
                 <Button variant="outline" disabled={checking} onClick={runUpdateCheck}><Download aria-hidden="true" />{checking ? 'Checking…' : 'Check for updates'}</Button>
                 {update && (
                   <div className="space-y-1 rounded-md border p-3 text-sm">
-                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(no release channel set up)</span>}</p>
+                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(no update check is set up)</span>}</p>
                     <p className="text-muted-foreground">{update.message}</p>
                     {update.update_available && update.download_url && <a href={update.download_url} target="_blank" rel="noreferrer" className="text-primary underline">Download update</a>}
                   </div>
@@ -296,7 +299,7 @@ export function AppSettingsPage() {
             <CardHeader>
               <CardTitle className="text-lg">Legal tools</CardTitle>
               <CardDescription>
-                Free ship is the conveyancing workbench (about 13 tools). Optional modules stay off until you enable them — then they appear in Tools and on cases.{!isMaster && ' Tool toggles require the master profile.'}
+                The conveyancing tools are on from the start. Optional tools stay off until you switch them on; then they appear in Tools and on cases.{!isMaster && ' Tool toggles require the master profile.'}
               </CardDescription>
             </CardHeader>
             <CardContent className="space-y-6">

@@ -19,6 +19,7 @@ import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { NotFoundPage, NotYetAvailablePage } from '../simplePages'
+import { DELETE_CASE_TEXT } from '../../lib/matters'
 
 /** The tools with a page of their own (built or not yet); the others open a case chooser. */
 export const dedicatedHubToolIds: readonly string[] = toolRegistry.filter((t) => t.Hub !== null).map((t) => t.id)
@@ -48,7 +49,7 @@ export function ToolsPage() {
 
   return (
     <div>
-      <PageHeader title="Tools" description="Conveyancing workbench tools for the free release. Enable more modules under Settings → Legal tools." breadcrumbs={[{ label: 'Tools' }]} />
+      <PageHeader title="Tools" description="The tools switched on for this firm. Switch on more under Settings → Legal tools." breadcrumbs={[{ label: 'Tools' }]} />
       <div className="space-y-8">
         {groups.map(({ group, items }) => (
           <section key={group.id} aria-labelledby={`tools-group-${group.id}`}>
@@ -198,7 +199,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
       <Dialog open={open} onOpenChange={setOpen}>
         <DialogContent>
           <DialogHeader><DialogTitle>New {tool.name} case</DialogTitle><DialogDescription>Create a case linked to {tool.name}. You can add client and property details in the workspace.</DialogDescription></DialogHeader>
-          <Field id="hub-case-title" label="Case title"><Input id="hub-case-title" placeholder="e.g. 12 Main Street — Tulvane" value={fields.title} onChange={(e) => setFields({ ...fields, title: e.target.value })} /></Field>
+          <Field id="hub-case-title" label="Case title"><Input id="hub-case-title" placeholder="e.g. 12 Main Street, Navan — Byrne purchase" value={fields.title} onChange={(e) => setFields({ ...fields, title: e.target.value })} /></Field>
           <Field id="hub-case-ref" label="Reference (optional)"><Input id="hub-case-ref" value={fields.reference} onChange={(e) => setFields({ ...fields, reference: e.target.value })} /></Field>
           <Field id="hub-case-client" label="Client name (optional)"><Input id="hub-case-client" value={fields.client} onChange={(e) => setFields({ ...fields, client: e.target.value })} /></Field>
           <DialogFooter>
@@ -207,7 +208,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
           </DialogFooter>
         </DialogContent>
       </Dialog>
-      <ConfirmDialog open={pendingDeleteId !== null} onOpenChange={(o) => !o && setPendingDeleteId(null)} title="Delete case?" description="This case will be archived. You can restore it from backups if needed." confirmLabel="Delete" destructive
+      <ConfirmDialog open={pendingDeleteId !== null} onOpenChange={(o) => !o && setPendingDeleteId(null)} title="Delete case?" description={DELETE_CASE_TEXT} confirmLabel="Delete" destructive
         onConfirm={() => { const id = pendingDeleteId; setPendingDeleteId(null); if (id) void deleteMatter(id).catch(() => {}) }} />
     </div>
   )

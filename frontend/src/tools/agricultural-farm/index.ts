@@ -16,6 +16,6 @@ export default defineTool({
   workspace: () => import('./FarmWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
-  hubPanel: { load: () => import('./RiskCard'), card: true },
+  hubPanel: { load: () => import('./RiskCard'), card: true, cardOrder: 20 },
   firmTemplateScope: { label: 'Agricultural & Farm', order: 6 },
 })

@@ -1,12 +1,12 @@
 // The farm workspace's pure rules: the screens' own status vocabularies
 // mapped to and from the stored values, labels, the counts the overview
 // shows, new records, and which defects a save must store first.
-import { format as formatDate, isValid, parseISO } from 'date-fns'
 import { newId } from '../../lib/ids'
 import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import type { Strategy } from '../../components/defectRegister/resolver'
 import { screenStatuses } from '../../components/defectRegister/statuses'
 import type { AftDetail, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationStatus, ItemStatus, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
+import { dateIE } from '../../lib/dates'
 
 export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
 export { optionCards, strategyOf, type OptionCard, type Strategy } from '../../components/defectRegister/resolver'
@@ -94,9 +94,7 @@ export const sectionLabel = (s: string) => s.replace(/_/g, ' ').replace(/^./, (c
 
 /** A stored time as an Irish date ("18/12/2026"); nothing gives "—", an unreadable text is shown as it is. */
 export function displayDate(value: string | null | undefined): string {
-  if (!value) return '—'
-  const parsed = parseISO(value)
-  return isValid(parsed) ? formatDate(parsed, 'dd/MM/yyyy') : value
+  return dateIE(value)
 }
 export const hectares = (v: number) => (Number.isFinite(v) ? v : 0).toFixed(2)
 

@@ -16,6 +16,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
@@ -461,6 +462,7 @@ function PreviewCard({ matterId }: { matterId: string }) {
 
 function ExportTab({ matterId }: { matterId: string }) {
   const session = useSession()
+  const matter = useMatterRecord(matterId)
   // Written into the matter's export folder; a plain browser downloads it too.
   const { busy, run } = useExportRunner()
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
@@ -468,7 +470,7 @@ function ExportTab({ matterId }: { matterId: string }) {
     <ExportPageLayout>
       <PreviewCard matterId={matterId} />
       <Card data-testid="ca-export">
-        <CardHeader><CardTitle className="text-base">Matter exports — {matterId.slice(0, 8)}…</CardTitle></CardHeader>
+        <CardHeader><CardTitle className="text-base">Matter exports — {matter.data?.title || matter.data?.reference || 'this matter'}</CardTitle></CardHeader>
         <CardContent>
           <ul className="divide-y">
             {exportTypes.map((t) => (
@@ -488,10 +490,7 @@ function ExportTab({ matterId }: { matterId: string }) {
   )
 }
 
-function when(rfc3339: string): string {
-  const d = new Date(rfc3339)
-  return Number.isNaN(d.getTime()) ? rfc3339 : d.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
-}
+const when = dateTimeIE
 
 const actionLabels: Record<string, string> = { create: 'Entry recorded', update: 'Entry changed', delete: 'Entry removed', accept: 'Suggestion accepted', export: 'Exported' }
 

@@ -16,6 +16,6 @@ export default defineTool({
   subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'compliance', 'export', 'history'],
   workspace: () => import('./CaWorkspace'),
   hub: { load: () => import('./HubPage') },
-  hubPanel: { load: () => import('./BalanceCard'), card: true },
+  hubPanel: { load: () => import('./BalanceCard'), card: true, cardOrder: 40 },
   settingsPage: { load: () => import('./SettingsPage') },
 })

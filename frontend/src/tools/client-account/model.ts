@@ -6,6 +6,7 @@ import type {
   AccountType, BankAccount, CaMatterDetail, ComplianceFlag, CsvColumnMap, FlagSeverity, TrafficLight, Transaction, TransactionCategory,
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
+import { dateTimeIE } from '../../lib/dates'
 
 export const TOOL_ID = 'client-account'
 
@@ -98,9 +99,7 @@ export function spaced(code: string): string {
 
 /** A stored time in Irish date and time; "—" when there is none. */
 export function irishDateTime(rfc3339: string | null | undefined): string {
-  if (!rfc3339) return '—'
-  const d = new Date(rfc3339)
-  return Number.isNaN(d.getTime()) ? rfc3339 : d.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+  return dateTimeIE(rfc3339)
 }
 
 /** A rate typed in a settings box: what does not read is 0. */

@@ -17,6 +17,7 @@ import { exportTypes } from './rules'
 import { ChecklistCard, WarningsList, type CsTabProps } from './CsParts'
 import { csKeys, useCsPreview, useCsVersions } from './queries'
 import { handOverExport } from '../../lib/browserDownload'
+import { dateTimeIE } from '../../lib/dates'
 
 export function PreviewTab({ matterId }: CsTabProps) {
   const preview = useCsPreview(matterId)
@@ -164,7 +165,7 @@ export function HistoryTab({ matterId, flush, replaceDocument }: CsTabProps) {
             <ul className="divide-y">
               {versions.data.map((v) => (
                 <li key={v.id} className="flex items-center justify-between gap-2 py-2">
-                  <span><span className="font-medium">{v.label}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString('en-IE')}</span></span>
+                  <span><span className="font-medium">{v.label}</span> <span className="text-muted-foreground">{dateTimeIE(v.created_at)}</span></span>
                   <Button size="sm" variant="outline" disabled={restore.isPending} onClick={() => restore.mutate(v.id)}>Restore</Button>
                 </li>
               ))}

@@ -97,7 +97,7 @@ export function ComparePanel({ matterId, flush }: { matterId: string; flush: () 
             </div>
           ))}
           {c && c.diffCount > 0 && (
-            <p className="text-xs text-muted-foreground">Comparison preview: the vendor's version is simulated from the firm's draft for demonstration. A full Word redline comparison will come in a later release.</p>
+            <p className="text-xs text-muted-foreground">Comparison preview: the vendor's version is simulated from the firm's draft for demonstration.</p>
           )}
         </CardContent>
       </Card>

@@ -13,6 +13,7 @@ import * as cfs from './api'
 import type { ContractMatter } from './api'
 import { useExports, useValidation } from './queries'
 import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHref, workflowStatuses, type EditContract } from './rules'
+import { dateIE } from '../../lib/dates'
 
 export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }: {
   matterId: string
@@ -131,7 +132,7 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }
             ) : (
               <ul className="divide-y">
                 {exports.data.map((e) => (
-                  <li key={e.id} className="flex justify-between gap-2 py-1"><span>{e.exportType.replace(/_/g, ' ')}</span><span className="text-muted-foreground">{new Date(e.createdAt).toLocaleDateString('en-IE')}</span></li>
+                  <li key={e.id} className="flex justify-between gap-2 py-1"><span>{e.exportType.replace(/_/g, ' ')}</span><span className="text-muted-foreground">{dateIE(e.createdAt)}</span></li>
                 ))}
               </ul>
             )}

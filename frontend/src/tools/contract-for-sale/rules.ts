@@ -3,6 +3,7 @@
 // rules (party and folio rows, the lease box, the order of the selected
 // conditions, the export's file name).
 import type { Apportionment, ContractMatter, LibraryCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
+import { shortDateIE } from '../../lib/dates'
 
 export const TOOL_ID = 'contract-for-sale'
 
@@ -50,7 +51,6 @@ export const contractExportTypes: readonly ContractExportType[] = [
 ]
 
 const money = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
-const day = new Intl.DateTimeFormat('en-IE', { day: 'numeric', month: 'short', year: 'numeric' })
 
 /** EUR in the Irish style with 0 to 2 decimals; "—" for no value. */
 export function moneyText(amount: number | null | undefined): string {
@@ -59,11 +59,7 @@ export function moneyText(amount: number | null | undefined): string {
 
 /** "%Y-%m-%d" as day, short month, year; "—" for none; any other text unchanged. */
 export function dateText(value: string | null | undefined): string {
-  if (!value) return '—'
-  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value)
-  if (!m) return value
-  const d = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])))
-  return Number.isNaN(d.getTime()) ? value : day.format(d)
+  return /^\d{4}-\d{2}-\d{2}$/.test(value ?? '') ? shortDateIE(value) : value || '—'
 }
 
 /** A new row's id (the page runs on the loopback address, where the crypto API is available). */

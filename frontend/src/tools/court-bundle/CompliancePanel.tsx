@@ -11,6 +11,7 @@ import { cn } from '../../lib/cn'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
 import { failToast } from './BundleContext'
 import { countIssuesBySeverity, severityBadge, severityLabels } from './model'
+import { dateTimeIE } from '../../lib/dates'
 
 // Where an issue lies, in the words the builder shows: the section's label
 // and the document's title (never their keys or ids).
@@ -61,7 +62,7 @@ export default function CompliancePanel({ matterId, detail, report, onReport }: 
       <Button variant="outline" disabled={busy} onClick={() => void run()}>
         <RefreshCw className={cn('h-4 w-4', busy && 'animate-spin')} aria-hidden />Run compliance check
       </Button>
-      {shown?.checked_at && <p className={cn('text-muted-foreground', larger ? 'text-base' : 'text-sm')}>Last checked: {new Date(shown.checked_at).toLocaleString('en-IE')}</p>}
+      {shown?.checked_at && <p className={cn('text-muted-foreground', larger ? 'text-base' : 'text-sm')}>Last checked: {dateTimeIE(shown.checked_at)}</p>}
       <Card>
         <CardHeader><CardTitle className="text-base">Issues</CardTitle></CardHeader>
         <CardContent className="space-y-2">

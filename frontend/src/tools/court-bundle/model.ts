@@ -2,6 +2,7 @@
 // edits to it, counts, the order of sections and documents after a drag,
 // and the labels of the records' codes.
 import type { BundleExportType, BundleInstance, BundleItem, BundleMeta, BundleMode, BundleSection, BundleStatus, BundleWorkspaceDetail, ComplianceReport, ComplianceSeverity, RedactionRect } from './api'
+import { dateTimeIE } from '../../lib/dates'
 
 export const TOOL_ID = 'court-bundle'
 export const AUTOSAVE_MS = 600
@@ -164,7 +165,5 @@ export function shortDate(iso: string | null | undefined): string {
 
 /** "18/12/2026, 14:05" for a stored time. */
 export function dateTime(iso: string): string {
-  const d = new Date(iso)
-  if (Number.isNaN(d.getTime())) return iso
-  return d.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+  return dateTimeIE(iso)
 }

@@ -10,6 +10,7 @@ import { useDd } from './DdContext'
 import { isDueThisWeek, isDueToday, isOverdue, matterStatuses, TOOL_ID, todayUtc } from './model'
 import { MatterDeadlineList, SwitchRow } from './Pieces'
 import { QuickAdd } from './QuickAdd'
+import { dateTimeIE } from '../../lib/dates'
 
 export default function OverviewTab() {
   const { matterId, matter, detail, updateDetail, resync, syncing } = useDd()
@@ -29,7 +30,7 @@ export default function OverviewTab() {
         <div>
           <h2 className="text-xl font-semibold">{matter?.title || 'Deadline & Diary Tracker'}</h2>
           <p className="text-sm text-muted-foreground">
-            Reference: {matter?.reference || '—'}{detail.meta.last_synced_at ? ` · Last synced ${new Date(detail.meta.last_synced_at).toLocaleString('en-IE')}` : ''}
+            Reference: {matter?.reference || '—'}{detail.meta.last_synced_at ? ` · Last synced ${dateTimeIE(detail.meta.last_synced_at)}` : ''}
           </p>
         </div>
         <div className="flex flex-wrap gap-2">

@@ -54,8 +54,7 @@ export function QuickAdd() {
           ) : (
             <div className="rounded-md border p-4">
               <p className="font-medium">Voice input</p>
-              <p className="text-sm text-muted-foreground">Dictate a deadline title and due date. Voice capture will be available in a future release.</p>
-              <Button className="mt-2" disabled>Start voice capture (coming soon)</Button>
+              <p className="text-sm text-muted-foreground">Tollbrae does not record speech itself: give the title and due date on the Manual tab, typed or spoken through your computer&apos;s own dictation.</p>
             </div>
           )}
         </DialogContent>

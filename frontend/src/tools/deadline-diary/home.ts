@@ -13,7 +13,15 @@ const readers: HomeCardReaders = {
   },
   async attention(viewer, today) {
     const entries = await ddListDiary(viewer, { status: 'pending', due_before: today, include_completed: false })
-    return (Array.isArray(entries) ? entries : []).filter((e) => e.is_overdue).slice(0, 4).map((e) => ({
+    // A date of the matter reaches the diary from the hub and again from each
+    // tool that holds it ("Completion", "Completion (Matter Intake)"), and a
+    // deadline once per date it carries: "Needs attention" names each overdue
+    // deadline once, under the first of its names.
+    const seen = new Set<string>()
+    const once = (key: string) => !seen.has(key) && !!seen.add(key)
+    const overdue = (Array.isArray(entries) ? entries : []).filter((e) => e.is_overdue
+      && once(e.deadline.id) && once(`${e.matter_id ?? ''}|${e.deadline.due_date}|${e.deadline.title.replace(/ \([^)]*\)$/, '')}`))
+    return overdue.slice(0, 4).map((e) => ({
       id: `dd-${e.deadline.id}`,
       matterId: e.matter_id ?? undefined,
       reference: e.matter_reference || e.matter_title || 'Diary',

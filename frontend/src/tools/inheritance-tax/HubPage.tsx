@@ -3,7 +3,7 @@
 // sample estate is loaded from inside a case, on that case, never here.
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
-import { Copy, Landmark, Play, Trash2 } from 'lucide-react'
+import { Copy, Download, Landmark, Play, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
@@ -15,11 +15,12 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { itApi, type EstateMode } from './api'
 import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
+import { DELETE_CASE_TEXT } from '../../lib/matters'
 
 export default function HubPage() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter, duplicateMatter, deleteMatter } = useMatters()
+  const { matters, createMatter, duplicateMatter, exportMatter, deleteMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [mode, setMode] = useState<EstateMode>('quick')
   const [title, setTitle] = useState('')
@@ -97,6 +98,7 @@ export default function HubPage() {
                 <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
               </Link>
               <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} onClick={() => void duplicateMatter(c.id).catch((err) => failToast('Failed to duplicate case', err))}><Copy aria-hidden /></Button>
+              <Button variant="ghost" size="icon" aria-label={`Export ${c.title}`} onClick={() => void exportMatter(c.id)}><Download aria-hidden /></Button>
               <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setDeleting({ id: c.id, busy: false })}><Trash2 aria-hidden /></Button>
             </div>
           ))}
@@ -106,7 +108,7 @@ export default function HubPage() {
         open={!!deleting}
         onOpenChange={(open) => { if (!open) setDeleting(null) }}
         title="Delete case?"
-        description="This case will be archived."
+        description={DELETE_CASE_TEXT}
         confirmLabel="Delete"
         destructive
         loading={deleting?.busy ?? false}

@@ -17,6 +17,7 @@ import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, 
 import type { TabProps } from './tabs'
 import { DocumentExportButtons } from './exportButtons'
 import { failToast } from '../../lib/failToast'
+import { dateTimeIE } from '../../lib/dates'
 
 export const tabPath = (matterId: string, tab: string, template?: string) =>
   `/matters/${matterId}/${tab}?tool=${TOOL_ID}${template ? `&template=${encodeURIComponent(template)}` : ''}`
@@ -134,7 +135,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
           {!c ? <p className="text-muted-foreground">No MUD constitution uploaded yet. Upload the management company constitution or house rules to auto-extract key clauses.</p> : (
             <>
               <p className="font-medium">{c.file_name}</p>
-              <p className="text-muted-foreground">{`${c.source_type.toUpperCase().replace(/_/g, ' ')} · ${new Date(c.uploaded_at).toLocaleString('en-IE')}`}</p>
+              <p className="text-muted-foreground">{`${c.source_type.toUpperCase().replace(/_/g, ' ')} · ${dateTimeIE(c.uploaded_at)}`}</p>
               {c.clauses.length === 0 ? <p>No key clauses detected — review the uploaded document manually.</p> : (
                 <ul className="space-y-2">
                   {c.clauses.map((cl, i) => (

@@ -17,6 +17,7 @@ import { cn } from '../../lib/cn'
 import { useProfile } from '../../providers/ProfileProvider'
 import { IntakeDisclaimer } from './IntakeParts'
 import { intakeKeys, useIntakeTemplates } from './queries'
+import { dateTimeIE } from '../../lib/dates'
 
 const noTemplates: IntakeTemplate[] = []
 
@@ -152,7 +153,7 @@ export default function IntakeHubPage() {
                 <CardContent className="flex items-start justify-between gap-2 pt-6 text-sm">
                   <div>
                     <p className="font-medium">{draftTitle(d)}</p>
-                    <p className="text-muted-foreground">Step: {d.current_step} · Updated {new Date(d.updated_at).toLocaleString('en-IE')}</p>
+                    <p className="text-muted-foreground">Step: {d.current_step} · Updated {dateTimeIE(d.updated_at)}</p>
                   </div>
                   <div className="flex gap-2">
                     <Button size="sm" onClick={() => navigate(`/tools/matter-intake/wizard/${d.id}`)}>Resume</Button>

@@ -20,6 +20,7 @@ import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useAutosave } from '../../lib/useAutosave'
+import { getToolData } from '../../api/toolData'
 import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
 import { RiskCard } from './IntakeParts'
@@ -29,7 +30,7 @@ import { amlStatuses, conflictStatusLabel, euroText, intakeExportTypes, intakeWo
 const TOOL_ID = 'matter-intake'
 const tabLabels: Record<(typeof intakeWorkspaceTabs)[number], string> = { overview: 'Overview', preview: 'Preview', export: 'Export', history: 'History' }
 const tabs: ToolTab[] = intakeWorkspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
-const NO_INTAKE = 'Matter intake data not found. This case may not have been opened through intake.'
+const NO_INTAKE = 'No intake yet: this case was not opened through Case Intake.'
 const dash = (v: string | null | undefined) => (v && v.trim() ? v : '—')
 
 export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
@@ -37,21 +38,28 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
   const detailKey = intakeKeys.detail(matterId)
   // The stored intake: read on opening; afterwards each save's answer is written into it.
-  const stored = useQuery<IntakeDetail>({ queryKey: detailKey, queryFn: () => intake.getDetail(matterId), retry: false, staleTime: Infinity })
+  // Every saved intake leaves its copy among the matter's tool documents, so a
+  // matter without one has no intake yet (null), and is not asked for it.
+  const stored = useQuery<IntakeDetail | null>({
+    queryKey: detailKey,
+    queryFn: async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null),
+    retry: false,
+    staleTime: Infinity,
+  })
   const save = useCallback(async (d: IntakeDetail) => {
     const saved = await intake.saveDetail(d)
     queryClient.setQueryData(intakeKeys.detail(matterId), saved)
     return saved
   }, [queryClient, matterId])
-  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data })
+  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data ?? undefined })
   const matter = useMatterRecord(matterId).data
   const evaluation = useIntakeEvaluation(detail).data ?? null
 
   const loadError = stored.error ? errorText(stored.error, 'Failed to load intake') : null
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace">
-      {loadError ? (
-        /not.?found/i.test(loadError) ? (
+      {loadError || stored.data === null ? (
+        stored.data === null || /not.?found/i.test(loadError ?? '') ? (
           <div role="alert" className="grid justify-items-start gap-3 rounded-md border border-dashed p-6 text-sm" data-testid="intake-none">
             <p>{NO_INTAKE}</p>
             <Link to="/tools/matter-intake" className={outlineLinkClass}>Start an intake</Link>

@@ -4,13 +4,13 @@ import { LegalDisclaimer } from '../../components/common'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import type { MatterDetail } from './api'
 import { categoryLabel, formLabel, roleLabel, statusLabel } from './rules'
+import { shortDateIE } from '../../lib/dates'
 
 const joined = (parts: (string | null | undefined)[]) => parts.filter((p) => p && p.trim() !== '').join(', ')
 
 function shortDate(iso: string): string {
-  const d = new Date(iso)
-  if (Number.isNaN(d.getTime())) return '—'
-  return d.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })
+  const shown = shortDateIE(iso)
+  return shown === iso ? '—' : shown
 }
 
 export default function PraPreview({ detail }: { detail: MatterDetail }) {

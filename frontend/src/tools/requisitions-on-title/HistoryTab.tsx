@@ -6,6 +6,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { rotApi } from './api'
 import { capitalise } from './model'
 import { useRot } from './RotContext'
+import { dateTimeIE } from '../../lib/dates'
 
 const setup: VersionHistorySetup = { tabTestId: 'rot-history', testId: 'rot-version', description: 'Version snapshots and chase log', placeholder: 'e.g. Before supplemental requisitions' }
 
@@ -23,7 +24,7 @@ export default function HistoryTab() {
               <ul className="divide-y">
                 {chase.data.map((c) => (
                   <li key={c.id} data-testid="rot-chase-entry" className="space-y-1 py-2 text-sm">
-                    <p><span className="font-medium">{capitalise(c.chase_type)}</span> <span className="text-muted-foreground">{new Date(c.sent_at ?? c.created_at).toLocaleString('en-IE')}</span></p>
+                    <p><span className="font-medium">{capitalise(c.chase_type)}</span> <span className="text-muted-foreground">{dateTimeIE(c.sent_at ?? c.created_at)}</span></p>
                     {c.sent_to && <p>To: {c.sent_to}</p>}
                     {c.notes && <p className="whitespace-pre-line text-muted-foreground">{c.notes}</p>}
                   </li>

@@ -3,7 +3,7 @@
 // date with its deadline, and the export package. Edits are saved 600 ms
 // after the last one; the primary result is recalculated 250 ms after its
 // input or the execution date last changed.
-import { dateIE } from '../../lib/dates'
+import { dateIE, timeIE } from '../../lib/dates'
 import { useState } from 'react'
 import { useMutation, useQueryClient } from '@tanstack/react-query'
 import { Calculator, Download, Trash2 } from 'lucide-react'
@@ -85,7 +85,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const simple = detail.meta.simple_view
   const editInput = (next: CalculationInput) => edit((d) => withPrimary(d, (s) => ({ ...s, input: next })))
   const firstSource = context.data?.[0]
-  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString('en-IE')}` : 'idle') : status
+  const statusWord = status === 'saved' ? (savedAt ? `Saved ${timeIE(savedAt)}` : 'idle') : status
   const shownTabs = tabs.filter((t) => !(simple && t.id === 'scenarios'))
   const activeTab = simple && tab === 'scenarios' ? 'calculator' : tab
 

@@ -57,7 +57,7 @@ describe('drafts and details', () => {
     ['not a date', 'not a date'],
   ])('date and time of %j read %j', (value, shown) => expect(dateTimeText(value)).toBe(shown))
 
-  it('formats a real instant as dd MMM yyyy HH:mm', () => {
-    expect(dateTimeText('2026-03-05T10:07:00Z')).toMatch(/^\d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) 2026 \d\d:\d\d$/)
+  it('formats a real instant as the Irish date and time', () => {
+    expect(dateTimeText('2026-03-05T10:07:00Z')).toMatch(/^05\/03\/2026, \d\d:\d\d$/)
   })
 })

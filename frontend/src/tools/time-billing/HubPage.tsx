@@ -24,6 +24,7 @@ import ReportsCard from './ReportsCard'
 import { WipBadge } from './WipCard'
 import StaffTab from './StaffTab'
 import { tbKeys, useTbSettings } from './TbContext'
+import { DELETE_CASE_TEXT } from '../../lib/matters'
 
 /** The hub lists the first dozen matters by work in progress; the reports hold the rest. */
 export const HUB_WIP_ROWS = 12
@@ -71,6 +72,16 @@ export default function HubPage() {
       setBusy(null)
     }
   }
+  // The hero's button works from every tab: with a title typed it creates the
+  // case, otherwise it opens the Cases tab at its title box to type one.
+  const newBillingCase = () => {
+    if (title.trim()) {
+      void createCase()
+      return
+    }
+    setTab('cases')
+    window.requestAnimationFrame(() => document.getElementById('trb-hub-new-case')?.focus())
+  }
   const loadSample = async () => {
     const first = cases[0]
     if (!first) {
@@ -106,7 +117,7 @@ export default function HubPage() {
         <div className="flex flex-wrap gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
           <Button variant="outline" disabled={busy !== null} onClick={() => void loadSample()}>{busy === 'sample' ? 'Loading…' : 'Load sample'}</Button>
-          <Button size="lg" disabled={busy !== null} onClick={() => void createCase()}>New billing case</Button>
+          <Button size="lg" disabled={busy !== null} onClick={() => newBillingCase()}>New billing case</Button>
         </div>
       </div>
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
@@ -193,7 +204,7 @@ function CasesCard({ cases, overThreshold, search, onSearch, title, onTitle, cre
         <MatterCardGrid matters={cases} searchQuery={search.trim()} onOpen={(id) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)}
           onDuplicate={(id) => void duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}
           onExport={(id) => void exportMatter(id)} onDelete={setPendingDelete} />
-        <ConfirmDialog open={pendingDelete !== null} onOpenChange={(o) => !o && setPendingDelete(null)} title="Delete case?" description="This case will be archived."
+        <ConfirmDialog open={pendingDelete !== null} onOpenChange={(o) => !o && setPendingDelete(null)} title="Delete case?" description={DELETE_CASE_TEXT}
           confirmLabel="Delete" destructive onConfirm={() => { const id = pendingDelete; setPendingDelete(null); if (id) void deleteMatter(id).catch(() => {}) }} />
       </CardContent>
     </Card>

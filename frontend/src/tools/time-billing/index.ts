@@ -19,7 +19,7 @@ export default defineTool({
   workspace: () => import('./TbWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },
-  hubPanel: { load: () => import('./HubWipCard'), card: true },
+  hubPanel: { load: () => import('./HubWipCard'), card: true, cardOrder: 30 },
   frameIndicator: { load: () => import('./TimerBadge') },
   homeCard: { testId: 'figure-wip', label: 'Firm WIP', icon: Timer, order: 3, load: () => import('./home') },
 })

@@ -21,6 +21,6 @@ export default defineTool({
   // The firm's pages of the tool.
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Title Defects & Investigation Resolver is disabled in Settings → Tools.' },
-  hubPanel: { load: () => import('./RiskCard'), card: true },
+  hubPanel: { load: () => import('./RiskCard'), card: true, cardOrder: 10 },
   firmTemplateScope: { label: 'Title Defects', order: 5 },
 })

@@ -9,6 +9,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { urApi } from './api'
 import { chaseTypeOptions, todayUtc } from './model'
 import { urKeys, useUr } from './UrContext'
+import { dateTimeIE } from '../../lib/dates'
 
 export default function ChaseTab() {
   const { matterId, detail } = useUr()
@@ -67,7 +68,7 @@ export default function ChaseTab() {
                   <p><span className="font-medium">{chaseTypeOptions.find((o) => o.value === c.chase_type)?.label ?? c.chase_type}</span>
                     {c.sent_to && <> To {c.sent_to}</>}{c.sent_at && <> · {c.sent_at}</>}</p>
                   {c.notes && <p className="whitespace-pre-line text-muted-foreground">{c.notes}</p>}
-                  <p className="text-xs text-muted-foreground">{new Date(c.created_at).toLocaleString('en-IE')}</p>
+                  <p className="text-xs text-muted-foreground">{dateTimeIE(c.created_at)}</p>
                 </li>
               ))}
             </ul>

@@ -9,7 +9,7 @@ export const willDrafter: DraftingTool = {
   idPrefix: 'wd',
   api: wdApi,
   icon: FilePenLine,
-  customBlank: { heading: 'WILL AND ESTATE DOCUMENT', person: 'Testator' },
+  customBlank: { heading: 'WILL / ESTATE PLANNING DOCUMENT', person: 'Re' },
   hubText: 'Draft Irish wills and estate planning documents from the firm’s templates.',
   disclaimer:
     'This tool assists with will drafting and estate planning under Irish law for educational purposes only. All documents, planning notes and calculations must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional wills and estate planning advice.',

@@ -17,6 +17,9 @@
 
 namespace tb::client_account {
 
+// The tool as the footer of its exports names it: the name the screens show.
+constexpr std::string_view kFooterName = "Client Account";
+
 namespace {
 
 constexpr std::string_view kCatalog = "2026.1";
@@ -259,7 +262,7 @@ Result<std::string> finish_pdf(std::string title, std::vector<docgen::PdfParagra
     docgen::PdfReport report;
     report.title = std::move(title);
     report.flow = std::move(flow);
-    docgen::add_pdf_export_footer(report, kToolId);
+    docgen::add_pdf_export_footer(report, kFooterName);
     return docgen::render_pdf_report(report);
 }
 
@@ -429,7 +432,7 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput
         if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
     if (!says_disclaimer(lines, in)) paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
     TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
-    return docgen::add_docx_export_footer(docx, kToolId);
+    return docgen::add_docx_export_footer(docx, kFooterName);
 }
 
 namespace {

@@ -8,6 +8,9 @@
 
 namespace tb::cfs {
 
+// The tool as the footer of its exports names it: the name the screens show.
+constexpr std::string_view kFooterName = "Contract for Sale";
+
 namespace {
 
 using docgen::PdfParagraph;
@@ -148,7 +151,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     add_gap(r, 2);
     signature_block(r, "PURCHASER", join_with_and(d.buyers));
 
-    docgen::add_pdf_export_footer(r, kToolId);
+    docgen::add_pdf_export_footer(r, kFooterName);
     return docgen::render_pdf_report(r);
 }
 

@@ -19,6 +19,9 @@
 
 namespace tb::diary {
 
+// The tool as the footer of its exports names it: the name the screens show.
+constexpr std::string_view kFooterName = "Deadline & Diary Tracker";
+
 TB_JSON_RECORD_IMPL(DiaryPreview, ::tb::json::RecordOptions(), TB_F(html), TB_F(stats))
 
 namespace {
@@ -179,7 +182,7 @@ Result<std::string> write_diary_pdf(const DiaryDocSource& s, std::string_view he
     r.flow.push_back(para(""));
     r.flow.push_back(para(""));
     r.flow.push_back(para(s.settings.disclaimer_text + " | Catalog " + kCatalogVersion + " | " + s.ctx.letterhead_footer, 8));
-    docgen::add_pdf_export_footer(r, kToolId);
+    docgen::add_pdf_export_footer(r, kFooterName);
     return docgen::render_pdf_report(r);
 }
 
@@ -190,7 +193,7 @@ Result<std::string> write_diary_docx(const DiaryDocSource& s, std::string_view h
         if (!text::is_blank_text(line)) ps.push_back(dpara(line));
     ps.push_back(dpara(s.settings.disclaimer_text));
     TB_TRY(std::string docx, docgen::build_docx(ps));
-    return docgen::add_docx_export_footer(docx, kToolId);
+    return docgen::add_docx_export_footer(docx, kFooterName);
 }
 
 Result<std::string> write_deadlines_workbook(const DdMatterDetail& detail, const std::string& matter_title) {

@@ -17,6 +17,9 @@
 
 namespace tb::inheritance {
 
+// The tool as the footer of its exports names it: the name the screens show.
+constexpr std::string_view kFooterName = "Inheritance Tax";
+
 namespace {
 
 constexpr std::string_view kTool = "inheritance-tax";
@@ -86,7 +89,7 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
     line("");
     line("");
     line(ctx.settings.disclaimer_text + " | Rules " + kRulesVersion + " | " + ctx.letterhead_footer, 8);
-    docgen::add_pdf_export_footer(r, kTool);
+    docgen::add_pdf_export_footer(r, kFooterName);
     return plain(docgen::render_pdf_report(r));
 }
 
@@ -106,7 +109,7 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
                                     false));
     p.push_back(docx_xml_escape(ctx.settings.disclaimer_text, false));
     TB_TRY(std::string docx, plain(docgen::write_minimal_docx_package(p)));
-    return plain(docgen::add_docx_export_footer(docx, kTool));
+    return plain(docgen::add_docx_export_footer(docx, kFooterName));
 }
 
 Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, const std::string& matter_title) {

@@ -135,13 +135,13 @@ Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord rec
 Result<PushAcknowledgement> lmud_push_to_requisitions(AppState&, std::string matter_id, bool confirm) {
     (void)matter_id;
     if (!confirm) return PushAcknowledgement{false, "Push to Requisitions on Title cancelled."};
-    return PushAcknowledgement{true, "Leasehold queries queued for Requisitions on Title (stub)."};
+    return PushAcknowledgement{true, "Nothing is sent from here: open Requisitions on Title on this matter to raise the leasehold queries."};
 }
 
 Result<PushAcknowledgement> lmud_push_to_closing_statement(AppState&, std::string matter_id, bool confirm) {
     (void)matter_id;
     if (!confirm) return PushAcknowledgement{false, "Push to Closing Statement cancelled."};
-    return PushAcknowledgement{true, "Apportionment data queued for Closing Statement (stub)."};
+    return PushAcknowledgement{true, "Nothing is sent from here: open Closing Statement on this matter to enter the apportionments."};
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 namespace tb::stamp_duty {
 
+// The tool as the footer of its exports names it: the name the screens show.
+constexpr std::string_view kFooterName = "Stamp Duty Calculator";
+
 namespace {
 
 using docgen::PdfParagraph;
@@ -40,7 +43,7 @@ void firm_header(PdfReport& r, const StampDutyDocumentContext& ctx) {
 void disclaimer(PdfReport& r) { r.flow.push_back({std::string(kDisclaimer), 12, false, true}); }
 
 Result<std::string> render(PdfReport& r) {
-    docgen::add_pdf_export_footer(r, kTool);
+    docgen::add_pdf_export_footer(r, kFooterName);
     auto bytes = docgen::render_pdf_report(r);
     if (!bytes.ok()) return AppError::other(bytes.error().message());
     return bytes;

@@ -13,6 +13,9 @@
 
 namespace tb::billing {
 
+// The tool as the footer of its exports names it: the name the screens show.
+constexpr std::string_view kFooterName = "Time Recording & Billing Assistant";
+
 namespace {
 
 // One printed line: a label and its value (a heading when the value is
@@ -131,7 +134,7 @@ Result<std::string> invoice_pdf(const InvoiceDocument& d) {
     }
     if (!table.rows.empty()) r.flow.push_back(docgen::pdf_table_element(std::move(table)));
     r.flow.push_back(para(""));
-    docgen::add_pdf_export_footer(r, kToolId);
+    docgen::add_pdf_export_footer(r, kFooterName);
     return docgen::render_pdf_report(r);
 }
 
@@ -152,7 +155,7 @@ Result<std::string> invoice_docx(const InvoiceDocument& d) {
         else add(l.label + ": " + l.value, l.label == "Total due");
     }
     TB_TRY(std::string docx, docgen::build_docx(ps));
-    return docgen::add_docx_export_footer(docx, kToolId);
+    return docgen::add_docx_export_footer(docx, kFooterName);
 }
 
 Result<std::string> invoice_xlsx(const InvoiceDocument& d) {
@@ -173,7 +176,7 @@ Result<std::string> invoice_xlsx(const InvoiceDocument& d) {
         ++row;
     }
     ++row;
-    sheet.cells.push_back({row++, 0, docgen::export_footer_text(kToolId), false});
+    sheet.cells.push_back({row++, 0, docgen::export_footer_text(kFooterName), false});
     sheet.cells.push_back({row, 0, std::string(docgen::kExportDisclaimer), false});
     return docgen::write_xlsx({sheet});
 }

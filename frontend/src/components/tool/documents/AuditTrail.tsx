@@ -4,6 +4,7 @@
 import type { ReactNode } from 'react'
 import { codeLabel } from '../../../lib/codeLabel'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
+import { dateTimeIE } from '../../../lib/dates'
 
 /** The fields every tool's audit entry carries. */
 export interface AuditEntry {
@@ -30,7 +31,7 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
           <ul className="divide-y" data-testid={testId}>
             {entries.map((a) => (
               <li key={a.id} className="py-1.5 text-sm">
-                <span className="font-medium">{codeLabel(a.action)}</span> <span className="text-muted-foreground">{new Date(a.created_at).toLocaleString('en-IE')}</span>
+                <span className="font-medium">{codeLabel(a.action)}</span> — <span className="text-muted-foreground">{dateTimeIE(a.created_at)}</span>
                 {detail?.(a)}
               </li>
             ))}

@@ -8,6 +8,7 @@ import { failToast } from '../../../lib/failToast'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { Input, Label } from '../../ui/input'
+import { dateTimeIE } from '../../../lib/dates'
 
 /** A saved snapshot as the tools' version commands list it. */
 export interface Version {
@@ -119,7 +120,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
             <ul className="divide-y">
               {versions.data.map((v) => (
                 <li key={v.id} data-testid={testId} className="flex items-center justify-between gap-2 py-2 text-sm">
-                  <span><span className="font-medium">{v.label || defaultLabel || 'Snapshot'}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString('en-IE')}</span></span>
+                  <span><span className="font-medium">{v.label || defaultLabel || 'Snapshot'}</span> <span className="text-muted-foreground">{dateTimeIE(v.created_at)}</span></span>
                   <Button size="sm" variant="outline" disabled={restoring !== null} onClick={() => void restoreVersion(v.id)}>{restoring === v.id ? 'Restoring…' : 'Restore'}</Button>
                 </li>
               ))}

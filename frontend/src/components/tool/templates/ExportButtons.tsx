@@ -104,8 +104,8 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
           <Button size="sm" disabled={!enabled || busy[format]} aria-label={`Save as ${label}`} onClick={() => void saveAs(format)}>
             <Save aria-hidden="true" />{busy[format] ? '…' : 'Save as'}
           </Button>
-          <Button size="sm" variant="outline" aria-label={`Open ${label}`} onClick={() => void open(format, false)}>Open</Button>
-          <Button size="sm" variant="outline" aria-label={`Show ${label} in folder`} onClick={() => void open(format, true)}>
+          <Button size="sm" variant="outline" disabled={!enabled} aria-label={`Open ${label}`} onClick={() => void open(format, false)}>Open</Button>
+          <Button size="sm" variant="outline" disabled={!enabled} aria-label={`Show ${label} in folder`} onClick={() => void open(format, true)}>
             <FolderOpen aria-hidden="true" />
           </Button>
         </div>

@@ -179,11 +179,10 @@ describe('ExportButtons', () => {
     expect(dialog.saveDialog).toHaveBeenCalledWith(expect.objectContaining({ defaultPath: 'letter.pdf', title: 'Save PDF' }))
     expect(toast.error).toHaveBeenCalledWith('No pdf file saved for this letter. Generate it first.')
     act(() => root.render(<ExportButtons document={{ ...letter, output_docx_path: null }} exportFile={exportFile} />))
+    // Without its file, a tile's Open and folder buttons cannot be pressed.
+    for (const name of ['Open PDF', 'Show PDF in folder', 'Open Word document', 'Show Word document in folder']) expect(button(name).disabled).toBe(true)
     await act(async () => button('Open PDF').click())
-    expect(toast.error).toHaveBeenCalledWith('No PDF file for this letter')
     expect(opener.openerApi.openPath).not.toHaveBeenCalled()
-    await act(async () => button('Show Word document in folder').click())
     expect(opener.openerApi.revealItemInDir).not.toHaveBeenCalled()
-    expect(toast.error).toHaveBeenCalledWith('No DOCX file for this letter')
   })
 })

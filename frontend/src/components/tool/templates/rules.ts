@@ -1,7 +1,7 @@
 // Pure rules of the shared template components: which templates are the
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
-import { format as formatDate, isValid, parseISO } from 'date-fns'
+import { dateTimeIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
 export interface TemplateCategory {
@@ -88,13 +88,11 @@ export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 
 }
 
 /**
- * A stored time as "dd MMM yyyy HH:mm" in local time; nothing gives "—" and
+ * A stored time as "18/12/2026, 14:05" in local time; nothing gives "—" and
  * a text that is not a date-time is shown as it is.
  */
 export function displayDateTime(value: string | null | undefined): string {
-  if (!value) return '—'
-  const parsed = parseISO(value)
-  return isValid(parsed) ? formatDate(parsed, 'dd MMM yyyy HH:mm') : value
+  return dateTimeIE(value)
 }
 
 /**

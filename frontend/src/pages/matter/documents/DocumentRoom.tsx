@@ -16,21 +16,25 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Label, Select, Textarea } from '../../../components/ui/input'
 import { TabBar } from '../../../components/ui/tabs'
 import { downloadFile, downloadsThroughBrowser, openFile } from '../../../lib/browserDownload'
+import { codeLabel } from '../../../lib/codeLabel'
+import { dateIE } from '../../../lib/dates'
 import { errorText } from '../../../lib/errorText'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
 import { queryKeys } from '../../../lib/queryKeys'
 import { groupMatterFiles, isPreviewable } from '../../../lib/shellRules'
+import { toolLabel } from '../../../lib/tools'
 import { DocumentProductionGuide } from './DocumentProductionGuide'
 import { FirmTemplateLibraryPanel } from './FirmTemplateLibraryPanel'
 import { GenerateFromClientFilePanel } from './GenerateFromClientFilePanel'
+import { plural } from '../../../lib/plural'
 
 const secondaryLinkClass =
   'inline-flex h-9 items-center justify-center rounded-md bg-secondary px-3 text-sm font-medium text-secondary-foreground hover:bg-secondary/80 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
 
 const FT_NOTE = 'firm_template:'
 const notesOf = (f: MatterFile) => (typeof f.notes === 'string' ? f.notes : '')
-const categoryLabel = (c: string) => matterDocumentCategories.find((x) => x.id === c)?.label ?? c
+const categoryLabel = (c: string) => matterDocumentCategories.find((x) => x.id === c)?.label ?? codeLabel(c)
 
 async function openMatterFile(file: MatterFile) {
   try {
@@ -179,7 +183,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
       <CardHeader className="flex-row items-start justify-between gap-4">
         <div className="space-y-1.5">
           <CardTitle className="flex items-center gap-2 text-lg"><FileText aria-hidden="true" className="size-5" />Document room ({files.length})</CardTitle>
-          <CardDescription>Word to amend · PDF to send to client{firmDocs > 0 && ` · ${Math.floor(firmDocs / 2)} firm templates`}</CardDescription>
+          <CardDescription>Word to amend · PDF to send to client{firmDocs > 0 && ` · ${plural(Math.floor(firmDocs / 2), 'firm template')}`}</CardDescription>
         </div>
         {subTab === 'files' && (
           <div className="flex gap-2">
@@ -245,7 +249,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                         <div className="flex flex-wrap items-center gap-1">
                           {g.isFirmTemplate && <Badge className="bg-amber-100 text-amber-900"><Sparkles aria-hidden="true" className="size-3" />Firm template</Badge>}
                           <Badge variant="outline">{categoryLabel(g.category)}</Badge>
-                          {g.sourceTool && <Badge variant="secondary">{g.sourceTool}</Badge>}
+                          {g.sourceTool && <Badge variant="secondary">{toolLabel(g.sourceTool)}</Badge>}
                           {g.docx && <Button size="sm" variant={g.isFirmTemplate ? 'default' : 'outline'} onClick={() => void openMatterFile(g.docx!)}>Word — amend</Button>}
                           {g.pdf && <Button size="sm" variant="outline" onClick={() => preview(g.pdf!)}>PDF — send</Button>}
                           {g.other.map((o) => <Button key={o.id} size="sm" variant="outline" onClick={() => preview(o)}>Open</Button>)}
@@ -307,7 +311,7 @@ function VersionHistory({ matterId, groupKey, file, onFailed, onPreview }: { mat
             {list.map((v) => (
               <li key={v.id} className="flex items-center gap-3">
                 <button type="button" className="text-primary hover:underline" onClick={() => onPreview(v)}>v{v.version} — {v.file_name}{v.is_current && ' (current)'}</button>
-                <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? new Date(v.created_at).toLocaleDateString('en-IE') : ''}</span>
+                <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? dateIE(v.created_at) : ''}</span>
               </li>
             ))}
           </ul>

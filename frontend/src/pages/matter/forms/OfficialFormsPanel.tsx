@@ -22,6 +22,7 @@ import {
   readRecentForms, recordRecentForm, tierLabel, tierSummary, tierTone,
 } from './rules'
 import { DocumentFillPreview } from './DocumentFillPreview'
+import { dateIE } from '../../../lib/dates'
 
 export interface OfficialFormsPanelProps {
   matterId: string
@@ -39,8 +40,7 @@ function safeStorage(): Pick<Storage, 'getItem' | 'setItem'> {
 }
 
 function localDate(iso: string): string {
-  const d = new Date(iso)
-  return Number.isNaN(d.getTime()) ? iso : d.toLocaleDateString('en-IE')
+  return dateIE(iso)
 }
 
 function TierBadge({ tier }: { tier: string }) {

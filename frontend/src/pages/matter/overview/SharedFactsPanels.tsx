@@ -16,7 +16,7 @@ import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { codeLabel } from '../../../lib/codeLabel'
 import { errorText } from '../../../lib/errorText'
-import { getTool } from '../../../lib/tools'
+import { toolLabel } from '../../../lib/tools'
 import { appliedText, coreAutofillKeys, coreKeysSet, fieldValue, mismatchBadge, shownValue } from './rules'
 
 const keys = {
@@ -65,7 +65,7 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
         <dl className="grid gap-2 sm:grid-cols-2">
           {coreAutofillKeys.map((k) => (
             <div key={k} className="min-w-0">
-              <dt className="text-xs text-muted-foreground"><code>{k}</code></dt>
+              <dt className="text-xs text-muted-foreground">{codeLabel(catalogue.find((f) => f.key === k)?.label || k)}</dt>
               <dd className="truncate text-sm">{shownValue(fieldValue(catalogue, k)) || '—'}</dd>
             </div>
           ))}
@@ -128,7 +128,7 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
               <ul className="space-y-2">
                 {report.mismatches.map((m, i) => (
                   <li key={`${m.tool_id}-${m.key}-${i}`} className="rounded-md border p-2 text-sm">
-                    <p className="font-medium">{m.label} ({getTool(m.tool_id)?.name ?? codeLabel(m.tool_id)})</p>
+                    <p className="font-medium">{m.label} ({toolLabel(m.tool_id)})</p>
                     <p>Hub: {shownValue(m.hub_value)}</p>
                     <p>Tool: {shownValue(m.tool_value)}</p>
                   </li>
@@ -199,7 +199,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
             {status.has_conflict ? <AlertTriangle aria-hidden="true" className="size-5 text-amber-700" /> : <Cloud aria-hidden="true" className="size-5" />}
             OneDrive mirror drift
           </CardTitle>
-          <CardDescription>Local SQLite vs folder mirror at <code className="break-all">qbr-data/matter/{matterId}.json</code></CardDescription>
+          <CardDescription>This matter as saved here against its copy in the sync folder.</CardDescription>
         </div>
         <RefreshButton label="Check the mirror again" busy={mirror.isFetching} onClick={recheck} />
       </CardHeader>
