@@ -492,7 +492,7 @@ await h.main(async () => {
     await frame.getByRole('cell', { name: 'Client money', exact: true }).first().waitFor()
     if (await frame.getByRole('cell', { name: 'client_money', exact: true }).count()) throw new Error('the preview shows stored codes')
     await frame.getByText('Balance: -€7.65', { exact: false }).or(frame.getByText('Balance: €-7.65', { exact: false })).first().waitFor()
-    await workspace.getByTestId('ca-export').getByText(`Matter exports — ${matterId.slice(0, 8)}…`).waitFor()
+    await workspace.getByTestId('ca-export').getByText('Matter exports — Purchase of 4 Rowan Close', { exact: true }).waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
     return true
   })
