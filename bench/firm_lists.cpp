@@ -145,7 +145,8 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
         Paired p = tbbench::alternate(
             kRuns, [&] { return tbbench::timed_call(*page, l.command, l.body, &bytes); },
             [&] { return tbbench::run_process({"sqlite3", "-readonly", "-json", db, l.sql}, &peer_answer); });
-        const double goal = std::string(l.command) == "list_matters" && rows == 100000 ? 1.0 : 1.2;
+        const std::string command = l.command;
+        const double goal = command == "dd_list_diary" || (command == "list_matters" && rows == 100000) ? 1.0 : 1.2;
         tbbench::report_ratio(goals, std::string(l.command) + " of " + n + " / sqlite3 -json", l.command,
                               "sqlite3 -readonly -json, the same SELECTs", p, goal);
         if (!p.failed)
