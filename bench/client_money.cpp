@@ -276,7 +276,7 @@ int main() {
     const std::string ledger_body =
         R"({"filter":{"matter_id":null,"bank_account_id":null,"status":null,"category":null,"date_from":null,)"
         R"("date_to":null,"search":null,"unallocated_only":false},"viewerProfileId":"profile-master","viewerIsMaster":true})";
-    {
+    if (tbbench::wanted("ca_list_ledger at 100,000 entries")) {
         std::string peer;
         std::size_t bytes = 0;
         Paired p = tbbench::alternate(
@@ -290,7 +290,7 @@ int main() {
     const std::string period_end = "2025-12-31";
     const std::string recon_body =
         json{{"bankAccountId", account}, {"periodStart", "2025-12-01"}, {"periodEnd", period_end}}.dump();
-    {
+    if (tbbench::wanted("ca_start_reconciliation at 100,000 entries")) {
         json stored;
         {
             auto r = page->Post("/invoke/ca_start_reconciliation", recon_body, "application/json");
@@ -344,57 +344,63 @@ int main() {
                               "python3 + sqlite3, the same rows", p, goal > 0 ? goal : 2.0);
         if (goal <= 0) std::printf("    (for information: the vault's files are work Python does not do)\n");
     };
-    invoice_run("false", 2.0);
-    invoice_run("true", 0);
+    if (tbbench::wanted("trb_generate_invoices of 100 matters")) {
+        invoice_run("false", 2.0);
+        invoice_run("true", 0);
+    }
 
     // Saves during each long command.
-    tbbench::report_saves_during(
-        goals, "a reconciliation of 100,000 entries",
-        tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns));
+    if (tbbench::wanted("slowest save during a reconciliation of 100,000 entries"))
+        tbbench::report_saves_during(
+            goals, "a reconciliation of 100,000 entries",
+            tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns));
     int statements = 0;
-    tbbench::report_saves_during(
-        goals, "the matching of a statement against 100,000 entries",
-        tbbench::saves_during_command(
-            served, "ca_auto_reconcile_import",
-            [&] {
-                const int round = statements++;
-                const std::string body =
-                    json{{"bankAccountId", account},
-                         {"content", statement_csv(kEntries - kOutstanding + round * kLinesPerStatement,
-                                                   kLinesPerStatement, round)},
-                         {"columnMap", {{"date_col", nullptr}, {"description_col", nullptr}, {"amount_col", nullptr},
-                                        {"reference_col", nullptr}, {"debit_col", nullptr}, {"credit_col", nullptr}}}}
+    if (tbbench::wanted("slowest save during the matching of a statement against 100,000 entries"))
+        tbbench::report_saves_during(
+            goals, "the matching of a statement against 100,000 entries",
+            tbbench::saves_during_command(
+                served, "ca_auto_reconcile_import",
+                [&] {
+                    const int round = statements++;
+                    const std::string body =
+                        json{{"bankAccountId", account},
+                             {"content", statement_csv(kEntries - kOutstanding + round * kLinesPerStatement,
+                                                       kLinesPerStatement, round)},
+                             {"columnMap", {{"date_col", nullptr}, {"description_col", nullptr}, {"amount_col", nullptr},
+                                            {"reference_col", nullptr}, {"debit_col", nullptr}, {"credit_col", nullptr}}}}
+                            .dump();
+                    // A connection of its own: the bridge closes one left idle.
+                    auto importer = tbbench::client(served);
+                    auto r = importer->Post("/invoke/ca_import_csv", body, "application/json");
+                    json imp = r && r->status == 200 ? json::parse(r->body, nullptr, false) : json();
+                    if (!imp.is_object() && fail_text.empty())
+                        fail_text = "ca_import_csv: " + (r ? r->body : httplib::to_string(r.error()));
+                    return json{{"importId", imp.is_object() ? imp.value("id", "") : ""}, {"minConfidence", nullptr}}
                         .dump();
-                // A connection of its own: the bridge closes one left idle.
-                auto importer = tbbench::client(served);
-                auto r = importer->Post("/invoke/ca_import_csv", body, "application/json");
-                json imp = r && r->status == 200 ? json::parse(r->body, nullptr, false) : json();
-                if (!imp.is_object() && fail_text.empty())
-                    fail_text = "ca_import_csv: " + (r ? r->body : httplib::to_string(r.error()));
-                return json{{"importId", imp.is_object() ? imp.value("id", "") : ""}, {"minConfidence", nullptr}}
-                    .dump();
-            },
-            save, kRuns));
-    tbbench::report_saves_during(
-        goals, "a ledger list of 100,000 entries",
-        tbbench::saves_during_command(served, "ca_list_ledger", [&] { return ledger_body; }, save, kRuns));
+                },
+                save, kRuns));
+    if (tbbench::wanted("slowest save during a ledger list of 100,000 entries"))
+        tbbench::report_saves_during(
+            goals, "a ledger list of 100,000 entries",
+            tbbench::saves_during_command(served, "ca_list_ledger", [&] { return ledger_body; }, save, kRuns));
     int runs = 0;
-    tbbench::report_saves_during(
-        goals, "an invoice run of 100 matters",
-        tbbench::saves_during_command(
-            served, "trb_generate_invoices",
-            [&] {
-                return json{{"inputs", new_billable_work(work, staff, 400, kInvoiceMatters,
-                                                         "during" + std::to_string(++runs))}}
-                    .dump();
-            },
-            save, kRuns));
+    if (tbbench::wanted("slowest save during an invoice run of 100 matters"))
+        tbbench::report_saves_during(
+            goals, "an invoice run of 100 matters",
+            tbbench::saves_during_command(
+                served, "trb_generate_invoices",
+                [&] {
+                    return json{{"inputs", new_billable_work(work, staff, 400, kInvoiceMatters,
+                                                             "during" + std::to_string(++runs))}}
+                        .dump();
+                },
+                save, kRuns));
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);
 
     // Peak memory of a fresh served process after ten ledger lists.
-    {
+    if (tbbench::wanted("--serve peak memory after ten ledger lists of 100,000 entries")) {
         tbbench::Served fresh = tbbench::serve(program, book.dir);
         auto c = tbbench::client(fresh);
         (void)c->Post("/invoke/verify_master_pin", pin, "application/json");

@@ -24,7 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/dispatch.hpp"
-#include "modules/deadline_diary/db/deadline_store.hpp"
+#include "modules/deadline_diary/db/diary_queries.hpp"
 #include "modules/undertakings_register/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "support/matter_book.hpp"
@@ -85,11 +85,9 @@ void grow_matters(tb::db::Connection& c, int total) {
 
 // The SELECTs behind each list, for the sqlite3 command-line tool.
 std::string diary_sql() {
-    return "SELECT " + tb::diary::deadline_columns("d") +
-           ", m.title, m.reference, m.profile_id, m.client_name FROM dd_deadlines d JOIN matters m ON m.id = "
-           "d.matter_id WHERE d.deleted_at IS NULL AND m.deleted_at IS NULL AND d.status != 'completed' ORDER BY "
-           "d.due_date IS NULL, d.due_date, d.title;\nSELECT matter_id, data_json FROM dd_matter_meta WHERE "
-           "deleted_at IS NULL;";
+    return tb::diary::diary_listing_select() +
+           " WHERE d.deleted_at IS NULL AND m.deleted_at IS NULL AND d.status != 'completed' ORDER BY d.due_date IS "
+           "NULL, d.due_date, d.title;";
 }
 std::string register_sql() {
     return std::string("SELECT ") + tb::undertakings::kUndertakingColumns +
@@ -140,12 +138,15 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
     std::printf("\n== %s rows a list\n", n.c_str());
     int take = 0;
     for (const List& l : lists()) {
+        if (!tbbench::wanted(std::string(l.command) + " of " + n + " / sqlite3 -json, and update_matter during it"))
+            continue;
         std::size_t bytes = 0;
         std::string peer_answer;  // read whole, as the bridge's answer is
         Paired p = tbbench::alternate(
             kRuns, [&] { return tbbench::timed_call(*page, l.command, l.body, &bytes); },
             [&] { return tbbench::run_process({"sqlite3", "-readonly", "-json", db, l.sql}, &peer_answer); });
-        const double goal = std::string(l.command) == "list_matters" && rows == 100000 ? 1.0 : 1.2;
+        const std::string command = l.command;
+        const double goal = command == "dd_list_diary" || (command == "list_matters" && rows == 100000) ? 1.0 : 1.2;
         tbbench::report_ratio(goals, std::string(l.command) + " of " + n + " / sqlite3 -json", l.command,
                               "sqlite3 -readonly -json, the same SELECTs", p, goal);
         if (!p.failed)
@@ -185,12 +186,13 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
     }
     // What the served process keeps after ten lists of every matter.
     const std::string all_matters = lists().back().body;
-    bool listed = true;
+    const bool held_wanted = tbbench::wanted("--serve memory held after ten lists of " + n + " matters");
+    bool listed = held_wanted;
     for (int i = 0; i < 10 && listed; ++i) listed = tbbench::timed_call(*page, "list_matters", all_matters) >= 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const long held_kb = listed ? tbbench::status_kb(served.pid, "VmRSS:") : -1;
-    std::printf("  memory held after ten lists of %s matters   %8.1f MB\n", n.c_str(), held_kb / 1024.0);
-    if (rows == 100000) goals.push_back({"--serve memory held after ten lists of 100,000 matters", held_kb / 1024.0, 64, "MB"});
+    if (held_wanted) std::printf("  memory held after ten lists of %s matters   %8.1f MB\n", n.c_str(), held_kb / 1024.0);
+    if (rows == 100000 && held_wanted) goals.push_back({"--serve memory held after ten lists of 100,000 matters", held_kb / 1024.0, 64, "MB"});
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);
@@ -313,7 +315,7 @@ int main() {
     auto& book = *filled;
     const fs::path program = tbbench::program_beside();
     // One deadline and one undertaking on every matter, copies of one each
-    // made through the commands.
+    // made through the commands, and every matter's diary document.
     auto invoke = [&](const char* command, const json& args) -> std::string {
         auto a = tb::Registry::global().invoke(book.state.get(), command, args);
         if (!a || !a->ok) {
@@ -348,6 +350,11 @@ int main() {
         if (total > tbbench::kMatters) grow_matters(c, total);
         copy_per_matter(c, "dd_deadlines", deadline);
         copy_per_matter(c, "ur_undertakings", undertaking);
+        // Every matter's diary document, with its property address.
+        check(c.execute("INSERT INTO dd_matter_meta (matter_id, data_json, created_at, updated_at) SELECT m.id, "
+                        "json_object('schema_version', 1, 'property', json_object('address', substr(m.title, 9) || "
+                        "', Dublin 2')), m.created_at, m.updated_at FROM matters m WHERE m.deleted_at IS NULL AND NOT "
+                        "EXISTS (SELECT 1 FROM dd_matter_meta x WHERE x.matter_id = m.id)"));
         check(c.exec_batch(fail_text.empty() ? "COMMIT" : "ROLLBACK"));
         check(c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
     };
@@ -360,7 +367,7 @@ int main() {
     // The served process has the database to itself while it is measured.
     book.state->set_session(tb::Session{});
     measure_lists(program, book.dir, tbbench::kMatters, goals);
-    measure_mixed_load(program, book.dir, goals);
+    if (tbbench::wanted("tool reads' p99 while 8 clients write")) measure_mixed_load(program, book.dir, goals);
     fill(100000);
     if (!fail_text.empty()) {
         std::fprintf(stderr, "cannot grow the book: %s\n", fail_text.c_str());

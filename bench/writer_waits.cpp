@@ -18,7 +18,10 @@
 // this machine, not a ratio: it is what a user waits for), `create_matter`
 // at most 1.2 times one office-suite conversion of its own notice's Word
 // file (the suite started as the program starts it: with a profile an
-// earlier run filled, kept from run to run), and the served process's peak memory after start-up at most 30 MB.
+// earlier run filled, kept from run to run), and the served process's peak
+// memory once it has printed its address at most 30 MB, on the first start
+// of a new data folder (the migrations and the seeding run) and on a later
+// start of the same folder (they are skipped), the highest of five each.
 // Each side's median, minimum and maximum are printed, the goals last with
 // "met" or "NOT met".
 #include <signal.h>
@@ -55,6 +58,7 @@ constexpr int kRuns = 5;
 constexpr int kDemoRuns = 3;
 constexpr int kBundlePdfs = 50;
 constexpr int kRedactedPdfs = 10;
+constexpr int kStarts = 5;
 
 std::string& fail_text = tbbench::first_failure();
 using tbbench::invoke;
@@ -134,6 +138,46 @@ fs::path notice_word(const fs::path& exports, const fs::path& work) {
     return ec ? fs::path() : copy;
 }
 
+// The served process's peak memory (VmHWM) once it has printed its address,
+// in MB: `runs` times on a data folder of its own that does not exist yet,
+// each followed by a later start of the same folder. Empty lists when a start
+// failed.
+struct StartPeaks {
+    std::vector<double> first, later;
+};
+StartPeaks start_peaks(const fs::path& program, const fs::path& folders, int runs) {
+    StartPeaks out;
+    for (int i = 0; i < runs; ++i) {
+        const fs::path dir = folders / ("folder-" + std::to_string(i));
+        for (std::vector<double>* peaks : {&out.first, &out.later}) {
+            tbbench::Served s = tbbench::serve(program, dir);
+            const long kb = s.pid > 0 && s.port != 0 ? tbbench::status_kb(s.pid, "VmHWM:") : -1;
+            tbbench::stop(s);
+            if (kb < 0) return {};
+            peaks->push_back(kb / 1024.0);
+        }
+    }
+    return out;
+}
+
+void report_start_peaks(std::vector<Verdict>& goals, const StartPeaks& p) {
+    std::printf("== the served process's peak memory once it has printed its address (%zu starts each)\n",
+                p.first.size());
+    auto line = [&](const char* what, const std::vector<double>& mb) {
+        const std::string goal = std::string("--serve peak memory after ") + what + ", highest";
+        if (mb.empty()) {
+            std::printf("  %s: a start failed; not measured\n", what);
+            goals.push_back({goal, -1, 30, "MB"});
+            return;
+        }
+        const tbbench::Spread s = tbbench::spread(mb);
+        std::printf("  %-40s median %6.1f MB  min %6.1f  max %6.1f\n", what, s.median, s.min, s.max);
+        goals.push_back({goal, s.max, 30, "MB"});
+    };
+    line("the first start of a new folder", p.first);
+    line("a later start of the same folder", p.later);
+}
+
 }  // namespace
 
 int main() {
@@ -162,15 +206,13 @@ int main() {
     }
 
     std::vector<Verdict> goals;
+    if (tbbench::wanted("--serve peak memory after the first start and a later start"))
+        report_start_peaks(goals, start_peaks(program, root / "starts", kStarts));
     tbbench::Served served = tbbench::serve(program, dir);
     if (served.pid <= 0 || served.port == 0) {
         std::fprintf(stderr, "cannot start %s --serve\n", program.c_str());
         return 1;
     }
-    const long start_peak_kb = tbbench::status_kb(served.pid, "VmHWM:");
-    std::printf("== the served process\n  peak memory after start-up %8.1f MB\n", start_peak_kb / 1024.0);
-    goals.push_back({"--serve peak memory after start-up", start_peak_kb / 1024.0, 30, "MB"});
-
     auto body_none = [] { return std::string("{}"); };
     auto body_export = [](const std::string& m) {
         return [m] { return json{{"matterId", m}, {"exportType", "bundle_pdf"}}.dump(); };
@@ -186,31 +228,39 @@ int main() {
 
     std::printf("\n== saves during long commands\n");
     auto save = [&] { return save_body(saves_on); };
-    const tbbench::SavesDuring demo =
-        tbbench::saves_during_command(served, "showcase_load_pack", body_none, save, kDemoRuns);
-    tbbench::report_saves_during(goals, "the demonstration pack load", demo);
-    goals.push_back({"demonstration pack load, median (absolute, this machine)",
-                     demo.rounds.failed ? -1 : tbbench::spread(demo.long_ms).median / 1000.0, 6, "s"});
-    tbbench::report_saves_during(goals, "a residential create_matter",
-                                 tbbench::saves_during_command(served, "create_matter", body_create, save, kRuns));
-    tbbench::report_saves_during(
-        goals, "a 50-PDF bundle build",
-        tbbench::saves_during_command(served, "bundle_export_document", body_export(bundle), save, kRuns));
-    tbbench::report_saves_during(
-        goals, "a redaction of ten documents",
-        tbbench::saves_during_command(served, "bundle_export_document", body_export(redacted), save, kRuns));
-    tbbench::report_saves_during(goals, "a manual back up now",
-                                 tbbench::saves_during_command(served, "data_safety_backup_now", body_none, save, kRuns));
+    if (tbbench::wanted("slowest save during the demonstration pack load")) {
+        const tbbench::SavesDuring demo =
+            tbbench::saves_during_command(served, "showcase_load_pack", body_none, save, kDemoRuns);
+        tbbench::report_saves_during(goals, "the demonstration pack load", demo);
+        goals.push_back({"demonstration pack load, median (absolute, this machine)",
+                         demo.rounds.failed ? -1 : tbbench::spread(demo.long_ms).median / 1000.0, 6, "s"});
+    }
+    if (tbbench::wanted("slowest save during a residential create_matter"))
+        tbbench::report_saves_during(goals, "a residential create_matter",
+                                     tbbench::saves_during_command(served, "create_matter", body_create, save, kRuns));
+    if (tbbench::wanted("slowest save during a 50-PDF bundle build"))
+        tbbench::report_saves_during(
+            goals, "a 50-PDF bundle build",
+            tbbench::saves_during_command(served, "bundle_export_document", body_export(bundle), save, kRuns));
+    if (tbbench::wanted("slowest save during a redaction of ten documents"))
+        tbbench::report_saves_during(
+            goals, "a redaction of ten documents",
+            tbbench::saves_during_command(served, "bundle_export_document", body_export(redacted), save, kRuns));
+    if (tbbench::wanted("slowest save during a manual back up now"))
+        tbbench::report_saves_during(
+            goals, "a manual back up now",
+            tbbench::saves_during_command(served, "data_safety_backup_now", body_none, save, kRuns));
 
     // create_matter against one conversion of its own notice by the suite.
     const fs::path work = root / "convert";
-    const fs::path word = notice_word(home, work);
+    const bool conversion = tbbench::wanted("create_matter / one office-suite conversion of its notice");
+    const fs::path word = conversion ? notice_word(home, work) : fs::path();
     auto page = tbbench::client(served);
     page->set_read_timeout(600);
-    if (word.empty()) {
+    if (conversion && word.empty()) {
         std::printf("\n  no engagement notice was written; create_matter against a conversion not measured\n");
         goals.push_back({"create_matter / one office-suite conversion of its notice", -1, 1.2, "x"});
-    } else {
+    } else if (conversion) {
         const std::string url = "file://" + (work / "profile").string();
         auto convert = [&] {
             return tbbench::run_process({"soffice", "-env:UserInstallation=" + url, "--headless", "--nologo",

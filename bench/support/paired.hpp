@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@ namespace tbbench {
 
 using Clock = std::chrono::steady_clock;
 inline double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// Whether the pairing named `what` runs: every one, unless TB_BENCH_ONLY
+// holds a part of the names of those to run alone ("reconciliation",
+// "first start", "dd_list_diary"). A pairing left out prints nothing and
+// sets no goal.
+inline bool wanted(const std::string& what) {
+    const char* only = std::getenv("TB_BENCH_ONLY");
+    return !only || !*only || what.find(only) != std::string::npos;
+}
 
 inline double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;

@@ -1,6 +1,7 @@
 #include "db/database.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +177,17 @@ Result<void> ensure_migration_ledger(Connection& c) {
         "CREATE TABLE IF NOT EXISTS schema_migrations (version TEXT PRIMARY KEY, applied_at TEXT NOT NULL)");
 }
 
+namespace {
+// Applying a script (and seeding the tables) allocates and frees a great
+// deal inside SQLite, and the freed blocks lie among what the connection
+// keeps (its schema, its page cache): the allocator keeps those pages
+// resident, so a first start, which applies every script, would hold several
+// megabytes more than a later start ever touches. They go back to the system
+// after each script applied and after the seeding; a start with nothing to
+// apply does neither.
+void give_back_freed_memory() { malloc_trim(0); }
+}  // namespace
+
 Result<void> apply_migration(Connection& c, std::string_view version, std::string_view script) {
     TB_TRY(bool done, read_single(c, "SELECT COUNT(*) > 0 FROM schema_migrations WHERE version = ?1", col_flag,
                                   version));
@@ -189,6 +201,7 @@ Result<void> apply_migration(Connection& c, std::string_view version, std::strin
     TB_TRY_VOID(
         c.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?1, ?2)", version, now_rfc3339()));
     TB_TRY_VOID(tx.commit());
+    give_back_freed_memory();
     return {};
 }
 
@@ -242,6 +255,12 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
     const bool nothing_new = start_finds_nothing_new(data_dir);
     TB_TRY(auto conn, open_database(data_dir));
     if (nothing_new) return conn;
+    // The scripts and the seeding write table after table, each page once:
+    // a small page cache serves them as well as SQLite's 2 MB, which they
+    // would otherwise fill, and which a start that has nothing to apply
+    // never reaches. The connection's own cache size comes back after.
+    TB_TRY(std::int64_t cache_size, conn->scalar_int("PRAGMA cache_size"));
+    TB_TRY_VOID(conn->exec_batch("PRAGMA cache_size = -256"));
     // Most starts find every script applied: one read of the ledger answers
     // that, and the scripts are neither copied out of the program nor asked
     // after one by one.
@@ -250,6 +269,10 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
         TB_TRY_VOID(run_migrations(*conn, list));
     }
     TB_TRY(conn, seed_and_note(std::move(conn), data_dir));
+    // Nor are the seeding's pages read again by what a start does next.
+    sqlite3_db_release_memory(conn->raw());
+    TB_TRY_VOID(conn->exec_batch("PRAGMA cache_size = " + std::to_string(cache_size)));
+    give_back_freed_memory();
     record_start_with_nothing_new(data_dir);
     return conn;
 }

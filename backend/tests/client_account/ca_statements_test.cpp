@@ -5,6 +5,7 @@
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "client_account/ca_fixture.hpp"
+#include "support/held_point.hpp"
 #include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/engine/matching.hpp"
 #include "modules/client_account/engine/statements.hpp"
@@ -548,6 +549,22 @@ TEST_F(CaStatements, AMatchAcrossThePeriodsEndIsStillOutstandingAtIt) {
     json april = start("2024-04-01", "2024-04-30");
     EXPECT_EQ(april["outstanding_items_json"], "[]");
     EXPECT_EQ(april["difference_cents"], 0);
+}
+
+// The reading is long work; storing the row under the writer is not, and
+// runs on the usual time slice: a thread on the long one, handed the writer
+// after waiting for it, would hold it (and the saves queued behind) until its
+// processor came round to it. The answer is the reconciliation's as before.
+TEST_F(CaStatements, AReconciliationStoresItsRowOnTheUsualTimeSlice) {
+    booked(50000, "credit", "2024-03-02");
+    tbtest::HeldPoint storing("client_account: storing a reconciliation");
+    storing.release();  // noted as it passes, not held
+    json r = ok("ca_start_reconciliation",
+                {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    EXPECT_EQ(storing.log(), "reached\nreleased\n");
+    EXPECT_FALSE(storing.reached_on_long_slice());
+    EXPECT_EQ(r["ledger_balance_cents"], 50000);
+    EXPECT_EQ(ok("ca_list_reconciliations")[0]["id"], r["id"]);
 }
 
 TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {

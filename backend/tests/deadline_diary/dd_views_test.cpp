@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "deadline_diary/dd_fixture.hpp"
+#include "db/database.hpp"
 #include "services/read_db.hpp"
 
 namespace tbtest {
@@ -134,6 +135,65 @@ TEST_F(DiaryViews, RowsCarryTheirMattersPropertyAddress) {
     EXPECT_EQ(address, (std::map<std::string, json>{{with, "12 Main St, Dublin 2"}, {without, nullptr},
                                                     {unreadable, nullptr}}));
     for (const auto& [m, expected] : address) EXPECT_EQ(list({{"matter_id", m}})[0]["property_address"], expected);
+}
+
+// The address the list shows follows every write of the diary's document,
+// whichever path wrote it: a save of the detail, one emptying it, a restore
+// of a version, a text that is no JSON written straight into the row, and a
+// column written apart from its document.
+TEST_F(DiaryViews, TheListedAddressFollowsEveryWriteOfTheDocument) {
+    const std::string m = make_matter("Sale of 9 Harbour View");
+    create(m, "Exchange", {{"due_date", in_days(5)}});
+    auto listed = [&] { return list(json::object())[0]["property_address"]; };
+    auto save_address = [&](const std::string& address) {
+        json detail = ok("dd_get_detail", {{"matterId", m}});
+        detail["property"]["address"] = address;
+        ok("dd_save_detail", {{"detail", detail}});
+    };
+    save_address("9 Harbour View, Howth");
+    EXPECT_EQ(listed(), "9 Harbour View, Howth");
+    const json version = ok("dd_save_version", {{"matterId", m}, {"label", "Before the move"}});
+    save_address("");
+    EXPECT_EQ(listed(), nullptr);
+    ok("dd_restore_version", {{"versionId", version["id"]}});
+    EXPECT_EQ(listed(), "9 Harbour View, Howth");
+    exec("UPDATE dd_matter_meta SET property_address = 'A stale address' WHERE matter_id = ?1", m);
+    EXPECT_EQ(listed(), "9 Harbour View, Howth");
+    exec("UPDATE dd_matter_meta SET data_json = 'not a document' WHERE matter_id = ?1", m);
+    EXPECT_EQ(listed(), nullptr);
+    exec("UPDATE dd_matter_meta SET data_json = '{\"property\":{\"address\":\"1 Pier Road\"}}' WHERE matter_id = ?1", m);
+    EXPECT_EQ(listed(), "1 Pier Road");
+}
+
+// A database stored before the address was kept beside the document gets it
+// filled from each stored document once, and the list answers as before.
+TEST_F(DiaryViews, AnOlderDatabaseGetsItsAddressesOnce) {
+    const std::string with = make_matter("Sale of 12 Main Street");
+    const std::string without = make_matter("Sale of a site");
+    const std::string unreadable = make_matter("Sale of 4 Pier Road");
+    for (const auto& [m, title] : {std::pair{with, "Exchange"}, {without, "Searches"}, {unreadable, "Closing"}})
+        create(m, title, {{"due_date", in_days(5)}});
+    json detail = ok("dd_get_detail", {{"matterId", with}});
+    detail["property"]["address"] = "12 Main St, Dublin 2";
+    ok("dd_save_detail", {{"detail", detail}});
+    ok("dd_get_detail", {{"matterId", unreadable}});
+    exec("UPDATE dd_matter_meta SET data_json = '{\"property\": 7}' WHERE matter_id = ?1", unreadable);
+    const json before = list(json::object());
+    const std::string version = "047_dd_property_address";
+    exec("DROP TRIGGER dd_matter_meta_address_on_insert; DROP TRIGGER dd_matter_meta_address_on_update; "
+         "ALTER TABLE dd_matter_meta DROP COLUMN property_address; "
+         "DELETE FROM schema_migrations WHERE version = '" + version + "'");
+    auto migrations = tb::db::migration_list();
+    ASSERT_TRUE(migrations.ok());
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::db::run_migrations(db.value().conn(), *migrations);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations WHERE version = '" + version + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_matter_meta WHERE property_address = '12 Main St, Dublin 2'"), 1);
+    EXPECT_EQ(list(json::object()).dump(), before.dump());
 }
 
 TEST_F(DiaryViews, FiltersSearchAndCounts) {

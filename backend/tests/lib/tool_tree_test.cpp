@@ -50,11 +50,11 @@ TEST(ToolInTheTestTree, MigratesAndAnswersItsCommands) {
         EXPECT_EQ(r.out, c.out) << c.args;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.args;
     }
-    // Its script ran once, in order of name among the program's own (a later one of the program's comes after it).
+    // Its script ran once, in order of name among the program's scripts.
     const auto applied = versions(dir.path());
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(applied.front(), "001_core");
-    EXPECT_EQ(applied.back(), "046_sync_exchanged_matters");
+    EXPECT_EQ(applied.back(), "047_dd_property_address");
     EXPECT_EQ(std::count(applied.begin(), applied.end(), "045_scratch_notes"), 1);
     EXPECT_TRUE(std::is_sorted(applied.begin(), applied.end()));
 }
@@ -70,7 +70,7 @@ TEST(ToolInTheTestTree, ProgramWithoutItKnowsNothingOfIt) {
     const auto applied = versions(dir.path());
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(std::count(applied.begin(), applied.end(), "045_scratch_notes"), 0);
-    EXPECT_EQ(applied.back(), "046_sync_exchanged_matters");
+    EXPECT_EQ(applied.back(), "047_dd_property_address");
 }
 
 }  // namespace

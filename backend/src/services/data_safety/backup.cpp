@@ -87,6 +87,11 @@ Result<SqlitePtr> open_raw(const fs::path& file, int flags) {
     SqlitePtr db(raw);
     if (rc != SQLITE_OK) return sqlite_error(raw, rc);
     sqlite3_busy_timeout(raw, 5000);
+    // A copy and its checks read each page once, in order: a small page
+    // cache serves them as well as SQLite's 2 MB, which each of these
+    // connections would otherwise fill (the backup a start makes runs
+    // before the program serves, so that would be the start's peak).
+    sqlite3_exec(raw, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
     return db;
 }
 

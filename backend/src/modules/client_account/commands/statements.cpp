@@ -3,6 +3,7 @@
 // rows were reconciled is stamped and announced with it.
 #include <map>
 
+#include "base/hold_points.hpp"
 #include "base/long_work.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
@@ -99,19 +100,28 @@ Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::strin
     return AutoReconcileResult{import_id, suggestions, applied};
 }
 
+// Where a reconciliation holds the writer to store its row (a test holds it
+// there).
+constexpr std::string_view kStoringReconciliationHold = "client_account: storing a reconciliation";
+
 // Worked out on a reader, stored under the writer in one short insert. The
 // figures are those of the moment they were read: an entry saved meanwhile
 // is as if saved just after the reconciliation was started, which reads
 // nothing the insert changes.
+// Only the reading runs as long work: a thread on the longest time slice is
+// the last its processor takes back once it has slept, and waiting for the
+// writer is sleeping; handed the writer then, it would keep it, and every
+// save queued behind, until the processor came round to it.
 Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank_account_id, std::string period_start,
                                                std::string period_end) {
-    const LongWork long_work;
     Reconciliation r;
     {
+        const LongWork long_work;
         TB_TRY(auto reader, read_db(state));
         TB_TRY(r, work_out_reconciliation(reader.conn(), bank_account_id, period_start, period_end));
     }
     TB_TRY(auto db, state.lock_db());
+    hold_points::reach(kStoringReconciliationHold);
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return store_reconciliation(c, std::move(r)); });
 }
 

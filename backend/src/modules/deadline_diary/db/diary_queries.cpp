@@ -1,7 +1,6 @@
 #include "modules/deadline_diary/db/diary_queries.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "base/written_list.hpp"
 #include "base/text_trim.hpp"
@@ -11,7 +10,6 @@
 #include "modules/deadline_diary/db/settings_store.hpp"
 #include "modules/deadline_diary/engine/calendar_dates.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
-#include "modules/deadline_diary/records/diary_detail.hpp"
 
 namespace tb::diary {
 
@@ -50,62 +48,13 @@ Result<std::vector<T>> run(db::Connection& c, const Query& q, F&& map) {
     return out;
 }
 
-// The property address of each listed matter, read and parsed once per
-// matter however many of its deadlines the list holds (a firm-wide list has
-// many deadlines of each matter).
-// A list of one matter reads its address alone; a firm-wide list reads every
-// matter's diary document in one pass first, rather than one query a matter.
-class PropertyAddresses {
-public:
-    PropertyAddresses(db::Connection& c, bool every_matter) : c_(c) {
-        if (!every_matter) return;
-        auto r = c_.query("SELECT matter_id, data_json FROM dd_matter_meta WHERE deleted_at IS NULL",
-                          [&](const db::Row& row) -> Result<void> {
-                              TB_TRY(std::string id, db::col_text(row, 0));
-                              TB_TRY(std::optional<std::string> text, db::col_opt_text(row, 1));
-                              known_.emplace(std::move(id), address_in(text));
-                              return {};
-                          });
-        // A read that fails part way leaves the rest to be read one by one.
-        complete_ = r.ok();
-        if (!complete_) known_.clear();
-    }
-
-    const std::optional<std::string>& of(const std::string& matter_id) {
-        auto it = known_.find(matter_id);
-        if (it == known_.end()) it = known_.emplace(matter_id, complete_ ? std::nullopt : read(matter_id)).first;
-        return it->second;
-    }
-
-private:
-    static std::optional<std::string> address_in(const std::optional<std::string>& text) {
-        if (!text) return std::nullopt;
-        auto stored = read_stored_matter_data(*text);
-        if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
-        return stored.value().property.address;
-    }
-    std::optional<std::string> read(const std::string& matter_id) {
-        auto text = db::read_optional<std::string>(
-            c_, "SELECT data_json FROM dd_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
-            [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
-        if (!text.ok() || !text.value()) return std::nullopt;
-        return address_in(*text.value());
-    }
-
-    db::Connection& c_;
-    bool complete_ = false;
-    std::unordered_map<std::string, std::optional<std::string>> known_;
-};
-
 // The listing with one more condition of the caller's (calendar windows):
 // `on_entry` gets each entry as its row is read.
 template <class F>
 Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewer& viewer, const Query* extra,
                             F&& on_entry) {
     Query q;
-    q.sql = "SELECT " + deadline_columns("d") +
-            ", m.title, m.reference, m.profile_id, m.client_name FROM dd_deadlines d JOIN matters m ON m.id = "
-            "d.matter_id WHERE d.deleted_at IS NULL AND m.deleted_at IS NULL";
+    q.sql = diary_listing_select() + " WHERE d.deleted_at IS NULL AND m.deleted_at IS NULL";
     TB_TRY_VOID(apply_viewer(c, q, viewer));
     if (f.matter_id) q.add(" AND d.matter_id = ?", f.matter_id);
     if (f.status) q.add(" AND d.status = ?", f.status);
@@ -131,7 +80,6 @@ Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewe
     q.sql += " ORDER BY d.due_date IS NULL, d.due_date, d.title";
     TB_TRY(db::Statement s, c.prepare(q.sql));
     for (std::size_t i = 0; i < q.params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), q.params[i]));
-    PropertyAddresses addresses(c, !f.matter_id.has_value());
     while (true) {
         TB_TRY(bool has_row, s.step());
         if (!has_row) return {};
@@ -143,7 +91,7 @@ Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewe
         TB_TRY(e.matter_reference, db::col_opt_text(r, 29));
         TB_TRY(e.profile_id, db::col_opt_text(r, 30));
         TB_TRY(e.client_name, db::col_opt_text(r, 31));
-        e.property_address = addresses.of(e.matter_id);
+        TB_TRY(e.property_address, db::col_opt_text(r, 32));
         e.is_overdue = deadline_is_overdue(e.deadline);
         e.days_until_due = deadline_days_until_due(e.deadline);
         on_entry(e);
@@ -186,6 +134,12 @@ std::string window_condition(const char* column, const CalendarFilter& f, Query&
 }
 
 }  // namespace
+
+std::string diary_listing_select() {
+    return "SELECT " + deadline_columns("d") +
+           ", m.title, m.reference, m.profile_id, m.client_name, mm.property_address FROM dd_deadlines d JOIN matters m "
+           "ON m.id = d.matter_id LEFT JOIN dd_matter_meta mm ON mm.matter_id = d.matter_id AND mm.deleted_at IS NULL";
+}
 
 Result<std::vector<DiaryEntry>> query_diary_entries(db::Connection& c, const DiaryFilter& filter, const Viewer& viewer) {
     return query_entries(c, filter, viewer, nullptr);

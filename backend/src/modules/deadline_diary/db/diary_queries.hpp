@@ -20,6 +20,12 @@ struct Viewer {
     bool is_master = false;
 };
 
+// The listing's statement up to its conditions: each live deadline (`d`)
+// with its matter's (`m`) title, reference, profile and client name, and the
+// property address its matter's diary document holds (the column the
+// document's writes keep in step), one row a deadline.
+std::string diary_listing_select();
+
 Result<std::vector<DiaryEntry>> query_diary_entries(db::Connection& c, const DiaryFilter& filter, const Viewer& viewer);
 // Appends to `out` the JSON list `query_diary_entries` gives, byte for byte
 // what writing its records gives, each entry written as its row is read: a
