@@ -180,7 +180,8 @@ Result<void> check_output_folder(const fs::path& data_dir, std::string_view path
 
 Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& wanted,
                                      const std::function<Result<void>(const fs::path&)>& produce,
-                                     std::string_view working_suffix, bool whole_data_folder) {
+                                     std::string_view working_suffix, bool whole_data_folder,
+                                     const std::function<Result<void>(const std::string&)>& announce) {
     if (!wanted.has_filename()) return AppError::validation("Choose a file name to write: " + path_text(wanted));
     const fs::path parent = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
     // The folder is opened once; from here on nothing is looked up by its
@@ -190,6 +191,7 @@ Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& w
     if (opened_inside(dir.fd, data_dir, whole_data_folder))
         return AppError::validation("Not allowed: " + path_text(wanted) + " is inside the program's data folder");
     const std::string working = "." + db::new_uuid_v4() + std::string(working_suffix);
+    if (announce) TB_TRY_VOID(announce(working));
     // Claimed first, so no other file (nor a link planted under the name)
     // is written through.
     const int fd = ::openat(dir.fd, working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);

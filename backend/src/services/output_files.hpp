@@ -78,11 +78,15 @@ inline constexpr std::string_view kRelativePathRefusal = "Output path must be a 
 // failure removes the working file. Answers the path of the file written
 // (through the folder as the caller named it, or as the system names it
 // when that name now leads elsewhere). `working_suffix` ends the working
-// file's name (a sweep after a crash may look for it).
+// file's name (a sweep after a crash may look for it). `announce`, when
+// given, hears the working file's name before the file is made, so that a
+// crash at any moment leaves nothing a sweep cannot find; its failure makes
+// nothing.
 Result<std::filesystem::path> write_new_file_with(
     const std::filesystem::path& data_dir, const std::filesystem::path& wanted,
     const std::function<Result<void>(const std::filesystem::path&)>& produce,
-    std::string_view working_suffix = ".tb-part", bool whole_data_folder = false);
+    std::string_view working_suffix = ".tb-part", bool whole_data_folder = false,
+    const std::function<Result<void>(const std::string& working_name)>& announce = {});
 
 // The same for bytes in hand.
 Result<std::filesystem::path> write_new_file(const std::filesystem::path& data_dir, const std::filesystem::path& wanted,

@@ -421,14 +421,13 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     // backup would take this one in; for a path the caller chose, nowhere
     // inside the data folder) and takes its name there only once it has been
     // read back, never over an existing file. Its working name is noted in
-    // the working folder first, so a crash leaves nothing no start can find.
+    // the working folder before the file is made, so a crash leaves nothing
+    // no start can find.
     bool claimed = false;
     auto written = files::write_new_file_with(
         data_dir, archive,
         [&](const fs::path& working) -> Result<void> {
             claimed = true;
-            TB_TRY_VOID(files::write_private_file_replacing(
-                leftovers.work_dir / kPartNote, files::path_text(archive.parent_path() / working.filename())));
             // The archive holds the database: it is its owner's alone, and
             // the ZIP writer gives its finished file the mode this one has.
             ::chmod(working.c_str(), 0600);
@@ -448,7 +447,13 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
             }
             return sync_file(working);
         },
-        kPartSuffix, from_caller && output_path && !text::trim_ascii_space(*output_path).empty());
+        kPartSuffix, from_caller && output_path && !text::trim_ascii_space(*output_path).empty(),
+        // Noted before the working file is made, so a crash between the two
+        // leaves no unfinished archive that no start can find.
+        [&](const std::string& working_name) -> Result<void> {
+            return files::write_private_file_replacing(leftovers.work_dir / kPartNote,
+                                                       files::path_text(archive.parent_path() / working_name));
+        });
     if (!written.ok()) {
         if (!claimed && written.error().kind() == AppError::Kind::Io)
             return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
