@@ -11,18 +11,25 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/plugin.hpp"
+#include "services/published/row_checks.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::farm {
 
 TB_TOOL_PLUGIN(agricultural_farm) {
-    return defect_register::tool_plugin(
+    tools::ToolPlugin plugin = defect_register::tool_plugin(
         {.id = kToolId, .table_prefix = "aft_", .registry_order = 180, .enabled_by_default = false, .sample_order = 140,
          .seed_order = 190, .firm_template_scope_order = 60},
         {{std::string(db::catalogue::farm_templates), AftDocumentWork::template_text},
          {std::string(db::catalogue::farm_library), AftDocumentWork::library_text}},
         seed_defaults, load_aft_sample, AftDocumentWork::firm_template_fields,
         AftDocumentWork::template_tool());
+    // The register's rows arriving with a matter are read as its saves read them.
+    plugin.matter_work.checked = {
+        {.table = "aft_investigation_items", .check = published::readable_as<InvestigationItem>},
+        {.table = "aft_defects", .check = published::readable_as<FarmTrans>},
+        {.table = "aft_resolutions", .check = published::readable_as<Resolution>}};
+    return plugin;
 }
 
 }  // namespace tb::farm

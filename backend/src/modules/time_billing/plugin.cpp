@@ -71,7 +71,8 @@ TB_TOOL_PLUGIN(time_billing) {
                                      .where = "profile_id IS NOT NULL AND deleted_at IS NULL"}},
                         .renewed = {{.table = "trb_invoices", .column = "invoice_number", .label = "Invoice number",
                                      .renew = take_free_invoice_number}},
-                        .kept_here = {"trb_active_timers"}},
+                        .kept_here = {"trb_active_timers"},
+                        .checked = {{.table = "trb_time_entries", .check = check_time_entry_row}}},
     };
 }
 
