@@ -63,7 +63,8 @@ std::string worked_matter(tb::AppState& s, const std::string& title) {
                            {{"input", {{"title", title}, {"profile_id", "profile-master"},
                                        {"matter_type", "residential_purchase"},
                                        {"tool_ids", {"time-billing", "court-bundle", "client-account", "will-drafter",
-                                                     "family-law-separation", "agricultural-farm"}}}}});
+                                                     "family-law-separation", "agricultural-farm",
+                                                     "requisitions-on-title", "inheritance-tax"}}}}});
     const std::string id = m["id"];
     for (const char* sample : {"trb_load_sample_data", "bundle_load_sample_data", "ca_load_sample_data",
                                "wd_load_sample_data", "fls_load_sample_data", "aft_load_sample_data"})
@@ -76,6 +77,12 @@ std::string worked_matter(tb::AppState& s, const std::string& title) {
          {"page_count", 3}, {"redactions", json::array()}, {"include_in_index", true}, {"searchable", true},
          {"notes", nullptr}});
     call_ok(s, "bundle_save_detail", {{"detail", bundle}});
+    call_ok(s, "rot_log_chase", {{"matterId", id}, {"chaseType", "general"}, {"notes", "Chased the vendor's solicitor"},
+                                 {"sentTo", nullptr}, {"sentAt", nullptr}});
+    call_ok(s, "it_add_gift", {{"entry", {{"id", ""}, {"profile_id", "profile-master"}, {"donor_name", "Nóra"},
+                                          {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
+                                          {"small_gift_exemption_applied", false}, {"source_matter_id", id},
+                                          {"created_at", ""}, {"updated_at", ""}}}});
     call_ok(s, "trb_generate_invoice",
             {{"input", {{"matter_id", id}, {"invoice_type", "standard"}, {"billing_period_from", nullptr},
                         {"billing_period_to", nullptr}, {"narrative_mode", "detailed"}, {"template_id", nullptr},
@@ -92,6 +99,14 @@ const std::vector<Case>& cases() {
         const auto separation = [](tb::AppState& s, const std::string& id) { return detail(s, "fls_get_detail", id); };
         const auto defect = [](tb::AppState& s, const std::string& id) {
             return call_ok(s, "aft_list_defects", {{"matterId", id}})[0];
+        };
+        const auto chase = [](tb::AppState& s, const std::string& id) {
+            return call_ok(s, "rot_list_chase_log", {{"matterId", id}})[0];
+        };
+        const auto gift = [](tb::AppState& s, const std::string& id) {
+            for (const auto& g : call_ok(s, "it_list_gifts", {{"profileId", "profile-master"}}))
+                if (g.value("source_matter_id", "") == id) return g;
+            return json();
         };
         const auto on_testator = [](json v) {
             return [v](json& d) {
@@ -137,6 +152,16 @@ const std::vector<Case>& cases() {
              "wd_save_detail", "detail", will},
             {"a separating party's name as a list", "family-law-separation", "fls_matter_meta", "data_json",
              on_testator(json::array({"Aoife"})), "fls_save_detail", "detail", separation},
+            {"a chase's notes longer than a chase keeps", "requisitions-on-title", "rot_chase_log", "",
+             on_row([](json& e) { e["notes"] = std::string(10001, 'c'); }), "rot_log_chase", "notes", chase,
+             [](const json& e, const std::string& id) {
+                 return json{{"matterId", id}, {"chaseType", e["chase_type"]}, {"notes", e["notes"]},
+                             {"sentTo", e["sent_to"]}, {"sentAt", e["sent_at"]}};
+             }},
+            {"a gift's notes longer than a note", "inheritance-tax", "it_gifts_register", "",
+             on_row([](json& g) { g["notes"] = std::string(100001, 'g'); }), "it_add_gift", "entry", gift},
+            {"a gift's value below nothing", "inheritance-tax", "it_gifts_register", "",
+             on_row([](json& g) { g["value"] = -1.0; }), "it_add_gift", "entry", gift},
             {"a defect's risk unheard of", "agricultural-farm", "aft_defects", "",
              [](json& d) {
                  d["risk_level"] = "catastrophic";
@@ -166,7 +191,7 @@ std::string change_work(const Case& c, json& work) {
 std::string save_refusal(tb::AppState& s, const Case& c, const std::string& matter_id) {
     json record = c.read(s, matter_id);
     EXPECT_TRUE(c.change(record)) << c.name << ": nothing to change in what " << c.save << " takes";
-    json args = {{c.argument, record}};
+    json args = c.arguments ? c.arguments(record, matter_id) : json{{c.argument, record}};
     for (const auto& key : tb::Registry::global().argument_keys(c.save).value_or(std::vector<std::string>{}))
         if (!args.contains(key)) args[key] = nullptr;
     auto a = tb::Registry::global().invoke(&s, c.save, args);

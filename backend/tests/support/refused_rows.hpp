@@ -33,6 +33,9 @@ struct Case {
     std::string argument;  // its argument holding the record
     // The record that save takes, as `read` answers it for the matter.
     std::function<json(tb::AppState&, const std::string& matter_id)> read;
+    // The save's arguments from the changed record, where they are more
+    // than the record under `argument` (any other argument is null).
+    std::function<json(const json& record, const std::string& matter_id)> arguments = {};
 };
 const std::vector<Case>& cases();
 
