@@ -83,6 +83,13 @@ std::string worked_matter(tb::AppState& s, const std::string& title) {
                                           {"beneficiary_name", "Cian"}, {"gift_date", "2023-05-01"}, {"value", 2500.0},
                                           {"small_gift_exemption_applied", false}, {"source_matter_id", id},
                                           {"created_at", ""}, {"updated_at", ""}}}});
+    call_ok(s, "trb_save_disbursement",
+            {{"disbursement", {{"id", ""}, {"matter_id", id}, {"description", "Land Registry fee"}, {"amount_cents", 4000},
+                               {"vat_applicable", false}, {"ca_transaction_id", nullptr}, {"supplier", nullptr},
+                               {"receipt_ref", nullptr}, {"disbursement_date", "2026-03-02"}, {"billed", false},
+                               {"invoice_id", nullptr}, {"notes", nullptr}, {"created_at", "2026-03-02T09:00:00Z"},
+                               {"updated_at", "2026-03-02T09:00:00Z"}}},
+             {"actorProfileId", nullptr}});
     call_ok(s, "trb_generate_invoice",
             {{"input", {{"matter_id", id}, {"invoice_type", "standard"}, {"billing_period_from", nullptr},
                         {"billing_period_to", nullptr}, {"narrative_mode", "detailed"}, {"template_id", nullptr},
@@ -99,6 +106,12 @@ const std::vector<Case>& cases() {
         const auto separation = [](tb::AppState& s, const std::string& id) { return detail(s, "fls_get_detail", id); };
         const auto defect = [](tb::AppState& s, const std::string& id) {
             return call_ok(s, "aft_list_defects", {{"matterId", id}})[0];
+        };
+        const auto invoice = [](tb::AppState& s, const std::string& id) {
+            return call_ok(s, "trb_list_invoices", {{"matterId", id}})[0];
+        };
+        const auto disbursement = [](tb::AppState& s, const std::string& id) {
+            return call_ok(s, "trb_list_disbursements", {{"matterId", id}})[0];
         };
         const auto chase = [](tb::AppState& s, const std::string& id) {
             return call_ok(s, "rot_list_chase_log", {{"matterId", id}})[0];
@@ -124,6 +137,11 @@ const std::vector<Case>& cases() {
              entry},
             {"a date that is none", "time-billing", "trb_time_entries", "",
              on_row([](json& e) { e["entry_date"] = "the fifth"; }), "trb_save_time_entry", "entry", entry},
+            {"an invoice's status unheard of", "time-billing", "trb_invoices", "",
+             on_row([](json& inv) { inv["status"] = "settled"; }), "trb_save_invoice", "invoice", invoice},
+            {"a disbursement's date that is none", "time-billing", "trb_disbursements", "",
+             on_row([](json& d) { d["disbursement_date"] = "2026-02-30"; }), "trb_save_disbursement", "disbursement",
+             disbursement},
             {"a receipt's long description", "client-account", "ca_transactions", "",
              on_row([](json& tx) { tx["description"] = std::string(5006, 'r'); }), "ca_update_transaction",
              "transaction", typed_transaction},
