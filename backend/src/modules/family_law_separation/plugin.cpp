@@ -9,7 +9,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/drafting/draft_rows.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::family_law {
 
