@@ -11,7 +11,6 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/plugin.hpp"
-#include "services/published/row_checks.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::farm {
@@ -25,10 +24,8 @@ TB_TOOL_PLUGIN(agricultural_farm) {
         seed_defaults, load_aft_sample, AftDocumentWork::firm_template_fields,
         AftDocumentWork::template_tool());
     // The register's rows arriving with a matter are read as its saves read them.
-    plugin.matter_work.checked = {
-        {.table = "aft_investigation_items", .check = published::readable_as<InvestigationItem>},
-        {.table = "aft_defects", .check = published::readable_as<FarmTrans>},
-        {.table = "aft_resolutions", .check = published::readable_as<Resolution>}};
+    plugin.matter_work.checked =
+        defect_register::row_checks<FarmTrans>("aft_investigation_items", "aft_defects", "aft_resolutions");
     return plugin;
 }
 
