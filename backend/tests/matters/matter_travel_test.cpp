@@ -562,6 +562,27 @@ TEST_F(MatterTravel, ARowThatASaveWouldRefuseRefusesThePackage) {
     EXPECT_EQ(import(package)["action"], "created");
 }
 
+// A table whose tool declares no check of its own is held to its columns'
+// types: a stored JSON text that does not read as JSON refuses the package.
+TEST_F(MatterTravel, AStoredJsonTextThatDoesNotReadRefusesThePackage) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& statement = kTools[5];
+    ASSERT_EQ(statement.tool_id, "closing-statement");
+    const std::string id = sample_matter(statement);
+    const std::string package = handoff(id, carried.path() / "statement.zip");
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const fs::path bad = crafted(
+        package, "closing-statement", [](json& work) { work["tables"]["cs_matter_data"][0]["data_json"] = "{\"purchase\":"; },
+        carried.path() / "bad.zip");
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", bad.string()}, {"content", nullptr}}),
+              "Validation error: The closing-statement work in this package cannot be used: its row " + id +
+                  " of cs_matter_data is refused: Data json must be JSON text");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+}
+
 // The copier reads what a column means from its name: every tool's columns
 // that travel are named by its rule, and a column that breaks it is named.
 TEST_F(MatterTravel, EveryToolsColumnsAreNamedAsTheCopierReadsThem) {

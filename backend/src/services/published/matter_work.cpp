@@ -417,7 +417,8 @@ bool is_date_column(std::string_view name) { return name == "date" || ends_with(
 // The checks a save through the tool's own command makes of what it stores,
 // made of each arriving row: each value of the column's type (a whole number
 // where the table keeps one, money in cents among them), dates that read as
-// dates, no control characters, names and labels no longer than a title.
+// dates, JSON text that reads as JSON, no control characters, names and
+// labels no longer than a title.
 // With `label_lengths` false (the tool's own check has judged the row) the
 // length of a name is left to it.
 Result<void> check_row_values(const std::vector<Column>& cols, const Json& row, bool label_lengths = true) {
@@ -443,6 +444,9 @@ Result<void> check_row_values(const std::vector<Column>& cols, const Json& row, 
             if (col.name == "id" || ends_with(col.name, "_id")) TB_TRY_VOID(text::check_id_text(label, stored));
             else if (label_lengths && is_label_column(col.name)) TB_TRY_VOID(text::check_title_text(label, stored));
             else TB_TRY_VOID(text::check_name_text(label, stored));
+            // JSON text that does not read would fail the tool's every read of the row.
+            if (is_json_column(col.name) && !stored.empty() && Json::parse(stored, nullptr, false).is_discarded())
+                return AppError::validation(label + " must be JSON text");
             if (is_date_column(col.name) && !stored.empty()) {
                 auto day = dates::leading_iso_date(stored);
                 if (!day || !dates::parse_iso_date(*day))
