@@ -694,19 +694,42 @@ BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::pat
     return report;
 }
 
-void data_safety_on_startup(db::Connection& conn) {
+std::optional<StartUpBackup> start_up_backup_due(db::Connection& conn) {
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
-    if (!settings.data_safety.enabled) return;
+    if (!settings.data_safety.enabled) return std::nullopt;
     auto root = ensure_vault(settings.data_safety);
     if (!root.ok()) {
         std::cerr << "[data_safety] ensure_vault on startup: " << root.error().message() << "\n";
-        return;
+        return std::nullopt;
     }
-    auto r = auto_backup_if_due(conn, settings, vault_root(settings.data_safety));
-    if (!r.ok()) std::cerr << "[data_safety] auto backup on startup: " << r.error().message() << "\n";
+    if (!auto_backup_due(conn, settings)) return std::nullopt;
+    return StartUpBackup{settings, source_of(conn).file, recorded_data_dir(conn), vault_root(settings.data_safety)};
+}
+
+Result<BackupResult> make_start_up_backup(const StartUpBackup& due) {
+    if (due.file.empty()) return AppError::database("Database copy failed: the database has no file");
+    auto made = vault_archive(DatabaseSource{due.file, nullptr}, due.data_dir, due.settings, due.vault_root);
     // What the copy and its check took is freed in the middle of the heap,
     // which the process would otherwise keep for as long as it runs.
     malloc_trim(0);
+    return made;
+}
+
+void record_start_up_backup(db::Connection& conn, const StartUpBackup& due, const Result<BackupResult>& made) {
+    auto noted = made.ok() ? note_vault_backup(conn, due.vault_root, made.value(), "ZIP ") : Result<void>(made.error());
+    if (!noted.ok()) std::cerr << "[data_safety] auto backup on startup: " << noted.error().message() << "\n";
+}
+
+void data_safety_on_startup(db::Connection& conn) {
+    const auto due = start_up_backup_due(conn);
+    if (!due) return;
+    // A database without a file is copied through the live connection.
+    if (due->file.empty()) {
+        if (auto r = auto_backup_if_due(conn, due->settings, due->vault_root); !r.ok())
+            std::cerr << "[data_safety] auto backup on startup: " << r.error().message() << "\n";
+        return;
+    }
+    record_start_up_backup(conn, *due, make_start_up_backup(*due));
 }
 
 }  // namespace tb::data_safety
