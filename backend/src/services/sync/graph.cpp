@@ -471,6 +471,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
+        TB_TRY_VOID(find_bases_under(db.conn(), changes, root));
     }
     std::vector<std::string> delivered;
     std::vector<Exchanged> uploaded;  // the matter copies uploaded, each the matter's new base

@@ -151,6 +151,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
+        TB_TRY_VOID(find_bases_under(db.conn(), changes, folder));
     }
 
     // The files move without the writer.
