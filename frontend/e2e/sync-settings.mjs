@@ -7,12 +7,14 @@
 // and Graph on 127.0.0.1, which receives that ID, then disconnects.
 // Failures show the back end's own text. Last, a matter changed here and in a
 // second installation sharing the sync folder (its own data folder, driven
-// through `tollbrae call`): the run names it in a warning, its page shows the
-// conflict and the choice that settles it, and keeping this copy brings both
-// installations into step.
+// through `tollbrae call`): the run names it in a warning and on the card, its
+// page shows the conflict and the choice that settles it, and keeping this
+// copy brings both installations into step. Then a newer copy in the folder
+// with a time entry a save would refuse: passed over, and the card names the
+// matter with the reason.
 import { execFile } from 'node:child_process'
 import { createServer } from 'node:http'
-import { existsSync, mkdirSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { promisify } from 'node:util'
 import { axeViolations } from './support/axe.mjs'
@@ -259,6 +261,10 @@ await h.main(async () => {
     const warning = h.toast(`“${hereTitle}” was not synced`)
     await warning.waitFor()
     await warning.getByText('Changed here and in the sync folder since they were last in step', { exact: false }).waitFor()
+    // The card itself keeps the run's account once the warning has gone.
+    const listed = mirrorCard.getByTestId('sync-left-aside')
+    await listed.getByText('One matter was not synced in the last run').waitFor()
+    await listed.getByRole('listitem').filter({ hasText: `“${hereTitle}”: ${summary.skipped[0].reason}` }).waitFor()
     return true
   })
 
@@ -289,6 +295,40 @@ await h.main(async () => {
     if (drift.has_conflict || drift.recommendation !== 'Local and mirror are aligned.') throw new Error(`the other installation's drift: ${JSON.stringify(drift)}`)
     const here = (await h.invoke('get_matter_mirror_drift', { matterId: leaseId })).value
     if (here.has_conflict || here.recommendation !== 'Local and mirror are aligned.') throw new Error(`this installation's drift: ${JSON.stringify(here)}`)
+    return true
+  })
+
+  await h.step('a newer copy in the folder with a row a save would refuse is passed over, and the card names the matter with the reason', async () => {
+    const title = 'Purchase of 3 Strand Road'
+    const me = (await h.invoke('get_current_session')).value
+    const made = await h.invoke('create_matter', { input: { title, profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['time-billing'] } })
+    if (!made.ok) throw new Error(`create_matter: ${made.error}`)
+    const id = made.value.id
+    const sample = await h.invoke('trb_load_sample_data', { matterId: id })
+    if (!sample.ok) throw new Error(`trb_load_sample_data: ${sample.error}`)
+    await syncNow()
+    // The copy as another installation's later edit would leave it, but
+    // with a time entry whose duration is words.
+    const file = path.join(folder, 'qbr-data', 'matter', `${id}.json`)
+    const copy = JSON.parse(readFileSync(file, 'utf8'))
+    const entries = copy.tools?.['time-billing']?.tables?.trb_time_entries
+    if (!entries?.length) throw new Error('the copy carries no time entry')
+    entries[0].duration_minutes = 'sixty'
+    copy.payload.sync_version += 1
+    copy.payload.title = `${title} (elsewhere)`
+    copy.payload.updated_at = copy.mirrored_at = new Date().toISOString()
+    writeFileSync(file, JSON.stringify(copy))
+    await h.dismissToasts()
+    const summary = await syncNow()
+    const named = summary?.skipped?.find((m) => m.matter_id === id)
+    if (!named || named.title !== title || !named.reason.startsWith('The folder\'s copy could not be taken: ')) throw new Error(`the run named ${JSON.stringify(summary?.skipped)}`)
+    if ((await h.invoke('get_matter', { id })).value?.title !== title) throw new Error('the refused copy was taken')
+    await h.toast(`“${title}” was not synced`).waitFor()
+    const listed = mirrorCard.getByTestId('sync-left-aside')
+    await listed.getByRole('listitem').filter({ hasText: `“${title}”: ${named.reason}` }).waitFor()
+    const v = await axeViolations(page, '[data-testid="folder-mirror-card"]')
+    if (v.length) throw new Error(v.join('; '))
+    await h.shot('sync-left-aside-1280')
     return true
   })
 

@@ -217,8 +217,12 @@ Result<SyncImportSummary> run_sync(AppState& state) {
     if (folder) {
         TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder), !drive));
     }
-    // The drive's counts are its own (graph_sync_now reports them); a failure ends the run.
-    if (drive) TB_TRY_VOID(run_graph_sync(state, settings));
+    // The drive's counts are its own (graph_sync_now reports them), but the
+    // matters it left aside are named beside the folder's; a failure ends the run.
+    if (drive) {
+        TB_TRY(auto taken, run_graph_sync(state, settings));
+        add_skipped(summary.skipped, std::move(taken.skipped));
+    }
     return summary;
 }
 
