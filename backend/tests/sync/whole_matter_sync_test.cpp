@@ -614,7 +614,13 @@ TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
         ok_on(b, "trigger_sync");
         EXPECT_EQ(timer_on(*state_), timer_a);
         EXPECT_EQ(timer_on(b), timer_b);
-        EXPECT_EQ(ok_on(b, "trb_list_invoices", {{"matterId", on_b}})[0]["invoice_number"], number);
+        const json own_b = ok_on(b, "trb_list_invoices", {{"matterId", on_b}});
+        EXPECT_EQ(own_b[0]["invoice_number"], number);
+        EXPECT_EQ(own_b[0]["gross_cents"], 61500);
+        EXPECT_EQ(invoices_on(*state_, {on_a}).at(on_a), std::vector<std::string>{number});
+        const json a_tables = matter_file(folder_, on_a)["tools"]["time-billing"]["tables"];
+        EXPECT_FALSE(a_tables.value("trb_active_timers", json::array()).empty())
+            << "A's timer goes out with its matter, and B keeps its own";
     }
     ok("trigger_sync");
     const auto a_holds = invoices_on(*state_, {on_a, on_b});
