@@ -4,15 +4,19 @@
 // summary, types the firm's application (client) ID (without it "Connect"
 // says so and starts nothing), and connects Microsoft 365 through the
 // device-code sign-in against a stand-in for the Microsoft identity platform
-// and Graph on 127.0.0.1, which receives that ID, then disconnects.
+// and Graph on 127.0.0.1, which receives that ID, runs the OneDrive sync (a
+// copy on the drive that cannot be taken is named in a warning and on the
+// card), then disconnects.
 // Failures show the back end's own text. Last, a matter changed here and in a
 // second installation sharing the sync folder (its own data folder, driven
-// through `tollbrae call`): the run names it in a warning, its page shows the
-// conflict and the choice that settles it, and keeping this copy brings both
-// installations into step.
+// through `tollbrae call`): the run names it in a warning and on the card, its
+// page shows the conflict and the choice that settles it, and keeping this
+// copy brings both installations into step. Then a newer copy in the folder
+// with a time entry a save would refuse: passed over, and the card names the
+// matter with the reason.
 import { execFile } from 'node:child_process'
 import { createServer } from 'node:http'
-import { existsSync, mkdirSync } from 'node:fs'
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { promisify } from 'node:util'
 import { axeViolations } from './support/axe.mjs'
@@ -26,6 +30,7 @@ const INTERVAL_S = 6
 let polls = 0
 const deviceForms = []
 let pendingLeft = 2
+const drive = new Map()
 const graph = createServer((req, res) => {
   let body = ''
   req.on('data', (c) => { body += c })
@@ -43,6 +48,31 @@ const graph = createServer((req, res) => {
     if (req.method === 'GET' && req.url === '/v1.0/me') {
       if (req.headers.authorization !== 'Bearer AT-1') return send(401, { error: { message: 'no token' } })
       return send(200, { mail: 'aoife@kesterby.ie', userPrincipalName: 'aoife@kesterby.onmicrosoft.com' })
+    }
+    // The drive: its folder listings, file contents and uploads, by path.
+    if (req.url.startsWith('/v1.0/me/drive/') && req.headers.authorization !== 'Bearer AT-1') return send(401, { error: { message: 'no token' } })
+    const listed = req.method === 'GET' && /^\/v1\.0\/me\/drive\/root:\/(.+):\/children$/.exec(req.url)
+    if (listed) {
+      const prefix = `${listed[1].split('/').map(decodeURIComponent).join('/')}/`
+      const items = new Map()
+      for (const at of drive.keys()) {
+        if (!at.startsWith(prefix)) continue
+        const [name, ...deeper] = at.slice(prefix.length).split('/')
+        items.set(name, deeper.length ? { id: `folder:${prefix}${name}`, name, folder: {} } : { id: `file:${at}`, name, file: {} })
+      }
+      return items.size ? send(200, { value: [...items.values()] }) : send(404, { error: { code: 'itemNotFound' } })
+    }
+    const item = req.method === 'GET' && /^\/v1\.0\/me\/drive\/items\/(.+)\/content$/.exec(req.url)
+    if (item) {
+      const at = decodeURIComponent(item[1]).replace(/^file:/, '')
+      if (!drive.has(at)) return send(404, { error: { code: 'itemNotFound' } })
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream' })
+      return res.end(drive.get(at))
+    }
+    const put = req.method === 'PUT' && /^\/v1\.0\/me\/drive\/root:\/(.+):\/content$/.exec(req.url)
+    if (put) {
+      drive.set(put[1].split('/').map(decodeURIComponent).join('/'), body)
+      return send(201, {})
     }
     send(404, { error: { message: 'not here' } })
   })
@@ -189,6 +219,35 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('the OneDrive run names a matter it leaves aside, in a warning worded as the folder run\'s and on its card', async () => {
+    // A copy on the drive as another installation would leave it, but with
+    // a control character in its title.
+    const mine = path.join(folder, 'qbr-data', 'matter')
+    const sent = readdirSync(mine).map((f) => JSON.parse(readFileSync(path.join(mine, f), 'utf8'))).find((f) => f.payload?.title === 'Sale of 4 Quay Street')
+    if (!sent) throw new Error('no copy of the matter in the folder')
+    const id = 'c0ffee00-0000-4000-8000-000000000009'
+    const copy = { ...sent, entity_id: id, payload: { ...sent.payload, id, title: 'Lease of Unit 9, Quay Street\u0001' } }
+    drive.set(`Tollbrae/qbr-data/matter/${id}.json`, JSON.stringify(copy))
+    await h.dismissToasts()
+    const driveOn = graphCard.getByRole('switch', { name: 'Enable OneDrive API sync' })
+    if (!(await driveOn.isChecked())) await driveOn.click()
+    await graphCard.getByRole('switch', { name: 'Enable OneDrive API sync', checked: true }).waitFor()
+    const syncDrive = graphCard.getByRole('button', { name: 'Sync now' })
+    await waitFor(() => syncDrive.isEnabled(), 'the OneDrive "Sync now" to be enabled')
+    const answered = page.waitForResponse((r) => r.url().includes('/invoke/graph_sync_now'))
+    await syncDrive.click()
+    const result = await (await answered).json()
+    const named = result.skipped?.find((m) => m.matter_id === id)
+    if (!named || named.title !== 'Lease of Unit 9, Quay Street' || !named.reason.startsWith('The folder\'s copy could not be taken: ')) throw new Error(`the run named ${JSON.stringify(result.skipped)}`)
+    const warning = h.toast('“Lease of Unit 9, Quay Street” was not synced')
+    await warning.waitFor()
+    await warning.getByText(named.reason, { exact: false }).waitFor()
+    await graphCard.getByTestId('drive-left-aside').getByRole('listitem').filter({ hasText: `“Lease of Unit 9, Quay Street”: ${named.reason}` }).waitFor()
+    const v = await axeViolations(page, '[data-testid="graph-card"]')
+    if (v.length) throw new Error(v.join('; '))
+    return true
+  })
+
   await h.step('"Disconnect" ends the connection and turns the OneDrive API sync off', async () => {
     await graphCard.getByRole('button', { name: 'Disconnect' }).click()
     await h.toast('Microsoft 365 disconnected').waitFor()
@@ -259,6 +318,10 @@ await h.main(async () => {
     const warning = h.toast(`“${hereTitle}” was not synced`)
     await warning.waitFor()
     await warning.getByText('Changed here and in the sync folder since they were last in step', { exact: false }).waitFor()
+    // The card itself keeps the run's account once the warning has gone.
+    const listed = mirrorCard.getByTestId('sync-left-aside')
+    await listed.getByText('One matter was not synced in the last run').waitFor()
+    await listed.getByRole('listitem').filter({ hasText: `“${hereTitle}”: ${summary.skipped[0].reason}` }).waitFor()
     return true
   })
 
@@ -289,6 +352,40 @@ await h.main(async () => {
     if (drift.has_conflict || drift.recommendation !== 'Local and mirror are aligned.') throw new Error(`the other installation's drift: ${JSON.stringify(drift)}`)
     const here = (await h.invoke('get_matter_mirror_drift', { matterId: leaseId })).value
     if (here.has_conflict || here.recommendation !== 'Local and mirror are aligned.') throw new Error(`this installation's drift: ${JSON.stringify(here)}`)
+    return true
+  })
+
+  await h.step('a newer copy in the folder with a row a save would refuse is passed over, and the card names the matter with the reason', async () => {
+    const title = 'Purchase of 3 Strand Road'
+    const me = (await h.invoke('get_current_session')).value
+    const made = await h.invoke('create_matter', { input: { title, profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['time-billing'] } })
+    if (!made.ok) throw new Error(`create_matter: ${made.error}`)
+    const id = made.value.id
+    const sample = await h.invoke('trb_load_sample_data', { matterId: id })
+    if (!sample.ok) throw new Error(`trb_load_sample_data: ${sample.error}`)
+    await syncNow()
+    // The copy as another installation's later edit would leave it, but
+    // with a time entry whose duration is words.
+    const file = path.join(folder, 'qbr-data', 'matter', `${id}.json`)
+    const copy = JSON.parse(readFileSync(file, 'utf8'))
+    const entries = copy.tools?.['time-billing']?.tables?.trb_time_entries
+    if (!entries?.length) throw new Error('the copy carries no time entry')
+    entries[0].duration_minutes = 'sixty'
+    copy.payload.sync_version += 1
+    copy.payload.title = `${title} (elsewhere)`
+    copy.payload.updated_at = copy.mirrored_at = new Date().toISOString()
+    writeFileSync(file, JSON.stringify(copy))
+    await h.dismissToasts()
+    const summary = await syncNow()
+    const named = summary?.skipped?.find((m) => m.matter_id === id)
+    if (!named || named.title !== title || !named.reason.startsWith('The folder\'s copy could not be taken: ')) throw new Error(`the run named ${JSON.stringify(summary?.skipped)}`)
+    if ((await h.invoke('get_matter', { id })).value?.title !== title) throw new Error('the refused copy was taken')
+    await h.toast(`“${title}” was not synced`).waitFor()
+    const listed = mirrorCard.getByTestId('sync-left-aside')
+    await listed.getByRole('listitem').filter({ hasText: `“${title}”: ${named.reason}` }).waitFor()
+    const v = await axeViolations(page, '[data-testid="folder-mirror-card"]')
+    if (v.length) throw new Error(v.join('; '))
+    await h.shot('sync-left-aside-1280')
     return true
   })
 

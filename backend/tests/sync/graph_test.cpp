@@ -291,6 +291,45 @@ TEST_F(Graph, AStaleChangeNeverOverwritesTheDrivesNewerCopy) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 0);  // settled by the newer copy
 }
 
+// A matter the drive's run leaves aside is named with its reason, in the
+// drive's own answer and in the sync run's, as a folder run names it; one
+// left aside by both the folder and the drive is named once.
+TEST_F(Graph, AMatterTheDriveLeavesAsideIsNamedWithItsReason) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    const auto forged = matter("m-forged", 5, "2025-03-01T10:00:00Z", std::string("FORGED\x01TITLE"));
+    const std::string file = json{{"entity_id", "m-forged"}, {"entity_type", "matter"},
+                                  {"mirrored_at", "2025-03-01T10:00:00Z"}, {"operation", "update"},
+                                  {"payload", json::parse(tb::json::to_text_sorted(forged))}}
+                                 .dump();
+    stand_in_.drive["Tollbrae/qbr-data/matter/m-forged.json"] = file;
+    auto named = [](const json& skipped) {
+        EXPECT_EQ(skipped.size(), 1u) << skipped.dump();
+        if (skipped.size() != 1) return;
+        EXPECT_EQ(skipped[0]["matter_id"], "m-forged");
+        EXPECT_EQ(skipped[0]["title"], "FORGEDTITLE");
+        EXPECT_EQ(skipped[0]["reason"].get<std::string>().rfind("The folder's copy could not be taken: ", 0), 0u);
+    };
+    testing::internal::CaptureStderr();
+    {
+        SCOPED_TRACE("graph_sync_now");
+        named(ok("graph_sync_now")["skipped"]);
+    }
+    {
+        SCOPED_TRACE("trigger_sync, the drive alone");
+        named(ok("trigger_sync")["last_import_summary"]["skipped"]);
+    }
+    sync_to_folder(*state_, folder_.string());
+    put_file("qbr-data/matter/m-forged.json", file);
+    {
+        SCOPED_TRACE("trigger_sync, the folder and the drive");
+        named(ok("trigger_sync")["last_import_summary"]["skipped"]);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = 'm-forged'"), 0);
+}
+
 TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     auto s = ok("get_settings");

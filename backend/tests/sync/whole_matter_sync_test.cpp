@@ -233,6 +233,87 @@ TEST_F(WholeMatterSync, EditsOnBothSidesSinceTheLastExchangeAreAConflictWhatever
     }
 }
 
+// Installations that synced a matter before either kept the copy it last
+// exchanged (no base on either side): a copy that differs crosses without a
+// word only where one side alone can have changed, as when a side with
+// nothing waiting takes the newer copy or a side's change goes over its own
+// copy in the folder, and the base is kept from then on. A change on a side
+// that cannot place the folder's copy is a conflict, whichever version is
+// the higher: nothing is overwritten until the user keeps one copy.
+TEST_F(WholeMatterSync, AMatterSyncedBeforeBasesWereKeptNeverOverwritesAnEdit) {
+    struct Case {
+        std::string name;
+        int a_edits;  // A wrote the folder's copy and B took it
+        int b_edits;
+        bool conflict;
+    };
+    const std::vector<Case> cases = {
+        {"neither side changed", 0, 0, false},
+        {"changed on the side whose copy the folder holds", 2, 0, false},
+        {"changed on the side that took the folder's copy", 0, 1, true},
+        {"changed on both sides, more often here", 1, 2, true},
+        {"changed on both sides, more often there", 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = shared_statement();
+        auto bases_on = [&](tb::AppState& s) {
+            auto db = s.lock_db();
+            return db.value().conn().scalar_int(
+                "SELECT COUNT(*) FROM sync_exchanged_matters WHERE matter_id = ?1 AND sync_version IS NOT NULL", id)
+                .value();
+        };
+        for (tb::AppState* s : {state_.get(), b_.get()}) {
+            auto db = s->lock_db();
+            ASSERT_TRUE(db.value().conn().execute("DELETE FROM sync_exchanged_matters WHERE matter_id = ?1", id).ok());
+        }
+        const std::string original = matter_on(*state_, id)["title"];
+        auto retitle = [&](tb::AppState& s, const std::string& side, int edits) {
+            std::string title = original;
+            for (int i = 1; i <= edits; ++i) {
+                title = original + " (" + side + std::to_string(i) + ")";
+                ok_on(s, "update_matter", {{"input", {{"id", id}, {"title", title}}}});
+            }
+            return title;
+        };
+        const std::string a_title = retitle(*state_, "A", c.a_edits);
+        if (c.a_edits > 0) {
+            EXPECT_EQ(drift_on(*state_, id)["recommendation"],
+                      "Local is newer — sync now to push your changes to the folder.")
+                << "the folder holds A's own copy";
+        }
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["skipped"], json::array());
+        const std::string b_title = retitle(*b_, "B", c.b_edits);
+        EXPECT_EQ(drift_on(*b_, id)["has_conflict"], c.conflict);
+        const json b_run = ok_on(*b_, "trigger_sync")["last_import_summary"];
+        ok("trigger_sync");
+        ok_on(*b_, "trigger_sync");
+        if (!c.conflict) {
+            EXPECT_EQ(b_run["skipped"], json::array());
+            for (tb::AppState* s : {state_.get(), b_.get()}) {
+                EXPECT_EQ(matter_on(*s, id)["title"], a_title);
+                EXPECT_EQ(drift_on(*s, id)["recommendation"], "Local and mirror are aligned.");
+                EXPECT_EQ(pending_on(*s), 0);
+                EXPECT_EQ(bases_on(*s), 1) << "the base is kept from now on";
+            }
+            continue;
+        }
+        EXPECT_EQ(b_run["skipped"], json::array({{{"matter_id", id}, {"title", b_title},
+                                                  {"reason", tb::sync::kConflictSkipReason}}}));
+        EXPECT_EQ(matter_on(*state_, id)["title"], a_title);
+        EXPECT_EQ(matter_on(*b_, id)["title"], b_title);
+        EXPECT_EQ(matter_file(folder_, id)["payload"]["title"], a_title);
+        EXPECT_TRUE(drift_on(*b_, id)["has_conflict"]);
+        // Keeping B's copy settles it on both sides.
+        ok_on(*b_, "trigger_sync", {{"keepLocalMatterId", id}});
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        for (tb::AppState* s : {state_.get(), b_.get()}) {
+            EXPECT_EQ(matter_on(*s, id)["title"], b_title);
+            EXPECT_EQ(drift_on(*s, id)["recommendation"], "Local and mirror are aligned.");
+        }
+    }
+}
+
 // A side that changed alone is sent or taken by a plain run, whichever
 // version number it carries, and the drift says which a run will do.
 TEST_F(WholeMatterSync, AChangeOnOneSideOnlyIsSentOrTakenAndTheAdviceSaysSo) {
@@ -495,8 +576,10 @@ TEST_F(WholeMatterSync, AGeneratedWillArrivesPointingAtTheReceiversTemplate) {
 }
 
 // Two installations whose own matters each have an invoice of the same
-// number: after three rounds through the folder each holds both, its own
-// invoice as it was and the other's under its own next number.
+// number, and each the master's timer running on its own matter: after
+// three rounds through the folder each holds both invoices, its own as it
+// was and the other's under its own next number, and each timer runs on
+// as it was after every round.
 TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
     sync_to_folder(*state_, folder_.string());
     tb::AppState& b = second();
@@ -506,6 +589,21 @@ TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
         auto db = b.lock_db();
         ASSERT_TRUE(db.value().conn().execute("UPDATE trb_invoices SET gross_cents = 61500").ok());
     }
+    auto start_timer_on = [&](tb::AppState& s, const std::string& matter_id, const std::string& draft) {
+        std::string staff;
+        {
+            auto db = s.lock_db();
+            staff = db.value().conn().scalar_text(
+                "SELECT id FROM trb_staff_members WHERE profile_id = 'profile-master' LIMIT 1").value().value_or("");
+        }
+        return ok_on(s, "trb_start_timer", {{"input", {{"profile_id", "profile-master"}, {"matter_id", matter_id},
+                                                       {"staff_id", staff}, {"description_draft", draft},
+                                                       {"category_draft", "general"}}}});
+    };
+    const json timer_a = start_timer_on(*state_, on_a, "Reading the title");
+    const json timer_b = start_timer_on(b, on_b, "Call with the vendor");
+    ASSERT_EQ(timer_b["matter_id"], on_b);
+    auto timer_on = [&](tb::AppState& s) { return ok_on(s, "trb_get_active_timer", {{"profileId", "profile-master"}}); };
     const auto mine_a = invoices_on(*state_, {on_a});
     const auto mine_b = invoices_on(b, {on_b});
     ASSERT_EQ(mine_a.at(on_a), mine_b.at(on_b)) << "the same number on both sides";
@@ -515,6 +613,15 @@ TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
         SCOPED_TRACE(round);
         ok("trigger_sync");
         ok_on(b, "trigger_sync");
+        EXPECT_EQ(timer_on(*state_), timer_a);
+        EXPECT_EQ(timer_on(b), timer_b);
+        const json own_b = ok_on(b, "trb_list_invoices", {{"matterId", on_b}});
+        EXPECT_EQ(own_b[0]["invoice_number"], number);
+        EXPECT_EQ(own_b[0]["gross_cents"], 61500);
+        EXPECT_EQ(invoices_on(*state_, {on_a}).at(on_a), std::vector<std::string>{number});
+        const json a_tables = matter_file(folder_, on_a)["tools"]["time-billing"]["tables"];
+        EXPECT_FALSE(a_tables.value("trb_active_timers", json::array()).empty())
+            << "A's timer goes out with its matter, and B keeps its own";
     }
     ok("trigger_sync");
     const auto a_holds = invoices_on(*state_, {on_a, on_b});
@@ -557,6 +664,10 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
         EXPECT_EQ(refused.error().message(), "Validation error: The " + c.tool_id +
                                                  " work in this package cannot be used: its row " + row + " of " +
                                                  c.table + " is refused: " + reason);
+        // The run's status names the matter by its title, with that refusal.
+        EXPECT_EQ(run["last_import_summary"]["skipped"],
+                  json::array({{{"matter_id", id}, {"title", "Purchase of 3 Strand Road"},
+                                {"reason", "The folder's copy could not be taken: " + refused.error().message()}}}));
     }
     // The copy as sent is taken.
     put_file("qbr-data/matter/" + id + ".json", good.dump());

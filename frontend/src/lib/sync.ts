@@ -1,8 +1,11 @@
-// The one wording of a folder sync's result, shared by the start-up sync and
-// the settings page's "Sync now", so both report a run the same way: its
-// counts, and by title with the reason each matter it left aside.
+// The one wording of a sync's result, shared by the start-up sync and the
+// settings page's "Sync now" (through the folder or OneDrive), so each reports
+// a run the same way: its counts, and by title with the reason each matter it
+// left aside.
 import { toast } from 'sonner'
 import type { SyncImportSummary, SyncState } from '../api/sync'
+
+export type SkippedMatter = SyncImportSummary['skipped'][number]
 
 export const defaultSyncState: SyncState = {
   enabled: false,
@@ -39,17 +42,24 @@ export function syncSummaryMessage(state: Pick<SyncState, 'last_import_summary'>
  * The matters a run left aside (a change on both sides, a copy that cannot
  * be taken), each by its title with the reason; none when it left none.
  */
-export function syncSkippedNotice(state: Pick<SyncState, 'last_import_summary'>): { title: string; description: string } | null {
-  const skipped = state.last_import_summary?.skipped ?? []
-  if (skipped.length === 0) return null
+export function skippedNotice(skipped: readonly SkippedMatter[] | undefined): { title: string; description: string } | null {
+  if (!skipped || skipped.length === 0) return null
   const title = skipped.length === 1 ? `“${skipped[0].title}” was not synced` : `${skipped.length} matters were not synced`
   return { title, description: skipped.map((m) => (skipped.length === 1 ? m.reason : `“${m.title}”: ${m.reason}`)).join(' · ') }
 }
 
+export function syncSkippedNotice(state: Pick<SyncState, 'last_import_summary'>): { title: string; description: string } | null {
+  return skippedNotice(state.last_import_summary?.skipped)
+}
+
 /** Beside a run's summary: a warning naming the matters it left aside, when there are any. */
-export function toastSyncSkipped(state: Pick<SyncState, 'last_import_summary'>): void {
-  const notice = syncSkippedNotice(state)
+export function toastSkipped(skipped: readonly SkippedMatter[] | undefined): void {
+  const notice = skippedNotice(skipped)
   if (notice) toast.warning(notice.title, { description: notice.description })
+}
+
+export function toastSyncSkipped(state: Pick<SyncState, 'last_import_summary'>): void {
+  toastSkipped(state.last_import_summary?.skipped)
 }
 
 export function syncStatusLabel(status: string): string {

@@ -55,6 +55,20 @@ Result<bool> held_here(db::Connection& c, const std::string& matter_id) {
     return n > 0;
 }
 
+Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<FoundCopy>& copies) {
+    std::set<std::string> out;
+    if (copies.empty()) return out;
+    Json rows = Json::array();
+    for (const auto& f : copies) rows.push_back({f.matter_id, f.mirrored_at});
+    TB_TRY_VOID(c.query("SELECT DISTINCT json_extract(p.value, '$[0]') FROM json_each(?1) AS p WHERE EXISTS (SELECT 1 "
+                        "FROM sync_outbox o WHERE o.status = 'processed' AND o.processed_at = json_extract(p.value, "
+                        "'$[1]') AND ((o.entity_type = 'matter' AND o.entity_id = json_extract(p.value, '$[0]')) OR "
+                        "(o.entity_type = 'matter_tool_data' AND substr(o.entity_id, 1, length(json_extract(p.value, "
+                        "'$[0]')) + 2) = json_extract(p.value, '$[0]') || '__')))",
+                        [&](const db::Row& r) { out.insert(r.text(0)); }, rows.dump()));
+    return out;
+}
+
 Result<std::set<std::string>> matters_with_pending_changes(db::Connection& c, const std::vector<std::string>& ids) {
     std::set<std::string> out;
     if (ids.empty()) return out;

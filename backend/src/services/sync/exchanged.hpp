@@ -4,7 +4,8 @@
 // has changed the matter since when its copy is no longer that one (here also
 // while a change of the matter waits in the outbox); a change on both sides
 // is a conflict, whatever the version numbers. A matter exchanged before the
-// base was kept has none until its next exchange.
+// base was kept has none until its next exchange; meanwhile a copy this
+// installation wrote itself stands for it (written_here).
 //
 // Beside the base: whether this installation left a change of the matter
 // held back in the folder ("qbr-data/held"), so that taking the folder's copy
@@ -43,6 +44,18 @@ Result<void> record_exchanged(db::Connection& c, std::span<const Exchanged> copi
 // This installation left a change of the matter held back in the folder.
 Result<void> mark_held_here(db::Connection& c, std::span<const std::string> matter_ids, const std::string& at);
 Result<bool> held_here(db::Connection& c, const std::string& matter_id);
+
+// A matter's copy as found in a destination: its id and the `mirrored_at`
+// of its file.
+struct FoundCopy {
+    std::string matter_id;
+    std::string mirrored_at;
+};
+// Of the copies, the matters whose copy this installation wrote itself: a
+// push here marked a change of the matter, or of a tool's work on it,
+// delivered at that very time (a push stamps its files with the time it
+// marks their changes processed). One statement.
+Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<FoundCopy>& copies);
 
 // Of the ids, the matters with a change of their own or of a tool's work
 // still waiting in the outbox.

@@ -27,7 +27,8 @@ TB_JSON_RECORD_IMPL(DeviceLoginPollResult, ::tb::json::RecordOptions(), TB_F(sta
 TB_JSON_RECORD_IMPL(GraphStatus, ::tb::json::RecordOptions(), TB_F(enabled), TB_F(connected), TB_F(account_email),
                     TB_F(last_synced_at), TB_F(remote_path))
 TB_JSON_RECORD_IMPL(GraphSyncResult, ::tb::json::RecordOptions(), TB_F(files_uploaded), TB_F(files_downloaded),
-                    TB_F(matters_imported), TB_F(matters_skipped), TB_F(matters_deleted), TB_F(remote_path))
+                    TB_F(matters_imported), TB_F(matters_skipped), TB_F(matters_deleted), TB_F(remote_path),
+                    TB_F(skipped).with_default())
 
 // What the identity platform and Graph answer (other members ignored).
 struct DeviceCodeResponse {
@@ -471,6 +472,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
+        TB_TRY_VOID(find_bases_under(db.conn(), changes, root));
     }
     std::vector<std::string> delivered;
     std::vector<Exchanged> uploaded;  // the matter copies uploaded, each the matter's new base
@@ -525,6 +527,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     out.matters_imported = counts.imported;
     out.matters_skipped = counts.skipped;
     out.matters_deleted = counts.deleted;
+    out.skipped = std::move(counts.left_aside);
     return out;
 }
 

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
 #include "services/app_state.hpp"
+#include "services/sync/records.hpp"
 
 namespace tb::sync {
 
@@ -56,6 +58,8 @@ struct GraphSyncResult {
     std::uint64_t matters_skipped = 0;
     std::uint64_t matters_deleted = 0;
     std::string remote_path = kRemotePath;
+    // The matters the run left aside, each with its reason, as a folder run names them.
+    std::vector<SkippedMatter> skipped;
 };
 TB_JSON_RECORD(GraphSyncResult)
 

@@ -200,6 +200,7 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         if (f.is_matter() && text::lower_ascii(f.operation) == "delete") {
             TB_TRY(f.local, matter_stamp(c, f.entity_id));
         } else if (f.is_matter() && live.count(f.entity_id)) {
+            f.whole = true;
             whole.push_back(i);
             continue;
         } else if (f.is_matter() && e.entity_type == "matter" && e.payload_json) {
@@ -346,9 +347,53 @@ Standing standing_of(const MatterStamp& local, bool pending_here, const std::opt
         if (there) return Standing::folder_newer;
         return here ? Standing::here_newer : Standing::aligned;
     }
+    // Changed here since a last exchange that left no trace: whether the
+    // folder's copy is the one it started from or another side's edit of
+    // it, no version number tells; the user does.
+    if (pending_here && !local.deleted_at) return Standing::conflict;
     if (folder.sync_version > local.sync_version) return Standing::folder_newer;
     if (folder.sync_version < local.sync_version) return Standing::here_newer;
     return Standing::conflict;
+}
+
+Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, std::span<const UnplacedCopy> copies) {
+    std::vector<FoundCopy> asked;
+    for (const auto& u : copies) {
+        const Snapshot& s = *u.copy;
+        if (!s.matter || !s.mirrored_at || s.matter->sync_version > u.local.sync_version) continue;
+        if (s.matter->sync_version == u.local.sync_version && same_instant(s.matter->updated_at, u.local.updated_at))
+            continue;
+        asked.push_back(FoundCopy{s.matter_id, *s.mirrored_at});
+    }
+    TB_TRY(const auto ours, written_here(c, asked));
+    std::map<std::string, ExchangedCopy> out;
+    for (const auto& u : copies)
+        if (ours.count(u.copy->matter_id))
+            out.emplace(u.copy->matter_id, ExchangedCopy{u.copy->matter->sync_version, u.copy->matter->updated_at});
+    return out;
+}
+
+Result<void> find_bases_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root) {
+    std::vector<Snapshot> found;
+    std::vector<ChangeFile*> of;
+    for (auto& f : changes) {
+        if (!f.whole || f.base || !f.matter) continue;
+        const fs::path file = root / f.relative_path();
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;
+        auto s = read_snapshot(file);
+        if (!s.ok() || s.value().is_delete || s.value().matter_id != f.entity_id) continue;
+        found.push_back(std::move(s).value());
+        of.push_back(&f);
+    }
+    std::vector<UnplacedCopy> copies;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        copies.push_back(UnplacedCopy{&found[i], MatterStamp{of[i]->matter->updated_at, of[i]->matter->sync_version,
+                                                             of[i]->matter->deleted_at}});
+    TB_TRY(const auto bases, bases_told_by(c, copies));
+    for (ChangeFile* f : of)
+        if (auto b = bases.find(f->entity_id); b != bases.end()) f->base = b->second;
+    return {};
 }
 
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {
@@ -360,9 +405,10 @@ Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>&
             return instant(there->mirrored_at) >= instant(mine.updated_at) && there->mirrored_at
                        ? Delivery::superseded
                        : Delivery::write;
-        // The change is pending, so this side has changed the matter.
-        switch (standing_of(MatterStamp{mine.updated_at, mine.sync_version, mine.deleted_at}, true, change.base,
-                            *there->matter)) {
+        // The change is pending, so this side has changed the matter (one
+        // that is no longer live here goes as recorded, judged by its version).
+        const MatterStamp stamp{mine.updated_at, mine.sync_version, mine.deleted_at};
+        switch (standing_of(stamp, change.whole, change.base, *there->matter)) {
             case Standing::conflict: return Delivery::held;
             case Standing::folder_newer: return Delivery::superseded;
             case Standing::aligned:
@@ -507,6 +553,18 @@ Result<std::map<std::string, LocalRow>> local_rows(db::Connection& c, const std:
     return out;
 }
 
+// The bases that matters here exchanged before bases were kept take from
+// their copies (bases_told_by), by matter id.
+Result<std::map<std::string, ExchangedCopy>> unrecorded_bases(db::Connection& c, std::span<const Snapshot> snapshots,
+                                                              const std::map<std::string, LocalRow>& rows,
+                                                              const std::map<std::string, ExchangedCopy>& bases) {
+    std::vector<UnplacedCopy> copies;
+    for (const auto& s : snapshots)
+        if (auto r = rows.find(s.matter_id); r != rows.end() && s.matter && !bases.count(s.matter_id))
+            copies.push_back(UnplacedCopy{&s, r->second.stamp});
+    return bases_told_by(c, copies);
+}
+
 }  // namespace
 
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
@@ -519,8 +577,11 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
     TB_TRY(const auto rows, local_rows(c, ids));
     TB_TRY(const auto bases, exchanged_copies(c, ids));
     TB_TRY(const auto pending, matters_with_pending_changes(c, ids));
+    TB_TRY(const auto found, unrecorded_bases(c, snapshots, rows, bases));
     std::vector<const Snapshot*> taken;
     std::vector<Exchanged> in_step;  // copies in step with no base of their own yet, or another
+    // A base told by a copy written here is kept from now on.
+    for (const auto& [matter_id, copy] : found) in_step.push_back(Exchanged{matter_id, copy});
     // The local title when the matter is here; else the copy's, as a title
     // may be shown (it was not checked: it may be what made the copy unusable).
     auto title_of = [&](const Snapshot& s) -> std::string {
@@ -534,6 +595,7 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
         if (auto it = rows.find(s.matter_id); it != rows.end()) local = it->second.stamp;
         std::optional<ExchangedCopy> base;
         if (auto it = bases.find(s.matter_id); it != bases.end()) base = it->second;
+        else if (auto f = found.find(s.matter_id); f != found.end()) base = f->second;
         switch (judge_snapshot(s, local, pending.count(s.matter_id) > 0, base)) {
             case Take::skip: ++n.skipped; break;
             case Take::in_step:
@@ -621,7 +683,12 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
         d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
         return d;
     }
-    TB_TRY(const auto base, exchanged_copy(c, matter_id));
+    TB_TRY(auto base, exchanged_copy(c, matter_id));
+    if (!base) {
+        const UnplacedCopy copy[] = {{&s, *local}};
+        TB_TRY(const auto told, bases_told_by(c, copy));
+        if (auto it = told.find(matter_id); it != told.end()) base = it->second;
+    }
     TB_TRY(const auto pending, matters_with_pending_changes(c, {matter_id}));
     const Standing standing = standing_of(*local, !pending.empty(), base, m);
     d.mirror_would_win = standing == Standing::folder_newer;

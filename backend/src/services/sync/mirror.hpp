@@ -48,9 +48,12 @@ enum class Standing {
 };
 // With a base (the copy last exchanged), each side has changed when its copy
 // is no longer the base, here also while a change waits in the outbox
-// (`pending_here`); without one (never exchanged since the base was kept),
-// and for a local row that is deleted, the version numbers decide, and the
-// same version with another time is a change on both sides.
+// (`pending_here`). Without one (last exchanged before bases were kept):
+// a local row with a change waiting stands against a copy it cannot place,
+// so two copies that differ are a conflict, whichever version is the higher;
+// a local row with nothing waiting is as it was last exchanged, so the
+// version numbers decide, and the same version with another time is a
+// change on both sides. A deleted local row is judged by the versions too.
 Standing standing_of(const MatterStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
                      const matter::Matter& folder);
 
@@ -82,6 +85,8 @@ struct ChangeFile {
     std::optional<MatterStamp> local;
     // A matter update: the copy last exchanged with the folder, when there is one.
     std::optional<ExchangedCopy> base;
+    // A live matter, going out whole as it now stands here.
+    bool whole = false;
     bool is_matter() const { return entity_type == "matter"; }
     // The matter's copy this file carries, which becomes the matter's base
     // once written; none for a deletion and for other records.
@@ -95,6 +100,11 @@ struct ChangeFile {
 // Records whose type or id is not a plain id are reported on standard error
 // and left pending: they can never name a file.
 Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
+
+// Before a push: each pending matter without a base whose copy under
+// `root` tells it (bases_told_by) takes that base. Reads the files of those
+// matters only.
+Result<void> find_bases_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root);
 
 // Marks the entries delivered ('processed' at `at`), leaving alone any that
 // is no longer pending.
@@ -129,6 +139,18 @@ struct Snapshot {
 // "Invalid matter payload in …: …", "Invalid delete snapshot: …" for a file
 // that cannot be used; a matter id that is not plain is refused the same way.
 Result<Snapshot> read_snapshot(const fs::path& file);
+
+// A copy found in a destination, beside the local row of its matter.
+struct UnplacedCopy {
+    const Snapshot* copy;
+    MatterStamp local;
+};
+// The bases of matters exchanged before bases were kept, where their copies
+// tell them, by matter id: a copy this installation wrote itself
+// (written_here), no newer than the local row, is the one last exchanged,
+// as everything changed here since still waits in the outbox. A copy equal
+// to the local row is not asked about (it is in step).
+Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, std::span<const UnplacedCopy> copies);
 
 // What may happen to one pending change, given what the destination holds.
 enum class Delivery {

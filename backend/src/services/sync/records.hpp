@@ -17,6 +17,10 @@ struct SkippedMatter {
     std::string reason;
 };
 TB_JSON_RECORD(SkippedMatter)
+// Adds the matters `more` names that `into` does not name yet: a matter
+// left aside by both the folder and the drive is named once, with the
+// folder's reason.
+void add_skipped(std::vector<SkippedMatter>& into, std::vector<SkippedMatter> more);
 
 // The counts of one sync run. `matters_skipped` counts every copy not taken,
 // those already in step included; `skipped` names the ones left aside.

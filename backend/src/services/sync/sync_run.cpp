@@ -151,6 +151,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
+        TB_TRY_VOID(find_bases_under(db.conn(), changes, folder));
     }
 
     // The files move without the writer.
@@ -216,8 +217,12 @@ Result<SyncImportSummary> run_sync(AppState& state) {
     if (folder) {
         TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder), !drive));
     }
-    // The drive's counts are its own (graph_sync_now reports them); a failure ends the run.
-    if (drive) TB_TRY_VOID(run_graph_sync(state, settings));
+    // The drive's counts are its own (graph_sync_now reports them), but the
+    // matters it left aside are named beside the folder's; a failure ends the run.
+    if (drive) {
+        TB_TRY(auto taken, run_graph_sync(state, settings));
+        add_skipped(summary.skipped, std::move(taken.skipped));
+    }
     return summary;
 }
 

@@ -2655,6 +2655,7 @@ export interface GraphSyncResult {
   matters_skipped: number
   matters_deleted: number
   remote_path: string
+  skipped: SkippedMatter[]
 }
 
 export interface GraphTokens {

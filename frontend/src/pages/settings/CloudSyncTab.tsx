@@ -32,7 +32,7 @@ import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
-import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSyncSkipped } from '../../lib/sync'
+import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSkipped, toastSyncSkipped, type SkippedMatter } from '../../lib/sync'
 import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE } from '../../lib/dates'
@@ -45,6 +45,19 @@ export const CLIENT_ID_MISSING = "Enter the firm's application (client) ID above
 
 const dateTime = (t: string) => dateTimeIE(t)
 const orNull = (text: string | null) => (text && text.trim() !== '' ? text : null)
+
+/** The matters the last run left aside, each by its title with the reason, until the next run. */
+function LeftAside({ skipped, testId }: { skipped: readonly SkippedMatter[]; testId: string }) {
+  if (skipped.length === 0) return null
+  return (
+    <div role="status" data-testid={testId} className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:border-amber-700 dark:bg-amber-950 dark:text-amber-100">
+      <p className="font-medium">{skipped.length === 1 ? 'One matter was not synced in the last run' : `${skipped.length} matters were not synced in the last run`}</p>
+      <ul className="list-disc space-y-1 pl-5">
+        {skipped.map((m) => <li key={m.matter_id}><span className="font-medium">“{m.title}”</span>: {m.reason}</li>)}
+      </ul>
+    </div>
+  )
+}
 
 function Row({ id, label, help, checked, disabled, onChange }: { id: string; label: string; help: string; checked: boolean; disabled?: boolean; onChange: (on: boolean) => void }) {
   return (
@@ -81,6 +94,8 @@ export function CloudSyncTab() {
 
   const [syncing, setSyncing] = useState(false)
   const [graphSyncing, setGraphSyncing] = useState(false)
+  const [leftAside, setLeftAside] = useState<readonly SkippedMatter[]>([])
+  const [driveLeftAside, setDriveLeftAside] = useState<readonly SkippedMatter[]>([])
   const [device, setDevice] = useState<DeviceLoginInfo | null>(null)
   const [waiting, setWaiting] = useState(false)
   const timer = useRef<ReturnType<typeof setInterval> | null>(null)
@@ -109,6 +124,7 @@ export function CloudSyncTab() {
     try {
       const answer = await triggerSync()
       setState(answer)
+      setLeftAside(answer.last_import_summary?.skipped ?? [])
       toast.success(syncSummaryMessage(answer))
       toastSyncSkipped(answer)
     } catch (err) {
@@ -186,7 +202,9 @@ export function CloudSyncTab() {
     try {
       const r = await graphSyncNow()
       await reload()
+      setDriveLeftAside(r.skipped ?? [])
       toast.success(`OneDrive sync complete — uploaded ${r.files_uploaded}, downloaded ${r.files_downloaded}`)
+      toastSkipped(r.skipped)
     } catch (err) {
       toast.error(errorText(err, 'OneDrive sync failed'))
     } finally {
@@ -251,6 +269,7 @@ export function CloudSyncTab() {
             <Button variant="outline" disabled={!cloudOn || syncing} onClick={() => void runSync()}>{spin(syncing)}Sync now</Button>
           </div>
           {state.error_message && <p className="text-sm text-destructive" role="status">{state.error_message}</p>}
+          <LeftAside skipped={leftAside} testId="sync-left-aside" />
         </CardContent>
       </Card>
 
@@ -288,6 +307,7 @@ export function CloudSyncTab() {
             )}
             <Button variant="outline" disabled={!graph?.connected || !graphOn || graphSyncing} onClick={() => void runGraphSync()}>{spin(graphSyncing)}Sync now</Button>
           </div>
+          <LeftAside skipped={driveLeftAside} testId="drive-left-aside" />
           {device && (
             <div className="space-y-2 rounded-md border border-dashed p-4" data-testid="device-code">
               <p className="font-medium">Sign in with Microsoft</p>
@@ -402,6 +422,7 @@ export function MobileSyncCard() {
   const stateKey = queryKeys.syncState(cloudOn)
   const state: SyncState = useQuery({ queryKey: stateKey, queryFn: () => getSyncState().catch(() => defaultSyncState), retry: false }).data ?? defaultSyncState
   const [pulling, setPulling] = useState(false)
+  const [leftAside, setLeftAside] = useState<readonly SkippedMatter[]>([])
   const folder = (fields.folder_path ?? '').trim()
 
   async function switchCloud(on: boolean) {
@@ -423,6 +444,7 @@ export function MobileSyncCard() {
       if (typed.status === 'pending') await typed.saveNow()
       const answer = await triggerSync()
       queryClient.setQueryData(stateKey, answer)
+      setLeftAside(answer.last_import_summary?.skipped ?? [])
       toast.success(syncSummaryMessage(answer))
       toastSyncSkipped(answer)
     } catch (err) {
@@ -454,6 +476,7 @@ export function MobileSyncCard() {
         <Button className="min-h-11 w-full" disabled={!cloudOn || pulling || folder === ''} onClick={() => void pull()}>
           <RefreshCw aria-hidden="true" className={pulling ? 'animate-spin' : undefined} />{pulling ? 'Pulling…' : 'Pull now'}
         </Button>
+        <LeftAside skipped={leftAside} testId="sync-left-aside" />
       </CardContent>
     </Card>
   )
