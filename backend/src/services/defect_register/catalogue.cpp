@@ -54,6 +54,57 @@ const std::vector<ItemDefinition>& common_investigation_rows() {
     return rows;
 }
 
+const std::vector<DefectDefinition>& common_defect_rows() {
+    static const std::vector<DefectDefinition> rows = {
+        {"defect_missing_root", "Missing root of title deed",
+         "The root of title deed identified in the contract is not available or does not support a 15-year chain.",
+         "root_deed_chain", R::critical, "root_of_title"},
+        {"defect_folio_mismatch", "Folio / property mismatch",
+         "The folio description does not match the property being sold.", "reg_folio_match", R::critical,
+         "folio_copy"},
+        {"defect_pending_registration", "Pending registration application",
+         "A pending Land Registry application affects the title.", "reg_pending_apps", R::high, "ldi_entries"},
+        {"defect_judgment_lrm", "Judgment / LRM affecting vendor",
+         "A judgment or LRM search reveals an entry affecting the vendor.", "root_identity_vendor", R::high,
+         "judgment_search"},
+        {"defect_bankruptcy", "Bankruptcy / insolvency",
+         "Bankruptcy or insolvency search reveals an issue affecting capacity to sell.", "root_capacity_vendor",
+         R::critical, "judgment_search"},
+        {"defect_lis_pendens", "Lis pendens / pending action",
+         "A pending action is registered against the property or vendor.", "reg_pending_apps", R::critical,
+         "lis_pendens"},
+        {"defect_planning_breach", "Planning breach / unauthorised works",
+         "Planning search or inspection reveals unauthorised development.", "plan_unauthorised_works", R::high,
+         "planning_permission"},
+        {"defect_planning_enforcement", "Planning enforcement notice",
+         "An enforcement or warning notice affects the property.", "plan_enforcement_notices", R::critical,
+         "planning_enforcement"},
+        {"defect_restrictive_covenant", "Restrictive covenant breach",
+         "A restrictive covenant may be breached or affects intended use.", "cov_restrictive_review", R::high,
+         "easements_burden"},
+        {"defect_right_of_way", "Rights of way defect", "Rights of way are not properly granted or are disputed.",
+         "eas_rights_of_way", R::medium, "easements_burden"},
+        {"defect_boundary_discrepancy", "Boundary discrepancy", "Physical boundaries do not match the folio plan.",
+         "bnd_physical_match", R::high, "boundaries"},
+        {"defect_family_home", "Family home consent required",
+         "Spousal or civil partner consent may be required under the Family Home Protection Act.",
+         "fh_spousal_consent", R::critical, "family_home_consent"},
+        {"defect_lease_short", "Short lease term",
+         "The lease term may be insufficient for lending or marketability.", "lh_lease_term", R::high,
+         "leasehold_title"},
+        {"defect_mud_arrears", "Management company arrears",
+         "Service charge or management company arrears affect the property.", "lh_management_company", R::medium,
+         "service_charges"},
+        {"defect_environmental", "Environmental contamination",
+         "Environmental search reveals potential contamination liability.", "env_contamination", R::high,
+         "environmental_search"},
+        {"defect_flood_risk", "Flood risk",
+         "Flood risk search indicates elevated risk requiring further investigation.", "env_flood_risk", R::medium,
+         "flood_risk"},
+    };
+    return rows;
+}
+
 const std::vector<DetectionRule>& common_detection_rules() {
     static const std::vector<DetectionRule> rows = {
         {"land_registry_folio", "defect_folio_mismatch", "reg_folio_match"},

@@ -1,8 +1,9 @@
 #pragma once
 // What a defect register's catalogue is built on: a row per point of the
 // investigation checklist, the forty points of a title investigation every
-// register works (a tool may put points of its own before them), and the
-// search keys that raise its defects.
+// register works (a tool may put points of its own before them), the sixteen
+// defects such an investigation finds (a tool may put defects of its own
+// before them) and the search keys that raise its defects.
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct DefectDefinition {
 // registration, easements, covenants, boundaries, planning, the family home,
 // leasehold, environmental, completion.
 const std::vector<ItemDefinition>& common_investigation_rows();
+
+// The sixteen defects of a title investigation, in their order, each with
+// its checklist point and the requisitions checklist item it is raised as.
+const std::vector<DefectDefinition>& common_defect_rows();
 
 // The thirteen search keys that raise a defect of a title investigation, with
 // the checklist point each sets.

@@ -37,55 +37,29 @@ const std::vector<ItemDefinition>& investigation_catalogue() {
 namespace {
 
 const std::vector<DefectDefinition>& defect_catalogue() {
-    static const std::vector<DefectDefinition> rows = {
-        {"defect_lpis_mismatch", "LPIS parcel mismatch",
-         "LPIS parcel references do not align with the folio plan or contract acreage.", "ent_lpis_parcel_match",
-         R::critical},
-        {"defect_bps_entitlement_gap", "BISS entitlement gap",
-         "BISS payment entitlements do not cover the declared agricultural area or transfer is restricted.",
-         "ent_bps_payment_ids", R::high},
-        {"defect_forestry_licence", "Forestry licence required",
-         "Forestry or felling activity identified without a valid Department licence.", "ent_forestry_licence",
-         R::high},
-        {"defect_nitrates_breach", "Nitrates directive concern",
-         "Nitrates band or storage capacity may not comply with the Nitrates Regulations (S.I. 113/2022).", "ent_nitrates_directive",
-         R::high},
-        {"defect_missing_root", "Missing root of title deed",
-         "The root of title deed identified in the contract is not available or does not support a 15-year chain.",
-         "root_deed_chain", R::critical},
-        {"defect_folio_mismatch", "Folio / property mismatch",
-         "The folio description does not match the property being sold.", "reg_folio_match", R::critical},
-        {"defect_pending_registration", "Pending registration application",
-         "A pending Land Registry application affects the title.", "reg_pending_apps", R::high},
-        {"defect_judgment_lrm", "Judgment / LRM affecting vendor",
-         "A judgment or LRM search reveals an entry affecting the vendor.", "root_identity_vendor", R::high},
-        {"defect_bankruptcy", "Bankruptcy / insolvency",
-         "Bankruptcy or insolvency search reveals an issue affecting capacity to sell.", "root_capacity_vendor",
-         R::critical},
-        {"defect_lis_pendens", "Lis pendens / pending action",
-         "A pending action is registered against the property or vendor.", "reg_pending_apps", R::critical},
-        {"defect_planning_breach", "Planning breach / unauthorised works",
-         "Planning search or inspection reveals unauthorised development.", "plan_unauthorised_works", R::high},
-        {"defect_planning_enforcement", "Planning enforcement notice",
-         "An enforcement or warning notice affects the property.", "plan_enforcement_notices", R::critical},
-        {"defect_restrictive_covenant", "Restrictive covenant breach",
-         "A restrictive covenant may be breached or affects intended use.", "cov_restrictive_review", R::high},
-        {"defect_right_of_way", "Rights of way defect", "Rights of way are not properly granted or are disputed.",
-         "eas_rights_of_way", R::medium},
-        {"defect_boundary_discrepancy", "Boundary discrepancy", "Physical boundaries do not match the folio plan.",
-         "bnd_physical_match", R::high},
-        {"defect_family_home", "Family home consent required",
-         "Spousal or civil partner consent may be required under the Family Home Protection Act.",
-         "fh_spousal_consent", R::critical},
-        {"defect_lease_short", "Short lease term", "The lease term may be insufficient for lending or marketability.",
-         "lh_lease_term", R::high},
-        {"defect_mud_arrears", "Management company arrears",
-         "Service charge or management company arrears affect the property.", "lh_management_company", R::medium},
-        {"defect_environmental", "Environmental contamination",
-         "Environmental search reveals potential contamination liability.", "env_contamination", R::high},
-        {"defect_flood_risk", "Flood risk",
-         "Flood risk search indicates elevated risk requiring further investigation.", "env_flood_risk", R::medium},
-    };
+    static const std::vector<DefectDefinition> rows = [] {
+        std::vector<DefectDefinition> out = {
+            {"defect_lpis_mismatch", "LPIS parcel mismatch",
+             "LPIS parcel references do not align with the folio plan or contract acreage.", "ent_lpis_parcel_match",
+             R::critical},
+            {"defect_bps_entitlement_gap", "BISS entitlement gap",
+             "BISS payment entitlements do not cover the declared agricultural area or transfer is restricted.",
+             "ent_bps_payment_ids", R::high},
+            {"defect_forestry_licence", "Forestry licence required",
+             "Forestry or felling activity identified without a valid Department licence.", "ent_forestry_licence",
+             R::high},
+            {"defect_nitrates_breach", "Nitrates directive concern",
+             "Nitrates band or storage capacity may not comply with the Nitrates Regulations (S.I. 113/2022).", "ent_nitrates_directive",
+             R::high},
+        };
+        // The farm raises its defects as requisitions of its own keys, not
+        // as the title investigation's checklist items.
+        for (DefectDefinition d : defect_register::common_defect_rows()) {
+            d.rot_item_key = {};
+            out.push_back(d);
+        }
+        return out;
+    }();
     return rows;
 }
 
