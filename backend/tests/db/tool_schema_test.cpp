@@ -279,7 +279,7 @@ TEST(ToolSchema, EveryTemplateTableIsTheKitsDeclarationOnNewAndInstalledDatabase
     const auto declared = tool_templates::declared_template_tables();
     std::set<std::string> prefixes;
     for (const auto& t : declared) prefixes.insert(std::string(t.prefix));
-    EXPECT_EQ(prefixes, (std::set<std::string>{"aft", "fls", "lmud", "lng", "sda", "tdr", "wd"}));
+    EXPECT_EQ(prefixes, (std::set<std::string>{"aft", "fls", "lmud", "lng", "sda", "tdr", "trb", "wd"}));
 
     const auto current = current_list();
     TempDir fresh_dir;
