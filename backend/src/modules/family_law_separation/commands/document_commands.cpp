@@ -11,8 +11,8 @@
 #include "modules/family_law_separation/docgen/documents.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/drafting/suggestions.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::family_law {
 
@@ -60,7 +60,7 @@ Result<templates::HtmlPreview> fls_get_preview_html(AppState& state, std::string
 // document that was written. The document is made with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedDocument> fls_generate_document(AppState& state, GenerateDocumentInput input) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_fls_document(reader, state, input); },
         [&](db::Connection& c, const FlsDocuments::Prepared& p) { return store_fls_document(c, state, p); });
 }
