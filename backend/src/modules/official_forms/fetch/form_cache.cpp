@@ -22,6 +22,7 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
+#include "services/exports_folder.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/http_fetch.hpp"
@@ -44,11 +45,7 @@ Result<fs::path> form_folder(const fs::path& data_dir, const std::string& short_
     auto plain = files::plain_file_name(short_code);
     if (!plain || *plain != short_code || short_code == "." || short_code == "..")
         return AppError::validation("Invalid form short code: " + short_code);
-    fs::path folder = data_dir / "official_forms" / short_code;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
-    return folder;
+    return exports::made_folder(data_dir / "official_forms" / short_code, exports::FolderRefusal::reason_and_path);
 }
 
 // A fetch made with the writer free, waiting to be stored: what the row read
