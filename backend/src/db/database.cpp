@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <system_error>
 
 #include "base/embedded.hpp"
@@ -97,6 +98,54 @@ RegistryOf<Migration>& registered_migrations() {
     return r;
 }
 
+RegistryOf<DeclaredTable>& declared_tables() {
+    static RegistryOf<DeclaredTable> r;
+    return r;
+}
+
+// Where a statement proper begins in its piece of a script: past the blanks
+// and comments in front of it.
+std::size_t statement_start(std::string_view piece) {
+    std::size_t i = 0;
+    for (;;) {
+        while (i < piece.size() && std::isspace(static_cast<unsigned char>(piece[i]))) ++i;
+        const std::string_view rest = piece.substr(i);
+        if (rest.starts_with("--")) {
+            const auto end = piece.find('\n', i);
+            if (end == std::string_view::npos) return piece.size();
+            i = end + 1;
+        } else if (rest.starts_with("/*")) {
+            const auto end = piece.find("*/", i + 2);
+            if (end == std::string_view::npos) return piece.size();
+            i = end + 2;
+        } else {
+            return i;
+        }
+    }
+}
+
+// The table a CREATE TABLE statement makes, as written; empty for any other
+// statement.
+std::string created_table(std::string_view statement) {
+    std::size_t i = 0;
+    auto word = [&] {
+        while (i < statement.size() && std::isspace(static_cast<unsigned char>(statement[i]))) ++i;
+        const std::size_t start = i;
+        while (i < statement.size() && !std::isspace(static_cast<unsigned char>(statement[i])) && statement[i] != '(')
+            ++i;
+        return std::string(statement.substr(start, i - start));
+    };
+    auto is = [](std::string w, std::string_view keyword) {
+        std::transform(w.begin(), w.end(), w.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        return w == keyword;
+    };
+    if (!is(word(), "CREATE") || !is(word(), "TABLE")) return {};
+    std::string name = word();
+    if (!is(name, "IF")) return name;
+    if (!is(word(), "NOT") || !is(word(), "EXISTS")) return {};
+    return word();
+}
+
 std::vector<std::span<const EmbeddedFile>>& script_tables() {
     static std::vector<std::span<const EmbeddedFile>> tables;
     return tables;
@@ -125,6 +174,37 @@ void register_migration(Migration m) {
 
 void register_migration_scripts(std::span<const EmbeddedFile> table) { script_tables().push_back(table); }
 
+void register_declared_table(DeclaredTable t) {
+    std::string key = t.version + "/" + t.table;
+    declared_tables().put(std::move(key), std::move(t));
+}
+
+Result<void> make_declared_tables(std::vector<Migration>& list, std::span<const DeclaredTable> declared) {
+    for (const auto& d : declared) {
+        const auto m = std::find_if(list.begin(), list.end(), [&](const Migration& x) { return x.version == d.version; });
+        if (m == list.end())
+            return AppError::database("Migration script missing from the program: " + d.version +
+                                      ".sql, which makes the table " + d.table);
+        std::string script;
+        std::size_t read = 0;
+        bool made = false;
+        for (auto piece : split_statements(m->script)) {
+            read += piece.size();
+            const std::size_t start = statement_start(piece);
+            if (made || created_table(piece.substr(start)) != d.table) {
+                script.append(piece);
+                continue;
+            }
+            script.append(piece.substr(0, start)).append(d.statement).append(";");
+            made = true;
+        }
+        if (!made) return AppError::database("Migration " + d.version + " makes no table " + d.table);
+        script.append(m->script.substr(read));
+        m->script = std::move(script);
+    }
+    return {};
+}
+
 Result<std::vector<Migration>> migration_list() {
     std::vector<Migration> out;
     out.reserve(kVersions.size());
@@ -137,6 +217,7 @@ Result<std::vector<Migration>> migration_list() {
     }
     for (auto& m : scripts_of_tables()) out.push_back(std::move(m));
     for (auto& m : registered_migrations().all()) out.push_back(std::move(m));
+    TB_TRY_VOID(make_declared_tables(out, declared_tables().all()));
     std::stable_sort(out.begin(), out.end(), [](const Migration& a, const Migration& b) { return a.version < b.version; });
     return out;
 }

@@ -43,10 +43,28 @@ void register_migration(Migration m);
 // version is its file name without ".sql".
 void register_migration_scripts(std::span<const EmbeddedFile> table);
 
+// A table a tool's code declares and one of its scripts makes: in the
+// migration list, the script's CREATE TABLE of `table` reads `statement`
+// (without its semicolon) instead. The script keeps the bytes it shipped
+// with, whose statement made the same table on the databases installed
+// before.
+struct DeclaredTable {
+    std::string version;  // the script's, e.g. "019_xyz_tool"
+    std::string table;
+    std::string statement;
+};
+void register_declared_table(DeclaredTable t);
+
+// Each declared table's statement in place of the one that makes it in its
+// script of `list`, the blanks and comments before it kept. A script that is
+// not in the list, or that makes no such table, is an error naming both.
+Result<void> make_declared_tables(std::vector<Migration>& list, std::span<const DeclaredTable> declared);
+
 // The migration list: the core's versions with every script taken from the
 // embedded table ("/<version>.sql"; of three scripts that shipped with
-// statements on tools' tables, only the core's part), the tools' scripts and the registered
-// migrations, all by ascending version. A listed version without a script is an error naming
+// statements on tools' tables, only the core's part), the tools' scripts (with the tables
+// their code declares made from the declaration) and the registered migrations, all by
+// ascending version. A listed version without a script is an error naming
 // it, raised before anything is applied.
 Result<std::vector<Migration>> migration_list();
 

@@ -1,6 +1,6 @@
 #pragma once
-// Built-in libraries that two tools share row for row, seeded for each under
-// its own table prefix. They live here, once, because a tool module may not
+// The will library that two tools share row for row, seeded for each under
+// its own table prefix. It lives here, once, because a tool module may not
 // reach into another's folder.
 #include <string>
 #include <string_view>
@@ -15,13 +15,5 @@ namespace tb::db::seed {
 Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue);
 // The nine will texts' keys and titles, in library order (the position is the seeded sort order).
 const std::vector<std::pair<std::string, std::string>>& will_library_entries();
-
-// The title-defect library: "<p>_settings" with `settings`, the seven
-// investigation templates (the first titled `first_title`) and the fifteen
-// entries of "<p>_common_library" (the eleventh keyed `eleventh_key`), texts
-// from the two catalogues.
-Result<void> seed_defect_tool(Connection& c, const std::string& p, std::string_view templates_catalogue,
-                              std::string_view library_catalogue, Cols settings, const char* first_title,
-                              const char* eleventh_key);
 
 }  // namespace tb::db::seed

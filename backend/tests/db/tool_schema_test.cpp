@@ -3,10 +3,13 @@
 // run once from the tools' own scripts, a database migrated by the scripts as
 // they shipped migrates on with nothing run twice and ends with the schema of
 // a fresh one, and a program without one tool's scripts migrates and answers.
+// The tools' template tables are the template kit's one declaration, on a new
+// database as on one the tools' scripts made as they shipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "services/app_state.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
+#include "services/tool_templates/template_table.hpp"
 #include "support/database_start.hpp"
 #include "support/temp_dir.hpp"
 
@@ -56,9 +60,21 @@ std::vector<Migration> current_list() {
     return list.ok() ? *list : std::vector<Migration>{};
 }
 
-// The list as the program had it before the move: the core's scripts whole,
-// as they shipped, and neither the record of the move nor the tools' new
-// scripts.
+// A script's bytes as the program embeds them, the core's or a tool's; none
+// for a migration a tool registers in code.
+std::optional<std::string> shipped_script(const std::string& version) {
+    if (is_core(version)) {
+        const EmbeddedFile* f = find_embedded(embedded_migrations(), "/" + version + ".sql");
+        EXPECT_NE(f, nullptr) << version;
+        return f ? std::string(f->bytes()) : std::string();
+    }
+    for (const auto& f : embedded_tool_migrations())
+        if (f.path && std::string_view(f.path).ends_with("/" + version + ".sql")) return std::string(f.bytes());
+    return std::nullopt;
+}
+
+// The list as the program had it before the move: every script whole, as it
+// shipped, and neither the record of the move nor the tools' new scripts.
 std::vector<Migration> shipped_list() {
     const auto list = current_list();
     const auto moved = moved_scripts(list);
@@ -68,11 +84,7 @@ std::vector<Migration> shipped_list() {
     std::vector<Migration> out;
     for (auto m : list) {
         if (new_versions.count(m.version)) continue;
-        if (is_core(m.version)) {
-            const EmbeddedFile* f = find_embedded(embedded_migrations(), "/" + m.version + ".sql");
-            EXPECT_NE(f, nullptr) << m.version;
-            if (f) m.script = std::string(f->bytes());
-        }
+        if (auto shipped = shipped_script(m.version)) m.script = std::move(*shipped);
         out.push_back(std::move(m));
     }
     return out;
@@ -227,6 +239,79 @@ TEST(ToolSchema, AnInstalledDatabaseMigratesOnWithNothingRunTwice) {
     EXPECT_EQ(rows(*fresh, "SELECT fetch_tier, file_format FROM official_forms WHERE short_code IN ('AFFIDAVIT', 'LR_17_3') "
                            "ORDER BY short_code"),
               (std::vector<std::string>{"bundle|docx", "fetch|pdf"}));
+}
+
+TEST(ToolSchema, ADeclaredTableIsMadeFromItsDeclarationWhereItsScriptMadeIt) {
+    const std::string script =
+        "-- The notes.\nCREATE TABLE IF NOT EXISTS xyz_templates (id TEXT);\n"
+        "CREATE TABLE xyz_templates_seen (id TEXT);\nCREATE INDEX idx_xyz ON xyz_templates (id);\n-- End.\n";
+    const DeclaredTable declared{"019_xyz_tool", "xyz_templates", "CREATE TABLE IF NOT EXISTS xyz_templates (id TEXT, b TEXT)"};
+    std::vector<Migration> list = {{"018_other", script}, {"019_xyz_tool", script}};
+    ASSERT_TRUE(make_declared_tables(list, std::span(&declared, 1)).ok());
+    EXPECT_EQ(list[0].script, script);
+    EXPECT_EQ(list[1].script,
+              "-- The notes.\nCREATE TABLE IF NOT EXISTS xyz_templates (id TEXT, b TEXT);\n"
+              "CREATE TABLE xyz_templates_seen (id TEXT);\nCREATE INDEX idx_xyz ON xyz_templates (id);\n-- End.\n");
+
+    struct Case {
+        DeclaredTable declared;
+        std::string error;
+    };
+    const Case refused[] = {
+        {{"019_xyz_tool", "abc_templates", "CREATE TABLE abc_templates (id TEXT)"},
+         "Migration 019_xyz_tool makes no table abc_templates"},
+        {{"020_abc_tool", "abc_templates", "CREATE TABLE abc_templates (id TEXT)"},
+         "Migration script missing from the program: 020_abc_tool.sql, which makes the table abc_templates"},
+    };
+    for (const auto& c : refused) {
+        std::vector<Migration> one = {{"019_xyz_tool", script}};
+        auto r = make_declared_tables(one, std::span(&c.declared, 1));
+        ASSERT_FALSE(r.ok()) << c.error;
+        EXPECT_EQ(r.error().detail(), c.error);
+        EXPECT_EQ(one[0].script, script);
+    }
+}
+
+// The template kit declares the columns of every tool's template table once;
+// a new database makes each table from that declaration, and the statement
+// the tool's script shipped with made the very same table.
+TEST(ToolSchema, EveryTemplateTableIsTheKitsDeclarationOnNewAndInstalledDatabases) {
+    const auto declared = tool_templates::declared_template_tables();
+    std::set<std::string> prefixes;
+    for (const auto& t : declared) prefixes.insert(std::string(t.prefix));
+    EXPECT_EQ(prefixes, (std::set<std::string>{"aft", "fls", "lmud", "lng", "sda", "tdr", "trb", "wd"}));
+
+    const auto current = current_list();
+    TempDir fresh_dir;
+    auto fresh = open_empty(fresh_dir);
+    ASSERT_TRUE(fresh);
+    ASSERT_NO_FATAL_FAILURE(migrate(*fresh, current));
+    TempDir installed_dir;
+    auto installed = open_empty(installed_dir);
+    ASSERT_TRUE(installed);
+    ASSERT_NO_FATAL_FAILURE(migrate(*installed, shipped_list()));
+
+    for (const auto& t : declared) {
+        const std::string table = std::string(t.prefix) + "_templates";
+        const std::string statement = tool_templates::template_table_statement(t);
+        const auto script = std::find_if(current.begin(), current.end(),
+                                         [&](const Migration& m) { return m.version == t.script; });
+        ASSERT_NE(script, current.end()) << t.script;
+        EXPECT_NE(script->script.find(statement + ";"), std::string::npos) << table << " is made from the kit";
+        EXPECT_NE(shipped_script(script->version).value_or("").find(statement + ";"), std::string::npos)
+            << table << " shipped as the kit declares it";
+
+        std::vector<std::string> columns;
+        for (const auto& c : tool_templates::template_table_columns(t))
+            columns.push_back(c.name + "|" + c.type + "|" + (c.not_null ? "1" : "0") + "|" +
+                              c.default_value.value_or("\\N") + "|" + (c.primary_key ? "1" : "0"));
+        const std::string info =
+            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('" + table + "') ORDER BY cid";
+        EXPECT_EQ(rows(*fresh, info), columns) << table;
+        EXPECT_EQ(rows(*installed, info), columns) << table;
+        const std::string made = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'";
+        EXPECT_EQ(rows(*fresh, made), rows(*installed, made)) << table;
+    }
 }
 
 // The program as built without the official forms tool: every script but

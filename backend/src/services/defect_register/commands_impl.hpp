@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -296,6 +297,64 @@ public:
         reg.command(p + "get_matter_context", &get_matter_context, "matterId");
         reg.command(p + "apply_context", &apply_context, "matterId", "import");
         reg.command(p + "run_detection", &run_detection, "matterId");
+    }
+};
+
+// What one push into another tool did, and the matter whose register it
+// changed.
+struct Pushed {
+    PushResult result;
+    std::string matter_id;
+};
+
+// The three pushes every register makes into the other tools: a defect
+// raised as a requisition, a resolution drafted as an undertaking and added
+// as a special condition of the contract. Each is one transaction with the
+// receiving tool's write, so that a refusal there leaves this register
+// unmarked and the other way round, and announces the register the push
+// changed (the receiving tool announces its own change). The tool binds its
+// pushes, each answering what it did and whose register that changed, and
+// its announcement of a matter's register:
+//     struct XyzPushes {
+//         static Result<Pushed> to_rot(db::Connection&, AppState&, const std::string& matter_id,
+//                                      const std::string& defect_id);
+//         static Result<Pushed> undertaking(db::Connection&, AppState&, const std::string& matter_id,
+//                                           const std::string& resolution_id);
+//         static Result<Pushed> special_condition(...);  // as the undertaking
+//         static constexpr auto& announce = announce_xyz_change;
+//     };
+//     defect_register::PushCommands<XyzPushes>::register_in(reg, "xyz");
+template <class Binding>
+struct PushCommands {
+    static Result<PushResult> push_to_rot(AppState& state, std::string matter_id, std::string defect_id) {
+        return push(state, [&](db::Connection& c) { return Binding::to_rot(c, state, matter_id, defect_id); });
+    }
+    static Result<PushResult> push_undertaking(AppState& state, std::string matter_id, std::string resolution_id) {
+        return push(state,
+                    [&](db::Connection& c) { return Binding::undertaking(c, state, matter_id, resolution_id); });
+    }
+    static Result<PushResult> push_special_condition(AppState& state, std::string matter_id,
+                                                     std::string resolution_id) {
+        return push(state,
+                    [&](db::Connection& c) { return Binding::special_condition(c, state, matter_id, resolution_id); });
+    }
+
+    template <class Registry>
+    static void register_in(Registry& reg, std::string_view prefix) {
+        const std::string p = std::string(prefix) + "_";
+        reg.command(p + "push_to_rot", &push_to_rot, "matterId", "defectId");
+        reg.command(p + "push_undertaking", &push_undertaking, "matterId", "resolutionId");
+        reg.command(p + "push_special_condition", &push_special_condition, "matterId", "resolutionId");
+    }
+
+private:
+    template <class Push>
+    static Result<PushResult> push(AppState& state, Push&& push) {
+        return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
+            TB_TRY(Pushed pushed, push(c));
+            TB_TRY_VOID(Binding::announce(c, state, pushed.matter_id));
+            return std::move(pushed.result);
+        });
     }
 };
 

@@ -2,14 +2,15 @@
 // The document and template library commands every register answers alike,
 // over the tool's document work (document_parts.hpp): the template editor's
 // placeholders and fields, previews and generation (single and batch), the
-// exports, the bundle and the summary page; and the library's listing,
-// reads, writes, favourites, body edits, snapshots, restore and the firm's
-// Word files. The tool registers them in its commands files (which include
-// json/dispatch_bridge.hpp and lib/dispatch.hpp) with
-// DocumentCommands<kXyzDocuments>::register_in(reg) and
-// TemplateCommands<kXyzDocuments>::register_in(reg). Reads run on the read
-// pool; every write runs in one transaction, and what makes documents (a
-// generation, a batch, an export, the bundle) makes them with the writer
+// exports, the bundle and the summary page, the archive (a matter's
+// documents, one document, the search across matters and the audit log);
+// and the library's listing, reads, writes, favourites, body edits,
+// snapshots, restore and the firm's Word files. The tool registers them in
+// its commands files (which include json/dispatch_bridge.hpp and
+// lib/dispatch.hpp) with DocumentCommands<kXyzDocuments>::register_in(reg)
+// and TemplateCommands<kXyzDocuments>::register_in(reg). Reads run on the
+// read pool; every write runs in one transaction, and what makes documents
+// (a generation, a batch, an export, the bundle) makes them with the writer
 // free and takes it only for short writes around that.
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct DocumentCommands {
     using DocSettings = typename Work::DocSettings;
     using PreviewPage = typename Work::Parts::PreviewPage;
     using BatchResult = templates::ToolBatchGenerateResult<Tool>;
+    using Hit = ArchiveHit<Tool>;
+    using Filter = ArchiveFilter<Tool>;
 
     static Result<std::vector<templates::DetectedPlaceholder>> detect_placeholders(AppState& state,
                                                                                   std::string template_id) {
@@ -162,18 +165,41 @@ struct DocumentCommands {
         return Work::documents().get(db.conn(), id);
     }
 
-    // The archive's reads of one matter's documents and of one document,
-    // for a tool that answers them.
-    template <class Registry>
-    static void register_archive_reads(Registry& reg) {
-        const std::string p = std::string(P.prefix) + "_";
-        reg.command(p + "list_generated", &list_generated, "matterId");
-        reg.command(p + "get_generated_document", &get_generated_document, "id");
+    // Who views the archive and its log is the signed-in profile, and the
+    // master only once confirmed: what the page sends about its viewer is
+    // not trusted.
+    static Result<std::vector<Hit>> search_archive(AppState& state, Filter filter) {
+        const Session session = state.session();
+        TB_TRY(auto db, read_db(state));
+        return Work::documents().search(db.conn(), filter, session.profile_id,
+                                        session.is_master && session.profile_id.has_value());
+    }
+    static Result<std::vector<Hit>> search_archive_naming_viewer(AppState& state, Filter filter,
+                                                                 std::optional<std::string> viewer_profile_id,
+                                                                 std::optional<bool> viewer_is_master) {
+        (void)viewer_profile_id;
+        (void)viewer_is_master;
+        return search_archive(state, std::move(filter));
+    }
+    static Result<std::vector<AuditEntry<Tool>>> list_audit_log(AppState& state,
+                                                                std::optional<std::string> matter_id) {
+        const Session session = state.session();
+        TB_TRY(auto db, read_db(state));
+        return P.audit_log(db.conn(), matter_id, session.profile_id,
+                           session.is_master && session.profile_id.has_value());
     }
 
     template <class Registry>
     static void register_in(Registry& reg) {
         const std::string p = std::string(P.prefix) + "_";
+        reg.command(p + "list_generated", &list_generated, "matterId");
+        reg.command(p + "get_generated_document", &get_generated_document, "id");
+        if (P.archive_names_viewer)
+            reg.command(p + "search_archive", &search_archive_naming_viewer, "filter", "viewerProfileId",
+                        "viewerIsMaster");
+        else
+            reg.command(p + "search_archive", &search_archive, "filter");
+        reg.command(p + "list_audit_log", &list_audit_log, "matterId");
         reg.command(p + "detect_placeholders", &detect_placeholders, "templateId");
         reg.command(p + "save_placeholder_map", &save_placeholder_map, "templateId", "map");
         reg.command(p + "list_available_fields", &list_available_fields);

@@ -96,6 +96,16 @@ struct DocumentParts {
     // built-in library entry of a key.
     std::optional<Template> (*builtin_template)(std::string_view key);
     std::optional<std::string_view> (*library_body)(std::string_view key);
+    // The archive's audit log, newest first, of one matter or (none) of
+    // every matter; the viewer is the signed-in profile, and whether it is
+    // the master confirmed.
+    Result<std::vector<AuditEntry<ToolT>>> (*audit_log)(db::Connection&, const std::optional<std::string>& matter_id,
+                                                       const std::optional<std::string>& viewer_profile_id,
+                                                       bool viewer_is_master);
+    // Whether the archive search's call names the viewer (`viewerProfileId`,
+    // `viewerIsMaster`), as the tool's page has always sent it: read so that
+    // the call decodes, and passed over for the session's.
+    bool archive_names_viewer = false;
 };
 
 template <const auto& P>

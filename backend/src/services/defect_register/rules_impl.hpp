@@ -136,6 +136,29 @@ Defect defect_of_definition(const Row& d, const std::string& matter_id, Source s
     return t;
 }
 
+// A fresh record of the built-in template of exactly that key among `rows`
+// (new id, version 1, system, active, its place in the rows as its sort
+// order, stamped now), or none.
+template <class Template, class Row>
+std::optional<Template> builtin_template_of(const std::vector<Row>& rows, std::string_view template_key) {
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& d) { return d.template_key == template_key; });
+    if (it == rows.end()) return std::nullopt;
+    Template t;
+    t.id = db::new_uuid_v4();
+    t.template_key = std::string(it->template_key);
+    t.title = std::string(it->title);
+    t.body_template = std::string(it->body);
+    t.category = it->category;
+    t.source_type = decltype(t.source_type)::builtin_text;
+    t.version_number = 1;
+    t.sort_order = static_cast<std::int32_t>(it - rows.begin());
+    t.is_system = true;
+    t.is_active = true;
+    t.created_at = json::format_date_time(db::stored_utc(db::now_rfc3339()));
+    t.updated_at = t.created_at;
+    return t;
+}
+
 // ---- suggestions
 
 // Suggested templates for the defects, highest priority first; only keys

@@ -12,6 +12,7 @@
 #include "json/siphash.hpp"
 #include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 namespace tb::tool_templates {
 
@@ -125,16 +126,11 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
 }
 
 namespace detail {
+// The columns the kit declares for the tool's table (template_table.hpp),
+// in the order read_row reads them and insert binds them.
 template <class Tool>
 std::string template_columns() {
-    std::string cols = "id, template_key, category, ";
-    if constexpr (!Tool::kind_key.empty()) cols += std::string(Tool::kind_key) + ", ";
-    cols += "title, source_type, body_template, file_path, file_hash, placeholder_map_json, "
-            "detected_placeholders_json, matter_types_json, ";
-    if constexpr (Tool::customisable) cols += "letterhead_override_json, ";
-    cols += "is_system, is_active, version_number, parent_template_id, sort_order, usage_count, created_at, "
-            "updated_at";
-    return cols;
+    return template_record_columns(Tool::kind_key, Tool::customisable);
 }
 }  // namespace detail
 

@@ -1,4 +1,5 @@
 // Pure rules of the shared tool-page pieces.
+import type * as records from '../../api/generated/records'
 import type { SaveStatus as AutosaveStatus } from '../../lib/useAutosave'
 
 /** What the tool nav shows of the autosave; "idle" (or none) shows nothing. */
@@ -45,23 +46,16 @@ export function templateSourceLabel(sourceType: string | null | undefined, isCus
   return 'Built-in default'
 }
 
-export interface DetectedPlaceholder {
-  raw_token: string
-  normalised_key: string
-  mapped_field_key: string | null
-  confidence: number
-}
+/** A placeholder found in a template, as the back end detects it. */
+export type DetectedPlaceholder = records.DetectedPlaceholder
 
 /** Double-brace and square-bracket tokens of a body, in order of appearance. */
 export function placeholdersFromBody(body: string): DetectedPlaceholder[] {
   return [...(body ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({ raw_token: m[0], normalised_key: m[0], mapped_field_key: null, confidence: 50 }))
 }
 
-export interface PlaceholderMapEntry {
-  field_key: string
-  fallback: string
-  format: string
-}
+/** What a placeholder is filled from, as the template's map stores it. */
+export type PlaceholderMapEntry = records.PlaceholderMapping
 
 export type PlaceholderMap = Record<string, PlaceholderMapEntry>
 

@@ -1,6 +1,6 @@
 // The farm tool's commands: the defect register's (services/defect_register/
-// commands_impl.hpp) over the farm's store, and its own: the entitlements
-// and the pushes.
+// commands_impl.hpp) over the farm's store, with its pushes, and its own:
+// the entitlements.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/agricultural_farm/commands/commit.hpp"
@@ -11,6 +11,8 @@
 
 namespace tb::farm {
 namespace {
+
+using defect_register::Pushed;
 
 // ---- entitlements
 
@@ -33,31 +35,25 @@ Result<EntitlementValidation> aft_validate_entitlements(AppState& state, std::st
     });
 }
 
-// Each push is one transaction with the receiving tool's write: a refusal
-// there leaves this tool's resolution unmarked, and the other way round.
-Result<PushResult> aft_push_to_rot(AppState& state, std::string matter_id, std::string defect_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
+// The pushes change the register of the matter the page names.
+struct AftPushes {
+    static Result<Pushed> to_rot(db::Connection& c, AppState& state, const std::string& matter_id,
+                                 const std::string& defect_id) {
         TB_TRY(PushResult r, push_aft_defect_to_rot(c, matter_id, defect_id, state.sync_events()));
-        TB_TRY_VOID(announce_aft_change(c, state, matter_id));
-        return r;
-    });
-}
-
-Result<PushResult> aft_push_undertaking(AppState& state, std::string matter_id, std::string resolution_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
+        return Pushed{std::move(r), matter_id};
+    }
+    static Result<Pushed> undertaking(db::Connection& c, AppState& state, const std::string& matter_id,
+                                      const std::string& resolution_id) {
         TB_TRY(PushResult r, push_aft_undertaking(c, matter_id, resolution_id, state.sync_events()));
-        TB_TRY_VOID(announce_aft_change(c, state, matter_id));
-        return r;
-    });
-}
-
-Result<PushResult> aft_push_special_condition(AppState& state, std::string matter_id, std::string resolution_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
+        return Pushed{std::move(r), matter_id};
+    }
+    static Result<Pushed> special_condition(db::Connection& c, AppState& state, const std::string& matter_id,
+                                            const std::string& resolution_id) {
         TB_TRY(PushResult r, push_aft_special_condition(c, matter_id, resolution_id, state.sync_events()));
-        TB_TRY_VOID(announce_aft_change(c, state, matter_id));
-        return r;
-    });
-}
+        return Pushed{std::move(r), matter_id};
+    }
+    static constexpr auto& announce = announce_aft_change;
+};
 
 }  // namespace
 
@@ -67,9 +63,7 @@ TB_COMMANDS(agricultural_farm) {
     reg.command("aft_get_entitlements", aft_get_entitlements, "matterId");
     reg.command("aft_save_entitlements", aft_save_entitlements, "matterId", "entitlements");
     reg.command("aft_validate_entitlements", aft_validate_entitlements, "matterId");
-    reg.command("aft_push_to_rot", aft_push_to_rot, "matterId", "defectId");
-    reg.command("aft_push_undertaking", aft_push_undertaking, "matterId", "resolutionId");
-    reg.command("aft_push_special_condition", aft_push_special_condition, "matterId", "resolutionId");
+    defect_register::PushCommands<AftPushes>::register_in(reg, "aft");
 }
 
 }  // namespace tb::farm

@@ -8,8 +8,18 @@
 #include "services/defect_register/exports.hpp"
 #include "services/defect_register/firm_fields.hpp"
 #include "services/docgen/document_day.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 namespace tb::farm {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (023_agricultural_farm shipped the same statement).
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<AftTool>("aft", "023_agricultural_farm", "investigation")};
+
+}  // namespace
 
 std::vector<firm_templates::FieldCatalogEntry> aft_available_fields() {
     auto fields = defect_register::register_field_catalogue("Aft");

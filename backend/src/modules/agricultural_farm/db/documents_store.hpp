@@ -39,13 +39,21 @@ std::string entitlements_summary(const EntitlementsInfo& e);
 Result<defect_register::ReportFile> aft_report(const AftDocSettings& settings, const AftMatterDetail& detail,
                                                const matter::Matter& matter, const std::string& export_type);
 
+// Newest first, 500 at most; without a matter, every matter's. When the
+// archive is restricted to the viewer's own matters, so is the log (the
+// master sees all; nobody signed in sees nothing).
+Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,
+                                                      const std::optional<std::string>& viewer_profile_id,
+                                                      bool viewer_is_master);
+
 // The farm's documents in the register's words: its files lead with "aft_",
 // its exports are filed under "farm", the meta keeps a generation's time as
-// the document answers it, and its archive reads the day filters.
+// the document answers it, its archive reads the day filters, and its
+// archive search is called with the viewer.
 inline constexpr defect_register::DocumentParts<AftTool, AftMatterDetail, AftSettings> kAftDocuments{
     "aft", kToolId, "farm", "aft_", "Agricultural Farm Investigation", {"forestry_checklist_pdf", "risk_summary_xlsx"},
     true, true, load_aft_detail, get_aft_settings, aft_render_context, aft_available_fields, aft_report,
-    builtin_template_record, library_body};
+    builtin_template_record, library_body, list_aft_audit_log, true};
 using AftDocumentWork = defect_register::DocumentWork<kAftDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a
@@ -54,19 +62,12 @@ inline constexpr auto& announce_aft_change = AftDocumentWork::announce_change;
 inline constexpr auto& announce_aft_detail = AftDocumentWork::announce_detail;
 
 // The generated documents over "aft_generated_documents" and
-// "aft_audit_log" (whose listing, with its defect column, is below).
+// "aft_audit_log" (whose listing, with its defect column, is above).
 using AftDocumentStore = AftDocumentWork::Documents;
 const AftDocumentStore& aft_documents();
 
 // "aft_<stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
 inline constexpr auto& aft_file_name = AftDocumentWork::file_name;
-
-// Newest first, 500 at most; without a matter, every matter's. When the
-// archive is restricted to the viewer's own matters, so is the log (the
-// master sees all; nobody signed in sees nothing).
-Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,
-                                                      const std::optional<std::string>& viewer_profile_id,
-                                                      bool viewer_is_master);
 
 }  // namespace tb::farm
 

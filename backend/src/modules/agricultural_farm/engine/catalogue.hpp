@@ -1,7 +1,8 @@
 #pragma once
 // The farm tool's built-in tables: the forty-nine points of its
 // investigation checklist, the twenty defects it knows, the thirteen search
-// keys that raise defects and the wording of its resolution library.
+// keys that raise defects, its seven built-in templates and its resolution
+// library.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ std::optional<FarmTrans> new_defect_from_definition(const std::string& matter_id
 
 const std::vector<defect_register::DetectionRule>& search_defect_map();
 
+// The seven built-in templates (the first its own investigation report).
+const std::vector<defect_register::BuiltinTemplateRow>& builtin_templates();
 // The body of a built-in template, by its key.
 std::optional<std::string_view> template_body(std::string_view template_key);
 
@@ -42,6 +45,9 @@ std::optional<std::string_view> template_body(std::string_view template_key);
 // order its place among the seven), or none.
 std::optional<AftTemplate> builtin_template_record(std::string_view template_key);
 
+// The fifteen standard resolutions of its library (the general title
+// indemnity keyed "ins_farm_trans").
+const std::vector<defect_register::LibraryRow>& library_catalogue();
 // The body of a built-in library entry, by its key.
 std::optional<std::string_view> library_body(std::string_view library_key);
 

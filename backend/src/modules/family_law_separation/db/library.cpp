@@ -7,12 +7,24 @@
 #include "services/tool_templates/customisation.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::family_law::FlsTool>;
 template class tb::tool_templates::GeneratedStore<tb::family_law::FlsTool, tb::family_law::FlsArchiveSearchHit,
                                                   tb::family_law::FlsAuditLogEntry>;
 
 namespace tb::family_law {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (024_family_law_separation shipped the same statement).
+// Its column defaults are the will drafter's, whose table it was first
+// copied from.
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<FlsTool>("fls", "024_family_law_separation", "simple_will", "will")};
+
+}  // namespace
 
 const tool_templates::TemplateLibrary<FlsTool>& fls_library() {
     static const tool_templates::TemplateLibrary<FlsTool> library({

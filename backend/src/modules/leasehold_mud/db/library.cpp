@@ -5,12 +5,22 @@
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::leasehold::LmudTool>;
 template class tb::tool_templates::GeneratedStore<tb::leasehold::LmudTool, tb::leasehold::LmudArchiveHit,
                                                   tb::leasehold::LmudAuditLogEntry>;
 
 namespace tb::leasehold {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (019_leasehold_mud shipped the same statement).
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<LmudTool>("lmud", "019_leasehold_mud", "general_leasehold", "letter")};
+
+}  // namespace
 
 namespace {
 

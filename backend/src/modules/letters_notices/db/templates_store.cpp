@@ -12,12 +12,22 @@
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::letters::LngTool>;
 template class tb::tool_templates::GeneratedStore<tb::letters::LngTool, tb::letters::ArchiveHit,
                                                   tb::letters::LngAuditEntry>;
 
 namespace tb::letters {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (017_letters_notices shipped the same statement).
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<LngTool>("lng", "017_letters_notices", "general_practice")};
+
+}  // namespace
 
 std::optional<LngTemplate> new_builtin_letter_template(std::string_view template_key, std::int32_t sort_order) {
     const BuiltinLetter* b = find_builtin_letter(template_key);

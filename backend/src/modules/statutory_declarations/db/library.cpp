@@ -12,12 +12,22 @@
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::declarations::SdaTool>;
 template class tb::tool_templates::GeneratedStore<tb::declarations::SdaTool, tb::declarations::ArchiveEntry,
                                                   tb::declarations::AuditEntry>;
 
 namespace tb::declarations {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (018_statutory_declarations shipped the same statement).
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<SdaTool>("sda", "018_statutory_declarations", "general_stat_dec", "statutory")};
+
+}  // namespace
 
 namespace {
 

@@ -5,16 +5,23 @@
 #include "modules/time_billing/db/invoice_store.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/engine/clock.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 namespace tb::billing {
 
 namespace {
 
-constexpr const char* kTemplateColumns =
-    "SELECT id, template_key, category, title, source_type, body_template, file_path, file_hash, "
-    "placeholder_map_json, detected_placeholders_json, matter_types_json, letterhead_override_json, is_system, "
-    "is_active, version_number, parent_template_id, sort_order, usage_count, created_at, updated_at "
-    "FROM trb_templates ";
+// The billing templates' table is the template kit's, with no kind column
+// and the letterhead override, made on a new database from the kit's
+// declaration (021_time_billing shipped the same statement).
+constexpr tool_templates::TemplateTable kTable{"trb", "021_time_billing", "invoice", "", "", true};
+const tool_templates::TemplateTableRegistration kTemplateTable{kTable};
+
+// The columns map_template reads, in its order.
+std::string template_select() {
+    return "SELECT " + tool_templates::template_record_columns(kTable.kind_key, kTable.letterhead) +
+           " FROM trb_templates ";
+}
 
 // A damaged JSON column reads as empty rather than failing the list.
 template <class T>
@@ -57,12 +64,12 @@ bool given(const std::optional<std::string>& s) { return s && !s->empty(); }
 
 Result<std::vector<TrbTemplate>> list_trb_templates(db::Connection& c) {
     return db::read_rows<TrbTemplate>(
-        c, std::string(kTemplateColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, title, id", map_template);
+        c, template_select() + "WHERE deleted_at IS NULL ORDER BY sort_order, title, id", map_template);
 }
 
 Result<TrbTemplate> read_trb_template(db::Connection& c, const std::string& id) {
     TB_TRY(auto row, db::read_optional<TrbTemplate>(
-                         c, std::string(kTemplateColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_template, id));
+                         c, template_select() + "WHERE id = ?1 AND deleted_at IS NULL", map_template, id));
     if (!row) return AppError::not_found("Template");
     return std::move(*row);
 }

@@ -5,8 +5,18 @@
 #include "modules/title_defects_resolver/engine/severity.hpp"
 #include "services/defect_register/document_work_impl.hpp"
 #include "services/defect_register/exports.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 namespace tb::title {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (022_title_defects_resolver shipped the same statement).
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<TdrTool>("tdr", "022_title_defects_resolver", "investigation")};
+
+}  // namespace
 
 TB_JSON_RECORD_IMPL(TdrPreviewPage, ::tb::json::RecordOptions(), TB_F(html))
 

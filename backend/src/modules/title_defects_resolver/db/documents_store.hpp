@@ -53,7 +53,8 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   tdr_available_fields,
                   tdr_report,
                   builtin_template_record,
-                  tdr_library_body};
+                  tdr_library_body,
+                  list_tdr_audit_log};
 using TdrDocumentWork = defect_register::DocumentWork<kTdrDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a

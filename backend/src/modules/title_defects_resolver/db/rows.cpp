@@ -14,7 +14,11 @@ const defect_register::Tables kTables{"tdr"};
 
 // ---- audit log
 
-Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id) {
+Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,
+                                                      const std::optional<std::string>& viewer_profile_id,
+                                                      bool viewer_is_master) {
+    (void)viewer_profile_id;
+    (void)viewer_is_master;
     auto read = [](const db::Row& r) { return defect_register::read_audit_entry<TdrAuditEntry>(r); };
     const std::string base =
         "SELECT id, matter_id, generated_document_id, defect_id, template_id, action, actor_profile_id, "

@@ -29,7 +29,11 @@ inline Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::str
 }
 
 // ---- audit log
-Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id);
+// Newest first, 500 at most; without a matter, every matter's. The title
+// register's log has always listed every entry, whoever views it.
+Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,
+                                                      const std::optional<std::string>& viewer_profile_id,
+                                                      bool viewer_is_master);
 
 // ---- resolutions
 // The matter of a live resolution ("Query returned no rows" otherwise).

@@ -38,25 +38,12 @@ std::optional<TitleDefect> build_defect_from_catalogue(const std::string& matter
 using DetectionRule = defect_register::DetectionRule;
 const std::vector<DetectionRule>& detection_rules();
 
-struct BuiltinTemplateDefinition {
-    std::string_view template_key;
-    std::string_view title;
-    std::string_view body;
-    TemplateCategory category;
-};
+using BuiltinTemplateDefinition = defect_register::BuiltinTemplateRow;
 const std::vector<BuiltinTemplateDefinition>& builtin_templates();
 // A fresh built-in template record: new id, version 1, system, active, now.
 std::optional<TdrTemplate> builtin_template_record(std::string_view template_key);
 
-struct LibraryDefinition {
-    std::string_view library_key;
-    std::string_view category;
-    std::string_view title;
-    std::string_view description;
-    ResolutionType resolution_type;
-    std::vector<std::string_view> defect_keys;
-    std::string_view body;
-};
+using LibraryDefinition = defect_register::LibraryRow;
 const std::vector<LibraryDefinition>& library_catalogue();
 
 // The tool's merge field for a normalised placeholder name.

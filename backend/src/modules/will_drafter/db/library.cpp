@@ -9,11 +9,21 @@
 #include "services/tool_templates/customisation.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
+#include "services/tool_templates/template_table.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::wills::WdTool>;
 template class tb::tool_templates::GeneratedStore<tb::wills::WdTool, tb::wills::WdArchiveEntry, tb::wills::WdAuditEntry>;
 
 namespace tb::wills {
+
+namespace {
+
+// The library's table, made on a new database from the template kit's
+// declaration (020_will_drafter shipped the same statement).
+const tool_templates::TemplateTableRegistration kTemplateTable{
+    tool_templates::template_table_of<WdTool>("wd", "020_will_drafter", "simple_will", "will")};
+
+}  // namespace
 
 Result<WdSettings> get_wd_settings(db::Connection& c) { return drafting::get_draft_settings(c, "wd"); }
 

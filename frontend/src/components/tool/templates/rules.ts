@@ -1,6 +1,7 @@
 // Pure rules of the shared template components: which templates are the
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
+import type * as records from '../../../api/generated/records'
 import { dateTimeIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
@@ -30,27 +31,14 @@ export interface LibraryTemplate {
   placeholder_map?: Record<string, TokenMapping> | null
 }
 
-export interface TokenEntry {
-  raw_token: string
-  normalised_key: string
-  mapped_field_key: string | null
-  confidence: number
-}
+/** A placeholder found in a template, as the back end detects it. */
+export type TokenEntry = records.DetectedPlaceholder
 
-export interface TokenMapping {
-  field_key: string
-  fallback: string
-  format: string
-}
+/** What a placeholder is filled from, as the template's map stores it. */
+export type TokenMapping = records.PlaceholderMapping
 
 /** One merge field: as the catalogue lists it, or with a matter's value. */
-export interface FieldEntry {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
+export type FieldEntry = records.FieldCatalogEntry
 
 /**
  * A firm template is one the firm supplied as a Word file: uploaded, or
