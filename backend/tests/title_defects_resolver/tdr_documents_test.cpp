@@ -57,6 +57,36 @@ protected:
     fs::path out_;
 };
 
+// The register's log names documents of every matter: with the archive kept
+// to its owners, as it is by default, another profile sees only its own
+// matters' entries, nobody signed in sees none, and the master sees all.
+TEST_F(TdrDocuments, TheLogSeesOnlyWhatTheSignedInProfileMaySee) {
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('profile-b', 'b', 'B', 0, '', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    const std::string theirs = new_matter("Purchase of 9 Mill Lane", "KB-0002");
+    exec("UPDATE matters SET profile_id = 'profile-b' WHERE id = ?1", theirs);
+    generate("investigation_report");
+    ok("tdr_generate_document", {{"input", {{"matter_id", theirs}, {"template_id", template_id("investigation_report")}}}});
+
+    auto matters_logged = [&](const json& args) {
+        std::set<std::string> out;
+        for (const auto& e : ok("tdr_list_audit_log", args)) out.insert(e["matter_id"].get<std::string>());
+        return out;
+    };
+    using S = std::set<std::string>;
+    state_->set_session(tb::Session{"profile-b", false});
+    EXPECT_EQ(matters_logged(json::object()), S{theirs});
+    EXPECT_EQ(matters_logged({{"matterId", matter_id_}}), S{});
+    state_->set_session(tb::Session{});
+    EXPECT_EQ(matters_logged(json::object()), S{});
+    state_->set_session(tb::Session{"profile-master", true});
+    EXPECT_EQ(matters_logged(json::object()), (S{matter_id_, theirs}));
+    // A firm that opens the archive to everyone opens its log too.
+    exec("UPDATE tdr_settings SET restrict_archive_by_profile = 0");
+    state_->set_session(tb::Session{"profile-b", false});
+    EXPECT_EQ(matters_logged(json::object()), (S{matter_id_, theirs}));
+}
+
 TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     json fields = ok("tdr_list_available_fields");
     ASSERT_EQ(fields.size(), 14u);

@@ -68,31 +68,9 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
                                                       const std::optional<std::string>& viewer_profile_id,
                                                       bool viewer_is_master) {
     TB_TRY(AftSettings settings, get_aft_settings(c));
-    std::string sql =
-        "SELECT a.id, a.matter_id, a.generated_document_id, a.defect_id, a.template_id, a.action, a.actor_profile_id, "
-        "a.details_json, a.created_at FROM aft_audit_log a LEFT JOIN matters m ON m.id = a.matter_id WHERE 1 = 1";
-    std::vector<std::string> binds;
-    if (settings.restrict_archive_by_profile && !viewer_is_master) {
-        // As the archive: nobody signed in sees no one's entries.
-        if (!viewer_profile_id) return std::vector<AftAuditEntry>{};
-        binds.push_back(*viewer_profile_id);
-        sql += " AND m.profile_id = ?" + std::to_string(binds.size());
-    }
-    if (matter_id) {
-        binds.push_back(*matter_id);
-        sql += " AND a.matter_id = ?" + std::to_string(binds.size());
-    }
-    sql += " ORDER BY a.created_at DESC, a.rowid DESC LIMIT 500";
-    TB_TRY(db::Statement s, c.prepare(sql));
-    for (std::size_t i = 0; i < binds.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), binds[i]));
-    std::vector<AftAuditEntry> out;
-    for (;;) {
-        TB_TRY(bool has, s.step());
-        if (!has) break;
-        TB_TRY(AftAuditEntry e, defect_register::read_audit_entry<AftAuditEntry>(s.row()));
-        out.push_back(std::move(e));
-    }
-    return out;
+    return defect_register::list_audit_log<AftAuditEntry>(c, defect_register::Tables{"aft"},
+                                                          settings.restrict_archive_by_profile, matter_id,
+                                                          viewer_profile_id, viewer_is_master);
 }
 
 Result<defect_register::ReportFile> aft_report(const AftDocSettings& settings, const AftMatterDetail& detail,

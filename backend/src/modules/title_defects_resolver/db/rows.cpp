@@ -17,16 +17,9 @@ const defect_register::Tables kTables{"tdr"};
 Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,
                                                       const std::optional<std::string>& viewer_profile_id,
                                                       bool viewer_is_master) {
-    (void)viewer_profile_id;
-    (void)viewer_is_master;
-    auto read = [](const db::Row& r) { return defect_register::read_audit_entry<TdrAuditEntry>(r); };
-    const std::string base =
-        "SELECT id, matter_id, generated_document_id, defect_id, template_id, action, actor_profile_id, "
-        "details_json, created_at FROM tdr_audit_log";
-    if (matter_id)
-        return db::read_rows<TdrAuditEntry>(c, base + " WHERE matter_id = ?1 ORDER BY created_at DESC LIMIT 500", read,
-                                            *matter_id);
-    return db::read_rows<TdrAuditEntry>(c, base + " ORDER BY created_at DESC LIMIT 500", read);
+    TB_TRY(TdrSettings settings, get_tdr_settings(c));
+    return defect_register::list_audit_log<TdrAuditEntry>(c, kTables, settings.restrict_archive_by_profile, matter_id,
+                                                          viewer_profile_id, viewer_is_master);
 }
 
 // ---- resolutions

@@ -29,8 +29,8 @@ inline Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::str
 }
 
 // ---- audit log
-// Newest first, 500 at most; without a matter, every matter's. The title
-// register's log has always listed every entry, whoever views it.
+// Newest first, 500 at most; without a matter, every matter's the viewer may
+// see (the archive's restriction to each matter's own profile holds for it).
 Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id,
                                                       const std::optional<std::string>& viewer_profile_id,
                                                       bool viewer_is_master);
