@@ -507,10 +507,19 @@ Result<std::map<std::string, LocalRow>> local_rows(db::Connection& c, const std:
     return out;
 }
 
-}  // namespace
+// How a batch writes the newer copies it takes.
+enum class Writing {
+    together_or_each,  // all together in a savepoint; when that fails, each in a savepoint of its own
+    // All together in the caller's transaction, which the caller undoes
+    // whole when that fails (`together_failed`): a savepoint would copy every
+    // page the batch changes aside first, for an undo that is rarely needed.
+    together,
+    each,  // each in a savepoint of its own, one that cannot be taken passed over
+};
 
-Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
-                                     published::WorkLayout* layout) {
+Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const Snapshot> snapshots,
+                                             published::WorkLayout* layout, Writing writing,
+                                             bool* together_failed = nullptr) {
     std::optional<published::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
     ImportCounts n;
@@ -557,37 +566,79 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
     }
     // All the newer copies together; when one of them cannot be taken, each
     // is taken on its own, so that only that one is passed over.
-    TB_TRY(const std::size_t imported, write_together_or_each(
-                                           c, taken.size(),
-                                           [&](db::Connection& inner) { return import_many(inner, taken, *layout); },
-                                           [&](db::Connection& inner, std::size_t i) {
-                                               return import_one(inner, *taken[i], true, layout);
-                                           },
-                                           [&](std::size_t i, const AppError& why) {
-                                               report("the copy of matter " + taken[i]->matter_id +
-                                                      " could not be taken: " + why.message() + "; passed over");
-                                               n.left_aside.push_back(SkippedMatter{
-                                                   taken[i]->matter_id, title_of(*taken[i]),
-                                                   "The folder's copy could not be taken: " + why.message()});
-                                           }));
+    std::size_t imported = 0;
+    if (writing == Writing::together) {
+        if (!taken.empty())
+            if (auto all = import_many(c, taken, *layout); !all.ok()) {
+                if (together_failed) *together_failed = true;
+                return std::move(all).error();
+            }
+        imported = taken.size();
+    } else {
+        auto passed_over = [&](std::size_t i, const AppError& why) {
+            report("the copy of matter " + taken[i]->matter_id + " could not be taken: " + why.message() +
+                   "; passed over");
+            n.left_aside.push_back(SkippedMatter{taken[i]->matter_id, title_of(*taken[i]),
+                                                 "The folder's copy could not be taken: " + why.message()});
+        };
+        auto one = [&](db::Connection& inner, std::size_t i) { return import_one(inner, *taken[i], true, layout); };
+        if (writing == Writing::each) {
+            // As write_together_or_each does once the lot has failed.
+            for (std::size_t i = 0; i < taken.size(); ++i) {
+                TB_TRY(auto sp, db::Transaction::begin(c));
+                if (auto r = one(c, i); !r.ok()) {
+                    sp.rollback();
+                    passed_over(i, r.error());
+                    continue;
+                }
+                TB_TRY_VOID(sp.commit());
+                ++imported;
+            }
+        } else {
+            TB_TRY(imported, write_together_or_each(
+                                 c, taken.size(), [&](db::Connection& inner) { return import_many(inner, taken, *layout); },
+                                 one, passed_over));
+        }
+    }
     n.imported += imported;
     n.skipped += taken.size() - imported;
     TB_TRY_VOID(record_exchanged(c, in_step, db::now_rfc3339()));
     return n;
 }
 
+}  // namespace
+
+Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
+                                     published::WorkLayout* layout) {
+    return apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each);
+}
+
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
+    const LongWork long_work;
     published::WorkLayout layout;
     ImportCounts n;
-    TB_TRY_VOID(write_in_batches(state, snapshots.size(), kImportBatch,
-                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                     TB_TRY(auto counts, apply_snapshots(c, snapshots.subspan(from, to - from), &layout));
-                                     n.imported += counts.imported;
-                                     n.skipped += counts.skipped;
-                                     n.deleted += counts.deleted;
-                                     for (auto& m : counts.left_aside) n.left_aside.push_back(std::move(m));
-                                     return {};
-                                 }));
+    for (std::size_t from = 0; from < snapshots.size();) {
+        const std::size_t to = std::min(snapshots.size(), from + kImportBatch);
+        const auto batch = snapshots.subspan(from, to - from);
+        TB_TRY(auto db, state.lock_db());
+        bool together_failed = false;
+        auto counts = db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return apply_snapshots_writing(c, batch, &layout, Writing::together, &together_failed);
+        });
+        // A copy of the batch could not be taken: the batch was undone
+        // whole, and is written again, still under the writer, each copy
+        // on its own, so that only that one is passed over.
+        if (!counts.ok() && together_failed)
+            counts = db::in_transaction(db.conn(), [&](db::Connection& c) {
+                return apply_snapshots_writing(c, batch, &layout, Writing::each);
+            });
+        TB_TRY(auto got, std::move(counts));
+        n.imported += got.imported;
+        n.skipped += got.skipped;
+        n.deleted += got.deleted;
+        for (auto& m : got.left_aside) n.left_aside.push_back(std::move(m));
+        from = to;
+    }
     return n;
 }
 
