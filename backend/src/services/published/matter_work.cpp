@@ -1109,23 +1109,44 @@ struct RowGroup {
     Json rows = Json::array();
 };
 
-// Writes the group's rows with one statement: each row is inserted, or (the
-// row of that primary key being there, the matter's own) that row is brought
-// in line with it; any other clash fails the statement rather than touching
-// another row. Only the columns this table has are written. Answers the
-// rowids written.
+// A stored value as the row's document holds it: text, a number, NULL, and
+// a nested object or list as its JSON text.
+int bind_stored(sqlite3_stmt* s, int i, const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return sqlite3_bind_null(s, i);
+        case Json::value_t::boolean: return sqlite3_bind_int64(s, i, v.get<bool>() ? 1 : 0);
+        case Json::value_t::number_integer: return sqlite3_bind_int64(s, i, v.get<std::int64_t>());
+        case Json::value_t::number_unsigned: {
+            const auto u = v.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(INT64_MAX)) return sqlite3_bind_int64(s, i, static_cast<std::int64_t>(u));
+            return sqlite3_bind_double(s, i, static_cast<double>(u));
+        }
+        case Json::value_t::number_float: return sqlite3_bind_double(s, i, v.get<double>());
+        case Json::value_t::string: {
+            const auto& text = v.get_ref<const std::string&>();
+            if (utf8::is_valid(text)) return db::bind_one(s, i, text);
+            return db::bind_one(s, i, utf8::sanitize(text));
+        }
+        default: return db::bind_one(s, i, v.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
+// Writes the group's rows with one statement, prepared once and run for each
+// row: each row is inserted, or (the row of that primary key being there,
+// the matter's own) that row is brought in line with it; any other clash
+// fails the statement rather than touching another row. Only the columns
+// this table has are written. Answers the rowids written.
 Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::int64_t>& written) {
     const auto key = primary_key_of(g.table->columns);
-    std::string cols, picks, sets, target;
+    std::string cols, params, sets, target;
     for (std::size_t i = 0; i < g.names.size(); ++i) {
         const std::string name = sql_name(g.names[i]);
         if (i) {
             cols += ", ";
-            picks += ", ";
+            params += ", ";
         }
         cols += name;
-        // A JSON path names the member exactly, quotes and all.
-        picks += "json_extract(value, " + sql_text("$." + Json(g.names[i]).dump()) + ")";
+        params += "?" + std::to_string(i + 1);
         if (std::find(key.begin(), key.end(), g.names[i]) == key.end())
             sets += (sets.empty() ? "" : ", ") + name + " = excluded." + name;
     }
@@ -1133,13 +1154,29 @@ Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::in
     // A row of keys alone is still answered, so that it counts as written.
     if (sets.empty() && !key.empty()) sets = sql_name(key.front()) + " = excluded." + sql_name(key.front());
     const std::string upsert = key.empty() ? "" : " ON CONFLICT(" + target + ") DO UPDATE SET " + sets;
-    const std::string sql = "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") SELECT " + picks +
-                            " FROM json_each(?1) WHERE true" + upsert + " RETURNING rowid";
-    auto done = c.query(sql, [&](const db::Row& r) { written.insert(r.int64(0)); },
-                        g.rows.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (!done.ok())
+    const std::string sql =
+        "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") VALUES (" + params + ")" + upsert + " RETURNING rowid";
+    auto failed = [&](const AppError& e) {
         return AppError::database("Could not restore the " + g.tool_id + " rows of " + g.table->name + ": " +
-                                  done.error().message());
+                                  e.message());
+    };
+    auto st = c.prepare(sql);
+    if (!st.ok()) return failed(st.error());
+    sqlite3_stmt* raw = st.value().raw();
+    for (const auto& row : g.rows) {
+        sqlite3_reset(raw);
+        for (std::size_t i = 0; i < g.names.size(); ++i) {
+            const auto it = row.find(g.names[i]);
+            const int rc = bind_stored(raw, static_cast<int>(i + 1), it == row.end() ? Json() : *it);
+            if (rc != SQLITE_OK) return failed(c.fail(raw));
+        }
+        while (true) {
+            auto more = st.value().step();
+            if (!more.ok()) return failed(more.error());
+            if (!more.value()) break;
+            written.insert(sqlite3_column_int64(raw, 0));
+        }
+    }
     return {};
 }
 
