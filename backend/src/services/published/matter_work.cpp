@@ -195,6 +195,9 @@ struct OwnedTable {
     std::string parent_table, parent_column;  // empty: `column` holds the matter's id
     std::vector<Column> columns;
     bool has_id = false;
+    // The matters' rows are found through indexes: by `column`, and (given a
+    // parent table) the parent's rows by their `matter_id`.
+    bool indexed = false;
 };
 
 }  // namespace
@@ -207,6 +210,8 @@ struct WorkLayout::Cache {
     std::map<std::string, std::vector<UniqueIndex>> uniques;
     std::map<std::string, std::vector<OwnedTable>> owned;        // by tool id
     std::map<std::string, std::set<std::string>> referenced;     // by tool id
+    // Each table's columns that lead an index of it, by table.
+    std::optional<std::map<std::string, std::set<std::string>>> index_leads;
 };
 
 WorkLayout::WorkLayout() : cache_(std::make_unique<Cache>()) {}
@@ -241,12 +246,25 @@ Result<std::vector<OwnedTable>> read_owned_tables(db::Connection& c, Layout& lay
                             [&](const db::Row& r) { all.push_back(r.text(0)); }));
         layout.table_names = std::move(all);
     }
+    if (!layout.index_leads) {
+        std::map<std::string, std::set<std::string>> leads;
+        TB_TRY_VOID(c.query("SELECT m.name, i.name FROM sqlite_master AS m JOIN pragma_index_list(m.name) AS l "
+                            "JOIN pragma_index_info(l.name) AS i WHERE m.type = 'table' AND i.seqno = 0 AND "
+                            "i.name IS NOT NULL",
+                            [&](const db::Row& r) { leads[r.text(0)].insert(r.text(1)); }));
+        layout.index_leads = std::move(leads);
+    }
+    auto leads_index = [&](const std::string& table, const std::string& column) {
+        auto it = layout.index_leads->find(table);
+        return it != layout.index_leads->end() && it->second.count(column) > 0;
+    };
     const std::vector<std::string>& names = *layout.table_names;
     std::vector<OwnedTable> out;
     auto add = [&](OwnedTable t) -> Result<void> {
         TB_TRY(t.columns, columns_of(c, layout, t.name));
         if (!has_column(t.columns, t.column)) return {};
         t.has_id = has_column(t.columns, "id");
+        t.indexed = leads_index(t.name, t.column) && (t.parent_table.empty() || leads_index(t.parent_table, "matter_id"));
         out.push_back(std::move(t));
         return {};
     };
@@ -1188,6 +1206,34 @@ Result<std::set<std::int64_t>> rows_of(db::Connection& c, const OwnedTable& t, c
     return out;
 }
 
+// The same for many tables with one statement: the matters' ids are read
+// once, and each table's rows are looked up by them (found by a scan where
+// no index leads to them). By the tables' places in `tables`.
+Result<std::vector<std::set<std::int64_t>>> rows_of_each(db::Connection& c, const std::vector<const OwnedTable*>& tables,
+                                                        const std::string& ids_json) {
+    std::vector<std::set<std::int64_t>> out(tables.size());
+    // Well within SQLite's limit on the parts of a compound statement.
+    constexpr std::size_t kTablesAStatement = 200;
+    for (std::size_t from = 0; from < tables.size(); from += kTablesAStatement) {
+        const std::size_t to = std::min(tables.size(), from + kTablesAStatement);
+        std::string sql = "WITH ids(id) AS MATERIALIZED (SELECT value FROM json_each(?1)) ";
+        for (std::size_t i = from; i < to; ++i) {
+            const OwnedTable& t = *tables[i];
+            sql += (i > from ? " UNION ALL SELECT " : "SELECT ") + std::to_string(i) + ", t.rowid FROM ";
+            if (!t.indexed)
+                sql += sql_name(t.name) + " AS t WHERE t." + matters_rows_where(t);
+            else if (t.parent_table.empty())
+                sql += "ids JOIN " + sql_name(t.name) + " AS t ON t." + sql_name(t.column) + " = ids.id";
+            else
+                sql += "ids JOIN " + sql_name(t.parent_table) + " AS p ON p.matter_id = ids.id JOIN " + sql_name(t.name) +
+                       " AS t ON t." + sql_name(t.column) + " = p." + sql_name(t.parent_column);
+        }
+        TB_TRY_VOID(c.query(sql, [&](const db::Row& r) { out[static_cast<std::size_t>(r.int64(0))].insert(r.int64(1)); },
+                            ids_json));
+    }
+    return out;
+}
+
 }  // namespace
 
 // Unique values the batch's rows have taken so far, by table, index and
@@ -1386,17 +1432,30 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     }
     // Which rows go is settled before any goes: a row hanging from one of
     // the matter's rows is found through that row.
+    // The tables of all the tools that replace the same matters are read together.
     std::vector<std::tuple<std::string, const OwnedTable*, std::vector<std::int64_t>>> unheld;  // tool, table, rowids
-    for (const auto& [tool_id, t] : by_tool) {
-        if (t.replaced.empty()) continue;
-        const std::string ids_json = Json(t.replaced).dump();
-        for (const auto& table : *t.owned) {
-            TB_TRY(auto rows, rows_of(c, table, ids_json));
-            const auto& kept = written[&table];
-            std::vector<std::int64_t> gone;
-            for (auto row : rows)
-                if (!kept.count(row)) gone.push_back(row);
-            if (!gone.empty()) unheld.emplace_back(tool_id, &table, std::move(gone));
+    {
+        std::map<std::string, std::vector<std::pair<std::string, const OwnedTable*>>> by_matters;  // ids -> tool, table
+        std::vector<std::string> order;
+        for (const auto& [tool_id, t] : by_tool) {
+            if (t.replaced.empty()) continue;
+            const std::string ids_json = Json(t.replaced).dump();
+            auto& tables = by_matters[ids_json];
+            if (tables.empty()) order.push_back(ids_json);
+            for (const auto& table : *t.owned) tables.emplace_back(tool_id, &table);
+        }
+        for (const auto& ids_json : order) {
+            const auto& tables = by_matters[ids_json];
+            std::vector<const OwnedTable*> read;
+            for (const auto& [tool_id, table] : tables) read.push_back(table);
+            TB_TRY(auto rows, rows_of_each(c, read, ids_json));
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                const auto& kept = written[tables[i].second];
+                std::vector<std::int64_t> gone;
+                for (auto row : rows[i])
+                    if (!kept.count(row)) gone.push_back(row);
+                if (!gone.empty()) unheld.emplace_back(tables[i].first, tables[i].second, std::move(gone));
+            }
         }
     }
     for (const auto& [tool_id, table, gone] : unheld) {
