@@ -936,11 +936,15 @@ std::string files_folder_here(db::Connection& c, const std::string& matter_id) {
 Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore& in) {
     auto w = works().find(in.tool_id);
     if (!w) return AppError::validation("The tool " + std::string(in.tool_id) + " keeps no work of its own to restore");
-    auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
-    if (!parsed.ok()) return unusable(in.tool_id, parsed.error().message());
     Incoming out;
     out.in = &in;
-    out.doc = std::move(parsed).value();
+    if (in.document) {
+        out.doc = *in.document;
+    } else {
+        auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
+        if (!parsed.ok()) return unusable(in.tool_id, parsed.error().message());
+        out.doc = std::move(parsed).value();
+    }
     if (out.doc.tool_id != in.tool_id) return unusable(in.tool_id, "it holds the work of " + out.doc.tool_id);
     out.w = std::move(*w);
     TB_TRY(out.owned, owned_tables(c, l, out.w));

@@ -293,12 +293,18 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
                text_member("operation", operation) && text_member("mirrored_at", s.mirrored_at);
     }
     if (fits) {
-        if (auto it = doc.find("payload"); it != doc.end()) payload = *it;
+        if (auto it = doc.find("payload"); it != doc.end()) payload = std::move(*it);
         if (auto it = doc.find("tools"); it != doc.end() && it->is_object()) {
             std::set<std::string> sent;
             for (const auto& [tool_id, work] : it->items()) {
                 sent.insert(tool_id);
-                if (work.is_object()) s.tools[tool_id] = work.dump();
+                if (!work.is_object()) continue;
+                // Read here, once: the restore takes the document as read.
+                Snapshot::ToolWork& w = s.tools[tool_id];
+                if (auto read = tb::json::from_value<matter::MatterWorkDocument>(work); read.ok())
+                    w.document = std::move(read).value();
+                else
+                    w.text = work.dump();
             }
             // An older file lists nothing: its absent tools are left as they are.
             if (auto listed = doc.find(kInstalledTools); listed != doc.end() && listed->is_array()) {
@@ -453,12 +459,16 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
     const Exchanged taken[] = {exchanged_of(m)};
     TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
-    for (const auto& [tool_id, work] : s.tools)
-        if (published::publishes_matter_work(tool_id))
-            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout, replaces));
-    if (!replaces || s.emptied_tools.empty()) return {};
     std::optional<published::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
+    const published::PlacedDocuments none;
+    for (const auto& [tool_id, work] : s.tools)
+        if (published::publishes_matter_work(tool_id)) {
+            const published::WorkToRestore one{tool_id, m.id, work.text, &none, replaces, false,
+                                               work.document ? &*work.document : nullptr};
+            TB_TRY_VOID(published::restore_matter_works(c, std::span(&one, 1), *layout));
+        }
+    if (!replaces || s.emptied_tools.empty()) return {};
     std::vector<published::WorkToRestore> emptied;
     for (const auto& tool_id : s.emptied_tools) emptied.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     TB_TRY_VOID(published::restore_matter_works(c, emptied, *layout));
@@ -482,7 +492,8 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
         bases.push_back(exchanged_of(m));
         for (const auto& [tool_id, work] : s->tools)
             if (published::publishes_matter_work(tool_id))
-                works.push_back(published::WorkToRestore{tool_id, m.id, work, nullptr, true});
+                works.push_back(published::WorkToRestore{tool_id, m.id, work.text, nullptr, true, false,
+                                                         work.document ? &*work.document : nullptr});
         for (const auto& tool_id : s->emptied_tools) works.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     }
     if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
