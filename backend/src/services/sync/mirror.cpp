@@ -479,6 +479,7 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
 // their tools together, a statement a table. All or nothing.
 Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, published::WorkLayout& layout) {
     std::map<std::optional<std::string>, std::string> owners;  // the copy's profile -> the owner here
+    std::vector<repo::MatterToImport> rows;
     std::vector<published::WorkToRestore> works;
     std::vector<Exchanged> bases;
     for (const Snapshot* s : taken) {
@@ -488,7 +489,7 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
             TB_TRY(auto chosen, repo::choose_import_profile(c, m.profile_id));
             owner = owners.emplace(m.profile_id, std::move(chosen)).first;
         }
-        TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner->second));
+        rows.push_back(repo::MatterToImport{&m, owner->second});
         bases.push_back(exchanged_of(m));
         for (const auto& [tool_id, work] : s->tools)
             if (published::publishes_matter_work(tool_id))
@@ -496,6 +497,7 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
                                                          work.document ? &*work.document : nullptr});
         for (const auto& tool_id : s->emptied_tools) works.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     }
+    TB_TRY_VOID(repo::import_matter_snapshots(c, rows));
     if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
     TB_TRY_VOID(record_exchanged(c, bases, db::now_rfc3339()));
     return {};
