@@ -1,14 +1,17 @@
 #include "services/sync/mirror.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/long_work.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
@@ -109,6 +112,11 @@ constexpr std::size_t kImportBatch = 64;
 
 // The delivered entries marked under the writer at a time.
 constexpr std::size_t kMarkPiece = 200;
+
+// Threads reading the folder's matter files at most, and the files each
+// takes at least: a handful of files is read on the run's own thread.
+constexpr std::size_t kSnapshotReaders = 4;
+constexpr std::size_t kSnapshotsAReader = 64;
 
 }  // namespace
 
@@ -403,18 +411,38 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
     if (!fs::is_directory(folder, ec)) return out;
     fs::directory_iterator it(folder, ec), end;
     if (ec) return AppError::io(shown(folder) + ": " + ec.message());
+    std::vector<fs::path> files;
     for (; it != end; it.increment(ec)) {
         if (ec) return AppError::io(shown(folder) + ": " + ec.message());
         std::error_code kind;
         if (!it->is_regular_file(kind) || it->path().extension() != ".json") continue;
-        auto s = read_snapshot(it->path());
+        files.push_back(it->path());
+    }
+    // The files are read and parsed side by side (nothing here needs the
+    // database), and taken in listing order.
+    std::vector<std::optional<Result<Snapshot>>> read(files.size());
+    {
+        std::atomic<std::size_t> next{0};
+        auto reader = [&] {
+            const LongWork long_work;
+            for (std::size_t i; (i = next.fetch_add(1)) < files.size();) read[i].emplace(read_snapshot(files[i]));
+        };
+        const std::size_t helpers =
+            std::min<std::size_t>({kSnapshotReaders - 1, files.size() / kSnapshotsAReader, std::max(1u, std::thread::hardware_concurrency()) - 1});
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(reader);
+        reader();
+        for (auto& t : threads) t.join();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto& s = *read[i];
         if (!s.ok()) {
             report(s.error().message() + "; passed over");
             continue;
         }
         // A file named after one matter that holds another is no copy of either.
-        if (s.value().matter_id != files::path_text(it->path().stem())) {
-            report("the copy " + shown(it->path()) + " holds another matter (" + s.value().matter_id.substr(0, 64) +
+        if (s.value().matter_id != files::path_text(files[i].stem())) {
+            report("the copy " + shown(files[i]) + " holds another matter (" + s.value().matter_id.substr(0, 64) +
                    "); passed over");
             continue;
         }
