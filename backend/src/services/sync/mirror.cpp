@@ -425,7 +425,14 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
         std::atomic<std::size_t> next{0};
         auto reader = [&] {
             const LongWork long_work;
-            for (std::size_t i; (i = next.fetch_add(1)) < files.size();) read[i].emplace(read_snapshot(files[i]));
+            for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+                // Nothing thrown may leave a reading thread: it is this file's failure.
+                try {
+                    read[i].emplace(read_snapshot(files[i]));
+                } catch (const std::exception& e) {
+                    read[i].emplace(AppError::other("Invalid matter payload in " + shown(files[i]) + ": " + e.what()));
+                }
+            }
         };
         const std::size_t helpers =
             std::min<std::size_t>({kSnapshotReaders - 1, files.size() / kSnapshotsAReader, std::max(1u, std::thread::hardware_concurrency()) - 1});
