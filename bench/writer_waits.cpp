@@ -21,7 +21,9 @@
 // earlier run filled, kept from run to run), and the served process's peak
 // memory once it has printed its address at most 30 MB, on the first start
 // of a new data folder (the migrations and the seeding run) and on a later
-// start of the same folder (they are skipped), the highest of five each.
+// start of the same folder (they are skipped), the highest of five each;
+// and a clean stop (SIGTERM) after 20,000 saves, from the signal to the end
+// of the process, at most 3 s (absolute, this machine).
 // Each side's median, minimum and maximum are printed, the goals last with
 // "met" or "NOT met".
 #include <signal.h>
@@ -58,6 +60,7 @@ constexpr int kRuns = 5;
 constexpr int kDemoRuns = 3;
 constexpr int kBundlePdfs = 50;
 constexpr int kRedactedPdfs = 10;
+constexpr int kStopSaves = 20000;
 constexpr int kStarts = 5;
 
 std::string& fail_text = tbbench::first_failure();
@@ -277,6 +280,22 @@ int main() {
     }
 
     page.reset();
+    // The stop after a long run of saves, each answered before the vault
+    // has written its copies: those still waiting are written and the
+    // database closed before the process ends.
+    if (tbbench::wanted("clean stop after 20,000 saves")) {
+        auto saver = tbbench::client(served);
+        int sent = 0;
+        while (sent < kStopSaves && tbbench::timed_call(*saver, "update_matter", save_body(saves_on)) >= 0) ++sent;
+        saver.reset();
+        const auto asked = tbbench::Clock::now();
+        tbbench::stop(served);
+        const double seconds = tbbench::ms_since(asked) / 1000.0;
+        std::printf("\n== a clean stop (SIGTERM) after %d saves\n  from the signal to the end of the process: %.2f s\n",
+                    sent, seconds);
+        goals.push_back({"clean stop after 20,000 saves (absolute, this machine)", sent == kStopSaves ? seconds : -1,
+                         3, "s"});
+    }
     tbbench::stop(served);
     tbbench::print_goals(goals);
     std::printf("  (the machine may be shared with other work while this runs; the figures are this run's)\n");

@@ -62,12 +62,17 @@ Result<void> write_new_private_file(const fs::path& target, std::string_view byt
 
 namespace {
 std::atomic<int> g_flushed_together{0};
+// Files written meanwhile whose flush was left out.
+std::atomic<long> g_flushes_left_out{0};
 }  // namespace
 
 FlushedTogether::FlushedTogether() { ++g_flushed_together; }
 
 FlushedTogether::~FlushedTogether() {
-    ::sync();
+    // The whole machine's written data is flushed only when a file of ours
+    // waits for it: a flush of everything waits for every other program's
+    // writes too, and a stop that wrote nothing need not.
+    if (g_flushes_left_out.exchange(0) > 0) ::sync();
     --g_flushed_together;
 }
 
@@ -87,7 +92,9 @@ int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_f
         ::close(fd);
         return fail(err);
     }
-    if (g_flushed_together.load() == 0 && ::fsync(fd) != 0) {
+    if (g_flushed_together.load() > 0) {
+        ++g_flushes_left_out;
+    } else if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         return fail(err);

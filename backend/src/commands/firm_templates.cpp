@@ -7,8 +7,8 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/firm_templates.hpp"
 #include "services/firm_templates.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::firm_templates {
 
@@ -105,7 +105,7 @@ Result<FirmExportResult> ft_export_document(AppState& state, FtExportDocumentInp
             return AppError::validation("Signed in as a different profile.");
     }
     // Made on a reader, the conversion included; filed in a short write.
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_firm_export(reader, state.data_dir(), input); },
         [&](db::Connection& c, const PreparedFirmExport& made) {
             return file_firm_export(c, state.data_dir(), made, &state.sync_events());

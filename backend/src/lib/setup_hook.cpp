@@ -51,7 +51,17 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     data_safety::install_vault_mirror();
     // Backups a crash cut short leave no database copy or half archive.
     data_safety::remove_backup_leftovers(*conn, data_dir);
-    data_safety::data_safety_on_startup(*conn);
+    // A backup due at the start is made with the connection closed: the
+    // copy and its checks read the file through connections of their own,
+    // and the start's connection (its schema, its pages) would otherwise be
+    // held beside theirs, the start's peak. It is opened again, as it was
+    // left (migrated and seeded), to record the backup.
+    if (auto due = data_safety::start_up_backup_due(*conn)) {
+        conn.reset();
+        const auto made = data_safety::make_start_up_backup(*due);
+        TB_TRY(conn, db::open_database(data_dir));
+        data_safety::record_start_up_backup(*conn, *due, made);
+    }
     auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
     enable_readers(*state);
     // A save never waits for the log to be copied into the database file.

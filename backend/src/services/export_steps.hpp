@@ -10,9 +10,9 @@
 //      row and its filing among the matter's documents.
 // The export shows the matter as it was read in the first step. An export
 // whose `make` or `record` finds that what it was made from changed
-// meanwhile answers `tool_templates::changed_while_made()`, having stored
+// meanwhile answers `long_work::changed_while_made()`, having stored
 // nothing; it is then made again from a fresh first step (twice at the most,
-// then the change is answered): services/tool_templates/writer_free.hpp.
+// then the change is answered): services/long_work/writer_free.hpp.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@
 
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-#include "services/tool_templates/writer_free.hpp"
+#include "services/long_work/writer_free.hpp"
 
 namespace tb {
 
@@ -46,7 +46,7 @@ inline constexpr const char* kExportMadeHold = "exports.made";
 
 template <class Read, class Make, class Record>
 auto export_in_steps(AppState& state, Read&& read, Make&& make, Record&& record) {
-    using namespace tool_templates;
+    using namespace long_work;
     return made_with_writer_free(state, WriterFree{ReadFirst::in_short_write, kExportMadeHold},
                                  std::forward<Read>(read), std::forward<Make>(make), std::forward<Record>(record));
 }

@@ -26,11 +26,11 @@
 #include "services/docgen/office_convert.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
+#include "services/docgen/word_files.hpp"
+#include "services/docgen/word_fill.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/template_library.hpp"
-#include "services/tool_templates/word_fill.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 
@@ -102,10 +102,10 @@ std::string export_file_name(std::string_view display_name, std::string_view ext
 }
 
 Result<CheckedUpload> check_upload(const UploadInput& in) {
-    TB_TRY(std::string bytes, tool_templates::decode_upload(in.content_base64));
+    TB_TRY(std::string bytes, docgen::decode_upload(in.content_base64));
     std::string name = text::trim_ascii_space(in.display_name);
     if (name.empty()) return AppError::validation("display_name is required");
-    TB_TRY_VOID(tool_templates::check_word_package(bytes));
+    TB_TRY_VOID(docgen::check_word_package(bytes));
     auto detected = detected_placeholders_of(bytes);
     return CheckedUpload{std::move(bytes), std::move(name), std::move(detected)};
 }
@@ -301,7 +301,7 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     PreparedFirmExport made;
     // Read before the fields, so that a change made while they are read is
     // seen as one when the export is filed.
-    TB_TRY(made.made_from, tool_templates::made_from_stamp(c, in.matter_id, "firm_templates", t.id));
+    TB_TRY(made.made_from, long_work::made_from_stamp(c, in.matter_id, "firm_templates", t.id));
     auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
     TB_TRY(auto matter, repo::read_matter(c, in.matter_id));
 
@@ -316,8 +316,8 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     // longest tokens first, so "{{key}}" is always replaced whole before
     // "{key}" could match inside it.
     // A placeholder that names no field stays, for the check below.
-    const docgen::TokenMap tokens = tool_templates::word_fill_tokens(template_bytes, t.placeholder_map, fields, {},
-                                                                     tool_templates::UnknownPlaceholders::Keep);
+    const docgen::TokenMap tokens = docgen::word_fill_tokens(template_bytes, t.placeholder_map, fields, {},
+                                                                     docgen::UnknownPlaceholders::Keep);
     auto filled = docgen::fill_docx_template(template_bytes, tokens);
     if (!filled.ok()) return AppError::other(filled.error().detail());
 
@@ -366,8 +366,8 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
 
 Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& data_dir, const PreparedFirmExport& made,
                                           SyncEventSink* sink) {
-    TB_TRY(std::string now, tool_templates::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
-    if (now != made.made_from) return tool_templates::changed_while_made();
+    TB_TRY(std::string now, long_work::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
+    if (now != made.made_from) return long_work::changed_while_made();
     // Filing is a courtesy: the files stand whether or not it succeeds.
     const repo::UsePreparedCopies use(*made.copies);
     const auto& r = made.result;

@@ -80,7 +80,7 @@ Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGener
 // `file_firm_export` then files both among the matter's documents
 // (announced through `sink` when given) in a short write, unless what the
 // export was made from (the matter, the template, the firm's settings and
-// branding) changed meanwhile: `tool_templates::changed_while_made()`,
+// branding) changed meanwhile: `long_work::changed_while_made()`,
 // filing nothing.
 struct PreparedFirmExport {
     FirmExportResult result;

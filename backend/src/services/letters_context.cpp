@@ -6,15 +6,15 @@
 
 #include "base/iso_date.hpp"
 #include "base/text_fold.hpp"
-#include "base/text_trim.hpp"
 #include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/address_county.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
+#include "services/docgen/word_fill.hpp"
 #include "services/published/context.hpp"
-#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::letters_context {
 
@@ -223,7 +223,7 @@ std::vector<matter::DetectedPlaceholder> letter_placeholder_records(std::string_
 
 docgen::TokenMap apply_field_overrides(const docgen::PlaceholderMap& placeholder_map, const FieldValues& context) {
     docgen::TokenMap out;
-    tool_templates::add_map_and_fields(out, placeholder_map, context);
+    docgen::add_map_and_fields(out, placeholder_map, context);
     return out;
 }
 

@@ -163,14 +163,7 @@ TEST_F(CaLedgerBalances, AnOlderDatabaseGetsItsFiguresOnce) {
          "DROP TRIGGER ca_ledger_balances_on_delete; DROP TABLE ca_ledger_balances; "
          "DELETE FROM schema_migrations WHERE version = '" + version + "'");
     create(tx(450));
-    auto list = tb::db::migration_list();
-    ASSERT_TRUE(list.ok());
-    {
-        auto db = state_->lock_db();
-        ASSERT_TRUE(db.ok());
-        auto r = tb::db::run_migrations(db.value().conn(), *list);
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
     EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations WHERE version = '" + version + "'"), 1);
     expect_in_step("migrated");
     EXPECT_EQ(ledger()[0]["running_balance_cents"], 30000 - 1200 + 450);

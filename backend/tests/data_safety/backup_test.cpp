@@ -391,6 +391,34 @@ TEST_F(Backups, AFailedBackupLeavesNothingBehind) {
     expect_no_working_folder();
 }
 
+// A database that is not sound is never archived: an index out of step with
+// its table, and a table laid over another's pages, are each refused, and
+// leave no archive and no working copy.
+TEST_F(Backups, AnUnsoundDatabaseIsNeverArchived) {
+    exec("CREATE TABLE probe(a, b); INSERT INTO probe VALUES (1, 'x'), (2, 'y'); CREATE INDEX probe_a ON probe(a);"
+         "CREATE TABLE probe_twin(a); INSERT INTO probe_twin VALUES (3)");
+    struct Case {
+        const char* name;
+        const char* damage;
+        const char* repair;
+    };
+    for (const Case c : {Case{"an index out of step with its table",
+                              "UPDATE sqlite_schema SET sql = 'CREATE INDEX probe_a ON probe(b)' WHERE name = 'probe_a'",
+                              "UPDATE sqlite_schema SET sql = 'CREATE INDEX probe_a ON probe(a)' WHERE name = 'probe_a'"},
+                         Case{"a table laid over another's pages",
+                              "UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM sqlite_schema WHERE name = "
+                              "'probe') WHERE name = 'probe_twin'",
+                              ""}}) {
+        SCOPED_TRACE(c.name);
+        exec(std::string("PRAGMA writable_schema = ON; ") + c.damage + "; PRAGMA writable_schema = OFF");
+        const std::string msg = fail("data_safety_backup_now");
+        EXPECT_EQ(msg.rfind("Database error: Database copy failed its integrity check: ", 0), 0u) << msg;
+        EXPECT_EQ(zips_in(default_vault() / "Backups").size(), 1u);  // the one made at start-up
+        expect_no_working_folder();
+        if (*c.repair) exec(std::string("PRAGMA writable_schema = ON; ") + c.repair + "; PRAGMA writable_schema = OFF");
+    }
+}
+
 TEST_F(Backups, StartUpMakesTheVaultAndADueBackupUnlessDataSafetyIsOff) {
     // The fixture's start-up found no backup recorded.
     EXPECT_EQ(zips_in(default_vault() / "Backups"), std::vector<std::string>{"tollbrae-backup-20250301-091542.zip"});

@@ -199,6 +199,57 @@ TEST_F(Vault, TwoSavesInOneSecondKeepBothCopiesInOrder) {
     EXPECT_EQ(json::parse(read_file(history / kept.front()))["payload"]["data_json"], "{\"n\":1}");
 }
 
+// Saves whose copies waited behind others (a stop after a long run of
+// saves) are written together, and leave the files they would have left
+// written one by one: every line, the newest current copy, and the history
+// copies pruning keeps, numbered as they were saved, the thousandth copy of
+// one second and later replacing the last.
+TEST_F(Vault, SavesWrittenTogetherLeaveTheFilesOfSavesWrittenOneByOne) {
+    struct Case {
+        int keep_versions;
+        int saves;
+        std::vector<std::pair<std::string, int>> kept;  // name, the save it holds
+    };
+    const std::vector<Case> cases{
+        {4, 9, {{"_007", 5}, {"_008", 6}, {"_009", 7}, {"_010", 8}}},
+        {2, 1003, {{"_998", 996}, {"_999", 1002}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saves);
+        const fs::path vault = use_fresh_vault("vault-" + std::to_string(c.saves));
+        set_setting("$.data_safety.keep_versions", c.keep_versions);
+        const std::string mid = "m-" + std::to_string(c.saves);
+        insert_matter(mid);
+        save_tool_data(mid, "searches", "{\"n\":-1}");  // a copy already in the folder, named "<stamp>.json"
+        const std::size_t lines_before = lines(vault / "SAVE-LOG.txt").size();
+        {
+            tbtest::HeldPoint copies(tb::data_safety::kVaultCopiesHold);
+            auto first = std::async(std::launch::async, [&] { return save_tool_data(mid, "searches", "{\"n\":0}"); });
+            ASSERT_TRUE(copies.wait_reached());
+            const tb::AnswerFirst answer_first;
+            for (int i = 1; i < c.saves; ++i) save_tool_data(mid, "searches", "{\"n\":" + std::to_string(i) + "}");
+            copies.release();
+            first.get();
+        }
+        tb::finish_work_left_after_answers();
+
+        const fs::path history = vault / "History" / "matter_tool_data" / (mid + "__searches");
+        const std::string stamp = tb::data_safety::file_stamp(tb::data_safety::now());
+        std::vector<std::string> expected;
+        for (const auto& [suffix, n] : c.kept) expected.push_back(stamp + suffix + ".json");
+        ASSERT_EQ(names_in(history), expected);
+        for (const auto& [suffix, n] : c.kept)
+            EXPECT_EQ(json::parse(read_file(history / (stamp + suffix + ".json")))["payload"]["data_json"],
+                      "{\"n\":" + std::to_string(n) + "}") << suffix;
+        const fs::path current = vault / "Current" / "matter_tool_data" / (mid + "__searches.json");
+        EXPECT_EQ(vault_document(current)["payload"]["data_json"], "{\"n\":" + std::to_string(c.saves - 1) + "}");
+        EXPECT_EQ(read_file(current), read_file(history / expected.back()));
+        const std::vector<std::string> log = lines(vault / "SAVE-LOG.txt");
+        ASSERT_EQ(log.size(), lines_before + static_cast<std::size_t>(c.saves));
+        EXPECT_EQ(log.back(), "2025-03-01T09:15:42+00:00 | update | matter_tool_data | " + mid + "__searches | updated");
+    }
+}
+
 TEST_F(Vault, ADeleteRemovesTheCurrentCopyAndLeavesAMarker) {
     const fs::path vault = use_fresh_vault();
     state_->set_session(tb::Session{"profile-master", true});

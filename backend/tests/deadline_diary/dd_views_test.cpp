@@ -183,14 +183,7 @@ TEST_F(DiaryViews, AnOlderDatabaseGetsItsAddressesOnce) {
     exec("DROP TRIGGER dd_matter_meta_address_on_insert; DROP TRIGGER dd_matter_meta_address_on_update; "
          "ALTER TABLE dd_matter_meta DROP COLUMN property_address; "
          "DELETE FROM schema_migrations WHERE version = '" + version + "'");
-    auto migrations = tb::db::migration_list();
-    ASSERT_TRUE(migrations.ok());
-    {
-        auto db = state_->lock_db();
-        ASSERT_TRUE(db.ok());
-        auto r = tb::db::run_migrations(db.value().conn(), *migrations);
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
     EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations WHERE version = '" + version + "'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_matter_meta WHERE property_address = '12 Main St, Dublin 2'"), 1);
     EXPECT_EQ(list(json::object()).dump(), before.dump());

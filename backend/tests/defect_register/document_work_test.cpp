@@ -9,7 +9,7 @@
 
 #include "agricultural_farm/aft_fixture.hpp"
 #include "services/export_steps.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
 #include "support/zip_files.hpp"
 
@@ -83,7 +83,7 @@ TEST_P(RegisterDocuments, AGenerationKeepsTheMetaDataDocumentsOtherKeys) {
 TEST_P(RegisterDocuments, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
     ok(command("get_detail"), {{"matterId", matter_id_}});
     const tb::Answer made = call_saving_while_held(
-        tb::tool_templates::kBatchMadeHold, command("batch_generate"),
+        tb::long_work::kBatchMadeHold, command("batch_generate"),
         {{"input", {{"matter_id", matter_id_},
                     {"template_ids", {template_id("risk_advice_client"), template_id("investigation_report")}},
                     {"actor_profile_id", "profile-master"}}}},

@@ -27,13 +27,7 @@ TEST(DocgenFillVariants, RunMergeTable) {
          "<w:p><w:r><w:t>{{na</w:t></w:r><w:r w:rsidR=\"1\"><w:t>me}}</w:t></w:r></w:p>", ">Áine</w:t>", "{{na"},
         {"standard keeps a template break", RunMerge::Standard,
          "<w:p><w:r><w:t>Dear</w:t><w:br/><w:t>{{name}}</w:t></w:r></w:p>", "Dear</w:t><w:br/><w:t xml:space=\"preserve\">Áine", ""},
-        {"letters turns a template break into a space between elements", RunMerge::Letters,
-         "<w:p><w:r><w:t>Dear</w:t><w:br/><w:t>{{name}}</w:t></w:r></w:p>", "<w:t>Dear</w:t> <w:t xml:space=\"preserve\">Áine</w:t>",
-         "<w:br/>"},
-        {"letters drops page breaks too", RunMerge::Letters,
-         "<w:p><w:r><w:br w:type=\"page\"/></w:r><w:r><w:t>{{na</w:t></w:r><w:r><w:t>me}}</w:t></w:r></w:p>",
-         "<w:r> </w:r><w:r><w:t xml:space=\"preserve\">Áine</w:t>", "w:type=\"page\""},
-        {"letters keeps the breaks of a value", RunMerge::Letters, "<w:p><w:r><w:t>{{lines}}</w:t></w:r></w:p>",
+        {"the breaks of a value", RunMerge::Standard, "<w:p><w:r><w:t>{{lines}}</w:t></w:r></w:p>",
          "one</w:t><w:br/><w:t xml:space=\"preserve\">two", ""},
         {"contract does not join runs", RunMerge::None,
          "<w:p><w:r><w:t>{{na</w:t></w:r><w:r><w:t>me}}</w:t></w:r><w:r><w:t>{{name}}</w:t></w:r></w:p>",
@@ -49,10 +43,21 @@ TEST(DocgenFillVariants, RunMergeTable) {
         }
         EXPECT_TRUE(well_formed(xml)) << c.name;
     }
-    // The letters entry point is the letters variant.
-    auto a = fill_docx_template_letters(make_docx(cases[2].body), {{"{{name}}", "Áine"}});
-    ASSERT_TRUE(a.ok());
-    EXPECT_NE(entry(a.value(), "word/document.xml").find(cases[2].expected), std::string::npos);
+}
+
+// The fill of the letters, the firm's templates and the official forms keeps
+// a shell's own layout: the line breaks of a letterhead's address and the
+// page break before an enclosure stay where the firm put them.
+TEST(DocgenFillVariants, TheLettersFillKeepsTheTemplatesLineAndPageBreaks) {
+    const std::string body =
+        "<w:p><w:r><w:t>1 Main Street</w:t><w:br/><w:t>Ennis</w:t></w:r></w:p>"
+        "<w:p><w:r><w:br w:type=\"page\"/></w:r><w:r><w:t>Dear {{na</w:t></w:r><w:r><w:t>me}}</w:t></w:r></w:p>";
+    auto r = fill_docx_template_letters(make_docx(body), {{"{{name}}", "Áine"}});
+    ASSERT_TRUE(r.ok());
+    const auto xml = entry(r.value(), "word/document.xml");
+    EXPECT_NE(xml.find("1 Main Street</w:t><w:br/><w:t>Ennis"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:br w:type=\"page\"/></w:r><w:r><w:t xml:space=\"preserve\">Dear Áine</w:t>"), std::string::npos)
+        << xml;
 }
 
 TEST(DocgenFillVariants, MultiLineValuesNeverBreakTheXml) {
@@ -64,7 +69,7 @@ TEST(DocgenFillVariants, MultiLineValuesNeverBreakTheXml) {
                        "descr='{{v}}' title=\"{{w}}\"/></w:drawing></w:r></w:p>";
     auto tpl = make_docx(body, {{"docProps/core.xml", core}, {"docProps/app.xml", "<Properties>{{w}}</Properties>"}});
     TokenMap values = {{"{{v}}", "O'Brien & Sons\nLine 2"}, {"{{w}}", "a\r\nb\rc\"d"}};
-    for (auto merge : {RunMerge::Standard, RunMerge::Letters, RunMerge::None}) {
+    for (auto merge : {RunMerge::Standard, RunMerge::None}) {
         auto r = fill_docx_template(tpl, values, merge);
         ASSERT_TRUE(r.ok());
         auto c = entry(r.value(), "docProps/core.xml");

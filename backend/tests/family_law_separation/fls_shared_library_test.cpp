@@ -11,7 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "family_law_separation/fls_fixture.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
 
 namespace tbtest {
@@ -217,7 +217,7 @@ TEST_F(FlsSharedWithWd, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSav
     for (const auto& t : kTools) {
         name_testator(t, "Ellen Tierney");
         const tb::Answer made = call_saving_while_held(
-            tb::tool_templates::kBatchMadeHold, cmd(t, "batch_generate"),
+            tb::long_work::kBatchMadeHold, cmd(t, "batch_generate"),
             {{"input", {{"matter_id", "m1"},
                         {"template_ids", {template_id(t, "codicil"), template_id(t, "asset_summary")}},
                         {"actor_profile_id", nullptr}}}},

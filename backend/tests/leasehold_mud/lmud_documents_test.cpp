@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <map>
 
+#include "base/file_names.hpp"
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
-#include "base/file_names.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/zip_io.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 
@@ -286,7 +286,7 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
 // made from, so they are made again, and the first ones' files go.
 TEST_F(LmudDocuments, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
     const tb::Answer made = call_saving_while_held(
-        tb::tool_templates::kBatchMadeHold, "lmud_batch_generate",
+        tb::long_work::kBatchMadeHold, "lmud_batch_generate",
         {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("deed_of_covenant"), template_id("house_rules")}}}}},
         "m1");
     ASSERT_TRUE(made.ok) << made.error_text();

@@ -15,8 +15,8 @@
 #include "modules/letters_notices/docgen/generate.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
 #include "services/office_suite.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
 
 namespace {
 
@@ -337,7 +337,7 @@ TEST_F(LngBatchOutsideWriter, ABatchIsMadeWithTheWriterFree) {
     stub_office();
     add_plain_matter("other");
     const tb::Answer made =
-        call_saving_while_held(tb::tool_templates::kBatchMadeHold, "lng_batch_generate", batch_args(), "other");
+        call_saving_while_held(tb::long_work::kBatchMadeHold, "lng_batch_generate", batch_args(), "other");
     ASSERT_TRUE(made.ok) << made.error_text();
     const json r = json::parse(made.json);
     ASSERT_EQ(r["items"].size(), 2u);
@@ -353,7 +353,7 @@ TEST_F(LngBatchOutsideWriter, ABatchIsMadeWithTheWriterFree) {
 // first ones' files go.
 TEST_F(LngBatchOutsideWriter, ABatchMadeFromAMatterSavedMeanwhileIsMadeAgain) {
     const tb::Answer made =
-        call_saving_while_held(tb::tool_templates::kBatchMadeHold, "lng_batch_generate", batch_args(), "m1");
+        call_saving_while_held(tb::long_work::kBatchMadeHold, "lng_batch_generate", batch_args(), "m1");
     ASSERT_TRUE(made.ok) << made.error_text();
     EXPECT_EQ(json::parse(made.json)["items"].size(), 2u);
     EXPECT_EQ(letters(), 2);
@@ -366,7 +366,7 @@ TEST_F(LngBatchOutsideWriter, ABatchMadeFromAMatterSavedMeanwhileIsMadeAgain) {
 // file of the batch is left.
 TEST_F(LngBatchOutsideWriter, ABatchWhoseMatterKeepsChangingStoresNothing) {
     int made = 0;
-    const tb::hold_points::HoldAt changing(tb::tool_templates::kBatchMadeHold, [&] {
+    const tb::hold_points::HoldAt changing(tb::long_work::kBatchMadeHold, [&] {
         ++made;
         exec("UPDATE matters SET sync_version = sync_version + 1 WHERE id = 'm1'");
     });

@@ -16,6 +16,7 @@
 
 #include "support/handmade_pdf.hpp"
 #include "support/raw_client.hpp"
+#include "support/docx_files.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_files.hpp"
@@ -28,24 +29,15 @@ using nlohmann::json;
 using tbtest::rows;
 using tbtest::Served;
 
-std::string read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 const std::string kPdf = tbtest::make_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
 
 TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
-    tbtest::TempDir dir;
-    const fs::path data = dir.path() / "data";
-    const fs::path mine = dir.path() / "mine";
-    fs::create_directories(mine);
-    Served served(data, dir.path() / "home");
-    ASSERT_TRUE(served.ready());
+    tbtest::ServedForACaller at;
+    ASSERT_TRUE(at.signed_in());
+    auto& [dir, data, mine, served] = at;
     auto call = [&](const std::string& command, const json& args) { return served.call(command, args); };
     auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
-    ok("sign_in_profile", {{"profileId", "profile-velmor"}});
     const std::string matter = ok("create_matter", {{"input", {{"title", "Byrne v. Kilduff"}, {"client_name", "Aoife Byrne"},
                                                                {"profile_id", "profile-velmor"}, {"matter_type", "other"}}}})
                                    .value("id", "");
@@ -130,8 +122,8 @@ TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
     // The matter's export carries no document, so neither file.
     const fs::path first = mine / "first.zip";
     ok("export_matter", {{"id", matter}, {"outputPath", first.string()}});
-    ASSERT_FALSE(tbtest::zip_entries(read_whole(first)).empty());
-    for (const auto& [name, bytes] : tbtest::zip_entries(read_whole(first))) {
+    ASSERT_FALSE(tbtest::zip_entries(tbtest::read_bytes(first)).empty());
+    for (const auto& [name, bytes] : tbtest::zip_entries(tbtest::read_bytes(first))) {
         EXPECT_NE(name.rfind("documents/", 0), 0u) << name;
         EXPECT_EQ(bytes.find(secret), std::string::npos) << name;
         EXPECT_NE(bytes.rfind("SQLite format 3", 0), 0u) << name;
@@ -152,7 +144,7 @@ TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
     const fs::path second = mine / "second.zip";
     ok("export_matter", {{"id", matter}, {"outputPath", second.string()}});
     int documents = 0;
-    for (const auto& [name, bytes] : tbtest::zip_entries(read_whole(second)))
+    for (const auto& [name, bytes] : tbtest::zip_entries(tbtest::read_bytes(second)))
         if (name.rfind("documents/", 0) == 0) {
             ++documents;
             EXPECT_EQ(bytes, kPdf) << name;
@@ -168,7 +160,7 @@ TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
     fs::remove(kept);
     ASSERT_EQ(::link(db.c_str(), kept.c_str()), 0);
     const json package = ok("sdd_export_zip", {{"matterId", matter}, {"includeAttachments", true}});
-    const auto entries = tbtest::zip_entries(read_whole(package.value("path", "")));
+    const auto entries = tbtest::zip_entries(tbtest::read_bytes(package.value("path", "")));
     ASSERT_FALSE(entries.empty()) << package.dump();
     for (const auto& [name, bytes] : entries) EXPECT_NE(bytes.rfind("SQLite format 3", 0), 0u) << name;
     auto [bundle_status, bundle_body] = call("bundle_export_document", {{"matterId", matter}, {"exportType", "bundle_pdf"}});

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "support/docx_files.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using tbtest::rows;
 using tbtest::Served;
-
-std::string read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> out;
@@ -42,16 +38,12 @@ std::set<std::string> names_in(const fs::path& folder) {
 std::string written_path(const json& answer) { return answer.is_string() ? answer.get<std::string>() : answer.value("path", ""); }
 
 TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
-    tbtest::TempDir dir;
-    const fs::path data = dir.path() / "data";
-    const fs::path mine = dir.path() / "mine";
-    fs::create_directories(mine);
-    Served served(data, dir.path() / "home");
-    ASSERT_TRUE(served.ready());
+    tbtest::ServedForACaller at;
+    ASSERT_TRUE(at.signed_in());
+    auto& [dir, data, mine, served] = at;
     auto call = [&](const std::string& command, const json& args) { return served.call(command, args); };
     auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
 
-    ok("sign_in_profile", {{"profileId", "profile-velmor"}});
     const std::string matter =
         ok("create_matter", {{"input", {{"title", "4 Quay St"}, {"client_name", "Aoife Byrne"},
                                         {"profile_id", "profile-velmor"}, {"matter_type", "residential_purchase"},
@@ -131,7 +123,7 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
 
     const fs::path db = data / "tollbrae.db";
     const fs::path instance = data / ".tollbrae-instance.json";
-    const std::string instance_before = read_whole(instance);
+    const std::string instance_before = tbtest::read_bytes(instance);
     ASSERT_FALSE(instance_before.empty());
     for (const auto& c : commands) {
         SCOPED_TRACE(c.name);
@@ -165,7 +157,7 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
         const fs::path beside = mine / tb::files::numbered_file_name(theirs.filename().string(), 2);
         EXPECT_EQ(written_path(answer), beside.string()) << answer.dump();
         EXPECT_GT(fs::file_size(beside), 0u);
-        EXPECT_EQ(read_whole(theirs), "the user's own words");
+        EXPECT_EQ(tbtest::read_bytes(theirs), "the user's own words");
         std::set<std::string> after = names_in(mine);
         after.erase(beside.filename().string());
         EXPECT_EQ(after, before);  // nothing else appeared, no working file was left
@@ -204,7 +196,7 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
     EXPECT_EQ(rows(db, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
     EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM matters WHERE id = '" + matter + "'").at(0).at(0), "1");
     EXPECT_EQ(ok("get_matter", {{"id", matter}}).value("id", ""), matter);
-    EXPECT_EQ(read_whole(instance), instance_before);
+    EXPECT_EQ(tbtest::read_bytes(instance), instance_before);
 }
 
 // A folder link flipped between a folder of the user's and the data folder
@@ -213,14 +205,10 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
 // data folder, no working file is left anywhere, and every answer names a
 // file that is there, outside the data folder.
 TEST(OutputPathsServed, AFolderLinkSwappedMidWriteNeverReachesTheDataFolder) {
-    tbtest::TempDir dir;
-    const fs::path data = dir.path() / "data";
-    const fs::path mine = dir.path() / "mine";
-    fs::create_directories(mine);
-    Served served(data, dir.path() / "home");
-    ASSERT_TRUE(served.ready());
+    tbtest::ServedForACaller at;
+    ASSERT_TRUE(at.signed_in());
+    auto& [dir, data, mine, served] = at;
     auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
-    ok("sign_in_profile", {{"profileId", "profile-velmor"}});
     const std::string matter = ok("create_matter", {{"input", {{"title", "4 Quay St"}, {"client_name", "Aoife Byrne"},
                                                                {"profile_id", "profile-velmor"},
                                                                {"matter_type", "residential_purchase"}}}})

@@ -2,8 +2,8 @@
 // scan a tool's replacement would make under it: the template it leaves is
 // the same, placeholders matched to the tool's fields alike, and bytes that
 // are no Word file are refused as before.
+#include "services/docgen/scanned_files.hpp"
 #include "services/published/template_tools.hpp"
-#include "services/tool_templates/scanned_files.hpp"
 #include "support/command_fixture.hpp"
 #include "support/docx_files.hpp"
 
@@ -15,9 +15,9 @@ protected:
     // The replacement through the tool's published entry, with the file
     // scanned ahead or not: its detected placeholders, or the error text.
     std::string replace(const std::string& tool, const std::string& key, const std::string& docx, bool ahead) {
-        tb::tool_templates::ScannedFiles scanned;
+        tb::docgen::ScannedFiles scanned;
         if (ahead) scanned.scan(docx);
-        const tb::tool_templates::UseScannedFiles use(scanned);
+        const tb::docgen::UseScannedFiles use(scanned);
         auto db = state_->lock_db();
         EXPECT_TRUE(db.ok());
         auto r = tb::published::template_tool(tool).replace_with_firm_file(db.value().conn(), dir_.path(), key, docx);

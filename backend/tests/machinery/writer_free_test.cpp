@@ -14,8 +14,8 @@
 
 #include "base/long_work.hpp"
 #include "matters/matters_fixture.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
-#include "services/write_pieces.hpp"
 #include "support/held_office.hpp"
 
 namespace tbtest {

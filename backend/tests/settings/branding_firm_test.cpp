@@ -218,6 +218,36 @@ TEST_F(BrandingFirm, RelativeOrUnusableExportFoldersAreRefusedAndNeverUsed) {
     EXPECT_EQ(ok("save_settings", {{"settings", s}})["export"]["folder_path"], "../../escape-rel");
 }
 
+// A folder a tool writes into that cannot be made is refused in the words
+// that tool has always used, and nothing is made.
+TEST_F(BrandingFirm, AFolderThatCannotBeMadeIsRefusedInTheToolsWords) {
+    using tb::exports::FolderRefusal;
+    std::ofstream(dir_.path() / "a-file") << "x";
+    const fs::path folder = dir_.path() / "a-file" / "exports";
+    const std::string where = folder.string();
+    const std::string reason = "Not a directory";
+    struct Case {
+        FolderRefusal refusal;
+        std::string error;
+    };
+    const Case cases[] = {
+        {FolderRefusal::path_and_os_error, "IO error: " + where + ": " + reason + " (os error 20)"},
+        {FolderRefusal::cannot_create, "IO error: Cannot create export folder " + where + ": " + reason},
+        {FolderRefusal::reason_and_path, "IO error: " + reason + ": " + where},
+        {FolderRefusal::reason, "IO error: " + reason},
+        {FolderRefusal::reason_and_os_error, "IO error: " + reason + " (os error 20)"},
+    };
+    for (const auto& c : cases) {
+        auto made = tb::exports::made_folder(folder, c.refusal);
+        ASSERT_FALSE(made.ok()) << c.error;
+        EXPECT_EQ(made.error().message(), c.error);
+    }
+    auto made = tb::exports::made_folder(dir_.path() / "new" / "deeper", FolderRefusal::reason);
+    ASSERT_TRUE(made.ok()) << made.error().message();
+    EXPECT_EQ(made.value(), dir_.path() / "new" / "deeper");
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "new" / "deeper"));
+}
+
 TEST_F(BrandingFirm, OnboardingFlag) {
     EXPECT_EQ(ok("get_onboarding_status"), json({{"complete", false}}));
     exec("UPDATE app_meta SET value = ' 1' WHERE key = 'onboarding_complete'");

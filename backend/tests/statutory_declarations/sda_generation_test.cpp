@@ -16,7 +16,7 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/firm_templates_fields.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
@@ -339,7 +339,7 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
 // record), and the first ones' files go.
 TEST_F(SdaGeneration, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved) {
     const tb::Answer made = call_saving_while_held(
-        tb::tool_templates::kBatchMadeHold, "sda_batch_generate",
+        tb::long_work::kBatchMadeHold, "sda_batch_generate",
         {{"input", {{"matter_id", sale_},
                     {"template_ids", json::array({template_id("bank_mortgage"), template_id("probate_executor")})}}}},
         sale_);

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "db/database.hpp"
 #include "support/held_point.hpp"
 
 namespace tbtest {
@@ -44,6 +45,15 @@ std::string CommandFixture::fail(const std::string& name, const json& args) {
     auto a = call(name, args);
     EXPECT_FALSE(a.ok) << name << " succeeded: " << a.json;
     return a.ok ? std::string() : a.error_text();
+}
+
+void CommandFixture::rerun_migrations() {
+    auto migrations = tb::db::migration_list();
+    ASSERT_TRUE(migrations.ok());
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    auto r = tb::db::run_migrations(db.value().conn(), *migrations);
+    ASSERT_TRUE(r.ok()) << r.error().message();
 }
 
 std::int64_t CommandFixture::count(const std::string& sql) {

@@ -70,6 +70,10 @@ protected:
             ASSERT_TRUE(r.ok()) << r.error().message();
         }
     }
+    // Runs the program's migrations again on the open database, as a start
+    // does: a test that undoes a script (and its row in schema_migrations)
+    // to stand for an older installation sees it run once more.
+    void rerun_migrations();
     std::int64_t count(const std::string& sql);
     // The first column of the first row, "<null>" when it is NULL.
     std::string text(const std::string& sql);

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.hpp"
+
 namespace tbtest {
 
 // `tollbrae --serve --data-dir D`, its address read from the line it prints.
@@ -119,5 +121,26 @@ inline std::vector<std::vector<std::string>> rows(const std::filesystem::path& d
     sqlite3_close(c);
     return out;
 }
+
+// Where a test of what a local caller can reach starts: the served program
+// on a new data folder in a temporary folder, a folder of the user's own
+// beside it ("mine"), signed in as the seeded fee earner.
+struct ServedForACaller {
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    std::filesystem::path mine = made(dir.path() / "mine");
+    Served served{data, dir.path() / "home"};
+
+    // Whether the program is serving and the sign-in was answered.
+    bool signed_in() {
+        return served.ready() && served.call("sign_in_profile", {{"profileId", "profile-velmor"}}).first == 200;
+    }
+
+private:
+    static std::filesystem::path made(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+};
 
 }  // namespace tbtest

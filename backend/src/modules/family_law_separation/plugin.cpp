@@ -8,7 +8,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::family_law {
 

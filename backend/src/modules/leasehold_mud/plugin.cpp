@@ -3,13 +3,12 @@
 #include "modules/leasehold_mud/commands/generation.hpp"
 #include "modules/leasehold_mud/db/library.hpp"
 #include "modules/leasehold_mud/db/publication.hpp"
-#include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::leasehold {

@@ -1,16 +1,15 @@
 // The letters and notices tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/letters_notices/commands/generation.hpp"
-#include "modules/letters_notices/db/store.hpp"
-#include "modules/letters_notices/db/seeds.hpp"
-#include "modules/letters_notices/docgen/generate.hpp"
 #include "json/json.hpp"
+#include "modules/letters_notices/commands/generation.hpp"
+#include "modules/letters_notices/db/seeds.hpp"
+#include "modules/letters_notices/db/store.hpp"
+#include "modules/letters_notices/docgen/generate.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "modules/letters_notices/engine/placeholder_aliases.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::letters {

@@ -1,14 +1,13 @@
 // The statutory declarations tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/statutory_declarations/commands/generation.hpp"
-#include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/db/seeds.hpp"
+#include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/docgen/generate.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::declarations {

@@ -10,7 +10,6 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::wills {

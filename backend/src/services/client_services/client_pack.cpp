@@ -17,8 +17,8 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
+#include "services/long_work/made_from.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/made_from.hpp"
 
 namespace tb::client_services {
 
@@ -94,7 +94,7 @@ namespace {
 // What the pack is made from, as a stamp every change to it moves: the
 // matter, the firm's settings and branding, and the matter's documents.
 Result<std::string> pack_made_from(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(std::string stamp, tool_templates::matter_made_from_stamp(c, matter_id));
+    TB_TRY(std::string stamp, long_work::matter_made_from_stamp(c, matter_id));
     TB_TRY(std::optional<std::string> documents,
            c.scalar_text("SELECT group_concat(id || ' ' || updated_at, ' ') FROM (SELECT id, updated_at FROM "
                          "matter_files WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY id)",
@@ -221,7 +221,7 @@ Result<MadePack> make_pack(AppState& state, const ClientPackBuildInput& in, cons
 Result<ClientPackBuildResult> store_pack(db::Connection& c, const fs::path& data_dir, const PackSource& src,
                                          const MadePack& made) {
     TB_TRY(std::string now, pack_made_from(c, src.matter.id));
-    if (now != src.made_from) return tool_templates::changed_while_made();
+    if (now != src.made_from) return long_work::changed_while_made();
     if (made.cover) {
         auto filed = firm_templates::file_firm_export(c, data_dir, *made.cover);
         if (!filed.ok()) return filed.error();

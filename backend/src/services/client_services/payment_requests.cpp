@@ -20,8 +20,8 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::client_services {
 
@@ -242,7 +242,7 @@ Result<RequestPlan> plan_request(db::Connection& c, const fs::path& data_dir, co
 struct MadeLetter {
     std::string request_id;
     fs::path path;
-    std::shared_ptr<tool_templates::PreparedFiles> file;
+    std::shared_ptr<long_work::PreparedFiles> file;
     std::optional<firm_templates::PreparedFirmExport> firm;  // the firm's own letter, filed with the request
 };
 
@@ -255,7 +255,7 @@ Result<MadeLetter> make_letter(AppState& state, const PaymentRequestCreateInput&
     // The request's id in the name: a second request never replaces the first letter.
     made.path = plan.folder / ("payment_request_" + in.purpose + "_" + safe_matter_name(plan.matter) + "_" +
                                made.request_id + ".pdf");
-    made.file = std::make_shared<tool_templates::PreparedFiles>(std::nullopt, files::path_text(made.path));
+    made.file = std::make_shared<long_work::PreparedFiles>(std::nullopt, files::path_text(made.path));
 
     std::string bytes;
     {
@@ -281,7 +281,7 @@ Result<PaymentRequestCreated> store_request(db::Connection& c, const fs::path& d
                                             const PaymentRequestCreateInput& in, const RequestPlan& plan,
                                             const MadeLetter& made) {
     TB_TRY(RequestPlan now, plan_request(c, data_dir, in));
-    if (!(now.letter == plan.letter)) return tool_templates::changed_while_made();
+    if (!(now.letter == plan.letter)) return long_work::changed_while_made();
     if (made.firm) {
         auto filed = firm_templates::file_firm_export(c, data_dir, *made.firm);
         if (!filed.ok()) return filed.error();

@@ -1,6 +1,7 @@
 #include "services/data_safety/backup.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -90,8 +91,11 @@ Result<SqlitePtr> open_raw(const fs::path& file, int flags) {
     // A copy and its checks read each page once, in order: a small page
     // cache serves them as well as SQLite's 2 MB, which each of these
     // connections would otherwise fill (the backup a start makes runs
-    // before the program serves, so that would be the start's peak).
-    sqlite3_exec(raw, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+    // before the program serves, so that would be the start's peak). Nor
+    // do their few statements need the connection's own store of small
+    // allocations, which SQLite sets aside as it opens.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
+    sqlite3_exec(raw, "PRAGMA cache_size = -128", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -101,10 +105,10 @@ Result<void> exec(sqlite3* db, const char* sql) {
     return {};
 }
 
-// The answer of PRAGMA integrity_check: "ok" for a sound database.
-Result<void> check_integrity(sqlite3* db) {
+// The first line a check pragma answers: "ok" for a sound database.
+Result<std::string> check_answer(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK) return sqlite_error(db, rc);
     std::string first;
     rc = sqlite3_step(st);
@@ -114,7 +118,42 @@ Result<void> check_integrity(sqlite3* db) {
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlite_error(db, rc);
-    if (first != "ok") return AppError::database("Database copy failed its integrity check: " + first);
+    return first;
+}
+
+// What PRAGMA integrity_check checks, in pieces: the structure of the whole
+// file with every page accounted for (quick_check), then each table against
+// its indexes (integrity_check of that table alone). A check of the whole
+// database in one statement is a program that grows with the number of
+// indexes (over a megabyte for this program's tables), and the check of a
+// backup is the largest thing a start holds.
+Result<void> check_integrity(sqlite3* db) {
+    auto sound = [](const std::string& first) -> Result<void> {
+        if (first != "ok") return AppError::database("Database copy failed its integrity check: " + first);
+        return {};
+    };
+    TB_TRY(std::string whole, check_answer(db, "PRAGMA quick_check"));
+    TB_TRY_VOID(sound(whole));
+    std::vector<std::string> tables;
+    {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rowid", -1, &st,
+                                    nullptr);
+        if (rc != SQLITE_OK) return sqlite_error(db, rc);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(st, 0);
+            tables.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return sqlite_error(db, rc);
+    }
+    for (const std::string& table : tables) {
+        std::string quoted = "\"";
+        for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        TB_TRY(std::string first, check_answer(db, "PRAGMA integrity_check(" + quoted + ")"));
+        TB_TRY_VOID(sound(first));
+    }
     return {};
 }
 
@@ -175,7 +214,10 @@ DatabaseSource source_of(db::Connection& conn) {
 // exactly what was committed, even when the caller is in the middle of a
 // write, and needs no writer (an automatic backup runs after the save that
 // found it due has committed and let the writer go). The copy is left as one
-// self-contained file (rollback journal), checked and closed.
+// self-contained file (rollback journal) and closed. Its integrity is checked
+// once, on the copy read back out of the finished archive (the same bytes):
+// a check of this file as well would only double the memory a backup takes
+// (a full check of every table and index is a program of over a megabyte).
 Result<void> copy_database(const DatabaseSource& from, const fs::path& dest) {
     SqlitePtr own_source;
     sqlite3* source = from.live;
@@ -205,10 +247,12 @@ Result<void> copy_database(const DatabaseSource& from, const fs::path& dest) {
         break;
     }
     sqlite3_backup_finish(b);
+    // The source is not read again: its connection and pages go now, not
+    // after the copy's own work.
+    own_source.reset();
     if (rc != SQLITE_DONE) return AppError::database(std::string("Database copy failed: ") + sqlite3_errstr(rc));
     TB_TRY_VOID(exec(copy.get(), "PRAGMA journal_mode = DELETE"));
     TB_TRY_VOID(seal_plain_tokens(copy.get()));
-    TB_TRY_VOID(check_integrity(copy.get()));
     if (sqlite3_close(copy.release()) != SQLITE_OK) return AppError::database("Database copy could not be closed");
     return {};
 }
@@ -650,16 +694,42 @@ BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::pat
     return report;
 }
 
-void data_safety_on_startup(db::Connection& conn) {
+std::optional<StartUpBackup> start_up_backup_due(db::Connection& conn) {
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
-    if (!settings.data_safety.enabled) return;
+    if (!settings.data_safety.enabled) return std::nullopt;
     auto root = ensure_vault(settings.data_safety);
     if (!root.ok()) {
         std::cerr << "[data_safety] ensure_vault on startup: " << root.error().message() << "\n";
+        return std::nullopt;
+    }
+    if (!auto_backup_due(conn, settings)) return std::nullopt;
+    return StartUpBackup{settings, source_of(conn).file, recorded_data_dir(conn), vault_root(settings.data_safety)};
+}
+
+Result<BackupResult> make_start_up_backup(const StartUpBackup& due) {
+    if (due.file.empty()) return AppError::database("Database copy failed: the database has no file");
+    auto made = vault_archive(DatabaseSource{due.file, nullptr}, due.data_dir, due.settings, due.vault_root);
+    // What the copy and its check took is freed in the middle of the heap,
+    // which the process would otherwise keep for as long as it runs.
+    malloc_trim(0);
+    return made;
+}
+
+void record_start_up_backup(db::Connection& conn, const StartUpBackup& due, const Result<BackupResult>& made) {
+    auto noted = made.ok() ? note_vault_backup(conn, due.vault_root, made.value(), "ZIP ") : Result<void>(made.error());
+    if (!noted.ok()) std::cerr << "[data_safety] auto backup on startup: " << noted.error().message() << "\n";
+}
+
+void data_safety_on_startup(db::Connection& conn) {
+    const auto due = start_up_backup_due(conn);
+    if (!due) return;
+    // A database without a file is copied through the live connection.
+    if (due->file.empty()) {
+        if (auto r = auto_backup_if_due(conn, due->settings, due->vault_root); !r.ok())
+            std::cerr << "[data_safety] auto backup on startup: " << r.error().message() << "\n";
         return;
     }
-    auto r = auto_backup_if_due(conn, settings, vault_root(settings.data_safety));
-    if (!r.ok()) std::cerr << "[data_safety] auto backup on startup: " << r.error().message() << "\n";
+    record_start_up_backup(conn, *due, make_start_up_backup(*due));
 }
 
 }  // namespace tb::data_safety

@@ -100,6 +100,20 @@ void auto_backup_after_save(db::Connection& conn, const settings::AppSettings& s
 // automatic backup when one is due. Failures go to standard error only.
 void data_safety_on_startup(db::Connection& conn);
 
+// The same in three steps, for a start that closes its connection while the
+// backup is made (a start holds nothing else then, and the connection's
+// schema and pages would be held beside the backup's own): what a backup due
+// at the start needs, none when data safety is off or no backup is due (the
+// vault is made either way); the archive, from the database file alone; and
+// its record, with its line in the save log, through the reopened connection.
+struct StartUpBackup {
+    settings::AppSettings settings;
+    fs::path file, data_dir, vault_root;
+};
+std::optional<StartUpBackup> start_up_backup_due(db::Connection& conn);
+Result<BackupResult> make_start_up_backup(const StartUpBackup& due);
+void record_start_up_backup(db::Connection& conn, const StartUpBackup& due, const Result<BackupResult>& made);
+
 // Start-up: removes what backups of processes that are no longer running
 // left behind: their working folders under the data folder's "backup-work"
 // (the database copy among them) and their unfinished archives (".zip.part"

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <iostream>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -209,9 +212,35 @@ struct VaultWrite {
     std::shared_ptr<MirrorRun> run;
 };
 
-Result<void> append_change_line(const VaultWrite& w) {
-    return append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, note_for(w.operation));
+std::string save_log_line(std::string_view timestamp, std::string_view operation, std::string_view type,
+                          std::string_view id, std::string_view note) {
+    std::string line;
+    line.reserve(timestamp.size() + operation.size() + type.size() + id.size() + note.size() + 13);
+    line.append(timestamp).append(" | ").append(operation).append(" | ").append(type).append(" | ");
+    line.append(id).append(" | ").append(note).append("\n");
+    return line;
 }
+
+// Appends whole lines to the save log at `root`.
+Result<void> append_to_save_log(const fs::path& root, std::string_view lines) {
+    const fs::path log = root / kSaveLogName;
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return io_error_from_errno(errno, files::path_text(log));
+    // One write call, so a line is never interleaved with another writer's.
+    ssize_t n;
+    do n = ::write(fd, lines.data(), lines.size());
+    while (n < 0 && errno == EINTR);
+    int err = n < 0 ? errno : (static_cast<std::size_t>(n) != lines.size() ? EIO : 0);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err) return io_error_from_errno(err, files::path_text(log));
+    return {};
+}
+
+std::string change_line(const VaultWrite& w) {
+    return save_log_line(w.saved_at, w.operation, w.entity_type, w.entity_id, note_for(w.operation));
+}
+
+Result<void> append_change_line(const VaultWrite& w) { return append_to_save_log(w.root, change_line(w)); }
 
 // What needs the database or the order of the commits: the settings, the
 // checks, the time of the save, `data_safety_last_save_at` and the automatic
@@ -255,42 +284,43 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, std:
     return prepare_vault_write(conn, repo::read_settings_or_default(conn), entity_type, entity_id, operation);
 }
 
-// The files: the save-log line, the current copy (removed for a delete), a
-// history copy and pruning.
-Result<void> write_vault_files(const VaultWrite& w) {
-    if (w.line_note) {
-        TB_TRY_VOID(ensure_vault_at(w.root));
-        return append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, *w.line_note);
-    }
-    hold_points::reach(kVaultCopiesHold);
+// Where one change's files go: its current copy and its history folder,
+// both inside the vault (an id that would lead out of it is refused).
+struct ChangeFiles {
+    fs::path current_dir, current_file, history_dir;
+};
+
+Result<ChangeFiles> change_files(const VaultWrite& w) {
+    ChangeFiles f;
+    f.current_dir = w.root / "Current" / w.entity_type;
+    f.current_file = f.current_dir / (w.entity_id + ".json");
+    f.history_dir = w.root / "History" / w.entity_type / history_safe_id(w.entity_id);
+    if (!files::path_is_inside(w.root, f.current_file) || !files::path_is_inside(w.root, f.history_dir))
+        return AppError::validation("Record id cannot name a vault file: " + w.entity_id);
+    return f;
+}
+
+constexpr const char* kUnreadablePayload = "The changed record is not readable JSON";
+
+// The text of a change's current and history copies.
+Result<std::string> document_text(const VaultWrite& w) {
     nlohmann::json payload(nullptr);
     if (w.payload) {
         payload = *w.payload;
     } else if (w.payload_text) {
         payload = nlohmann::json::parse(*w.payload_text, nullptr, false);
-        if (payload.is_discarded()) return AppError::serialization("The changed record is not readable JSON");
+        if (payload.is_discarded()) return AppError::serialization(kUnreadablePayload);
     }
-    const fs::path current_dir = w.root / "Current" / w.entity_type;
-    const fs::path current_file = current_dir / (w.entity_id + ".json");
-    const fs::path history_dir = w.root / "History" / w.entity_type / history_safe_id(w.entity_id);
-    TB_TRY_VOID(ensure_vault_at(w.root));
-    if (!files::path_is_inside(w.root, current_file) || !files::path_is_inside(w.root, history_dir))
-        return AppError::validation("Record id cannot name a vault file: " + w.entity_id);
-    TB_TRY_VOID(append_change_line(w));
-
     VaultDocument doc{w.entity_id, w.entity_type, w.operation, std::move(payload), w.saved_at};
-    const std::string text = json::pretty_text(json::to_text_sorted(doc));
-    TB_TRY_VOID(create_dirs(current_dir));
-    if (w.operation == "delete") {
-        std::error_code ignore;
-        fs::remove(current_file, ignore);
-    } else {
-        TB_TRY_VOID(files::write_private_file_replacing(current_file, text));
-    }
+    return json::pretty_text(json::to_text_sorted(doc));
+}
 
-    TB_TRY_VOID(create_dirs(history_dir));
+// One history copy of `text` for a save at `stamp`, under a free name, and
+// the folder's oldest plain files beyond `keep` removed.
+Result<void> add_history_copy(const fs::path& history_dir, const std::string& stamp, const std::string& text,
+                              std::uint32_t keep) {
     TB_TRY(HistoryListing listing, list_history(history_dir));
-    const fs::path history_file = free_history_name(history_dir, listing.names, w.stamp);
+    const fs::path history_file = free_history_name(history_dir, listing.names, stamp);
     {
         std::error_code ignore;
         fs::remove(history_file, ignore);  // only when a thousand copies share one second
@@ -299,8 +329,32 @@ Result<void> write_vault_files(const VaultWrite& w) {
     std::string written = history_file.filename().string();
     if (std::find(listing.files.begin(), listing.files.end(), written) == listing.files.end())
         listing.files.push_back(std::move(written));
-    prune_listed(history_dir, std::move(listing.files), w.keep_versions);
+    prune_listed(history_dir, std::move(listing.files), keep);
     return {};
+}
+
+// The files: the save-log line, the current copy (removed for a delete), a
+// history copy and pruning.
+Result<void> write_vault_files(const VaultWrite& w) {
+    if (w.line_note) {
+        TB_TRY_VOID(ensure_vault_at(w.root));
+        return append_save_log(w.root, w.saved_at, w.operation, w.entity_type, w.entity_id, *w.line_note);
+    }
+    hold_points::reach(kVaultCopiesHold);
+    TB_TRY(const std::string text, document_text(w));
+    TB_TRY_VOID(ensure_vault_at(w.root));
+    TB_TRY(const ChangeFiles f, change_files(w));
+    TB_TRY_VOID(append_change_line(w));
+
+    TB_TRY_VOID(create_dirs(f.current_dir));
+    if (w.operation == "delete") {
+        std::error_code ignore;
+        fs::remove(f.current_file, ignore);
+    } else {
+        TB_TRY_VOID(files::write_private_file_replacing(f.current_file, text));
+    }
+    TB_TRY_VOID(create_dirs(f.history_dir));
+    return add_history_copy(f.history_dir, w.stamp, text, w.keep_versions);
 }
 
 Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
@@ -330,6 +384,171 @@ PendingVaultWrites& pending_writes() {
 
 void report_mirror_failure(const AppError& e) {
     std::cerr << "[data_safety] record_change failed: " << e.message() << "\n";
+}
+
+// The files of a run of changes that waited together, written as the changes
+// written one by one would leave them: every save-log line in commit order,
+// the newest current copy of each record, and in each history folder the
+// copies its pruning keeps, under the names they would have been given. A
+// copy that a later change of the run replaces or prunes is never written,
+// so a stop after thousands of saves of one record writes a few dozen files,
+// not thousands (each written, then renamed over or removed).
+void write_changes_together(std::vector<VaultWrite>& writes) {
+    struct Change {
+        const VaultWrite* w;
+        ChangeFiles files;
+        bool logged = true;
+    };
+    std::vector<Change> changes;
+    changes.reserve(writes.size());
+    // Each vault's lines, in commit order, and the changes they log.
+    struct VaultLines {
+        std::optional<AppError> unusable;
+        std::string text;
+        std::vector<std::size_t> changes;
+    };
+    std::map<fs::path, VaultLines> vaults;
+    auto vault_at = [&](const fs::path& root) -> VaultLines& {
+        auto [it, fresh] = vaults.try_emplace(root);
+        if (fresh)
+            if (auto ready = ensure_vault_at(root); !ready.ok()) it->second.unusable = ready.error();
+        return it->second;
+    };
+    for (const VaultWrite& w : writes) {
+        if (w.line_note) {
+            VaultLines& v = vault_at(w.root);
+            if (v.unusable) report_mirror_failure(*v.unusable);
+            else v.text += save_log_line(w.saved_at, w.operation, w.entity_type, w.entity_id, *w.line_note);
+            continue;
+        }
+        hold_points::reach(kVaultCopiesHold);
+        if (w.payload_text && !w.payload && !nlohmann::json::accept(*w.payload_text)) {
+            report_mirror_failure(AppError::serialization(kUnreadablePayload));
+            continue;
+        }
+        VaultLines& v = vault_at(w.root);
+        if (v.unusable) {
+            report_mirror_failure(*v.unusable);
+            continue;
+        }
+        auto files = change_files(w);
+        if (!files.ok()) {
+            report_mirror_failure(files.error());
+            continue;
+        }
+        v.text += change_line(w);
+        v.changes.push_back(changes.size());
+        changes.push_back(Change{&w, std::move(files).value()});
+    }
+    for (auto& [root, v] : vaults) {
+        if (v.unusable || v.text.empty()) continue;
+        if (auto logged = append_to_save_log(root, v.text); !logged.ok()) {
+            report_mirror_failure(logged.error());
+            for (std::size_t i : v.changes) changes[i].logged = false;
+        }
+    }
+
+    std::unordered_map<std::size_t, std::string> texts;
+    auto text_of = [&](std::size_t i) -> const std::string* {
+        auto it = texts.find(i);
+        if (it == texts.end()) {
+            auto made = document_text(*changes[i].w);
+            if (!made.ok()) {
+                report_mirror_failure(made.error());
+                return nullptr;
+            }
+            it = texts.emplace(i, std::move(made).value()).first;
+        }
+        return &it->second;
+    };
+    // Each record's newest change, and each history folder's changes in
+    // order, by the order they first appear.
+    std::unordered_map<std::string, std::size_t> newest;
+    std::vector<std::string> records;
+    std::unordered_map<std::string, std::size_t> folder_of;
+    std::vector<std::vector<std::size_t>> folders;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (!changes[i].logged) continue;
+        const std::string current = changes[i].files.current_file.native();
+        if (newest.insert_or_assign(current, i).second) records.push_back(current);
+        auto [at, fresh] = folder_of.try_emplace(changes[i].files.history_dir.native(), folders.size());
+        if (fresh) folders.emplace_back();
+        folders[at->second].push_back(i);
+    }
+    std::vector<bool> current_failed(changes.size(), false);
+    for (const std::string& record : records) {
+        const std::size_t i = newest.at(record);
+        const Change& c = changes[i];
+        auto made = create_dirs(c.files.current_dir);
+        if (made.ok() && c.w->operation == "delete") {
+            std::error_code ignore;
+            fs::remove(c.files.current_file, ignore);
+        } else if (made.ok()) {
+            const std::string* text = text_of(i);
+            if (!text) current_failed[i] = true;
+            else made = files::write_private_file_replacing(c.files.current_file, *text);
+        }
+        if (!made.ok()) {
+            report_mirror_failure(made.error());
+            current_failed[i] = true;
+        }
+    }
+    for (const std::vector<std::size_t>& folder_changes : folders) {
+        const fs::path& folder = changes[folder_changes.front()].files.history_dir;
+        if (auto made_folder = create_dirs(folder); !made_folder.ok()) {
+            report_mirror_failure(made_folder.error());
+            continue;
+        }
+        auto listing = list_history(folder);
+        if (!listing.ok()) {
+            report_mirror_failure(listing.error());
+            continue;
+        }
+        HistoryListing& h = listing.value();
+        if (h.names.size() != h.files.size()) {
+            // Something other than copies lies in the folder (a link, a
+            // folder): each copy is added and pruned on its own, as ever.
+            for (std::size_t i : folder_changes) {
+                if (current_failed[i]) continue;
+                const std::string* text = text_of(i);
+                if (!text) continue;
+                if (auto added = add_history_copy(folder, changes[i].w->stamp, *text, changes[i].w->keep_versions);
+                    !added.ok())
+                    report_mirror_failure(added.error());
+            }
+            continue;
+        }
+        // The folder as the copies written one by one would leave it: the
+        // names each copy would take, and the oldest pruned after each.
+        std::vector<std::string>& names = h.names;
+        std::map<std::string, std::size_t> made;  // name -> change, written below
+        std::set<std::string> removed;             // names on disk that go
+        for (std::size_t i : folder_changes) {
+            if (current_failed[i]) continue;
+            const VaultWrite& w = *changes[i].w;
+            std::string name = free_history_name(folder, names, w.stamp).filename().string();
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            else if (!made.count(name)) removed.insert(name);  // a copy replaced in the thousandth of a second
+            made[name] = i;
+            const std::size_t keep = std::max<std::uint32_t>(w.keep_versions, 1);
+            if (names.size() <= keep) continue;
+            std::sort(names.begin(), names.end());  // byte order: oldest stamp first
+            const std::size_t excess = names.size() - keep;
+            for (std::size_t k = 0; k < excess; ++k)
+                if (made.erase(names[k]) == 0) removed.insert(names[k]);
+            names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(excess));
+        }
+        for (const std::string& name : removed) {
+            std::error_code ignore;
+            fs::remove(folder / name, ignore);
+        }
+        for (const auto& [name, i] : made) {
+            const std::string* text = text_of(i);
+            if (!text) continue;
+            if (auto written = files::write_new_private_file(folder / name, *text); !written.ok())
+                report_mirror_failure(written.error());
+        }
+    }
 }
 
 // Queues writes in commit order (called from the writer's after-commit)
@@ -366,21 +585,33 @@ void drain_vault_writes() {
         target = p.queued;
     }
     std::lock_guard writing(p.writing);
-    while (true) {
-        std::optional<VaultWrite> next;
-        {
-            std::lock_guard lk(p.queue_mutex);
-            if (p.queue.empty() || p.written >= target) return;
-            next.emplace(std::move(p.queue.front()));
+    std::vector<VaultWrite> batch;
+    {
+        std::lock_guard lk(p.queue_mutex);
+        while (!p.queue.empty() && p.written < target) {
+            batch.push_back(std::move(p.queue.front()));
             p.queue.pop_front();
-            p.written = next->seq;
-        }
-        if (next->run && next->run->failure) continue;  // the run ended at its first failure
-        if (auto r = write_vault_files(*next); !r.ok()) {
-            if (next->run) next->run->failure = r.error();
-            else report_mirror_failure(r.error());
+            p.written = batch.back().seq;
         }
     }
+    // The copies of a "mirror now" run go one at a time, the run ending at
+    // its first failure; the changes between them are written together.
+    std::vector<VaultWrite> together;
+    auto write_together = [&] {
+        if (together.empty()) return;
+        write_changes_together(together);
+        together.clear();
+    };
+    for (VaultWrite& next : batch) {
+        if (!next.run) {
+            together.push_back(std::move(next));
+            continue;
+        }
+        write_together();
+        if (next.run->failure) continue;  // the run ended at its first failure
+        if (auto r = write_vault_files(next); !r.ok()) next.run->failure = r.error();
+    }
+    write_together();
 }
 
 void log_after_commit(db::Connection& conn, const fs::path& root, std::string_view timestamp,
@@ -453,21 +684,7 @@ Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, s
 
 Result<void> append_save_log(const fs::path& root, std::string_view timestamp, std::string_view operation,
                              std::string_view type, std::string_view id, std::string_view note) {
-    std::string line;
-    line.reserve(timestamp.size() + operation.size() + type.size() + id.size() + note.size() + 13);
-    line.append(timestamp).append(" | ").append(operation).append(" | ").append(type).append(" | ");
-    line.append(id).append(" | ").append(note).append("\n");
-    const fs::path log = root / kSaveLogName;
-    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return io_error_from_errno(errno, files::path_text(log));
-    // One write call, so a line is never interleaved with another writer's.
-    ssize_t n;
-    do n = ::write(fd, line.data(), line.size());
-    while (n < 0 && errno == EINTR);
-    int err = n < 0 ? errno : (static_cast<std::size_t>(n) != line.size() ? EIO : 0);
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err) return io_error_from_errno(err, files::path_text(log));
-    return {};
+    return append_to_save_log(root, save_log_line(timestamp, operation, type, id, note));
 }
 
 Result<std::int64_t> mirror_all_records(AppState& state) {

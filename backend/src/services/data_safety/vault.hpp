@@ -5,8 +5,10 @@
 // plain save log ("SAVE-LOG.txt") and the backup archives ("Backups/"). The
 // live data stays in the database; nothing in the program reads the copies
 // back. The copies of changes are queued in the order the changes committed
-// and written one at a time once the writer is let go, so vault writes never
-// interleave.
+// and written by one thread at a time once the writer is let go, so vault
+// writes never interleave. Changes that waited together (a run of saves
+// faster than the disk) are written together, leaving the files they would
+// have left written one by one, without the copies pruning would remove.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -69,7 +71,7 @@ Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, s
 inline constexpr const char* kVaultCopiesHold = "data_safety.vault_copies";
 
 // Writes the vault's files (and save-log lines) of every committed change
-// still waiting for them, in the order the changes committed; returns once
+// still waiting for them, as if in the order the changes committed; returns once
 // this thread's own are written (by it or by the thread that was writing
 // before), not waiting for those queued after it was called.
 void drain_vault_writes();

@@ -26,10 +26,10 @@
 #include "services/defect_register/stored_enum.hpp"
 #include "services/document_events.hpp"
 #include "services/export_steps.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::defect_register {
 
@@ -78,7 +78,7 @@ struct DocumentCommands {
     // Made with the writer free; the writer is taken only to store it.
     static Result<Generated> generate_document(AppState& state, Input input) {
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
-        return tool_templates::generate_outside_writer(
+        return long_work::generate_outside_writer(
             state, [&](db::Connection& reader) { return Work::prepare(reader, state, input); },
             [&](db::Connection& c, const Prepared& p) { return Work::store(c, state, p); });
     }
@@ -90,13 +90,13 @@ struct DocumentCommands {
         BatchResult out;
         out.job_id = db::new_uuid_v4();
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
-        auto stored = tool_templates::batch_outside_writer<Generated>(
+        auto stored = long_work::batch_outside_writer<Generated>(
             state, input.template_ids,
-            [&](db::Connection& reader, const std::string& template_id) -> Result<tool_templates::StoreMade<Generated>> {
+            [&](db::Connection& reader, const std::string& template_id) -> Result<long_work::StoreMade<Generated>> {
                 TB_TRY(Prepared p, Work::prepare_unfiled(
                                        reader, state, Input{input.matter_id, template_id, std::nullopt,
                                                             input.actor_profile_id}));
-                return tool_templates::stored_later(std::move(p), [](db::Connection& c, const Prepared& made) {
+                return long_work::stored_later(std::move(p), [](db::Connection& c, const Prepared& made) {
                     return Work::store_rows(c, made.row);
                 });
             },

@@ -38,13 +38,13 @@
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/app_state.hpp"
-#include "services/firm_templates_fields.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
 #include "services/defect_register/records.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/tool_templates/generated_store.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::defect_register {
@@ -108,7 +108,7 @@ public:
     using Template = typename Parts::Template;
     using Generated = templates::ToolGeneratedDocument<Tool>;
     using Input = templates::ToolGenerateInput<Tool>;
-    using Prepared = tool_templates::PreparedGeneration<Generated>;
+    using Prepared = long_work::PreparedGeneration<Generated>;
     using Library = tool_templates::TemplateLibrary<Tool>;
     using Documents = tool_templates::GeneratedStore<Tool, ArchiveHit<Tool>>;
 
@@ -142,7 +142,7 @@ public:
                                                     const std::string& matter_id, const std::string& template_id,
                                                     const std::optional<std::string>& draft);
 
-    // A document in two steps (tool_templates/prepared_document.hpp): its
+    // A document in two steps (long_work/prepared_document.hpp): its
     // Word and PDF files written (under names no earlier document uses) by
     // reading alone; then the archive row, the template's usage, the meta's
     // last generation and the audit entry stored, answering the row as read
@@ -190,7 +190,7 @@ public:
         templates::ExportResult result;
         std::optional<std::string> manifest;
         // A file no earlier export left there, removed unless its row commits.
-        std::shared_ptr<tool_templates::PreparedFiles> fresh;
+        std::shared_ptr<long_work::PreparedFiles> fresh;
         // Its copy for the matter's documents, made ahead.
         std::shared_ptr<repo::PreparedCopies> copies;
     };
@@ -213,7 +213,7 @@ public:
         templates::ExportResult result;
         std::string manifest;
         std::vector<std::pair<std::size_t, MadeExport>> reports;  // by their place in the source's
-        std::shared_ptr<tool_templates::PreparedFiles> fresh;
+        std::shared_ptr<long_work::PreparedFiles> fresh;
     };
     static Result<BundleSource> read_bundle(db::Connection& c, const std::string& matter_id);
     static Result<MadeBundle> make_bundle(const std::filesystem::path& data_dir, const BundleSource& source);

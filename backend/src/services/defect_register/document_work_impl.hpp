@@ -21,9 +21,9 @@
 #include "services/defect_register/placeholders.hpp"
 #include "services/defect_register/report_files.hpp"
 #include "services/defect_register/stored_enum.hpp"
-#include "services/docgen/export_zip.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/export_zip.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/document_events.hpp"
@@ -200,7 +200,7 @@ auto DocumentWork<P>::produce(db::Connection& c, AppState& state, const Input& i
 
 template <const auto& P>
 Result<void> DocumentWork<P>::set_up_record(AppState& state, const std::string& matter_id) {
-    return tool_templates::record_set_up_before_reading(state, table("matter_meta"), matter_id,
+    return long_work::record_set_up_before_reading(state, table("matter_meta"), matter_id,
                                                         [&](db::Connection& c) -> Result<void> {
                                                             auto made = P.load_detail(c, matter_id);
                                                             if (!made.ok()) return std::move(made).error();
@@ -264,7 +264,7 @@ auto DocumentWork<P>::make_export(const std::filesystem::path& data_dir, const E
                                      folder, [&](const std::string& ext) { return file_name(t.title, ext); },
                                      {type.extension}));
         path = folder / names.front();
-        made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(path), std::nullopt);
+        made.fresh = std::make_shared<long_work::PreparedFiles>(files::path_text(path), std::nullopt);
         const std::string extension = type.extension;
         TB_TRY(bytes, extension == "pdf" ? rendered(render_pdf(t.title, m.merged_text, s.settings))
                       : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
@@ -279,7 +279,7 @@ auto DocumentWork<P>::make_export(const std::filesystem::path& data_dir, const E
         // goes unless its row is stored.
         std::error_code ignore;
         if (!std::filesystem::exists(path, ignore))
-            made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(path), std::nullopt);
+            made.fresh = std::make_shared<long_work::PreparedFiles>(files::path_text(path), std::nullopt);
         bytes = std::move(report.bytes);
     }
     TB_TRY_VOID(files::write_file_replacing(path, bytes));
@@ -347,7 +347,7 @@ auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const B
     const std::filesystem::path bundle = folder / std::string(export_place().bundle_file_name);
     std::error_code ignore;
     if (!std::filesystem::exists(bundle, ignore))
-        made.fresh = std::make_shared<tool_templates::PreparedFiles>(files::path_text(bundle), std::nullopt);
+        made.fresh = std::make_shared<long_work::PreparedFiles>(files::path_text(bundle), std::nullopt);
     TB_TRY_VOID(files::write_file_replacing(bundle, zip.value()));
     names.push_back("manifest.json");
     made.result = templates::ExportResult{files::path_text(bundle), std::move(names)};
@@ -391,7 +391,7 @@ template <const auto& P>
 std::optional<db::BuiltinText> DocumentWork<P>::template_text(std::string_view key) {
     auto t = P.builtin_template(key);
     if (!t) return std::nullopt;
-    auto detected = tool_templates::detect_text_placeholders(t->body_template, placeholder_field);
+    auto detected = docgen::detect_text_placeholders(t->body_template, placeholder_field);
     return db::BuiltinText{std::move(t->body_template), json::to_text(detected), {}};
 }
 

@@ -129,7 +129,7 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
     Merged m;
     m.ctx = std::move(ctx);
     if (word_file) {
-        auto detected = tool_templates::detect_file_placeholders(*word_file, map_field);
+        auto detected = docgen::detect_file_placeholders(*word_file, map_field);
         docgen::TokenMap tokens = docx_tokens(m.ctx, map, detected);
         auto filled = docgen::fill_docx_template(*word_file, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());

@@ -1,6 +1,6 @@
 #pragma once
 // A register tool's Generate in the two steps that keep the writer free (see
-// tool_templates/prepared_document.hpp): its files made on a reader, its rows
+// long_work/prepared_document.hpp): its files made on a reader, its rows
 // stored in one short write. Each tool brings its own library, settings,
 // renderers and rows; the steps around them are the same for both tools.
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include "services/app_state.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/long_work/prepared_document.hpp"
 
 namespace tb::defect_register {
 
@@ -23,17 +23,17 @@ namespace tb::defect_register {
 // then PDF: claimed already, so removed again if anything after fails), the
 // row filled from them and noted with what it was made from.
 template <class Generated>
-Result<tool_templates::PreparedGeneration<Generated>> prepare_generated(
+Result<long_work::PreparedGeneration<Generated>> prepare_generated(
     db::Connection& reader, const std::filesystem::path& folder, const std::vector<std::string>& names, Merged& m,
     Generated row, const RenderText& pdf, const RenderText& docx, std::string templates_table) {
-    auto claimed = std::make_shared<tool_templates::PreparedFiles>(files::path_text(folder / names[0]),
+    auto claimed = std::make_shared<long_work::PreparedFiles>(files::path_text(folder / names[0]),
                                                                    files::path_text(folder / names[1]));
     TB_TRY(GeneratedFiles written, write_generated_files(folder, names[0], names[1], m, pdf, docx));
-    tool_templates::PreparedGeneration<Generated> p;
+    long_work::PreparedGeneration<Generated> p;
     p.row = std::move(row);
     fill_generated_row(p.row, m, written);
     p.files = std::move(claimed);
-    TB_TRY_VOID(tool_templates::note_made_from(reader, p, std::move(templates_table)));
+    TB_TRY_VOID(long_work::note_made_from(reader, p, std::move(templates_table)));
     return p;
 }
 
@@ -52,7 +52,7 @@ Result<tool_templates::PreparedGeneration<Generated>> prepare_generated(
 // export folder as they are chosen (another document may be choosing at the
 // same moment, the writer being free), and its files written.
 template <class Parts, class Generated, class Settings, class Input>
-Result<tool_templates::PreparedGeneration<Generated>> prepare_document_of(db::Connection& c,
+Result<long_work::PreparedGeneration<Generated>> prepare_document_of(db::Connection& c,
                                                                           const std::filesystem::path& data_dir,
                                                                           const Settings& settings,
                                                                           const Input& input) {
@@ -78,7 +78,7 @@ Result<tool_templates::PreparedGeneration<Generated>> prepare_document_of(db::Co
 template <class LoadDetail>
 Result<void> register_set_up_first(db::Connection& reader, AppState& state, const std::string& records_table,
                                    const std::string& matter_id, LoadDetail&& load_detail) {
-    return tool_templates::record_set_up_first(reader, state, records_table, matter_id,
+    return long_work::record_set_up_first(reader, state, records_table, matter_id,
                                                [&](db::Connection& c) -> Result<void> {
                                                    auto made = load_detail(c, matter_id);
                                                    if (!made.ok()) return std::move(made).error();
@@ -90,7 +90,7 @@ Result<Prepared> prepare_generation(db::Connection& reader, AppState& state, con
                                     const Input& input, LoadDetail&& load_detail, LoadSettings&& load_settings,
                                     PrepareDocument&& prepare_document) {
     TB_TRY_VOID(register_set_up_first(reader, state, records_table, input.matter_id, load_detail));
-    return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_settings, prepare_document);
+    return long_work::prepare_ahead(reader, state.data_dir(), input, load_settings, prepare_document);
 }
 
 // The same for a document of a batch, which is not filed: no copies made
@@ -107,9 +107,9 @@ Result<Prepared> prepare_unfiled_generation(db::Connection& reader, AppState& st
 // The second step, in the caller's write transaction: the rows, then what
 // follows a stored document (its filing, time entry and announcement).
 template <class Generated, class StoreRows, class AfterStored>
-Result<Generated> store_generation(db::Connection& c, const tool_templates::PreparedGeneration<Generated>& p,
+Result<Generated> store_generation(db::Connection& c, const long_work::PreparedGeneration<Generated>& p,
                                    StoreRows&& store_rows, AfterStored&& after_stored) {
-    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const Generated& row) -> Result<Generated> {
+    return long_work::store_prepared(c, p, [&](db::Connection& conn, const Generated& row) -> Result<Generated> {
         TB_TRY(Generated g, store_rows(conn, row));
         TB_TRY_VOID(after_stored(conn, g));
         return g;

@@ -290,10 +290,6 @@ const RE2& run_split_re() {
         R"(</w:t></w:r><w:r(?:\s(?:[^>]*[^/>])?)?>(?:<w:rPr></w:rPr>|<w:rPr\s*/>)?<w:t(?:\s(?:[^>]*[^/>])?)?>)");
     return re;
 }
-const RE2& br_split_re() {
-    static const RE2 re(R"(<w:br[^>]*/>)");
-    return re;
-}
 const RE2& t_split_re() {
     static const RE2 re(R"(</w:t><w:t(?:\s(?:[^>]*[^/>])?)?>)");
     return re;
@@ -398,7 +394,6 @@ std::string escape_docx_value(std::string_view value) {
 std::string merge_split_runs(std::string_view xml, RunMerge variant) {
     std::string s(xml);
     if (variant == RunMerge::None) return s;
-    if (variant == RunMerge::Letters) RE2::GlobalReplace(&s, br_split_re(), " ");
     RE2::GlobalReplace(&s, run_split_re(), "");
     RE2::GlobalReplace(&s, t_split_re(), "");
     return join_split_tokens(s);
@@ -601,7 +596,7 @@ Result<std::string> fill_docx_template(std::string_view template_docx, const Tok
 }
 
 Result<std::string> fill_docx_template_letters(std::string_view template_docx, const TokenMap& values) {
-    return fill_docx_template(template_docx, values, RunMerge::Letters);
+    return fill_docx_template(template_docx, values, RunMerge::Standard);
 }
 
 Result<std::string> fill_contract_template_file(const std::filesystem::path& template_path, const TokenMap& values) {

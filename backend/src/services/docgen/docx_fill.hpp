@@ -33,10 +33,6 @@ enum class RunMerge {
     // ("{{exec" + bold "utor_names" + "}}") is moved whole into the run it
     // starts in (see join_split_tokens).
     Standard,
-    // The letters tool's way: every line-break element of the template (page
-    // and column breaks included) first becomes a space between elements, so
-    // the texts either side run together on one line; then as Standard.
-    Letters,
     // No joining: a token typed in pieces stays split and is not filled.
     None,
 };
@@ -90,7 +86,9 @@ Result<std::string> fill_docx_template(std::string_view template_docx, const Tok
                                        RunMerge merge = RunMerge::Standard, TokenMatch match = TokenMatch::Anywhere);
 
 // The letters tool's fill (also the firm templates' and the official forms'):
-// fill_docx_template with RunMerge::Letters.
+// fill_docx_template with RunMerge::Standard. A firm's shell keeps its own
+// line, page and column breaks: a letterhead's address lines and the page
+// break before an enclosure are the firm's layout, never run together.
 Result<std::string> fill_docx_template_letters(std::string_view template_docx, const TokenMap& values);
 
 // The contract for sale's fill: reads the template file itself and fills the

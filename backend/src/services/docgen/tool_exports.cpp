@@ -36,13 +36,10 @@ std::string tool_folder_name(std::string_view prefix, std::string_view matter_ti
 }
 
 Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view export_root, std::string_view matter_id,
-                                  std::string_view matter_title, std::string_view prefix) {
-    fs::path base = export_root.empty() ? data_dir / "exports" : fs::path(std::string(export_root));
-    fs::path dir = base / tool_folder_name(prefix, matter_title, matter_id);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return AppError::io(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
-    return dir;
+                                  std::string_view matter_title, std::string_view prefix,
+                                  exports::FolderRefusal refusal) {
+    const fs::path base = export_root.empty() ? data_dir / "exports" : fs::path(std::string(export_root));
+    return exports::made_folder(base / tool_folder_name(prefix, matter_title, matter_id), refusal);
 }
 
 // The program's clock, which tests fix, so a file's name is exact.

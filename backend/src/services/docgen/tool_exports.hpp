@@ -12,6 +12,7 @@
 #include "base/error.hpp"
 #include "records/templates/template_records.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/exports_folder.hpp"
 
 namespace tb::docgen {
 
@@ -22,12 +23,14 @@ DocLetterhead letterhead_of(const templates::DocSettingsBase& d, std::string dis
 // that is not a letter or digit as "_" + "_" + the matter id.
 std::string tool_folder_name(std::string_view prefix, std::string_view matter_title, std::string_view matter_id);
 
-// The matter's export folder under the export root (or "exports" under the
-// data folder when the root is empty), created with its parents. The letters
+// The matter's export folder "<prefix>_<title>_<matter id>" under the export
+// root (or "exports" under the data folder when the root is empty), created
+// with its parents (Io worded as `refusal` when it cannot be). The letters
 // prefix is shared by every document filed into a matter's letters folder.
-Result<std::filesystem::path> tool_exports_dir(const std::filesystem::path& data_dir, std::string_view export_root,
-                                               std::string_view matter_id, std::string_view matter_title,
-                                               std::string_view prefix);
+Result<std::filesystem::path> tool_exports_dir(
+    const std::filesystem::path& data_dir, std::string_view export_root, std::string_view matter_id,
+    std::string_view matter_title, std::string_view prefix,
+    exports::FolderRefusal refusal = exports::FolderRefusal::reason_and_os_error);
 
 // The stem "<prefix>_<title>_<YYYYMMDD>" made unique in the folder: when a file
 // with that stem and any of `extensions` exists, " (2)", " (3)", ... is added,

@@ -22,8 +22,8 @@
 #include "services/docgen/text_render.hpp"
 #include "services/drafting/draft_rows.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generated_store.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::drafting {
@@ -88,10 +88,10 @@ public:
     // those are taken: a document never overwrites another's files.
     Result<Generated> generate(db::Connection& c, const std::filesystem::path& data_dir, const Settings& d,
                                const GenerateInput& input) const;
-    // The same in two steps (services/tool_templates/prepared_document.hpp):
+    // The same in two steps (services/long_work/prepared_document.hpp):
     // made by reading alone, its files written; then stored, with `after`
     // (the filing, the time entry) in the same transaction.
-    using Prepared = tool_templates::PreparedGeneration<Generated>;
+    using Prepared = long_work::PreparedGeneration<Generated>;
     Result<Prepared> prepare(db::Connection& reader, const std::filesystem::path& data_dir, const Settings& d,
                              const GenerateInput& input) const;
     // `prepare` with the tool's document settings read, and the copies for

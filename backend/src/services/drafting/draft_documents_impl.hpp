@@ -14,15 +14,15 @@
 #include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/docgen/word_fill.hpp"
 #include "services/drafting/draft_documents.hpp"
 #include "services/drafting/field_names.hpp"
 #include "services/drafting/fill_context.hpp"
 #include "services/drafting/settings.hpp"
 #include "services/letters_context.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::drafting {
 
@@ -204,8 +204,8 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.
-    TB_TRY(tool_templates::ClaimedStem claimed,
-           tool_templates::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
+    TB_TRY(long_work::ClaimedStem claimed,
+           long_work::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
     const std::string& stem = claimed.stem;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
 
@@ -215,7 +215,7 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
         auto bytes = cfg_.library.read_file(data_dir, *t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         TB_TRY(docx, writer_output(docgen::fill_docx_template(
-                         bytes.value(), tool_templates::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
+                         bytes.value(), docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
                                                                          [](const std::string& k) {
                                                                              return draft_field_for_placeholder(k);
                                                                          }))));
@@ -235,7 +235,7 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     p.files = std::move(claimed.files);
-    TB_TRY_VOID(tool_templates::note_made_from(c, p, cfg_.tables.table("_templates")));
+    TB_TRY_VOID(long_work::note_made_from(c, p, cfg_.tables.table("_templates")));
     return p;
 }
 
@@ -259,7 +259,7 @@ auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::fi
 template <class Tool, class Hit, class Audit>
 auto DraftDocuments<Tool, Hit, Audit>::prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir,
                                                      const GenerateInput& input) const -> Result<Prepared> {
-    return tool_templates::prepare_ahead(
+    return long_work::prepare_ahead(
         reader, data_dir, input, [&](db::Connection& c) { return doc_settings(c); },
         [&](db::Connection& c, const std::filesystem::path& dir, const Settings& d, const GenerateInput& in) {
             return prepare(c, dir, d, in);
@@ -270,7 +270,7 @@ template <class Tool, class Hit, class Audit>
 auto DraftDocuments<Tool, Hit, Audit>::store(db::Connection& c, const Prepared& p,
                                              const std::function<Result<void>(db::Connection&, const Generated&)>&
                                                  after) const -> Result<Generated> {
-    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const Generated& row) -> Result<Generated> {
+    return long_work::store_prepared(c, p, [&](db::Connection& conn, const Generated& row) -> Result<Generated> {
             TB_TRY(Generated g, store_rows(conn, row));
             TB_TRY_VOID(after(conn, g));
             return g;
@@ -311,7 +311,7 @@ auto DraftDocuments<Tool, Hit, Audit>::run_batch(AppState& state, const template
     -> Result<BatchResult> {
     return cfg_.documents.run_batch(
         state, input,
-        tool_templates::batch_documents<Generated>(
+        long_work::batch_documents<Generated>(
             state.data_dir(), [this](db::Connection& reader) { return doc_settings(reader); },
             [this](db::Connection& reader, const std::filesystem::path& dir, const Settings& d,
                    const GenerateInput& one) { return prepare(reader, dir, d, one); },

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/text_fold.hpp"
-#include "services/tool_templates/template_library.hpp"
+#include "services/docgen/word_files.hpp"
 
 namespace tb::drafting {
 
@@ -85,7 +85,7 @@ std::optional<std::string> draft_field_for_placeholder(std::string_view name) {
 }
 
 std::vector<templates::DetectedPlaceholder> draft_text_placeholders(std::string_view text) {
-    return tool_templates::detect_text_placeholders(
+    return docgen::detect_text_placeholders(
         text, [](const std::string& k) { return draft_field_for_placeholder(k); });
 }
 

@@ -37,6 +37,16 @@ Result<std::vector<LibraryEntry>> library(db::Connection& c, const DraftTables& 
 
 }  // namespace
 
+StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::string& matter_id) {
+    StoredPlan plan;
+    if (auto row = read_meta_row(c, tables, matter_id); row.ok() && row.value()) {
+        if (row.value()->mode == "mirror") plan.mode = DraftMode::mirror;
+        if (row.value()->mode == "full_planning") plan.mode = DraftMode::full_planning;
+        plan.trusts = stored_payload_of(tables, matter_id, *row.value()).trusts;
+    }
+    return plan;
+}
+
 std::vector<DraftSuggestion> suggest_draft_documents(db::Connection& c, const DraftTables& tables, const matter::Matter& m,
                                                      DraftMode mode, const TrustConfig& trusts) {
     auto listed = library(c, tables);

@@ -12,6 +12,14 @@
 
 namespace tb::drafting {
 
+// The mode and the trusts of a matter's stored draft, which its suggestions
+// go by; a draft never opened is a simple one without trusts.
+struct StoredPlan {
+    DraftMode mode = DraftMode::simple;
+    TrustConfig trusts;
+};
+StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::string& matter_id);
+
 // Highest priority first, equal priorities in the order they were made; a
 // template is suggested once, for its first (highest) reason. Never fails:
 // a library that cannot be read suggests nothing.

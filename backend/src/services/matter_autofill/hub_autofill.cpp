@@ -8,8 +8,8 @@
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
-#include "services/write_pieces.hpp"
 
 namespace tb::autofill {
 

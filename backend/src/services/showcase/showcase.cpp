@@ -12,8 +12,8 @@
 #include "base/long_work.hpp"
 #include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
-#include "db/writer_trace.hpp"
 #include "db/row_readers.hpp"
+#include "db/writer_trace.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/clients.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -21,14 +21,14 @@
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/scanned_files.hpp"
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/firm_templates.hpp"
+#include "services/long_work/prepared_document.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/scanned_files.hpp"
-#include "services/write_pieces.hpp"
 
 namespace tb::showcase {
 
@@ -412,9 +412,9 @@ std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack,
         // stored (and, for a tool's template, matched to the tool's fields).
         const std::string detected =
             e.library_only ? json::to_text(firm_templates::detected_placeholders_of(*bytes)) : std::string();
-        tool_templates::ScannedFiles scanned;
+        docgen::ScannedFiles scanned;
         if (!e.library_only) scanned.scan(*bytes);
-        const tool_templates::UseScannedFiles use_scanned(scanned);
+        const docgen::UseScannedFiles use_scanned(scanned);
         auto put = in_write(state,
                             [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes, detected); });
         if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
@@ -456,7 +456,7 @@ docgen::ConvertedAhead convert_documents_ahead(AppState& state, const DemoPack& 
 Result<bool> generate_demo_document(AppState& state, const published::TemplateTool& tool, const std::string& matter_id,
                                     const std::string& template_key) {
     if (tool.prepare_from_key) {
-        return tool_templates::generate_outside_writer(
+        return long_work::generate_outside_writer(
             state,
             [&](db::Connection& reader) {
                 return tool.prepare_from_key(reader, state, matter_id, template_key, kDemoOwner);

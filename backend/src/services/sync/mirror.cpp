@@ -21,8 +21,8 @@
 #include "repositories/sqlite/matter_snapshot.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/published/matter_work.hpp"
-#include "services/write_pieces.hpp"
 
 namespace tb::sync {
 

@@ -8,7 +8,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "services/generated_documents.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
 #include "services/tool_templates/generated_store.hpp"
 #include "services/tool_templates/generation.hpp"
 
@@ -290,7 +290,7 @@ Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit
             if (!live.value()) return mark_failed(c, AppError::not_found("Template " + id));
         }
     }
-    auto made = batch_outside_writer<Generated>(
+    auto made = long_work::batch_outside_writer<Generated>(
         state, input.template_ids,
         [&](db::Connection& reader, const std::string& id) {
             return prepare(reader, templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt,

@@ -26,6 +26,7 @@
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/template_version.hpp"
+#include "services/docgen/word_files.hpp"
 #include "services/published/template_tools.hpp"
 
 namespace tb::tool_templates {
@@ -178,18 +179,6 @@ Result<std::optional<std::string>> word_from_key(db::Connection& c, const Templa
     return std::optional<std::string>{std::move(docx)};
 }
 
-// The placeholders of a text as the shared tokeniser finds them, each mapped
-// with `map_field` (confidence 90 when mapped, 40 otherwise).
-std::vector<DetectedPlaceholder> detect_text_placeholders(
-    std::string_view text, const std::function<std::optional<std::string>(const std::string&)>& map_field);
-// The same over the text parts of a Word file; an unreadable file gives none.
-std::vector<DetectedPlaceholder> detect_file_placeholders(
-    std::string_view docx, const std::function<std::optional<std::string>(const std::string&)>& map_field);
-// One mapping per placeholder that has a field (its own, else `map_field`'s),
-// keyed by raw token, empty fallback, format "plain".
-PlaceholderMap build_placeholder_map(const std::vector<DetectedPlaceholder>& detected,
-                                     const std::function<std::optional<std::string>(const std::string&)>& map_field);
-
 // The name of a template's Word file in the library's folder: "<id>.docx"
 // for a plain id (ASCII letters, digits, "-" and "_", at most 64), which
 // every id the library gives is; any other id (one stored by an older build
@@ -197,12 +186,66 @@ PlaceholderMap build_placeholder_map(const std::vector<DetectedPlaceholder>& det
 std::string template_file_name(std::string_view id);
 // Whether `path`, made canonical, lies inside `folder` (canonical too).
 bool path_inside(const std::filesystem::path& folder, const std::filesystem::path& path);
-// "Invalid base64: <reason>" as a Validation error, or the bytes.
-Result<std::string> decode_upload(std::string_view content_base64);
-// The same for a file that must be a Word package: bytes that are no ZIP get
-// the archive reader's own error (as a constitution upload does), a ZIP
-// without "word/document.xml" a Validation error.
-Result<std::string> decode_word_upload(std::string_view content_base64);
-Result<void> check_word_package(std::string_view bytes);
+
+// What a tool publishes as its `prepare_from_key`: the library's live template
+// of the key (none: no such template) made by `prepare(in)` on the reader,
+// stored by `store(c, prepared)`.
+template <class Tool, class Library, class Prepare, class Store>
+Result<std::optional<published::PreparedDocument>> prepare_from_key(db::Connection& reader, const Library& library,
+                                                                    const std::string& matter_id,
+                                                                    const std::string& template_key,
+                                                                    const std::string& actor_profile_id,
+                                                                    Prepare&& prepare, Store store) {
+    TB_TRY(auto t, library.find_by_key(reader, template_key));
+    if (!t) return std::optional<published::PreparedDocument>{};
+    templates::ToolGenerateInput<Tool> in{matter_id, t->id, std::nullopt, actor_profile_id};
+    TB_TRY(auto made, prepare(in));
+    published::PreparedDocument out;
+    out.files = {made.row.output_docx_path.value_or(""), made.row.output_pdf_path.value_or("")};
+    auto held = std::make_shared<decltype(made)>(std::move(made));
+    out.store = [held, store](db::Connection& c) -> Result<published::GeneratedFiles> {
+        TB_TRY(auto g, store(c, *held));
+        return published::GeneratedFiles{g.output_docx_path.value_or(""), g.output_pdf_path.value_or("")};
+    };
+    return std::optional<published::PreparedDocument>{std::move(out)};
+}
+
+// The same as published: `prepare(reader, state, input)` and
+// `store(c, state, prepared)` are the tool's two steps, `library()` its
+// template library.
+template <class Tool, class Library, class PrepareFn, class StoreFn>
+published::PrepareFromKey publish_prepare_from_key(const Library& (*library)(), PrepareFn prepare, StoreFn store) {
+    return [library, prepare, store](db::Connection& reader, AppState& state, const std::string& matter_id,
+                                     const std::string& key, const std::string& actor) {
+        return prepare_from_key<Tool>(
+            reader, library(), matter_id, key, actor,
+            [&](const templates::ToolGenerateInput<Tool>& in) { return prepare(reader, state, in); },
+            [&state, store](db::Connection& c, const auto& made) { return store(c, state, made); });
+    };
+}
+
+// What a tool with a template library publishes as its template tool
+// (services/published/template_tools.hpp): the firm's own Word file in place
+// of the live template of a key; one document from that template, made by
+// `produce(c, state, input)`; and the same in two steps, `prepare` on a
+// reader and `store` under the writer (`publish_prepare_from_key`).
+template <class Tool, class ProduceFn, class PrepareFn, class StoreFn>
+published::TemplateTool publish_template_tool(const TemplateLibrary<Tool>& (*library)(), ProduceFn produce,
+                                              PrepareFn prepare, StoreFn store) {
+    return {
+        .replace_with_firm_file =
+            [library](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+                      const std::string& docx) { return library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [library, produce](db::Connection& c, AppState& state, const std::string& matter_id,
+                               const std::string& key, const std::string& actor) {
+                return generate_from_key(c, library(), matter_id, key, actor,
+                                         [&](const templates::ToolGenerateInput<Tool>& in) {
+                                             return produce(c, state, in);
+                                         });
+            },
+        .prepare_from_key = publish_prepare_from_key<Tool>(library, prepare, store),
+    };
+}
 
 }  // namespace tb::tool_templates

@@ -10,8 +10,8 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/siphash.hpp"
+#include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
-#include "services/tool_templates/scanned_files.hpp"
 
 namespace tb::tool_templates {
 
@@ -297,8 +297,8 @@ std::vector<DetectedPlaceholder> TemplateLibrary<Tool>::detect_placeholders(cons
                                                                             const Template& t) const {
     if (t.file_path && !t.file_path->empty())
         if (auto bytes = read_file(data_dir, *t.file_path); bytes.ok())
-            return detect_file_placeholders(bytes.value(), cfg_.map_field);
-    return detect_text_placeholders(t.body_template, cfg_.map_field);
+            return docgen::detect_file_placeholders(bytes.value(), cfg_.map_field);
+    return docgen::detect_text_placeholders(t.body_template, cfg_.map_field);
 }
 
 template <class Tool>
@@ -324,8 +324,8 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::update_b
     t.body_template = body;
     t.file_path.reset();
     t.file_hash.reset();
-    t.detected_placeholders = detect_text_placeholders(body, cfg_.map_field);
-    t.placeholder_map = build_placeholder_map(t.detected_placeholders, cfg_.map_field);
+    t.detected_placeholders = docgen::detect_text_placeholders(body, cfg_.map_field);
+    t.placeholder_map = docgen::build_placeholder_map(t.detected_placeholders, cfg_.map_field);
     t.version_number += 1;
     return store(c, std::move(t));
 }
@@ -342,7 +342,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::restore_
     fresh->usage_count = t.usage_count;
     fresh->created_at = t.created_at;
     fresh->version_number = t.version_number + 1;
-    fresh->detected_placeholders = detect_text_placeholders(fresh->body_template, cfg_.map_field);
+    fresh->detected_placeholders = docgen::detect_text_placeholders(fresh->body_template, cfg_.map_field);
     fresh->placeholder_map.clear();
     delete_file(data_dir, t.file_path);
     return store(c, std::move(*fresh));
@@ -410,8 +410,8 @@ inline Result<std::filesystem::path> write_template_file(const std::filesystem::
 template <class Tool>
 Result<WordUpload> TemplateLibrary<Tool>::read_upload(std::string_view content_base64,
                                                       const std::filesystem::path& data_dir) const {
-    TB_TRY(std::string bytes, decode_word_upload(content_base64));
-    auto detected = detect_file_placeholders(bytes, cfg_.map_field);
+    TB_TRY(std::string bytes, docgen::decode_word_upload(content_base64));
+    auto detected = docgen::detect_file_placeholders(bytes, cfg_.map_field);
     auto ahead = std::make_shared<files::PreparedWrites>();
     ahead->prepare(folder(data_dir), bytes);
     return WordUpload{std::move(bytes), std::move(detected), std::move(ahead)};
@@ -482,7 +482,7 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
     t.file_path = path.string();
     t.file_hash = detail::file_hash_text(cfg_, file.bytes);
     t.detected_placeholders = file.detected;
-    t.placeholder_map = build_placeholder_map(file.detected, cfg_.map_field);
+    t.placeholder_map = docgen::build_placeholder_map(file.detected, cfg_.map_field);
     t.version_number += 1;
     auto stored = store(c, std::move(t));
     if (!stored.ok()) {
@@ -510,11 +510,11 @@ Result<std::optional<published::TemplateMirror>> TemplateLibrary<Tool>::replace_
     TB_TRY(auto found, find_by_key(c, template_key));
     if (!found) return std::optional<published::TemplateMirror>{};
     WordUpload file;
-    if (const auto* ahead = scanned_ahead(docx)) {
-        file = WordUpload{docx, map_scanned(ahead->found, cfg_.map_field)};
+    if (const auto* ahead = docgen::scanned_ahead(docx)) {
+        file = WordUpload{docx, docgen::map_scanned(ahead->found, cfg_.map_field)};
     } else {
-        TB_TRY_VOID(check_word_package(docx));
-        file = WordUpload{docx, detect_file_placeholders(docx, cfg_.map_field)};
+        TB_TRY_VOID(docgen::check_word_package(docx));
+        file = WordUpload{docx, docgen::detect_file_placeholders(docx, cfg_.map_field)};
     }
     TB_TRY(auto up, replace(c, data_dir, found->id, file));
     const Template& t = up.template_;

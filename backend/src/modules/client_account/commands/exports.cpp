@@ -125,11 +125,8 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
 }
 
 Result<std::filesystem::path> export_folder(const Source& s) {
-    const auto folder = s.base_folder / docgen::tool_folder_name(kToolId, s.in.matter_title, s.in.detail.matter_id);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message() + ": " + folder.string());
-    return folder;
+    const auto name = docgen::tool_folder_name(kToolId, s.in.matter_title, s.in.detail.matter_id);
+    return exports::made_folder(s.base_folder / name, exports::FolderRefusal::reason_and_path);
 }
 
 // An export keeps its fixed name, so a second export replaces the first:

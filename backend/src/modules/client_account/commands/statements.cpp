@@ -14,9 +14,9 @@
 #include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
+#include "services/docgen/word_files.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
-#include "services/write_pieces.hpp"
-#include "services/tool_templates/template_library.hpp"
 
 namespace tb::client_account {
 namespace {
@@ -32,7 +32,7 @@ Result<std::optional<std::string>> pdf_bytes(const std::string& content) {
         b64.remove_prefix(comma + 1);
     }
     if (b64.rfind("JVBERi0", 0) != 0) return std::optional<std::string>{};
-    TB_TRY(std::string bytes, tool_templates::decode_upload(b64));
+    TB_TRY(std::string bytes, docgen::decode_upload(b64));
     return std::optional<std::string>(std::move(bytes));
 }
 
@@ -62,7 +62,7 @@ Result<std::vector<MatchSuggestion>> ca_suggest_matches(AppState& state, std::st
 }
 
 // The matching is worked out on a reader, so saves go on meanwhile; the
-// writer is taken only to apply it, in short pieces (services/write_pieces),
+// writer is taken only to apply it, in short pieces (services/long_work/write_pieces),
 // a matter's matches at a time with its stamp and announcement. A line or row
 // that changed in between is left as it is (apply_proposed_matches).
 Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::string import_id,

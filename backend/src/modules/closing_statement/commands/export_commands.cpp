@@ -17,6 +17,7 @@
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/document_events.hpp"
 #include "services/export_steps.hpp"
@@ -75,11 +76,8 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
 }
 
 Result<std::filesystem::path> cs_export_file_path(const ExportSource& s) {
-    auto folder = s.base_folder / ("closing-statement_" + files::folder_safe_name(s.title, 40) + "_" + s.detail.matter_id);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value(), folder.string());
-    return folder;
+    return exports::made_folder(s.base_folder / docgen::tool_folder_name(kToolId, s.title, s.detail.matter_id),
+                                exports::FolderRefusal::path_and_os_error);
 }
 
 Result<std::string> make_document(const ExportKind& k, const ExportSource& s) {

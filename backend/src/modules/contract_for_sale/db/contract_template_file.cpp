@@ -4,6 +4,7 @@
 
 #include "base/file_names.hpp"
 #include "modules/contract_for_sale/db/exports_store.hpp"
+#include "services/exports_folder.hpp"
 
 namespace tb::cfs {
 
@@ -16,10 +17,8 @@ constexpr const char* kTemplateFile = "kesterby_contract_template.docx";
 fs::path contract_templates_folder(const fs::path& data_dir) { return data_dir / "templates"; }
 
 Result<std::string> store_contract_template(db::Connection& c, const fs::path& data_dir, std::string_view docx) {
-    const fs::path folder = contract_templates_folder(data_dir);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value());
+    TB_TRY(const fs::path folder,
+           exports::made_folder(contract_templates_folder(data_dir), exports::FolderRefusal::reason_and_os_error));
     const fs::path target = folder / kTemplateFile;
     TB_TRY_VOID(files::write_file_replacing(target, docx));
     const std::string path = files::path_text(target);

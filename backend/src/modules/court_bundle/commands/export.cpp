@@ -34,7 +34,7 @@
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/tool_id.hpp"
-#include "records/settings/exports_folder.hpp"
+#include "services/exports_folder.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -99,11 +99,8 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
 
 // "court-bundle_<first 40 characters of the title, made safe>_<matter id>".
 Result<fs::path> matter_export_folder(const Source& s, const std::string& matter_id) {
-    const auto folder = fs::path(s.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());
-    return folder;
+    return exports::made_folder(fs::path(s.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id),
+                                exports::FolderRefusal::cannot_create);
 }
 
 // The export details: compact, keys in alphabetical order.

@@ -11,15 +11,15 @@
 // An attempt whose source changed meanwhile stores nothing, keeps nothing
 // of what it made (its `made` goes with it) and is made again from a new
 // reading; one that kept changing through three attempts is given up with
-// `kept_changing` (services/tool_templates/writer_free.hpp).
+// `kept_changing` (services/long_work/writer_free.hpp).
 #include <string>
 #include <utility>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-#include "services/tool_templates/made_from.hpp"
-#include "services/tool_templates/writer_free.hpp"
+#include "services/long_work/made_from.hpp"
+#include "services/long_work/writer_free.hpp"
 
 namespace tb::court_bundle {
 
@@ -29,7 +29,7 @@ inline constexpr const char* kBundleMadeHold = "court_bundle.made";
 template <class Read, class Make, class Stamp, class Store>
 auto made_outside_writer(AppState& state, const std::string& kept_changing, Read&& read, Make&& make, Stamp&& stamp,
                          Store&& store) {
-    using namespace tool_templates;
+    using namespace long_work;
     return made_with_writer_free(
         state, WriterFree{ReadFirst::on_reader, kBundleMadeHold, kept_changing}, std::forward<Read>(read),
         std::forward<Make>(make),

@@ -6,10 +6,7 @@
 // A file is written whole under a temporary name and then renamed, and the
 // log row is written in the command's transaction after the file, so a row
 // never names a file that was not written.
-#include <functional>
 #include <filesystem>
-
-#include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -23,14 +20,11 @@
 #include "modules/deadline_diary/engine/calendar_dates.hpp"
 #include "modules/deadline_diary/engine/calendar_file.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
-#include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/docgen/export_zip.hpp"
-#include "services/docgen/tool_exports.hpp"
-#include "services/matter_files.hpp"
-#include "services/export_steps.hpp"
+#include "services/export_steps_documents.hpp"
+#include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::diary {
@@ -59,82 +53,20 @@ Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std
     return s;
 }
 
-// "deadline-diary_<first 40 characters of the title, made safe>_<id>".
-Result<std::filesystem::path> matter_export_folder(const DiaryDocSource& s, const std::string& matter_id) {
-    const auto folder = std::filesystem::path(s.ctx.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());
-    return folder;
-}
-
-Result<std::string> produced(Result<std::string> bytes) {
-    if (!bytes.ok()) return AppError::other(bytes.error().message());
-    return bytes;
-}
-
-std::string one_document_manifest(const std::string& type, const std::string& file_name, const std::string& matter_id) {
-    nlohmann::ordered_json m{{"catalog_version", kCatalogVersion},
-                             {"export_type", type},
-                             {"filename", file_name},
-                             {"matter_id", matter_id}};
-    return m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-// Made with the writer free (export_in_steps); the log row and the filing
-// follow in a short write.
-Result<args::ExportResult> export_written(AppState& state, const std::string& matter_id,
-                                          const std::function<Result<WrittenExport>(const DiaryDocSource&)>& make) {
-    return export_in_steps(
-        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
-        [&](db::Connection& c, const DiaryDocSource&, const WrittenExport& w) -> Result<args::ExportResult> {
-            TB_TRY_VOID(insert_dd_export(c, matter_id, w.kind, w.path.string(), w.manifest));
-            file_written_export(c, state, matter_id, kToolId, "deadline_diary", w);
-            return args::ExportResult{w.path.string(), w.files};
-        });
-}
-
-Result<args::ExportResult> export_diary_document(AppState& state, const std::string& matter_id,
-                                                 const std::string& export_type) {
-    return export_written(state, matter_id, [&](const DiaryDocSource& s) -> Result<WrittenExport> {
-        const DiaryExportType* type = find_diary_export_type(export_type);
-        if (!type) return AppError::validation("Unknown export type: " + export_type);
-        TB_TRY(std::string bytes, produced(type->write(s)));
-        TB_TRY(auto folder, matter_export_folder(s, matter_id));
-        const std::string file_name(type->file_name);
-        const auto path = folder / file_name;
-        TB_TRY_VOID(files::write_file_replacing(path, bytes));
-        return WrittenExport{path, export_type, file_name, one_document_manifest(export_type, file_name, matter_id),
-                             {file_name}};
-    });
-}
+// The diary's documents, each made from one read of the matter.
+const DocumentExports<DiaryDocSource> kExports{{kToolId, "deadline_diary", kCatalogVersion, insert_dd_export},
+                                               load_source};
 
 Result<args::ExportResult> dd_export_document(AppState& state, std::string matter_id, std::string export_type) {
-    return export_diary_document(state, matter_id, export_type);
+    return kExports.document(state, matter_id, export_type, find_diary_export_type);
 }
 
 Result<args::ExportResult> dd_export_ics(AppState& state, std::string matter_id) {
-    return export_diary_document(state, matter_id, "calendar_ics");
+    return kExports.document(state, matter_id, "calendar_ics", find_diary_export_type);
 }
 
 Result<args::ExportResult> dd_export_zip(AppState& state, std::string matter_id) {
-    return export_written(state, matter_id, [&](const DiaryDocSource& s) -> Result<WrittenExport> {
-        docgen::ExportEntries entries;
-        std::vector<std::string> names;
-        for (const DiaryExportType* t : diary_package_types()) {
-            TB_TRY(std::string bytes, produced(t->write(s)));
-            entries.emplace_back(std::string(t->file_name), std::move(bytes));
-            names.emplace_back(t->file_name);
-        }
-        const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, names);
-        TB_TRY(std::string zip, produced(docgen::build_export_zip(entries, manifest)));
-        TB_TRY(auto folder, matter_export_folder(s, matter_id));
-        const std::string file_name = "Deadline_Diary_Export.zip";
-        const auto path = folder / file_name;
-        TB_TRY_VOID(files::write_file_replacing(path, zip));
-        names.emplace_back("manifest.json");
-        return WrittenExport{path, "zip", file_name, manifest, std::move(names)};
-    });
+    return kExports.package(state, matter_id, diary_package_types(), "Deadline_Diary_Export.zip");
 }
 
 // The window defaults to a year back and two years ahead of today (UTC).
@@ -155,10 +87,9 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
     filter.include_reminders = true;
     TB_TRY(auto entries, list_diary_calendar(c, filter, viewer));
     const std::string text = build_firm_calendar(entries, kFirmCalendarName);
-    const auto folder = std::filesystem::path(ctx.exports_folder) / "deadline-diary_firm_calendar";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());
+    TB_TRY(const auto folder, exports::made_folder(std::filesystem::path(ctx.exports_folder) /
+                                                       "deadline-diary_firm_calendar",
+                                                   exports::FolderRefusal::cannot_create));
     const std::string file_name = "Tollbrae_Firm_Calendar.ics";
     const auto path = folder / file_name;
     TB_TRY_VOID(files::write_file_replacing(path, text));

@@ -10,9 +10,10 @@
 #include "modules/family_law_separation/db/store.hpp"
 #include "modules/family_law_separation/docgen/documents.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/drafting/archive_commands.hpp"
 #include "services/drafting/suggestions.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::family_law {
 
@@ -60,7 +61,7 @@ Result<templates::HtmlPreview> fls_get_preview_html(AppState& state, std::string
 // document that was written. The document is made with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedDocument> fls_generate_document(AppState& state, GenerateDocumentInput input) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_fls_document(reader, state, input); },
         [&](db::Connection& c, const FlsDocuments::Prepared& p) { return store_fls_document(c, state, p); });
 }
@@ -93,33 +94,6 @@ Result<ExportResult> fls_export_court_document(AppState& state, std::string matt
     return export_court_document(state, matter_id, export_type);
 }
 
-Result<std::vector<GeneratedDocument>> fls_list_generated(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return fls_documents().list(db.conn(), matter_id);
-}
-
-Result<GeneratedDocument> fls_get_generated_document(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return fls_documents().get(db.conn(), id);
-}
-
-// Who views the archive is the signed-in profile: the viewer the page names
-// is read (the page always sends it) and never trusted.
-Result<std::vector<FlsArchiveSearchHit>> fls_search_archive(AppState& state, ArchiveFilter filter,
-                                                            std::optional<std::string> viewer_profile_id,
-                                                            bool viewer_is_master) {
-    (void)viewer_profile_id;
-    (void)viewer_is_master;
-    const Session session = state.session();
-    TB_TRY(auto db, state.lock_db());
-    return fls_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
-}
-
-Result<std::vector<FlsAuditLogEntry>> fls_list_audit_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return fls_documents().list_audit(db.conn(), matter_id);
-}
-
 // By the record's stored mode and trusts; a record never opened is a simple
 // one without trusts.
 Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state, std::string matter_id) {
@@ -127,14 +101,8 @@ Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state
     auto& c = db.conn();
     auto m = drafting::read_draft_matter(c, matter_id);
     if (!m.ok()) return std::vector<FlsDocumentSuggestion>{};
-    drafting::DraftMode mode = drafting::DraftMode::simple;
-    drafting::TrustConfig trusts;
-    if (auto row = drafting::read_meta_row(c, fls_tables(), matter_id); row.ok() && row.value()) {
-        if (row.value()->mode == "mirror") mode = drafting::DraftMode::mirror;
-        if (row.value()->mode == "full_planning") mode = drafting::DraftMode::full_planning;
-        trusts = drafting::stored_payload_of(fls_tables(), matter_id, *row.value()).trusts;
-    }
-    return drafting::suggest_draft_documents(c, fls_tables(), m.value(), mode, trusts);
+    const drafting::StoredPlan plan = drafting::stored_plan(c, fls_tables(), matter_id);
+    return drafting::suggest_draft_documents(c, fls_tables(), m.value(), plan.mode, plan.trusts);
 }
 
 }  // namespace
@@ -152,10 +120,11 @@ TB_COMMANDS(family_law_separation_documents) {
     reg.command("fls_export_document_file", fls_export_document_file, "letterId", "format", "outputPath");
     reg.command("fls_export_bundle", fls_export_bundle, "matterId");
     reg.command("fls_export_court_document", fls_export_court_document, "matterId", "exportType");
-    reg.command("fls_list_generated", fls_list_generated, "matterId");
-    reg.command("fls_get_generated_document", fls_get_generated_document, "letterId");
-    reg.command("fls_search_archive", fls_search_archive, "filter", "viewerProfileId", "viewerIsMaster");
-    reg.command("fls_list_audit_log", fls_list_audit_log, "matterId");
+    using Archive = drafting::ArchiveCommands<&fls_documents>;
+    reg.command("fls_list_generated", Archive::list_generated, "matterId");
+    reg.command("fls_get_generated_document", Archive::get_generated_document, "letterId");
+    reg.command("fls_search_archive", Archive::search_archive, "filter", "viewerProfileId", "viewerIsMaster");
+    reg.command("fls_list_audit_log", Archive::list_audit_log, "matterId");
     reg.command("fls_suggest_documents", fls_suggest_documents, "matterId");
 }
 

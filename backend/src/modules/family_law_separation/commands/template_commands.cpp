@@ -90,7 +90,7 @@ Result<std::vector<DetectedPlaceholder>> fls_detect_placeholders(AppState& state
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         auto bytes = fls_library().read_file(state.data_dir(), *t.file_path);
         if (!bytes.ok()) return std::vector<DetectedPlaceholder>{};
-        return tool_templates::detect_file_placeholders(
+        return docgen::detect_file_placeholders(
             bytes.value(), [](const std::string& k) { return drafting::draft_field_for_placeholder(k); });
     }
     return drafting::draft_text_placeholders(t.body_template);

@@ -7,6 +7,7 @@
 #include "modules/inheritance_tax/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/tool_exports.hpp"
 
 namespace tb::inheritance {
 
@@ -141,13 +142,8 @@ Result<void> log_it_export(db::Connection& c, const std::string& matter_id, cons
 Result<std::filesystem::path> make_it_export_folder(const std::filesystem::path& data_dir,
                                                     const std::string& exports_folder, const std::string& matter_id,
                                                     const std::string& title) {
-    const std::filesystem::path base =
-        exports_folder.empty() ? data_dir / "exports" : std::filesystem::path(exports_folder);
-    const auto folder = base / ("inheritance-tax_" + files::folder_safe_name(title, 40) + "_" + plain_id(matter_id));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value(), folder.string());
-    return folder;
+    return docgen::tool_exports_dir(data_dir, exports_folder, plain_id(matter_id), title, kToolId,
+                                    exports::FolderRefusal::path_and_os_error);
 }
 
 Result<std::vector<GiftRegisterEntry>> list_gifts(db::Connection& c, const std::string& profile_id) {

@@ -35,12 +35,12 @@ Result<GeneratedDocument> produce_lmud_document(db::Connection& c, AppState& sta
 }
 
 Result<LmudPrepared> prepare_lmud(db::Connection& reader, AppState& state, const GenerateDocumentInput& input) {
-    return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_lmud_doc_settings,
+    return long_work::prepare_ahead(reader, state.data_dir(), input, load_lmud_doc_settings,
                                          prepare_lmud_document);
 }
 
 Result<GeneratedDocument> store_lmud(db::Connection& c, AppState& state, const LmudPrepared& p) {
-    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const GeneratedDocument& row) -> Result<GeneratedDocument> {
+    return long_work::store_prepared(c, p, [&](db::Connection& conn, const GeneratedDocument& row) -> Result<GeneratedDocument> {
         TB_TRY(GeneratedDocument g, store_lmud_rows(conn, row));
         TB_TRY_VOID(file_and_time(conn, state, g));
         return g;
@@ -75,7 +75,7 @@ Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::strin
 // document that was written. The document is made with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocumentInput input) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_lmud(reader, state, input); },
         [&](db::Connection& c, const LmudPrepared& p) { return store_lmud(c, state, p); });
 }

@@ -48,7 +48,7 @@ Result<LmudMatterDetail> lmud_load_sample_data(AppState& state, std::string matt
 
 Result<LmudConstitutionUploadResult> lmud_upload_constitution(AppState& state, std::string matter_id,
                                                               std::string file_name, std::string content_base64) {
-    TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
+    TB_TRY(std::string bytes, docgen::decode_upload(content_base64));
     // Read before the writer is taken: a large document does not keep every
     // other save waiting.
     TB_TRY(ConstitutionText text, extract_constitution_text(bytes, file_name));

@@ -101,7 +101,7 @@ Result<std::vector<DetectedPlaceholder>> lmud_detect_placeholders(AppState& stat
     if (t.file_path) {
         auto bytes = lmud_library().read_file(state.data_dir(), *t.file_path);
         if (bytes.ok())
-            return tool_templates::detect_file_placeholders(
+            return docgen::detect_file_placeholders(
                 bytes.value(), [](const std::string& k) { return lmud_known_field_key(k); });
     }
     return lmud_text_placeholders(t.body_template);

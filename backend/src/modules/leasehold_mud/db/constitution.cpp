@@ -8,6 +8,7 @@
 #include "modules/leasehold_mud/docgen/constitution_text.hpp"
 #include "modules/leasehold_mud/engine/clauses.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
+#include "services/exports_folder.hpp"
 
 namespace tb::leasehold {
 
@@ -35,10 +36,8 @@ Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c,
     if (matter_id.empty() || id_path.filename().string() != matter_id || matter_id == "." || matter_id == ".." ||
         matter_id.find('\\') != std::string::npos)
         return AppError::validation("Invalid matter id for a file folder");
-    const std::filesystem::path folder = data_dir / "documents" / kToolId / matter_id;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message());
+    TB_TRY(const std::filesystem::path folder,
+           exports::made_folder(data_dir / "documents" / kToolId / matter_id, exports::FolderRefusal::reason));
     const std::filesystem::path path = folder / (db::new_uuid_v4() + "_" + plain_file_name(file_name));
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -62,6 +61,7 @@ Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c,
     }();
     if (!stored.ok()) {
         // The file belongs to no record when the file cannot be stored.
+        std::error_code ec;
         std::filesystem::remove(path, ec);
         return stored.error();
     }

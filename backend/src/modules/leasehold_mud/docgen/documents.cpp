@@ -17,10 +17,10 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/docgen/word_fill.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::leasehold {
 
@@ -140,7 +140,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.
-    TB_TRY(tool_templates::ClaimedStem claimed, tool_templates::claim_stem(folder, "Letter", t.title, today_stamp()));
+    TB_TRY(long_work::ClaimedStem claimed, long_work::claim_stem(folder, "Letter", t.title, today_stamp()));
     const std::string& stem = claimed.stem;
 
     std::string docx;
@@ -149,7 +149,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
         auto bytes = files::read_file_whole(*t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         TB_TRY(docx, writer_output(docgen::fill_docx_template(
-                         bytes.value(), tool_templates::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
+                         bytes.value(), docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
                                                                          [](const std::string& k) {
                                                                              return lmud_known_field_key(k);
                                                                          }))));
@@ -168,7 +168,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     p.files = std::move(claimed.files);
-    TB_TRY_VOID(tool_templates::note_made_from(c, p, "lmud_templates"));
+    TB_TRY_VOID(long_work::note_made_from(c, p, "lmud_templates"));
     return p;
 }
 
@@ -215,7 +215,7 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
 Result<LmudBatchResult> run_lmud_batch(AppState& state, const BatchGenerateInput& input) {
     return lmud_documents().run_batch(
         state, input,
-        tool_templates::batch_documents<GeneratedDocument>(
+        long_work::batch_documents<GeneratedDocument>(
             state.data_dir(), load_lmud_doc_settings, prepare_lmud_document,
             [](db::Connection& c, const LmudPrepared& made) { return store_lmud_rows(c, made.row); }));
 }

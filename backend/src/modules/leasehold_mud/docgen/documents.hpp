@@ -12,7 +12,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/records/records.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/long_work/prepared_document.hpp"
 
 namespace tb::leasehold {
 
@@ -45,7 +45,7 @@ Result<std::filesystem::path> ensure_lmud_output_folder(db::Connection& c, const
 // A document from a template in two steps (services/tool_templates/
 // prepared_document.hpp): made by reading alone, its files written; then its
 // row, audit line and the matter's last generation time stored.
-using LmudPrepared = tool_templates::PreparedGeneration<GeneratedDocument>;
+using LmudPrepared = long_work::PreparedGeneration<GeneratedDocument>;
 Result<LmudPrepared> prepare_lmud_document(db::Connection& reader, const std::filesystem::path& data_dir,
                                            const LmudDocSettings& d, const GenerateDocumentInput& input);
 Result<GeneratedDocument> store_lmud_rows(db::Connection& c, const GeneratedDocument& g);

@@ -398,7 +398,7 @@ std::optional<std::string> lmud_known_field_key(std::string_view name) {
 }
 
 std::vector<templates::DetectedPlaceholder> lmud_text_placeholders(std::string_view text) {
-    return tool_templates::detect_text_placeholders(
+    return docgen::detect_text_placeholders(
         text, [](const std::string& k) { return lmud_known_field_key(k); });
 }
 

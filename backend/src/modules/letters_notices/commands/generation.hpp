@@ -13,7 +13,7 @@ Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const
 
 // The same in two steps: the letter made on a reader with the writer free
 // (its files written and copied ahead), then stored, filed and timed in the
-// caller's write transaction (services/tool_templates/prepared_document.hpp).
+// caller's write transaction (services/long_work/prepared_document.hpp).
 Result<PreparedLetter> prepare_letter(db::Connection& reader, AppState& state, const GenerateLetterInput& input);
 Result<GeneratedLetter> store_letter(db::Connection& c, AppState& state, const PreparedLetter& p);
 

@@ -47,14 +47,14 @@ Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const
 }
 
 Result<PreparedLetter> prepare_letter(db::Connection& reader, AppState& state, const GenerateLetterInput& input) {
-    return tool_templates::prepare_ahead(
+    return long_work::prepare_ahead(
         reader, state.data_dir(), input, load_lng_doc_settings,
         [](db::Connection& c, const std::filesystem::path& dir, const LngDocSettings& d,
            const GenerateLetterInput& in) { return prepare_lng_letter(c, dir, d, in); });
 }
 
 Result<GeneratedLetter> store_letter(db::Connection& c, AppState& state, const PreparedLetter& p) {
-    return tool_templates::store_prepared(c, p, [&](db::Connection& conn, const GeneratedLetter& row) -> Result<GeneratedLetter> {
+    return long_work::store_prepared(c, p, [&](db::Connection& conn, const GeneratedLetter& row) -> Result<GeneratedLetter> {
         TB_TRY(GeneratedLetter g, store_lng_letter_rows(conn, row));
         TB_TRY_VOID(after_stored(conn, state, g));
         return g;
@@ -66,7 +66,7 @@ namespace {
 // The letter is merged, converted and written with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput input) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_letter(reader, state, input); },
         [&](db::Connection& c, const PreparedLetter& p) { return store_letter(c, state, p); });
 }

@@ -121,7 +121,7 @@ Result<std::vector<templates::DetectedPlaceholder>> lng_detect_placeholders(AppS
     TB_TRY(LngTemplate t, get_lng_template(db.conn(), id));
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         TB_TRY(std::string bytes, lng_library().read_file(state.data_dir(), *t.file_path));
-        return tool_templates::detect_file_placeholders(
+        return docgen::detect_file_placeholders(
             bytes, [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
     }
     return letters_context::letter_placeholder_records(t.body_template);

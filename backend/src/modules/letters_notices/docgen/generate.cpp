@@ -15,12 +15,12 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/docgen/word_fill.hpp"
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/letters_context.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::letters {
 
@@ -129,7 +129,7 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
     // property) are left empty, not printed as tokens.
     for (const auto& p : detected)
         if (!tokens.count(p.raw_token) && p.mapped_field_key) tokens[p.raw_token] = "";
-    tool_templates::drop_separators_of_empty(tokens);
+    docgen::drop_separators_of_empty(tokens);
     if (!has_body_token) {
         if (letter_text.starts_with("Dear"))
             for (const char* line : kStandardLines) tokens[line] = "";
@@ -170,7 +170,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     if (w.uploaded && t.file_path) {
         TB_TRY(std::string bytes, read_whole(*t.file_path));
         auto filled = docgen::fill_docx_template_letters(
-            bytes, tool_templates::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+            bytes, docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
                 return letters_context::placeholder_field_alias(k);
             }));
         if (!filled.ok()) return AppError::other(filled.error().detail());
@@ -201,8 +201,8 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
     const fs::path& folder = w.folder;
     // The name is claimed as it is chosen: the files are written with the
     // writer free, so another letter may be choosing at the same moment.
-    TB_TRY(tool_templates::ClaimedStem claimed,
-           tool_templates::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
+    TB_TRY(long_work::ClaimedStem claimed,
+           long_work::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
     const std::string& stem = claimed.stem;
     auto extracted = docgen::extract_docx_text(docx);
     const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
@@ -222,7 +222,7 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(w.m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
     p.files = std::move(claimed.files);
-    TB_TRY_VOID(tool_templates::note_made_from(c, p, "lng_templates"));
+    TB_TRY_VOID(long_work::note_made_from(c, p, "lng_templates"));
     return p;
 }
 
@@ -272,7 +272,7 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
 Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input) {
     return lng_documents().run_batch(
         state, input,
-        tool_templates::batch_documents<GeneratedLetter>(
+        long_work::batch_documents<GeneratedLetter>(
             state.data_dir(), load_lng_doc_settings,
             [](db::Connection& reader, const fs::path& dir, const LngDocSettings& d, const GenerateLetterInput& one) {
                 return prepare_lng_letter(reader, dir, d, one);

@@ -11,7 +11,7 @@
 #include "db/sqlite.hpp"
 #include "modules/letters_notices/records/records.hpp"
 #include "services/docgen/docx_build.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/long_work/prepared_document.hpp"
 
 namespace tb::letters {
 
@@ -41,7 +41,7 @@ Result<std::string> lng_letter_docx(db::Connection& c, const std::filesystem::pa
 // A letter from a template in two steps (services/tool_templates/
 // prepared_document.hpp): made by reading alone, its files written (the PDF
 // only when one of the two routes made it), then its rows stored.
-using PreparedLetter = tool_templates::PreparedGeneration<GeneratedLetter>;
+using PreparedLetter = long_work::PreparedGeneration<GeneratedLetter>;
 Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
                                           const LngDocSettings& d, const GenerateLetterInput& input,
                                           const TextPdfWriter& text_pdf = default_text_pdf_writer());

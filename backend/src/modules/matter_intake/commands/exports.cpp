@@ -67,11 +67,9 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
 }
 
 Result<std::filesystem::path> export_folder(const ExportSource& s) {
-    auto folder = s.base_folder / ("matter-intake_" + files::folder_safe_name(s.title) + "_" + s.matter_id.value_or("draft"));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value(), folder.string());
-    return folder;
+    return exports::made_folder(
+        s.base_folder / ("matter-intake_" + files::folder_safe_name(s.title) + "_" + s.matter_id.value_or("draft")),
+        exports::FolderRefusal::path_and_os_error);
 }
 
 // Logs the export and, for a matter, files it among the matter's documents

@@ -11,6 +11,7 @@
 #include "modules/official_forms/engine/form_rules.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "services/branding_files.hpp"
+#include "services/exports_folder.hpp"
 #include "services/firm_templates.hpp"
 #include "base/file_names.hpp"
 #include "base/prepared_writes.hpp"
@@ -64,10 +65,8 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
         auto plain_code = files::plain_file_name(form.short_code);
         if (!plain_code || *plain_code != form.short_code)
             return AppError::validation("Invalid form short code: " + form.short_code);
-        const fs::path folder = state.data_dir() / "official_forms" / form.short_code;
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
+        TB_TRY(const fs::path folder, exports::made_folder(state.data_dir() / "official_forms" / form.short_code,
+                                                           exports::FolderRefusal::reason_and_path));
         const fs::path file = folder / *name;
         if (!files::path_is_inside(folder, file)) return AppError::validation("Invalid file name: " + input.file_name);
         TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));

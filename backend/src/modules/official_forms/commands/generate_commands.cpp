@@ -7,19 +7,19 @@
 // their names and file them.
 #include <memory>
 
-#include "json/dispatch_bridge.hpp"
-#include "lib/dispatch.hpp"
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
 #include "base/prepared_writes.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
 #include "modules/official_forms/docgen/generate.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
-#include "services/matter_files.hpp"
 #include "services/export_steps.hpp"
+#include "services/long_work/prepared_document.hpp"
+#include "services/matter_files.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::official_forms {
 namespace {
@@ -61,7 +61,7 @@ Result<std::shared_ptr<PreparedExport>> prepare_export(db::Connection& reader, A
     TB_TRY(auto form, load_official_form(reader, input.form_id));
     p->short_code = form.short_code;
     TB_TRY(auto ds, load_doc_settings(reader));
-    TB_TRY(p->made_from, tool_templates::made_from_stamp(reader, input.matter_id, kFormsTable, input.form_id,
+    TB_TRY(p->made_from, long_work::made_from_stamp(reader, input.matter_id, kFormsTable, input.form_id,
                                                          kFormsVersion));
     TB_TRY(p->made, make_official_form(reader, state.data_dir(), ds, form, input.matter_id, input.format));
     const GeneratedOfficialForm& g = p->made.g;
@@ -76,9 +76,9 @@ Result<std::shared_ptr<PreparedExport>> prepare_export(db::Connection& reader, A
 
 Result<OfExportResult> store_export(db::Connection& c, AppState& state, const OfExportDocumentInput& input,
                                     const PreparedExport& p) {
-    TB_TRY(std::string now, tool_templates::made_from_stamp(c, input.matter_id, kFormsTable, input.form_id,
+    TB_TRY(std::string now, long_work::made_from_stamp(c, input.matter_id, kFormsTable, input.form_id,
                                                             kFormsVersion));
-    if (now != p.made_from) return tool_templates::changed_while_made();
+    if (now != p.made_from) return long_work::changed_while_made();
     const GeneratedOfficialForm& g = p.made.g;
     {
         const files::UsePreparedWrites use(*p.ahead);
@@ -105,7 +105,7 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
 Result<OfExportResult> of_export_document(AppState& state, OfExportDocumentInput input) {
     // The form's own errors ("Form <id> not found") come first, as they always have.
     TB_TRY_VOID(ensure_form_file(state, input.form_id));
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_export(reader, state, input); },
         [&](db::Connection& c, const std::shared_ptr<PreparedExport>& p) { return store_export(c, state, input, *p); });
 }

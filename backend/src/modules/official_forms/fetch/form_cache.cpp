@@ -11,22 +11,23 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/file_names.hpp"
+#include "base/hold_points.hpp"
+#include "base/prepared_writes.hpp"
+#include "base/text_fold.hpp"
+#include "db/app_meta.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
 #include "modules/official_forms/engine/form_rules.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
-#include "base/file_names.hpp"
+#include "services/exports_folder.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/http_fetch.hpp"
-#include "base/text_fold.hpp"
-#include "base/hold_points.hpp"
-#include "base/prepared_writes.hpp"
-#include "db/app_meta.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::official_forms {
 
@@ -44,11 +45,7 @@ Result<fs::path> form_folder(const fs::path& data_dir, const std::string& short_
     auto plain = files::plain_file_name(short_code);
     if (!plain || *plain != short_code || short_code == "." || short_code == "..")
         return AppError::validation("Invalid form short code: " + short_code);
-    fs::path folder = data_dir / "official_forms" / short_code;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
-    return folder;
+    return exports::made_folder(data_dir / "official_forms" / short_code, exports::FolderRefusal::reason_and_path);
 }
 
 // A fetch made with the writer free, waiting to be stored: what the row read
@@ -205,7 +202,7 @@ Result<std::shared_ptr<PreparedFetch>> prepare_fetch(db::Connection& reader, con
 // then the files given their names and the row recorded.
 Result<FormFetched> store_fetch(db::Connection& c, const PreparedFetch& p) {
     TB_TRY(std::string now, form_stamp(c, p.form_id));
-    if (now != p.stamp) return tool_templates::changed_while_made();
+    if (now != p.stamp) return long_work::changed_while_made();
     {
         const files::UsePreparedWrites use(*p.ahead);
         for (const auto& [file, bytes] : p.writes) TB_TRY_VOID(files::write_file_replacing(file, bytes));
@@ -273,7 +270,7 @@ Result<std::string> legacy_word_as_docx(const fs::path& folder, const std::strin
 }
 
 Result<FormFetched> fetch_official_form(AppState& state, const std::string& form_id, bool force, bool detect_again) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state,
         [&](db::Connection& reader) { return prepare_fetch(reader, state.data_dir(), form_id, force, detect_again); },
         [&](db::Connection& c, const std::shared_ptr<PreparedFetch>& p) { return store_fetch(c, *p); },

@@ -3,7 +3,7 @@
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/pra_builder/engine/text.hpp"
-#include "records/settings/exports_folder.hpp"
+#include "services/exports_folder.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
 
@@ -25,10 +25,7 @@ std::string plain_id(const std::string& id) {
 }
 
 Result<std::filesystem::path> created(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::create_directories(p, ec);
-    if (ec) return AppError::io(ec.message() + ": " + p.string());
-    return p;
+    return exports::made_folder(p, exports::FolderRefusal::reason_and_path);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "db/row_readers.hpp"
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
+#include "modules/requisitions_on_title/tool_id.hpp"
 #include "base/file_names.hpp"
+#include "services/docgen/tool_exports.hpp"
 
 namespace tb::rot {
 
@@ -112,13 +114,8 @@ Result<void> insert_rot_export(db::Connection& c, const std::string& matter_id, 
 Result<std::filesystem::path> rot_export_dir(const std::filesystem::path& data_dir,
                                              const std::optional<std::string>& base, const std::string& matter_id,
                                              const std::string& title) {
-    const std::filesystem::path root =
-        base && !base->empty() ? std::filesystem::path(*base) : data_dir / "exports";
-    const auto folder = root / ("requisitions-on-title_" + files::folder_safe_name(title, 40) + "_" + matter_id);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value(), folder.string());
-    return folder;
+    return docgen::tool_exports_dir(data_dir, base.value_or(""), matter_id, title, kToolId,
+                                    exports::FolderRefusal::path_and_os_error);
 }
 
 // ---- settings

@@ -54,10 +54,7 @@ Result<fs::path> matter_export_folder(AppState& state, const ExportSource& s) {
     const fs::path folder = fs::path(base) / (std::string(kToolId) + "_" + text::replace_non_alphanumeric(s.title, '_', 40) +
                                               "_" + s.detail.matter_id);
     if (!files::path_is_inside(base, folder)) return AppError::validation("Invalid export folder for this matter");
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message());
-    return folder;
+    return exports::made_folder(folder, exports::FolderRefusal::reason);
 }
 
 // Logs the export, then files it; a filing failure never fails the export.

@@ -8,6 +8,8 @@
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "base/file_names.hpp"
+#include "modules/stamp_duty/tool_id.hpp"
+#include "services/docgen/tool_exports.hpp"
 
 namespace tb::stamp_duty {
 
@@ -99,12 +101,8 @@ Result<void> record_sd_export(db::Connection& c, const std::string& matter_id, c
 
 Result<std::filesystem::path> sd_export_folder(const std::filesystem::path& data_dir, const std::string& export_folder,
                                                const std::string& matter_id, const std::string& title) {
-    const std::filesystem::path base = export_folder.empty() ? data_dir / "exports" : std::filesystem::path(export_folder);
-    const auto folder = base / ("stamp-duty_" + files::folder_safe_name(title, 40) + "_" + plain_id(matter_id));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value(), folder.string());
-    return folder;
+    return docgen::tool_exports_dir(data_dir, export_folder, plain_id(matter_id), title, kToolId,
+                                    exports::FolderRefusal::path_and_os_error);
 }
 
 }  // namespace tb::stamp_duty

@@ -44,12 +44,12 @@ Result<GeneratedDeclaration> produce_declaration(db::Connection& c, AppState& st
 }
 
 Result<SdaPrepared> prepare_declaration(db::Connection& reader, AppState& state, const GenerateDeclarationInput& input) {
-    return tool_templates::prepare_ahead(reader, state.data_dir(), input, load_sda_doc_settings,
+    return long_work::prepare_ahead(reader, state.data_dir(), input, load_sda_doc_settings,
                                          prepare_sda_declaration);
 }
 
 Result<GeneratedDeclaration> store_declaration(db::Connection& c, AppState& state, const SdaPrepared& p) {
-    return tool_templates::store_prepared(c, p, [&](C& conn, const GeneratedDeclaration& row) -> Result<GeneratedDeclaration> {
+    return long_work::store_prepared(c, p, [&](C& conn, const GeneratedDeclaration& row) -> Result<GeneratedDeclaration> {
         TB_TRY(GeneratedDeclaration g, store_sda_rows(conn, row, p.context));
         after_generation(conn, state, g, true);
         return g;
@@ -81,7 +81,7 @@ Result<PreviewResult> sda_preview_custom_blank(AppState& state, std::string matt
 
 // Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDeclaration> sda_generate_declaration(AppState& state, GenerateDeclarationInput input) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](C& reader) { return prepare_declaration(reader, state, input); },
         [&](C& c, const SdaPrepared& p) { return store_declaration(c, state, p); });
 }

@@ -103,7 +103,7 @@ Result<std::vector<DetectedPlaceholder>> detect_sda_template_placeholders(db::Co
         // A file that cannot be read (gone, or outside the template folder)
         // falls back to the body.
         auto bytes = sda_library().read_file(data_dir, *t.file_path);
-        if (bytes.ok()) return tool_templates::detect_file_placeholders(bytes.value(), map_field);
+        if (bytes.ok()) return docgen::detect_file_placeholders(bytes.value(), map_field);
     }
     return sda_placeholder_patterns(t.body_template);
 }

@@ -17,11 +17,11 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/docgen/word_fill.hpp"
 #include "services/letters_context.hpp"
-#include "services/tool_templates/batch_outside_writer.hpp"
+#include "services/long_work/batch_outside_writer.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::declarations {
 
@@ -193,7 +193,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
         // laid out from what the filled file says.
         TB_TRY(std::string bytes, read_whole(*t.file_path));
         auto filled = docgen::fill_docx_template(
-            bytes, tool_templates::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+            bytes, docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
                 return resolve_sda_placeholder_alias(k);
             }));
         if (!filled.ok()) return AppError::other(filled.error().detail());
@@ -206,8 +206,8 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
     TB_TRY(std::string pdf, text_pdf(t.title, text, d));
     // The name is claimed as it is chosen: the files are written with the
     // writer free, so another document may be choosing at the same moment.
-    TB_TRY(tool_templates::ClaimedStem claimed,
-           tool_templates::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
+    TB_TRY(long_work::ClaimedStem claimed,
+           long_work::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
     const fs::path docx_path = folder / (claimed.stem + ".docx");
     const fs::path pdf_path = folder / (claimed.stem + ".pdf");
     TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
@@ -223,7 +223,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
     g.signature_placeholder = sda_signature_placeholder(text);
     p.context = std::move(m.fields);
     p.files = std::move(claimed.files);
-    TB_TRY_VOID(tool_templates::note_made_from(c, p, "sda_templates"));
+    TB_TRY_VOID(long_work::note_made_from(c, p, "sda_templates"));
     return p;
 }
 
@@ -274,7 +274,7 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
 Result<BatchGenerateResult> run_sda_batch(AppState& state, const BatchGenerateInput& input) {
     return sda_documents().run_batch(
         state, input,
-        tool_templates::batch_documents<GeneratedDeclaration>(
+        long_work::batch_documents<GeneratedDeclaration>(
             state.data_dir(), load_sda_doc_settings, prepare_sda_declaration,
             [](db::Connection& c, const SdaPrepared& made) { return store_sda_rows(c, made.row, made.context); }));
 }

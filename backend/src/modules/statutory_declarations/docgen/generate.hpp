@@ -15,7 +15,7 @@
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
 #include "records/templates/template_records.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/long_work/prepared_document.hpp"
 
 namespace tb::declarations {
 
@@ -57,7 +57,7 @@ Result<std::filesystem::path> sda_output_folder(db::Connection& c, const std::fi
 // prepared_document.hpp): made by reading alone, its files written; then its
 // row, audit line, the matter's last generation time and its pending
 // execution record (from the context it was filled from) stored.
-struct SdaPrepared : tool_templates::PreparedGeneration<GeneratedDeclaration> {
+struct SdaPrepared : long_work::PreparedGeneration<GeneratedDeclaration> {
     RenderContext context;
 };
 Result<SdaPrepared> prepare_sda_declaration(db::Connection& reader, const std::filesystem::path& data_dir,

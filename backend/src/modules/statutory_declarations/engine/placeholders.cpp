@@ -69,11 +69,11 @@ std::optional<std::string> resolve_sda_placeholder_alias(std::string_view key) {
 }
 
 std::vector<DetectedPlaceholder> sda_placeholder_patterns(std::string_view text) {
-    return tool_templates::detect_text_placeholders(text, map_field);
+    return docgen::detect_text_placeholders(text, map_field);
 }
 
 PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>& detected) {
-    return tool_templates::build_placeholder_map(detected, map_field);
+    return docgen::build_placeholder_map(detected, map_field);
 }
 
 void apply_sda_customisation_status(SdaTemplate& t) {

@@ -18,7 +18,6 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
-#include "records/settings/exports_folder.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
 
@@ -103,10 +102,7 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         TB_TRY(std::string bytes, render(d, format));
         fs::path folder;
         if (output_path && !output_path->empty()) {
-            folder = fs::path(*output_path);
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-            if (ec) return AppError::io(ec.message());
+            TB_TRY(folder, exports::made_folder(fs::path(*output_path), exports::FolderRefusal::reason));
         } else {
             TB_TRY(folder, matter_folder(state, c, settings, matter));
         }

@@ -16,8 +16,8 @@
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/db/wip_store.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
-#include "services/write_pieces.hpp"
 
 namespace tb::billing {
 namespace {
@@ -88,7 +88,7 @@ constexpr std::chrono::microseconds kInvoicePiece{0};
 // An invoice run: one invoice for each draft input, numbered in the order
 // given. Every input is checked first on a reader, so a run that one of them
 // would refuse writes nothing. The invoices are then written in short pieces
-// a save can slip between (services/write_pieces.hpp), each invoice with its
+// a save can slip between (services/long_work/write_pieces.hpp), each invoice with its
 // audit row and its matter's stamp and announcement, each piece writing the
 // counter once; each is checked again as it is written, so rows billed or
 // removed meanwhile are refused, and the pieces written before that stay,

@@ -11,7 +11,7 @@ std::vector<firm_templates::FieldCatalogEntry> tdr_available_fields() {
 }
 
 std::vector<templates::DetectedPlaceholder> tdr_detect_text_placeholders(std::string_view text) {
-    return tool_templates::detect_text_placeholders(text, map_placeholder_to_field);
+    return docgen::detect_text_placeholders(text, map_placeholder_to_field);
 }
 
 }  // namespace tb::title

@@ -4,7 +4,6 @@
 
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
-#include "services/docgen/export_zip.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
 #include "base/text_trim.hpp"
@@ -191,10 +190,6 @@ const std::vector<UrExportType>& ur_package_types() {
         *find_ur_export_type("chase_letter_pdf"), *find_ur_export_type("cover_letter_pdf"),
         *find_ur_export_type("register_xlsx")};
     return types;
-}
-
-std::string build_ur_export_manifest(const std::string& matter_id, const std::vector<std::string>& files) {
-    return docgen::build_export_manifest(matter_id, kToolId, files);
 }
 
 UrPreview render_ur_register_html(const UrDocumentSource& s) {

@@ -51,9 +51,6 @@ const UrExportType* find_ur_export_type(std::string_view id);
 // The package entries, in package order ("manifest.json" not included).
 const std::vector<UrExportType>& ur_package_types();
 
-// {"catalog_version","files","matter_id","tool"}, compact.
-std::string build_ur_export_manifest(const std::string& matter_id, const std::vector<std::string>& files);
-
 // The preview page with the matter's evaluation.
 UrPreview render_ur_register_html(const UrDocumentSource& s);
 

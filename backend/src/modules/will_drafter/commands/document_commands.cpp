@@ -11,8 +11,8 @@
 #include "modules/will_drafter/tool_id.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
-#include "services/tool_templates/prepared_document.hpp"
 
 namespace tb::wills {
 
@@ -84,7 +84,7 @@ Result<templates::HtmlPreview> wd_get_preview_html(AppState& state, std::string 
 
 // Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDocument> wd_generate_document(AppState& state, GenerateDocumentInput input) {
-    return tool_templates::generate_outside_writer(
+    return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_will(reader, state, input); },
         [&](db::Connection& c, const WillPrepared& p) { return store_will(c, state, p); });
 }

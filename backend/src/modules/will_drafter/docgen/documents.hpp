@@ -13,7 +13,7 @@
 #include "modules/will_drafter/db/library.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/firm_templates_fields.hpp"
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/long_work/prepared_document.hpp"
 
 namespace tb::wills {
 
@@ -53,7 +53,7 @@ Result<GeneratedDocument> generate_will_document(db::Connection& c, const std::f
 // The same in two steps: made on a reader with the writer free (its copies
 // for the matter's documents made ahead), then stored in the caller's write
 // transaction with `after` (the filing, the time entry).
-using WillPrepared = tool_templates::PreparedGeneration<GeneratedDocument>;
+using WillPrepared = long_work::PreparedGeneration<GeneratedDocument>;
 Result<WillPrepared> prepare_will_document(db::Connection& reader, const std::filesystem::path& data_dir,
                                            const GenerateDocumentInput& input);
 Result<GeneratedDocument> store_will_document(

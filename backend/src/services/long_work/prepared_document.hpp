@@ -26,13 +26,11 @@
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/app_state.hpp"
+#include "services/long_work/made_from.hpp"
+#include "services/long_work/writer_free.hpp"
 #include "services/read_db.hpp"
-#include "services/published/template_tools.hpp"
-#include "services/tool_templates/made_from.hpp"
-#include "services/tool_templates/template_library.hpp"
-#include "services/tool_templates/writer_free.hpp"
 
-namespace tb::tool_templates {
+namespace tb::long_work {
 
 // The files one prepared document wrote, removed when the last holder lets go
 // unless they were stored; with the copies made ahead for the document room.
@@ -162,65 +160,4 @@ Result<void> record_set_up_before_reading(AppState& state, const std::string& re
     });
 }
 
-// What a tool publishes as its `prepare_from_key`: the library's live template
-// of the key (none: no such template) made by `prepare(in)` on the reader,
-// stored by `store(c, prepared)`.
-template <class Tool, class Library, class Prepare, class Store>
-Result<std::optional<published::PreparedDocument>> prepare_from_key(db::Connection& reader, const Library& library,
-                                                                    const std::string& matter_id,
-                                                                    const std::string& template_key,
-                                                                    const std::string& actor_profile_id,
-                                                                    Prepare&& prepare, Store store) {
-    TB_TRY(auto t, library.find_by_key(reader, template_key));
-    if (!t) return std::optional<published::PreparedDocument>{};
-    templates::ToolGenerateInput<Tool> in{matter_id, t->id, std::nullopt, actor_profile_id};
-    TB_TRY(auto made, prepare(in));
-    published::PreparedDocument out;
-    out.files = {made.row.output_docx_path.value_or(""), made.row.output_pdf_path.value_or("")};
-    auto held = std::make_shared<decltype(made)>(std::move(made));
-    out.store = [held, store](db::Connection& c) -> Result<published::GeneratedFiles> {
-        TB_TRY(auto g, store(c, *held));
-        return published::GeneratedFiles{g.output_docx_path.value_or(""), g.output_pdf_path.value_or("")};
-    };
-    return std::optional<published::PreparedDocument>{std::move(out)};
-}
-
-// The same as published: `prepare(reader, state, input)` and
-// `store(c, state, prepared)` are the tool's two steps, `library()` its
-// template library.
-template <class Tool, class Library, class PrepareFn, class StoreFn>
-published::PrepareFromKey publish_prepare_from_key(const Library& (*library)(), PrepareFn prepare, StoreFn store) {
-    return [library, prepare, store](db::Connection& reader, AppState& state, const std::string& matter_id,
-                                     const std::string& key, const std::string& actor) {
-        return prepare_from_key<Tool>(
-            reader, library(), matter_id, key, actor,
-            [&](const templates::ToolGenerateInput<Tool>& in) { return prepare(reader, state, in); },
-            [&state, store](db::Connection& c, const auto& made) { return store(c, state, made); });
-    };
-}
-
-// What a tool with a template library publishes as its template tool
-// (services/published/template_tools.hpp): the firm's own Word file in place
-// of the live template of a key; one document from that template, made by
-// `produce(c, state, input)`; and the same in two steps, `prepare` on a
-// reader and `store` under the writer (`publish_prepare_from_key`).
-template <class Tool, class ProduceFn, class PrepareFn, class StoreFn>
-published::TemplateTool publish_template_tool(const TemplateLibrary<Tool>& (*library)(), ProduceFn produce,
-                                              PrepareFn prepare, StoreFn store) {
-    return {
-        .replace_with_firm_file =
-            [library](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
-                      const std::string& docx) { return library().replace_by_key(c, data_dir, key, docx); },
-        .generate_from_key =
-            [library, produce](db::Connection& c, AppState& state, const std::string& matter_id,
-                               const std::string& key, const std::string& actor) {
-                return generate_from_key(c, library(), matter_id, key, actor,
-                                         [&](const templates::ToolGenerateInput<Tool>& in) {
-                                             return produce(c, state, in);
-                                         });
-            },
-        .prepare_from_key = publish_prepare_from_key<Tool>(library, prepare, store),
-    };
-}
-
-}  // namespace tb::tool_templates
+}  // namespace tb::long_work

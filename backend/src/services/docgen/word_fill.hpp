@@ -12,7 +12,7 @@
 #include "records/templates/template_records.hpp"
 #include "services/docgen/docx_fill.hpp"
 
-namespace tb::tool_templates {
+namespace tb::docgen {
 
 // Field key -> value, as every tool's merge context holds its fields.
 using WordFieldValues = std::map<std::string, std::string>;
@@ -74,4 +74,4 @@ docgen::TokenMap word_fill_tokens(std::string_view docx, const Map& map, const W
     return tokens;
 }
 
-}  // namespace tb::tool_templates
+}  // namespace tb::docgen

@@ -21,10 +21,10 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-#include "services/tool_templates/prepared_document.hpp"
-#include "services/tool_templates/writer_free.hpp"
+#include "services/long_work/prepared_document.hpp"
+#include "services/long_work/writer_free.hpp"
 
-namespace tb::tool_templates {
+namespace tb::long_work {
 
 // Where a batch's documents are made and their rows not yet stored (tests hold it there).
 inline constexpr const char* kBatchMadeHold = "batch.made";
@@ -90,4 +90,4 @@ Result<std::vector<Generated>> batch_outside_writer(AppState& state, const std::
         });
 }
 
-}  // namespace tb::tool_templates
+}  // namespace tb::long_work

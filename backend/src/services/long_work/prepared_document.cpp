@@ -1,4 +1,4 @@
-#include "services/tool_templates/prepared_document.hpp"
+#include "services/long_work/prepared_document.hpp"
 
 #include <system_error>
 
@@ -6,7 +6,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/tool_exports.hpp"
 
-namespace tb::tool_templates {
+namespace tb::long_work {
 
 namespace {
 
@@ -87,4 +87,4 @@ Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string&
     return *stamp.first + "\n" + stamp.second.value_or("");
 }
 
-}  // namespace tb::tool_templates
+}  // namespace tb::long_work

@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 
-namespace tb::tool_templates {
+namespace tb::long_work {
 
 // "The matter or its template changed while the document was being made;
 // nothing was stored. Generate it again."
@@ -30,4 +30,4 @@ Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter
 // firm's settings and branding. NotFound when the matter is not live.
 Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string& matter_id);
 
-}  // namespace tb::tool_templates
+}  // namespace tb::long_work

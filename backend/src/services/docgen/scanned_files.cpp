@@ -1,8 +1,8 @@
-#include "services/tool_templates/scanned_files.hpp"
+#include "services/docgen/scanned_files.hpp"
 
-#include "services/tool_templates/template_library.hpp"
+#include "services/docgen/word_files.hpp"
 
-namespace tb::tool_templates {
+namespace tb::docgen {
 
 namespace {
 thread_local const ScannedFiles* t_scanned = nullptr;
@@ -37,4 +37,4 @@ std::vector<templates::DetectedPlaceholder> map_scanned(
     return out;
 }
 
-}  // namespace tb::tool_templates
+}  // namespace tb::docgen

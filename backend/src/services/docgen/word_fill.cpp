@@ -1,10 +1,10 @@
-#include "services/tool_templates/word_fill.hpp"
+#include "services/docgen/word_fill.hpp"
 
 #include <vector>
 
-#include "services/tool_templates/template_library.hpp"
+#include "services/docgen/word_files.hpp"
 
-namespace tb::tool_templates {
+namespace tb::docgen {
 
 docgen::TokenMap detected_fill_tokens(std::string_view docx, const WordFieldValues& fields,
                                       const WordFieldMapper& map_field, UnknownPlaceholders unknown) {
@@ -31,4 +31,4 @@ void drop_separators_of_empty(docgen::TokenMap& tokens) {
         for (const char* separator : {" \xE2\x80\x94 ", " - "}) tokens.try_emplace(separator + token, "");
 }
 
-}  // namespace tb::tool_templates
+}  // namespace tb::docgen

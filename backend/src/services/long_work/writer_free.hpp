@@ -29,10 +29,10 @@
 #include "base/long_work.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
+#include "services/long_work/made_from.hpp"
 #include "services/read_db.hpp"
-#include "services/tool_templates/made_from.hpp"
 
-namespace tb::tool_templates {
+namespace tb::long_work {
 
 // Where the first step runs.
 enum class ReadFirst {
@@ -112,4 +112,4 @@ Answer made_with_writer_free(AppState& state, WriterFree how, Read&& read, Make&
     return answer;
 }
 
-}  // namespace tb::tool_templates
+}  // namespace tb::long_work

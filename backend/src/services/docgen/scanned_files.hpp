@@ -18,7 +18,7 @@
 
 #include "records/templates/template_records.hpp"
 
-namespace tb::tool_templates {
+namespace tb::docgen {
 
 class ScannedFiles {
 public:
@@ -61,4 +61,4 @@ std::vector<templates::DetectedPlaceholder> map_scanned(
     const std::vector<templates::DetectedPlaceholder>& found,
     const std::function<std::optional<std::string>(const std::string&)>& map_field);
 
-}  // namespace tb::tool_templates
+}  // namespace tb::docgen
