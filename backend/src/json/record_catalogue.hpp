@@ -1,8 +1,9 @@
 #pragma once
 // Every record and enumeration the program describes, read back as data, for
 // the build tools that write what other programs must agree with (the front
-// end's record types). The program itself never reads it; the list costs each
-// description two stores at start-up.
+// end's record types), and for the check of a row arriving with a matter,
+// which reads a record's member types (services/published/row_checks.hpp);
+// the list costs each description two stores at start-up.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -61,8 +61,7 @@ std::optional<Answer> Registry::invoke(AppState* state, std::string_view name, c
     auto it = table_.find(std::string(name));
     if (it == table_.end()) return std::nullopt;
     if (it->second.needs_state && !state)
-        return Answer::failure("state not managed for field `state` on command `" + std::string(name) +
-                               "`. You must call `.manage()` before using this command");
+        return Answer::failure("state not managed for field `state` on command `" + std::string(name) + "`");
     const db::writer_trace::Label label(it->first.c_str());
     try {
         return it->second.handler(state, args);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 
 namespace tb::chases {
@@ -16,5 +18,10 @@ inline constexpr std::size_t kMaxChaseNoteChars = 10000;
 
 Result<void> check_chase_for_log(const std::string& chase_type, const std::optional<std::string>& notes,
                                  const std::optional<std::string>& sent_to, std::optional<std::string>& sent_at);
+
+// A row of a chase log arriving with a matter (published::RowCheck): its
+// type, notes, addressee and sending time read as the log command reads
+// them, then checked as above.
+Result<void> check_chase_row(const nlohmann::json& row);
 
 }  // namespace tb::chases

@@ -144,6 +144,25 @@ struct ToolPlugin {
     // Its whole per-matter work, as the matter travels: the hand-off package,
     // the sync folder's copy and the import on the other side read and write
     // the tables named here through one shared routine.
+    //
+    // That routine reads what a column of these tables means from its name,
+    // so the tool names its columns by this rule:
+    //   - `id` and `*_id` hold the key of a row, the row's own or one it
+    //     points at: a row given a new id here takes its links along. A
+    //     column that points at another row (REFERENCES) is named so, and a
+    //     column so named holds a key (TEXT or INTEGER), nothing else;
+    //   - `*matter_file_id` names one of the matter's documents: it points at
+    //     the document of the same file name here;
+    //   - `file_path` and `*_path` hold a file's path (TEXT): it is pointed
+    //     at the copy in the matter's folder here. A column that holds a
+    //     path (a file, a folder) is named so;
+    //   - `*_json` holds JSON text (TEXT); a list of keys is `*_ids_json` and
+    //     follows the rows it names, and inside any other the members follow
+    //     the rules above by their names;
+    //   - `is_*` is a flag (INTEGER 0 or 1), whatever it ends with;
+    //   - a list of keys is never `*_ids` outside JSON text.
+    // published::column_rule_breaches lists the columns that break it (a
+    // test holds every registered tool to it).
     published::MatterWork matter_work;
 };
 

@@ -19,6 +19,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/published/matter_work.hpp"
+#include "support/refused_rows.hpp"
 
 namespace tbtest {
 namespace {
@@ -534,54 +535,78 @@ TEST_F(MatterTravel, AnInvoiceNamesItsEntriesByTheIdsTheyArriveUnder) {
 TEST_F(MatterTravel, ARowThatASaveWouldRefuseRefusesThePackage) {
     sign_in_master();
     TempDir carried;
-    const std::string id = billed_matter("Purchase of 3 Strand Road");
-    const std::string package = handoff(id, carried.path() / "billing.zip");
+    const std::string id = refused_rows::worked_matter(*state_, "Purchase of 3 Strand Road");
+    const std::string package = handoff(id, carried.path() / "worked.zip");
 
     TempDir b;
     ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
     sign_in_master();
-    billed_matter("Another matter here");
-    struct Case {
-        std::string name;
-        std::function<void(json&)> change;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {"a duration in words", [](json& e) { e["duration_minutes"] = "sixty"; },
-         "its row ID of trb_time_entries is refused: Duration minutes: invalid type: string \"sixty\", expected i64"},
-        {"a long description", [](json& e) { e["description"] = std::string(5006, 'd'); },
-         "its row ID of trb_time_entries is refused: Description must be at most 1,000 characters"},
-        {"a control character", [](json& e) { e["description"] = std::string("Attendance\x01on client"); },
-         "its row ID of trb_time_entries is refused: Description must not contain control characters"},
-        {"a date that is none", [](json& e) { e["entry_date"] = "the fifth"; },
-         "its row ID of trb_time_entries is refused: Entry date must be a date (YYYY-MM-DD)"},
-    };
-    auto counts = [&] {
-        return text("SELECT (SELECT COUNT(*) FROM matters) || '/' || (SELECT COUNT(*) FROM trb_time_entries) || '/' || "
-                    "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM matter_files)");
-    };
-    const std::string before = counts();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
+    const std::string here = refused_rows::worked_matter(*state_, "Another matter here");
+    const std::string before = refused_rows::counts(*state_);
+    for (std::size_t i = 0; i < refused_rows::cases().size(); ++i) {
+        const auto& c = refused_rows::cases()[i];
         SCOPED_TRACE(c.name);
-        std::string entry_id;
+        std::string row;
         const fs::path bad = crafted(
-            package, "time-billing",
-            [&](json& work) {
-                auto& entry = work["tables"]["trb_time_entries"][0];
-                entry_id = entry["id"];
-                c.change(entry);
-            },
+            package, c.tool_id, [&](json& work) { row = refused_rows::change_work(c, work); },
             carried.path() / ("bad-" + std::to_string(i) + ".zip"));
-        std::string expected = c.error;
-        expected.replace(expected.find("ID"), 2, entry_id);
         EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", bad.string()}, {"content", nullptr}}),
-                  "Validation error: The time-billing work in this package cannot be used: " + expected);
-        EXPECT_EQ(counts(), before);
+                  "Validation error: The " + c.tool_id + " work in this package cannot be used: its row " + row +
+                      " of " + c.table + " is refused: " + refused_rows::save_refusal(*state_, c, here));
+        EXPECT_EQ(refused_rows::counts(*state_), before);
         EXPECT_TRUE(ok("trb_list_time_entries", {{"filter", json::object()}, {"viewerProfileId", nullptr},
                                                  {"viewerIsMaster", true}})
                         .is_array());
     }
+    // The package as sent is taken.
+    EXPECT_EQ(import(package)["action"], "created");
+}
+
+// A table whose tool declares no check of its own is held to its columns'
+// types: a stored JSON text that does not read as JSON refuses the package.
+TEST_F(MatterTravel, AStoredJsonTextThatDoesNotReadRefusesThePackage) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& statement = kTools[5];
+    ASSERT_EQ(statement.tool_id, "closing-statement");
+    const std::string id = sample_matter(statement);
+    const std::string package = handoff(id, carried.path() / "statement.zip");
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const fs::path bad = crafted(
+        package, "closing-statement", [](json& work) { work["tables"]["cs_matter_data"][0]["data_json"] = "{\"purchase\":"; },
+        carried.path() / "bad.zip");
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", bad.string()}, {"content", nullptr}}),
+              "Validation error: The closing-statement work in this package cannot be used: its row " + id +
+                  " of cs_matter_data is refused: Data json must be JSON text");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+}
+
+// The copier reads what a column means from its name: every tool's columns
+// that travel are named by its rule, and a column that breaks it is named.
+TEST_F(MatterTravel, EveryToolsColumnsAreNamedAsTheCopierReadsThem) {
+    auto breaches = [&] {
+        auto db = state_->lock_db();
+        auto found = tb::published::column_rule_breaches(db.value().conn());
+        EXPECT_TRUE(found.ok()) << found.error().message();
+        return found.ok() ? found.value() : std::vector<std::string>{};
+    };
+    EXPECT_EQ(breaches(), std::vector<std::string>{});
+    exec("ALTER TABLE trb_time_entries ADD COLUMN scan_folder TEXT");
+    exec("ALTER TABLE trb_time_entries ADD COLUMN weight_id REAL");
+    exec("ALTER TABLE trb_time_entries ADD COLUMN invoice TEXT REFERENCES trb_invoices(id)");
+    exec("ALTER TABLE trb_time_entries ADD COLUMN receipt_path INTEGER");
+    exec("ALTER TABLE trb_time_entries ADD COLUMN disbursement_ids TEXT");
+    exec("ALTER TABLE trb_time_entries ADD COLUMN is_written_off TEXT");
+    EXPECT_EQ(breaches(), (std::vector<std::string>{
+                              "trb_time_entries.scan_folder: holds a file path but is not named *_path",
+                              "trb_time_entries.weight_id: is named as a key but holds REAL",
+                              "trb_time_entries.invoice: points at rows of trb_invoices but is not named id or *_id",
+                              "trb_time_entries.receipt_path: is named as a file path but holds INTEGER",
+                              "trb_time_entries.disbursement_ids: holds a list of keys but is not named *_ids_json",
+                              "trb_time_entries.is_written_off: is named as a flag but holds TEXT",
+                          }));
 }
 
 // A folder with a default client account of its own keeps it the one

@@ -11,6 +11,7 @@
 #include "services/published/matter_work.hpp"
 #include "services/sync/mirror.hpp"
 
+#include "support/refused_rows.hpp"
 #include "sync/sync_fixture.hpp"
 
 namespace tbtest {
@@ -575,54 +576,35 @@ TEST_F(WholeMatterSync, InvoicesOfOneNumberOnTwoSidesBothArriveOnEach) {
 }
 
 // A copy whose row a save would refuse is not taken: that matter alone is
-// passed over with the check's own text, and nothing of it is written.
+// passed over with the tool's own save's words, and nothing of it is written.
 TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) {
     sync_to_folder(*state_, folder_.string());
     tb::AppState& b = second();
-    const std::string id = billed_matter_on(*state_, "Purchase of 3 Strand Road");
+    const std::string id = refused_rows::worked_matter(*state_, "Purchase of 3 Strand Road");
+    const std::string here = refused_rows::worked_matter(b, "Another matter here");
     ok("trigger_sync");
     const json good = matter_file(folder_, id);
-    ASSERT_TRUE(good["tools"].contains("time-billing"));
-    struct Case {
-        std::string name;
-        std::function<void(json&)> change;
-        std::string reason;
-    };
-    const std::vector<Case> cases = {
-        {"a duration in words", [](json& e) { e["duration_minutes"] = "sixty"; },
-         "Duration minutes: invalid type: string \"sixty\", expected i64"},
-        {"a long description", [](json& e) { e["description"] = std::string(5006, 'd'); },
-         "Description must be at most 1,000 characters"},
-        {"a control character", [](json& e) { e["description"] = std::string("Attendance\x01on client"); },
-         "Description must not contain control characters"},
-    };
-    auto counts = [&] {
-        auto db = b.lock_db();
-        return db.value().conn().scalar_text(
-            "SELECT (SELECT COUNT(*) FROM matters) || '/' || (SELECT COUNT(*) FROM trb_time_entries) || '/' || "
-            "(SELECT COUNT(*) FROM trb_invoices)").value().value_or("");
-    };
-    const std::string before = counts();
-    for (const auto& c : cases) {
+    const std::string before = refused_rows::counts(b);
+    for (const auto& c : refused_rows::cases()) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(good["tools"].contains(c.tool_id));
         json file = good;
-        auto& entry = file["tools"]["time-billing"]["tables"]["trb_time_entries"][0];
-        const std::string entry_id = entry["id"];
-        c.change(entry);
+        const std::string row = refused_rows::change_work(c, file["tools"][c.tool_id]);
         put_file("qbr-data/matter/" + id + ".json", file.dump());
         json run = ok_on(b, "trigger_sync");
         EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
-        EXPECT_EQ(counts(), before);
+        EXPECT_EQ(refused_rows::counts(b), before);
         EXPECT_TRUE(ok_on(b, "trb_list_time_entries", {{"filter", json::object()}, {"viewerProfileId", nullptr},
                                                        {"viewerIsMaster", true}})
                         .is_array());
         // The refusal the run reports the matter with.
+        const std::string reason = refused_rows::save_refusal(b, c, here);
         auto db = b.lock_db();
-        auto refused = tb::published::restore_matter_work(db.value().conn(), "time-billing", id,
-                                                          file["tools"]["time-billing"].dump());
+        auto refused = tb::published::restore_matter_work(db.value().conn(), c.tool_id, id, file["tools"][c.tool_id].dump());
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error().message(), "Validation error: The time-billing work in this package cannot be used: its row " +
-                                                 entry_id + " of trb_time_entries is refused: " + c.reason);
+        EXPECT_EQ(refused.error().message(), "Validation error: The " + c.tool_id +
+                                                 " work in this package cannot be used: its row " + row + " of " +
+                                                 c.table + " is refused: " + reason);
     }
     // The copy as sent is taken.
     put_file("qbr-data/matter/" + id + ".json", good.dump());

@@ -16,13 +16,17 @@
 namespace tb::farm {
 
 TB_TOOL_PLUGIN(agricultural_farm) {
-    return defect_register::tool_plugin(
+    tools::ToolPlugin plugin = defect_register::tool_plugin(
         {.id = kToolId, .table_prefix = "aft_", .registry_order = 180, .enabled_by_default = false, .sample_order = 140,
          .seed_order = 190, .firm_template_scope_order = 60},
         {{std::string(db::catalogue::farm_templates), AftDocumentWork::template_text},
          {std::string(db::catalogue::farm_library), AftDocumentWork::library_text}},
         seed_defaults, load_aft_sample, AftDocumentWork::firm_template_fields,
         AftDocumentWork::template_tool());
+    // The register's rows arriving with a matter are read as its saves read them.
+    plugin.matter_work.checked =
+        defect_register::row_checks<FarmTrans>("aft_investigation_items", "aft_defects", "aft_resolutions");
+    return plugin;
 }
 
 }  // namespace tb::farm

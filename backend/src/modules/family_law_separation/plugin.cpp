@@ -7,6 +7,7 @@
 #include "modules/family_law_separation/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/drafting/draft_rows.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/template_library.hpp"
 
@@ -50,7 +51,7 @@ TB_TOOL_PLUGIN(family_law_separation) {
         .firm_template_scope_order = 70,
         .merge_fields = scope_fields,
         .template_tool = template_tool(),
-        .matter_work = {.table_prefix = "fls_"},
+        .matter_work = {.table_prefix = "fls_", .checked = {{.table = "fls_matter_meta", .check = drafting::check_meta_row}}},
     };
 }
 

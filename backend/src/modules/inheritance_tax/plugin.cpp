@@ -6,6 +6,7 @@
 #include "modules/inheritance_tax/engine/calculate.hpp"
 #include "modules/inheritance_tax/engine/fill.hpp"
 #include "modules/inheritance_tax/tool_id.hpp"
+#include "modules/inheritance_tax/commands/caller_input.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "modules/inheritance_tax/db/completion_facts.hpp"
@@ -69,7 +70,9 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .intake_prefill = prefill_from_intake,
         .dated_facts_order = 90,
         .dated_facts = {.label = "Inheritance Tax", .read = read_probate_dated_facts, .changed_since = probate_changed_since},
-        .matter_work = {.table_prefix = "it_", .linked = {{.table = "it_gifts_register", .column = "source_matter_id"}}},
+        .matter_work = {.table_prefix = "it_",
+                        .linked = {{.table = "it_gifts_register", .column = "source_matter_id"}},
+                        .checked = {{.table = "it_gifts_register", .check = check_gift_row}}},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "modules/requisitions_on_title/engine/sample_data.hpp"
 #include "modules/requisitions_on_title/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/chase_log_checks.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "modules/requisitions_on_title/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
@@ -63,7 +64,7 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
                         .read = read_requisition_dated_facts,
                         .changed_since = requisitions_changed_since},
         .entry_points = {.raise_requisitions = raise_requisitions},
-        .matter_work = {.table_prefix = "rot_"},
+        .matter_work = {.table_prefix = "rot_", .checked = {{.table = "rot_chase_log", .check = chases::check_chase_row}}},
     };
 }
 

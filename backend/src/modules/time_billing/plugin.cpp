@@ -13,6 +13,7 @@
 #include "modules/time_billing/db/time_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/published/row_checks.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::billing {
@@ -71,7 +72,10 @@ TB_TOOL_PLUGIN(time_billing) {
                                      .where = "profile_id IS NOT NULL AND deleted_at IS NULL"}},
                         .renewed = {{.table = "trb_invoices", .column = "invoice_number", .label = "Invoice number",
                                      .renew = take_free_invoice_number}},
-                        .kept_here = {"trb_active_timers"}},
+                        .kept_here = {"trb_active_timers"},
+                        .checked = {{.table = "trb_time_entries", .check = check_time_entry_row},
+                                    {.table = "trb_disbursements", .check = check_disbursement_row},
+                                    {.table = "trb_invoices", .check = published::readable_as<Invoice>}}},
     };
 }
 

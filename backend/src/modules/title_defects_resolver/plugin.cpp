@@ -15,13 +15,17 @@
 namespace tb::title {
 
 TB_TOOL_PLUGIN(title_defects_resolver) {
-    return defect_register::tool_plugin(
+    tools::ToolPlugin plugin = defect_register::tool_plugin(
         {.id = kToolId, .table_prefix = "tdr_", .registry_order = 80, .sample_order = 190, .seed_order = 180,
          .firm_template_scope_order = 50},
         {{std::string(db::catalogue::title_defect_templates), TdrDocumentWork::template_text},
          {std::string(db::catalogue::title_defect_library), TdrDocumentWork::library_text}},
         seed_defaults, build_tdr_sample_data, TdrDocumentWork::firm_template_fields,
         TdrDocumentWork::template_tool());
+    // The register's rows arriving with a matter are read as its saves read them.
+    plugin.matter_work.checked =
+        defect_register::row_checks<TitleDefect>("tdr_investigation_items", "tdr_defects", "tdr_resolutions");
+    return plugin;
 }
 
 }  // namespace tb::title

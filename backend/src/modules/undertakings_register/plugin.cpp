@@ -7,6 +7,7 @@
 #include "modules/undertakings_register/engine/hub_autofill.hpp"
 #include "modules/undertakings_register/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/chase_log_checks.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/deadline_sync.hpp"
 #include "modules/undertakings_register/db/completion_facts.hpp"
@@ -46,7 +47,7 @@ TB_TOOL_PLUGIN(undertakings_register) {
                         .read = read_undertaking_dated_facts,
                         .changed_since = undertakings_changed_since},
         .entry_points = {.add_undertaking = draft_undertaking},
-        .matter_work = {.table_prefix = "ur_"},
+        .matter_work = {.table_prefix = "ur_", .checked = {{.table = "ur_chase_log", .check = chases::check_chase_row}}},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "modules/will_drafter/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/drafting/draft_rows.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/template_library.hpp"
 
@@ -53,7 +54,7 @@ TB_TOOL_PLUGIN(will_drafter) {
         .firm_template_scope_order = 20,
         .merge_fields = scope_fields,
         .template_tool = template_tool(),
-        .matter_work = {.table_prefix = "wd_"},
+        .matter_work = {.table_prefix = "wd_", .checked = {{.table = "wd_matter_meta", .check = drafting::check_meta_row}}},
     };
 }
 

@@ -15,6 +15,8 @@
 #include "json/json.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/defect_register/records.hpp"
+#include "services/published/row_checks.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::defect_register {
@@ -60,6 +62,17 @@ tools::ToolPlugin tool_plugin(const PluginPlace& place, TextCatalogues texts, Re
         .template_tool = std::move(template_tool),
         .matter_work = {.table_prefix = place.table_prefix},
     };
+}
+
+// The register's rows arriving with a matter, read as its saves read them
+// (published::RowCheck): checklist items, the tool's own defect record and
+// resolutions, under the tool's table names (literals, kept for the program's life).
+template <class Defect>
+std::vector<published::RowCheck> row_checks(std::string_view items, std::string_view defects,
+                                             std::string_view resolutions) {
+    return {{.table = items, .check = published::readable_as<InvestigationItem>},
+            {.table = defects, .check = published::readable_as<Defect>},
+            {.table = resolutions, .check = published::readable_as<Resolution>}};
 }
 
 }  // namespace tb::defect_register

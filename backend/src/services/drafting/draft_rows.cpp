@@ -14,6 +14,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/drafting/checks.hpp"
 #include "services/drafting/wizard.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::drafting {
 
@@ -198,6 +199,26 @@ Result<void> prepare_payload_for_save(StoredPayload& p) {
     TB_TRY_VOID(db::ids_for_save(p.lifetime_gifts));
     for (const auto& a : p.assets) TB_TRY_VOID(text::check_not_negative("Asset value", a.estimated_value));
     for (const auto& g : p.lifetime_gifts) TB_TRY_VOID(text::check_not_negative("Gift amount", g.amount));
+    return {};
+}
+
+Result<void> check_meta_row(const nlohmann::json& row) {
+    auto stored = [&](const char* column) {
+        auto it = row.find(column);
+        return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (classify_payload(stored("data_json")) != StoredText::empty) {
+        TB_TRY(auto payload, published::stored_json_as<StoredPayload>(row, "data_json"));
+        if (payload) {
+            DraftBody d;
+            apply_payload(d, std::move(*payload));
+            if (auto bad = non_finite_amount(d)) return AppError::validation("Not a number: " + *bad);
+            StoredPayload p = payload_of(d);
+            TB_TRY_VOID(prepare_payload_for_save(p));
+        }
+    }
+    if (classify_wizard_state(stored("wizard_draft_json")) != StoredText::empty)
+        TB_TRY_VOID(published::stored_json_as<WizardState>(row, "wizard_draft_json"));
     return {};
 }
 

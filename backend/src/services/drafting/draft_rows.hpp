@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/drafting/draft_detail.hpp"
@@ -80,6 +82,10 @@ Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, cons
 // guardian, gift and asset an id of its own (db::ids_for_save), and no
 // amount below nothing.
 Result<void> prepare_payload_for_save(StoredPayload& p);
+// A "<prefix>_matter_meta" row arriving with a matter (published::RowCheck):
+// its stored part and wizard state read as a save stores them, the stored
+// part checked as a save checks it; a column left at its default passes.
+Result<void> check_meta_row(const nlohmann::json& row);
 Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count);
 
 // Writes only the wizard state (inserting the row with the default document

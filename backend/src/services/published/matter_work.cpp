@@ -49,6 +49,7 @@ struct Registered {
     std::vector<std::pair<std::string, std::string>> own_flags;  // table, column
     std::vector<OwnedRenewal> renewed;
     std::set<std::string> kept_here;
+    std::map<std::string, Result<void> (*)(const Json&)> checks;  // by table
 };
 
 RegistryOf<Registered>& works() {
@@ -74,15 +75,21 @@ std::string sql_name(std::string_view name) { return quoted(name, '"'); }
 // column names, quoted as any text would be.
 std::string sql_text(std::string_view text) { return quoted(text, '\''); }
 
+// What a column means, by its name (the rule in services/tool_plugin.hpp;
+// column_rule_breaches finds the columns that break it).
 bool is_key_column(std::string_view name) {
     return name == "id" || (name.size() > 3 && name.substr(name.size() - 3) == "_id");
 }
 bool is_document_column(std::string_view name) {
     return name.size() >= 14 && name.substr(name.size() - 14) == "matter_file_id";
 }
+// A flag is named `is_*`, whatever it ends with (`is_critical_path`).
+bool is_flag_column(std::string_view name) { return name.starts_with("is_"); }
 bool is_path_column(std::string_view name) {
-    return name == "file_path" || (name.size() > 5 && name.substr(name.size() - 5) == "_path");
+    return !is_flag_column(name) &&
+           (name == "file_path" || (name.size() > 5 && name.substr(name.size() - 5) == "_path"));
 }
+bool is_json_column(std::string_view name) { return name.size() > 5 && name.substr(name.size() - 5) == "_json"; }
 
 struct Column {
     std::string name;
@@ -428,8 +435,11 @@ bool is_date_column(std::string_view name) { return name == "date" || ends_with(
 // The checks a save through the tool's own command makes of what it stores,
 // made of each arriving row: each value of the column's type (a whole number
 // where the table keeps one, money in cents among them), dates that read as
-// dates, no control characters, names and labels no longer than a title.
-Result<void> check_row_values(const std::vector<Column>& cols, const Json& row) {
+// dates, JSON text that reads as JSON, no control characters, names and
+// labels no longer than a title.
+// With `label_lengths` false (the tool's own check has judged the row) the
+// length of a name is left to it.
+Result<void> check_row_values(const std::vector<Column>& cols, const Json& row, bool label_lengths = true) {
     for (const auto& col : cols) {
         auto it = row.find(col.name);
         if (it == row.end() || it->is_null()) continue;
@@ -450,8 +460,11 @@ Result<void> check_row_values(const std::vector<Column>& cols, const Json& row) 
             if (!read.ok()) return AppError::validation(label + ": " + read.error().detail());
             const std::string& stored = read.value();
             if (col.name == "id" || ends_with(col.name, "_id")) TB_TRY_VOID(text::check_id_text(label, stored));
-            else if (is_label_column(col.name)) TB_TRY_VOID(text::check_title_text(label, stored));
+            else if (label_lengths && is_label_column(col.name)) TB_TRY_VOID(text::check_title_text(label, stored));
             else TB_TRY_VOID(text::check_name_text(label, stored));
+            // JSON text that does not read would fail the tool's every read of the row.
+            if (is_json_column(col.name) && !stored.empty() && Json::parse(stored, nullptr, false).is_discarded())
+                return AppError::validation(label + " must be JSON text");
             if (is_date_column(col.name) && !stored.empty()) {
                 auto day = dates::leading_iso_date(stored);
                 if (!day || !dates::parse_iso_date(*day))
@@ -462,12 +475,18 @@ Result<void> check_row_values(const std::vector<Column>& cols, const Json& row) 
     return {};
 }
 
-Result<void> check_row(std::string_view tool_id, const std::string& table, const std::vector<Column>& cols,
+// The row as the tool's save would take it: the tool's own check where it
+// declares one, with its words; the columns' types for what that leaves.
+Result<void> check_row(const Registered& w, const std::string& table, const std::vector<Column>& cols,
                        const Json& row) {
-    auto checked = check_row_values(cols, row);
-    if (!checked.ok())
-        return unusable(tool_id, "its row " + row_name(row, cols) + " of " + table + " is refused: " +
-                                     checked.error().detail());
+    auto refused = [&](const AppError& e) {
+        return unusable(w.tool_id, "its row " + row_name(row, cols) + " of " + table + " is refused: " + e.detail());
+    };
+    const auto own = w.checks.find(table);
+    const bool declared = own != w.checks.end() && own->second;
+    if (declared)
+        if (auto checked = own->second(row); !checked.ok()) return refused(checked.error());
+    if (auto checked = check_row_values(cols, row, !declared); !checked.ok()) return refused(checked.error());
     return {};
 }
 
@@ -533,7 +552,7 @@ Result<void> match_referenced(db::Connection& c, Layout& l, const Registered& w,
         const auto key = primary_key_of(cols);
         for (auto& row : rows) {
             if (!row.is_object()) return unusable(w.tool_id, "a row of " + table + " is not an object");
-            TB_TRY_VOID(check_row(w.tool_id, table, cols, row));
+            TB_TRY_VOID(check_row(w, table, cols, row));
             if (key.size() == 1 && row.contains(key.front()) && !row.at(key.front()).is_null()) {
                 TB_TRY(auto same, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(table) + " WHERE " +
                                                    sql_name(key.front()) + " = ?1",
@@ -726,7 +745,7 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
 
 void register_matter_work(const std::string& tool_id, const MatterWork& work) {
     if (work.table_prefix.empty()) return;
-    Registered r{tool_id, std::string(work.table_prefix), {}, {}, {}, {}, {}};
+    Registered r{tool_id, std::string(work.table_prefix), {}, {}, {}, {}, {}, {}};
     for (const auto& l : work.linked)
         r.linked.push_back(OwnedLink{std::string(l.table), std::string(l.column), std::string(l.parent_table),
                                      std::string(l.parent_column)});
@@ -739,6 +758,7 @@ void register_matter_work(const std::string& tool_id, const MatterWork& work) {
     for (const auto& v : work.renewed)
         r.renewed.push_back(OwnedRenewal{std::string(v.table), std::string(v.column), std::string(v.label), v.renew});
     for (auto t : work.kept_here) r.kept_here.emplace(t);
+    for (const auto& k : work.checked) r.checks[std::string(k.table)] = k.check;
     works().put(tool_id, std::move(r));
 }
 
@@ -877,6 +897,50 @@ Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matte
     return out;
 }
 
+namespace {
+
+bool contains(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+
+// Why the column breaks the rule, or none.
+std::optional<std::string> column_breach(const Column& col, const std::vector<ForeignKey>& keys) {
+    const std::string& name = col.name;
+    const std::string& type = col.type;
+    for (const auto& fk : keys)
+        if (fk.from == name && !is_key_column(name))
+            return "points at rows of " + fk.parent + " but is not named id or *_id";
+    if (is_key_column(name) && type != "TEXT" && type != "INTEGER" && !type.empty())
+        return "is named as a key but holds " + type;
+    if (ends_with(name, "_ids")) return "holds a list of keys but is not named *_ids_json";
+    if (is_flag_column(name) && type != "INTEGER") return "is named as a flag but holds " + (type.empty() ? "any type" : type);
+    const bool path_named = is_path_column(name);
+    if (path_named && type != "TEXT") return "is named as a file path but holds " + (type.empty() ? "any type" : type);
+    if (!path_named && !is_json_column(name) && !is_flag_column(name) &&
+        (contains(name, "path") || contains(name, "folder") || ends_with(name, "_dir") || ends_with(name, "_file")))
+        return "holds a file path but is not named *_path";
+    if (is_json_column(name) && type != "TEXT") return "is named as JSON text but holds " + (type.empty() ? "any type" : type);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> column_rule_breaches(db::Connection& c) {
+    WorkLayout layout;
+    Layout& l = layout.cache();
+    std::set<std::string> tables;
+    for (const auto& w : works().all()) {
+        TB_TRY(const std::vector<OwnedTable>* owned, owned_tables(c, l, w));
+        for (const auto& t : *owned) tables.insert(t.name);
+    }
+    std::vector<std::string> out;
+    for (const auto& table : tables) {
+        TB_TRY(auto cols, columns_of(c, l, table));
+        TB_TRY(auto keys, foreign_keys_of(c, l, table));
+        for (const auto& col : cols)
+            if (auto why = column_breach(col, keys)) out.push_back(table + "." + col.name + ": " + *why);
+    }
+    return out;
+}
+
 bool is_matter_work_document(std::string_view text) {
     const Json v = Json::parse(text, nullptr, false);
     return v.is_object() && v.contains("matter_work_format");
@@ -954,7 +1018,7 @@ Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore
         if (t == out.by_name.end()) continue;  // a table this installation does not have
         for (const auto& row : rows) {
             if (!row.is_object()) return unusable(in.tool_id, "a row of " + name + " is not an object");
-            TB_TRY_VOID(check_row(in.tool_id, name, t->second->columns, row));
+            TB_TRY_VOID(check_row(out.w, name, t->second->columns, row));
         }
     }
     if (in.documents) {
@@ -1046,8 +1110,6 @@ std::string path_here(const std::string& stored, const PlacedDocuments& document
     auto plain = files::plain_file_name(name);
     return files::path_text(folder / (plain && *plain == name ? name : std::string("missing-file")));
 }
-
-bool is_json_column(std::string_view name) { return ends_with(name, "_json"); }
 
 // The object's links to the matter's documents, pointed at the document of
 // that name here; answers the name of the document it names.

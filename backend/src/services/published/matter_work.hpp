@@ -19,8 +19,9 @@
 // Restoring keeps each row's id when this installation has no row of that id
 // for another matter, and gives the row a new id when it has (the rows of the
 // document that point at it follow); it never writes over another matter's
-// rows. Each row must pass the checks a save through the tool makes (types,
-// dates, control characters, the length of names and labels); a unique value
+// rows. Each row must pass the checks a save through the tool makes (the
+// tool's own, where it declares them in `checked`; else types, dates,
+// control characters, the length of names and labels); a unique value
 // another matter's row holds is renewed where the tool says how, and refuses
 // the work where it does not. A firm-wide row the matter's rows point at is
 // this installation's own when it holds one of that key (or as the tool's
@@ -38,6 +39,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -85,6 +88,17 @@ struct RenewedValue {
     Result<std::string> (*renew)(db::Connection&) = nullptr;  // the next free value here, taken
 };
 
+// How the tool's save checks what it stores in one of its tables, made of
+// each arriving row of that table so that a row the save would refuse is
+// refused with the save's own words and limits (row_checks.hpp reads the
+// row as the record the save reads). The row comes one member per column,
+// as the table holds it. A table without one is checked by the types of
+// its columns and the names of the columns (services/tool_plugin.hpp).
+struct RowCheck {
+    std::string_view table;
+    Result<void> (*check)(const nlohmann::json& row) = nullptr;
+};
+
 struct MatterWork {
     std::string_view table_prefix;  // "pra_": the tool's own tables
     std::vector<LinkedTable> linked;
@@ -95,6 +109,7 @@ struct MatterWork {
     // (the running timer, one a profile): an arriving row whose key a row
     // here holds is left out, and the row here stays as it is.
     std::vector<std::string_view> kept_here;
+    std::vector<RowCheck> checked;
 };
 
 // Called by `register_tool_plugin`; a tool without a prefix publishes nothing.
@@ -135,6 +150,11 @@ Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& 
 // tools keeps anything is absent): one statement a table for all of them.
 Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matter_work_of(
     db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout);
+
+// The columns of the publishing tools' tables that break the rule by which
+// the copier reads a column's meaning from its name (services/tool_plugin.hpp),
+// each as "<table>.<column>: <why>", in table and column order.
+Result<std::vector<std::string>> column_rule_breaches(db::Connection& c);
 
 // Whether a tool record's text is a whole-work document rather than the bare
 // summary an older package carries.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "db/record_ids.hpp"
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
@@ -11,6 +13,7 @@
 #include "modules/client_account/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::client_account {
 
@@ -303,6 +306,11 @@ Result<void> insert_transaction(db::Connection& c, const Transaction& t) {
         t.notes, static_cast<int>(t.sort_order), json::format_date_time(t.created_at),
         json::format_date_time(t.updated_at)));
     return {};
+}
+
+Result<void> check_transaction_row(const nlohmann::json& row) {
+    TB_TRY(Transaction tx, published::row_as<Transaction>(row));
+    return check_entry(tx);
 }
 
 Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {

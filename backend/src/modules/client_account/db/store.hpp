@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/client_account/records/detail.hpp"
@@ -49,6 +51,9 @@ Result<void> insert_transaction(db::Connection& c, const Transaction& tx);
 // "create", answers the stored row. A negative amount or a row claiming to be
 // a suggestion is refused (Validation) before anything is written.
 Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
+// A row of ca_transactions arriving with a matter (published::RowCheck):
+// read as the transaction a save reads, then checked as a save checks it.
+Result<void> check_transaction_row(const nlohmann::json& row);
 // The live row of the id and of the matter sent is rewritten (source and link
 // fields kept), audited "update"; an unallocated row may be given a matter.
 // Refused before any write: a suggested row (sent or stored) "Accept

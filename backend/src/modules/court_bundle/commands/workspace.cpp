@@ -110,10 +110,9 @@ Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::strin
 }
 
 // The page's bundles and items made fit to store: each new one an id of its
-// own (the active bundle's too), no id a path, each bundle's label one line.
+// own (the active bundle's too), no id a path.
 Result<void> prepare_bundles_for_save(BundleWorkspaceDetail& d) {
     for (auto& b : d.bundles) {
-        TB_TRY_VOID(text::check_line_text("Label", b.label));
         const bool was_active = b.id == d.active_bundle_id;
         TB_TRY(b.id, db::id_for_save(b.id));
         if (was_active) d.active_bundle_id = b.id;
@@ -127,7 +126,7 @@ Result<void> prepare_bundles_for_save(BundleWorkspaceDetail& d) {
 // meanwhile (then it is laid out again).
 Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspaceDetail detail) {
     // Refused before anything is read, so a bad area never reaches the store.
-    TB_TRY_VOID(check_redactions(detail));
+    TB_TRY_VOID(check_bundle_contents(detail));
     TB_TRY_VOID(prepare_bundles_for_save(detail));
     struct Titled {
         std::string title;

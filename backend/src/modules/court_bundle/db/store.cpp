@@ -1,5 +1,7 @@
 #include "modules/court_bundle/db/store.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
@@ -9,6 +11,7 @@
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::court_bundle {
 
@@ -102,12 +105,18 @@ std::string tool_data_copy(const BundleWorkspaceDetail& d) { return json::to_tex
 
 Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    TB_TRY_VOID(check_redactions(d));
+    TB_TRY_VOID(check_bundle_contents(d));
     const auto stored = stored_form(d);
     TB_TRY_VOID(repo::save_matter_document(c, "cb_matter_data", d.matter_id, json::to_text(stored),
                                            repo::SyncStatusOnSave::local));
     TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, stored));
     return assemble_bundle_detail(c, d.matter_id);
+}
+
+Result<void> check_bundle_row(const nlohmann::json& row) {
+    TB_TRY(auto stored, published::stored_json_as<StoredMatterData>(row, "data_json"));
+    if (!stored) return {};
+    return check_bundle_contents(detail_form(std::move(*stored), {}, {}, {}));
 }
 
 Result<BundleSettings> load_bundle_settings(db::Connection& c) {

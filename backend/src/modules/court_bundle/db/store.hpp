@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
@@ -21,10 +23,13 @@ BundleWorkspaceDetail initial_workspace(const std::string& matter_id);
 // missing matter: NotFound "Matter not found: <id>"; a stored text that does
 // not read: Serialization.
 Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id);
-// Refuses redaction areas off the page, stores the six document members,
+// Refuses what check_bundle_contents refuses, stores the six document members,
 // rewrites the "court-bundle" tool-data copy and answers the workspace as
 // loaded again. Neither touches the matter nor announces the change.
 Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d);
+// A row of cb_matter_data arriving with a matter (published::RowCheck): its
+// stored document read as a save stores it and checked as a save checks it.
+Result<void> check_bundle_row(const nlohmann::json& row);
 // The key-sorted copy the tool data holds, as stored by the last save.
 std::string tool_data_copy(const BundleWorkspaceDetail& d);
 

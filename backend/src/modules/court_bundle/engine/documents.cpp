@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/file_names.hpp"
+#include "base/text_checks.hpp"
 #include "services/docgen/pdf_merge.hpp"
 
 namespace tb::court_bundle {
@@ -77,6 +78,26 @@ Result<void> check_redactions(const BundleWorkspaceDetail& d) {
                                                     " of \"" + item.title + "\", which has " +
                                                     std::to_string(*item.page_count) + " pages");
                 }
+    return {};
+}
+
+Result<void> check_bundle_contents(const BundleWorkspaceDetail& d) {
+    TB_TRY_VOID(check_redactions(d));
+    for (const auto& b : d.bundles) {
+        TB_TRY_VOID(text::check_line_text("Label", b.label));
+        TB_TRY_VOID(text::check_line_text("Version label", b.version_label));
+        for (const auto& s : b.sections) {
+            TB_TRY_VOID(text::check_line_text("Section label", s.label));
+            for (const auto& item : s.items) {
+                TB_TRY_VOID(text::check_line_text("Title", item.title));
+                TB_TRY_VOID(text::check_line_text("Exhibit label", item.exhibit_label));
+                TB_TRY_VOID(text::check_line_text("Section label", item.section_label));
+                TB_TRY_VOID(text::check_note_text("Notes", item.notes));
+                if (item.file_path) TB_TRY_VOID(text::check_path_text(*item.file_path));
+                for (const auto& r : item.redactions) TB_TRY_VOID(text::check_line_text("Redaction reason", r.reason));
+            }
+        }
+    }
     return {};
 }
 

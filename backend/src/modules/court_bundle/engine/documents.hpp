@@ -29,4 +29,10 @@ std::optional<std::string> title_hint_of(std::string_view path);
 // page count is known. Validation error naming the item otherwise.
 Result<void> check_redactions(const BundleWorkspaceDetail& d);
 
+// What a save of the workspace accepts, whoever sends it (the page, or a
+// matter arriving from another installation): the redaction areas above,
+// each bundle's, section's and item's label and title one line, an item's
+// notes a note, a file path free of control characters.
+Result<void> check_bundle_contents(const BundleWorkspaceDetail& d);
+
 }  // namespace tb::court_bundle

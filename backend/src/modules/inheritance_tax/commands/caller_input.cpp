@@ -1,7 +1,10 @@
 #include "modules/inheritance_tax/commands/caller_input.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "base/text_checks.hpp"
 #include "db/record_ids.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::inheritance {
 
@@ -38,6 +41,11 @@ Result<void> prepare_gift_for_save(GiftRegisterEntry& e) {
     TB_TRY_VOID(text::check_not_negative("Gift value", e.value));
     TB_TRY_VOID(text::check_note_text("Notes", e.notes));
     return {};
+}
+
+Result<void> check_gift_row(const nlohmann::json& row) {
+    TB_TRY(GiftRegisterEntry e, published::row_as<GiftRegisterEntry>(row));
+    return prepare_gift_for_save(e);
 }
 
 }  // namespace tb::inheritance

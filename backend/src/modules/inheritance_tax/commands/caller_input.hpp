@@ -5,6 +5,8 @@
 // register gets an id of its own, no id could be read as a path, a link
 // sent as "" names nobody, and no amount or share is negative. A failure
 // names the field; nothing has been stored.
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "modules/inheritance_tax/records/detail.hpp"
 #include "modules/inheritance_tax/records/records.hpp"
@@ -13,5 +15,8 @@ namespace tb::inheritance {
 
 Result<void> prepare_estate_for_save(InheritanceTaxDetail& d);
 Result<void> prepare_gift_for_save(GiftRegisterEntry& e);
+// A gift of the register arriving with a matter (published::RowCheck): read
+// as the gift a save reads, then checked as above.
+Result<void> check_gift_row(const nlohmann::json& row);
 
 }  // namespace tb::inheritance

@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "db/record_ids.hpp"
 #include "base/iso_date.hpp"
 #include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/engine/clock.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::billing {
 
@@ -119,11 +122,21 @@ Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std:
                                        map_disbursement, matter_id, json::to_text(ids));
 }
 
+Result<void> check_disbursement(const Disbursement& d) {
+    if (!dates::parse_iso_date(d.disbursement_date))
+        return AppError::validation("Disbursement date must be a date (YYYY-MM-DD)");
+    return {};
+}
+
+Result<void> check_disbursement_row(const nlohmann::json& row) {
+    TB_TRY(Disbursement d, published::row_as<Disbursement>(row));
+    return check_disbursement(d);
+}
+
 Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disbursement& sent) {
     Disbursement d = sent;
     TB_TRY(d.id, db::id_for_save(sent.id));
-    if (!dates::parse_iso_date(d.disbursement_date))
-        return AppError::validation("Disbursement date must be a date (YYYY-MM-DD)");
+    TB_TRY_VOID(check_disbursement(d));
     TB_TRY(auto owner, db::read_optional<RowOwner>(
                            c, "SELECT matter_id, deleted_at IS NULL FROM trb_disbursements WHERE id = ?1",
                            [](const db::Row& r) -> Result<RowOwner> {

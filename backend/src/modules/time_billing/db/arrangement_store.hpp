@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/time_billing/records/arrangement.hpp"
@@ -29,6 +31,11 @@ Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std:
 // Disbursement") before anything is written, and so is a date that is no
 // "%Y-%m-%d" date.
 Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disbursement& d);
+// What that save refuses of the disbursement itself; and a row of
+// trb_disbursements arriving with a matter (published::RowCheck), read as
+// the disbursement the save reads and checked the same way.
+Result<void> check_disbursement(const Disbursement& d);
+Result<void> check_disbursement_row(const nlohmann::json& row);
 // Soft delete; answers the matter of the row, none when no row matched.
 Result<std::optional<std::string>> delete_trb_disbursement(db::Connection& c, const std::string& id);
 

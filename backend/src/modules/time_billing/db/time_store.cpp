@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "base/iso_date.hpp"
 #include "base/text_checks.hpp"
 #include "db/record_ids.hpp"
@@ -13,6 +15,7 @@
 #include "modules/time_billing/engine/money.hpp"
 #include "modules/time_billing/engine/rates.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::billing {
 
@@ -92,14 +95,28 @@ bool given(const std::optional<std::string>& s) { return s && !s->empty(); }
 
 }  // namespace
 
+Result<void> check_time_entry(const TimeEntry& e) {
+    if (!dates::parse_iso_date(e.entry_date)) return AppError::validation("Entry date must be a date (YYYY-MM-DD)");
+    if (e.duration_minutes < 0) return AppError::validation("Duration must not be negative");
+    TB_TRY_VOID(text::check_line_text("Description", e.description));
+    TB_TRY_VOID(text::check_line_text("Category", e.category));
+    TB_TRY_VOID(text::check_line_text("Subcategory", e.subcategory));
+    return {};
+}
+
+Result<void> check_time_entry_row(const nlohmann::json& row) {
+    nlohmann::json entry = row;
+    // The automatic source under the table's older name.
+    if (auto source = entry.find("source"); source != entry.end() && *source == stored_source(TimeEntrySource::auto_log))
+        *source = std::string(json::enum_name(TimeEntrySource::auto_log));
+    TB_TRY(TimeEntry e, published::row_as<TimeEntry>(entry));
+    return check_time_entry(e);
+}
+
 Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
     TimeEntry in = sent;
     TB_TRY(in.id, db::id_for_save(sent.id));
-    if (!dates::parse_iso_date(in.entry_date)) return AppError::validation("Entry date must be a date (YYYY-MM-DD)");
-    if (in.duration_minutes < 0) return AppError::validation("Duration must not be negative");
-    TB_TRY_VOID(text::check_line_text("Description", in.description));
-    TB_TRY_VOID(text::check_line_text("Category", in.category));
-    TB_TRY_VOID(text::check_line_text("Subcategory", in.subcategory));
+    TB_TRY_VOID(check_time_entry(in));
     TB_TRY(auto stored, db::read_optional<StoredEntry>(
                             c, "SELECT matter_id, staff_id, deleted_at IS NULL FROM trb_time_entries WHERE id = ?1",
                             [](const db::Row& r) -> Result<StoredEntry> {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/time_billing/records/time_entry.hpp"
@@ -26,6 +28,12 @@ struct MatterScope {
 // who is not live ("Not found: Staff member"), a date that is no
 // "%Y-%m-%d" date and negative minutes.
 Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& entry);
+// What the save refuses of the entry itself, in its words: the date, the
+// minutes, the one-line texts.
+Result<void> check_time_entry(const TimeEntry& e);
+// A row of trb_time_entries arriving with a matter (published::RowCheck):
+// read as the entry a save reads, then checked as the save checks it.
+Result<void> check_time_entry_row(const nlohmann::json& row);
 // Live entries that the filter and the scope select, latest date first,
 // then latest created; at most 500.
 Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEntryFilter& filter,
