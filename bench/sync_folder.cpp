@@ -17,6 +17,7 @@
 // work; each side's median, minimum and maximum are printed, the goals last
 // with "met" or "NOT met".
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -265,48 +266,59 @@ int main() {
     };
     auto push_ours = [&] { return requeue() ? call(served, "trigger_sync", "{}") : -1; };
 
-    std::printf("\n== a push of %d matters\n", kPushed);
-    Paired push = tbbench::alternate(
-        kRuns, push_ours,
-        [&] {
+    const std::string push_goal = "trigger_sync push of 1,000 matters / Python writing the same files";
+    const std::string save_goal = "update_matter during a push of 1,000 matters, slowest";
+    double push_ms = 200.0;
+    if (tbbench::wanted(push_goal)) {
+        std::printf("\n== a push of %d matters\n", kPushed);
+        Paired push = tbbench::alternate(kRuns, push_ours, [&] {
             return requeue() ? python({push_py.string(), db_file, peer_folder.string()}) : -1;
         });
-    tbbench::report_ratio(goals, "trigger_sync push of 1,000 matters / Python writing the same files", "trigger_sync",
-                          "python3 + sqlite3", push, 2.0);
-
-    // A save a quarter of the way into the push, against the same save alone
-    // (sent once the served process has settled after the push).
-    const double push_ms = push.failed ? 200.0 : tbbench::spread(push.ours).median;
-    int take = 0;
-    Paired w = tbbench::alternate(
-        kRuns,
-        [&] {
-            if (!requeue()) return -1.0;
-            double pushed = 0;
-            auto saver = tbbench::client(served);
-            std::thread pusher([&] { pushed = call(served, "trigger_sync", "{}"); });
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(push_ms / 4));
-            const double saved = tbbench::timed_call(*saver, "update_matter", update_body(++take));
-            pusher.join();
-            return pushed < 0 ? -1 : saved;
-        },
-        [&] {
-            // On a connection of its own, as the save during.
-            if (!tbbench::settle_for_saves_alone(served, *tbbench::client(served), update_body(++take))) return -1.0;
-            return tbbench::timed_call(*tbbench::client(served), "update_matter", update_body(++take));
-        });
-    std::printf("  update_matter during the push of %d matters\n", kPushed);
-    if (w.failed) {
-        std::printf("    a run failed; not measured\n");
-        goals.push_back({"update_matter during a push of 1,000 matters, slowest", -1, 20, "ms"});
-        goals.push_back({"update_matter during a push, slowest / alone (median)", -1, 5, "x"});
+        tbbench::report_ratio(goals, push_goal, "trigger_sync", "python3 + sqlite3", push, 2.0);
+        if (!push.failed) push_ms = tbbench::spread(push.ours).median;
     } else {
-        const auto during = tbbench::spread(w.ours), alone = tbbench::spread(w.peer);
-        tbbench::print_spread("during the push", during);
-        tbbench::print_spread("alone", alone);
-        goals.push_back({"update_matter during a push of 1,000 matters, slowest", during.max, 20, "ms"});
-        goals.push_back({"update_matter during a push, slowest / alone (median)",
-                         alone.median > 0 ? during.max / alone.median : -1, 5, "x"});
+        // The import still takes the files of a push.
+        push_ms = push_ours();
+        if (push_ms < 0) {
+            std::fprintf(stderr, "[bench] the push failed: %s\n", fail_text.c_str());
+            return 1;
+        }
+    }
+
+    if (tbbench::wanted(save_goal)) {
+        // A save a quarter of the way into the push, against the same save alone
+        // (sent once the served process has settled after the push).
+        int take = 0;
+        Paired w = tbbench::alternate(
+            kRuns,
+            [&] {
+                if (!requeue()) return -1.0;
+                double pushed = 0;
+                auto saver = tbbench::client(served);
+                std::thread pusher([&] { pushed = call(served, "trigger_sync", "{}"); });
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(push_ms / 4));
+                const double saved = tbbench::timed_call(*saver, "update_matter", update_body(++take));
+                pusher.join();
+                return pushed < 0 ? -1 : saved;
+            },
+            [&] {
+                // On a connection of its own, as the save during.
+                if (!tbbench::settle_for_saves_alone(served, *tbbench::client(served), update_body(++take))) return -1.0;
+                return tbbench::timed_call(*tbbench::client(served), "update_matter", update_body(++take));
+            });
+        std::printf("  update_matter during the push of %d matters\n", kPushed);
+        if (w.failed) {
+            std::printf("    a run failed; not measured\n");
+            goals.push_back({save_goal, -1, 20, "ms"});
+            goals.push_back({"update_matter during a push, slowest / alone (median)", -1, 5, "x"});
+        } else {
+            const auto during = tbbench::spread(w.ours), alone = tbbench::spread(w.peer);
+            tbbench::print_spread("during the push", during);
+            tbbench::print_spread("alone", alone);
+            goals.push_back({save_goal, during.max, 20, "ms"});
+            goals.push_back({"update_matter during a push, slowest / alone (median)",
+                             alone.median > 0 ? during.max / alone.median : -1, 5, "x"});
+        }
     }
     page.reset();
     tbbench::stop(served);
@@ -319,17 +331,54 @@ int main() {
         return 1;
     }
     const std::string other_db = (other_dir / "tollbrae.db").string();
+    // Before each round, the other installation's copies are older than the
+    // folder's and unchanged since they were last exchanged with it (the base
+    // at the same version), as when another installation has edited every
+    // one of them: both sides take all 1,000. With the local version alone
+    // lowered, the base would tell a change made here, which the import
+    // rightly keeps, and it would take nothing.
     auto older = [&] {
         auto c = tb::db::Connection::open(other_db);
-        return check(c) && check(c.value()->execute("UPDATE matters SET sync_version = 0"));
+        return check(c) && check(c.value()->execute("UPDATE matters SET sync_version = 0")) &&
+               check(c.value()->execute("UPDATE sync_exchanged_matters SET sync_version = 0"));
     };
-    Paired imported = tbbench::alternate(
-        kRuns, [&] { return older() ? call(other, "trigger_sync", "{}") : -1; },
-        [&] {
+    // A round of ours counts only when it took every matter.
+    auto import_ours = [&] {
+        if (!older()) return -1.0;
+        auto c = tbbench::client(other);
+        const auto t = tbbench::Clock::now();
+        auto r = c->Post("/invoke/trigger_sync", "{}", "application/json");
+        const double ms = tbbench::ms_since(t);
+        if (!r || r->status != 200) {
+            std::fprintf(stderr, "[bench] trigger_sync: %s\n", r ? r->body.substr(0, 200).c_str() : "no answer");
+            return -1.0;
+        }
+        const json answer = json::parse(r->body, nullptr, false);
+        const json summary = answer.is_object() ? answer.value("last_import_summary", json()) : json();
+        const int took = summary.is_object() ? summary.value("matters_imported", -1) : -1;
+        if (took != kPushed) {
+            std::fprintf(stderr, "[bench] the import took %d of %d matters: %.300s\n", took, kPushed, r->body.c_str());
+            return -1.0;
+        }
+        return ms;
+    };
+    const std::string import_goal = "trigger_sync import of 1,000 matters / Python reading them (sqlite3 writes)";
+    if (tbbench::wanted(import_goal)) {
+        Paired imported = tbbench::alternate(kRuns, import_ours, [&] {
             return older() ? python({import_py.string(), other_db, ours_folder.string()}) : -1;
         });
-    tbbench::report_ratio(goals, "trigger_sync import of 1,000 matters / Python reading them (sqlite3 writes)",
-                          "trigger_sync", "python3 + sqlite3", imported, 1.5);
+        tbbench::report_ratio(goals, import_goal, "trigger_sync", "python3 + sqlite3", imported, 1.5);
+        // Each round's two sides ran one after the other: the slowest round's
+        // ratio holds the goal too.
+        double worst = imported.failed ? -1 : 0;
+        for (std::size_t i = 0; !imported.failed && i < imported.ours.size(); ++i) {
+            const double r = imported.peer[i] > 0 ? imported.ours[i] / imported.peer[i] : -1;
+            std::printf("    round %zu: %9.3f ms against %9.3f ms, ratio %.2f\n", i + 1, imported.ours[i],
+                        imported.peer[i], r);
+            worst = r < 0 || worst < 0 ? -1 : std::max(worst, r);
+        }
+        goals.push_back({"trigger_sync import of 1,000 matters / Python, slowest round", worst, 1.5, "x"});
+    }
     tbbench::stop(other);
     if (!fail_text.empty()) std::fprintf(stderr, "[bench] %s\n", fail_text.c_str());
 

@@ -115,6 +115,44 @@ TEST_F(Snapshots, ManyCopiesComeInPiecesAndABadOneIsPassedOverAlone) {
     EXPECT_NE(said.find("the copy of matter many-1100 could not be taken"), std::string::npos) << said;
 }
 
+// Several copies taken in one run: each matter's tools are brought in line
+// with its list (one no longer listed detached, a new one attached, a tool
+// listed twice attached once), and its client kept only where that client
+// lives here.
+TEST_F(Snapshots, CopiesTakenTogetherEachBringTheirToolsAndClientInLine) {
+    exec("INSERT INTO clients (id, display_name, created_at, updated_at) VALUES ('client-here', 'Aoife Murphy', "
+         "'2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z')");
+    local_matter("tools-known", 1, "2025-01-01T00:00:00Z");
+    for (const char* tool : {"contract-for-sale", "stamp-duty"})
+        exec("INSERT INTO matter_attached_tools (id, matter_id, tool_id, attached_at) VALUES (?1, 'tools-known', ?2, "
+             "'2024-01-01T00:00:00Z')",
+             std::string("att-") + tool, std::string(tool));
+    auto known = matter("tools-known", 2, "2025-02-01T00:00:00Z");
+    known.attached_tool_ids = {"contract-for-sale", "deadline-diary"};
+    known.client_id = "client-here";
+    auto fresh = matter("tools-new", 1, "2025-02-01T00:00:00Z");
+    fresh.attached_tool_ids = {"stamp-duty", "stamp-duty", "deadline-diary"};
+    fresh.client_id = "client-elsewhere";
+    put_update(known);
+    put_update(fresh);
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 2);
+    auto live = [&](const std::string& id) {
+        return text("SELECT group_concat(tool_id, ',') FROM (SELECT tool_id FROM matter_attached_tools WHERE "
+                    "matter_id = ?1 AND detached_at IS NULL ORDER BY tool_id)",
+                    id)
+            .value_or("");
+    };
+    EXPECT_EQ(live("tools-known"), "contract-for-sale,deadline-diary");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE id = 'att-contract-for-sale' AND detached_at IS "
+                    "NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE id = 'att-stamp-duty' AND detached_at IS NOT NULL"),
+              1);
+    EXPECT_EQ(live("tools-new"), "deadline-diary,stamp-duty");
+    EXPECT_EQ(text("SELECT client_id FROM matters WHERE id = 'tools-known'"), "client-here");
+    EXPECT_EQ(text("SELECT client_id FROM matters WHERE id = 'tools-new'"), "<null>");
+}
+
 TEST_F(Snapshots, OnlyAPlainIdIsWrittenAsAMattersId) {
     auto db = state_->lock_db();
     for (const char* bad : {"../m", "", "m 1", "m/1", "m\\1", "m:1", "m\n"}) {

@@ -398,6 +398,54 @@ TEST_F(WholeMatterSync, ManyMattersInOneRunEachCarryTheirOwnWork) {
         EXPECT_EQ(ok_on(*b_, "pra_get_detail", {{"matterId", ids[i]}}), ok("pra_get_detail", {{"matterId", ids[i]}}));
 }
 
+// A newer copy that no longer holds a row hanging from one of its matter's
+// rows (a property's folio) has that row deleted here, with one run taking
+// several matters together; the matter's other folios, and those of the
+// other matters, stay.
+TEST_F(WholeMatterSync, ARowHangingFromTheMattersRowsGoesWhenTheNewerCopyLacksIt) {
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    std::vector<std::string> ids;
+    for (const char* title : {"Purchase of 5 Quay Street", "Purchase of 6 Quay Street"}) {
+        json m = ok("create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"},
+                                                 {"matter_type", "residential_purchase"},
+                                                 {"tool_ids", {"pra-builder"}}}}});
+        ids.push_back(m["id"]);
+        ok("pra_load_sample_data", {{"matterId", ids.back()}});
+    }
+    ok("trigger_sync");
+    ASSERT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 2);
+    auto folios_on_b = [&](const std::string& matter_id) {
+        std::vector<std::string> out;
+        auto db = b.lock_db();
+        EXPECT_TRUE(db.value()
+                        .conn()
+                        .query("SELECT f.id FROM pra_folios f JOIN pra_properties p ON p.id = f.property_id WHERE "
+                               "p.matter_id = ?1 ORDER BY f.id",
+                               [&](const tb::db::Row& r) { out.push_back(r.text(0)); }, matter_id)
+                        .ok());
+        return out;
+    };
+    const auto first_before = folios_on_b(ids[0]), second_before = folios_on_b(ids[1]);
+    ASSERT_FALSE(first_before.empty());
+    ASSERT_FALSE(second_before.empty());
+
+    // Another installation's newer copy of the first matter, one folio fewer.
+    json file = matter_file(folder_, ids[0]);
+    auto& folios = file["tools"]["pra-builder"]["tables"]["pra_folios"];
+    const std::string dropped = folios[0]["id"];
+    folios.erase(0);
+    file["payload"]["sync_version"] = file["payload"]["sync_version"].get<std::int64_t>() + 1;
+    put_file("qbr-data/matter/" + ids[0] + ".json", file.dump());
+
+    EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    std::vector<std::string> kept;
+    for (const auto& f : first_before)
+        if (f != dropped) kept.push_back(f);
+    EXPECT_EQ(folios_on_b(ids[0]), kept);
+    EXPECT_EQ(folios_on_b(ids[1]), second_before);
+}
+
 // A row a tool deletes outright is gone from the other installation too once
 // the newer copy of its matter arrives, and does not come back when that
 // installation sends the matter out again.

@@ -3,6 +3,7 @@
 // mirror snapshot) into this one, with its own ids, times and version.
 // The caller holds the writer and its transaction.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ bool is_plain_record_id(std::string_view id);
 // `profile_id` as chosen by the caller. Validation "Invalid matter id: …"
 // for an id that is not plain.
 Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, const std::string& profile_id);
+
+// One matter of many written together, with its owner here.
+struct MatterToImport {
+    const matter::Matter* matter = nullptr;
+    std::string profile_id;
+};
+// The same for many matters, in order, as if one after another: which of
+// them are here, which clients live here and which tools are attached now
+// are each read once for all of them. The first refusal ends it.
+Result<void> import_matter_snapshots(db::Connection& c, std::span<const MatterToImport> matters);
 
 // The local owner of an imported matter: the matter's own profile when it
 // lives here, else the firm's built-in solicitor, else the first live

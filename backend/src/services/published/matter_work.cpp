@@ -202,6 +202,9 @@ struct OwnedTable {
     std::string parent_table, parent_column;  // empty: `column` holds the matter's id
     std::vector<Column> columns;
     bool has_id = false;
+    // The matters' rows are found through indexes: by `column`, and (given a
+    // parent table) the parent's rows by their `matter_id`.
+    bool indexed = false;
 };
 
 }  // namespace
@@ -214,6 +217,8 @@ struct WorkLayout::Cache {
     std::map<std::string, std::vector<UniqueIndex>> uniques;
     std::map<std::string, std::vector<OwnedTable>> owned;        // by tool id
     std::map<std::string, std::set<std::string>> referenced;     // by tool id
+    // Each table's columns that lead an index of it, by table.
+    std::optional<std::map<std::string, std::set<std::string>>> index_leads;
 };
 
 WorkLayout::WorkLayout() : cache_(std::make_unique<Cache>()) {}
@@ -248,12 +253,25 @@ Result<std::vector<OwnedTable>> read_owned_tables(db::Connection& c, Layout& lay
                             [&](const db::Row& r) { all.push_back(r.text(0)); }));
         layout.table_names = std::move(all);
     }
+    if (!layout.index_leads) {
+        std::map<std::string, std::set<std::string>> leads;
+        TB_TRY_VOID(c.query("SELECT m.name, i.name FROM sqlite_master AS m JOIN pragma_index_list(m.name) AS l "
+                            "JOIN pragma_index_info(l.name) AS i WHERE m.type = 'table' AND i.seqno = 0 AND "
+                            "i.name IS NOT NULL",
+                            [&](const db::Row& r) { leads[r.text(0)].insert(r.text(1)); }));
+        layout.index_leads = std::move(leads);
+    }
+    auto leads_index = [&](const std::string& table, const std::string& column) {
+        auto it = layout.index_leads->find(table);
+        return it != layout.index_leads->end() && it->second.count(column) > 0;
+    };
     const std::vector<std::string>& names = *layout.table_names;
     std::vector<OwnedTable> out;
     auto add = [&](OwnedTable t) -> Result<void> {
         TB_TRY(t.columns, columns_of(c, layout, t.name));
         if (!has_column(t.columns, t.column)) return {};
         t.has_id = has_column(t.columns, "id");
+        t.indexed = leads_index(t.name, t.column) && (t.parent_table.empty() || leads_index(t.parent_table, "matter_id"));
         out.push_back(std::move(t));
         return {};
     };
@@ -982,11 +1000,15 @@ std::string files_folder_here(db::Connection& c, const std::string& matter_id) {
 Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore& in) {
     auto w = works().find(in.tool_id);
     if (!w) return AppError::validation("The tool " + std::string(in.tool_id) + " keeps no work of its own to restore");
-    auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
-    if (!parsed.ok()) return unusable(in.tool_id, parsed.error().message());
     Incoming out;
     out.in = &in;
-    out.doc = std::move(parsed).value();
+    if (in.document) {
+        out.doc = *in.document;
+    } else {
+        auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
+        if (!parsed.ok()) return unusable(in.tool_id, parsed.error().message());
+        out.doc = std::move(parsed).value();
+    }
     if (out.doc.tool_id != in.tool_id) return unusable(in.tool_id, "it holds the work of " + out.doc.tool_id);
     out.w = std::move(*w);
     TB_TRY(out.owned, owned_tables(c, l, out.w));
@@ -1171,23 +1193,44 @@ struct RowGroup {
     Json rows = Json::array();
 };
 
-// Writes the group's rows with one statement: each row is inserted, or (the
-// row of that primary key being there, the matter's own) that row is brought
-// in line with it; any other clash fails the statement rather than touching
-// another row. Only the columns this table has are written. Answers the
-// rowids written.
+// A stored value as the row's document holds it: text, a number, NULL, and
+// a nested object or list as its JSON text.
+int bind_stored(sqlite3_stmt* s, int i, const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return sqlite3_bind_null(s, i);
+        case Json::value_t::boolean: return sqlite3_bind_int64(s, i, v.get<bool>() ? 1 : 0);
+        case Json::value_t::number_integer: return sqlite3_bind_int64(s, i, v.get<std::int64_t>());
+        case Json::value_t::number_unsigned: {
+            const auto u = v.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(INT64_MAX)) return sqlite3_bind_int64(s, i, static_cast<std::int64_t>(u));
+            return sqlite3_bind_double(s, i, static_cast<double>(u));
+        }
+        case Json::value_t::number_float: return sqlite3_bind_double(s, i, v.get<double>());
+        case Json::value_t::string: {
+            const auto& text = v.get_ref<const std::string&>();
+            if (utf8::is_valid(text)) return db::bind_one(s, i, text);
+            return db::bind_one(s, i, utf8::sanitize(text));
+        }
+        default: return db::bind_one(s, i, v.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
+// Writes the group's rows with one statement, prepared once and run for each
+// row: each row is inserted, or (the row of that primary key being there,
+// the matter's own) that row is brought in line with it; any other clash
+// fails the statement rather than touching another row. Only the columns
+// this table has are written. Answers the rowids written.
 Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::int64_t>& written) {
     const auto key = primary_key_of(g.table->columns);
-    std::string cols, picks, sets, target;
+    std::string cols, params, sets, target;
     for (std::size_t i = 0; i < g.names.size(); ++i) {
         const std::string name = sql_name(g.names[i]);
         if (i) {
             cols += ", ";
-            picks += ", ";
+            params += ", ";
         }
         cols += name;
-        // A JSON path names the member exactly, quotes and all.
-        picks += "json_extract(value, " + sql_text("$." + Json(g.names[i]).dump()) + ")";
+        params += "?" + std::to_string(i + 1);
         if (std::find(key.begin(), key.end(), g.names[i]) == key.end())
             sets += (sets.empty() ? "" : ", ") + name + " = excluded." + name;
     }
@@ -1195,13 +1238,29 @@ Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::in
     // A row of keys alone is still answered, so that it counts as written.
     if (sets.empty() && !key.empty()) sets = sql_name(key.front()) + " = excluded." + sql_name(key.front());
     const std::string upsert = key.empty() ? "" : " ON CONFLICT(" + target + ") DO UPDATE SET " + sets;
-    const std::string sql = "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") SELECT " + picks +
-                            " FROM json_each(?1) WHERE true" + upsert + " RETURNING rowid";
-    auto done = c.query(sql, [&](const db::Row& r) { written.insert(r.int64(0)); },
-                        g.rows.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (!done.ok())
+    const std::string sql =
+        "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") VALUES (" + params + ")" + upsert + " RETURNING rowid";
+    auto failed = [&](const AppError& e) {
         return AppError::database("Could not restore the " + g.tool_id + " rows of " + g.table->name + ": " +
-                                  done.error().message());
+                                  e.message());
+    };
+    auto st = c.prepare(sql);
+    if (!st.ok()) return failed(st.error());
+    sqlite3_stmt* raw = st.value().raw();
+    for (const auto& row : g.rows) {
+        sqlite3_reset(raw);
+        for (std::size_t i = 0; i < g.names.size(); ++i) {
+            const auto it = row.find(g.names[i]);
+            const int rc = bind_stored(raw, static_cast<int>(i + 1), it == row.end() ? Json() : *it);
+            if (rc != SQLITE_OK) return failed(c.fail(raw));
+        }
+        while (true) {
+            auto more = st.value().step();
+            if (!more.ok()) return failed(more.error());
+            if (!more.value()) break;
+            written.insert(sqlite3_column_int64(raw, 0));
+        }
+    }
     return {};
 }
 
@@ -1210,6 +1269,34 @@ Result<std::set<std::int64_t>> rows_of(db::Connection& c, const OwnedTable& t, c
     std::set<std::int64_t> out;
     TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matters_rows_where(t),
                         [&](const db::Row& r) { out.insert(r.int64(0)); }, ids_json));
+    return out;
+}
+
+// The same for many tables with one statement: the matters' ids are read
+// once, and each table's rows are looked up by them (found by a scan where
+// no index leads to them). By the tables' places in `tables`.
+Result<std::vector<std::set<std::int64_t>>> rows_of_each(db::Connection& c, const std::vector<const OwnedTable*>& tables,
+                                                        const std::string& ids_json) {
+    std::vector<std::set<std::int64_t>> out(tables.size());
+    // Well within SQLite's limit on the parts of a compound statement.
+    constexpr std::size_t kTablesAStatement = 200;
+    for (std::size_t from = 0; from < tables.size(); from += kTablesAStatement) {
+        const std::size_t to = std::min(tables.size(), from + kTablesAStatement);
+        std::string sql = "WITH ids(id) AS MATERIALIZED (SELECT value FROM json_each(?1)) ";
+        for (std::size_t i = from; i < to; ++i) {
+            const OwnedTable& t = *tables[i];
+            sql += (i > from ? " UNION ALL SELECT " : "SELECT ") + std::to_string(i) + ", t.rowid FROM ";
+            if (!t.indexed)
+                sql += sql_name(t.name) + " AS t WHERE t." + matters_rows_where(t);
+            else if (t.parent_table.empty())
+                sql += "ids JOIN " + sql_name(t.name) + " AS t ON t." + sql_name(t.column) + " = ids.id";
+            else
+                sql += "ids JOIN " + sql_name(t.parent_table) + " AS p ON p.matter_id = ids.id JOIN " + sql_name(t.name) +
+                       " AS t ON t." + sql_name(t.column) + " = p." + sql_name(t.parent_column);
+        }
+        TB_TRY_VOID(c.query(sql, [&](const db::Row& r) { out[static_cast<std::size_t>(r.int64(0))].insert(r.int64(1)); },
+                            ids_json));
+    }
     return out;
 }
 
@@ -1411,17 +1498,30 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
     }
     // Which rows go is settled before any goes: a row hanging from one of
     // the matter's rows is found through that row.
+    // The tables of all the tools that replace the same matters are read together.
     std::vector<std::tuple<std::string, const OwnedTable*, std::vector<std::int64_t>>> unheld;  // tool, table, rowids
-    for (const auto& [tool_id, t] : by_tool) {
-        if (t.replaced.empty()) continue;
-        const std::string ids_json = Json(t.replaced).dump();
-        for (const auto& table : *t.owned) {
-            TB_TRY(auto rows, rows_of(c, table, ids_json));
-            const auto& kept = written[&table];
-            std::vector<std::int64_t> gone;
-            for (auto row : rows)
-                if (!kept.count(row)) gone.push_back(row);
-            if (!gone.empty()) unheld.emplace_back(tool_id, &table, std::move(gone));
+    {
+        std::map<std::string, std::vector<std::pair<std::string, const OwnedTable*>>> by_matters;  // ids -> tool, table
+        std::vector<std::string> order;
+        for (const auto& [tool_id, t] : by_tool) {
+            if (t.replaced.empty()) continue;
+            const std::string ids_json = Json(t.replaced).dump();
+            auto& tables = by_matters[ids_json];
+            if (tables.empty()) order.push_back(ids_json);
+            for (const auto& table : *t.owned) tables.emplace_back(tool_id, &table);
+        }
+        for (const auto& ids_json : order) {
+            const auto& tables = by_matters[ids_json];
+            std::vector<const OwnedTable*> read;
+            for (const auto& [tool_id, table] : tables) read.push_back(table);
+            TB_TRY(auto rows, rows_of_each(c, read, ids_json));
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                const auto& kept = written[tables[i].second];
+                std::vector<std::int64_t> gone;
+                for (auto row : rows[i])
+                    if (!kept.count(row)) gone.push_back(row);
+                if (!gone.empty()) unheld.emplace_back(tables[i].first, tables[i].second, std::move(gone));
+            }
         }
     }
     for (const auto& [tool_id, table, gone] : unheld) {

@@ -45,6 +45,10 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 
+namespace tb::matter {
+struct MatterWorkDocument;
+}  // namespace tb::matter
+
 namespace tb::published {
 
 struct LinkedTable {
@@ -208,6 +212,8 @@ struct WorkToRestore {
     // No document: the tool keeps nothing for the matter in the newer copy
     // (tools_sent_empty), so the matter's rows of its tables go here.
     bool keeps_nothing = false;
+    // The document already read (then `document_text` is not read again).
+    const matter::MatterWorkDocument* document = nullptr;
 
     static WorkToRestore nothing(std::string_view tool_id, std::string matter_id) {
         return WorkToRestore{tool_id, std::move(matter_id), {}, nullptr, true, true};

@@ -1,14 +1,17 @@
 #include "services/sync/mirror.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/long_work.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
@@ -109,6 +112,11 @@ constexpr std::size_t kImportBatch = 64;
 
 // The delivered entries marked under the writer at a time.
 constexpr std::size_t kMarkPiece = 200;
+
+// Threads reading the folder's matter files at most, and the files each
+// takes at least: a handful of files is read on the run's own thread.
+constexpr std::size_t kSnapshotReaders = 4;
+constexpr std::size_t kSnapshotsAReader = 64;
 
 }  // namespace
 
@@ -294,12 +302,18 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
                text_member("operation", operation) && text_member("mirrored_at", s.mirrored_at);
     }
     if (fits) {
-        if (auto it = doc.find("payload"); it != doc.end()) payload = *it;
+        if (auto it = doc.find("payload"); it != doc.end()) payload = std::move(*it);
         if (auto it = doc.find("tools"); it != doc.end() && it->is_object()) {
             std::set<std::string> sent;
             for (const auto& [tool_id, work] : it->items()) {
                 sent.insert(tool_id);
-                if (work.is_object()) s.tools[tool_id] = work.dump();
+                if (!work.is_object()) continue;
+                // Read here, once: the restore takes the document as read.
+                Snapshot::ToolWork& w = s.tools[tool_id];
+                if (auto read = tb::json::from_value<matter::MatterWorkDocument>(work); read.ok())
+                    w.document = std::move(read).value();
+                else
+                    w.text = work.dump();
             }
             // An older file lists nothing: its absent tools are left as they are.
             if (auto listed = doc.find(kInstalledTools); listed != doc.end() && listed->is_array()) {
@@ -443,18 +457,45 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
     if (!fs::is_directory(folder, ec)) return out;
     fs::directory_iterator it(folder, ec), end;
     if (ec) return AppError::io(shown(folder) + ": " + ec.message());
+    std::vector<fs::path> files;
     for (; it != end; it.increment(ec)) {
         if (ec) return AppError::io(shown(folder) + ": " + ec.message());
         std::error_code kind;
         if (!it->is_regular_file(kind) || it->path().extension() != ".json") continue;
-        auto s = read_snapshot(it->path());
+        files.push_back(it->path());
+    }
+    // The files are read and parsed side by side (nothing here needs the
+    // database), and taken in listing order.
+    std::vector<std::optional<Result<Snapshot>>> read(files.size());
+    {
+        std::atomic<std::size_t> next{0};
+        auto reader = [&] {
+            const LongWork long_work;
+            for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+                // Nothing thrown may leave a reading thread: it is this file's failure.
+                try {
+                    read[i].emplace(read_snapshot(files[i]));
+                } catch (const std::exception& e) {
+                    read[i].emplace(AppError::other("Invalid matter payload in " + shown(files[i]) + ": " + e.what()));
+                }
+            }
+        };
+        const std::size_t helpers =
+            std::min<std::size_t>({kSnapshotReaders - 1, files.size() / kSnapshotsAReader, std::max(1u, std::thread::hardware_concurrency()) - 1});
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(reader);
+        reader();
+        for (auto& t : threads) t.join();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto& s = *read[i];
         if (!s.ok()) {
             report(s.error().message() + "; passed over");
             continue;
         }
         // A file named after one matter that holds another is no copy of either.
-        if (s.value().matter_id != files::path_text(it->path().stem())) {
-            report("the copy " + shown(it->path()) + " holds another matter (" + s.value().matter_id.substr(0, 64) +
+        if (s.value().matter_id != files::path_text(files[i].stem())) {
+            report("the copy " + shown(files[i]) + " holds another matter (" + s.value().matter_id.substr(0, 64) +
                    "); passed over");
             continue;
         }
@@ -499,12 +540,16 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
     const Exchanged taken[] = {exchanged_of(m)};
     TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
-    for (const auto& [tool_id, work] : s.tools)
-        if (published::publishes_matter_work(tool_id))
-            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work, {}, layout, replaces));
-    if (!replaces || s.emptied_tools.empty()) return {};
     std::optional<published::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
+    const published::PlacedDocuments none;
+    for (const auto& [tool_id, work] : s.tools)
+        if (published::publishes_matter_work(tool_id)) {
+            const published::WorkToRestore one{tool_id, m.id, work.text, &none, replaces, false,
+                                               work.document ? &*work.document : nullptr};
+            TB_TRY_VOID(published::restore_matter_works(c, std::span(&one, 1), *layout));
+        }
+    if (!replaces || s.emptied_tools.empty()) return {};
     std::vector<published::WorkToRestore> emptied;
     for (const auto& tool_id : s.emptied_tools) emptied.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     TB_TRY_VOID(published::restore_matter_works(c, emptied, *layout));
@@ -515,6 +560,7 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, pub
 // their tools together, a statement a table. All or nothing.
 Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, published::WorkLayout& layout) {
     std::map<std::optional<std::string>, std::string> owners;  // the copy's profile -> the owner here
+    std::vector<repo::MatterToImport> rows;
     std::vector<published::WorkToRestore> works;
     std::vector<Exchanged> bases;
     for (const Snapshot* s : taken) {
@@ -524,13 +570,15 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
             TB_TRY(auto chosen, repo::choose_import_profile(c, m.profile_id));
             owner = owners.emplace(m.profile_id, std::move(chosen)).first;
         }
-        TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner->second));
+        rows.push_back(repo::MatterToImport{&m, owner->second});
         bases.push_back(exchanged_of(m));
         for (const auto& [tool_id, work] : s->tools)
             if (published::publishes_matter_work(tool_id))
-                works.push_back(published::WorkToRestore{tool_id, m.id, work, nullptr, true});
+                works.push_back(published::WorkToRestore{tool_id, m.id, work.text, nullptr, true, false,
+                                                         work.document ? &*work.document : nullptr});
         for (const auto& tool_id : s->emptied_tools) works.push_back(published::WorkToRestore::nothing(tool_id, m.id));
     }
+    TB_TRY_VOID(repo::import_matter_snapshots(c, rows));
     if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
     TB_TRY_VOID(record_exchanged(c, bases, db::now_rfc3339()));
     return {};
@@ -565,10 +613,19 @@ Result<std::map<std::string, ExchangedCopy>> unrecorded_bases(db::Connection& c,
     return bases_told_by(c, copies);
 }
 
-}  // namespace
+// How a batch writes the newer copies it takes.
+enum class Writing {
+    together_or_each,  // all together in a savepoint; when that fails, each in a savepoint of its own
+    // All together in the caller's transaction, which the caller undoes
+    // whole when that fails (`together_failed`): a savepoint would copy every
+    // page the batch changes aside first, for an undo that is rarely needed.
+    together,
+    each,  // each in a savepoint of its own, one that cannot be taken passed over
+};
 
-Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
-                                     published::WorkLayout* layout) {
+Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const Snapshot> snapshots,
+                                             published::WorkLayout* layout, Writing writing,
+                                             bool* together_failed = nullptr) {
     std::optional<published::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
     ImportCounts n;
@@ -619,37 +676,79 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
     }
     // All the newer copies together; when one of them cannot be taken, each
     // is taken on its own, so that only that one is passed over.
-    TB_TRY(const std::size_t imported, write_together_or_each(
-                                           c, taken.size(),
-                                           [&](db::Connection& inner) { return import_many(inner, taken, *layout); },
-                                           [&](db::Connection& inner, std::size_t i) {
-                                               return import_one(inner, *taken[i], true, layout);
-                                           },
-                                           [&](std::size_t i, const AppError& why) {
-                                               report("the copy of matter " + taken[i]->matter_id +
-                                                      " could not be taken: " + why.message() + "; passed over");
-                                               n.left_aside.push_back(SkippedMatter{
-                                                   taken[i]->matter_id, title_of(*taken[i]),
-                                                   "The folder's copy could not be taken: " + why.message()});
-                                           }));
+    std::size_t imported = 0;
+    if (writing == Writing::together) {
+        if (!taken.empty())
+            if (auto all = import_many(c, taken, *layout); !all.ok()) {
+                if (together_failed) *together_failed = true;
+                return std::move(all).error();
+            }
+        imported = taken.size();
+    } else {
+        auto passed_over = [&](std::size_t i, const AppError& why) {
+            report("the copy of matter " + taken[i]->matter_id + " could not be taken: " + why.message() +
+                   "; passed over");
+            n.left_aside.push_back(SkippedMatter{taken[i]->matter_id, title_of(*taken[i]),
+                                                 "The folder's copy could not be taken: " + why.message()});
+        };
+        auto one = [&](db::Connection& inner, std::size_t i) { return import_one(inner, *taken[i], true, layout); };
+        if (writing == Writing::each) {
+            // As write_together_or_each does once the lot has failed.
+            for (std::size_t i = 0; i < taken.size(); ++i) {
+                TB_TRY(auto sp, db::Transaction::begin(c));
+                if (auto r = one(c, i); !r.ok()) {
+                    sp.rollback();
+                    passed_over(i, r.error());
+                    continue;
+                }
+                TB_TRY_VOID(sp.commit());
+                ++imported;
+            }
+        } else {
+            TB_TRY(imported, write_together_or_each(
+                                 c, taken.size(), [&](db::Connection& inner) { return import_many(inner, taken, *layout); },
+                                 one, passed_over));
+        }
+    }
     n.imported += imported;
     n.skipped += taken.size() - imported;
     TB_TRY_VOID(record_exchanged(c, in_step, db::now_rfc3339()));
     return n;
 }
 
+}  // namespace
+
+Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
+                                     published::WorkLayout* layout) {
+    return apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each);
+}
+
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
+    const LongWork long_work;
     published::WorkLayout layout;
     ImportCounts n;
-    TB_TRY_VOID(write_in_batches(state, snapshots.size(), kImportBatch,
-                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                     TB_TRY(auto counts, apply_snapshots(c, snapshots.subspan(from, to - from), &layout));
-                                     n.imported += counts.imported;
-                                     n.skipped += counts.skipped;
-                                     n.deleted += counts.deleted;
-                                     for (auto& m : counts.left_aside) n.left_aside.push_back(std::move(m));
-                                     return {};
-                                 }));
+    for (std::size_t from = 0; from < snapshots.size();) {
+        const std::size_t to = std::min(snapshots.size(), from + kImportBatch);
+        const auto batch = snapshots.subspan(from, to - from);
+        TB_TRY(auto db, state.lock_db());
+        bool together_failed = false;
+        auto counts = db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return apply_snapshots_writing(c, batch, &layout, Writing::together, &together_failed);
+        });
+        // A copy of the batch could not be taken: the batch was undone
+        // whole, and is written again, still under the writer, each copy
+        // on its own, so that only that one is passed over.
+        if (!counts.ok() && together_failed)
+            counts = db::in_transaction(db.conn(), [&](db::Connection& c) {
+                return apply_snapshots_writing(c, batch, &layout, Writing::each);
+            });
+        TB_TRY(auto got, std::move(counts));
+        n.imported += got.imported;
+        n.skipped += got.skipped;
+        n.deleted += got.deleted;
+        for (auto& m : got.left_aside) n.left_aside.push_back(std::move(m));
+        from = to;
+    }
     return n;
 }
 

@@ -16,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/matter/matter.hpp"
+#include "records/matter/matter_work.hpp"
 #include "services/app_state.hpp"
 #include "services/published/matter_work.hpp"
 #include "services/sync/exchanged.hpp"
@@ -127,8 +130,14 @@ struct Snapshot {
     std::string matter_id;
     std::optional<std::string> mirrored_at;
     std::optional<matter::Matter> matter;  // an update's payload
-    // The work of the matter's tools that came with it, by tool id.
-    std::map<std::string, std::string> tools;
+    // The work of the matter's tools that came with it, by tool id: read
+    // with the file, or, when it does not read as a tool's work, as it came,
+    // so that restoring it refuses it with the reason.
+    struct ToolWork {
+        std::optional<matter::MatterWorkDocument> document;
+        std::string text;  // when there is no document
+    };
+    std::map<std::string, ToolWork> tools;
     // The tools the file lists among the sender's but carries nothing of:
     // they keep nothing for the matter there, so a newer copy clears their
     // rows here. None from an older file, which lists no tools.
