@@ -195,14 +195,19 @@ TEST(ToolSchema, AnInstalledDatabaseMigratesOnWithNothingRunTwice) {
     const auto shipped = shipped_list();
     const auto current = current_list();
 
+    // A letters template uploaded before the firm's templates were copied
+    // (028), then the rest of the scripts.
+    auto with_a_letter_before_028 = [](auto& db, const auto& scripts) {
+        ASSERT_NO_FATAL_FAILURE(migrate(db, before(scripts, "028")));
+        ASSERT_NO_FATAL_FAILURE(upload_letter_template(db));
+        ASSERT_NO_FATAL_FAILURE(migrate(db, scripts));
+    };
     // As an installed database had it: the letters tool's uploaded template
     // was there before the scripts as they shipped copied it.
     TempDir installed_dir;
     auto installed = open_empty(installed_dir);
     ASSERT_TRUE(installed);
-    ASSERT_NO_FATAL_FAILURE(migrate(*installed, before(shipped, "028")));
-    ASSERT_NO_FATAL_FAILURE(upload_letter_template(*installed));
-    ASSERT_NO_FATAL_FAILURE(migrate(*installed, shipped));
+    ASSERT_NO_FATAL_FAILURE(with_a_letter_before_028(*installed, shipped));
     ASSERT_EQ(count_rows(*installed, "SELECT COUNT(*) FROM schema_migrations "
                                      "WHERE version > '028_firm_templates' AND version < '029'"), 0);
     // The program now: the tools' new scripts are recorded, not run (a copy
@@ -212,9 +217,7 @@ TEST(ToolSchema, AnInstalledDatabaseMigratesOnWithNothingRunTwice) {
     TempDir fresh_dir;
     auto fresh = open_empty(fresh_dir);
     ASSERT_TRUE(fresh);
-    ASSERT_NO_FATAL_FAILURE(migrate(*fresh, before(current, "028")));
-    ASSERT_NO_FATAL_FAILURE(upload_letter_template(*fresh));
-    ASSERT_NO_FATAL_FAILURE(migrate(*fresh, current));
+    ASSERT_NO_FATAL_FAILURE(with_a_letter_before_028(*fresh, current));
 
     for (const auto& [version, scripts] : moved_scripts(current))
         for (const auto& s : scripts)

@@ -52,13 +52,21 @@ int save_titles(const Served& served, int count) {
     return acknowledged;
 }
 
-TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
+// A data folder a first start made and stopped, holding one matter, and
+// the paths of its database and write-ahead log.
+struct StoppedFolder {
     TempDir dir;
-    const fs::path data = dir.path() / "data";
-    const fs::path db = data / "tollbrae.db";
-    const fs::path wal = data / "tollbrae.db-wal";
-    ASSERT_TRUE(made_with_a_matter(data, dir.path() / "home"));
-    Served served(data, dir.path() / "home");
+    fs::path data = dir.path() / "data";
+    fs::path home = dir.path() / "home";
+    fs::path db = data / "tollbrae.db";
+    fs::path wal = data / "tollbrae.db-wal";
+};
+
+TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
+    StoppedFolder f;
+    ASSERT_TRUE(made_with_a_matter(f.data, f.home));
+    auto& [dir, data, home, db, wal] = f;
+    Served served(data, home);
     ASSERT_TRUE(served.ready());
     constexpr int kSaves = 20000;
     ASSERT_EQ(save_titles(served, kSaves), kSaves);
@@ -71,20 +79,18 @@ TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
 }
 
 TEST(CleanStop, AStartCopiesInALongLogACrashLeftBeforeItServes) {
-    TempDir dir;
-    const fs::path data = dir.path() / "data";
-    const fs::path db = data / "tollbrae.db";
-    const fs::path wal = data / "tollbrae.db-wal";
-    ASSERT_TRUE(made_with_a_matter(data, dir.path() / "home"));
+    StoppedFolder f;
+    ASSERT_TRUE(made_with_a_matter(f.data, f.home));
+    auto& [dir, data, home, db, wal] = f;
     {
-        Served crashing(data, dir.path() / "home");
+        Served crashing(data, home);
         ASSERT_TRUE(crashing.ready());
         // Saves until the log is long, then a crash: nothing closes the database.
         while (size_or_zero(wal) < (8u << 20)) ASSERT_EQ(save_titles(crashing, 500), 500);
         crashing.kill(SIGKILL);
     }
     ASSERT_GE(size_or_zero(wal), 8u << 20);
-    Served after(data, dir.path() / "home");
+    Served after(data, home);
     ASSERT_TRUE(after.ready());
     EXPECT_LT(size_or_zero(wal), 1u << 20) << "the long log was not copied in at the start";
     auto title = after.invoke("get_matter", {{"id", "m1"}});
