@@ -59,14 +59,28 @@ Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<
     std::set<std::string> out;
     if (copies.empty()) return out;
     Json rows = Json::array();
-    for (const auto& f : copies) rows.push_back({f.matter_id, f.mirrored_at});
-    TB_TRY_VOID(c.query("SELECT DISTINCT json_extract(p.value, '$[0]') FROM json_each(?1) AS p WHERE EXISTS (SELECT 1 "
-                        "FROM sync_outbox o WHERE o.status = 'processed' AND o.processed_at = json_extract(p.value, "
-                        "'$[1]') AND ((o.entity_type = 'matter' AND o.entity_id = json_extract(p.value, '$[0]')) OR "
-                        "(o.entity_type = 'matter_tool_data' AND substr(o.entity_id, 1, length(json_extract(p.value, "
-                        "'$[0]')) + 2) = json_extract(p.value, '$[0]') || '__')))",
-                        [&](const db::Row& r) { out.insert(r.text(0)); }, rows.dump()));
+    for (const auto& f : copies) rows.push_back({f.matter_id, f.mirrored_at, f.sync_version, f.updated_at});
+    // Pending or processed alike: a push stamps the entries it delivers
+    // before their file is written. A tool's change is recorded under
+    // "<matter id>__<tool id>".
+    TB_TRY_VOID(c.query(
+        "SELECT DISTINCT json_extract(p.value, '$[0]') FROM json_each(?1) AS p WHERE EXISTS (SELECT 1 FROM sync_outbox o "
+        "WHERE o.processed_at = json_extract(p.value, '$[1]') AND ((o.entity_type = 'matter' AND o.entity_id = "
+        "json_extract(p.value, '$[0]')) OR (o.entity_type = 'matter_tool_data' AND substr(o.entity_id, 1, "
+        "length(json_extract(p.value, '$[0]')) + 2) = json_extract(p.value, '$[0]') || '__'))) OR EXISTS (SELECT 1 "
+        "FROM sync_outbox o WHERE o.entity_type = 'matter' AND o.entity_id = json_extract(p.value, '$[0]') AND "
+        "json_valid(o.payload_json) AND json_extract(o.payload_json, '$.sync_version') = json_extract(p.value, "
+        "'$[2]') AND json_extract(o.payload_json, '$.updated_at') = json_extract(p.value, '$[3]'))",
+        [&](const db::Row& r) { out.insert(r.text(0)); }, rows.dump()));
     return out;
+}
+
+Result<void> mark_delivering(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
+    if (entry_ids.empty()) return {};
+    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET processed_at = ?1 WHERE status = 'pending' AND id IN (SELECT value "
+                          "FROM json_each(?2))",
+                          at, Json(entry_ids).dump()));
+    return {};
 }
 
 Result<std::set<std::string>> matters_with_pending_changes(db::Connection& c, const std::vector<std::string>& ids) {

@@ -472,18 +472,19 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
-        TB_TRY_VOID(find_bases_under(db.conn(), changes, root));
+        TB_TRY_VOID(read_copies_under(db.conn(), changes, root));
     }
+    std::vector<Delivery> verdicts;
+    for (const auto& change : changes) verdicts.push_back(judge_delivery(change, change.there));
+    // Recorded before anything is uploaded, so that a run stopped at any
+    // point leaves copies on the drive the next run reads as its own.
+    TB_TRY_VOID(announce_delivery_in_pieces(state, changes, verdicts, mirrored_at));
     std::vector<std::string> delivered;
     std::vector<Exchanged> uploaded;  // the matter copies uploaded, each the matter's new base
     std::optional<AppError> failure;
-    for (const auto& change : changes) {
-        std::optional<Snapshot> there;
-        const fs::path existing = root / change.relative_path();
-        std::error_code ec;
-        if (change.is_matter() && fs::is_regular_file(existing, ec))
-            if (auto snap = read_snapshot(existing); snap.ok()) there = std::move(snap).value();
-        const Delivery verdict = judge_delivery(change, there);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const ChangeFile& change = changes[i];
+        const Delivery verdict = verdicts[i];
         if (verdict == Delivery::held) continue;
         if (verdict == Delivery::write) {
             auto written = write_change_file(data, change);

@@ -71,58 +71,6 @@ inline constexpr const char* kConflictSkipReason =
     "Changed here and in the sync folder since they were last in step; neither copy was replaced. Open the matter "
     "and choose “Keep local copy” or “Use the folder's copy”.";
 
-// One record's change as it goes out: the latest of its pending entries,
-// standing for all of them. A matter goes out whole: the matter as it now
-// stands with the work of its tools, whichever of them changed; a tool's own
-// change ("matter_tool_data" under "<matter id>__<tool id>") is carried by its
-// matter's file.
-struct ChangeFile {
-    std::string entity_type;
-    std::string entity_id;
-    std::string operation;
-    std::vector<std::string> entry_ids;  // every pending entry of the record, oldest first
-    std::string text;                    // the file's content
-    // A matter update whose payload reads as a matter.
-    std::optional<matter::Matter> matter;
-    // A matter delete: the local row as it stands.
-    std::optional<MatterStamp> local;
-    // A matter update: the copy last exchanged with the folder, when there is one.
-    std::optional<ExchangedCopy> base;
-    // A live matter, going out whole as it now stands here.
-    bool whole = false;
-    bool is_matter() const { return entity_type == "matter"; }
-    // The matter's copy this file carries, which becomes the matter's base
-    // once written; none for a deletion and for other records.
-    std::optional<Exchanged> carried_copy() const;
-    // "qbr-data/<entity type>/<entity id>.json"
-    fs::path relative_path() const;
-};
-
-// The pending outbox entries grouped by record, in the order of each
-// record's latest entry, each with the file it becomes (stamped `mirrored_at`).
-// Records whose type or id is not a plain id are reported on standard error
-// and left pending: they can never name a file.
-Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
-
-// Before a push: each pending matter without a base whose copy under
-// `root` tells it (bases_told_by) takes that base. Reads the files of those
-// matters only.
-Result<void> find_bases_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root);
-
-// Marks the entries delivered ('processed' at `at`), leaving alone any that
-// is no longer pending.
-Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
-// The same under the writer, a piece at a time, each its own transaction:
-// a save sent meanwhile waits for one piece, not for the whole run's entries.
-// A run stopped part-way leaves the rest pending; the next writes them again.
-Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
-                                      const std::string& at);
-// After a run's pushes: the matters whose copies were written become their
-// new base, and those whose changes were held back are marked so. Under the
-// writer, a piece at a time.
-Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
-                                        const std::vector<std::string>& held, const std::string& at);
-
 // One matter change file as read from a destination.
 struct Snapshot {
     fs::path path;
@@ -144,6 +92,81 @@ struct Snapshot {
     std::vector<std::string> emptied_tools;
 };
 
+// What may happen to one pending change, given what the destination holds.
+enum class Delivery {
+    write,       // the destination holds nothing changed since the base: write it
+    superseded,  // the destination holds a newer copy, which the import brings in: done without writing
+    held,        // the destination's copy changed too: a conflict the user settles; stays pending
+};
+
+// One record's change as it goes out: the latest of its pending entries,
+// standing for all of them. A matter goes out whole: the matter as it now
+// stands with the work of its tools, whichever of them changed; a tool's own
+// change ("matter_tool_data" under "<matter id>__<tool id>") is carried by its
+// matter's file.
+struct ChangeFile {
+    std::string entity_type;
+    std::string entity_id;
+    std::string operation;
+    std::vector<std::string> entry_ids;  // every pending entry of the record, oldest first
+    std::string text;                    // the file's content
+    // A matter update whose payload reads as a matter.
+    std::optional<matter::Matter> matter;
+    // A matter delete: the local row as it stands.
+    std::optional<MatterStamp> local;
+    // A matter update: the copy last exchanged with the folder, when there is one.
+    std::optional<ExchangedCopy> base;
+    // The base was told by the destination's copy, one this installation
+    // made itself after the base it had recorded (bases_told_by): it is
+    // recorded before anything newer is written over that copy.
+    bool base_told = false;
+    // A matter: the destination's copy of it as read before the push (its
+    // tools' work left out), when there is one that reads.
+    std::optional<Snapshot> there;
+    // A live matter, going out whole as it now stands here.
+    bool whole = false;
+    bool is_matter() const { return entity_type == "matter"; }
+    // The matter's copy this file carries, which becomes the matter's base
+    // once written; none for a deletion and for other records.
+    std::optional<Exchanged> carried_copy() const;
+    // "qbr-data/<entity type>/<entity id>.json"
+    fs::path relative_path() const;
+};
+
+// The pending outbox entries grouped by record, in the order of each
+// record's latest entry, each with the file it becomes (stamped `mirrored_at`).
+// Records whose type or id is not a plain id are reported on standard error
+// and left pending: they can never name a file.
+Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
+
+// Before a push: reads each pending matter's copy under `root` into
+// `there`; a whole matter whose copy stands against its base as a conflict,
+// or that has no base, takes the base the copy tells (bases_told_by), if it
+// does. Reads the files of the pending matters only.
+Result<void> read_copies_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root);
+
+// Before a push writes its files, under the writer, a piece at a time: the
+// bases told by the destination's copies are recorded, then the entries
+// about to go out are stamped with the push's time (mark_delivering). A push
+// stopped at any point after this leaves the destination's copy one the next
+// run reads as this installation's own.
+Result<void> announce_delivery_in_pieces(AppState& state, const std::vector<ChangeFile>& changes,
+                                         const std::vector<Delivery>& verdicts, const std::string& at);
+
+// Marks the entries delivered ('processed' at `at`), leaving alone any that
+// is no longer pending.
+Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
+// The same under the writer, a piece at a time, each its own transaction:
+// a save sent meanwhile waits for one piece, not for the whole run's entries.
+// A run stopped part-way leaves the rest pending; the next writes them again.
+Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
+                                      const std::string& at);
+// After a run's pushes: the matters whose copies were written become their
+// new base, and those whose changes were held back are marked so. Under the
+// writer, a piece at a time.
+Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
+                                        const std::vector<std::string>& held, const std::string& at);
+
 // Reads one matter change file. Other "Matter snapshot missing payload: …",
 // "Invalid matter payload in …: …", "Invalid delete snapshot: …" for a file
 // that cannot be used; a matter id that is not plain is refused the same way.
@@ -154,19 +177,28 @@ struct UnplacedCopy {
     const Snapshot* copy;
     MatterStamp local;
 };
-// The bases of matters exchanged before bases were kept, where their copies
-// tell them, by matter id: a copy this installation wrote itself
-// (written_here), no newer than the local row, is the one last exchanged,
-// as everything changed here since still waits in the outbox. A copy equal
-// to the local row is not asked about (it is in step).
+// The bases the copies tell, by matter id: a copy this installation made
+// itself (written_here), no newer than the local row, is the one last
+// exchanged, as nobody has written over it since and everything changed here
+// since still waits in the outbox. So a matter exchanged before bases were
+// kept takes its base, and one whose base was not recorded after its copy
+// was written (a push stopped in between) takes that copy as its base. A
+// copy equal to the local row is not asked about (it is in step).
 Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, std::span<const UnplacedCopy> copies);
 
-// What may happen to one pending change, given what the destination holds.
-enum class Delivery {
-    write,       // the destination holds nothing changed since the base: write it
-    superseded,  // the destination holds a newer copy, which the import brings in: done without writing
-    held,        // the destination's copy changed too: a conflict the user settles; stays pending
+// A copy beside the local row of its matter, the base recorded for it and
+// whether a change of it waits here.
+struct CopyToJudge {
+    const Snapshot* copy;
+    MatterStamp local;
+    bool pending_here = false;
+    std::optional<ExchangedCopy> base;
 };
+// Of the copies, the bases told (bases_told_by) for those that have no base
+// recorded or stand against it as a conflict (standing_of): a conflict with
+// one's own copy is none.
+Result<std::map<std::string, ExchangedCopy>> bases_to_judge_by(db::Connection& c, std::span<const CopyToJudge> copies);
+
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there);
 
 // Writes the change under `data_folder` (the destination's "qbr-data") and

@@ -43,10 +43,11 @@ struct Pushed {
     std::uint64_t files_written = 0;
 };
 
-// Writes each pending change the folder holds nothing newer for, the files
-// flushed together (files::FilesReplacing). Stops at the first failure,
-// answering it beside what went before.
-std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, const fs::path& folder, Pushed& out) {
+// Writes each pending change judged to be written (`verdicts`, in the order
+// of `changes`), the files flushed together (files::FilesReplacing). Stops
+// at the first failure, answering it beside what went before.
+std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, const std::vector<Delivery>& verdicts,
+                                     const fs::path& folder, Pushed& out) {
     const fs::path data = folder / kDataFolder;
     std::error_code ec;
     fs::create_directories(data, ec);
@@ -55,20 +56,14 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
     // In order, each change that is done, and whether that waits for its file.
     std::vector<std::pair<const ChangeFile*, bool>> settled;
     std::optional<AppError> failure;
-    for (const auto& change : changes) {
-        std::optional<Snapshot> there;
-        if (change.is_matter()) {
-            const fs::path existing = folder / change.relative_path();
-            if (fs::is_regular_file(existing, ec))
-                if (auto s = read_snapshot(existing); s.ok()) there = std::move(s).value();
-        }
-        const Delivery delivery = judge_delivery(change, there);
-        if (delivery == Delivery::held) {
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const ChangeFile& change = changes[i];
+        if (verdicts[i] == Delivery::held) {
             leave_held_change(folder, change);
             out.held.push_back(change.entity_id);
             continue;
         }
-        if (delivery == Delivery::write) {
+        if (verdicts[i] == Delivery::write) {
             auto target = change_file_target(data, change);
             auto added = target.ok() ? writer.add(target.value(), change.text) : Result<void>(target.error());
             if (!added.ok()) {
@@ -76,7 +71,7 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
                 break;
             }
         }
-        settled.emplace_back(&change, delivery == Delivery::write);
+        settled.emplace_back(&change, verdicts[i] == Delivery::write);
     }
     if (auto finished = writer.finish(); !finished.ok() && !failure) failure = finished.error();
     // Delivered: each change up to the first whose file did not reach its place.
@@ -145,19 +140,25 @@ Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settin
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
                                           const fs::path& folder, bool settle) {
-    // What goes out, read from a snapshot of the committed data.
+    // What goes out, read from a snapshot of the committed data, and judged
+    // against what the folder holds.
     const std::string mirrored_at = db::now_rfc3339();
     std::vector<ChangeFile> changes;
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
-        TB_TRY_VOID(find_bases_under(db.conn(), changes, folder));
+        TB_TRY_VOID(read_copies_under(db.conn(), changes, folder));
     }
+    std::vector<Delivery> verdicts;
+    for (const auto& change : changes) verdicts.push_back(judge_delivery(change, change.there));
+    // Recorded before a file is written, so that a run stopped at any point
+    // leaves copies the next run reads as this installation's own.
+    TB_TRY_VOID(announce_delivery_in_pieces(state, changes, verdicts, mirrored_at));
 
     // The files move without the writer.
     SyncImportSummary summary;
     Pushed pushed;
-    std::optional<AppError> failure = push_changes(changes, folder, pushed);
+    std::optional<AppError> failure = push_changes(changes, verdicts, folder, pushed);
     summary.data_files_written = pushed.files_written;
     std::vector<Snapshot> snapshots;
     if (!failure) {
