@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/files_replacing.hpp"
 #include "base/long_work.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
@@ -918,13 +919,14 @@ fs::path held_change_path(const fs::path& root, const std::string& matter_id) {
     return root / kDataFolder / "held" / (matter_id + ".json");
 }
 
-void leave_held_change(const fs::path& root, const ChangeFile& change) {
+void leave_held_change(const fs::path& root, const ChangeFile& change, const std::string& part_infix) {
     if (!change.is_matter() || !change.matter) return;
     const fs::path target = held_change_path(root, change.entity_id);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     // Only a signal for the other side: a failure holds nothing back.
-    if (ec || !files::write_file_replacing(target, change.text).ok())
+    files::FilesReplacing writer(part_infix);
+    if (ec || !writer.add(target, change.text).ok() || !writer.finish().ok())
         report("the held change of matter " + change.entity_id + " could not be left in the folder");
 }
 

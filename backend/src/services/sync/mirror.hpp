@@ -267,7 +267,8 @@ Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std:
 // the installation whose copy is there reports the conflict too. Writing a
 // newer copy of the matter, or taking the mirror's, clears it.
 fs::path held_change_path(const fs::path& root, const std::string& matter_id);
-void leave_held_change(const fs::path& root, const ChangeFile& change);
+// Its working file is named with `part_infix` (files::FilesReplacing).
+void leave_held_change(const fs::path& root, const ChangeFile& change, const std::string& part_infix);
 void clear_held_change(const fs::path& root, const std::string& matter_id);
 // Whether the held change there is this installation's own (left by it, or
 // the local row as it stands), which taking the mirror's copy settles.
