@@ -75,14 +75,6 @@ Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<
     return out;
 }
 
-Result<void> mark_delivering(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
-    if (entry_ids.empty()) return {};
-    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET processed_at = ?1 WHERE status = 'pending' AND id IN (SELECT value "
-                          "FROM json_each(?2))",
-                          at, Json(entry_ids).dump()));
-    return {};
-}
-
 Result<std::set<std::string>> matters_with_pending_changes(db::Connection& c, const std::vector<std::string>& ids) {
     std::set<std::string> out;
     if (ids.empty()) return out;

@@ -55,19 +55,10 @@ struct FoundCopy {
 };
 // Of the copies, the matters whose copy this installation made itself: a
 // push here stamped a change of the matter, or of a tool's work on it, with
-// that very time (mark_delivering before the file was written, or
-// mark_processed once it was: a push stamps its files with that time), or a
-// change recorded here carried the matter at that very version and time.
-// One statement.
+// that very time (before the file was written, and again once it was marked
+// processed: a push stamps its files with that time), or a change recorded
+// here carried the matter at that very version and time. One statement.
 Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<FoundCopy>& copies);
-
-// Before a push writes its files: the entries about to go out are stamped
-// with the push's time (`processed_at`) while they stay pending, so that a
-// copy in the destination stamped with it reads as this installation's own
-// (written_here) whenever the push stops: after the file is in place but
-// before the entries are marked processed and the copy recorded as the base.
-// A later push stamps them again with its own time.
-Result<void> mark_delivering(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
 
 // Of the ids, the matters with a change of their own or of a tool's work
 // still waiting in the outbox.

@@ -243,31 +243,51 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
     return out;
 }
 
-Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
+namespace {
+
+// Stamps the entries that are still pending with `at`; `settle` marks them
+// processed too.
+Result<void> stamp_pending(db::Connection& c, std::span<const std::string> entry_ids, const std::string& at,
+                           bool settle) {
     if (entry_ids.empty()) return {};
-    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
-                          "id IN (SELECT value FROM json_each(?2))",
-                          at, Json(entry_ids).dump()));
+    const Json ids(std::vector<std::string>(entry_ids.begin(), entry_ids.end()));
+    TB_TRY_VOID(c.execute(settle ? "UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = "
+                                   "'pending' AND id IN (SELECT value FROM json_each(?2))"
+                                 : "UPDATE sync_outbox SET processed_at = ?1 WHERE status = 'pending' AND id IN "
+                                   "(SELECT value FROM json_each(?2))",
+                          at, ids.dump()));
     return {};
+}
+
+Result<void> stamp_pending_in_pieces(AppState& state, const std::vector<std::string>& entry_ids, const std::string& at,
+                                     bool settle) {
+    return write_in_batches(state, entry_ids.size(), kMarkPiece,
+                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                return stamp_pending(c, std::span(entry_ids).subspan(from, to - from), at, settle);
+                            });
+}
+
+Result<void> record_exchanged_pieces(AppState& state, const std::vector<Exchanged>& copies, const std::string& at) {
+    return write_in_batches(state, copies.size(), kMarkPiece,
+                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                return record_exchanged(c, std::span(copies).subspan(from, to - from), at);
+                            });
+}
+
+}  // namespace
+
+Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
+    return stamp_pending(c, entry_ids, at, true);
 }
 
 Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
                                       const std::string& at) {
-    return write_in_batches(state, entry_ids.size(), kMarkPiece,
-                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                const std::vector<std::string> piece(
-                                    entry_ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                    entry_ids.begin() + static_cast<std::ptrdiff_t>(to));
-                                return mark_processed(c, piece, at);
-                            });
+    return stamp_pending_in_pieces(state, entry_ids, at, true);
 }
 
 Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
                                         const std::vector<std::string>& held, const std::string& at) {
-    TB_TRY_VOID(write_in_batches(state, written.size(), kMarkPiece,
-                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                     return record_exchanged(c, std::span(written).subspan(from, to - from), at);
-                                 }));
+    TB_TRY_VOID(record_exchanged_pieces(state, written, at));
     return write_in_batches(state, held.size(), kMarkPiece,
                             [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
                                 return mark_held_here(c, std::span(held).subspan(from, to - from), at);
@@ -438,18 +458,9 @@ Result<void> announce_delivery_in_pieces(AppState& state, const std::vector<Chan
             delivering.insert(delivering.end(), f.entry_ids.begin(), f.entry_ids.end());
     }
     // The told bases first: stamping the entries again takes away the trace
-    // that told them.
-    TB_TRY_VOID(write_in_batches(state, told.size(), kMarkPiece,
-                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                     return record_exchanged(c, std::span(told).subspan(from, to - from), at);
-                                 }));
-    return write_in_batches(state, delivering.size(), kMarkPiece,
-                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                const std::vector<std::string> piece(
-                                    delivering.begin() + static_cast<std::ptrdiff_t>(from),
-                                    delivering.begin() + static_cast<std::ptrdiff_t>(to));
-                                return mark_delivering(c, piece, at);
-                            });
+    // that told them. The entries stay pending until their files are in place.
+    TB_TRY_VOID(record_exchanged_pieces(state, told, at));
+    return stamp_pending_in_pieces(state, delivering, at, false);
 }
 
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {

@@ -147,9 +147,10 @@ Result<void> read_copies_under(db::Connection& c, std::vector<ChangeFile>& chang
 
 // Before a push writes its files, under the writer, a piece at a time: the
 // bases told by the destination's copies are recorded, then the entries
-// about to go out are stamped with the push's time (mark_delivering). A push
-// stopped at any point after this leaves the destination's copy one the next
-// run reads as this installation's own.
+// about to go out are stamped with the push's time (`processed_at`, while
+// they stay pending; written_here reads it). A push stopped at any point
+// after this leaves the destination's copy one the next run reads as this
+// installation's own.
 Result<void> announce_delivery_in_pieces(AppState& state, const std::vector<ChangeFile>& changes,
                                          const std::vector<Delivery>& verdicts, const std::string& at);
 
