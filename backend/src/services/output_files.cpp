@@ -219,7 +219,8 @@ Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& w
     return real / taken;
 }
 
-Result<fs::path> write_new_file(const fs::path& data_dir, const fs::path& wanted, std::string_view bytes) {
+Result<fs::path> write_new_file(const fs::path& data_dir, const fs::path& wanted, std::string_view bytes,
+                                std::string_view working_suffix) {
     return write_new_file_with(data_dir, wanted, [&](const fs::path& working) -> Result<void> {
         const int fd = ::open(working.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return io_error_from_errno(errno, path_text(wanted));
@@ -228,12 +229,13 @@ Result<fs::path> write_new_file(const fs::path& data_dir, const fs::path& wanted
         if (::close(fd) != 0 && !err) err = errno;
         if (err) return io_error_from_errno(err, path_text(wanted));
         return {};
-    });
+    }, working_suffix);
 }
 
-Result<fs::path> copy_to_new_file(const fs::path& data_dir, const fs::path& source, const fs::path& wanted) {
+Result<fs::path> copy_to_new_file(const fs::path& data_dir, const fs::path& source, const fs::path& wanted,
+                                  std::string_view working_suffix) {
     TB_TRY(std::string bytes, read_file_whole(source));
-    return write_new_file(data_dir, wanted, bytes);
+    return write_new_file(data_dir, wanted, bytes, working_suffix);
 }
 
 }  // namespace tb::files

@@ -90,11 +90,12 @@ Result<std::filesystem::path> write_new_file_with(
 
 // The same for bytes in hand.
 Result<std::filesystem::path> write_new_file(const std::filesystem::path& data_dir, const std::filesystem::path& wanted,
-                                             std::string_view bytes);
+                                             std::string_view bytes, std::string_view working_suffix = ".tb-part");
 
 // The same for a copy of the file at `source`.
 Result<std::filesystem::path> copy_to_new_file(const std::filesystem::path& data_dir,
                                                const std::filesystem::path& source,
-                                               const std::filesystem::path& wanted);
+                                               const std::filesystem::path& wanted,
+                                               std::string_view working_suffix = ".tb-part");
 
 }  // namespace tb::files

@@ -226,8 +226,9 @@ TEST_F(FolderSync, ExportsAreCopiedOnce) {
 // A run removes the working files its installation left in the folder
 // (a process of it that no longer runs), and the copies an older run made of
 // an export's working files its own export folder still holds; it leaves
-// alone whatever another installation or a running process may still be
-// writing, a file it cannot tell for its own, and a link. A working file of
+// alone whatever another installation or a running process (this one
+// included: a hand-off's copy) may still be writing, a file it cannot tell
+// for its own, and a link. A working file of
 // the export folder is never copied.
 TEST_F(FolderSync, ARunRemovesOnlyTheWorkingFilesItsInstallationLeft) {
     sync_to_folder(*state_, folder_.string());
@@ -260,7 +261,9 @@ TEST_F(FolderSync, ARunRemovesOnlyTheWorkingFilesItsInstallationLeft) {
         {"qbr-data/matter/m1.json" + ours(gone), true},
         {"qbr-exports/letters/Index.pdf" + ours(gone), true},
         {"qbr-exports/letters/" + staged, true},
+        {"qbr-handoffs/.7f0c9d2e-handoff" + ours(gone), true},
         {"qbr-data/held/m1.json" + ours(running), false},
+        {"qbr-handoffs/.5b1e4a7c-handoff" + ours(::getpid()), false},
         {"qbr-data/matter/m2.json.tb-sync-0123456789abcdef-" + std::to_string(gone) + ".tb-part", false},
         {"qbr-exports/elsewhere/" + staged, false},
         {"qbr-exports/Bundle_Index.pdf.part", false},

@@ -89,7 +89,7 @@ bool is_working_file_name(std::string_view name) {
 std::size_t remove_stale_working_files(const fs::path& sync_folder, const std::string& mark,
                                        const fs::path& exports_folder) {
     std::vector<fs::path> stale;
-    for (const char* area : {"qbr-data", "qbr-exports"}) {
+    for (const char* area : {"qbr-data", "qbr-exports", "qbr-handoffs"}) {
         const fs::path root = sync_folder / area;
         const bool exports = std::string_view(area) == "qbr-exports";
         std::error_code ec;
@@ -99,7 +99,8 @@ std::size_t remove_stale_working_files(const fs::path& sync_folder, const std::s
             const std::string name = files::path_text(it->path().filename());
             if (!is_working_file_name(name) || !is_regular(it->path())) continue;
             if (const long pid = working_process(name, mark)) {
-                if (!files::other_process_running(pid)) stale.push_back(it->path());
+                // This process's own may be a hand-off's copy on its way.
+                if (pid != ::getpid() && !files::other_process_running(pid)) stale.push_back(it->path());
                 continue;
             }
             // A copy of an export's working file, which this installation's

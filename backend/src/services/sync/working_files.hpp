@@ -1,11 +1,12 @@
 #pragma once
-// The working files a sync run makes in the sync folder: a change file's
-// new content before it is renamed over the old, an export's copy before it
-// takes its name. Each is named after this installation and the process
-// that makes it ("<name>.tb-sync-<installation>-<pid>.tb-part"), so that a
-// later run, after a kill at any moment, finds and removes the ones this
-// installation left, and never touches another installation's (the folder
-// is shared, and theirs may be on their way while this run looks).
+// The working files this installation makes in the sync folder: a change
+// file's new content before it is renamed over the old, an export's or a
+// hand-off package's copy before it takes its name. Each is named after
+// this installation and the process that makes it
+// ("<name>.tb-sync-<installation>-<pid>.tb-part"), so that a later run,
+// after a kill at any moment, finds and removes the ones this installation
+// left, and never touches another installation's (the folder is shared, and
+// theirs may be on their way while this run looks).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -27,13 +28,12 @@ std::filesystem::path working_name(const std::filesystem::path& target, const st
 // to copy anywhere.
 bool is_working_file_name(std::string_view name);
 
-// Removes, under the sync folder's "qbr-data" and "qbr-exports", the working
-// files of this installation whose process no longer runs (or is this one:
-// a run takes the folder alone in its process), and the copies in
-// "qbr-exports" of an export's working files that this installation's
-// export folder still holds (made by a sync run before working files were
-// left out of the copy). Only regular files; links are not followed.
-// Answers how many files went.
+// Removes, under the sync folder's "qbr-data", "qbr-exports" and
+// "qbr-handoffs", the working files of this installation whose process no
+// longer runs, and the copies in "qbr-exports" of an export's working files
+// that this installation's export folder still holds (made by a sync run
+// before working files were left out of the copy). Only regular files;
+// links are not followed. Answers how many files went.
 std::size_t remove_stale_working_files(const std::filesystem::path& sync_folder, const std::string& mark,
                                        const std::filesystem::path& exports_folder);
 
