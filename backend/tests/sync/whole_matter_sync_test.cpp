@@ -319,58 +319,64 @@ TEST_F(WholeMatterSync, AMatterSyncedBeforeBasesWereKeptNeverOverwritesAnEdit) {
 // folder: the base it recorded is the copy before, the local matter has
 // changed again since, and nobody else has written. Its own copy is told
 // apart from another side's change by what this installation kept of it
-// (the changes it was delivering stamped with the copy's time, or a change
-// recorded here at the copy's version), and the next run sends the newer
-// local copy without asking: whether a build that recorded nothing before
-// its files left the state, or a run of this one stopped, and the run after
-// it stopped again once it had recorded what it was about to write.
+// (the run's note that it was writing, the changes it delivered at the
+// copy's time, or a change recorded here at the copy's version), and the
+// next run sends the newer local copy without asking, whether a run of this
+// build left the state or one of a build that noted nothing before writing.
 TEST_F(WholeMatterSync, ARunStoppedAfterWritingItsCopyIsSettledByTheNextRun) {
-    enum class Left { processed, nothing_kept, stamped_then_stopped_again };
+    enum class Left { stopped_after_writing, processed_but_no_base, nothing_kept };
     struct Case {
         std::string name;
         Left left;
         std::function<void(const std::string&)> change;
     };
     const std::vector<Case> cases = {
-        {"its changes marked delivered, its base not recorded", Left::processed,
+        {"a run stopped once its files were written", Left::stopped_after_writing,
          [&](const std::string& id) { set_price(*state_, id, 398500); }},
-        {"nothing of the run kept but the change recorded", Left::nothing_kept,
+        {"an older build's run: its changes marked delivered, its base not recorded", Left::processed_but_no_base,
+         [&](const std::string& id) { set_price(*state_, id, 398500); }},
+        {"an older build's run: nothing of it kept but the change recorded", Left::nothing_kept,
          [&](const std::string& id) { edit_on(*state_, id, "Contracts out"); }},
-        {"its changes stamped, and the next run stopped before writing", Left::stamped_then_stopped_again,
-         [&](const std::string& id) { set_price(*state_, id, 398500); }},
+    };
+    // A run of this build up to its files written, and no further.
+    auto run_stopped_after_writing = [&] {
+        const std::string at = tb::db::now_rfc3339();
+        std::vector<tb::sync::ChangeFile> changes;
+        {
+            auto db = state_->lock_db();
+            auto read = tb::sync::pending_change_files(db.value().conn(), at);
+            ASSERT_TRUE(read.ok()) << read.error().message();
+            changes = std::move(read).value();
+            tb::sync::read_copies_under(changes, folder_);
+            ASSERT_TRUE(tb::sync::find_told_bases(db.value().conn(), changes).ok());
+        }
+        ASSERT_TRUE(tb::sync::note_run_writing(*state_, at).ok());
+        for (const auto& f : changes) {
+            if (tb::sync::judge_delivery(f, f.there) != tb::sync::Delivery::write) continue;
+            ASSERT_TRUE(tb::sync::write_change_file(folder_ / "qbr-data", f).ok());
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string id = shared_statement();
         const json before = matter_on(*state_, id);
         c.change(id);
-        ok("trigger_sync");
-        const std::string written_at = matter_file(folder_, id)["mirrored_at"];
-        exec("UPDATE sync_exchanged_matters SET sync_version = ?1, updated_at = ?2 WHERE matter_id = ?3",
-             before["sync_version"].get<std::int64_t>(), before["updated_at"].get<std::string>(), id);
-        if (c.left == Left::nothing_kept)
-            exec("UPDATE sync_outbox SET status = 'pending', processed_at = NULL WHERE processed_at = ?1", written_at);
-        if (c.left == Left::stamped_then_stopped_again)
-            exec("UPDATE sync_outbox SET status = 'pending' WHERE processed_at = ?1", written_at);
+        if (c.left == Left::stopped_after_writing) {
+            run_stopped_after_writing();
+        } else {
+            ok("trigger_sync");
+            const std::string written_at = matter_file(folder_, id)["mirrored_at"];
+            exec("UPDATE sync_exchanged_matters SET sync_version = ?1, updated_at = ?2 WHERE matter_id = ?3",
+                 before["sync_version"].get<std::int64_t>(), before["updated_at"].get<std::string>(), id);
+            if (c.left == Left::nothing_kept)
+                exec("UPDATE sync_outbox SET status = 'pending', processed_at = NULL WHERE processed_at = ?1",
+                     written_at);
+        }
+        ASSERT_NE(matter_file(folder_, id)["payload"]["sync_version"], before["sync_version"]);
         set_price(*state_, id, 401000);
         const json drift = drift_on(*state_, id);
         EXPECT_FALSE(drift["has_conflict"]) << drift.dump();
         EXPECT_EQ(drift["recommendation"], "Local is newer — sync now to push your changes to the folder.");
-        if (c.left == Left::stamped_then_stopped_again) {
-            // A run that records what it is about to write, and stops there.
-            const std::string at = tb::db::now_rfc3339();
-            std::vector<tb::sync::ChangeFile> changes;
-            {
-                auto db = state_->lock_db();
-                auto read = tb::sync::pending_change_files(db.value().conn(), at);
-                ASSERT_TRUE(read.ok()) << read.error().message();
-                changes = std::move(read).value();
-                ASSERT_TRUE(tb::sync::read_copies_under(db.value().conn(), changes, folder_).ok());
-            }
-            std::vector<tb::sync::Delivery> verdicts;
-            for (const auto& f : changes) verdicts.push_back(tb::sync::judge_delivery(f, f.there));
-            ASSERT_TRUE(tb::sync::announce_delivery_in_pieces(*state_, changes, verdicts, at).ok());
-        }
 
         const json run = ok("trigger_sync")["last_import_summary"];
         EXPECT_EQ(run["skipped"], json::array());

@@ -243,51 +243,31 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
     return out;
 }
 
-namespace {
-
-// Stamps the entries that are still pending with `at`; `settle` marks them
-// processed too.
-Result<void> stamp_pending(db::Connection& c, std::span<const std::string> entry_ids, const std::string& at,
-                           bool settle) {
-    if (entry_ids.empty()) return {};
-    const Json ids(std::vector<std::string>(entry_ids.begin(), entry_ids.end()));
-    TB_TRY_VOID(c.execute(settle ? "UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = "
-                                   "'pending' AND id IN (SELECT value FROM json_each(?2))"
-                                 : "UPDATE sync_outbox SET processed_at = ?1 WHERE status = 'pending' AND id IN "
-                                   "(SELECT value FROM json_each(?2))",
-                          at, ids.dump()));
-    return {};
-}
-
-Result<void> stamp_pending_in_pieces(AppState& state, const std::vector<std::string>& entry_ids, const std::string& at,
-                                     bool settle) {
-    return write_in_batches(state, entry_ids.size(), kMarkPiece,
-                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                return stamp_pending(c, std::span(entry_ids).subspan(from, to - from), at, settle);
-                            });
-}
-
-Result<void> record_exchanged_pieces(AppState& state, const std::vector<Exchanged>& copies, const std::string& at) {
-    return write_in_batches(state, copies.size(), kMarkPiece,
-                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
-                                return record_exchanged(c, std::span(copies).subspan(from, to - from), at);
-                            });
-}
-
-}  // namespace
-
 Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
-    return stamp_pending(c, entry_ids, at, true);
+    if (entry_ids.empty()) return {};
+    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
+                          "id IN (SELECT value FROM json_each(?2))",
+                          at, Json(entry_ids).dump()));
+    return {};
 }
 
 Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
                                       const std::string& at) {
-    return stamp_pending_in_pieces(state, entry_ids, at, true);
+    return write_in_batches(state, entry_ids.size(), kMarkPiece,
+                            [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                const std::vector<std::string> piece(
+                                    entry_ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                    entry_ids.begin() + static_cast<std::ptrdiff_t>(to));
+                                return mark_processed(c, piece, at);
+                            });
 }
 
 Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
                                         const std::vector<std::string>& held, const std::string& at) {
-    TB_TRY_VOID(record_exchanged_pieces(state, written, at));
+    TB_TRY_VOID(write_in_batches(state, written.size(), kMarkPiece,
+                                 [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
+                                     return record_exchanged(c, std::span(written).subspan(from, to - from), at);
+                                 }));
     return write_in_batches(state, held.size(), kMarkPiece,
                             [&](db::Connection& c, std::size_t from, std::size_t to) -> Result<void> {
                                 return mark_held_here(c, std::span(held).subspan(from, to - from), at);
@@ -418,8 +398,7 @@ Result<std::map<std::string, ExchangedCopy>> bases_to_judge_by(db::Connection& c
     return bases_told_by(c, asked);
 }
 
-Result<void> read_copies_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root) {
-    std::vector<ChangeFile*> judged;
+void read_copies_under(std::vector<ChangeFile>& changes, const fs::path& root) {
     for (auto& f : changes) {
         if (!f.is_matter()) continue;
         const fs::path file = root / f.relative_path();
@@ -431,36 +410,33 @@ Result<void> read_copies_under(db::Connection& c, std::vector<ChangeFile>& chang
         s.value().tools.clear();
         s.value().emptied_tools.clear();
         f.there = std::move(s).value();
-        if (f.whole && f.matter && !f.there->is_delete && f.there->matter_id == f.entity_id) judged.push_back(&f);
     }
+}
+
+Result<void> find_told_bases(db::Connection& c, std::vector<ChangeFile>& changes) {
+    std::vector<ChangeFile*> judged;
     std::vector<CopyToJudge> copies;
-    for (ChangeFile* f : judged)
-        copies.push_back(CopyToJudge{&*f->there, MatterStamp{f->matter->updated_at, f->matter->sync_version,
-                                                             f->matter->deleted_at},
-                                     true, f->base});
+    for (auto& f : changes) {
+        if (!f.whole || !f.matter || !f.there || f.there->is_delete || f.there->matter_id != f.entity_id) continue;
+        judged.push_back(&f);
+        copies.push_back(CopyToJudge{&*f.there, MatterStamp{f.matter->updated_at, f.matter->sync_version,
+                                                            f.matter->deleted_at},
+                                     true, f.base});
+    }
     TB_TRY(const auto bases, bases_to_judge_by(c, copies));
     for (ChangeFile* f : judged)
-        if (auto b = bases.find(f->entity_id); b != bases.end()) {
-            f->base = b->second;
-            f->base_told = true;
-        }
+        if (auto b = bases.find(f->entity_id); b != bases.end()) f->base = b->second;
     return {};
 }
 
-Result<void> announce_delivery_in_pieces(AppState& state, const std::vector<ChangeFile>& changes,
-                                         const std::vector<Delivery>& verdicts, const std::string& at) {
-    std::vector<Exchanged> told;
-    std::vector<std::string> delivering;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const ChangeFile& f = changes[i];
-        if (f.base_told && f.base) told.push_back(Exchanged{f.entity_id, *f.base});
-        if (verdicts[i] == Delivery::write)
-            delivering.insert(delivering.end(), f.entry_ids.begin(), f.entry_ids.end());
-    }
-    // The told bases first: stamping the entries again takes away the trace
-    // that told them. The entries stay pending until their files are in place.
-    TB_TRY_VOID(record_exchanged_pieces(state, told, at));
-    return stamp_pending_in_pieces(state, delivering, at, false);
+Result<void> note_run_writing(AppState& state, const std::string& at) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return note_run_writing(c, at); });
+}
+
+Result<void> note_run_recorded(AppState& state, const std::string& at) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return note_run_recorded(c, at); });
 }
 
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {

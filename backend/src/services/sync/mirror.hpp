@@ -92,13 +92,6 @@ struct Snapshot {
     std::vector<std::string> emptied_tools;
 };
 
-// What may happen to one pending change, given what the destination holds.
-enum class Delivery {
-    write,       // the destination holds nothing changed since the base: write it
-    superseded,  // the destination holds a newer copy, which the import brings in: done without writing
-    held,        // the destination's copy changed too: a conflict the user settles; stays pending
-};
-
 // One record's change as it goes out: the latest of its pending entries,
 // standing for all of them. A matter goes out whole: the matter as it now
 // stands with the work of its tools, whichever of them changed; a tool's own
@@ -116,10 +109,6 @@ struct ChangeFile {
     std::optional<MatterStamp> local;
     // A matter update: the copy last exchanged with the folder, when there is one.
     std::optional<ExchangedCopy> base;
-    // The base was told by the destination's copy, one this installation
-    // made itself after the base it had recorded (bases_told_by): it is
-    // recorded before anything newer is written over that copy.
-    bool base_told = false;
     // A matter: the destination's copy of it as read before the push (its
     // tools' work left out), when there is one that reads.
     std::optional<Snapshot> there;
@@ -140,19 +129,19 @@ struct ChangeFile {
 Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
 
 // Before a push: reads each pending matter's copy under `root` into
-// `there`; a whole matter whose copy stands against its base as a conflict,
-// or that has no base, takes the base the copy tells (bases_told_by), if it
-// does. Reads the files of the pending matters only.
-Result<void> read_copies_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root);
+// `there` (without the database: the files of the pending matters only).
+void read_copies_under(std::vector<ChangeFile>& changes, const fs::path& root);
+// Then: a whole matter whose copy stands against its base as a conflict, or
+// that has no base, takes the base the copy tells (bases_told_by), if it does:
+// the copy is then this installation's own, and nothing has changed there
+// since.
+Result<void> find_told_bases(db::Connection& c, std::vector<ChangeFile>& changes);
 
-// Before a push writes its files, under the writer, a piece at a time: the
-// bases told by the destination's copies are recorded, then the entries
-// about to go out are stamped with the push's time (`processed_at`, while
-// they stay pending; written_here reads it). A push stopped at any point
-// after this leaves the destination's copy one the next run reads as this
-// installation's own.
-Result<void> announce_delivery_in_pieces(AppState& state, const std::vector<ChangeFile>& changes,
-                                         const std::vector<Delivery>& verdicts, const std::string& at);
+// Under the writer, each in a short transaction of its own: a run notes its
+// time before it writes a file, and takes the note away once what it wrote is
+// recorded (exchanged.hpp).
+Result<void> note_run_writing(AppState& state, const std::string& at);
+Result<void> note_run_recorded(AppState& state, const std::string& at);
 
 // Marks the entries delivered ('processed' at `at`), leaving alone any that
 // is no longer pending.
@@ -200,6 +189,12 @@ struct CopyToJudge {
 // one's own copy is none.
 Result<std::map<std::string, ExchangedCopy>> bases_to_judge_by(db::Connection& c, std::span<const CopyToJudge> copies);
 
+// What may happen to one pending change, given what the destination holds.
+enum class Delivery {
+    write,       // the destination holds nothing changed since the base: write it
+    superseded,  // the destination holds a newer copy, which the import brings in: done without writing
+    held,        // the destination's copy changed too: a conflict the user settles; stays pending
+};
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there);
 
 // Writes the change under `data_folder` (the destination's "qbr-data") and

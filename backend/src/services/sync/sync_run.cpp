@@ -216,13 +216,17 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
-        TB_TRY_VOID(read_copies_under(db.conn(), changes, folder));
+    }
+    read_copies_under(changes, folder);
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY_VOID(find_told_bases(db.conn(), changes));
     }
     std::vector<Delivery> verdicts;
     for (const auto& change : changes) verdicts.push_back(judge_delivery(change, change.there));
-    // Recorded before a file is written, so that a run stopped at any point
+    // Noted before a file is written, so that a run stopped at any point
     // leaves copies the next run reads as this installation's own.
-    TB_TRY_VOID(announce_delivery_in_pieces(state, changes, verdicts, mirrored_at));
+    TB_TRY_VOID(note_run_writing(state, mirrored_at));
 
     // The files move without the writer.
     SyncImportSummary summary;
@@ -250,6 +254,8 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     if (settle) {
         TB_TRY_VOID(mark_processed_in_pieces(state, pushed.delivered, mirrored_at));
         TB_TRY_VOID(record_exchanged_in_pieces(state, pushed.written, pushed.held, mirrored_at));
+        // A run cut short keeps its note: a file it wrote may stay behind.
+        if (!failure) TB_TRY_VOID(note_run_recorded(state, mirrored_at));
     } else {
         TB_TRY_VOID(record_exchanged_in_pieces(state, {}, pushed.held, mirrored_at));
     }
