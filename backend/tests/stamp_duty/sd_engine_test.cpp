@@ -49,10 +49,15 @@ std::vector<EngineCase> engine_cases() {
         a["transferor_age"] = age;
         return a;
     };
-    const auto ytf_answers = [](double aid_received) {
+    // Farmland conveyed to a young trained farmer who answers every question,
+    // with the young farmer aid already had.
+    const auto young_farmer = [](double consideration, double aid_received) {
         json a = {{"under_35", true}, {"has_agricultural_qualification", true}, {"submitted_teagasc_plan", true}};
         if (aid_received > 0) a["young_farmer_aid_received"] = aid_received;
-        return a;
+        return json{{"property_class", "agricultural_land"},
+                    {"consideration", consideration},
+                    {"reliefs", {"young_trained_farmer"}},
+                    {"relief_answers", a}};
     };
     return {
         {"residential at the first threshold", {{"consideration", 1000000}}, nullptr, {{kUpTo1m, 1e6, 10000}}, 10000,
@@ -303,52 +308,34 @@ std::vector<EngineCase> engine_cases() {
         // 2024, EUR 70,000 before) less the young farmer aid already had, and
         // the rest of the duty is charged. Farmland at 7.5 %:
         // EUR 1m: 75,000 of duty, within 100,000 -> 0.
-        {"young trained farmer at 1m, within the ceiling", {{"property_class", "agricultural_land"},
-                                                             {"consideration", 1000000},
-                                                             {"reliefs", {"young_trained_farmer"}},
-                                                             {"relief_answers", ytf_answers(0)}},
+        {"young trained farmer at 1m, within the ceiling", young_farmer(1000000, 0),
          "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 0, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 75000}}, "Consideration",
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 exempt, within the \xE2\x82\xAC" "100,000.00 State aid "
           "limit"}},
         // EUR 2m on the first day of the 100,000 ceiling: 150,000 - 100,000 = 50,000.
-        {"young trained farmer at 2m, capped at 100,000", {{"property_class", "agricultural_land"},
-                                                           {"consideration", 2000000},
-                                                           {"reliefs", {"young_trained_farmer"}},
-                                                           {"relief_answers", ytf_answers(0)}},
+        {"young trained farmer at 2m, capped at 100,000", young_farmer(2000000, 0),
          "2024-01-01", {{kFlat, 2e6, 150000}}, 150000, 50000, {"disclaimer", "ytf_state_aid"}, "2024-02-14",
          {{"young_trained_farmer", 100000}}, "Consideration",
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100,000.00 State aid "
           "limit; the rest of the duty is charged"}},
         // EUR 4m: 300,000 - 100,000 = 200,000, a large duty.
-        {"young trained farmer at 4m, capped at 100,000", {{"property_class", "agricultural_land"},
-                                                           {"consideration", 4000000},
-                                                           {"reliefs", {"young_trained_farmer"}},
-                                                           {"relief_answers", ytf_answers(0)}},
+        {"young trained farmer at 4m, capped at 100,000", young_farmer(4000000, 0),
          "2026-06-01", {{kFlat, 4e6, 300000}}, 300000, 200000, {"disclaimer", "high_duty_amount", "ytf_state_aid"},
          "2026-07-15", {{"young_trained_farmer", 100000}}},
         // EUR 2m after 30,000 of earlier aid: 70,000 left, 150,000 - 70,000 = 80,000.
-        {"young trained farmer at 2m after 30,000 of aid", {{"property_class", "agricultural_land"},
-                                                            {"consideration", 2000000},
-                                                            {"reliefs", {"young_trained_farmer"}},
-                                                            {"relief_answers", ytf_answers(30000)}},
+        {"young trained farmer at 2m after 30,000 of aid", young_farmer(2000000, 30000),
          "2026-06-01", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 70000}}, "Consideration",
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70,000.00, the aid left of "
           "the \xE2\x82\xAC" "100,000.00 State aid limit after \xE2\x82\xAC" "30,000.00 already received; the rest of "
           "the duty is charged"}},
         // A deed of 31 December 2023 had the 70,000 ceiling: 150,000 - 70,000 = 80,000.
-        {"young trained farmer at 2m under the 70,000 ceiling", {{"property_class", "agricultural_land"},
-                                                                 {"consideration", 2000000},
-                                                                 {"reliefs", {"young_trained_farmer"}},
-                                                                 {"relief_answers", ytf_answers(0)}},
+        {"young trained farmer at 2m under the 70,000 ceiling", young_farmer(2000000, 0),
          "2023-12-31", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2024-02-13",
          {{"young_trained_farmer", 70000}}},
         // Aid of 120,000 already had leaves none: the 75,000 is charged in full.
-        {"young trained farmer with the ceiling used up", {{"property_class", "agricultural_land"},
-                                                           {"consideration", 1000000},
-                                                           {"reliefs", {"young_trained_farmer"}},
-                                                           {"relief_answers", ytf_answers(120000)}},
+        {"young trained farmer with the ceiling used up", young_farmer(1000000, 120000),
          "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 75000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 0}}, "Consideration",
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 none left: the \xE2\x82\xAC" "100,000.00 State aid "
