@@ -27,6 +27,19 @@ std::optional<ClauseHead> clause_head(std::string_view line) {
 
 bool is_empty_line(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
+// The lines kept, joined by line feeds.
+std::string kept_lines(const std::vector<std::string>& lines, const std::vector<bool>& keep) {
+    std::string out;
+    bool first = true;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!keep[k]) continue;
+        if (!first) out += '\n';
+        out += lines[k];
+        first = false;
+    }
+    return out;
+}
+
 struct Clause {
     std::size_t first = 0, last = 0;  // lines, inclusive
     ClauseHead head;
@@ -89,15 +102,7 @@ std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser
         }
         ++next;
     }
-    std::string out;
-    bool first = true;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!keep[k]) continue;
-        if (!first) out += '\n';
-        out += lines[k];
-        first = false;
-    }
-    return out;
+    return kept_lines(lines, keep);
 }
 
 bool is_empty_sentence(std::string_view paragraph, const Tokeniser& tokeniser,
@@ -135,15 +140,7 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
         else if (i > 0 && is_empty_line(lines[i - 1]) && keep[i - 1]) keep[i - 1] = false;
     }
     if (!any) return std::string(text);
-    std::string out;
-    bool first = true;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!keep[k]) continue;
-        if (!first) out += '\n';
-        out += lines[k];
-        first = false;
-    }
-    return out;
+    return kept_lines(lines, keep);
 }
 
 TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
