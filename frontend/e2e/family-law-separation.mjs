@@ -150,9 +150,10 @@ await h.main(async () => {
   })
 
   await h.check('History is the audit trail of the documents produced', async () => {
-    // A document generated from the first template leaves its mark in the trail.
+    // A document generated from a template leaves its mark in the trail (a
+    // letter: a will is refused until the record names its people).
     const templates = (await h.invoke('fls_list_templates', { profileId: me?.profileId })).value ?? []
-    const template = templates.find((t) => t.category !== 'custom_blank')
+    const template = templates.find((t) => t.category === 'letter_of_advice')
     const generated = await h.invoke('fls_generate_document', { input: { matter_id: matterId, template_id: template?.id, draft_html: null, actor_profile_id: me?.profileId } })
     if (!generated.ok) throw new Error(`generation: ${generated.error}`)
     await tab('History').click()

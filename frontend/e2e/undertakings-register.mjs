@@ -162,6 +162,18 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the History tab reads each audit row in words, never as JSON', async () => {
+    const log = (await h.invoke('ur_list_audit_log', { matterId })).value ?? []
+    const made = log.find((e) => e.action === 'create' && e.details_json)
+    if (!made) throw new Error(`no creation with details in ${JSON.stringify(log.map((e) => e.action))}`)
+    const title = JSON.parse(made.details_json).title
+    const rows = workspace.getByTestId('ur-audit').getByRole('listitem')
+    await rows.filter({ hasText: title }).first().getByText(title, { exact: true }).waitFor()
+    const raw = (await rows.allInnerTexts()).filter((t) => /[{}]/.test(t))
+    if (raw.length) throw new Error(`rows shown as JSON: ${raw.slice(0, 3).join(' | ')}`)
+    return { pass: true, detail: `${log.length} rows` }
+  })
+
   await h.check('axe finds nothing on the History tab', async () => {
     const found = await axeViolations(page, '[data-testid="ur-history"]')
     return { pass: found.length === 0, detail: found.join(' | ') }

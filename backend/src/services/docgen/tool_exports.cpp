@@ -124,7 +124,8 @@ Result<ExportResult> export_single_file(const fs::path& data_dir, const std::opt
 }
 
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
-                                   std::string_view tool_id, const fs::path& folder, std::string_view zip_name) {
+                                   std::string_view tool_id, std::string_view catalog_version, const fs::path& folder,
+                                   std::string_view zip_name) {
     ExportEntries entries;
     std::set<std::string> names;
     int number = 0;
@@ -140,9 +141,19 @@ Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& docum
             entries.emplace_back(std::move(name), std::move(bytes).value());
         }
     }
+    // A package of its manifest alone would download as if it held the
+    // matter's documents: it is refused, saying why.
+    if (entries.empty())
+        return AppError::validation(
+            documents.empty()
+                ? "There is nothing to package: no documents have been generated for this matter yet. Generate a "
+                  "document first."
+                : "There is nothing to package: the files of this matter's generated documents are missing on disk. "
+                  "Generate the documents again first.");
     std::vector<std::string> listed;
     for (const auto& e : entries) listed.push_back(e.first);
-    TB_TRY(std::string zip, build_export_zip(entries, build_export_manifest(matter_id, tool_id, listed)));
+    TB_TRY(std::string zip, build_export_zip(entries, build_export_manifest(matter_id, tool_id, listed,
+                                                                            ManifestVersion::catalogue(catalog_version))));
     fs::path target = folder / std::string(zip_name);
     TB_TRY_VOID(files::write_file_replacing(target, zip));
     listed.push_back("manifest.json");

@@ -76,12 +76,14 @@ struct StoredDocumentFiles {
 
 // The package `zip_name` in `folder`: each readable file (Word before PDF) by
 // its file name, a name already taken prefixed by the document's number in
-// the list and "_", then "manifest.json" ({catalog_version "2026.1", files,
-// matter_id, tool}). Unreadable files are left out. Replaces an earlier
-// package; answers its path and the entry names with "manifest.json".
+// the list and "_", then "manifest.json" ({catalog_version (the tool's
+// catalogue's), files, matter_id, tool}). Unreadable files are left out.
+// Replaces an earlier package; answers its path and the entry names with
+// "manifest.json". A package with no file to put in it is refused in words
+// (Validation) and nothing is written.
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
-                                   std::string_view tool_id, const std::filesystem::path& folder,
-                                   std::string_view zip_name);
+                                   std::string_view tool_id, std::string_view catalog_version,
+                                   const std::filesystem::path& folder, std::string_view zip_name);
 
 // The last component of a path, "letter" when it has none.
 std::string stored_file_name(std::string_view path);

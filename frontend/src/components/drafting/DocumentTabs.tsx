@@ -175,7 +175,8 @@ export function ExportTab() {
                 <CardContent><DocumentExportButtons document={g} /></CardContent>
               </Card>
             ))}
-            <Button disabled={busy || (list.length === 0 && !tool.emptyPackage)} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
+            {/* A package with nothing in it is not offered: the card above says why. */}
+            <Button disabled={busy || list.length === 0} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
           </>
         )}
       </div>

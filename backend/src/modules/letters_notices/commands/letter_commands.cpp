@@ -150,7 +150,7 @@ Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(auto folder, docgen::tool_exports_dir(state.data_dir(), d.output_folder, matter_id, matter.title, kToolId));
     std::vector<docgen::StoredDocumentFiles> docs;
     for (const auto& g : letters) docs.push_back({g.output_docx_path, g.output_pdf_path});
-    return docgen::export_bundle(docs, matter_id, kToolId, folder, "Letters_Export.zip");
+    return docgen::export_bundle(docs, matter_id, kToolId, kCatalogVersion, folder, "Letters_Export.zip");
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ Result<ExportResult> trb_export_bundle(AppState& state, std::string matter_id) {
             entries.emplace_back(std::move(name), std::move(bytes));
         }
     }
-    const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries);
+    const std::string manifest =
+        docgen::build_export_manifest(matter_id, kToolId, entries, docgen::ManifestVersion::catalogue(kCatalogVersion));
     TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
     TB_TRY(fs::path folder, matter_folder(state, c, settings, matter));
     const fs::path file = folder / ("Billing_Bundle_" + docgen::utc_day_stamp() + ".zip");
