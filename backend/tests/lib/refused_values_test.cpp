@@ -106,7 +106,7 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
         {"update_matter", {{"input", {{"id", matter_id}, {"title", long_irish_title}}}},
          "Validation error: Title must be at most 1,000 characters"},
         {"firm_compliance_upsert", {{"input", {{"title", long_title}, {"category", "aml"}}}},
-         "Validation error: title must be at most 1,000 characters"},
+         "Validation error: Title must be at most 1,000 characters"},
         // Amounts and rates that are not finite, and rates outside 0 to 100.
         {"cs_save_settings", settings_with("default_vat_rate", inf),
          "invalid args `settings` for command `cs_save_settings`: invalid value: floating point `inf`, expected a "
