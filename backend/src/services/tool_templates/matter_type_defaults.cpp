@@ -3,24 +3,25 @@
 #include <optional>
 
 #include "db/app_meta.hpp"
-#include "records/matter/matter.hpp"
 
 namespace tb::tool_templates {
 
-namespace {
-
-std::string joined_name(std::string_view name) {
+std::string matter_type_key(matter::MatterType type) {
     std::string out;
-    for (char ch : name)
+    for (char ch : json::enum_name(type))
         if (ch != '_') out += ch;
     return out;
 }
 
+namespace {
+
 // The matter type `text` names, by either form; none for any other text.
 std::optional<matter::MatterType> named_matter_type(std::string_view text) {
     const json::EnumMeta& types = json::enum_meta<matter::MatterType>();
-    for (std::size_t i = 0; i < types.count; ++i)
-        if (text == types.names[i] || text == joined_name(types.names[i])) return static_cast<matter::MatterType>(i);
+    for (std::size_t i = 0; i < types.count; ++i) {
+        const auto type = static_cast<matter::MatterType>(i);
+        if (text == types.names[i] || text == matter_type_key(type)) return type;
+    }
     return std::nullopt;
 }
 
@@ -33,7 +34,7 @@ Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const st
     if (!type)
         return AppError::validation("Unknown matter type: choose one of the matter types, such as residential_purchase");
     const std::string name(json::enum_name(*type));
-    const std::string kept = joined_name(name);
+    const std::string kept = matter_type_key(*type);
     TB_TRY(std::int64_t live, c.scalar_int("SELECT COUNT(*) FROM " + prefix +
                                                "_templates WHERE id = ?1 AND deleted_at IS NULL",
                                            template_id));

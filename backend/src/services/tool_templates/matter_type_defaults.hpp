@@ -9,6 +9,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tb::tool_templates {
 
@@ -19,11 +20,15 @@ struct MatterTypeDefaultRow {
     std::string template_id;
 };
 
+// The form a default keeps its matter type in, and the tools' suggestions
+// compare a matter's type in: the type's name without its underscores
+// ("residentialpurchase").
+std::string matter_type_key(matter::MatterType type);
+
 // Replaces the pair's default with one naming `template_id`, a live template
 // of the tool's library ("<prefix>_templates"). The matter type is one of
 // the program's, by its name ("residential_purchase") or by the same without
-// underscores, and is kept in that second form ("residentialpurchase"), the
-// one the tools' suggestions compare. Refused in words, before the old
+// underscores, and is kept in that second form (matter_type_key). Refused in words, before the old
 // default goes: any other matter type (Validation "Unknown matter type:
 // choose one of the matter types, such as residential_purchase") and a
 // template the library does not hold (NotFound "Template not found: the
