@@ -5,6 +5,7 @@
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 #include "services/docgen/image_decode.hpp"
+#include "services/docgen/pdf_module.hpp"
 #include "services/docgen/pdf_merge.hpp"
 
 namespace tb::client_services {
@@ -63,8 +64,9 @@ std::optional<UploadKind> upload_kind_of(std::string_view bytes) {
     return std::nullopt;
 }
 
-bool upload_reads_as(const UploadKind& kind, std::string_view bytes) {
+Result<bool> upload_reads_as(const UploadKind& kind, std::string_view bytes) {
     if (kind.extension == "pdf") {
+        TB_TRY_VOID(pdf_module::table());  // a module that cannot be loaded says so
         const Result<int> pages = docgen::pdf_page_count(bytes);
         return pages.ok() && pages.value() > 0;
     }

@@ -25,8 +25,9 @@ std::optional<UploadKind> upload_kind_of(std::string_view bytes);
 
 // Whether the whole of `bytes` reads as `kind` says, not only its first
 // bytes: a PDF that parses with at least one page, a PNG or a JPEG whose
-// every row decodes. "%PDF-1.4" before a page of HTML is no PDF.
-bool upload_reads_as(const UploadKind& kind, std::string_view bytes);
+// every row decodes. "%PDF-1.4" before a page of HTML is no PDF. A reader
+// that cannot be loaded (the PDF module, libpng, libjpeg) is an error.
+Result<bool> upload_reads_as(const UploadKind& kind, std::string_view bytes);
 
 // The name an upload of `kind` is kept under, from the name the client sent:
 // "/", "\", ":" and control characters as "_", leading and trailing dots and

@@ -123,15 +123,15 @@ bool jpeg_rows(std::string_view bytes, JpegWork* w, std::vector<unsigned char>* 
 
 }  // namespace
 
-bool png_decodes(std::string_view bytes) {
-    if (!open_libpng().ok()) return false;
+Result<bool> png_decodes(std::string_view bytes) {
+    TB_TRY_VOID(open_libpng());
     PngSource src{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
     std::vector<unsigned char> row;
     return png_rows(&src, &row);
 }
 
-bool jpeg_decodes(std::string_view bytes) {
-    if (!open_libjpeg().ok()) return false;
+Result<bool> jpeg_decodes(std::string_view bytes) {
+    TB_TRY_VOID(open_libjpeg());
     JpegWork work{};
     std::vector<unsigned char> row;
     return jpeg_rows(bytes, &work, &row);
