@@ -2162,6 +2162,7 @@ export interface ExecutorEntry {
 export interface ExportFileResult {
   file_path: string
   file_name: string
+  also_written: string[]
 }
 
 export type ExportMode = 'first' | 'supplemental' | 'rejoinders'
