@@ -1,8 +1,8 @@
-// Writing the contract's documents: into the firm's export folder (in a
-// plain browser, which reaches no folder on this computer, always, and the
-// file then comes down as a download; in the window, or a folder the user
-// picks), under what name, with or without the firm's letterhead; and the
-// firm's own Word contract template.
+// Writing the contract's documents: where to (the firm's export folder, or
+// in the window a folder the user picks; a plain browser reaches no folder
+// on this computer, so there the file always goes into the export folder and
+// comes down as a download), under what name, with or without the firm's
+// letterhead; and the firm's own Word contract template.
 import { useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
