@@ -37,7 +37,7 @@ await h.main(async () => {
 
   const newMatter = async (title, reference, type) => {
     const created = await h.invoke('create_matter', {
-      input: { title, reference, client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: type, case_profile: { folios: [], purchase_price: 485000 } },
+      input: { title, reference, client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: type },
     })
     if (!created.ok) throw new Error(`create_matter: ${created.error}`)
     return created.value.id
