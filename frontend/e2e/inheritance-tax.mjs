@@ -13,6 +13,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('inheritance-tax', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -154,10 +155,8 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     await workspace.getByRole('button', { name: 'Export ZIP package' }).waitFor()
     await noAxeFailures('the export tab')
-    await workspace.getByRole('button', { name: 'Export ZIP package' }).click()
-    const toast = h.toast('Exported to')
-    await toast.waitFor()
-    const path = (await toast.innerText()).replace(/^.*Exported to\s*/s, '').trim()
+    const [path] = await writtenBy(page, 'it_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP package' }).click())
+    await h.toast('Exported to Inheritance_Tax_Export.zip').waitFor()
     if (!path.endsWith('Inheritance_Tax_Export.zip')) throw new Error(`exported ${path}`)
     if (!existsSync(path)) throw new Error(`no file at ${path}`)
     return { pass: true, detail: path }

@@ -113,10 +113,10 @@ await h.main(async () => {
     await tab('Documents').click()
     await workspace.getByText('Total duty: €50,000.00').waitFor()
     await workspace.getByRole('button', { name: 'Download ZIP' }).click()
-    await h.toast('Exported to').waitFor()
-    const text = await h.toast('Exported to').innerText()
-    if (!text.includes(`${matterId}_stamp_duty_package.zip`)) throw new Error(text)
-    return true
+    // Named by the matter's reference and title, never its id.
+    const said = await h.toast('Purchase_of_4_Pier_Road_stamp_duty_package.zip').innerText()
+    if (!said.includes('Exported to ') || said.includes(matterId) || said.includes('/')) throw new Error(said)
+    return { pass: true, detail: said }
   })
 
   await h.check('the simple view hides the scenarios and the counts', async () => {
@@ -140,7 +140,7 @@ await h.main(async () => {
     await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
     await total.filter({ hasText: '€4,850.00' }).waitFor()
     await workspace.getByRole('button', { name: 'Export package' }).click()
-    const toast = h.toast(`${id}_stamp_duty_package.zip`).or(page.locator('[data-sonner-toast][data-type="error"]')).first()
+    const toast = h.toast('Purchase_of_9_Strand_Road_stamp_duty_package.zip').or(page.locator('[data-sonner-toast][data-type="error"]')).first()
     await toast.waitFor()
     const text = await toast.innerText()
     if (!text.includes('Exported to')) throw new Error(text)

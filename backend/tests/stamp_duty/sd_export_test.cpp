@@ -131,7 +131,8 @@ TEST_F(StampDutyExport, ThePackageHoldsItsEntriesInOrderWithAnExactManifest) {
     json r = export_zip(id);
     EXPECT_EQ(r["files"], json(kFiles));
     const fs::path path = r["path"].get<std::string>();
-    EXPECT_EQ(path.filename(), id + "_stamp_duty_package.zip");
+    // Named by the matter's reference and title, never its id.
+    EXPECT_EQ(path.filename(), "KP_2026_014_Smith_Co_12_Main_St_stamp_duty_package.zip");
     EXPECT_EQ(path.parent_path().filename(), "stamp-duty_Smith___Co___12_Main_St__" + id);
     auto zip = unzip(read_file(path));
     std::vector<std::string> names;

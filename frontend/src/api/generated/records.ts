@@ -2169,6 +2169,7 @@ export interface ExecutorEntry {
 export interface ExportFileResult {
   file_path: string
   file_name: string
+  also_written: string[]
 }
 
 export type ExportMode = 'first' | 'supplemental' | 'rejoinders'

@@ -16,7 +16,7 @@ import {
   formatMoney, formatWholeEuros, giftTracker, newAsset, sectionLabels,
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 
 // Runs the calculation on what is saved and reloads the estate; `done` is
 // the toast that says it worked.
@@ -229,7 +229,7 @@ export function ExportTab() {
     try {
       await saveNow()
       const r = await action()
-      toast.success(`Exported to ${r.path}`)
+      toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
