@@ -35,7 +35,11 @@ Result<void> check_export_folder_place(const AppState& state, const AppSettings&
     if (folder.empty() || !text::check_path_text(folder).ok() || !fs::path(folder).is_absolute()) return {};
     if (resolved(folder) == resolved(exports::default_exports_folder())) return {};
     const std::string refused = "Export folder cannot be used: " + folder;
-    switch (files::own_place(data_safety::program_folders(incoming, state.data_dir()), folder, true)) {
+    // The folder is judged as a place of its own, not as the export folder
+    // it would become.
+    files::ProgramFolders places = data_safety::program_folders(incoming, state.data_dir());
+    places.export_folder.clear();
+    switch (files::own_place(places, folder, true)) {
         case files::OwnPlace::own_file: return AppError::validation(refused + " is one of the program's own files");
         case files::OwnPlace::data_folder: return AppError::validation(refused + " is inside the program's data folder");
         case files::OwnPlace::copies_or_backups:

@@ -60,6 +60,16 @@ bool at_or_inside(const fs::path& folder, const fs::path& target) {
     return target == f || path_is_inside(f, target);
 }
 
+// Whether `target` (resolved) is the data folder, a file or folder right in
+// it, or lies in one of its own folders.
+bool in_data_folders_own(const fs::path& data_dir, const fs::path& target) {
+    const fs::path folder = resolved(data_dir);
+    if (target == folder || target.parent_path() == folder) return true;
+    for (std::string_view name : kDataFolderOwnFolders)
+        if (at_or_inside(folder / std::string(name), target)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool is_no_path(std::string_view path) { return path.find_first_not_of(' ') == std::string_view::npos; }
@@ -70,13 +80,30 @@ OwnPlace own_place(const ProgramFolders& places, const fs::path& p, bool as_fold
     const fs::path target = as_folder ? resolved(p / "file") : resolved(p);
     for (const auto& own : places.own_files)
         if (resolved(p) == resolved(own) || same_file(own, p)) return OwnPlace::own_file;
-    if (!data_dir.empty() && (at_or_inside(data_dir, target) || same_file(data_dir, p))) return OwnPlace::data_folder;
+    if (!data_dir.empty()) {
+        const bool in_exports = !places.export_folder.empty() && at_or_inside(places.export_folder, target);
+        if (same_file(data_dir, p) ||
+            (in_exports ? in_data_folders_own(data_dir, target) : at_or_inside(data_dir, target)))
+            return OwnPlace::data_folder;
+    }
     for (const auto& folder : places.private_folders)
         if (at_or_inside(folder, target)) return OwnPlace::copies_or_backups;
     return OwnPlace::none;
 }
 
 namespace {
+
+// The refusal of `path` for being the place it is.
+AppError refusal(OwnPlace place, const std::string& path) {
+    switch (place) {
+        case OwnPlace::own_file: return AppError::validation("Not allowed: " + path + " is one of the program's own files");
+        case OwnPlace::copies_or_backups:
+            return AppError::validation("Not allowed: " + path + std::string(kCopiesOrBackupsRefusal));
+        case OwnPlace::data_folder:
+        case OwnPlace::none: break;
+    }
+    return AppError::validation("Not allowed: " + path + " is inside the program's data folder");
+}
 
 enum class Names { file, folder };
 
@@ -92,14 +119,8 @@ Result<void> check_caller_path(const ProgramFolders& places, std::string_view pa
     const std::string text(path);
     const fs::path p{text};
     if (!p.is_absolute()) return AppError::validation(std::string(kRelativePathRefusal) + text);
-    switch (own_place(places, p, kind == Names::folder)) {
-        case OwnPlace::own_file: return AppError::validation("Not allowed: " + text + " is one of the program's own files");
-        case OwnPlace::data_folder:
-            return AppError::validation("Not allowed: " + text + " is inside the program's data folder");
-        case OwnPlace::copies_or_backups:
-            return AppError::validation("Not allowed: " + text + std::string(kCopiesOrBackupsRefusal));
-        case OwnPlace::none: break;
-    }
+    if (const OwnPlace place = own_place(places, p, kind == Names::folder); place != OwnPlace::none)
+        return refusal(place, text);
     std::error_code ec;
     const bool is_folder = fs::is_directory(p, ec);
     if (kind != Names::folder && is_folder) return AppError::validation(text + " is a folder; give a file name");
@@ -119,16 +140,17 @@ struct Fd {
     }
 };
 
-// Whether a file may not be made in the opened folder `dir`: it is the data
-// folder, or lies in one of its own folders, or, for a caller's path,
-// anywhere in the data folder or in one of the private folders; by the
-// identity of each folder from it up to the root (no name is followed).
-bool opened_inside(int dir, const OutputGuard& guard) {
+// Where a file may not be made in the opened folder `dir`: the data folder,
+// or one of its own folders, or, for a caller's path, anywhere in the data
+// folder but the export folder in use, or in one of the private folders; by
+// the identity of each folder from it up to the root (no name is followed).
+// `none` where it may.
+OwnPlace opened_place(int dir, const OutputGuard& guard) {
     const fs::path& data_dir = guard.places.data_dir;
-    if (data_dir.empty()) return false;
+    if (data_dir.empty()) return OwnPlace::none;
     struct stat data {};
     const bool have_data = ::stat(data_dir.c_str(), &data) == 0;
-    std::vector<struct stat> own;
+    std::vector<struct stat> own, copies;
     for (std::string_view name : kDataFolderOwnFolders) {
         struct stat st {};
         if (::stat((data_dir / std::string(name)).c_str(), &st) == 0) own.push_back(st);
@@ -136,25 +158,35 @@ bool opened_inside(int dir, const OutputGuard& guard) {
     if (guard.callers_path)
         for (const auto& folder : guard.places.private_folders) {
             struct stat st {};
-            if (::stat(folder.c_str(), &st) == 0) own.push_back(st);
+            if (::stat(folder.c_str(), &st) == 0) copies.push_back(st);
         }
+    struct stat exports {};
+    const bool have_exports = guard.callers_path && !guard.places.export_folder.empty() &&
+                              ::stat(guard.places.export_folder.c_str(), &exports) == 0;
     struct stat here {};
-    if (::fstat(dir, &here) != 0) return true;  // cannot tell: not written
+    if (::fstat(dir, &here) != 0) return OwnPlace::data_folder;  // cannot tell: not written
     Fd current;
+    // Inside the export folder a caller's file is held to the program's own
+    // rule: the data folder itself is refused, not the folders above.
+    bool in_exports = false;
     for (int depth = 0; depth < 4096; ++depth) {
-        if (have_data && same_identity(here, data) && (guard.callers_path || depth == 0)) return true;
+        if (have_exports && same_identity(here, exports)) in_exports = true;
+        if (have_data && same_identity(here, data) && ((guard.callers_path && !in_exports) || depth == 0))
+            return OwnPlace::data_folder;
         for (const auto& o : own)
-            if (same_identity(here, o)) return true;
+            if (same_identity(here, o)) return OwnPlace::data_folder;
+        for (const auto& o : copies)
+            if (same_identity(here, o)) return OwnPlace::copies_or_backups;
         const int up = ::openat(current.fd >= 0 ? current.fd : dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (up < 0) return true;
+        if (up < 0) return OwnPlace::data_folder;
         Fd parent(up);
         struct stat above {};
-        if (::fstat(up, &above) != 0) return true;
-        if (same_identity(above, here)) return false;  // the root
+        if (::fstat(up, &above) != 0) return OwnPlace::data_folder;
+        if (same_identity(above, here)) return OwnPlace::none;  // the root
         here = above;
         std::swap(current.fd, parent.fd);
     }
-    return true;
+    return OwnPlace::data_folder;
 }
 
 // Whether `name` in the opened folder `dir` would be one of the program's
@@ -170,10 +202,6 @@ bool names_own_file(int dir, const std::string& name, const OutputGuard& guard) 
         if (::stat(own.parent_path().c_str(), &folder) == 0 && same_identity(folder, here)) return true;
     }
     return false;
-}
-
-AppError inside_refusal(const fs::path& p) {
-    return AppError::validation("Not allowed: " + path_text(p) + " is inside the program's data folder");
 }
 
 // Renames `working` within `dir` to `name` or the first free numbered name
@@ -232,7 +260,8 @@ Result<void> make_output_folders(const OutputGuard& guard, const fs::path& folde
         if (name.empty() || name == ".") continue;
         int next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (next < 0 && errno == ENOENT) {
-            if (opened_inside(current.fd, guard)) return inside_refusal(folder);
+            if (const OwnPlace place = opened_place(current.fd, guard); place != OwnPlace::none)
+                return refusal(place, path_text(folder));
             if (::mkdirat(current.fd, name.c_str(), 0777) != 0 && errno != EEXIST)
                 return io_error_from_errno(errno, path_text(folder));
             next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -254,9 +283,9 @@ Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& w
     // name again, so a link swapped meanwhile changes nothing.
     Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) return io_error_from_errno(errno, path_text(wanted));
-    if (opened_inside(dir.fd, guard)) return inside_refusal(wanted);
-    if (names_own_file(dir.fd, wanted.filename().string(), guard))
-        return AppError::validation("Not allowed: " + path_text(wanted) + " is one of the program's own files");
+    if (const OwnPlace place = opened_place(dir.fd, guard); place != OwnPlace::none)
+        return refusal(place, path_text(wanted));
+    if (names_own_file(dir.fd, wanted.filename().string(), guard)) return refusal(OwnPlace::own_file, path_text(wanted));
     const std::string working = "." + db::new_uuid_v4() + std::string(working_suffix);
     if (announce) TB_TRY_VOID(announce(working));
     // Claimed first, so no other file (nor a link planted under the name)

@@ -38,11 +38,16 @@ inline constexpr std::string_view kDataFolderOwnFolders[] = {"matters",   "brand
 // read may reach into at all (the vault, the backups folders, the working
 // folders of backups and uploads). `own_files` are the vault's save log and
 // notice: the user reads them, so a read may, but no file a caller names is
-// ever written under their names beside them (below).
+// ever written under their names beside them (below). `export_folder` is
+// the export folder in use: the page names files in it, so a caller's path
+// there is held to the program's own rule for the data folder (not the data
+// folder itself nor one of its own folders) wherever the profile folder
+// puts it.
 struct ProgramFolders {
     std::filesystem::path data_dir;
     std::vector<std::filesystem::path> private_folders;
     std::vector<std::filesystem::path> own_files;
+    std::filesystem::path export_folder;
 };
 
 // Whether `p` is one of the data folder's own files, or lies inside one: by
@@ -69,7 +74,9 @@ bool is_no_path(std::string_view path);
 // save log or notice; Validation "Not allowed: <path> is inside the
 // program's data folder" for a path anywhere in the data folder (a folder
 // made there, a file written there, would be taken for the program's own,
-// and into every later backup); kCopiesOrBackupsRefusal for one in the
+// and into every later backup) but the export folder in use, and in that
+// for one in the data folder itself or one of its own folders;
+// kCopiesOrBackupsRefusal for one in the
 // vault's copies ("Current", "History"), its "Backups" or another backups
 // folder; Validation "<path> is a folder; give a file name" for an existing
 // folder.
@@ -106,9 +113,9 @@ OutputGuard callers_guard(ProgramFolders places);
 OutputGuard programs_guard(const std::filesystem::path& data_dir);
 
 // Makes `folder` with its missing parents, each made in the folder above it
-// as opened and checked against `guard` (Validation "Not allowed: <folder>
-// is inside the program's data folder" where it would be made in one it
-// keeps out of; Io on a failure).
+// as opened and checked against `guard` (the "Not allowed" refusals of
+// check_output_path, naming `folder`, where it would be made in one the
+// guard keeps out of; Io on a failure).
 Result<void> make_output_folders(const OutputGuard& guard, const std::filesystem::path& folder);
 
 // Produces a new file at `wanted`, or beside it under the first free

@@ -106,6 +106,15 @@ TEST(OutputFiles, TheDataFoldersOwnFilesAndNonPathsAreRefused) {
             EXPECT_EQ(r.error().message().substr(0, c.error.size()), c.error) << c.path;
         }
     }
+    // An export folder in use inside the data folder (a profile folder
+    // there puts the default one there) takes the page's files, and only
+    // those; its "Backups" stays the program's.
+    tb::files::ProgramFolders in_exports = places;
+    in_exports.export_folder = data / "exports";
+    in_exports.private_folders.push_back(data / "exports" / "Backups");
+    EXPECT_TRUE(tb::files::check_output_path(in_exports, (data / "exports" / "x.zip").string()).ok());
+    EXPECT_FALSE(tb::files::check_output_path(in_exports, (data / "exports" / "Backups" / "x.zip").string()).ok());
+    EXPECT_FALSE(tb::files::check_output_path(in_exports, (data / "newdir" / "x.zip").string()).ok());
 }
 
 TEST(OutputFiles, ANewFileTakesTheNextFreeNameAndNeverWritesThroughALink) {
@@ -184,6 +193,15 @@ TEST(OutputFiles, AFolderOrFileIsMadeOnlyWhereTheOpenedFolderAllowsIt) {
     std::sort(in_vault.begin(), in_vault.end());
     EXPECT_EQ(in_data, std::vector<std::string>{});
     EXPECT_EQ(in_vault, (std::vector<std::string>{"Backups", "Firm", "SAVE-LOG.txt", "x.zip"}));
+
+    // A caller's file in the export folder in use inside the data folder is
+    // written; beside it, in the data folder, it is not.
+    tb::files::OutputGuard exports = guard;
+    exports.places.export_folder = data / "exports";
+    fs::create_directories(data / "exports");
+    EXPECT_TRUE(tb::files::write_new_file(exports, dir.path() / "to-data" / "exports" / "x.zip", "bytes").ok());
+    EXPECT_FALSE(tb::files::write_new_file(exports, dir.path() / "to-data" / "x.zip", "bytes").ok());
+    EXPECT_FALSE(fs::exists(data / "x.zip"));
 
     // The program's own choice of the vault's "Backups" is its to write.
     auto own = tb::files::write_new_file(tb::files::programs_guard(data), vault / "Backups" / "b.zip", "archive");

@@ -270,8 +270,9 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
 // data folder, so that the vault and the default export folder lie in the
 // data folder too: the program's own defaults still take their files there,
 // a backup with no path and "Back up now" make their backups in the vault,
-// and the default export folder may be saved as the settings' own (the
-// first-run setup offers it), while a caller's path there is refused.
+// the default export folder may be saved as the settings' own (the first-run
+// setup offers it) and a case exported into it by name (as a plain browser
+// does), while a caller's path elsewhere in the data folder is refused.
 TEST(OutputPathsServed, TheDefaultsStillWorkWithTheProfileFolderInsideTheDataFolder) {
     tbtest::TempDir dir;
     const fs::path data = dir.path() / "data";
@@ -295,10 +296,13 @@ TEST(OutputPathsServed, TheDefaultsStillWorkWithTheProfileFolderInsideTheDataFol
                                    .value("id", "");
     EXPECT_EQ(fs::path(written_path(ok("export_matter_handoff", {{"id", matter}}))).parent_path(), vault / "Exports");
     const fs::path chosen = vault / "Exports" / "case.zip";
-    EXPECT_EQ(served.call("export_matter", {{"id", matter}, {"outputPath", chosen.string()}}),
-              std::make_pair(400, json("Validation error: Not allowed: " + chosen.string() +
-                                       " is inside the program's data folder").dump()));
-    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_EQ(ok("export_matter", {{"id", matter}, {"outputPath", chosen.string()}}), json(chosen.string()));
+    for (const fs::path& beside : {vault / "case.zip", data / "profile" / "case.zip"}) {
+        EXPECT_EQ(served.call("export_matter", {{"id", matter}, {"outputPath", beside.string()}}),
+                  std::make_pair(400, json("Validation error: Not allowed: " + beside.string() +
+                                           " is inside the program's data folder").dump()));
+        EXPECT_FALSE(fs::exists(beside));
+    }
 }
 
 // A folder link flipped between a folder of the user's and the data folder

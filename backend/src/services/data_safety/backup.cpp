@@ -404,6 +404,7 @@ files::ProgramFolders program_folders(const settings::AppSettings& s, const fs::
                          data_dir / "backup-work",
                          data_dir / "uploads"};
     f.own_files = {vault / std::string(kSaveLogName), vault / std::string(kReadmeName)};
+    f.export_folder = exports::usable_exports_folder(s);
     return f;
 }
 
