@@ -15,8 +15,8 @@
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
-import { existsSync, readFileSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-account', { totalLimitMs: 300_000 })
@@ -503,23 +503,18 @@ await h.main(async () => {
     await card.waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
     // The toast names the written file; the download is that file.
-    const downloads = async (button, said) => {
+    const downloads = async (command, button, said) => {
       await h.dismissToasts()
-      const [d] = await Promise.all([page.waitForEvent('download'), button.click()])
-      const toast = h.toast(said)
-      await toast.waitFor()
-      const text = await toast.innerText()
-      const path = text.slice(text.indexOf(said) + said.length).split('\n')[0].trim()
-      if (!existsSync(path)) throw new Error(`no file at ${path}`)
-      if (!readFileSync(await d.path()).equals(readFileSync(path))) throw new Error(`the download ${d.suggestedFilename()} is not ${path}`)
-      return d.suggestedFilename()
+      const [name] = sameAsWritten(await downloadsOf(page, command, () => button.click()), said)
+      await h.toast(`${said}${name}`).waitFor()
+      return name
     }
     const names = []
     const buttons = card.getByRole('button', { name: /^Export / })
     const labels = await buttons.evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
     if (labels.length !== 8) throw new Error(`export buttons: ${labels.join(', ')}`)
-    for (const label of labels) names.push(await downloads(card.getByRole('button', { name: label, exact: true }), 'Exported to '))
-    const zip = await downloads(workspace.getByRole('button', { name: 'Export ZIP package' }), 'Exported package to ')
+    for (const label of labels) names.push(await downloads('ca_export_document', card.getByRole('button', { name: label, exact: true }), 'Exported to '))
+    const zip = await downloads('ca_export_zip', workspace.getByRole('button', { name: 'Export ZIP package' }), 'Exported package to ')
     if (zip !== 'Client_Account_Export.zip') throw new Error(`the package came down as ${zip}`)
     return { pass: true, detail: [...names, zip].join(', ') }
   })

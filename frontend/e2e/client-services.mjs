@@ -23,6 +23,8 @@ import { chromium } from 'playwright-core'
 import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-services', { totalLimitMs: 300_000 })
+// A real picture (1 by 1 pixel): the back end reads an upload whole, not by its first bytes.
+const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==', 'base64')
 
 async function noViolations(page, selector) {
   const found = await axeViolations(page, selector)
@@ -223,7 +225,6 @@ await h.main(async () => {
     await client.goto(`${portal}#/upload`)
     await client.getByRole('heading', { name: 'Upload document' }).waitFor()
     await client.getByLabel('Document type').selectOption({ label })
-    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
     await client.getByLabel('File').setInputFiles({ name, mimeType: 'image/png', buffer: png })
     await clientToast('Upload received — thank you').waitFor()
     await client.locator('[data-sonner-toast]').evaluateAll((ts) => ts.forEach((t) => t.querySelector('[data-close-button]')?.click()))
@@ -321,7 +322,7 @@ await h.main(async () => {
     await clientBrowser.close()
   }
 
-  await h.check('an upload is received and counted; a script named as a document is refused in the back end’s words', async () => {
+  await h.check('an upload is received and counted; a script named as a document, or a page behind a PDF’s first line, is refused in the back end’s words', async () => {
     await page.getByRole('link', { name: 'Upload ID' }).click()
     await page.getByRole('heading', { name: 'Upload document' }).waitFor()
     await noViolations(page, 'body')
@@ -332,7 +333,12 @@ await h.main(async () => {
     const script = Buffer.from('#!/bin/sh\nrm -rf ~\n')
     await page.getByLabel('File').setInputFiles({ name: 'passport.pdf', mimeType: 'application/pdf', buffer: script })
     await h.toast('Only PDF, JPEG and PNG files can be uploaded').waitFor()
-    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
+    await h.dismissToasts()
+    const behindPdf = Buffer.from('%PDF-1.7\n<!doctype html><html><body><script>alert(document.cookie)</script></body></html>\n')
+    await page.getByLabel('File').setInputFiles({ name: 'passport.pdf', mimeType: 'application/pdf', buffer: behindPdf })
+    await h.toast('Only PDF, JPEG and PNG files can be uploaded').waitFor()
+    const refused = (await h.invoke('portal_get_matter_summary', { matterId })).value
+    if (refused?.uploads_count !== 2) throw new Error(`after the refusals: ${JSON.stringify(refused)}`)
     await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: png })
     await h.toast('Upload received — thank you').waitFor()
     const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value

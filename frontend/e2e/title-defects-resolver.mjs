@@ -13,6 +13,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -174,10 +175,8 @@ await h.main(async () => {
 
   await h.check('a report and the bundle are exported', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    const [file] = await writtenBy(page, 'tdr_export_document', () => workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click())
+    await h.toast(`Exported to ${path.basename(file)}`).waitFor()
     // The generated document of the same template keeps its own file: the export takes the next free name.
     if (!/TDR_Title_investigation_report_\d{8}( \(\d+\))?\.pdf$/.test(file ?? '') || !existsSync(file)) throw new Error(`no file at ${file}`)
     await workspace.getByRole('button', { name: 'Export complete bundle' }).click()

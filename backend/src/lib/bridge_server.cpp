@@ -224,6 +224,14 @@ std::optional<std::string> ambiguity_refusal(const httplib::Request& req) {
     for (const auto& [name, value] : req.headers)
         if (name.find_first_of(" \t") != std::string::npos)
             return std::string("Bad Request: white space in a header name");
+    // The parser decodes "%00" and the like in a value: a control character
+    // sent that way is one all the same.
+    for (const auto& [name, value] : req.headers)
+        if (std::any_of(value.begin(), value.end(), [](char ch) {
+                const auto b = static_cast<unsigned char>(ch);
+                return (b < 0x20 && ch != '\t') || b == 0x7f;
+            }))
+            return std::string("Bad Request: a control character in a header");
     if (req.get_header_value_count("Host") > 1) return std::string("Bad Request: more than one Host header");
     if (req.get_header_value_count("Origin") > 1) return std::string("Bad Request: more than one Origin header");
     if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
@@ -361,6 +369,8 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
         bridge::GuardedServer::close_after_answer();
         return status;
     };
+    if (const std::string_view fault = bridge::GuardedServer::header_fault(); !fault.empty())
+        return refuse(400, std::string(fault));
     if (auto refused = ambiguity_refusal(req)) return refuse(400, *refused);
     const std::string p = std::to_string(port_);
     const std::string host = req.get_header_value("Host");

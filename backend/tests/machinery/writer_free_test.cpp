@@ -212,7 +212,9 @@ TEST_F(OneCommandProcess, EveryGenerationAnswersOnAFreshMatter) {
         std::string command, prefix;  // a template of the prefix's library, or a blank of its own
         bool batch = false;
     };
-    // A will is refused until it names its people: an answer all the same.
+    // A will is refused until it names its people: an answer all the same
+    // (the first template of the will drafter's and the family law tool's
+    // libraries is a will).
     const std::string unfinished_will = "Validation error: The will cannot be generated until these are filled in: ";
     const std::vector<Generate> generations = {
         {"aft_generate_document", "aft"},   {"aft_batch_generate", "aft", true},
@@ -240,7 +242,7 @@ TEST_F(OneCommandProcess, EveryGenerationAnswersOnAFreshMatter) {
             input["draft_html"] = nullptr;
         }
         const tb::Answer answer = call(g.command, {{"input", input}});
-        if (g.prefix == "wd") EXPECT_EQ(answer.error_text().rfind(unfinished_will, 0), 0u) << answer.error_text();
+        if (g.prefix == "wd" || g.prefix == "fls") EXPECT_EQ(answer.error_text().rfind(unfinished_will, 0), 0u) << answer.error_text();
         else EXPECT_TRUE(answer.ok) << answer.error_text();
     }
 }

@@ -75,7 +75,8 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
     EXPECT_EQ(m["case_profile"]["lender"], "AIB");
     EXPECT_EQ(m["key_dates"]["requisitions_due"], "2026-03-15");
     EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01");
-    EXPECT_TRUE(m["key_dates"]["contract_signed"].is_null());
+    // At requisitions its contract is signed: the letters that refer to it give its date.
+    EXPECT_EQ(m["key_dates"]["contract_signed"], "2026-02-20");
 
     // Each matter is linked to a client of its name; DEMO-06's carries the address.
     json client = ok("search_clients", {{"query", "Gallagher"}});
@@ -467,6 +468,10 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
              "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Client progress update'")));
     EXPECT_NE(progress.find("Current stage: Requisitions\n"), std::string::npos) << progress;
     EXPECT_TRUE(progress.ends_with("Yours faithfully,\nAoife Kesterby\nKesterby & Partners Solicitors")) << progress;
+    const std::string notice = docx_text(read_bytes(
+        text("SELECT g.output_docx_path FROM lng_generated_letters g JOIN demonstration_matters d ON d.matter_id = "
+             "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Section 150 notice'")));
+    EXPECT_NE(notice.find("We refer to the Contract for Sale dated 2026-02-20."), std::string::npos) << notice;
 
     // Every letter, declaration and leasehold document on the litigation
     // matter, which has no property.
@@ -505,6 +510,8 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
         }
         EXPECT_FALSE(words.empty());
         EXPECT_EQ(token_forms_in(words), std::vector<std::string>{}) << words;
+        // A sentence whose value the matter lacks (DEMO-08 has no contract) is left out.
+        EXPECT_EQ(words.find("dated ."), std::string::npos) << words;
     }
 }
 

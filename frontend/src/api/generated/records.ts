@@ -207,6 +207,13 @@ export interface AftVersion {
   created_at: string
 }
 
+export interface AidCeilingRow {
+  amount: number
+  first_deed_day: string | null
+  last_deed_day: string | null
+  source: string
+}
+
 export interface AmlBlock {
   items: AmlItem[]
   pep_screening: boolean
@@ -2162,6 +2169,7 @@ export interface ExecutorEntry {
 export interface ExportFileResult {
   file_path: string
   file_name: string
+  also_written: string[]
 }
 
 export type ExportMode = 'first' | 'supplemental' | 'rejoinders'
@@ -4254,6 +4262,9 @@ export interface RateTable {
   qualifying_apartment_vat_from: string
   qualifying_apartment_vat_to: string
   qualifying_apartment_vat_source: string
+  apartment_block_min_apartments: number
+  young_farmer_aid_ceilings: AidCeilingRow[]
+  sources: RuleSourceRow[]
 }
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
@@ -4575,6 +4586,12 @@ export interface RotVersion {
   label: string
   snapshot_json: string
   created_at: string
+}
+
+export interface RuleSourceRow {
+  rule: string
+  section: string
+  source: string
 }
 
 export interface ScenarioResult {
@@ -5028,6 +5045,8 @@ export interface StampDutyReliefAnswers {
   deed_of_assurance: boolean | null
   transferor_age: number | null
   equality_money: number | null
+  young_farmer_aid_received: number | null
+  lessee_farms_half_working_time: boolean | null
 }
 
 export type StampDutyReliefCode = 'consanguinity' | 'young_trained_farmer' | 'farm_consolidation' | 'farmland_lease' | 'spouse_transfer' | 'partition' | 'charitable' | 'first_time_buyer_vacant'

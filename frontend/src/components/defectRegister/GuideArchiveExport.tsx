@@ -7,7 +7,7 @@ import ExportPageLayout from '../tool/ExportPageLayout'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenFileName, writtenText } from '../../lib/browserDownload'
 import { useRegisterArchive } from './documents'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer } from './parts'
@@ -90,7 +90,7 @@ export function RegisterExportTab({ kit, matterId, intro, types, button }: Regis
     setBusy(type)
     try {
       const r = await kit.api.exportDocument(matterId, type)
-      toast.success(`Exported to ${r.path}`)
+      toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       kit.fail('Export failed', err)
@@ -103,7 +103,7 @@ export function RegisterExportTab({ kit, matterId, intro, types, button }: Regis
     setBusy('bundle')
     try {
       const r = await kit.api.exportBundle(matterId)
-      toast.success(`Bundle exported (${plural(r.files.length, 'file')})`, { description: r.path })
+      toast.success(`Bundle exported (${plural(r.files.length, 'file')})`, { description: writtenFileName(r.path) })
     } catch (err) {
       kit.fail('Bundle export failed', err)
     } finally {

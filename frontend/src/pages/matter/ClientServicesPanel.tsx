@@ -26,6 +26,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { readEuroCents } from '../../lib/money'
+import { writtenFileName } from '../../lib/writtenFiles'
 import { formatEuroCents } from '../../lib/shellRules'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
@@ -69,7 +70,7 @@ export function ClientPackButton({ matterId, profileId }: { matterId: string; pr
     try {
       const r = await clientPackBuild(matterId, profileId)
       setBuiltAt(r.built_at)
-      toast.success(`Client pack ready (${r.items_included.length} items)`, { description: r.zip_path, duration: 8000 })
+      toast.success(`Client pack ready (${r.items_included.length} items)`, { description: writtenFileName(r.zip_path), duration: 8000 })
     } catch (err) {
       toast.error(errorText(err, 'Client pack failed'))
     } finally {
@@ -181,7 +182,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
     setBusy(true)
     try {
       const r = await paymentRequestCreate(matterId, purpose, profileId, reading?.ok ? reading.cents : null)
-      toast.success(`Payment request — ${formatEuroCents(r.request.amount_cents)}`, { description: r.pdf_path })
+      toast.success(`Payment request — ${formatEuroCents(r.request.amount_cents)}`, { description: writtenFileName(r.pdf_path) })
       await reload()
       onChange?.()
     } catch (err) {

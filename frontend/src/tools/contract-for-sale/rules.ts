@@ -148,11 +148,10 @@ export function sortedIssues(issues: ValidationIssue[]): ValidationIssue[] {
   return [...issues.filter((i) => i.severity === 'error'), ...issues.filter((i) => i.severity !== 'error')]
 }
 
-/** The messages that stop a contract export, joined; null when it may go ahead. */
-export function exportBlocker(exportType: string, issues: ValidationIssue[]): string | null {
-  if (!exportType.startsWith('contract')) return null
-  const errors = issues.filter((i) => i.severity === 'error').map((i) => i.message)
-  return errors.length ? errors.join('; ') : null
+/** The messages that stop a contract export, one for each field to fix; none when it may go ahead. */
+export function exportBlockers(exportType: string, issues: ValidationIssue[]): string[] {
+  if (!exportType.startsWith('contract')) return []
+  return issues.filter((i) => i.severity === 'error').map((i) => i.message)
 }
 
 /** The typed name, else the type's first word, the address in ASCII letters and digits, and the extension. */
