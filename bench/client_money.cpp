@@ -395,6 +395,28 @@ int main() {
                         .dump();
                 },
                 save, kRuns));
+    // Last, as it leaves the book changed: the bank's lines of the earlier
+    // statements are put back as imported and never matched, so none of the
+    // 100,000 entries is reconciled and every one stands on the
+    // reconciliation's outstanding list (paired with its line, still to be
+    // matched), the longest list the account can give.
+    if (tbbench::wanted("slowest save during a reconciliation of 100,000 unmatched entries")) {
+        check(work.execute("UPDATE ca_bank_statement_lines SET match_status = 'unmatched', matched_transaction_id = "
+                           "NULL, match_confidence = 0, match_reason = NULL WHERE bank_account_id = ?1",
+                           account));
+        check(work.execute("UPDATE ca_transactions SET bank_statement_line_id = NULL, status = 'cleared' WHERE "
+                           "bank_account_id = ?1 AND status = 'reconciled'",
+                           account));
+        auto unmatched = work.scalar_int(
+            "SELECT COUNT(*) FROM ca_transactions WHERE bank_account_id = ?1 AND bank_statement_line_id IS NULL",
+            account);
+        if (check(unmatched))
+            std::printf("\n  %lld ledger entries matched to no statement line\n",
+                        static_cast<long long>(unmatched.value()));
+        tbbench::report_saves_during(
+            goals, "a reconciliation of 100,000 unmatched entries",
+            tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns));
+    }
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);
