@@ -121,7 +121,7 @@ const CatalogueEntry core_entries[] = {
     {"portal_revoke_token", 46, 0},
     {"portal_upload", 46, 0},
     {"showcase_get_status", 47, kNoArguments},
-    {"showcase_load_pack", 47, kNoArguments},
+    {"showcase_load_pack", 47, 0},
     {"showcase_reset", 47, kNoArguments},
 };
 

@@ -4258,6 +4258,11 @@ export interface RateTable {
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
 
+export interface RealFirmInFolder {
+  firm_name: string | null
+  matter_count: number
+}
+
 export interface Reconciliation {
   id: string
   bank_account_id: string
@@ -4892,6 +4897,7 @@ export interface ShowcaseStatus {
   firm_documents_archived: number
   demo_primary_matter_id: string | null
   matters: DemoMatterReport[]
+  real_firm: RealFirmInFolder | null
 }
 
 export interface SignaturePlaceholder {
