@@ -26,7 +26,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { readEuroCents } from '../../lib/money'
-import { formatEuroCents } from '../../lib/shellRules'
+import { formatEuroCents } from '../../lib/money'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',
