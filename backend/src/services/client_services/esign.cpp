@@ -1,5 +1,7 @@
 #include "services/client_services/esign.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -64,6 +66,36 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
                           id, m.id, token_id, path, label, now_text()));
     TB_TRY_VOID(log_portal_event(c, m.id, token_id, "esign_queued", {{"label", label}, {"pending_id", id}}));
     return id;
+}
+
+Result<EsignSource> esign_source(db::Connection& c, const EsignDocumentInput& in) {
+    TB_TRY(PortalTokenRef token, find_portal_token(c, in.plain_token));
+    struct Pending {
+        std::string matter_id, source, label;
+    };
+    auto pending = db::read_optional<Pending>(
+        c,
+        "SELECT matter_id, source_file_path, document_label FROM client_portal_esign_pending WHERE id = ?1 AND "
+        "signed_at IS NULL",
+        [](const db::Row& r) -> Result<Pending> {
+            Pending p;
+            TB_TRY(p.matter_id, db::col_text(r, 0));
+            TB_TRY(p.source, db::col_text(r, 1));
+            TB_TRY(p.label, db::col_text(r, 2));
+            return p;
+        },
+        in.pending_id);
+    if (!pending.ok() || !pending.value()) return AppError::not_found("Signature request not found or already signed");
+    if (pending.value()->matter_id != token.matter_id)
+        return AppError::validation("Document does not belong to this portal");
+    // The document's own extension when it is a plain one (".pdf").
+    std::string extension = fs::path(pending.value()->source).extension().string();
+    const bool plain = extension.size() >= 2 && extension.size() <= 9 &&
+                       std::all_of(extension.begin() + 1, extension.end(),
+                                   [](unsigned char ch) { return std::isalnum(ch) != 0; });
+    if (!plain) extension.clear();
+    const std::string label = label_for_file(pending.value()->label);
+    return EsignSource{pending.value()->source, (label.empty() ? std::string("Document") : label) + extension};
 }
 
 Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,

@@ -2108,6 +2108,17 @@ export interface EsignApplyResult {
   signed_at: string
 }
 
+export interface EsignDocument {
+  file_name: string
+  mime_type: string
+  content_base64: string
+}
+
+export interface EsignDocumentInput {
+  plain_token: string
+  pending_id: string
+}
+
 export interface EsignQueueInput {
   matter_id: string
   file_path: string | null
