@@ -341,9 +341,11 @@ TEST_F(Showcase, AUsersDemoReferencedMatterIsNeverUpdatedOrArchived) {
                         {"matter_type", "probate_administration"}});
     const json before = ok("get_matter", {{"id", mine["id"]}});
     const json before_also = ok("get_matter", {{"id", also["id"]}});
-    json r = ok("showcase_load_pack");
+    // The folder holds the firm's own two matters: each load is confirmed.
+    const json confirmed = {{"confirmRealFirm", true}};
+    json r = ok("showcase_load_pack", confirmed);
     EXPECT_EQ(r["matters_created"], 11);
-    ok("showcase_load_pack");
+    ok("showcase_load_pack", confirmed);
     EXPECT_EQ(ok("showcase_reset"), 11);
     EXPECT_EQ(ok("get_matter", {{"id", mine["id"]}}), before);
     EXPECT_EQ(ok("get_matter", {{"id", also["id"]}}), before_also) << "the pack's DEMO-03 is its own matter";
@@ -361,7 +363,8 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
     ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
     sign_in_master();
     EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], 11);
-    EXPECT_EQ(ok("showcase_load_pack")["matters_created"], 0) << "the eleven are found again, not doubled";
+    EXPECT_EQ(ok("showcase_load_pack", {{"confirmRealFirm", true}})["matters_created"], 0)
+        << "the eleven are found again, not doubled";
     EXPECT_EQ(ok("showcase_reset"), 11);
     EXPECT_TRUE(ok("get_matter", {{"id", mine["id"]}})["deleted_at"].is_null());
 }
