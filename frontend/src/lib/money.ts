@@ -24,6 +24,20 @@ export function formatEuroCents(cents: number, currency = 'EUR'): string {
   return cents < 0 ? `\u2212${text}` : text
 }
 
+const euroUpToCents = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
+
+/**
+ * An amount held in euro (not cents) in the same form as formatEuroCents:
+ * "€485,000.00", "−€1,250.50". With `upToCents` the decimals run from none to
+ * two, as a price is quoted: "€485,000", "€1,250.5".
+ */
+export function formatEuro(euros: number, options: { upToCents?: boolean } = {}): string {
+  const format = options.upToCents ? euroUpToCents : euroFormat
+  const text = format.format(Math.abs(euros))
+  // -0 and amounts that round to nothing carry no sign.
+  return euros < 0 && text !== format.format(0) ? `\u2212${text}` : text
+}
+
 export type AmountReading = { ok: true; value: number | null } | { ok: false; error: string }
 
 export const amountHint = 'Enter an amount in euro, for example 485,000 or 1,850.50.'
