@@ -25,9 +25,8 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { readEuroCents } from '../../lib/money'
+import { formatEuroCents, readEuroCents } from '../../lib/money'
 import { writtenFileName } from '../../lib/writtenFiles'
-import { formatEuroCents } from '../../lib/shellRules'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',
