@@ -15,10 +15,12 @@
 // pages carry the firm's name and none of its internal notices, photo ID is
 // asked for until a photo ID (not a proof of address) is sent, the stages
 // after the current one read as not started, and a signing page names its
-// document and is done once signed. axe runs on each screen; each step
+// document, downloads it to be read before it is signed, and is done once
+// signed. axe runs on each screen; each step
 // checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
+import { existsSync, readFileSync } from 'node:fs'
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
@@ -290,6 +292,27 @@ await h.main(async () => {
         if (!rows.some(([label, light]) => label === later && light === 'Not started')) throw new Error(`${later}: ${JSON.stringify(rows)}`)
       await noViolations(client, 'body')
       return { pass: true, detail: rows.map((r) => r.join(': ')).join(', ') }
+    })
+
+    await h.check('the signing page opens the document to be signed, in the client’s own browser, before it is signed', async () => {
+      await client.goto(`${portal}#/`)
+      await client.getByRole('link', { name: 'Sign Engagement letter' }).click()
+      const read = client.getByTestId('sign-read')
+      await read.getByText('Download the Engagement letter and read it through.', { exact: false }).waitFor()
+      const [download] = await Promise.all([client.waitForEvent('download'), read.getByRole('button', { name: 'Download Engagement letter' }).click()])
+      if (download.suggestedFilename() !== 'Engagement_letter.pdf') throw new Error(`downloaded as ${download.suggestedFilename()}`)
+      const got = readFileSync(await download.path())
+      // The very document the request offers: one of the matter's own PDFs, byte for byte.
+      const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+      const same = files.filter((f) => /\.pdf$/i.test(f.file_name) && existsSync(f.file_path) && readFileSync(f.file_path).equals(got))
+      if (!got.subarray(0, 5).equals(Buffer.from('%PDF-')) || same.length === 0) throw new Error(`the download (${got.length} bytes) is none of the matter's PDFs: ${files.map((f) => f.file_name).join(', ')}`)
+      // Still unsigned: reading it signs nothing.
+      const status = (await h.invoke('portal_get_matter_summary', { matterId })).value
+      if (!(status?.pending_signatures > 0)) throw new Error(JSON.stringify(status))
+      await client.getByRole('button', { name: 'Sign document' }).waitFor()
+      await noViolations(client, 'body')
+      if (clientCalls.length) throw new Error(`the client's browser sent the program's token: ${clientCalls.join(', ')}`)
+      return { pass: true, detail: `${same[0].file_name}, ${got.length} bytes` }
     })
 
     await h.check('the signing page names the document, and once signed it is done: nothing left to fill in or press', async () => {

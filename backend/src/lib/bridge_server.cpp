@@ -43,7 +43,8 @@ constexpr std::string_view kPortalPage = "/portal/";
 constexpr std::string_view kPortalCall = "/portal-api/";
 // The only commands a portal link reaches; each checks the link itself too.
 bool is_portal_command(std::string_view name) {
-    return name == "portal_get_status" || name == "portal_upload" || name == "esign_apply_signature";
+    return name == "portal_get_status" || name == "portal_upload" || name == "esign_apply_signature" ||
+           name == "esign_get_document";
 }
 // "/portal/<token>": one path segment after the prefix.
 bool is_portal_page(std::string_view path) {

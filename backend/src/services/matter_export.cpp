@@ -117,10 +117,10 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
 }
 
 Result<fs::path> write_matter_package(const MatterPackage& package, const fs::path& output,
-                                      const fs::path& data_dir) {
+                                      const files::OutputGuard& guard) {
     const LongWork long_work;
     hold_points::reach(kPackageReadHold);
-    if (output.has_parent_path()) TB_TRY_VOID(make_folder(output.parent_path()));
+    if (output.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, output.parent_path()));
     std::vector<docgen::ZipDiskEntry> entries = package.records;
     // A document whose copy has gone from disk is left out; the manifest
     // still counts it, so the gap shows.
@@ -141,7 +141,7 @@ Result<fs::path> write_matter_package(const MatterPackage& package, const fs::pa
     options.unix_mode_0644 = false;
     // Never over an existing file: a clash takes the next free numbered name.
     return files::write_new_file_with(
-        data_dir, output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
+        guard, output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
 }
 
 std::string handoff_file_name(const matter::Matter& m) {
@@ -162,7 +162,7 @@ Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matt
     TB_TRY(std::string root, exports::service_exports_folder(settings, state.data_dir()));
     const fs::path folder = root;
     TB_TRY_VOID(make_folder(folder));
-    TB_TRY(fs::path written, write_matter_package(package, folder / handoff_file_name(m), {}));
+    TB_TRY(fs::path written, write_matter_package(package, folder / handoff_file_name(m), files::OutputGuard{}));
     if (settings.cloud_sync_enabled)
         if (auto sync = files::configured_sync_folder(settings.sync))
             (void)copy_into_handoff_folder(*sync, written);  // the export stands without the copy

@@ -81,7 +81,7 @@ class ContractDocuments : public ContractFixture {
 protected:
     void SetUp() override {
         ContractFixture::SetUp();
-        out_ = dir_.path() / "out";
+        out_ = outside_.path() / "out";
         fs::create_directories(out_);
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
              (dir_.path() / "exports").string() + "') WHERE id = 'default'");

@@ -287,7 +287,7 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
             << t.prefix;
         json stored = ok(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "docx"}, {"outputPath", ""}});
         EXPECT_EQ(stored["path"], first["output_docx_path"]) << t.prefix;
-        const fs::path copy = dir_.path() / "out" / t.prefix / "copy.pdf";
+        const fs::path copy = outside_.path() / "out" / t.prefix / "copy.pdf";
         json copied = ok(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "pdf"}, {"outputPath", copy.string()}});
         EXPECT_EQ(copied["path"], copy.string()) << t.prefix;
         EXPECT_EQ(copied["files"], json::array({"copy.pdf"})) << t.prefix;

@@ -20,6 +20,11 @@ struct ExportCase {
     std::string sample;  // the command that loads the tool's sample into the matter, if any
     std::string command;
     json args;  // besides `matterId`
+    // For a package of generated documents, since an empty one is refused:
+    // the command that generates one first, and the key (a LIKE pattern) of
+    // the template it generates from.
+    std::string generate = {};
+    std::string generated_key = {};
 };
 
 const json kViewer = {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}};
@@ -53,11 +58,11 @@ const std::vector<ExportCase> kExports = {
     {"title-defects-resolver", "residential_purchase", "tdr_load_sample_data", "tdr_export_document", {{"exportType", "severity_report_pdf"}}},
     {"title-defects-resolver", "residential_purchase", "tdr_load_sample_data", "tdr_export_bundle", json::object()},
     {"agricultural-farm", "residential_purchase", "aft_load_sample_data", "aft_export_document", {{"exportType", "forestry_checklist_pdf"}}},
-    {"will-drafter", "will_estate_planning", "wd_load_sample_data", "wd_export_bundle", json::object()},
-    {"family-law-separation", "family_law", "fls_load_sample_data", "fls_export_bundle", json::object()},
-    {"leasehold-mud", "commercial_property", "lmud_load_sample_data", "lmud_export_bundle", json::object()},
-    {"statutory-declarations", "residential_sale", "sda_load_sample_data", "sda_export_bundle", json::object()},
-    {"letters-notices", "residential_purchase", "lng_load_sample_data", "lng_export_bundle", json::object()},
+    {"will-drafter", "will_estate_planning", "wd_load_sample_data", "wd_export_bundle", json::object(), "wd_generate_document", "simple_will"},
+    {"family-law-separation", "family_law", "fls_load_sample_data", "fls_export_bundle", json::object(), "fls_generate_document", "%advice%"},
+    {"leasehold-mud", "commercial_property", "lmud_load_sample_data", "lmud_export_bundle", json::object(), "lmud_generate_document", "contract_special_conditions"},
+    {"statutory-declarations", "residential_sale", "sda_load_sample_data", "sda_export_bundle", json::object(), "sda_generate_declaration", "%"},
+    {"letters-notices", "residential_purchase", "lng_load_sample_data", "lng_export_bundle", json::object(), "lng_generate_letter", "%"},
     {"contract-for-sale", "residential_purchase", "cfs_load_sample_data", "cfs_export_document",
      json::object()},  // its `request` is made below
     {"", "residential_purchase", "", "cot_export", json::object()},
@@ -102,6 +107,15 @@ protected:
         const std::string id = create(input)["id"];
         if (!with_reference) exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
         if (!c.sample.empty()) ok(c.sample, {{"matterId", id}});
+        if (!c.generate.empty()) {
+            const std::string prefix = c.command.substr(0, c.command.find('_'));
+            const std::string template_id =
+                text("SELECT id FROM " + prefix + "_templates WHERE template_key LIKE '" + c.generated_key +
+                     "' AND template_key <> 'custom_blank' AND deleted_at IS NULL ORDER BY sort_order LIMIT 1");
+            ok(c.generate, {{"input", {{"matter_id", id}, {"template_id", template_id},
+                                                          {"draft_html", nullptr},
+                                                          {"actor_profile_id", "profile-master"}}}});
+        }
         return id;
     }
 };

@@ -331,7 +331,7 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
     EXPECT_EQ(stored["path"], g["output_pdf_path"]);
     EXPECT_EQ(stored["files"], json::array({fs::path(g["output_pdf_path"].get<std::string>()).filename().string()}));
 
-    const fs::path copy = dir_.path() / "chosen" / "deeper" / "Rules.docx";
+    const fs::path copy = outside_.path() / "chosen" / "deeper" / "Rules.docx";
     auto copied = ok("lmud_export_document_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", copy.string()}});
     EXPECT_EQ(copied, json({{"path", copy.string()}, {"files", {"Rules.docx"}}}));
     EXPECT_EQ(read_bytes(copy), read_bytes(g["output_docx_path"].get<std::string>()));

@@ -221,6 +221,7 @@ TEST(LettersExports, FolderNamesAndUniqueFiles) {
 
 TEST(LettersExports, SingleFileErrorsAndCopies) {
     TempDir dir;
+    const tb::files::ProgramFolders places{dir.path() / "data", {}, {}};
     const std::string docx = (dir.path() / "a.docx").string();
     std::ofstream(docx) << "word";
     struct Case {
@@ -234,16 +235,16 @@ TEST(LettersExports, SingleFileErrorsAndCopies) {
              {docx, std::string((dir.path() / "gone.pdf").string()), "pdf",
               "Validation error: Export file is missing on disk. Regenerate the letter."},
              {docx, std::string(""), "pdf", "Validation error: Export file is missing on disk. Regenerate the letter."}}) {
-        auto r = tb::docgen::export_single_file(dir.path(), c.docx, c.pdf, c.format, std::nullopt);
+        auto r = tb::docgen::export_single_file(places, c.docx, c.pdf, c.format, std::nullopt);
         ASSERT_FALSE(r.ok()) << c.format;
         EXPECT_EQ(r.error().message(), c.error);
     }
-    auto stay = tb::docgen::export_single_file(dir.path(), docx, std::nullopt, "docx", std::string());
+    auto stay = tb::docgen::export_single_file(places, docx, std::nullopt, "docx", std::string());
     ASSERT_TRUE(stay.ok());
     EXPECT_EQ(stay.value().path, docx);
     EXPECT_EQ(stay.value().files, std::vector<std::string>{"a.docx"});
     const std::string out = (dir.path() / "new" / "deep" / "copy.docx").string();
-    auto copied = tb::docgen::export_single_file(dir.path(), docx, std::nullopt, "docx", out);
+    auto copied = tb::docgen::export_single_file(places, docx, std::nullopt, "docx", out);
     ASSERT_TRUE(copied.ok());
     EXPECT_EQ(copied.value().files, std::vector<std::string>{"copy.docx"});
     EXPECT_EQ(tb::files::read_file_whole(out).value(), "word");

@@ -116,7 +116,9 @@ TEST_F(WriterFree, ANoticeOfAMatterChangedWhileItWasConvertedIsNotFiled) {
 }
 
 TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAreAnswered) {
-    const Held run = while_held([&] { return call("showcase_load_pack"); }, [&] { return save(1); });
+    // The saves' matter is the firm's own: the load is confirmed.
+    const Held run =
+        while_held([&] { return call("showcase_load_pack", {{"confirmRealFirm", true}}); }, [&] { return save(1); });
     ASSERT_TRUE(run.meanwhile.ok) << run.meanwhile.error_text();
     ASSERT_TRUE(run.long_answer.ok) << run.long_answer.error_text();
     const tb::Answer& loaded = run.long_answer;
@@ -147,7 +149,7 @@ TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAre
 // documents from the copies made ahead, and none leaves a file that no row
 // names (a working copy, or a file of a document that was not stored).
 TEST_F(WriterFree, EveryDemonstrationDocumentIsFiledAndLeavesNoStrayFile) {
-    const json report = json::parse(call("showcase_load_pack").json);
+    const json report = json::parse(call("showcase_load_pack", {{"confirmRealFirm", true}}).json);
     EXPECT_EQ(report["errors"], json::array()) << report.dump();
     const int generated = report["demo_documents_generated"].get<int>();
     EXPECT_GT(generated, 0);

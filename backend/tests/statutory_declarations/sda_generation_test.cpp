@@ -375,7 +375,7 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
         EXPECT_EQ(fail("sda_export_declaration_file", c.args), c.error) << c.args.dump();
     EXPECT_EQ(ok("sda_export_declaration_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}})["path"],
               g["output_pdf_path"]);
-    const fs::path out = dir_.path() / "saved" / "dec.docx";
+    const fs::path out = outside_.path() / "saved" / "dec.docx";
     json saved = ok("sda_export_declaration_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", out.string()}});
     EXPECT_EQ(saved["files"], json::array({"dec.docx"}));
     EXPECT_EQ(read_bytes(out), read_bytes(g["output_docx_path"].get<std::string>()));

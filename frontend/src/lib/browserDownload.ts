@@ -6,6 +6,7 @@
 import { inDesktopWindow } from '../api/bridge'
 import { fileSrc } from '../api/documents'
 import { openerApi } from '../api/opener'
+import { saveBlob } from './saveBlob'
 import { writtenFileName } from './writtenFiles'
 
 export { writtenFileName, writtenText } from './writtenFiles'
@@ -30,16 +31,7 @@ export async function downloadFile(path: string, fileName?: string): Promise<voi
     } catch { /* no readable reason: the status alone */ }
     throw new Error(said ? `${said}: ${writtenFileName(path)}` : `Could not download ${writtenFileName(path)} (${res.status})`)
   }
-  const url = URL.createObjectURL(await res.blob())
-  const a = document.createElement('a')
-  a.href = url
-  a.download = fileName ?? writtenFileName(path)
-  a.rel = 'noopener'
-  document.body.appendChild(a)
-  a.click()
-  a.remove()
-  // The browser has taken the bytes once the click has run; the address can go after.
-  setTimeout(() => URL.revokeObjectURL(url), 60_000)
+  saveBlob(await res.blob(), fileName ?? writtenFileName(path))
 }
 
 /** Opens a file the program wrote: with its application, or downloaded in a plain browser. */

@@ -96,7 +96,7 @@ std::string stored_file_name(std::string_view path) {
     return name.empty() ? "letter" : name;
 }
 
-Result<ExportResult> export_single_file(const fs::path& data_dir, const std::optional<std::string>& docx_path,
+Result<ExportResult> export_single_file(const files::ProgramFolders& places, const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
                                         const std::optional<std::string>& output_path, std::string_view noun) {
     const std::optional<std::string>* stored = nullptr;
@@ -111,14 +111,12 @@ Result<ExportResult> export_single_file(const fs::path& data_dir, const std::opt
     std::error_code ec;
     if (path.empty() || !fs::exists(path, ec) || ec)
         return AppError::validation("Export file is missing on disk. Regenerate the " + std::string(noun) + ".");
-    if (!output_path || output_path->empty()) return ExportResult{path, {stored_file_name(path)}};
-    TB_TRY_VOID(files::check_output_path(data_dir, *output_path));
-    fs::path out(*output_path);
-    if (out.has_parent_path()) {
-        fs::create_directories(out.parent_path(), ec);
-        if (ec) return AppError::io(ec.message());
-    }
-    TB_TRY(fs::path written, files::copy_to_new_file(data_dir, path, out));
+    if (!output_path || files::is_no_path(*output_path)) return ExportResult{path, {stored_file_name(path)}};
+    TB_TRY_VOID(files::check_output_path(places, *output_path));
+    const fs::path out(*output_path);
+    const files::OutputGuard guard = files::callers_guard(places);
+    if (out.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, out.parent_path()));
+    TB_TRY(fs::path written, files::copy_to_new_file(guard, path, out));
     const std::string written_text = files::path_text(written);
     return ExportResult{written_text, {stored_file_name(written_text)}};
 }

@@ -11,6 +11,7 @@
 
 #include "base/error.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/output_files.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/exports_folder.hpp"
 
@@ -57,12 +58,13 @@ using ExportResult = templates::ExportResult;
 // One stored document out of a tool: `format` is "docx" or "pdf" (exactly);
 // with an output path the file is copied there (folders created; an existing
 // file is never replaced: a clash takes the next free "name (2)", and the
-// answer names the copy written; a control character or one of the data
-// folder's own files is refused), without one the stored path is answered. Validation errors:
+// answer names the copy written; the path is a caller's, held to
+// files::check_output_path against `places`), without one (or a blank one)
+// the stored path is answered. Validation errors:
 // "Unknown export format: <f>. Use docx or pdf.", "No <f> file saved for this
 // <noun>. Generate it first.", "Export file is missing on disk. Regenerate
 // the <noun>."; Io when the copy fails.
-Result<ExportResult> export_single_file(const std::filesystem::path& data_dir,
+Result<ExportResult> export_single_file(const files::ProgramFolders& places,
                                         const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
                                         const std::optional<std::string>& output_path,

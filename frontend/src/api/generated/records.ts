@@ -2115,6 +2115,17 @@ export interface EsignApplyResult {
   signed_at: string
 }
 
+export interface EsignDocument {
+  file_name: string
+  mime_type: string
+  content_base64: string
+}
+
+export interface EsignDocumentInput {
+  plain_token: string
+  pending_id: string
+}
+
 export interface EsignQueueInput {
   matter_id: string
   file_path: string | null
@@ -4269,6 +4280,11 @@ export interface RateTable {
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
 
+export interface RealFirmInFolder {
+  firm_name: string | null
+  matter_count: number
+}
+
 export interface Reconciliation {
   id: string
   bank_account_id: string
@@ -4909,6 +4925,7 @@ export interface ShowcaseStatus {
   firm_documents_archived: number
   demo_primary_matter_id: string | null
   matters: DemoMatterReport[]
+  real_firm: RealFirmInFolder | null
 }
 
 export interface SignaturePlaceholder {

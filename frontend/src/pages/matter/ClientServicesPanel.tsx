@@ -26,8 +26,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { readEuroCents } from '../../lib/money'
-import { formatEuroCents } from '../../lib/shellRules'
+import { formatEuroCents, readEuroCents } from '../../lib/money'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',

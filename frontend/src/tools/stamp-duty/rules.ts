@@ -3,6 +3,7 @@
 // how the form's fields store what is typed, and the edits the workspace
 // makes (scenarios, the first-time buyer check, the context import).
 import { longDateIE } from '../../lib/dates'
+import { formatEuro as formatEuroShared } from '../../lib/money'
 import type { AidCeilingRow, CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 
 export const STANDALONE_DRAFT_KEY = 'sd-standalone-draft'
@@ -153,11 +154,9 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
 // ---------------------------------------------------------------------------
 // Numbers as the form stores them
 
-const moneyFormat = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
-
 /** "€250,000.00". */
 export function formatEuro(amount: number): string {
-  return moneyFormat.format(amount)
+  return formatEuroShared(amount)
 }
 
 function parsed(raw: string): number | null {

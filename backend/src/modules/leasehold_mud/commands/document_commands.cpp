@@ -8,6 +8,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/docgen/documents.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
@@ -96,7 +97,8 @@ Result<ExportResult> lmud_export_document_file(AppState& state, std::string lett
                                                std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedDocument g, lmud_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+                                      g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) {

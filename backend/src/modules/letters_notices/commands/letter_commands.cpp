@@ -6,6 +6,7 @@
 #include "modules/letters_notices/docgen/generate.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
@@ -138,7 +139,8 @@ Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_
                                             std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedLetter g, lng_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+                                      g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
