@@ -255,9 +255,9 @@ Result<MadeLetter> make_letter(AppState& state, const PaymentRequestCreateInput&
     }
     // Named as the user knows the matter; a second request's letter takes
     // the next free name beside the first ("... (2).pdf") and never replaces it.
-    TB_TRY(made.path, files::write_new_file(state.data_dir(), plan.folder / ("payment_request_" + in.purpose + "_" +
-                                                                             matter_file_part(plan.matter) + ".pdf"),
-                                            bytes));
+    const fs::path wanted =
+        plan.folder / ("payment_request_" + in.purpose + "_" + matter_file_part(plan.matter) + ".pdf");
+    TB_TRY(made.path, files::write_new_file(files::programs_guard(state.data_dir()), wanted, bytes));
     made.file = std::make_shared<long_work::PreparedFiles>(std::nullopt, files::path_text(made.path));
     made.file->copies().prepare(state.data_dir(), plan.matter.id, made.path);
     return made;

@@ -655,17 +655,6 @@ fs::path vault_root(const settings::DataSafetySettings& ds) {
     return base / "Documents" / "Tollbrae";
 }
 
-bool is_vault_own_file(const fs::path& root, const fs::path& p) {
-    for (const char* sub : {"Current", "History", "Backups"})
-        if (files::path_is_inside(root / sub, p)) return true;
-    std::error_code ec;
-    const fs::path target = fs::weakly_canonical(fs::absolute(p, ec), ec);
-    if (ec) return false;
-    for (std::string_view name : {kReadmeName, kSaveLogName})
-        if (target == fs::weakly_canonical(fs::absolute(root / std::string(name), ec), ec) && !ec) return true;
-    return false;
-}
-
 Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
     const fs::path root = vault_root(ds);
     TB_TRY_VOID(ensure_vault_at(root));

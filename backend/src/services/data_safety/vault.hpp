@@ -53,11 +53,6 @@ extern const std::string_view kReadmeText;
 // The configured folder (trimmed) when not blank, else "Documents/Tollbrae"
 // under USERPROFILE, else HOME, else ".".
 fs::path vault_root(const settings::DataSafetySettings& ds);
-// Whether `p` is one of the vault's own files at `root` (its README or save
-// log) or lies in one of its folders ("Current", "History", "Backups"), by
-// name with links followed. The vault's root may hold other folders: the
-// default export folder lies in the default vault.
-bool is_vault_own_file(const fs::path& root, const fs::path& p);
 // Creates the root with "Current", "History" and "Backups", the README and the
 // save log's header where they are missing; answers the root. Io on failure.
 Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds);
