@@ -657,7 +657,8 @@ void BridgeServer::install_routes() {
     // (services/handed_files.hpp). The answer never repeats the asked-for path.
     s.Get("/asset", [this](const httplib::Request& req, httplib::Response& res) {
         const fs::path p = req.get_param_value("path");
-        auto bytes = state_ ? files::read_for_browser(*state_, p) : Result<std::string>(AppError::not_found("no such document"));
+        auto bytes = state_ ? files::read_for_browser(*state_, p)
+                            : Result<std::string>(AppError::not_found("no such document"));
         if (!bytes.ok()) {
             answer_json_string(res, 404, bytes.error().message());
             return;
