@@ -3,12 +3,14 @@
 // solicitor creates a portal link (its summary shows, the plain link only in
 // the view that made it), is refused a payment request with nothing due in
 // the back end's own words and a typed zero, requests a typed amount and
-// reads its letter, sees the suggested search fees, requests them
-// and builds the client pack. The client then opens the link the program
-// serves: the status page, an upload, and the signing page, which sends
-// nothing for a missing name or an untouched drawing surface, signs once a
-// signature is drawn, offers no second signing (and the back end refuses one
-// sent all the same) and shows the back end's refusal of a revoked link. In
+// reads its letter, sees the suggested search fees, requests them and builds
+// the client pack; the letter and the pack come down as downloads of the
+// files written, named by the matter's reference and title. The client then
+// opens the link the program serves: the status page, an upload, and the
+// signing page, which sends nothing for a missing name or an untouched
+// drawing surface, signs once a signature is drawn, offers no second signing
+// (and the back end refuses one sent all the same) and shows the back end's
+// refusal of a revoked link. In
 // a browser of the client's own, without the program's access token, the
 // pages carry the firm's name and none of its internal notices, photo ID is
 // asked for until a photo ID (not a proof of address) is sent, the stages
@@ -21,6 +23,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { chromium } from 'playwright-core'
 import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
 
@@ -99,11 +102,14 @@ await h.main(async () => {
     await amount.fill('1,234.56')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €1,234.56.' }).waitFor()
     await noViolations(page, 'main')
-    await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('Payment request — €1,234.56').waitFor()
+    const letter = await downloadsOf(page, 'payment_request_create', () => section.getByRole('button', { name: 'Request payment' }).click())
+    const [name] = sameAsWritten(letter, 'the payment request')
+    if (name !== 'payment_request_custom_CS_9_Purchase_of_9_Ash_Grove.pdf') throw new Error(`the letter came down as ${name}`)
+    await h.toast(`Payment request — €1,234.56: ${name}`).waitFor()
     await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Other payment — €1,234.56 · Awaiting funds').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'custom') throw new Error(JSON.stringify(list))
+    if (list[0].pdf_path !== letter.written[0]) throw new Error(`the request keeps ${list[0].pdf_path}, the answer named ${letter.written[0]}`)
     const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
     if (!words.includes('We request payment of €1,234.56 for payment.')) throw new Error(`the letter reads: ${words}`)
     await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
@@ -130,12 +136,14 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the client pack is built and its time shown', async () => {
-    await section.getByRole('button', { name: 'Prepare client pack' }).click()
-    await h.toast(/Client pack ready \(\d+ items\)/).waitFor()
+  await h.check('the client pack is built, comes down as the file written and its time shown', async () => {
+    const pack = await downloadsOf(page, 'client_pack_build', () => section.getByRole('button', { name: 'Prepare client pack' }).click())
+    const [name] = sameAsWritten(pack, 'the client pack')
+    if (name !== 'client_pack_CS_9_Purchase_of_9_Ash_Grove.zip') throw new Error(`the pack came down as ${name}`)
+    await h.toast(new RegExp(`Client pack ready \\(\\d+ items\\): ${name.replace(/\./g, '\\.')}`)).waitFor()
     await section.getByText(/^Last built \d\d\/\d\d\/\d{4}, \d\d:\d\d$/).waitFor()
     const meta = (await h.invoke('client_pack_get_meta', { matterId })).value
-    if (!meta?.last_zip_path?.endsWith('client_pack_CS-9.zip')) throw new Error(JSON.stringify(meta))
+    if (meta?.last_zip_path !== pack.written[0]) throw new Error(JSON.stringify(meta))
     return true
   })
 

@@ -7,9 +7,15 @@
 // under a name that carries no id, and the toast names the file, not where
 // it lies. A new contract puts the firm on the side it acts for, and a
 // contract export that cannot go ahead lists each field to fix on a line of
-// its own before anything is asked. Axe on each screen walked.
+// its own before anything is asked. With the firm's export folder blank, a
+// tool whose own settings name an export folder (the undertakings register)
+// writes there and its downloads are the files written; the browser's file
+// route still refuses the database, the vault's files and a path that climbs
+// out of an export folder. Axe on each screen walked.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/export-downloads.mjs
+import { writeFileSync } from 'node:fs'
+import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten, UUID } from './support/downloads.mjs'
 import { Harness } from './support/harness.mjs'
@@ -161,6 +167,60 @@ await h.main(async () => {
     await tab('Export').click()
     const found = await axeViolations(page, '[data-testid="contract-workspace"]')
     return { pass: found.length === 0, detail: found.length ? found.join(' | ') : `${names.length} downloads: ${names.join(', ')}` }
+  })
+
+  // Outside the data folder, as a firm's own folder would be (the test's
+  // profile folder, and with it the default export folder, lies inside it).
+  const urFolder = path.join(h.workDir, 'Undertakings exports')
+  // What the browser's file route answers the page for `file`.
+  const routeAnswers = (file) => page.evaluate(async (p) => (await fetch(`/asset?path=${encodeURIComponent(p)}`, { credentials: 'same-origin' })).status, file)
+  let urWritten = []
+
+  await h.check('with the firm\'s export folder blank, the undertakings register\'s own folder takes its exports and they download as written', async () => {
+    const firm = (await h.invoke('get_settings', {})).value
+    if ((firm.export?.folder_path ?? '').trim()) throw new Error(`the firm names the export folder ${firm.export.folder_path}`)
+    await h.goto('/undertakings-register/settings')
+    const form = page.getByTestId('ur-settings')
+    await form.getByLabel('Export folder path').fill(urFolder)
+    await h.dismissToasts()
+    await form.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const settingsFound = await axeViolations(page, '[data-testid="ur-settings"]')
+    if ((await h.invoke('ur_get_settings', {})).value?.export_folder_path !== urFolder) throw new Error('the folder was not saved')
+    const sample = await h.invoke('ur_load_sample_data', { matterId })
+    if (!sample.ok) throw new Error(`ur_load_sample_data: ${sample.error}`)
+    await h.goto(`/matters/${matterId}/export?tool=undertakings-register`)
+    const panel = page.getByTestId('ur-export')
+    await panel.waitFor()
+    const letter = await downloadsOf(page, 'ur_export_document', () => panel.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click())
+    const pack = await downloadsOf(page, 'ur_export_zip', () => panel.getByRole('button', { name: 'Export ZIP package' }).click())
+    urWritten = [...letter.written, ...pack.written]
+    const names = [...sameAsWritten(letter, 'the chase letter'), ...sameAsWritten(pack, 'the package')]
+    const astray = urWritten.filter((f) => !f.startsWith(urFolder + path.sep))
+    if (astray.length) throw new Error(`written outside the register's folder: ${astray.join(', ')}`)
+    const found = [...settingsFound, ...await axeViolations(page, '[data-testid="ur-export"]')]
+    return { pass: found.length === 0, detail: found.length ? found.join(' | ') : names.join(', ') }
+  })
+
+  await h.check('the file route refuses the database, the vault\'s files and a path out of an export folder', async () => {
+    const vault = (await h.invoke('data_safety_get_status', {})).value
+    if (!vault?.save_log_path) throw new Error(`no vault: ${JSON.stringify(vault)}`)
+    const outside = path.join(h.workDir, 'outside.txt')
+    writeFileSync(outside, 'not the program\'s')
+    const asked = [
+      path.join(h.dataDir, 'tollbrae.db'),
+      vault.save_log_path,
+      path.join(vault.vault_path, 'README-DATA-SAFETY.txt'),
+      `${urFolder}/../outside.txt`,
+    ]
+    const answers = []
+    for (const file of asked) answers.push(`${file} ${await routeAnswers(file)}`)
+    const served = answers.filter((a) => !a.endsWith(' 404'))
+    if (served.length) throw new Error(`answered: ${served.join(', ')}`)
+    // The same route hands over what the register wrote.
+    const own = await routeAnswers(urWritten[0])
+    if (own !== 200) throw new Error(`the register's own file answered ${own}`)
+    return { pass: true, detail: answers.join(', ') }
   })
 
   h.record('every command the page sent was answered 200', refused.length === 0, refused.join(', '))

@@ -9,12 +9,12 @@ export const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12
 
 /**
  * The files a command's answer names as written, main one first: the answer
- * itself when it is a path, else its `path` (or `file_path`) and the
- * `also_written` beside it.
+ * itself when it is a path, else its `path` (or `file_path`, `zip_path`,
+ * `pdf_path`) and the `also_written` beside it.
  */
 export function writtenPaths(body) {
   if (typeof body === 'string') return [body]
-  const main = body?.path ?? body?.file_path
+  const main = body?.path ?? body?.file_path ?? body?.zip_path ?? body?.pdf_path
   if (typeof main !== 'string') throw new Error(`the answer names no written file: ${JSON.stringify(body)}`)
   return [main, ...(body.also_written ?? [])]
 }

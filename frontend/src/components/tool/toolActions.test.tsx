@@ -47,6 +47,7 @@ describe('an export run', () => {
   it.each([
     ['one file', `${folder}/Cover_Letter.pdf`, 'Exported to Cover_Letter.pdf', [`${folder}/Cover_Letter.pdf`]],
     ['an answer with its path', { path: `${folder}/KB_0001_Purchase_requisitions_package.zip`, files: ['a.pdf'] }, 'Exported to KB_0001_Purchase_requisitions_package.zip', [`${folder}/KB_0001_Purchase_requisitions_package.zip`]],
+    ['an answer that says what it made', { path: `${folder}/client_pack_KB_0001_Purchase.zip`, done: 'Client pack ready (3 items): ' }, 'Client pack ready (3 items): client_pack_KB_0001_Purchase.zip', [`${folder}/client_pack_KB_0001_Purchase.zip`]],
     ['a set of three', { path: `${folder}/Elm_forms.pdf`, others: [`${folder}/Elm_cover_letter.pdf`, `${folder}/Elm_checklist.pdf`] }, 'Exported to Elm_forms.pdf, Elm_cover_letter.pdf, Elm_checklist.pdf', [`${folder}/Elm_forms.pdf`, `${folder}/Elm_cover_letter.pdf`, `${folder}/Elm_checklist.pdf`]],
   ])('of %s names the files written and downloads each', async (_case, answer, said, downloaded) => {
     await runOnce(async () => answer)

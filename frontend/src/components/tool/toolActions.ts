@@ -31,11 +31,12 @@ export function usePreviewLoader<T>(fetch: () => Promise<T>, failureText?: strin
 
 /**
  * What an export answers: the path of the file it wrote, or an answer with
- * that `path` (and, for an export that writes a set, `others` beside it);
- * null when it wrote nothing (the user cancelled, or a check refused it and
- * has said why).
+ * that `path` (and, for an export that writes a set, `others` beside it;
+ * `done`, when the answer itself says what was made, in place of the
+ * button's words); null when it wrote nothing (the user cancelled, or a
+ * check refused it and has said why).
  */
-export type ExportAnswer = string | { path: string; others?: readonly string[] } | null
+export type ExportAnswer = string | { path: string; others?: readonly string[]; done?: string } | null
 
 function writtenPaths(answer: Exclude<ExportAnswer, null>): string[] {
   return typeof answer === 'string' ? [answer] : [answer.path, ...(answer.others ?? [])]
@@ -47,23 +48,24 @@ const exportFailed = (err: unknown) => toast.error(errorText(err, 'Export failed
  * Runs one export at a time: `busy` names the running one. Success names the
  * files written (`done` and their names, never the folder they are in) and,
  * in a plain browser, which cannot reach the export folder, downloads each of
- * them. A failed export goes to `fail`; a failed download says so on its own.
+ * them. A failed export goes to `fail` (or to this run's own `failed`); a
+ * failed download says so on its own.
  */
 export function useExportRunner(fail: (err: unknown) => void = exportFailed) {
   const [busy, setBusy] = useState<string | null>(null)
-  const run = useCallback(async (key: string, action: () => Promise<ExportAnswer>, done: string) => {
+  const run = useCallback(async (key: string, action: () => Promise<ExportAnswer>, done: string, failed = fail) => {
     setBusy(key)
     try {
       let answer: ExportAnswer
       try {
         answer = await action()
       } catch (err) {
-        fail(err)
+        failed(err)
         return
       }
       if (answer === null) return
       const paths = writtenPaths(answer)
-      toast.success(writtenText(done, paths))
+      toast.success(writtenText(typeof answer === 'object' && answer.done ? answer.done : done, paths))
       if (!downloadsThroughBrowser()) return
       try {
         for (const path of paths) await downloadFile(path)
