@@ -155,7 +155,7 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
     EXPECT_EQ(ok("sda_restore_template_default", {{"templateId", builtin}})["source_type"], "builtin_text");
 
     ok("sda_delete_template", {{"templateId", id}});
-    EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Not found: Template not found");
 }
 
 TEST_F(SdaLibrary, UpsertCreatesOrRewritesInPlace) {

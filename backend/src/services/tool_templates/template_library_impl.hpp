@@ -156,10 +156,10 @@ Result<std::vector<typename TemplateLibrary<Tool>::Template>> TemplateLibrary<To
 template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::get(db::Connection& c,
                                                                             const std::string& id) const {
-    return db::read_one<Template>(c,
-                                  "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
-                                      " WHERE id = ?1 AND deleted_at IS NULL",
-                                  [&](const db::Row& r) { return read_row(r); }, id);
+    return db::read_found<Template>(c, "Template",
+                                    "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
+                                        " WHERE id = ?1 AND deleted_at IS NULL",
+                                    [&](const db::Row& r) { return read_row(r); }, id);
 }
 
 template <class Tool>
@@ -262,6 +262,9 @@ Result<bool> TemplateLibrary<Tool>::toggle_favourite(db::Connection& c, const st
         TB_TRY_VOID(c.execute("DELETE FROM " + fav + " WHERE profile_id = ?1 AND template_id = ?2", profile_id, template_id));
         return false;
     }
+    // A favourite names a live template: one that is not there is refused
+    // in words before the row would break its reference.
+    TB_TRY_VOID(get(c, template_id));
     TB_TRY_VOID(c.execute("INSERT INTO " + fav + " (profile_id, template_id, created_at) VALUES (?1, ?2, ?3)", profile_id,
                           template_id, db::now_rfc3339()));
     return true;
