@@ -247,9 +247,9 @@ Result<Defect> read_defect_row(const db::Row& r) {
 template <class Defect>
 Result<Defect> get_defect(db::Connection& c, const Tables& t, const std::string& id) {
     return db::read_found<Defect>(c, "Defect",
-                                std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
-                                    " WHERE id = ?1 AND deleted_at IS NULL",
-                                read_defect_row<Defect>, id);
+                                  std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
+                                      " WHERE id = ?1 AND deleted_at IS NULL",
+                                  read_defect_row<Defect>, id);
 }
 
 // The live defect of that id in that matter: a defect of another matter is
@@ -258,9 +258,9 @@ template <class Defect>
 Result<Defect> get_defect_in_matter(db::Connection& c, const Tables& t, const std::string& id,
                                     const std::string& matter_id) {
     return db::read_found<Defect>(c, "Defect",
-                                std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
-                                    " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
-                                read_defect_row<Defect>, id, matter_id);
+                                  std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
+                                      " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
+                                  read_defect_row<Defect>, id, matter_id);
 }
 
 template <class Defect>
@@ -382,9 +382,9 @@ template <class Res>
 Result<Res> get_resolution_in_matter(db::Connection& c, const Tables& t, const std::string& id,
                                      const std::string& matter_id) {
     return db::read_found<Res>(c, "Resolution",
-                             std::string("SELECT ") + kResolutionColumns + " FROM " + t.table("resolutions") +
-                                 " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
-                             read_resolution_row<Res>, id, matter_id);
+                               std::string("SELECT ") + kResolutionColumns + " FROM " + t.table("resolutions") +
+                                   " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
+                               read_resolution_row<Res>, id, matter_id);
 }
 
 // The matter of a live resolution ("Not found: Resolution not found" otherwise).
@@ -510,9 +510,9 @@ Result<std::vector<Scenario>> list_scenarios(db::Connection& c, const Tables& t,
 template <class Scenario>
 Result<Scenario> get_scenario(db::Connection& c, const Tables& t, const std::string& id) {
     return db::read_found<Scenario>(c, "Scenario",
-                                  std::string("SELECT ") + kScenarioColumns + " FROM " + t.table("scenarios") +
-                                      " WHERE id = ?1 AND deleted_at IS NULL",
-                                  read_scenario_row<Scenario>, id);
+                                    std::string("SELECT ") + kScenarioColumns + " FROM " + t.table("scenarios") +
+                                        " WHERE id = ?1 AND deleted_at IS NULL",
+                                    read_scenario_row<Scenario>, id);
 }
 
 template <class Scenario>

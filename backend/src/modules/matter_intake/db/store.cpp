@@ -185,9 +185,10 @@ Result<std::vector<IntakeVersion>> list_intake_versions(db::Connection& c, const
 }
 
 Result<IntakeVersion> read_intake_version(db::Connection& c, const std::string& version_id) {
-    return db::read_found<IntakeVersion>(c, "Version", std::string("SELECT ") + kVersionColumns +
-                                          " FROM intake_versions WHERE id = ?1 AND deleted_at IS NULL",
-                                      version_from_row, version_id);
+    return db::read_found<IntakeVersion>(c, "Version",
+                                         std::string("SELECT ") + kVersionColumns +
+                                             " FROM intake_versions WHERE id = ?1 AND deleted_at IS NULL",
+                                         version_from_row, version_id);
 }
 
 }  // namespace tb::intake

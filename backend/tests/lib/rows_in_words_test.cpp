@@ -1,7 +1,9 @@
 // Every command that names a row by its id, called with a well-formed id that
 // no row has (and the smallest arguments of every other kind): each answers
 // in words, never with the database's own text ("Query returned no rows",
-// "FOREIGN KEY constraint failed"), and writes nothing.
+// "FOREIGN KEY constraint failed"), and writes nothing. A key or a name that
+// another row holds is refused in words too ("UNIQUE constraint failed" is
+// the database's).
 #include <algorithm>
 #include <map>
 #include <set>
@@ -120,6 +122,44 @@ TEST_F(AbsentIds, EveryCommandNamingAnAbsentRowAnswersInWordsAndWritesNothing) {
     }
     // The matter stood throughout: every second call was made in a matter that is there.
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + matter + "' AND deleted_at IS NULL"), 1);
+}
+
+// A library entry sent under a key another live entry of its kind holds:
+// refused, naming the key, and nothing stored; sent back under its own key,
+// it is saved.
+TEST_F(AbsentIds, AKeyAnotherEntryHoldsIsRefusedInWords) {
+    struct Library {
+        std::string list, save, argument;
+        json list_args = json::object();
+        std::string key_field = "template_key";
+        std::string words = "built-in template";
+    };
+    std::vector<Library> libraries = {
+        {"ur_list_templates", "ur_upsert_template", "template", {}, "template_key", "template"},
+        {"dd_list_issues", "dd_upsert_issue", "issue", {}, "issue_key", "issue"},
+    };
+    for (const std::string p : {"aft", "fls", "lmud", "lng", "sda", "tdr", "wd"})
+        libraries.push_back({p + "_list_templates", p + "_upsert_template", "template", {{"profileId", nullptr}}});
+    for (const auto& l : libraries) {
+        SCOPED_TRACE(l.save);
+        const json listed = ok(l.list, l.list_args);
+        ASSERT_GE(listed.size(), 2u);
+        json second = listed[1];
+        const std::string taken = listed[0][l.key_field];
+        const auto before = rows();
+        // As a new entry, and as the second entry renamed.
+        json fresh = second;
+        fresh["id"] = "";
+        fresh[l.key_field] = taken;
+        json renamed = second;
+        renamed[l.key_field] = taken;
+        for (const json& sent : {fresh, renamed})
+            EXPECT_EQ(fail(l.save, {{l.argument, sent}}),
+                      "Validation error: " + std::string(l.key_field == "issue_key" ? "Issue key" : "Template key") +
+                          " \"" + taken + "\" is already used by another " + l.words);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(ok(l.save, {{l.argument, second}})[l.key_field], second[l.key_field]);
+    }
 }
 
 }  // namespace
