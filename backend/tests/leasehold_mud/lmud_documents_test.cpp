@@ -129,9 +129,9 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
     EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
     EXPECT_EQ(fail("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", "nope"}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
@@ -187,7 +187,7 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
               "Not found: Matter not found: gone");
     EXPECT_EQ(fail("lmud_generate_document",
                    {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
@@ -345,7 +345,7 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
     EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", nullptr}}),
               "Validation error: Export file is missing on disk. Regenerate the letter.");
     EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", "nope"}, {"format", "docx"}, {"outputPath", nullptr}}),
-              "Database error: Query returned no rows");
+              "Not found: Generated document not found");
 }
 
 TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {

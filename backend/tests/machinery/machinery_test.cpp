@@ -277,7 +277,7 @@ TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
     auto s = tb::billing::load_billing_settings(db.value().conn());
     auto gone = tb::billing::resolve_hourly_rate(db.value().conn(), "nobody", matter_id, s.value());
     ASSERT_FALSE(gone.ok());
-    EXPECT_EQ(gone.error().message(), tb::AppError::database("Query returned no rows").message());
+    EXPECT_EQ(gone.error().message(), "Not found: Staff member");
 }
 
 TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {

@@ -210,7 +210,7 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
                    {{"input", {{"matter_id", "nope"}, {"template_id", tid}}}}),
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 // Whitespace of any kind as one space, so that a line wrapped in the PDF
@@ -370,7 +370,7 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
     };
     for (const Case& c : std::initializer_list<Case>{
              {{{"letterId", id}, {"format", "PDF"}}, "Validation error: Unknown export format: PDF. Use docx or pdf."},
-             {{{"letterId", "nope"}, {"format", "pdf"}}, "Database error: Query returned no rows"},
+             {{{"letterId", "nope"}, {"format", "pdf"}}, "Not found: Generated document not found"},
          })
         EXPECT_EQ(fail("sda_export_declaration_file", c.args), c.error) << c.args.dump();
     EXPECT_EQ(ok("sda_export_declaration_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}})["path"],

@@ -211,7 +211,7 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     EXPECT_EQ(read_bytes(folder() / (name + ".docx")), first);
 
     EXPECT_EQ(fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 // What the tool publishes by key: a firm's Word file in place of a template
