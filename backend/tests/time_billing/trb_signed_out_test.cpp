@@ -68,7 +68,8 @@ TEST_F(TrbSignedOut, TheExportsAreRefusedForTheSameReason) {
                                                                {"narrative_mode", "detailed"},
                                                                {"time_entry_ids", json::array()},
                                                                {"disbursement_ids", json::array()}}}})["id"];
-    const std::filesystem::path out = dir_.path() / "out";
+    // A folder of the user's own: the data folder is refused whoever asks.
+    const std::filesystem::path out = outside_.path() / "out";
     std::filesystem::create_directories(out);
     const std::vector<std::pair<std::string, json>> exports = {
         {"trb_export_invoice", {{"invoiceId", invoice}, {"format", "pdf"}, {"outputPath", nullptr}}},
