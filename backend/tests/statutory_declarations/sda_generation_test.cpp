@@ -82,7 +82,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     json f = fields(sale_);
     EXPECT_EQ(f["purchase_price"], "EUR 12.50");
     EXPECT_EQ(f["date"], utc_today("%d %B %Y"));
-    EXPECT_EQ(f["date_short"], utc_today("%Y-%m-%d"));
+    EXPECT_EQ(f["date_short"], utc_today("%d/%m/%Y"));
     EXPECT_EQ(f["declarant_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["matter_type"], "Probate estate sale");
@@ -171,7 +171,10 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
     EXPECT_EQ(g["template_id"], tid);
     EXPECT_EQ(g["draft_html"], nullptr);
     const std::string merged = g["merged_text"];
-    EXPECT_EQ(merged.rfind("STATUTORY DECLARATION\n\nI, Siobhán Ó Briain, of , ,", 0), 0u) << merged;
+    // The matter gives no address or occupation: those parts go with their commas.
+    EXPECT_EQ(merged.rfind("STATUTORY DECLARATION\n\nI, Siobhán Ó Briain, SOLEMNLY AND SINCERELY DECLARE as follows:", 0), 0u)
+        << merged;
+    EXPECT_NE(merged.find("Declared at Galway, Co. Galway this "), std::string::npos) << merged;
     EXPECT_NE(merged.find("Statutory Declarations Act 1938"), std::string::npos);
     EXPECT_EQ(g["signature_placeholder"], merged.find("signature") != std::string::npos);
 
@@ -286,7 +289,7 @@ TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
     // The previews: the template's, with and without a draft, and a custom blank's.
     const std::string tid = template_id("general_stat_dec");
     json p = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}, {"draftHtml", "A<br>{{nothing}} {{client_name}}"}});
-    EXPECT_EQ(p["merged_text"], "A\n Siobhán Ó Briain");
+    EXPECT_EQ(p["merged_text"], "A\nSiobhán Ó Briain");
     EXPECT_EQ(p["unresolved_placeholders"][0], "{{nothing}}");
     EXPECT_NE(p["html"].get<std::string>().find("Kesterby &amp; Partners"), std::string::npos);
     json plain = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}});

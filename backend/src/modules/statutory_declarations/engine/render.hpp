@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modules/statutory_declarations/records/templates.hpp"
+#include "services/docgen/docx_fill.hpp"
 
 namespace tb::declarations {
 
@@ -26,6 +27,9 @@ struct RenderedText {
 // the text are applied after.
 RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
                              const std::optional<std::string>& draft);
+
+// The shared tokeniser with the declarations' field aliases.
+docgen::Tokeniser sda_tokeniser();
 
 // The editor's HTML as the plain text a declaration is laid out from: block
 // ends and "<br>" become line breaks, markup goes.
