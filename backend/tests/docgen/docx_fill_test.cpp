@@ -286,7 +286,13 @@ TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
         {"Declared at {place} this {date}", "Declared this {date}"},
         {"at {place} on {date}.", "on {date}."},
         {"SWORN by the declarant at {{place}} on {{name}}.", "SWORN by the declarant on {{name}}."},
+        {"Prepared by {{firm}} for internal use.", "Prepared for internal use."},
         {"Dear {{client}}, thank you", "Dear, thank you"},
+        // The firm's lines: a contact line's groups go as its parts do; a
+        // table's row keeps its columns.
+        {"{phone} | {email}\n{city}, {county}", "\n"},
+        {"Tel: {{name}} | {{email}}", "Tel: {{name}}"},
+        {"| Service charge | {{amount}} | {{share}} |", "| Service charge | {{amount}} | {{share}} |"},
         {"{{nothing}} {{name}}", "{{name}}"},
         // A field inside words, or before a full stop, is the sentence's own
         // business; a line whose fields all have values stays as it was.

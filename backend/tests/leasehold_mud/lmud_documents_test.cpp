@@ -99,7 +99,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         {"map", {{"{{lessor_name}}", {{"field_key", "lessor_name"}, {"fallback", "TBC"}, {"format", "plain"}}}}}});
 
     auto p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
-    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC ");
+    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC");
     // Each token once, by its whole form.
     EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}"}));
     const std::string page =
@@ -109,7 +109,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }\n"
         "</style></head><body>\n"
         "<div class=\"header\">Byrne &amp; &lt;Walsh&gt;</div>\n"
-        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC </div>\n"
+        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC</div>\n"
         "<div class=\"footer\">" + escaped(disclaimer()) + "</div>\n"
         "</body></html>";
     EXPECT_EQ(p["html"], page);
@@ -207,10 +207,11 @@ TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
     const std::string filled = read_bytes(g["output_docx_path"].get<std::string>());
     const std::string xml = zip_entry(filled, "word/document.xml");
     EXPECT_TRUE(contains(xml, "Lessee: Ciara Walsh")) << xml;
-    EXPECT_TRUE(contains(xml, "Unit 4 of ")) << xml;
+    EXPECT_TRUE(contains(xml, ">Unit 4<")) << xml;
     EXPECT_TRUE(contains(xml, "Ref LM-4")) << xml;
-    // A field the matter has no value for is filled empty, as in the text merge.
-    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of \nRef LM-4")) << g["merged_text"];
+    // A field the matter has no value for is filled empty, as in the text
+    // merge, and the word that brought it in goes with it.
+    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4\nRef LM-4")) << g["merged_text"];
     EXPECT_TRUE(contains(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())), "Lessee: Ciara Walsh"));
 
     // A firm file gone from disk: the preview is empty, generation an IO error.

@@ -153,8 +153,9 @@ TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser
 
 namespace {
 
-// The words that bring in a particular of a phrase: "of <address>", "at <place>".
-bool is_lead_word(std::string_view word) { return word == "of" || word == "at"; }
+// The words that bring in a particular of a phrase: "of <address>", "at
+// <place>", "by <firm>".
+bool is_lead_word(std::string_view word) { return word == "of" || word == "at" || word == "by"; }
 
 std::string without_tokens(std::string part, const std::vector<std::string>& tokens) {
     for (const auto& t : tokens) {
@@ -181,7 +182,7 @@ bool is_empty_part(std::string_view part, const std::vector<std::string>& empty,
 }
 
 // The empty fields of a part that stays, each with what only served it: one
-// brought in by "of" or "at" and followed by a space or the part's end goes
+// brought in by "of", "at" or "by" and followed by a space or the part's end goes
 // with the word ("Declared at {place} this" reads "Declared this"); one after
 // a space and before a space, a comma, a semicolon, a colon or the part's end
 // goes with that space, and one that opens the part with the space after it,
@@ -219,13 +220,14 @@ std::string without_empty_fields(std::string part, const std::vector<std::string
     return part;
 }
 
-std::vector<std::string> parts_of(std::string_view line) {
+// The pieces of `text` between `separator`s, in order.
+std::vector<std::string> split_at(std::string_view text, std::string_view separator) {
     std::vector<std::string> out;
     for (std::size_t start = 0;;) {
-        const std::size_t comma = line.find(", ", start);
-        out.emplace_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) return out;
-        start = comma + 2;
+        const std::size_t at = text.find(separator, start);
+        out.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + separator.size();
     }
 }
 
@@ -236,15 +238,23 @@ std::string line_without_empty_parts(std::string_view line, const Tokeniser& tok
         all.push_back(p.raw_token);
         if (!has_value(p)) empty.push_back(p.raw_token);
     }
-    if (empty.empty()) return std::string(line);
+    // A row of a table drawn in text ("| Service charge | {{amount}} |")
+    // keeps every column, empty or not.
+    if (empty.empty() || text::trim_unicode_space(line).starts_with("|")) return std::string(line);
     // "{{key}}" goes before the "{key}" inside it.
     auto longest_first = [](const std::string& a, const std::string& b) { return a.size() > b.size(); };
     std::stable_sort(empty.begin(), empty.end(), longest_first);
     std::stable_sort(all.begin(), all.end(), longest_first);
-    std::vector<std::string> kept;
-    for (auto& part : parts_of(line))
-        if (!is_empty_part(part, empty, all)) kept.push_back(without_empty_fields(std::move(part), empty));
-    return joined_present(kept, ", ");
+    // A line of particulars joins its parts with ", ", and a contact line its
+    // groups with " | " ("Tel: {phone} | Email: {email}").
+    std::vector<std::string> groups;
+    for (const auto& group : split_at(line, " | ")) {
+        std::vector<std::string> kept;
+        for (auto& part : split_at(group, ", "))
+            if (!is_empty_part(part, empty, all)) kept.push_back(without_empty_fields(std::move(part), empty));
+        groups.push_back(joined_present(kept, ", "));
+    }
+    return joined_present(groups, " | ");
 }
 
 }  // namespace

@@ -43,12 +43,13 @@ TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser
 // The parts of a phrase left with nothing to say, gone with their separators
 // as `joined_present` drops an empty part: in each line, a part between
 // ", " that holds only fields without a value (found by `tokeniser`),
-// besides at most the word "of" or "at" that brings them in, is left out
+// besides at most the word "of", "at" or "by" that brings them in, is left out
 // ("I, {declarant_name}, of {declarant_address}, {declarant_occupation},
 // SOLEMNLY ..." for a declarant with no address or occupation reads "I,
 // Aoife Byrne, SOLEMNLY ..."); inside a part that stays, an empty field
-// brought in by "of" or "at" before a space or the part's end goes with the
-// word ("Declared at {place} this" reads "Declared this"), and any other
+// brought in by "of", "at" or "by" before a space or the part's end goes with the
+// word ("Declared at {place} this" reads "Declared this", "Prepared by
+// {firm_name} for internal use" "Prepared for internal use"), and any other
 // empty field between spaces, or before a comma, goes with one space. A
 // line without an empty field stays as it is.
 std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,

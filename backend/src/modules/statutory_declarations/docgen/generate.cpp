@@ -3,20 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
-#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/engine/blocks.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
-#include "modules/statutory_declarations/engine/render.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
-#include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -200,12 +197,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
         });
         // The firm's own wording loses its empty parts as the built-in
         // text does ("I, <name> of , MAKE OATH" never reaches the client).
-        const auto has_value = [&](const docgen::DetectedPlaceholder& p) {
-            auto it = tokens.find(p.raw_token);
-            return it != tokens.end() && !text::is_blank_text(it->second);
-        };
-        for (auto& [phrase, value] : docgen::empty_part_tokens(bytes, sda_tokeniser(), has_value, tokens))
-            tokens[phrase] = std::move(value);
+        docgen::add_empty_part_tokens(tokens, bytes, [](const std::string& k) { return resolve_sda_placeholder_alias(k); });
         auto filled = docgen::fill_docx_template(bytes, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());
         docx = std::move(filled).value();

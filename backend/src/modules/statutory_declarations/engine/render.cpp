@@ -63,13 +63,14 @@ RenderedText fill_text(const std::string& source, const RenderContext& context, 
     return r;
 }
 
-}  // namespace
-
+// The shared tokeniser with the declarations' field aliases.
 docgen::Tokeniser sda_tokeniser() {
     return [](std::string_view t) {
         return docgen::placeholder_patterns(t, [](const std::string& k) { return resolve_sda_placeholder_alias(k); });
     };
 }
+
+}  // namespace
 
 RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
                              const std::optional<std::string>& draft) {

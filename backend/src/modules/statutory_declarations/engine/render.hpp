@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "modules/statutory_declarations/records/templates.hpp"
-#include "services/docgen/docx_fill.hpp"
 
 namespace tb::declarations {
 
@@ -27,9 +26,6 @@ struct RenderedText {
 // the text are applied after.
 RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
                              const std::optional<std::string>& draft);
-
-// The shared tokeniser with the declarations' field aliases.
-docgen::Tokeniser sda_tokeniser();
 
 // The editor's HTML as the plain text a declaration is laid out from: block
 // ends and "<br>" become line breaks, markup goes.
