@@ -12,6 +12,7 @@
 #include <map>
 
 #include "repositories/sqlite/branding.hpp"
+#include "services/branding_files.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -270,6 +271,48 @@ TEST_F(SdaGeneration, TheDeclarantSignsUnderTheJuratOfTheKind) {
     const std::string affidavit = generate("court_affidavit_family")["merged_text"];
     EXPECT_NE(affidavit.find(sworn), std::string::npos) << affidavit;
     EXPECT_EQ(affidavit.find("Declared before me at Galway."), std::string::npos) << affidavit;
+}
+
+// A firm with no details and a declarant with no address or occupation:
+// every built-in declaration and affidavit, and a firm's own Word file in the
+// wording firms use, read without an empty part's comma, "of" or space, in
+// the stored text, the Word file and the PDF alike.
+TEST_F(SdaGeneration, AnEmptyFirmAndDeclarantAddressLeaveNoStrayPunctuation) {
+    firm([](tb::settings::AppSettings& s) {
+        for (std::string* field : {&s.firm.firm_name, &s.firm.address_line1, &s.firm.address_line2, &s.firm.city,
+                                   &s.firm.county, &s.firm.eircode, &s.firm.phone, &s.firm.email, &s.firm.solicitor_name,
+                                   &s.firm.practising_certificate})
+            field->clear();
+    });
+    json up = ok("sda_upload_docx_template",
+                 {{"fileName", "oath.docx"},
+                  {"contentBase64", tb::branding::base64_encode(docx_of(
+                                        {"I, {{declarant_name}} of {{declarant_address}}, MAKE OATH and say as follows:",
+                                         "SWORN at {{place}} on {{date}}."}))},
+                  {"title", "Firm oath"},
+                  {"category", "general_stat_dec"}});
+    std::vector<std::string> ids{up["template"]["id"].get<std::string>()};
+    for (const auto& id : ok("sda_list_templates", {{"profileId", nullptr}}))
+        if (id["source_type"] == "builtin_text") ids.push_back(id["id"]);
+    ASSERT_EQ(ids.size(), 10u);
+    for (const auto& id : ids) {
+        json g = ok("sda_generate_declaration", {{"input",
+                                                  {{"matter_id", sale_},
+                                                   {"template_id", id},
+                                                   {"draft_html", nullptr},
+                                                   {"actor_profile_id", nullptr}}}});
+        SCOPED_TRACE(g["title"].get<std::string>());
+        const std::vector<std::pair<std::string, std::string>> documents = {
+            {"stored text", g["merged_text"]},
+            {"Word file", docx_text(read_bytes(g["output_docx_path"].get<std::string>()))},
+            {"PDF", pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()))},
+        };
+        for (const auto& [name, text] : documents) {
+            EXPECT_NE(text.find("I, Siobhán Ó Briain, "), std::string::npos) << name << ": " << text;
+            for (const char* stray : {", ,", " ,", "  ", "of ,", "at  ", "at on"})
+                EXPECT_EQ(text.find(stray), std::string::npos) << name << " holds \"" << stray << "\": " << text;
+        }
+    }
 }
 
 TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
