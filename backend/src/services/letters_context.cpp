@@ -76,7 +76,7 @@ void closing_fields(FieldValues& v, const ClosingFigures& f) {
 
 std::string money_text(double euros) { return docgen::money_eur(euros); }
 
-void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
+void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
     const auto& f = s.firm;
     v["firm_name"] = f.firm_name;
     v["address_line1"] = f.address_line1;
@@ -87,6 +87,11 @@ void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const s
     v["phone"] = f.phone;
     v["email"] = f.email;
     v["letterhead_footer"] = b.letterhead_footer;
+}
+
+void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
+    const auto& f = s.firm;
+    firm_fields(v, s, b);
     v["date"] = dates::utc_date("%d %B %Y");
     // The short form a reader meets a date in; the ISO form is the files' own.
     v["date_short"] = dates::utc_date("%d/%m/%Y");

@@ -4,7 +4,6 @@
 // prints each date in words, as an Irish letter writes it, and no date in
 // the ISO form: that form is the files' own (names, manifests, workbooks,
 // calendars), which are not read here.
-#include <ctime>
 #include <functional>
 #include <regex>
 
@@ -20,14 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Today as the documents' own date line prints it.
-std::string today_words() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%d %B %Y", &tm);
-    return buf;
-}
+std::string today_words() { return tb::dates::utc_date("%d %B %Y"); }
 
 std::string words_of(const std::string& iso) {
     auto day = tb::dates::parse_iso_date(iso);
@@ -118,6 +110,14 @@ protected:
                               {"draft_html", nullptr},
                               {"actor_profile_id", nullptr}}}});
     }
+    json custom(const std::string& command, const std::string& reference, const std::string& title,
+                const std::string& draft) {
+        return ok(command, {{"input",
+                             {{"matter_id", matter(reference)},
+                              {"title", title},
+                              {"draft_html", draft},
+                              {"actor_profile_id", nullptr}}}});
+    }
     json exported(const std::string& command, const std::string& reference, json args = json::object()) {
         args["matterId"] = matter(reference);
         return ok(command, args);
@@ -146,12 +146,8 @@ TEST_F(DocumentDates, EveryToolPrintsItsDatesInWordsAndNoneInTheIsoForm) {
          iso("2026-02-20")},
         {"declaration of the completion",
          [&] {
-             return ok("sda_generate_custom_blank",
-                       {{"input",
-                         {{"matter_id", matter("DEMO-01")},
-                          {"title", "Completion declaration"},
-                          {"draft_html", "<p>Completion is set for {{completion_date}}; signed {{date_short}}.</p>"},
-                          {"actor_profile_id", nullptr}}}});
+             return custom("sda_generate_custom_blank", "DEMO-01", "Completion declaration",
+                           "<p>Completion is set for {{completion_date}}; signed {{date_short}}.</p>");
          },
          iso("2026-07-01")},
         {"leasehold certificate request",
@@ -182,12 +178,8 @@ TEST_F(DocumentDates, EveryToolPrintsItsDatesInWordsAndNoneInTheIsoForm) {
         {"inheritance tax package", [&] { return exported("it_export_zip", "DEMO-05"); }, iso("")},
         {"will drafter document",
          [&] {
-             return ok("wd_generate_custom_blank",
-                       {{"input",
-                         {{"matter_id", matter("DEMO-06")},
-                          {"title", "Attendance note"},
-                          {"draft_html", "<p>Instructions taken {{date}} (filed {{date_short}}).</p>"},
-                          {"actor_profile_id", nullptr}}}});
+             return custom("wd_generate_custom_blank", "DEMO-06", "Attendance note",
+                           "<p>Instructions taken {{date}} (filed {{date_short}}).</p>");
          },
          {}},
         {"family law mediation letter",
