@@ -14,7 +14,7 @@
 // out of an export folder. Axe on each screen walked.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/export-downloads.mjs
-import { writeFileSync } from 'node:fs'
+import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten, UUID } from './support/downloads.mjs'
@@ -175,6 +175,26 @@ await h.main(async () => {
   // What the browser's file route answers the page for `file`.
   const routeAnswers = (file) => page.evaluate(async (p) => (await fetch(`/asset?path=${encodeURIComponent(p)}`, { credentials: 'same-origin' })).status, file)
   let urWritten = []
+
+  await h.check('the undertakings register\'s settings refuse an export folder inside the data folder in words, keep the stored one and make no folder', async () => {
+    const inData = path.join(h.dataDir, 'Undertakings exports')
+    const before = (await h.invoke('ur_get_settings', {})).value?.export_folder_path ?? null
+    await h.goto('/undertakings-register/settings')
+    const form = page.getByTestId('ur-settings')
+    await form.getByLabel('Export folder path').fill(inData)
+    await h.dismissToasts()
+    await form.getByRole('button', { name: 'Save settings' }).click()
+    const refusal = `Export folder cannot be used: ${inData} is inside the program's data folder`
+    await h.toast(refusal).waitFor()
+    // The save's refusal is the one answer of the page that is not 200.
+    const answered = refused.indexOf('ur_save_settings 400')
+    if (answered < 0) throw new Error(`the save was not refused: ${refused.join(', ')}`)
+    refused.splice(answered, 1)
+    const after = (await h.invoke('ur_get_settings', {})).value?.export_folder_path ?? null
+    if (after !== before) throw new Error(`the folder ${after} was stored`)
+    if (existsSync(inData)) throw new Error(`${inData} was made`)
+    return { pass: true, detail: refusal }
+  })
 
   await h.check('with the firm\'s export folder blank, the undertakings register\'s own folder takes its exports and they download as written', async () => {
     const firm = (await h.invoke('get_settings', {})).value

@@ -56,6 +56,12 @@ void register_tool_export_folder(std::string tool_id, ToolFolderReader read) {
     tool_folders().put(std::move(tool_id), read);
 }
 
+std::optional<std::string> tool_export_folder(db::Connection& c, std::string_view tool_id) {
+    const auto read = tool_folders().find(tool_id);
+    if (!read || !*read) return std::nullopt;
+    return (*read)(c);
+}
+
 std::optional<std::string> folder_setting(db::Connection& c, std::string_view sql) {
     auto row = db::read_single_opt(c, std::string(sql), db::col_opt_text);
     if (!row.ok() || !row.value() || !*row.value()) return std::nullopt;

@@ -49,6 +49,9 @@ Result<std::filesystem::path> made_folder(const std::filesystem::path& folder, F
 using ToolFolderReader = std::optional<std::string> (*)(db::Connection&);
 // From a tool's plugin (its `export_folder`).
 void register_tool_export_folder(std::string tool_id, ToolFolderReader read);
+// The own export folder the tool `tool_id` publishes, as its reader gives it;
+// none when the tool publishes none.
+std::optional<std::string> tool_export_folder(db::Connection& c, std::string_view tool_id);
 
 // The text of the one column of the one row `sql` reads (a tool's settings
 // row); none when it is blank, missing or cannot be read. What a tool's

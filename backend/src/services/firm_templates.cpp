@@ -28,6 +28,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/word_files.hpp"
 #include "services/docgen/word_fill.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/long_work/prepared_document.hpp"

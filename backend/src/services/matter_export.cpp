@@ -20,6 +20,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_places.hpp"
 #include "services/matter_files.hpp"
 #include "services/output_files.hpp"
 #include "services/published/matter_work.hpp"

@@ -29,7 +29,7 @@ class AftDocuments : public AftFixture {
 protected:
     void SetUp() override {
         AftFixture::SetUp();
-        out_ = dir_.path() / "out";
+        out_ = outside_.path() / "out";
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + out_.string() +
              "', '$.firm.firm_name', 'Ó Briain & Co', '$.case_hub.auto_archive_exports', json('true'), "
              "'$.tools.enabled.\"time-billing\"', json('true')) WHERE id = 'default'");

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         CommandFixture::SetUp();
         state_->set_session(tb::Session{"profile-master", true});
-        export_dir_ = (dir_.path() / "exports").string();
+        export_dir_ = (outside_.path() / "exports").string();
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + export_dir_ +
              "', '$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co', "
              "'$.firm.address_line1', '4 Quay Street') WHERE id = 'default'");

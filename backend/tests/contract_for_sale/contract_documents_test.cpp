@@ -84,7 +84,7 @@ protected:
         out_ = outside_.path() / "out";
         fs::create_directories(out_);
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
-             (dir_.path() / "exports").string() + "') WHERE id = 'default'");
+             (outside_.path() / "exports").string() + "') WHERE id = 'default'");
         // The firm acts for the vendor here: its details head the vendor's side.
         matter_ = new_matter("Sale", {{"matter_type", "residential_sale"}});
         exec("UPDATE matters SET reference = 'TB-2026-0042' WHERE id = '" + matter_ + "'");
@@ -240,7 +240,7 @@ TEST_F(ContractDocuments, ContractExportsWaitForAValidContractOtherExportsDoNot)
 TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverTheRoot) {
     // No folder: the export folder.
     EXPECT_EQ(export_to("searches_docx", ""),
-              (dir_.path() / "exports" / "Searches_Summary_12_Main_St___Dublin_4.docx").string());
+              (outside_.path() / "exports" / "Searches_Summary_12_Main_St___Dublin_4.docx").string());
     // A file name from the page is only a name.
     EXPECT_EQ(export_to("searches_pdf", out_.string(), "../../escape.pdf"), (out_ / "escape.pdf").string());
     EXPECT_FALSE(fs::exists(dir_.path() / "escape.pdf"));

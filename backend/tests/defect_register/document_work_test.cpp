@@ -28,7 +28,7 @@ protected:
         AftFixture::SetUp();
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1, "
              "'$.tools.enabled.\"time-billing\"', json('true')) WHERE id = 'default'",
-             (dir_.path() / "out").string());
+             (outside_.path() / "out").string());
         state_->set_session(tb::Session{"profile-master", true});
     }
     std::string command(const std::string& name) const { return GetParam().prefix + "_" + name; }

@@ -16,7 +16,7 @@ protected:
 
     void SetUp() override {
         CommandFixture::SetUp();
-        exports_ = dir_.path() / "exports";
+        exports_ = outside_.path() / "exports";
         add_matter("m1", "Smith v Smith (2024)");
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());

@@ -308,7 +308,7 @@ TEST_F(FlsSharedWithWd, TheDefaultExportFolderIsTheApplicationsEvenWhenTheToolHa
     for (const auto& t : kTools) {
         EXPECT_EQ(ok(cmd(t, "get_default_exports_path")), exports_.string()) << t.prefix;
         json s = ok(cmd(t, "get_settings"));
-        s["default_exports_path"] = (dir_.path() / "tool-own").string();
+        s["default_exports_path"] = (outside_.path() / "tool-own").string();
         ok(cmd(t, "save_settings"), {{"settings", s}});
         EXPECT_EQ(ok(cmd(t, "get_default_exports_path")), exports_.string()) << t.prefix;
     }

@@ -94,7 +94,7 @@ protected:
         MattersFixture::SetUp();
         sign_in_master();
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
-             (dir_.path() / "exports").string() + "', '$.firm.firm_name', 'Brennan & Co Solicitors') "
+             (outside_.path() / "exports").string() + "', '$.firm.firm_name', 'Brennan & Co Solicitors') "
              "WHERE id = 'default'");
     }
     // A matter of the case's type with the tool on it and its sample loaded;

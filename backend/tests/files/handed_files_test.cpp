@@ -3,17 +3,21 @@
 // folder the settings name (the firm's and each tool's own); the desktop's
 // opener reaches the vault too. Neither reaches the data folder's own files,
 // by name or through a link, nor anything outside those folders, and the
-// browser never gets the vault's copies, log or archives.
+// browser never gets the vault's copies, log or archives. No export folder,
+// the firm's or a tool's, is ever one of the program's own places: a save
+// refuses one, and an export refuses one an older build stored.
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
 #include "services/handed_files.hpp"
 #include "files/files_fixture.hpp"
+#include "support/scoped_env.hpp"
 
 namespace {
 
@@ -44,6 +48,18 @@ protected:
         const auto settings = tb::repo::read_settings_or_default(db.value().conn());
         return tb::exports::export_folders(db.value().conn(), settings);
     }
+    // Everything under `folder`, by its path there; nothing when it is missing.
+    static std::set<std::string> everything_in(const fs::path& folder) {
+        std::set<std::string> out;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            out.insert(it->path().lexically_relative(folder).string());
+        return out;
+    }
+
+    const std::string in_data = " is inside the program's data folder";
+    const std::string in_vault = " is in the data-safety vault's copies or backups";
 };
 
 // A tool that keeps an export folder of its own among its settings and does
@@ -67,6 +83,118 @@ TEST_F(HandedFiles, EveryExportFolderAToolsSettingsKeepIsPublished) {
     const auto folders = export_folders();
     for (const auto& [table, column] : columns)
         EXPECT_NE(std::find(folders.begin(), folders.end(), dir_.path() / table), folders.end()) << table;
+}
+
+// Every tool's settings save that keeps an export folder of its own (found
+// by its commands: "<prefix>_save_settings", whose "<prefix>_get_settings"
+// answers the folder) refuses one among the program's own places in the
+// words of the firm's settings and stores nothing, and keeps a folder of the
+// user's, which the tool's plugin then publishes. The default export folder
+// is kept wherever the profile folder lies, here inside the data folder as
+// in the browser checks.
+TEST_F(HandedFiles, EveryToolsOwnExportFolderIsKeptOutOfTheProgramsPlaces) {
+    const tbtest::ScopedEnv home("HOME", (data / "home").string());
+    const tbtest::ScopedEnv profile("USERPROFILE", std::nullopt);
+    const fs::path vault = dir_.path() / "vault";
+    set_folders("", vault);
+    ok("data_safety_ensure_vault");
+    struct Save {
+        std::string name, get, field;
+    };
+    std::vector<Save> saves;
+    const std::string save_suffix = "_save_settings";
+    for (const auto& name : tb::Registry::global().names()) {
+        if (name.size() <= save_suffix.size() || !name.ends_with(save_suffix)) continue;
+        const std::string get = name.substr(0, name.size() - save_suffix.size()) + "_get_settings";
+        if (!tb::Registry::global().has(get)) continue;
+        const tb::Answer stored = call(get);
+        if (!stored.ok) continue;
+        const json settings = json::parse(stored.json);
+        for (const char* field : {"export_folder_path", "default_exports_path"})
+            if (settings.is_object() && settings.contains(field)) saves.push_back({name, get, field});
+    }
+    ASSERT_GE(saves.size(), 2u);
+
+    const std::vector<std::pair<fs::path, std::string>> refused = {
+        {data, in_data},
+        {data / "matters", in_data},
+        {data / "matters" / "m1" / "files", in_data},
+        {data / "new exports", in_data},
+        {vault / "Current", in_vault},
+        {vault / "Backups", in_vault},
+        {vault / "SAVE-LOG.txt", " is one of the program's own files"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        json settings = ok(save.get);
+        const json before = settings[save.field];
+        for (const auto& [folder, why] : refused) {
+            settings[save.field] = folder.string();
+            EXPECT_EQ(fail(save.name, {{"settings", settings}}),
+                      "Validation error: Export folder cannot be used: " + folder.string() + why);
+            EXPECT_EQ(ok(save.get)[save.field], before) << folder;
+        }
+        settings[save.field] = tb::exports::default_exports_folder().string();
+        ok(save.name, {{"settings", settings}});
+        EXPECT_EQ(ok(save.get)[save.field], tb::exports::default_exports_folder().string());
+        const fs::path mine = outside_.path() / save.name;
+        settings = ok(save.get);
+        settings[save.field] = mine.string();
+        ok(save.name, {{"settings", settings}});
+        EXPECT_EQ(ok(save.get)[save.field], mine.string());
+        const auto folders = export_folders();
+        EXPECT_NE(std::find(folders.begin(), folders.end(), mine), folders.end());
+    }
+    EXPECT_FALSE(fs::exists(data / "new exports"));
+}
+
+// A folder an older build stored among the program's own places, as the
+// firm's export folder or a tool's own, is refused by each kind of export
+// that would write into it, in words that say where to change it, and
+// nothing is made or written there.
+TEST_F(HandedFiles, AnExportFolderStoredInTheProgramsPlacesIsRefusedWhereItIsUsed) {
+    const fs::path vault = dir_.path() / "vault";
+    set_folders("", vault);
+    ok("data_safety_ensure_vault");
+    state_->set_session(tb::Session{"profile-master", true});
+    exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m3', 'Folio 12 Galway', "
+         "'pra-builder', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+    const std::string in_settings = ". Choose another export folder in Settings.";
+    const std::string in_tool = ". Choose another export folder in this tool's settings.";
+    struct Case {
+        std::string stored_by;  // the statement that stores the folder (?1)
+        fs::path folder;
+        std::string why;
+        std::string command;
+        json args;
+        std::string where;
+    };
+    const std::vector<Case> cases = {
+        // The firm's, taken by the exports of the core and of every tool.
+        {"UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         data / "old exports", in_data, "export_matter_handoff", {{"id", "m1"}}, in_settings},
+        // A tool's own, as the shared choice of an export's folder takes it.
+        {"UPDATE dd_settings SET default_exports_path = ?1 WHERE id = 'default'", vault / "Backups", in_vault,
+         "dd_export_ics", {{"matterId", "m1"}}, in_tool},
+        // A tool's own, as its document settings take it.
+        {"UPDATE lng_settings SET default_exports_path = ?1 WHERE id = 'default'", data / "matters", in_data,
+         "lng_export_bundle", {{"matterId", "m1"}}, in_tool},
+        {"UPDATE tdr_settings SET default_exports_path = ?1 WHERE id = 'default'", data / "title exports", in_data,
+         "tdr_export_bundle", {{"matterId", "m1"}}, in_tool},
+        {"UPDATE pra_settings SET export_folder_path = ?1 WHERE id = 'default'", vault / "Current", in_vault,
+         "pra_export_docx", {{"matterId", "m3"}}, in_tool},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto before = everything_in(c.folder);
+        exec(c.stored_by, c.folder.string());
+        EXPECT_EQ(fail(c.command, c.args),
+                  "Validation error: Export folder cannot be used: " + c.folder.string() + c.why + c.where);
+        EXPECT_EQ(everything_in(c.folder), before);
+        exec(c.stored_by, nullptr);
+    }
+    EXPECT_FALSE(fs::exists(data / "old exports"));
+    EXPECT_FALSE(fs::exists(data / "title exports"));
 }
 
 TEST_F(HandedFiles, OnlyTheProgramsDocumentsAndTheUsersExportsAreHandedOver) {

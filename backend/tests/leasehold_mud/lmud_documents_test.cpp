@@ -54,7 +54,7 @@ protected:
 
     void SetUp() override {
         LmudFixture::SetUp();
-        exports_ = dir_.path() / "exports";
+        exports_ = outside_.path() / "exports";
         exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
              "case_profile_json, profile_id, created_at, updated_at) VALUES ('m1', 'Unit 4 / Block B (Phase 2)', "
              "'LM-4', 'Ciara Walsh', 'leasehold-mud', 'residential_purchase', 'instruction', "

@@ -19,6 +19,7 @@
 #include "lib/startup.hpp"
 #include "services/docgen/office_convert.hpp"
 #include "support/raw_client.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -28,22 +29,7 @@ using namespace std::chrono_literals;
 
 using tbtest::RawClient;
 
-// Sets an environment variable for one test, putting the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tbtest::ScopedEnv;
 
 // A shell script that has `ls -l` of its own descriptor folder written to
 // `listing` (whole, by a rename), then runs `rest`. The listing is written

@@ -26,7 +26,7 @@ protected:
         CommandFixture::SetUp();
         tb::session::sign_in_profile(*state_, "profile-master");
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
-             (dir_.path() / "exports").string());
+             (outside_.path() / "exports").string());
     }
 
     std::string matter_for(const std::string& tool) {

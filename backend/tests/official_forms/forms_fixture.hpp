@@ -22,6 +22,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "repositories/sqlite/settings.hpp"
+#include "support/scoped_env.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "support/command_fixture.hpp"
@@ -158,23 +159,7 @@ inline std::optional<std::string> pdf_text(const std::string& pdf) {
     return text;
 }
 
-// Sets (or clears, with nullopt) an environment variable for a test's length.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-        if (const char* v = std::getenv(name_.c_str())) old_ = v;
-        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using tbtest::ScopedEnv;
 
 // An installation with the firm's details, an export folder in the test's
 // folder and a conveyancing matter for "Seán Ó Briain". The office suite is

@@ -17,7 +17,7 @@ class RotFixture : public CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        export_dir_ = (dir_.path() / "out").string();
+        export_dir_ = (outside_.path() / "out").string();
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + export_dir_ +
              "', '$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co', "
              "'$.firm.address_line1', '1 Main Street', '$.firm.address_line2', '') WHERE id = 'default'");

@@ -38,7 +38,7 @@ class SddExports : public SddFixture {
 protected:
     void SetUp() override {
         SddFixture::SetUp();
-        out_ = (dir_.path() / "out").string();
+        out_ = (outside_.path() / "out").string();
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1, "
              "'$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co') WHERE id = 'default'",
              out_);

@@ -187,7 +187,7 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
     const std::string before = ok("sdd_get_default_exports_path").get<std::string>();
     s["default_reminder_days"] = -3;
     s["updated_at"] = "2001-01-01T00:00:00Z";
-    s["export_folder_path"] = (dir_.path() / "sdd").string();
+    s["export_folder_path"] = (outside_.path() / "sdd").string();
     json saved = ok("sdd_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_reminder_days"], -3);
     EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "services/branding_files.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "settings_fixture.hpp"
 

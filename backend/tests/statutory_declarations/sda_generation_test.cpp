@@ -42,7 +42,7 @@ protected:
 
     void SetUp() override {
         SdaFixture::SetUp();
-        exports = dir_.path() / "exports";
+        exports = outside_.path() / "exports";
         firm([&](tb::settings::AppSettings& s) {
             s.firm.firm_name = "Kesterby & Partners";
             s.firm.city = "Galway";

@@ -24,7 +24,7 @@ protected:
         TrbFixture::SetUp();
         if (HasFatalFailure()) return;
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
-             (dir_.path() / "exports").string() +
+             (outside_.path() / "exports").string() +
              "', '$.firm.firm_name', 'Kesterby & Partners', '$.tools.enabled.\"time-billing\"', json('true')) "
              "WHERE id = 'default'");
     }

@@ -31,7 +31,7 @@ class TdrDocuments : public TdrFixture {
 protected:
     void SetUp() override {
         TdrFixture::SetUp();
-        out_ = dir_.path() / "out";
+        out_ = outside_.path() / "out";
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + out_.string() +
              "', '$.firm.firm_name', 'A&B Solicitors', '$.case_hub.auto_archive_exports', json('true')) "
              "WHERE id = 'default'");

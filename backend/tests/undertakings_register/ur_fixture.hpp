@@ -44,7 +44,7 @@ class UrFixture : public CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        export_dir_ = (dir_.path() / "out").string();
+        export_dir_ = (outside_.path() / "out").string();
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + export_dir_ +
              "', '$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co') WHERE id = "
              "'default'");

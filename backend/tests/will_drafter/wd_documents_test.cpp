@@ -37,7 +37,7 @@ protected:
 
     void SetUp() override {
         WdFixture::SetUp();
-        exports_ = dir_.path() / "exports";
+        exports_ = outside_.path() / "exports";
         exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
              "case_profile_json, profile_id, created_at, updated_at) VALUES ('m1', 'Will & estate / 2026', 'WE-1', "
              "'Se\xC3\xA1n Byrne', 'will-drafter', 'will_estate_planning', 'instruction', '{}', 'profile-master', "

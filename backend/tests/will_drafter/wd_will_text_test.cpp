@@ -65,7 +65,7 @@ protected:
         WdFixture::SetUp();
         will_ = new_matter("Will of Seán Byrne", "Se\xC3\xA1n Byrne");
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
-             (dir_.path() / "exports").string());
+             (outside_.path() / "exports").string());
     }
 
     std::string template_body(const std::string& key) {
@@ -220,8 +220,9 @@ TEST_F(WdWillText, AResidueWithMoreNamesThanSharesIsAnErrorAndNoWillIsWritten) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE matter_id = '" + will_ + "'"), 0);
     std::size_t files = 0;
-    if (fs::exists(dir_.path() / "exports"))
-        for (const auto& e : fs::recursive_directory_iterator(dir_.path() / "exports")) files += e.is_regular_file();
+    if (fs::exists(outside_.path() / "exports"))
+        for (const auto& e : fs::recursive_directory_iterator(outside_.path() / "exports"))
+            files += e.is_regular_file();
     EXPECT_EQ(files, 0u);
     // A document that does not print the residue is still written; equal
     // shares (none given) are a whole residue.

@@ -41,7 +41,9 @@ fs::path chosen_folder(const settings::AppSettings& s, const std::optional<std::
 }
 }  // namespace
 
-fs::path chosen_exports_folder(const settings::AppSettings& s) { return chosen_folder(s, std::nullopt); }
+fs::path chosen_exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
+    return chosen_folder(s, own);
+}
 
 fs::path usable_exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
     fs::path p = chosen_folder(s, own);
@@ -71,18 +73,6 @@ Result<void> check_export_folder_setting(const settings::AppSettings& s) {
     if (ec || !fs::is_directory(p, ec))
         return AppError::validation("Export folder cannot be used: " + *f + (ec ? ": " + ec.message() : std::string()));
     return {};
-}
-
-Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
-                                           const std::optional<std::string>& own) {
-    // A relative choice is never created against the working folder: the
-    // data folder's "exports" takes its place.
-    fs::path p = chosen_folder(s, own);
-    if (!p.is_absolute()) p = data_dir / "exports";
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    if (ec) return io_error_from_errno(ec.value());
-    return files::path_text(p);
 }
 
 }  // namespace tb::exports

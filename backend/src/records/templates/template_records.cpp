@@ -1,5 +1,6 @@
 #include "records/templates/template_records.hpp"
 
+#include "base/file_names.hpp"
 #include "json/describe.hpp"
 #include "records/settings/exports_folder.hpp"
 
@@ -27,7 +28,10 @@ DocSettingsBase build_doc_settings_base(const settings::AppSettings& app, const 
     d.email = f.email;
     d.primary_color = branding.primary_color;
     d.letterhead_footer = branding.letterhead_footer;
-    d.output_folder = exports::exports_folder(app, tool_default_exports_path);
+    d.output_folder = files::path_text(exports::usable_exports_folder(app, tool_default_exports_path));
+    d.folder_settings.export_ = app.export_;
+    d.folder_settings.data_safety = app.data_safety;
+    d.own_folder = tool_default_exports_path;
     return d;
 }
 

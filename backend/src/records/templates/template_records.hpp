@@ -195,7 +195,13 @@ struct DocSettingsBase {
     std::string email;
     std::string primary_color;
     std::string letterhead_footer;
-    std::string output_folder;
+    std::string output_folder;  // not made until a document is written there
+    // What chose the output folder, for the check made before anything is
+    // written into it (services/export_places.hpp): the firm's export and
+    // data-safety settings (nothing else of the settings is kept) and the
+    // tool's own folder.
+    settings::AppSettings folder_settings;
+    std::optional<std::string> own_folder;
 };
 
 template <class ToolSettings>

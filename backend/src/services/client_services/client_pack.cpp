@@ -15,6 +15,7 @@
 #include "services/client_services/payment_requests.hpp"
 #include "services/completion/spine.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
 #include "services/long_work/made_from.hpp"

@@ -18,6 +18,7 @@
 #include "services/client_services/ledger.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
 #include "services/long_work/prepared_document.hpp"

@@ -10,6 +10,7 @@
 #include "services/completion/spine.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 
 namespace tb::completion {

@@ -30,6 +30,7 @@
 #include "services/defect_register/commit.hpp"
 #include "services/defect_register/detail.hpp"
 #include "services/defect_register/records.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -78,7 +79,11 @@ public:
         return K::get_settings(db.conn());
     }
     static Result<Settings> save_settings(AppState& state, Settings settings) {
-        return in_write(state, [&](db::Connection& c) { return K::save_settings(c, settings); });
+        return in_write(state, [&](db::Connection& c) -> Result<Settings> {
+            TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), Reg::tool_id(),
+                                                          settings.default_exports_path));
+            return K::save_settings(c, settings);
+        });
     }
     static Result<std::string> get_default_exports_path(AppState& state) {
         return exports::resolve_default_exports_path(state);

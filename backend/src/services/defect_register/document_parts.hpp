@@ -135,6 +135,11 @@ public:
     static Result<std::filesystem::path> exports_dir(const std::filesystem::path& data_dir,
                                                      const std::optional<std::string>& export_folder,
                                                      const std::string& matter_id, const std::string& matter_title);
+    // The same in the export folder the document settings chose, once it is
+    // found to be none of the program's own places (services/export_places).
+    static Result<std::filesystem::path> document_folder(const std::filesystem::path& data_dir, const DocSettings& d,
+                                                         const std::string& matter_id,
+                                                         const std::string& matter_title);
     // "<file lead><stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
     static std::string file_name(const std::string& stem, const std::string& extension);
     // The matter's resolutions, "<title>: <body>", oldest first, blank line between.

@@ -27,6 +27,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/document_events.hpp"
+#include "services/export_places.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -91,6 +92,14 @@ Result<std::filesystem::path> DocumentWork<P>::exports_dir(const std::filesystem
                                                            const std::string& matter_id,
                                                            const std::string& matter_title) {
     return matter_exports_dir(data_dir, export_folder, P.tool_id, matter_id, matter_title);
+}
+
+template <const auto& P>
+Result<std::filesystem::path> DocumentWork<P>::document_folder(const std::filesystem::path& data_dir,
+                                                               const DocSettings& d, const std::string& matter_id,
+                                                               const std::string& matter_title) {
+    TB_TRY_VOID(exports::check_document_folder(d, data_dir));
+    return exports_dir(data_dir, d.output_folder, matter_id, matter_title);
 }
 
 template <const auto& P>
@@ -256,7 +265,7 @@ auto DocumentWork<P>::make_export(const std::filesystem::path& data_dir, const E
         const Template& t = *s.template_;
         TB_TRY(Merged m, merge_template(s.fields, library().word_file(data_dir, t, std::nullopt), t.body_template,
                                         std::nullopt, t.placeholder_map, placeholder_field));
-        TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
+        TB_TRY(std::filesystem::path folder, document_folder(data_dir, s.settings, s.matter.id, s.matter.title));
         // A day's second export of a type keeps the first one's file. The
         // name is claimed as it is chosen: another export may be choosing at
         // the same moment, the writer being free.
@@ -272,7 +281,7 @@ auto DocumentWork<P>::make_export(const std::filesystem::path& data_dir, const E
         made.manifest = template_manifest(type.type, s.matter.id, type.template_key);
     } else {
         TB_TRY(ReportFile report, P.report(s.settings, s.detail, s.matter, s.export_type));
-        TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
+        TB_TRY(std::filesystem::path folder, document_folder(data_dir, s.settings, s.matter.id, s.matter.title));
         path = folder / report.name;
         // A report takes the place of the last one of its name, whose row
         // still names the file if this one is not recorded; a first one
@@ -318,7 +327,7 @@ auto DocumentWork<P>::read_bundle(db::Connection& c, const std::string& matter_i
 
 template <const auto& P>
 auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const BundleSource& s) -> Result<MadeBundle> {
-    TB_TRY(std::filesystem::path folder, exports_dir(data_dir, s.settings.output_folder, s.matter.id, s.matter.title));
+    TB_TRY(std::filesystem::path folder, document_folder(data_dir, s.settings, s.matter.id, s.matter.title));
     MadeBundle made;
     // Entries keep their file's name; a name already in the package (the same
     // template twice in a day, by an earlier build) is numbered instead of

@@ -43,7 +43,7 @@ Result<long_work::PreparedGeneration<Generated>> prepare_generated(
 //         static constexpr auto library = &xyz_library;      // its template library
 //         static constexpr auto documents = &xyz_documents;  // its generated documents' store
 //         static constexpr auto merge = &merge_for_matter;   // (c, data_dir, template, matter, draft)
-//         static constexpr auto exports_dir = &xyz_exports_dir;
+//         static constexpr auto document_folder = &xyz_document_folder;  // (data_dir, settings, matter, title)
 //         static constexpr auto file_name = &xyz_file_name;  // (template title, extension)
 //         static constexpr auto render_pdf = &render_xyz_text_pdf;  // (title, text, settings)
 //         static constexpr auto render_docx = &render_xyz_text_docx;
@@ -60,7 +60,7 @@ Result<long_work::PreparedGeneration<Generated>> prepare_document_of(db::Connect
     TB_TRY(Merged m, Parts::merge(c, data_dir, t, input.matter_id, input.draft_html));
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(std::filesystem::path folder,
-           Parts::exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
+           Parts::document_folder(data_dir, settings, input.matter_id, matter.title));
     TB_TRY(const auto names, claim_output_names(
                                  folder, [&](const std::string& ext) { return Parts::file_name(t.title, ext); },
                                  {"docx", "pdf"}));

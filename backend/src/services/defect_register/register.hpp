@@ -65,6 +65,8 @@ struct Register {
     using Summary = defect_register::Summary<Tool>;
 
     static const Tables& tables();
+    // The id of the tool that keeps the register.
+    static const char* tool_id();
 
     // ---- settings: the stored row, else the defaults (the tool's disclaimer)
     static Settings default_settings();

@@ -54,6 +54,8 @@ TB_REGISTER auto Register<T, B>::tables() -> const Tables& {
     return t;
 }
 
+TB_REGISTER auto Register<T, B>::tool_id() -> const char* { return B::texts.tool_id; }
+
 // ---- settings
 
 TB_REGISTER auto Register<T, B>::default_settings() -> Settings {

@@ -20,6 +20,7 @@
 #include "services/drafting/field_names.hpp"
 #include "services/drafting/fill_context.hpp"
 #include "services/drafting/settings.hpp"
+#include "services/export_places.hpp"
 #include "services/letters_context.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/long_work/prepared_document.hpp"
@@ -181,7 +182,7 @@ Result<std::filesystem::path> DraftDocuments<Tool, Hit, Audit>::output_folder(db
                                                                               const Settings& d,
                                                                               const std::string& matter_id) const {
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, cfg_.tables.tool_id);
+    return exports::document_exports_dir(d, data_dir, matter_id, matter.title, cfg_.tables.tool_id);
 }
 
 template <class Tool, class Hit, class Audit>

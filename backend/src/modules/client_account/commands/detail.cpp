@@ -6,6 +6,8 @@
 #include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/db/expected.hpp"
 #include "modules/client_account/db/store.hpp"
+#include "modules/client_account/tool_id.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -62,7 +64,10 @@ Result<CaSettings> ca_get_settings(AppState& state) {
 
 Result<CaSettings> ca_save_settings(AppState& state, CaSettings settings) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_ca_settings(c, settings); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        return save_ca_settings(c, settings);
+    });
 }
 
 Result<std::string> ca_get_default_exports_path(AppState& state) { return exports::resolve_default_exports_path(state); }

@@ -14,6 +14,7 @@
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/export_places.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 #include "services/read_db.hpp"
 
@@ -151,6 +152,7 @@ Result<CsSettings> cs_save_settings(AppState& state, CsSettings settings) {
     TB_TRY_VOID(text::check_percentage("VAT rate", settings.default_vat_rate));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
         TB_TRY(CsSettings saved, save_cs_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "cs_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

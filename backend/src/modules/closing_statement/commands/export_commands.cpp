@@ -20,6 +20,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/document_events.hpp"
+#include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"

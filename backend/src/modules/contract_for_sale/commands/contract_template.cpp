@@ -12,6 +12,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/caller_file.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
 #include "base/file_names.hpp"

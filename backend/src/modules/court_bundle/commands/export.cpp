@@ -34,6 +34,7 @@
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/tool_id.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"

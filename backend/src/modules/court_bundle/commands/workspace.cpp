@@ -13,7 +13,9 @@
 #include "modules/court_bundle/engine/hub_autofill.hpp"
 #include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
+#include "modules/court_bundle/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -235,7 +237,10 @@ Result<BundleSettings> bundle_get_settings(AppState& state) {
 
 Result<BundleSettings> bundle_save_settings(AppState& state, BundleSettings settings) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_bundle_settings(c, settings); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        return save_bundle_settings(c, settings);
+    });
 }
 
 Result<std::vector<BundleTemplate>> bundle_list_templates(AppState& state) {

@@ -23,6 +23,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/export_places.hpp"
 #include "services/export_steps_documents.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"

@@ -4,8 +4,10 @@
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/deadline_diary/db/detail_store.hpp"
 #include "modules/deadline_diary/db/settings_store.hpp"
 #include "modules/deadline_diary/engine/vacation.hpp"
+#include "services/export_places.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -28,6 +30,7 @@ Result<DdSettings> dd_save_settings(AppState& state, DdSettings settings) {
         // The restriction decides who sees whose matters: a solicitor may not lift it.
         if (stored.restrict_diary_by_profile != settings.restrict_diary_by_profile)
             TB_TRY_VOID(session::require_master(state, "change \"restrict diary by profile\""));
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
         return save_diary_settings(c, settings);
     });
 }

@@ -3,7 +3,9 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "services/drafting/settings.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
+#include "modules/family_law_separation/tool_id.hpp"
 
 namespace tb::family_law {
 
@@ -18,7 +20,8 @@ Result<drafting::DraftSettings> fls_get_settings(AppState& state) {
 
 Result<drafting::DraftSettings> fls_save_settings(AppState& state, drafting::DraftSettings settings) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<drafting::DraftSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
         return drafting::save_draft_settings(c, kPrefix, settings);
     });
 }

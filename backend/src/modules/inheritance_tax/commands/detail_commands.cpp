@@ -15,6 +15,7 @@
 #include "modules/inheritance_tax/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 
 namespace tb::inheritance {
@@ -106,7 +107,10 @@ Result<InheritanceTaxSettings> it_get_settings(AppState& state) {
 
 Result<InheritanceTaxSettings> it_save_settings(AppState& state, InheritanceTaxSettings settings) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return write_it_settings(c, settings); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        return write_it_settings(c, settings);
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "services/docgen/minimal_docx.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
+#include "services/export_places.hpp"
 
 namespace tb::inheritance {
 

@@ -13,8 +13,10 @@
 #include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
+#include "modules/leasehold_mud/tool_id.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -79,7 +81,10 @@ Result<LmudSettings> lmud_get_settings(AppState& state) {
 }
 
 Result<LmudSettings> lmud_save_settings(AppState& state, LmudSettings settings) {
-    return in_write(state, [&](db::Connection& c) { return write_lmud_settings(c, settings); });
+    return in_write(state, [&](db::Connection& c) -> Result<LmudSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        return write_lmud_settings(c, settings);
+    });
 }
 
 Result<std::string> lmud_get_default_exports_path(AppState& state) {

@@ -18,6 +18,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
+#include "services/export_places.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -130,7 +131,7 @@ Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::st
 Result<fs::path> ensure_lmud_output_folder(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
                                            const std::string& matter_id) {
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, kToolId);
+    return exports::document_exports_dir(d, data_dir, matter_id, matter.title, kToolId);
 }
 
 Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,

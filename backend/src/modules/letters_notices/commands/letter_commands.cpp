@@ -11,6 +11,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "modules/letters_notices/commands/generation.hpp"
+#include "services/export_places.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::letters {
@@ -149,7 +150,7 @@ Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
     TB_TRY(auto letters, lng_documents().list(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    TB_TRY(auto folder, docgen::tool_exports_dir(state.data_dir(), d.output_folder, matter_id, matter.title, kToolId));
+    TB_TRY(auto folder, exports::document_exports_dir(d, state.data_dir(), matter_id, matter.title, kToolId));
     std::vector<docgen::StoredDocumentFiles> docs;
     for (const auto& g : letters) docs.push_back({g.output_docx_path, g.output_pdf_path});
     return docgen::export_bundle(docs, matter_id, kToolId, kCatalogVersion, folder, "Letters_Export.zip");

@@ -6,9 +6,11 @@
 #include "lib/dispatch.hpp"
 #include "modules/letters_notices/commands/commit.hpp"
 #include "modules/letters_notices/db/store.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/letters_context.hpp"
@@ -40,7 +42,10 @@ Result<LngSettings> lng_get_settings(AppState& state) {
 }
 
 Result<LngSettings> lng_save_settings(AppState& state, LngSettings settings) {
-    return in_write(state, [&](db::Connection& c) { return save_lng_settings(c, settings); });
+    return in_write(state, [&](db::Connection& c) -> Result<LngSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        return save_lng_settings(c, settings);
+    });
 }
 
 Result<std::string> lng_get_default_exports_path(AppState& state) {

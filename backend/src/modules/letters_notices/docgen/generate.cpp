@@ -17,6 +17,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/docgen/word_to_pdf.hpp"
+#include "services/export_places.hpp"
 #include "services/letters_context.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/long_work/prepared_document.hpp"
@@ -164,7 +165,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     w.letter_text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
-    TB_TRY(w.folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
+    TB_TRY(w.folder, exports::document_exports_dir(d, data_dir, input.matter_id, matter.title, kToolId));
 
     w.uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
     if (w.uploaded && t.file_path) {
@@ -255,7 +256,7 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back()))) title.pop_back();
     if (title.empty()) title = "Once-off letter";
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
-    TB_TRY(fs::path folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
+    TB_TRY(fs::path folder, exports::document_exports_dir(d, data_dir, input.matter_id, matter.title, kToolId));
     const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
     TB_TRY(std::string docx, build_plain_letter_docx(title, letter_text, d));
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);

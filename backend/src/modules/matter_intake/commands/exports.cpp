@@ -17,6 +17,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
 #include "services/export_steps.hpp"

@@ -9,9 +9,11 @@
 #include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/engine/hub_sync.hpp"
 #include "modules/matter_intake/engine/sample_data.hpp"
+#include "modules/matter_intake/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -107,6 +109,7 @@ Result<IntakeSettings> intake_get_settings(AppState& state) {
 Result<IntakeSettings> intake_save_settings(AppState& state, IntakeSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
         TB_TRY(IntakeSettings saved, save_intake_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "intake_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

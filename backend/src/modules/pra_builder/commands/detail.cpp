@@ -70,7 +70,7 @@ Result<MatterDetail> pra_load_sample_data(AppState& state, std::string matter_id
 Result<std::string> pra_get_export_folder(AppState& state, std::string matter_id) {
     auto folder_of = [&](db::Connection& c) -> Result<std::string> {
         TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
-        TB_TRY(PraFirmSettings firm, get_pra_settings(c));
+        TB_TRY(PraFirmSettings firm, get_pra_settings(c, state.data_dir()));
         TB_TRY(auto folder, pra_exports_dir(state.data_dir(), firm.export_folder_path, matter_id, d.matter.title));
         return folder.string();
     };

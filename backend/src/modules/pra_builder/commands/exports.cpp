@@ -48,10 +48,11 @@ struct PraWritten {
     std::string document_kind;
 };
 
-Result<ExportContext> load_context(db::Connection& c, const std::string& matter_id) {
+Result<ExportContext> load_context(db::Connection& c, const std::filesystem::path& data_dir,
+                                   const std::string& matter_id) {
     ExportContext x;
     TB_TRY(x.detail, load_pra_detail(c, matter_id));
-    TB_TRY(x.firm, get_pra_settings(c));
+    TB_TRY(x.firm, get_pra_settings(c, data_dir));
     x.stem = sanitise_file_stem(x.detail.matter.title);
     return x;
 }
@@ -82,7 +83,7 @@ Result<ExportFileResult> export_written(AppState& state, const std::string& matt
     return export_in_steps(
         state,
         [&](db::Connection& c) -> Result<ExportContext> {
-            TB_TRY(ExportContext x, load_context(c, matter_id));
+            TB_TRY(ExportContext x, load_context(c, state.data_dir(), matter_id));
             if (needs_cover_letter) {
                 TB_TRY(CustomTemplate tpl, default_pra_custom_template(c, template_id));
                 x.cover_letter = std::move(tpl);

@@ -1,11 +1,13 @@
 #include "modules/pra_builder/db/firm_store.hpp"
 
+#include "base/file_names.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/pra_builder/engine/text.hpp"
-#include "services/exports_folder.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/export_places.hpp"
+#include "services/exports_folder.hpp"
 
 namespace tb::pra {
 
@@ -30,7 +32,7 @@ Result<std::filesystem::path> created(const std::filesystem::path& p) {
 
 }  // namespace
 
-Result<PraFirmSettings> get_pra_settings(db::Connection& c) {
+Result<PraFirmSettings> get_pra_settings(db::Connection& c, const std::filesystem::path& data_dir) {
     TB_TRY(settings::AppSettings s, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
     struct Row3 {
@@ -59,7 +61,8 @@ Result<PraFirmSettings> get_pra_settings(db::Connection& c) {
         out.cover_letter_template = row->cover;
         out.default_fee_note = row->fee;
     }
-    out.export_folder_path = exports::exports_folder(s, row ? row->folder : std::nullopt);
+    TB_TRY(auto folder, exports::checked_exports_folder(s, data_dir, row ? row->folder : std::nullopt));
+    out.export_folder_path = files::path_text(folder);
     return out;
 }
 

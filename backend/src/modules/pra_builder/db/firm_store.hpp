@@ -12,8 +12,10 @@
 namespace tb::pra {
 
 // From the settings' firm section, the branding's logo and the builder's
-// settings row; `export_folder_path` is always set.
-Result<PraFirmSettings> get_pra_settings(db::Connection& c);
+// settings row; `export_folder_path` is always set, to the export folder
+// (not yet made) the exports of the data folder `data_dir` use, refused as
+// exports::checked_exports_folder refuses it.
+Result<PraFirmSettings> get_pra_settings(db::Connection& c, const std::filesystem::path& data_dir);
 
 // "{base}/{matter id}_{stem of the title}", created. A configured folder must
 // be an absolute path; without one the base is "exports" in the data folder.

@@ -21,6 +21,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"

@@ -4,10 +4,12 @@
 #include "db/record_ids.hpp"
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/db/tables.hpp"
+#include "modules/requisitions_on_title/tool_id.hpp"
 #include "db/app_meta.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/chase_log_checks.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -73,6 +75,7 @@ Result<RotSettings> rot_save_settings(AppState& state, RotSettings settings) {
     settings.updated_at = utc_now();
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
         TB_TRY(RotSettings saved, write_rot_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "rot_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

@@ -16,6 +16,7 @@
 #include "modules/searches_due_diligence/docgen/export_types.hpp"
 #include "modules/searches_due_diligence/docgen/package.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"

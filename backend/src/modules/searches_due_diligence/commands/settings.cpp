@@ -2,7 +2,9 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/settings_store.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -17,6 +19,7 @@ Result<SddSettings> sdd_get_settings(AppState& state) {
 Result<SddSettings> sdd_save_settings(AppState& state, SddSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
         TB_TRY(SddSettings saved, save_sdd_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "sdd_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

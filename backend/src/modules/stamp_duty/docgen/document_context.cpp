@@ -3,6 +3,7 @@
 #include "modules/stamp_duty/db/store.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "base/text_replace.hpp"
 

@@ -8,6 +8,7 @@
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/session.hpp"
 
@@ -27,6 +28,7 @@ Result<SdaSettings> sda_save_settings(AppState& state, SdaSettings settings) {
         // The restriction decides who sees whose declarations: a solicitor may not lift it.
         if (stored.restrict_archive_by_profile != settings.restrict_archive_by_profile)
             TB_TRY_VOID(session::require_master(state, "change \"restrict archive by profile\""));
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
         return write_sda_settings(c, settings);
     });
 }

@@ -18,6 +18,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
+#include "services/export_places.hpp"
 #include "services/letters_context.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/long_work/prepared_document.hpp"
@@ -70,7 +71,7 @@ Result<WrittenFiles> write_declaration_files(const fs::path& folder, std::string
 Result<fs::path> sda_output_folder(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
                                    const std::string& matter_id) {
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, kToolId);
+    return exports::document_exports_dir(d, data_dir, matter_id, matter.title, kToolId);
 }
 
 namespace {

@@ -1,7 +1,9 @@
 // The tool's settings page: read and save the one settings row.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
+#include "services/export_places.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -20,6 +22,7 @@ Result<TrbSettings> trb_save_settings(AppState& state, TrbSettings settings) {
         // The restriction decides who sees whose time: a solicitor may not lift it.
         if (stored.restrict_reports_by_profile != settings.restrict_reports_by_profile)
             TB_TRY_VOID(session::require_master(state, "change \"Restrict reports by profile\""));
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
         return write_trb_settings(c, settings);
     });
 }

@@ -12,6 +12,7 @@
 #include "modules/undertakings_register/docgen/documents.hpp"
 #include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/tool_id.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"

@@ -5,6 +5,8 @@
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/commands/commit.hpp"
 #include "modules/undertakings_register/db/library.hpp"
+#include "modules/undertakings_register/tool_id.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -18,7 +20,10 @@ Result<UrSettings> ur_get_settings(AppState& state) {
 
 Result<UrSettings> ur_save_settings(AppState& state, UrSettings settings) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return write_ur_settings(c, settings); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        return write_ur_settings(c, settings);
+    });
 }
 
 Result<std::vector<UrTemplate>> ur_list_templates(AppState& state) {

@@ -6,7 +6,9 @@
 #include "modules/will_drafter/commands/commit.hpp"
 #include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/engine/fields.hpp"
+#include "modules/will_drafter/tool_id.hpp"
 #include "services/drafting/library_rules.hpp"
+#include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
@@ -25,7 +27,10 @@ Result<WdSettings> wd_get_settings(AppState& state) {
 }
 
 Result<WdSettings> wd_save_settings(AppState& state, WdSettings settings) {
-    return in_write(state, [&](db::Connection& c) { return save_wd_settings(c, settings); });
+    return in_write(state, [&](db::Connection& c) -> Result<WdSettings> {
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        return save_wd_settings(c, settings);
+    });
 }
 
 Result<std::string> wd_get_default_exports_path(AppState& state) {
