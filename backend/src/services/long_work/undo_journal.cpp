@@ -1,0 +1,256 @@
+#include "services/long_work/undo_journal.hpp"
+
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/hold_points.hpp"
+#include "base/long_work.hpp"
+#include "db/app_meta.hpp"
+#include "services/file_recovery.hpp"
+
+namespace tb::long_work {
+
+namespace {
+
+// Rows put back or removed in one transaction when a run is taken back or
+// forgotten.
+constexpr std::size_t kUndoPiece = 2000;
+constexpr std::size_t kForgetPiece = 20000;
+
+// json_object takes at most 63 pairs: a wider row is kept as several
+// objects merged.
+constexpr std::size_t kPairsAnObject = 60;
+
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char ch : text) {
+        if (ch == quote) out += quote;
+        out += ch;
+    }
+    return out + quote;
+}
+std::string sql_name(std::string_view name) { return quoted(name, '"'); }
+std::string sql_text(std::string_view text) { return quoted(text, '\''); }
+// The JSON path of a member named `column`.
+std::string member_path(const std::string& column) {
+    return sql_text("$." + nlohmann::json(column).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+Result<std::vector<std::string>> columns_of(db::Connection& c, const std::string& table) {
+    std::vector<std::string> out;
+    TB_TRY_VOID(c.query("PRAGMA table_info(" + sql_name(table) + ")", [&](const db::Row& r) { out.push_back(r.text(1)); }));
+    if (out.empty()) return AppError::validation("No table " + table + " to keep rows of");
+    return out;
+}
+
+// A kept value as it was: a real number from its exact text, anything else
+// as JSON holds it.
+std::string value_kept(const std::string& column, int param) {
+    const std::string p = "?" + std::to_string(param);
+    return "CASE WHEN json_type(" + p + ", " + member_path(column) + ") = 'array' THEN CAST(json_extract(" + p + ", " +
+           sql_text("$." + nlohmann::json(column).dump() + "[0]") + ") AS REAL) ELSE json_extract(" + p + ", " +
+           member_path(column) + ") END";
+}
+
+struct UndoEntry {
+    std::int64_t seq = 0;
+    std::string table;
+    std::int64_t row_id = 0;
+    std::optional<std::string> before;
+};
+
+// One entry undone: an added row removed, a kept one put back as it was
+// (in place, or again under its rowid when the run removed it).
+Result<void> undo_entry(db::Connection& c, const UndoEntry& e) {
+    if (!e.before) {
+        TB_TRY_VOID(c.execute("DELETE FROM " + sql_name(e.table) + " WHERE rowid = ?1", e.row_id));
+        return {};
+    }
+    TB_TRY(auto cols, columns_of(c, e.table));
+    TB_TRY(auto here, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(e.table) + " WHERE rowid = ?1", e.row_id));
+    std::string sql;
+    if (here > 0) {
+        sql = "UPDATE " + sql_name(e.table) + " SET ";
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            sql += (i ? ", " : "") + sql_name(cols[i]) + " = " + value_kept(cols[i], 1);
+        sql += " WHERE rowid = ?2";
+    } else {
+        std::string names = "rowid", values = "?2";
+        for (const auto& col : cols) {
+            names += ", " + sql_name(col);
+            values += ", " + value_kept(col, 1);
+        }
+        sql = "INSERT INTO " + sql_name(e.table) + " (" + names + ") VALUES (" + values + ")";
+    }
+    TB_TRY_VOID(c.execute(sql, *e.before, e.row_id));
+    return {};
+}
+
+// Undoes the newest entries of the run in one transaction; answers whether
+// any remain. An entry that cannot be put back (a row here since points at
+// one the run added) is reported and left, so the rest still go back.
+Result<bool> undo_piece(db::Connection& c, const std::string& run_id) {
+    return db::in_transaction(c, [&](db::Connection& c) -> Result<bool> {
+        std::vector<UndoEntry> entries;
+        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, before_json FROM long_work_undo WHERE run_id = ?1 ORDER BY "
+                            "seq DESC LIMIT ?2",
+                            [&](const db::Row& r) {
+                                entries.push_back(UndoEntry{r.int64(0), r.text(1), r.int64(2), r.opt_text(3)});
+                            },
+                            run_id, static_cast<std::int64_t>(kUndoPiece)));
+        for (const auto& e : entries) {
+            TB_TRY_VOID(db::in_contained_savepoint(c, "long_work", [&](db::Connection& inner) { return undo_entry(inner, e); }));
+            TB_TRY_VOID(c.execute("DELETE FROM long_work_undo WHERE seq = ?1", e.seq));
+        }
+        if (entries.size() < kUndoPiece) TB_TRY_VOID(c.execute("DELETE FROM long_work_runs WHERE id = ?1", run_id));
+        return entries.size() == kUndoPiece;
+    });
+}
+
+Result<bool> forget_piece(db::Connection& c, const std::string& run_id) {
+    return db::in_transaction(c, [&](db::Connection& c) -> Result<bool> {
+        TB_TRY(int gone, c.execute("DELETE FROM long_work_undo WHERE seq IN (SELECT seq FROM long_work_undo WHERE run_id "
+                                   "= ?1 LIMIT ?2)",
+                                   run_id, static_cast<std::int64_t>(kForgetPiece)));
+        if (static_cast<std::size_t>(gone) < kForgetPiece)
+            TB_TRY_VOID(c.execute("DELETE FROM long_work_runs WHERE id = ?1", run_id));
+        return static_cast<std::size_t>(gone) == kForgetPiece;
+    });
+}
+
+// The run's pieces undone (or forgotten) under the writer, one transaction
+// each, the writer let go between them.
+template <class Piece>
+Result<void> in_pieces(AppState& state, const std::string& run_id, bool keys_off, Piece&& piece) {
+    const LongWork long_work;
+    for (bool more = true; more;) {
+        TB_TRY(auto db, state.lock_db());
+        std::optional<ForeignKeysOff> off;
+        if (keys_off) {
+            off.emplace(db.conn());
+            TB_TRY_VOID(off->status());
+        }
+        TB_TRY(more, piece(db.conn(), run_id));
+    }
+    return {};
+}
+
+}  // namespace
+
+ForeignKeysOff::ForeignKeysOff(db::Connection& c) : c_(c), status_(c.exec_batch("PRAGMA foreign_keys = OFF")) {}
+
+ForeignKeysOff::~ForeignKeysOff() {
+    if (auto on = c_.exec_batch("PRAGMA foreign_keys = ON"); !on.ok())
+        std::cerr << "[long_work] could not switch foreign keys back on: " << on.error().message() << "\n";
+}
+
+UndoJournal::UndoJournal(std::string subject) : run_id_(files::process_folder_name()), subject_(std::move(subject)) {}
+
+Result<void> UndoJournal::start(db::Connection& c) {
+    if (started_) return {};
+    TB_TRY_VOID(c.execute("INSERT INTO long_work_runs (id, subject, started_at) VALUES (?1, ?2, ?3)", run_id_, subject_,
+                          db::now_rfc3339()));
+    // Noted as started only once the piece commits; a piece rolled back
+    // leaves the run to be noted again by the next.
+    c.after_commit([this] { started_ = true; });
+    return {};
+}
+
+Result<const std::string*> UndoJournal::before_image(db::Connection& c, const std::string& table) {
+    if (auto it = images_.find(table); it != images_.end()) return &it->second;
+    TB_TRY(auto cols, columns_of(c, table));
+    std::vector<std::string> objects;
+    for (std::size_t from = 0; from < cols.size(); from += kPairsAnObject) {
+        std::string pairs;
+        for (std::size_t i = from; i < std::min(cols.size(), from + kPairsAnObject); ++i) {
+            const std::string name = "t." + sql_name(cols[i]);
+            pairs += (pairs.empty() ? "" : ", ") + sql_text(cols[i]) + ", CASE WHEN typeof(" + name +
+                     ") = 'real' THEN json_array(quote(" + name + ")) ELSE " + name + " END";
+        }
+        objects.push_back("json_object(" + pairs + ")");
+    }
+    // Merged, a NULL member is left out, which reads back as NULL all the same.
+    std::string image = objects.front();
+    for (std::size_t i = 1; i < objects.size(); ++i) image = "json_patch(" + image + ", " + objects[i] + ")";
+    return &images_.emplace(table, std::move(image)).first->second;
+}
+
+Result<void> UndoJournal::keep(db::Connection& c, const std::string& table, const std::string& where,
+                               const std::string& bound) {
+    TB_TRY_VOID(start(c));
+    TB_TRY(const std::string* image, before_image(c, table));
+    TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, before_json) SELECT ?2, " +
+                              sql_text(table) + ", t.rowid, " + *image + " FROM " + sql_name(table) + " AS t WHERE (" +
+                              where + ") AND NOT EXISTS (SELECT 1 FROM long_work_undo AS u WHERE u.run_id = ?2 AND "
+                              "u.table_name = " + sql_text(table) + " AND u.row_id = t.rowid)",
+                          bound, run_id_));
+    return {};
+}
+
+Result<void> UndoJournal::note_written(db::Connection& c, const std::string& table,
+                                       const std::vector<std::int64_t>& rowids) {
+    if (rowids.empty()) return {};
+    TB_TRY_VOID(start(c));
+    TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, before_json) SELECT ?1, ?2, w.value, "
+                          "NULL FROM json_each(?3) AS w WHERE NOT EXISTS (SELECT 1 FROM long_work_undo AS u WHERE "
+                          "u.run_id = ?1 AND u.table_name = ?2 AND u.row_id = w.value)",
+                          run_id_, table, nlohmann::json(rowids).dump()));
+    return {};
+}
+
+std::string UndoJournal::rows_of_run(const std::string& table, const std::string& alias, int param) const {
+    return alias + ".rowid IN (SELECT row_id FROM long_work_undo WHERE run_id = ?" + std::to_string(param) +
+           " AND table_name = " + sql_text(table) + ")";
+}
+
+Result<void> UndoJournal::stand(db::Connection& c) {
+    if (!started_) return {};
+    TB_TRY_VOID(c.execute("UPDATE long_work_runs SET stood_at = ?1 WHERE id = ?2", db::now_rfc3339(), run_id_));
+    return {};
+}
+
+Result<void> UndoJournal::forget(AppState& state) {
+    if (!started_) return {};
+    TB_TRY_VOID(in_pieces(state, run_id_, false, forget_piece));
+    started_ = false;
+    return {};
+}
+
+Result<void> UndoJournal::take_back(AppState& state) {
+    if (!started_) return {};
+    // Put back exactly, with no cascade removing a row the journal did not keep.
+    TB_TRY_VOID(in_pieces(state, run_id_, true, undo_piece));
+    started_ = false;
+    return {};
+}
+
+Result<std::size_t> settle_unfinished_runs(db::Connection& c) {
+    struct Run {
+        std::string id, subject;
+        bool stood = false;
+    };
+    std::vector<Run> runs;
+    TB_TRY_VOID(c.query("SELECT id, subject, stood_at IS NOT NULL FROM long_work_runs ORDER BY started_at",
+                        [&](const db::Row& r) { runs.push_back(Run{r.text(0), r.text(1), r.boolean(2)}); }));
+    std::size_t settled = 0;
+    for (const auto& run : runs) {
+        if (files::folder_of_running_process(run.id)) continue;
+        if (run.stood) {
+            for (bool more = true; more;) {
+                TB_TRY(more, forget_piece(c, run.id));
+            }
+        } else {
+            const ForeignKeysOff off(c);
+            TB_TRY_VOID(off.status());
+            for (bool more = true; more;) {
+                TB_TRY(more, undo_piece(c, run.id));
+            }
+            std::cerr << "[long_work] " << run.subject << " was cut short; what it had written is taken back\n";
+        }
+        ++settled;
+    }
+    return settled;
+}
+
+}  // namespace tb::long_work
