@@ -12,6 +12,7 @@
 #include "records/matter/matter_exchange.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/matter_export.hpp"
 #include "services/matter_handoff_import.hpp"
 #include "services/output_files.hpp"
@@ -45,7 +46,8 @@ Result<std::string> export_matter_handoff(AppState& state, std::string id) {
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), *m, true));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path, exchange::export_handoff_to_sync_folder(state, *m, *settings, *package));
+    TB_TRY(auto path,
+           exchange::export_handoff_to_sync_folder(state, *m, *settings, *package, files::program_folders(state)));
     return files::path_text(path);
 }
 
@@ -59,7 +61,8 @@ Result<std::string> export_matter(AppState& state, std::string id, std::string o
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), m, false));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, state.data_dir()));
+    TB_TRY(auto path,
+           exchange::write_matter_package(*package, output_path, state.data_dir(), files::program_folders(state)));
     return files::path_text(path);
 }
 
