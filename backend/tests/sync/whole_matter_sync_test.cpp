@@ -341,16 +341,21 @@ TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTak
     put_update(matter("m-forged", 5, "2025-03-01T10:00:00Z", std::string("FORGED\x01TITLE")));
     json run = ok("trigger_sync");
     EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
-    EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 1);
+    EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other', 'm-forged')"), 0);
-    // The run names the matter it left aside and why, as the import gave it.
-    const json skipped = run["last_import_summary"]["skipped"];
-    ASSERT_EQ(skipped.size(), 1u) << skipped.dump();
+    // The run names the matters it left aside and why, as the import gave it:
+    // the file under the name it bears.
+    json skipped = run["last_import_summary"]["skipped"];
+    ASSERT_EQ(skipped.size(), 2u) << skipped.dump();
+    if (skipped[0]["matter_id"] != "m-forged") std::swap(skipped[0], skipped[1]);
     EXPECT_EQ(skipped[0]["matter_id"], "m-forged");
     EXPECT_EQ(skipped[0]["title"], "FORGEDTITLE") << "shown without its control character";
     const std::string reason = skipped[0]["reason"];
     EXPECT_EQ(reason.rfind("The folder's copy could not be taken: ", 0), 0u) << reason;
     EXPECT_GT(reason.size(), std::string("The folder's copy could not be taken: ").size());
+    EXPECT_EQ(skipped[1]["matter_id"], "m-other");
+    EXPECT_NE(skipped[1]["reason"].get<std::string>().find("holds another matter (m-real)"), std::string::npos)
+        << skipped[1].dump();
 }
 
 // One run reads the tools' work of many matters together; each matter's file
