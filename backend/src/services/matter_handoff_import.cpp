@@ -47,6 +47,10 @@ constexpr const char* kChangedWhileRead =
 
 std::atomic<std::size_t> g_piece_rows{kHandoffPieceRows};
 
+// A tool's document the import announces whole (to the vault, the outbox)
+// when it is no larger than this; a larger one is announced by its header.
+constexpr std::uint64_t kAnnouncedWhole = 4u << 20;
+
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view e) {
     return s.size() >= e.size() && s.substr(s.size() - e.size()) == e;
@@ -639,10 +643,10 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
                     }));
                 TB_TRY_VOID(tw.work->finish(c, in_pieces ? &journal : nullptr));
                 // What the vault and the outbox hear: the document as it
-                // came, or, for one written in pieces (which is never held
-                // whole), its header, the rows left out.
+                // came, or, for one too large to hold whole, its header, the
+                // rows left out.
                 std::string announced;
-                if (in_pieces) {
+                if (pkg.zip->entries()[tw.entry->index].size > kAnnouncedWhole) {
                     announced = json::to_text(tw.header);
                 } else {
                     auto text = pkg.zip->read(tw.entry->index);

@@ -31,9 +31,10 @@ namespace tb::exchange {
 // (tests hold it there).
 inline constexpr const char* kHandoffFilesWrittenHold = "exchange.handoff_files_written";
 
-// The rows written in one piece: a save sent meanwhile waits for one piece
-// at most.
-inline constexpr std::size_t kHandoffPieceRows = 2000;
+// A package of more rows than this is written in pieces (each holding the
+// writer a couple of milliseconds), and its rows are read this many at a
+// time: a save sent meanwhile waits for one piece at most.
+inline constexpr std::size_t kHandoffPieceRows = 250;
 
 // The package at `path`, or (from a plain browser, which has no path to
 // give) its bytes in `content`. Takes the writer itself, only to store.

@@ -15,12 +15,14 @@ CREATE TABLE IF NOT EXISTS long_work_runs (
 
 -- One changed row of a run: the table, the row's rowid, and the row as it
 -- was (a JSON object of its columns, a real number as the exact text of
--- SQLite's quote() in a list of one), none when the run added the row.
+-- SQLite's quote() in a list of one); or rows the run added, none of them
+-- kept, from `row_id` to `row_last` (the rowids one write gave them).
 CREATE TABLE IF NOT EXISTS long_work_undo (
     seq INTEGER PRIMARY KEY,
     run_id TEXT NOT NULL,
     table_name TEXT NOT NULL,
     row_id INTEGER NOT NULL,
+    row_last INTEGER NOT NULL,
     before_json TEXT
 );
 CREATE INDEX IF NOT EXISTS idx_long_work_undo_run ON long_work_undo (run_id, table_name, row_id);

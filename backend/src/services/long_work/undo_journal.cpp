@@ -1,5 +1,7 @@
 #include "services/long_work/undo_journal.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -8,15 +10,16 @@
 #include "base/long_work.hpp"
 #include "db/app_meta.hpp"
 #include "services/file_recovery.hpp"
+#include "services/long_work/write_pieces.hpp"
 
 namespace tb::long_work {
 
 namespace {
 
-// Rows put back or removed in one transaction when a run is taken back or
-// forgotten.
-constexpr std::size_t kUndoPiece = 2000;
-constexpr std::size_t kForgetPiece = 20000;
+// Rows put back or removed at a time when a run is taken back or
+// forgotten; a transaction takes as many steps as fit in its time.
+constexpr std::size_t kUndoStep = 50;
+constexpr std::size_t kForgetStep = 500;
 
 // json_object takes at most 63 pairs: a wider row is kept as several
 // objects merged.
@@ -56,15 +59,16 @@ std::string value_kept(const std::string& column, int param) {
 struct UndoEntry {
     std::int64_t seq = 0;
     std::string table;
-    std::int64_t row_id = 0;
+    std::int64_t row_id = 0, row_last = 0;
     std::optional<std::string> before;
 };
 
-// One entry undone: an added row removed, a kept one put back as it was
+// One entry undone: the rows added removed, a kept one put back as it was
 // (in place, or again under its rowid when the run removed it).
 Result<void> undo_entry(db::Connection& c, const UndoEntry& e) {
     if (!e.before) {
-        TB_TRY_VOID(c.execute("DELETE FROM " + sql_name(e.table) + " WHERE rowid = ?1", e.row_id));
+        TB_TRY_VOID(c.execute("DELETE FROM " + sql_name(e.table) + " WHERE rowid BETWEEN ?1 AND ?2", e.row_id,
+                              e.row_last));
         return {};
     }
     TB_TRY(auto cols, columns_of(c, e.table));
@@ -87,35 +91,49 @@ Result<void> undo_entry(db::Connection& c, const UndoEntry& e) {
     return {};
 }
 
-// Undoes the newest entries of the run in one transaction; answers whether
-// any remain. An entry that cannot be put back (a row here since points at
-// one the run added) is reported and left, so the rest still go back.
-Result<bool> undo_piece(db::Connection& c, const std::string& run_id) {
+// Steps of `step(c)` (which answers whether more remain) in one
+// transaction, as many as fit in a piece's time; answers whether more remain.
+template <class Step>
+Result<bool> timed_piece(db::Connection& c, Step&& step) {
     return db::in_transaction(c, [&](db::Connection& c) -> Result<bool> {
+        const auto started = std::chrono::steady_clock::now();
+        bool more = false;
+        do {
+            TB_TRY(more, step(c));
+        } while (more && std::chrono::steady_clock::now() - started < kWritePiece);
+        return more;
+    });
+}
+
+// Undoes the newest entries of the run; answers whether any remain. An
+// entry that cannot be put back (a row here since points at one the run
+// added) is reported and left, so the rest still go back.
+Result<bool> undo_piece(db::Connection& c, const std::string& run_id) {
+    return timed_piece(c, [&](db::Connection& c) -> Result<bool> {
         std::vector<UndoEntry> entries;
-        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, before_json FROM long_work_undo WHERE run_id = ?1 ORDER BY "
-                            "seq DESC LIMIT ?2",
+        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, row_last, before_json FROM long_work_undo WHERE run_id = ?1 "
+                            "ORDER BY seq DESC LIMIT ?2",
                             [&](const db::Row& r) {
-                                entries.push_back(UndoEntry{r.int64(0), r.text(1), r.int64(2), r.opt_text(3)});
+                                entries.push_back(UndoEntry{r.int64(0), r.text(1), r.int64(2), r.int64(3), r.opt_text(4)});
                             },
-                            run_id, static_cast<std::int64_t>(kUndoPiece)));
+                            run_id, static_cast<std::int64_t>(kUndoStep)));
         for (const auto& e : entries) {
             TB_TRY_VOID(db::in_contained_savepoint(c, "long_work", [&](db::Connection& inner) { return undo_entry(inner, e); }));
             TB_TRY_VOID(c.execute("DELETE FROM long_work_undo WHERE seq = ?1", e.seq));
         }
-        if (entries.size() < kUndoPiece) TB_TRY_VOID(c.execute("DELETE FROM long_work_runs WHERE id = ?1", run_id));
-        return entries.size() == kUndoPiece;
+        if (entries.size() < kUndoStep) TB_TRY_VOID(c.execute("DELETE FROM long_work_runs WHERE id = ?1", run_id));
+        return entries.size() == kUndoStep;
     });
 }
 
 Result<bool> forget_piece(db::Connection& c, const std::string& run_id) {
-    return db::in_transaction(c, [&](db::Connection& c) -> Result<bool> {
+    return timed_piece(c, [&](db::Connection& c) -> Result<bool> {
         TB_TRY(int gone, c.execute("DELETE FROM long_work_undo WHERE seq IN (SELECT seq FROM long_work_undo WHERE run_id "
                                    "= ?1 LIMIT ?2)",
-                                   run_id, static_cast<std::int64_t>(kForgetPiece)));
-        if (static_cast<std::size_t>(gone) < kForgetPiece)
+                                   run_id, static_cast<std::int64_t>(kForgetStep)));
+        if (static_cast<std::size_t>(gone) < kForgetStep)
             TB_TRY_VOID(c.execute("DELETE FROM long_work_runs WHERE id = ?1", run_id));
-        return static_cast<std::size_t>(gone) == kForgetPiece;
+        return static_cast<std::size_t>(gone) == kForgetStep;
     });
 }
 
@@ -148,12 +166,12 @@ ForeignKeysOff::~ForeignKeysOff() {
 UndoJournal::UndoJournal(std::string subject) : run_id_(files::process_folder_name()), subject_(std::move(subject)) {}
 
 Result<void> UndoJournal::start(db::Connection& c) {
-    if (started_) return {};
-    TB_TRY_VOID(c.execute("INSERT INTO long_work_runs (id, subject, started_at) VALUES (?1, ?2, ?3)", run_id_, subject_,
-                          db::now_rfc3339()));
-    // Noted as started only once the piece commits; a piece rolled back
-    // leaves the run to be noted again by the next.
-    c.after_commit([this] { started_ = true; });
+    // Noted by every piece (once it is there, again changes nothing), so
+    // that a piece rolled back never leaves the next one's rows without it.
+    TB_TRY_VOID(c.execute("INSERT INTO long_work_runs (id, subject, started_at) VALUES (?1, ?2, ?3) ON CONFLICT(id) DO "
+                          "NOTHING",
+                          run_id_, subject_, db::now_rfc3339()));
+    started_ = true;
     return {};
 }
 
@@ -176,14 +194,21 @@ Result<const std::string*> UndoJournal::before_image(db::Connection& c, const st
     return &images_.emplace(table, std::move(image)).first->second;
 }
 
+// Whether the run holds the row of `table` whose rowid is `rowid` (an SQL
+// expression): an entry starting at or below it reaches it (entries never
+// overlap, so the nearest is the one).
+std::string held_by(const std::string& table, const std::string& rowid, const std::string& run) {
+    return "COALESCE((SELECT u.row_last FROM long_work_undo AS u WHERE u.run_id = " + run + " AND u.table_name = " +
+           sql_text(table) + " AND u.row_id <= " + rowid + " ORDER BY u.row_id DESC LIMIT 1) >= " + rowid + ", 0)";
+}
+
 Result<void> UndoJournal::keep(db::Connection& c, const std::string& table, const std::string& where,
                                const std::string& bound) {
     TB_TRY_VOID(start(c));
     TB_TRY(const std::string* image, before_image(c, table));
-    TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, before_json) SELECT ?2, " +
-                              sql_text(table) + ", t.rowid, " + *image + " FROM " + sql_name(table) + " AS t WHERE (" +
-                              where + ") AND NOT EXISTS (SELECT 1 FROM long_work_undo AS u WHERE u.run_id = ?2 AND "
-                              "u.table_name = " + sql_text(table) + " AND u.row_id = t.rowid)",
+    TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, row_last, before_json) SELECT ?2, " +
+                              sql_text(table) + ", t.rowid, t.rowid, " + *image + " FROM " + sql_name(table) +
+                              " AS t WHERE (" + where + ") AND NOT " + held_by(table, "t.rowid", "?2"),
                           bound, run_id_));
     return {};
 }
@@ -192,16 +217,30 @@ Result<void> UndoJournal::note_written(db::Connection& c, const std::string& tab
                                        const std::vector<std::int64_t>& rowids) {
     if (rowids.empty()) return {};
     TB_TRY_VOID(start(c));
-    TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, before_json) SELECT ?1, ?2, w.value, "
-                          "NULL FROM json_each(?3) AS w WHERE NOT EXISTS (SELECT 1 FROM long_work_undo AS u WHERE "
-                          "u.run_id = ?1 AND u.table_name = ?2 AND u.row_id = w.value)",
-                          run_id_, table, nlohmann::json(rowids).dump()));
+    // Those the run holds already (kept before they changed, or added by an
+    // earlier write) are left; the rest, in runs of consecutive rowids.
+    std::vector<std::int64_t> fresh;
+    TB_TRY_VOID(c.query("SELECT w.value FROM json_each(?2) AS w WHERE NOT " + held_by(table, "w.value", "?1"),
+                        [&](const db::Row& r) { fresh.push_back(r.int64(0)); }, run_id_, nlohmann::json(rowids).dump()));
+    std::sort(fresh.begin(), fresh.end());
+    for (std::size_t i = 0; i < fresh.size();) {
+        std::size_t j = i;
+        while (j + 1 < fresh.size() && fresh[j + 1] == fresh[j] + 1) ++j;
+        TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, row_last, before_json) VALUES "
+                              "(?1, ?2, ?3, ?4, NULL)",
+                              run_id_, table, fresh[i], fresh[j]));
+        i = j + 1;
+    }
     return {};
 }
 
-std::string UndoJournal::rows_of_run(const std::string& table, const std::string& alias, int param) const {
-    return alias + ".rowid IN (SELECT row_id FROM long_work_undo WHERE run_id = ?" + std::to_string(param) +
-           " AND table_name = " + sql_text(table) + ")";
+std::string UndoJournal::holds(const std::string& table, const std::string& alias, int param) const {
+    return held_by(table, alias + ".rowid", "?" + std::to_string(param));
+}
+
+Result<bool> UndoJournal::holds_row(db::Connection& c, const std::string& table, std::int64_t rowid) const {
+    TB_TRY(auto n, c.scalar_int("SELECT " + held_by(table, "?2", "?1"), run_id_, rowid));
+    return n != 0;
 }
 
 Result<void> UndoJournal::stand(db::Connection& c) {

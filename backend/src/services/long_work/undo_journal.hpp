@@ -53,7 +53,7 @@ public:
     const std::string& run_id() const { return run_id_; }
     bool started() const { return started_; }
 
-    // In a piece's transaction, before its first change: notes the run.
+    // In each piece's transaction, before its first change: notes the run.
     Result<void> start(db::Connection& c);
     // Keeps the rows of `table` that `where` selects (an SQL condition on the
     // table's columns, ?1 bound to `bound`), as they are, before the piece
@@ -61,11 +61,14 @@ public:
     // kept again: the journal holds it as it was before the run.
     Result<void> keep(db::Connection& c, const std::string& table, const std::string& where, const std::string& bound);
     // Notes rows the piece wrote, by rowid: those not kept before it are
-    // rows it added, which taking the run back removes.
+    // rows it added, which taking the run back removes (noted as runs of
+    // rowids, as one write gives them).
     Result<void> note_written(db::Connection& c, const std::string& table, const std::vector<std::int64_t>& rowids);
     // An SQL condition on `alias`.rowid: the row is one the run wrote or
     // kept of `table` (its run id bound as ?`param`).
-    std::string rows_of_run(const std::string& table, const std::string& alias, int param) const;
+    std::string holds(const std::string& table, const std::string& alias, int param) const;
+    // The same asked of one row.
+    Result<bool> holds_row(db::Connection& c, const std::string& table, std::int64_t rowid) const;
 
     // In the run's last transaction: the run stands.
     Result<void> stand(db::Connection& c);

@@ -23,6 +23,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/long_work/undo_journal.hpp"
+#include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
@@ -1900,10 +1901,7 @@ Result<void> WorkInPieces::write(db::Connection& c, const std::string& table, st
                             [&](const std::string& k, std::int64_t rowid) -> Result<bool> {
                                 if (arriving_keys.count(k) || written.count(rowid)) return true;
                                 if (!journal) return false;
-                                TB_TRY(auto n, c.scalar_int("SELECT COUNT(*) FROM long_work_undo AS c WHERE run_id = ?1 "
-                                                            "AND table_name = ?2 AND row_id = ?3",
-                                                            journal->run_id(), t.name, rowid));
-                                return n > 0;
+                                return journal->holds_row(c, t.name, rowid);
                             },
                             journal};
     const std::set<std::string> no_keys;
@@ -1942,28 +1940,32 @@ Result<void> WorkInPieces::write(db::Connection& c, const std::string& table, st
     return {};
 }
 
-Result<std::size_t> WorkInPieces::remove_unheld(db::Connection& c, long_work::UndoJournal& journal, std::size_t limit) {
+Result<WorkInPieces::Unheld> WorkInPieces::unheld(db::Connection& reader, const long_work::UndoJournal& journal) {
     State& s = *state_;
-    if (!s.replaces) return std::size_t{0};
-    TB_TRY_VOID(s.own_tables(c));
+    Unheld out;
+    if (!s.replaces) return out;
+    TB_TRY_VOID(s.own_tables(reader));
     for (const auto& t : *s.owned) {
         // The matter's rows no piece wrote: gone where the newer copy was made.
         std::vector<std::int64_t> gone;
-        TB_TRY_VOID(c.query("SELECT c.rowid FROM " + sql_name(t.name) + " AS c WHERE c." + matters_rows_where(t) +
-                                " AND NOT " + journal.rows_of_run(t.name, "c", 2) + " LIMIT ?3",
-                            [&](const db::Row& r) { gone.push_back(r.int64(0)); }, s.ids_json, journal.run_id(),
-                            static_cast<std::int64_t>(limit)));
-        if (gone.empty()) continue;
-        const std::string rowids = Json(gone).dump();
-        TB_TRY_VOID(journal.keep(c, t.name, "rowid IN (SELECT value FROM json_each(?1))", rowids));
-        auto removed = c.execute("DELETE FROM " + sql_name(t.name) + " WHERE rowid IN (SELECT value FROM json_each(?1))",
-                                 rowids);
-        if (!removed.ok())
-            return AppError::database("Could not restore the " + s.w.tool_id + " rows of " + t.name + ": " +
-                                      removed.error().message());
-        return gone.size();
+        TB_TRY_VOID(reader.query("SELECT c.rowid FROM " + sql_name(t.name) + " AS c WHERE c." + matters_rows_where(t) +
+                                     " AND NOT " + journal.holds(t.name, "c", 2),
+                                 [&](const db::Row& r) { gone.push_back(r.int64(0)); }, s.ids_json, journal.run_id()));
+        if (!gone.empty()) out.emplace_back(t.name, std::move(gone));
     }
-    return std::size_t{0};
+    return out;
+}
+
+Result<void> WorkInPieces::remove(db::Connection& c, long_work::UndoJournal& journal, const std::string& table,
+                                  std::span<const std::int64_t> rowids) {
+    State& s = *state_;
+    const std::string list = Json(std::vector<std::int64_t>(rowids.begin(), rowids.end())).dump();
+    TB_TRY_VOID(journal.keep(c, table, "rowid IN (SELECT value FROM json_each(?1))", list));
+    auto removed = c.execute("DELETE FROM " + sql_name(table) + " WHERE rowid IN (SELECT value FROM json_each(?1))", list);
+    if (!removed.ok())
+        return AppError::database("Could not restore the " + s.w.tool_id + " rows of " + table + ": " +
+                                  removed.error().message());
+    return {};
 }
 
 Result<void> WorkInPieces::check_links(db::Connection& c, const long_work::UndoJournal* journal) {
@@ -1984,11 +1986,9 @@ Result<void> WorkInPieces::check_links(db::Connection& c, const long_work::UndoJ
     }
     if (journal) {
         for (const auto& [table, rows] : s.adding) {
-            const OurRows ours{journal->rows_of_run(table, "c", 1), journal->run_id(), [&](std::int64_t rowid) {
-                                   auto n = c.scalar_int("SELECT COUNT(*) FROM long_work_undo WHERE run_id = ?1 AND "
-                                                         "table_name = ?2 AND row_id = ?3",
-                                                         journal->run_id(), table, rowid);
-                                   return n.ok() && n.value() > 0;
+            const OurRows ours{journal->holds(table, "c", 1), journal->run_id(), [&](std::int64_t rowid) {
+                                   auto held = journal->holds_row(c, table, rowid);
+                                   return held.ok() && held.value();
                                }};
             TB_TRY_VOID(check_links_of(c, s.l, s.w.tool_id, table, ours, skipped));
         }
@@ -2040,7 +2040,10 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
                                    std::span<WorkInPieces* const> works, std::size_t piece, const PieceStream& stream,
                                    const std::function<Result<void>(db::Connection&)>& before_first) {
     const LongWork long_work;
-    auto in_a_piece = [&](const std::function<Result<void>(db::Connection&)>& body) -> Result<void> {
+    // One transaction under the writer: `body(c)` answers whether there is
+    // more to write, and is asked again while the piece's time lasts.
+    auto in_a_piece = [&](const std::function<Result<bool>(db::Connection&)>& body) -> Result<bool> {
+        bool more = false;
         {
             TB_TRY(auto db, state.lock_db());
             // A row may come before one it points at; the links are checked
@@ -2051,21 +2054,47 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
             TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
                 if (!journal.started()) TB_TRY_VOID(before_first(c));
                 TB_TRY_VOID(journal.start(c));
-                return body(c);
+                const auto started = std::chrono::steady_clock::now();
+                do {
+                    TB_TRY(more, body(c));
+                } while (more && std::chrono::steady_clock::now() - started < kWritePiece);
+                return {};
             }));
         }
         hold_points::reach(long_work::kPieceCommittedHold);
-        return {};
+        return more;
     };
-    TB_TRY_VOID(stream([&](std::size_t work, const std::string& table, std::vector<Json>& rows) {
-        return in_a_piece([&](db::Connection& c) { return works[work]->write(c, table, rows, &journal); });
-    }));
-    for (WorkInPieces* w : works)
-        for (std::size_t gone = 1; gone > 0;)
-            TB_TRY_VOID(in_a_piece([&](db::Connection& c) -> Result<void> {
-                TB_TRY(gone, w->remove_unheld(c, journal, piece));
-                return {};
+    // The rows a few at a time, so that a piece ends soon after its time.
+    constexpr std::size_t kRowsAStep = 16;
+    TB_TRY_VOID(stream([&](std::size_t work, const std::string& table, std::vector<Json>& rows) -> Result<void> {
+        std::size_t next = 0;
+        for (bool more = !rows.empty(); more;) {
+            TB_TRY(more, in_a_piece([&](db::Connection& c) -> Result<bool> {
+                const std::size_t to = std::min(rows.size(), next + kRowsAStep);
+                std::vector<Json> step(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(next)),
+                                       std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(to)));
+                TB_TRY_VOID(works[work]->write(c, table, step, &journal));
+                next = to;
+                return next < rows.size();
             }));
+        }
+        return {};
+    }));
+    for (WorkInPieces* w : works) {
+        WorkInPieces::Unheld gone;
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(gone, w->unheld(reader.conn(), journal));
+        }
+        for (const auto& [table, rowids] : gone)
+            for (std::size_t from = 0; from < rowids.size(); from += piece) {
+                const auto part = std::span(rowids).subspan(from, std::min(piece, rowids.size() - from));
+                TB_TRY_VOID(in_a_piece([&](db::Connection& c) -> Result<bool> {
+                    TB_TRY_VOID(w->remove(c, journal, table, part));
+                    return false;
+                }));
+            }
+    }
     TB_TRY(auto reader, read_db(state));
     for (WorkInPieces* w : works) TB_TRY_VOID(w->check_links(reader.conn(), &journal));
     return {};

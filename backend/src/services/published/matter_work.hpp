@@ -263,8 +263,8 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
 //      the rows of the others as they arrive.
 //   2. Under the writer: `write` each piece (in a transaction of its own,
 //      with the run's journal and the foreign keys off, or all in the
-//      caller's one transaction without); with `replaces`, `remove_unheld`
-//      a piece at a time; then `check_links` (on a reader once the pieces
+//      caller's one transaction without); with `replaces`, the `unheld`
+//      rows `remove`d a piece at a time; then `check_links` (on a reader once the pieces
 //      have committed); last, `finish` in the transaction that makes the
 //      work stand (its summary, what the matter's activity says).
 class WorkInPieces {
@@ -284,9 +284,13 @@ public:
 
     Result<void> write(db::Connection& c, const std::string& table, std::vector<nlohmann::json>& rows,
                        long_work::UndoJournal* journal);
-    // Removes up to `limit` of the matter's rows of the tool's tables that
-    // no piece wrote (kept in the journal first); answers how many went.
-    Result<std::size_t> remove_unheld(db::Connection& c, long_work::UndoJournal& journal, std::size_t limit);
+    // The matter's rows of the tool's tables that no piece wrote, by table
+    // (none unless `replaces`), read on a reader once the pieces are in; and
+    // some of them removed under the writer, kept in the journal first.
+    using Unheld = std::vector<std::pair<std::string, std::vector<std::int64_t>>>;
+    Result<Unheld> unheld(db::Connection& reader, const long_work::UndoJournal& journal);
+    Result<void> remove(db::Connection& c, long_work::UndoJournal& journal, const std::string& table,
+                        std::span<const std::int64_t> rowids);
     Result<void> check_links(db::Connection& c, const long_work::UndoJournal* journal);
     Result<RestoredWork> finish(db::Connection& c, long_work::UndoJournal* journal);
 
@@ -303,10 +307,12 @@ using PieceSink =
 using PieceStream = std::function<Result<void>(const PieceSink& sink)>;
 
 // The works' rows written under the writer a piece at a time, each piece a
-// transaction of its own with the foreign keys off and its changes kept in
-// `journal`: every piece `stream` hands on, then (for a work that is a
-// newer copy) the matter's rows it no longer holds, `piece` rows at a time;
-// then every work's links are checked on a reader. `before_first(c)` runs
+// transaction of its own that holds the writer for a few milliseconds (the
+// rows `stream` hands on are written as many as fit in that time), with the
+// foreign keys off and its changes kept in `journal`; then (for a work that
+// is a newer copy) the matter's rows it no longer holds are removed, found
+// on a reader, `piece` rows at a time; then every work's links are checked
+// on a reader. `before_first(c)` runs
 // in the first piece's transaction before anything is written: what the
 // caller must ask again with the writer held. After a failure the caller
 // takes the journal back; after success its last transaction finishes the

@@ -1,8 +1,8 @@
 #include "services/published/work_stream.hpp"
 
 #include <istream>
+#include <iterator>
 #include <optional>
-#include <streambuf>
 
 #include <nlohmann/json.hpp>
 
@@ -12,30 +12,54 @@ namespace {
 
 using Json = nlohmann::json;
 
-// An input stream over a TextSource; a failing source ends the text, and
-// its error is kept for the reader to answer.
-class SourceBuffer : public std::streambuf {
-public:
-    explicit SourceBuffer(const TextSource& source) : source_(source), buf_(std::size_t{1} << 16) {}
+// The text pulled from a TextSource a slice at a time, for the reader's
+// iterator; a failing source ends the text, and its error is kept for the
+// reader to answer.
+struct Slices {
+    explicit Slices(const TextSource& s) : source(s), buf(std::size_t{1} << 16) {}
+    const TextSource& source;
+    std::vector<char> buf;
+    std::size_t pos = 0, len = 0;
+    bool done = false;
     std::optional<AppError> failure;
 
-protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        if (failure) return traits_type::eof();
-        auto n = source_(buf_.data(), buf_.size());
-        if (!n.ok()) {
-            failure = n.error();
-            return traits_type::eof();
+    bool more() {
+        if (pos < len) return true;
+        if (done) return false;
+        auto n = source(buf.data(), buf.size());
+        if (!n.ok()) failure = n.error();
+        if (!n.ok() || n.value() == 0) {
+            done = true;
+            return false;
         }
-        if (n.value() == 0) return traits_type::eof();
-        setg(buf_.data(), buf_.data(), buf_.data() + n.value());
-        return traits_type::to_int_type(*gptr());
+        pos = 0;
+        len = n.value();
+        return true;
     }
+};
+
+// The reader walks the text by an input iterator over the slices (its own
+// type, so that its lexer is compiled here alone); the default one is the end.
+class SliceIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    SliceIterator() = default;
+    explicit SliceIterator(Slices* s) : s_(s) {}
+    char operator*() const { return s_->buf[s_->pos]; }
+    SliceIterator& operator++() {
+        ++s_->pos;
+        return *this;
+    }
+    friend bool operator==(const SliceIterator& a, const SliceIterator& b) { return a.at_end() == b.at_end(); }
 
 private:
-    const TextSource& source_;
-    std::vector<char> buf_;
+    bool at_end() const { return !s_ || !s_->more(); }
+    Slices* s_ = nullptr;
 };
 
 // Builds the document as nlohmann's SAX reader walks it, except the rows of
@@ -207,12 +231,11 @@ TextSource stream_source(std::istream& in) {
 
 Result<Json> read_streaming(const TextSource& source, const TablesAt& tables_at, std::size_t piece_rows,
                             const RowsSink& sink, std::string_view marked) {
-    SourceBuffer buffer(source);
-    std::istream in(&buffer);
+    Slices slices(source);
     Builder builder(tables_at, piece_rows, sink, marked);
-    const bool read = Json::sax_parse(in, &builder);
+    const bool read = Json::sax_parse(SliceIterator(&slices), SliceIterator(), &builder);
     // The source's own failure comes first: the text's end it caused is no fault of the text.
-    if (buffer.failure) return *buffer.failure;
+    if (slices.failure) return *slices.failure;
     if (builder.failure) return *builder.failure;
     if (!read) return AppError::serialization("the text does not read as JSON");
     return std::move(builder.root);

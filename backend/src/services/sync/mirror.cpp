@@ -337,15 +337,26 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
         if (auto it = doc.find("payload"); it != doc.end()) payload = std::move(*it);
         if (auto it = doc.find("tools"); it != doc.end() && it->is_object()) {
             std::set<std::string> sent;
+            std::size_t rows_held = 0;
             for (const auto& [tool_id, work] : it->items()) {
                 sent.insert(tool_id);
                 if (!work.is_object()) continue;
                 // Read here, once: the restore takes the document as read.
                 Snapshot::ToolWork& w = s.tools[tool_id];
+                if (auto tables = work.find("tables"); tables != work.end() && tables->is_object())
+                    for (const auto& [table, rows] : tables->items())
+                        if (rows.is_array()) rows_held += rows.size();
                 if (auto read = tb::json::from_value<matter::MatterWorkDocument>(work); read.ok())
                     w.document = std::move(read).value();
                 else
                     w.text = work.dump();
+            }
+            // Too many rows for a batch of copies: taken on its own, a piece
+            // at a time, read again from the file then.
+            if (rows_held > kStreamedPiece) {
+                s.streamed = true;
+                for (auto& [tool_id, work] : s.tools)
+                    if (work.document) work.document->tables.clear();
             }
             // An older file lists nothing: its absent tools are left as they are.
             if (auto listed = doc.find(kInstalledTools); listed != doc.end() && listed->is_array()) {
