@@ -2,11 +2,32 @@
 // A fully set-up installation in a temporary folder, with its commands
 // called through the dispatcher.
 #include <string>
+#include <string_view>
 
 #include "services/app_state.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
+
+// An answer with its ids and stamps set aside: the firm-wide libraries a
+// matter's rows point at carry each installation's own ids, and when a row
+// was written and its version differ between installations; what the
+// answer says does not.
+inline json without_stamps(const json& v) {
+    if (v.is_array()) {
+        json out = json::array();
+        for (const auto& e : v) out.push_back(without_stamps(e));
+        return out;
+    }
+    if (!v.is_object()) return v;
+    json out = json::object();
+    for (const auto& [k, e] : v.items()) {
+        auto ends = [&](std::string_view e) { return k.size() > e.size() && k.substr(k.size() - e.size()) == e; };
+        const bool stamp = k == "sync_version" || ends("_at") || k == "id" || ends("_id") || ends("_ids");
+        if (!stamp) out[k] = without_stamps(e);
+    }
+    return out;
+}
 
 class MattersFixture : public CommandFixture {
 protected:
