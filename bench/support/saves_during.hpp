@@ -7,6 +7,7 @@
 // own time; the goals are the slowest save during and the rounds' slowest
 // saves during against those alone (their medians).
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,10 +25,15 @@ struct SavesDuring {
 };
 
 // `prepare` gives each round's arguments (it may set up the round's work
-// first, untimed); `save` gives the next save's arguments.
+// first, untimed); `save` gives the next save's arguments. `pause`: the
+// time between one save's answer and the next (none: one after another),
+// for a command that runs long enough that saves sent without a pause
+// would number tens of thousands a round, far more than a page sends, and
+// their slowest would be the disk's worst moment rather than the command's.
 inline SavesDuring saves_during_command(const Served& served, const std::string& command,
                                         const std::function<std::string()>& prepare,
-                                        const std::function<std::string()>& save, int rounds) {
+                                        const std::function<std::string()>& save, int rounds,
+                                        std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     SavesDuring out;
     auto saver = client(served);
     auto one_round = [&](double& during, double& alone) {
@@ -51,8 +57,10 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
             answered = true;
         });
         std::vector<double> saves;
-        do saves.push_back(timed_call(*saver, "update_matter", save()));
-        while (!answered);
+        do {
+            saves.push_back(timed_call(*saver, "update_matter", save()));
+            if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        } while (!answered);
         long_work.join();
         out.long_ms.push_back(long_ms);
         out.sent += static_cast<int>(saves.size());
@@ -64,6 +72,7 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         for (std::size_t i = 0; i < saves.size() && alone >= 0; ++i) {
             const double s = timed_call(*saver, "update_matter", save());
             alone = s < 0 ? -1 : std::max(alone, s);
+            if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
     };
     double during = 0, alone = 0;
