@@ -91,6 +91,39 @@ protected:
             for (const auto& inv : ok_on(s, "trb_list_invoices", {{"matterId", id}})) out[id].push_back(inv["invoice_number"]);
         return out;
     }
+    // The folder's copy `pushed` of a time-billing matter, as `matter_id`
+    // with `n` time entries made from its first (each with `change`),
+    // written as text so that the test holds no parsed rows.
+    void put_copy_with_entries(const json& pushed, const std::string& matter_id, int n, const json& change) {
+        json entry = pushed["tools"]["time-billing"]["tables"]["trb_time_entries"][0];
+        entry["billed"] = 0;
+        entry["invoice_id"] = nullptr;
+        json doc = pushed;
+        doc["entity_id"] = matter_id;
+        doc["payload"]["id"] = matter_id;
+        doc["tools"]["time-billing"]["matter_id"] = matter_id;
+        doc["tools"]["time-billing"]["tables"]["trb_time_entries"] = json::array();
+        std::string text = doc.dump();
+        const std::string empty = "\"trb_time_entries\":[]";
+        json e = entry;
+        e["id"] = "entry-#";
+        e["matter_id"] = matter_id;
+        e.update(change);
+        const std::string row = e.dump();
+        const std::size_t mark = row.find("entry-#") + 6;
+        std::string rows;
+        rows.reserve(static_cast<std::size_t>(n) * (row.size() + 8));
+        for (int i = 0; i < n; ++i) {
+            if (i) rows += ',';
+            rows.append(row, 0, mark).append(std::to_string(i)).append(row, mark + 1);
+        }
+        text.replace(text.find(empty), empty.size(), "\"trb_time_entries\":[" + rows + "]");
+        put_file("qbr-data/matter/" + matter_id + ".json", text);
+    }
+    std::int64_t entries_on(tb::AppState& s, const std::string& matter_id) {
+        auto db = s.lock_db();
+        return db.value().conn().scalar_int("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = ?1", matter_id).value();
+    }
     json matter_file(const fs::path& folder, const std::string& matter_id) {
         std::ifstream in(folder / "qbr-data" / "matter" / (matter_id + ".json"));
         return json::parse(in);
@@ -736,44 +769,16 @@ TEST_F(WholeMatterSync, AHundredThousandTimeEntriesArriveAndAnUnknownColumnIsNam
     const std::string id = billed_matter_on(*state_, "Litigation of many hours");
     ok("trigger_sync");
     const json pushed = matter_file(folder_, id);
-    json entry = pushed["tools"]["time-billing"]["tables"]["trb_time_entries"][0];
-    entry["billed"] = 0;
-    entry["invoice_id"] = nullptr;
-    // Written as text, so that the test holds no hundred thousand parsed rows.
     auto with_entries = [&](const std::string& matter_id, int n, const json& change) {
-        json doc = pushed;
-        doc["entity_id"] = matter_id;
-        doc["payload"]["id"] = matter_id;
-        doc["tools"]["time-billing"]["matter_id"] = matter_id;
-        doc["tools"]["time-billing"]["tables"]["trb_time_entries"] = json::array();
-        std::string text = doc.dump();
-        const std::string empty = "\"trb_time_entries\":[]";
-        json e = entry;
-        e["id"] = "entry-#";
-        e["matter_id"] = matter_id;
-        e.update(change);
-        const std::string row = e.dump();
-        const std::size_t mark = row.find("entry-#") + 6;
-        std::string rows;
-        rows.reserve(static_cast<std::size_t>(n) * (row.size() + 8));
-        for (int i = 0; i < n; ++i) {
-            if (i) rows += ',';
-            rows.append(row, 0, mark).append(std::to_string(i)).append(row, mark + 1);
-        }
-        text.replace(text.find(empty), empty.size(), "\"trb_time_entries\":[" + rows + "]");
-        put_file("qbr-data/matter/" + matter_id + ".json", text);
+        put_copy_with_entries(pushed, matter_id, n, change);
     };
     with_entries("many-hours", 100'000, json::object());
     with_entries("odd-column", 3, {{"overtime_rate", 2}});
 
     tb::AppState& b = second();
     const json run = ok_on(b, "trigger_sync")["last_import_summary"];
-    auto entries_on_b = [&](const std::string& matter_id) {
-        auto db = b.lock_db();
-        return db.value().conn().scalar_int("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = ?1", matter_id).value();
-    };
-    EXPECT_EQ(entries_on_b("many-hours"), 100'000);
-    EXPECT_EQ(entries_on_b("odd-column"), 0);
+    EXPECT_EQ(entries_on(b, "many-hours"), 100'000);
+    EXPECT_EQ(entries_on(b, "odd-column"), 0);
     ASSERT_EQ(run["skipped"].size(), 1u) << run["skipped"].dump();
     EXPECT_EQ(run["skipped"][0]["matter_id"], "odd-column");
     EXPECT_NE(run["skipped"][0]["reason"].get<std::string>().find(
@@ -781,6 +786,20 @@ TEST_F(WholeMatterSync, AHundredThousandTimeEntriesArriveAndAnUnknownColumnIsNam
               std::string::npos)
         << run["skipped"][0].dump();
     EXPECT_EQ(run["matters_imported"], 2) << "the pushed matter and the large copy";
+}
+
+// The user's choice of the folder's copy takes one too large to take with
+// the others as it takes any: its rows arrive a piece at a time.
+TEST_F(WholeMatterSync, TheFoldersCopyChosenArrivesWholeWhenTakenInPieces) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = billed_matter_on(*state_, "Litigation of some hours");
+    ok("trigger_sync");
+    tb::AppState& b = second();
+    ok_on(b, "trigger_sync");
+    ASSERT_EQ(entries_on(b, id), 1);
+    put_copy_with_entries(matter_file(folder_, id), id, 300, json::object());
+    EXPECT_EQ(ok_on(b, "pull_matter_from_mirror", {{"matterId", id}}), true);
+    EXPECT_EQ(entries_on(b, id), 300);
 }
 
 }  // namespace
