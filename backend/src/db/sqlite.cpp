@@ -242,6 +242,20 @@ void Transaction::rollback() {
 
 Transaction::~Transaction() { rollback(); }
 
+namespace {
+std::string between(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char ch : text) {
+        if (ch == quote) out += quote;
+        out += ch;
+    }
+    return out + quote;
+}
+}  // namespace
+
+std::string sql_identifier(std::string_view name) { return between(name, '"'); }
+std::string sql_literal(std::string_view text) { return between(text, '\''); }
+
 void report_contained_error(std::string_view area, const AppError& error) {
     // Error texts name records and files, never a secret.
     std::cerr << "[" << area << "] step undone: " << error.message() << "\n";

@@ -272,6 +272,12 @@ auto in_transaction(Connection& c, F&& body) -> decltype(body(c)) {
 // Writes "[<area>] step undone: <error>" on standard error.
 void report_contained_error(std::string_view area, const AppError& error);
 
+// A name of this database's own schema (a table, a column) as one SQL
+// identifier, and a text as an SQL string literal, for statements made from
+// the schema: each between its quote marks, any quote mark inside doubled.
+std::string sql_identifier(std::string_view name);
+std::string sql_literal(std::string_view text);
+
 // Runs `body(conn)` in a savepoint that contains its failure: a failing
 // body is rolled back, its error written to standard error under `area`
 // ("[matters] step undone: ..."), and answered false; the caller goes on.

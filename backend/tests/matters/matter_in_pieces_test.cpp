@@ -46,26 +46,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open_installation(dir.path()));
         sign_in_master();
     }
-    // The package with its entries changed: a tool's document by `change`,
-    // `extra` entries added.
-    std::string crafted(const std::string& package, const std::string& tool_id, const std::function<void(json&)>& change,
-                        const fs::path& out, const std::vector<std::pair<std::string, std::string>>& extra = {}) {
-        auto entries = tb::docgen::read_zip(tb::files::read_file_whole(package).value(), tb::docgen::kHandoffZipLimits);
-        EXPECT_TRUE(entries.ok());
-        std::vector<tb::docgen::ZipDiskEntry> made;
-        for (auto& e : entries.value()) {
-            std::string data = e.data;
-            if (e.name == "tool-data/" + tool_id + ".json") {
-                json work = json::parse(data);
-                change(work);
-                data = work.dump();
-            }
-            made.push_back({e.name, {}, data, false});
-        }
-        for (const auto& [name, data] : extra) made.push_back({name, {}, data, false});
-        EXPECT_TRUE(tb::docgen::write_zip_file(out, made).ok());
-        return out.string();
-    }
     // Every row the worked matter's tools keep, as stored, with the matter's
     // own row and documents: what a refused import must leave as it was.
     std::string footprint(const std::string& matter_id) {

@@ -118,24 +118,6 @@ protected:
         EXPECT_TRUE(r.ok());
         return out;
     }
-    // The package with its tool's document changed by `change`.
-    fs::path crafted(const fs::path& package, const std::string& tool_id, const std::function<void(json&)>& change,
-                     const fs::path& out) {
-        auto entries = tb::docgen::read_zip(tb::files::read_file_whole(package).value());
-        EXPECT_TRUE(entries.ok());
-        std::vector<tb::docgen::ZipDiskEntry> made;
-        for (auto& e : entries.value()) {
-            std::string data = e.data;
-            if (e.name == "tool-data/" + tool_id + ".json") {
-                json work = json::parse(data);
-                change(work);
-                data = work.dump();
-            }
-            made.push_back({e.name, {}, data, false});
-        }
-        EXPECT_TRUE(tb::docgen::write_zip_file(out, made).ok());
-        return out;
-    }
     // A PDF of `pages` pages at `folder/name`.
     std::string write_pdf(const fs::path& folder, const std::string& name, int pages) {
         std::vector<tb::docgen::PdfPage> list(static_cast<std::size_t>(pages));

@@ -25,16 +25,8 @@ constexpr std::size_t kForgetStep = 500;
 // objects merged.
 constexpr std::size_t kPairsAnObject = 60;
 
-std::string quoted(std::string_view text, char quote) {
-    std::string out(1, quote);
-    for (char ch : text) {
-        if (ch == quote) out += quote;
-        out += ch;
-    }
-    return out + quote;
-}
-std::string sql_name(std::string_view name) { return quoted(name, '"'); }
-std::string sql_text(std::string_view text) { return quoted(text, '\''); }
+std::string sql_name(std::string_view name) { return db::sql_identifier(name); }
+std::string sql_text(std::string_view text) { return db::sql_literal(text); }
 // The JSON path of a member named `column`.
 std::string member_path(const std::string& column) {
     return sql_text("$." + nlohmann::json(column).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

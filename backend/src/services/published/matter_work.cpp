@@ -62,23 +62,13 @@ RegistryOf<Registered>& works() {
     return r;
 }
 
-// `text` between `quote` marks, each one inside doubled.
-std::string quoted(std::string_view text, char quote) {
-    std::string out(1, quote);
-    for (char ch : text) {
-        if (ch == quote) out += quote;
-        out += ch;
-    }
-    return out + quote;
-}
-
 // Table and column names come from this database's own schema, never from a
 // document; quoting them still keeps any name one identifier.
-std::string sql_name(std::string_view name) { return quoted(name, '"'); }
+std::string sql_name(std::string_view name) { return db::sql_identifier(name); }
 
 // A text as an SQL literal: the JSON paths of a statement are built from
 // column names, quoted as any text would be.
-std::string sql_text(std::string_view text) { return quoted(text, '\''); }
+std::string sql_text(std::string_view text) { return db::sql_literal(text); }
 
 // What a column means, by its name (the rule in services/tool_plugin.hpp;
 // column_rule_breaches finds the columns that break it).
@@ -515,22 +505,13 @@ std::string not_the_tools(const Layout& l, const Registered& w, const std::strin
     return "it holds rows of " + table + ", a table this installation does not have";
 }
 
-std::string row_count_text(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // The rows of one table a matter's work may bring: far more than a firm
 // makes by hand (two hundred thousand time entries on one matter import),
 // few enough that a forged package cannot fill the disk with them.
 Result<void> check_row_count(const Registered& w, const std::string& table, std::size_t rows) {
     if (rows <= kMaxRowsATable) return {};
-    return unusable(w.tool_id, "it holds " + row_count_text(rows) + " rows of " + table + ", more than the " +
-                                   row_count_text(kMaxRowsATable) + " one matter's table may hold");
+    return unusable(w.tool_id, "it holds " + text::with_thousands(rows) + " rows of " + table + ", more than the " +
+                                   text::with_thousands(kMaxRowsATable) + " one matter's table may hold");
 }
 
 // The member of `row` named `column`, as an SQL value.
