@@ -3,6 +3,15 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
+# Where scripts/fit-node puts a Node.js of the project's own when the machine's
+# does not fit the front end; first on the PATH for every step below (an
+# absent folder on the PATH is passed over).
+TOLLBRAE_NODE_DIR ?= $(CURDIR)/.tools/node
+export TOLLBRAE_NODE_DIR
+ifeq ($(findstring $(TOLLBRAE_NODE_DIR)/bin:,$(PATH)),)
+export PATH := $(TOLLBRAE_NODE_DIR)/bin:$(PATH)
+endif
+
 .PHONY: all deps build frontend frontend-data backend run test test-backend test-frontend test-e2e test-window bench build-cost clean
 
 all: build

@@ -6,13 +6,16 @@
 //     balance) against the sqlite3 command-line tool running the same
 //     statements (`sqlite3 -readonly -json`), read whole through a pipe;
 //   - a reconciliation of the account (`ca_start_reconciliation`) against
-//     sqlite3 running its statements, the insert of the same row included;
+//     sqlite3 running its statements, the writing of the same row included
+//     (the period's one draft, brought up to date);
 //   - an invoice run of 100 matters (`trb_generate_invoices`, five time
 //     entries and a disbursement each) against a short Python script
 //     (python3 and its sqlite3 module) reading and writing the same rows;
 //   - a save (`update_matter`) sent during a reconciliation, during the
 //     matching of a new statement (`ca_auto_reconcile_import`), during a
-//     ledger list and during an invoice run, against the same saves alone;
+//     ledger list, during an invoice run and, last, during a reconciliation
+//     of the 100,000 entries with none of them matched to a statement line
+//     (every one on its outstanding list), against the same saves alone;
 //   - the served process's peak memory (VmHWM) after ten ledger lists.
 // Every pairing runs its two sides alternately, round by round; each side's
 // median, minimum and maximum are printed, the goals last with "met" or
@@ -105,7 +108,8 @@ std::string ledger_sql() {
            "t.created_at DESC, t.id DESC LIMIT 500;";
 }
 
-// A reconciliation's statements, its row as the command stored it.
+// A reconciliation's statements, its row as the command stored it: the
+// period's draft, brought up to date, its list written whole in one statement.
 std::string reconciliation_sql(const std::string& account, const std::string& end, const json& stored) {
     return "SELECT * FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY sort_order, name;\n"
            "SELECT id, line_date, description, amount_cents, direction, match_status, matched_transaction_id FROM "
@@ -122,7 +126,11 @@ std::string reconciliation_sql(const std::string& account, const std::string& en
            std::to_string(stored.value("ledger_balance_cents", 0LL)) + ", " +
            std::to_string(stored.value("difference_cents", 0LL)) + ", 'draft', " +
            q(stored.value("outstanding_items_json", std::string("[]"))) +
-           ", strftime('%Y-%m-%dT%H:%M:%fZ'), strftime('%Y-%m-%dT%H:%M:%fZ'));";
+           ", strftime('%Y-%m-%dT%H:%M:%fZ'), strftime('%Y-%m-%dT%H:%M:%fZ')) ON CONFLICT (bank_account_id, "
+           "period_start, period_end) WHERE status = 'draft' AND deleted_at IS NULL DO UPDATE SET "
+           "statement_balance_cents = excluded.statement_balance_cents, ledger_balance_cents = "
+           "excluded.ledger_balance_cents, difference_cents = excluded.difference_cents, outstanding_items_json = "
+           "excluded.outstanding_items_json, updated_at = excluded.updated_at;";
 }
 
 // The Python side of the invoice run: per matter, the settings, the rows
@@ -395,6 +403,28 @@ int main() {
                         .dump();
                 },
                 save, kRuns));
+    // Last, as it leaves the book changed: the bank's lines of the earlier
+    // statements are put back as imported and never matched, so none of the
+    // 100,000 entries is reconciled and every one stands on the
+    // reconciliation's outstanding list (paired with its line, still to be
+    // matched), the longest list the account can give.
+    if (tbbench::wanted("slowest save during a reconciliation of 100,000 unmatched entries")) {
+        check(work.execute("UPDATE ca_bank_statement_lines SET match_status = 'unmatched', matched_transaction_id = "
+                           "NULL, match_confidence = 0, match_reason = NULL WHERE bank_account_id = ?1",
+                           account));
+        check(work.execute("UPDATE ca_transactions SET bank_statement_line_id = NULL, status = 'cleared' WHERE "
+                           "bank_account_id = ?1 AND status = 'reconciled'",
+                           account));
+        auto unmatched = work.scalar_int(
+            "SELECT COUNT(*) FROM ca_transactions WHERE bank_account_id = ?1 AND bank_statement_line_id IS NULL",
+            account);
+        if (check(unmatched))
+            std::printf("\n  %lld ledger entries matched to no statement line\n",
+                        static_cast<long long>(unmatched.value()));
+        tbbench::report_saves_during(
+            goals, "a reconciliation of 100,000 unmatched entries",
+            tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns));
+    }
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);

@@ -13,6 +13,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('agricultural-farm-documents', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -185,10 +186,9 @@ await h.main(async () => {
   await h.check('the bundle is exported with the matter\u2019s Word files', async () => {
     await tab('Export').click()
     const ex = workspace.getByTestId('aft-export')
-    await ex.getByRole('button', { name: 'Export .xlsx Risk Summary (Excel)' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    const [file] = await writtenBy(page, 'aft_export_document', () => ex.getByRole('button', { name: 'Export .xlsx Risk Summary (Excel)' }).click())
+    // The toast names the file, not the folder it lies in.
+    await h.toast('Exported to Farm_Transaction_Risk_Summary.xlsx').waitFor()
     if (!file?.endsWith('Farm_Transaction_Risk_Summary.xlsx') || !existsSync(file)) throw new Error(`no file at ${file}`)
     await ex.getByRole('button', { name: 'Export complete bundle' }).click()
     await h.toast('Bundle exported (5 files)').waitFor()

@@ -7,6 +7,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/browser-downloads.mjs
 import { readFileSync } from 'node:fs'
+import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { Harness } from './support/harness.mjs'
 
@@ -97,7 +98,7 @@ await h.main(async () => {
     const { got, written } = await downloadOf('wd_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click())
     if (!got.name.endsWith('.zip')) throw new Error(`downloaded ${got.name}`)
     same(got, written, 'the ZIP bundle')
-    await h.toast(`ZIP saved to ${written}`).waitFor()
+    await h.toast(`ZIP saved to ${path.basename(written)}`).waitFor()
     const found = await axeViolations(page, '[data-testid="wd-export"]')
     return { pass: found.length === 0, detail: found.length ? found.join(' | ') : got.name }
   })
@@ -166,12 +167,9 @@ await h.main(async () => {
     await workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name: 'Export', exact: true }).click()
     const panel = workspace.getByTestId('cb-export')
     const tile = panel.locator('[data-testid="cb-export-tile"][data-type="index_pdf"]').getByRole('button')
-    const got = await download(() => tile.click())
-    const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'Exported to ' }).first()
-    await toast.waitFor()
-    const text = (await toast.innerText()).trim()
-    const onDisk = text.slice(text.indexOf('Exported to ') + 'Exported to '.length).split('\n')[0].trim()
-    same(got, onDisk, 'bundle index')
+    const { got, written } = await downloadOf('bundle_export_document', () => tile.click())
+    same(got, written, 'bundle index')
+    await h.toast(`Exported to ${path.basename(written)}`).waitFor()
     return { pass: true, detail: got.name }
   })
 

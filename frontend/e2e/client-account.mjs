@@ -15,8 +15,8 @@
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
-import { existsSync, readFileSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-account', { totalLimitMs: 300_000 })
@@ -185,7 +185,7 @@ await h.main(async () => {
     await editor.getByLabel('Description').fill('Search fees')
     await editor.getByRole('button', { name: 'Save transaction' }).click()
     const breach = editor.getByTestId('ca-breach')
-    await breach.getByText('Resulting balance: -€7.65').waitFor()
+    await breach.getByText('Resulting balance: −€7.65').waitFor()
     await breach.getByText('This payment overdraws the matter\'s client ledger').waitFor()
     if ((await detail()).transactions.length !== 1) throw new Error('the payment was saved before it was confirmed')
     await noViolations(page, '[data-testid="ca-transaction-editor"]')
@@ -237,7 +237,7 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}`)
     const card = page.getByTestId('ca-balance-card')
     await card.getByText('Client account balance').waitFor()
-    const figure = card.getByText('-€7.65', { exact: true })
+    const figure = card.getByText('−€7.65', { exact: true })
     await figure.waitFor()
     if (!(await figure.getAttribute('class'))?.includes('text-destructive')) throw new Error('the overdrawn balance is not red')
     await noViolations(page, '[data-testid="ca-balance-card"]')
@@ -252,7 +252,7 @@ await h.main(async () => {
     await ledger.getByLabel('Search').fill('search fees')
     await waitFor(async () => (await ledger.getByTestId('ca-ledger-row').count()) === 1, 'one row to match')
     const row = ledger.getByTestId('ca-ledger-row')
-    await row.getByText('−€20.00').waitFor()
+    await row.getByText('−€20.00', { exact: true }).waitFor()
     await row.getByText('Purchase of 4 Rowan Close (CA-1) · Niamh Doyle', { exact: false }).waitFor()
     await noViolations(page, '[data-testid="ca-firm-ledger"]')
     return true
@@ -322,8 +322,8 @@ await h.main(async () => {
     // 20.00, and the 209.00 the ledger lacks is the difference.
     const figures = row.getByTestId('ca-rec-figures')
     await figures.waitFor()
-    const want = ['Balance per bank statement\t-€196.65', 'Add outstanding lodgement: ', '€1,500.00', 'Less unpresented cheque: ', '-€20.00',
-      'Adjusted bank balance\t€1,283.35', 'Balance per client ledger\t€1,492.35', 'Difference\t-€209.00']
+    const want = ['Balance per bank statement\t−€196.65', 'Outstanding lodgements and unpresented cheques\t€1,480.00', 'Add outstanding lodgement: ', '€1,500.00', 'Less unpresented cheque: ', '−€20.00',
+      'Adjusted bank balance\t€1,283.35', 'Balance per client ledger\t€1,492.35', 'Difference\t−€209.00']
     await waitFor(async () => {
       const text = (await figures.innerText()).replace(/\n/g, '\t')
       return want.every((w) => text.includes(w))
@@ -342,7 +342,7 @@ await h.main(async () => {
   await h.check('a balanced reconciliation is marked complete; one with a difference cannot be', async () => {
     await h.goto(`/tools/${TOOL}`)
     const panel = hub.getByTestId('ca-reconciliation')
-    const unbalanced = panel.getByTestId('ca-reconciliation-row').filter({ hasText: '-€209.00' })
+    const unbalanced = panel.getByTestId('ca-reconciliation-row').filter({ hasText: '−€209.00' })
     await unbalanced.waitFor()
     if (await unbalanced.getByRole('button', { name: /Mark complete/ }).count()) throw new Error('an unbalanced reconciliation offers completion')
     await panel.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
@@ -437,24 +437,25 @@ await h.main(async () => {
     await panel.getByLabel('Period start').fill('2025-02-01')
     await panel.getByLabel('Period end').fill('2025-02-28')
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
-    await h.toast('Reconciliation started').waitFor()
+    // The period was worked out once already: its one draft is brought up to date.
+    await h.toast('Reconciliation brought up to date').waitFor()
     const rows = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01/02/2025 — 28/02/2025' })
     // Both movements are on the statement and in the ledger: each counts once.
     const started = rows.filter({ has: page.getByTestId('ca-rec-not-matched').filter({ hasText: 'Cheque 101' }) }).first()
     const figures = (row) => row.getByTestId('ca-rec-figures').innerText().then((t) => t.replace(/\n/g, '\t'))
-    const five = ['Balance per bank statement\t€23,765.44', 'Adjusted bank balance\t€23,765.44', 'Balance per client ledger\t€23,765.44', 'Difference\t€0.00']
+    const five = ['Balance per bank statement\t€23,765.44', 'Outstanding lodgements and unpresented cheques\tNone', 'Adjusted bank balance\t€23,765.44', 'Balance per client ledger\t€23,765.44', 'Difference\t€0.00']
     await started.getByTestId('ca-rec-figures').waitFor()
     const first = await figures(started)
-    if (!five.every((w) => first.includes(w)) || first.includes('unpresented')) throw new Error(`figures: ${first}`)
+    if (!five.every((w) => first.includes(w)) || first.includes('Less unpresented cheque')) throw new Error(`figures: ${first}`)
     await noViolations(page, '[data-testid="ca-reconciliation"]')
 
-    await started.getByRole('button', { name: 'Match to the ledger: Cheque 101, -€1,234.56' }).click()
+    await started.getByRole('button', { name: 'Match to the ledger: Cheque 101, −€1,234.56' }).click()
     const box = started.getByTestId('ca-match')
-    await box.getByText('04/02/2025 · Cheque 101 · -€1,234.56').waitFor()
-    await box.getByText('04/02/2025 · Cheque 101 to Kinsella · -€1,234.56').waitFor()
+    await box.getByText('04/02/2025 · Cheque 101 · −€1,234.56').waitFor()
+    await box.getByText('04/02/2025 · Cheque 101 to Kinsella · −€1,234.56').waitFor()
     await noViolations(page, '[data-testid="ca-match"]')
     await box.getByRole('button', { name: 'Match', exact: true }).click()
-    await h.toast('Statement line matched to the ledger').waitFor()
+    await h.toast('Statement line matched to the ledger: 04/02/2025 · Cheque 101 · −€1,234.56').waitFor()
     const lines = (await h.invoke('ca_start_reconciliation', { bankAccountId: aib.id, periodStart: '2025-02-01', periodEnd: '2025-02-28' })).value
     const left = JSON.parse(lines.outstanding_items_json).map((i) => `${i.kind}:${i.description}`)
     if (left.join('|') !== 'not_matched:Lodgement Byrne') throw new Error(`after the match: ${left.join('|')}`)
@@ -503,23 +504,18 @@ await h.main(async () => {
     await card.waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
     // The toast names the written file; the download is that file.
-    const downloads = async (button, said) => {
+    const downloads = async (command, button, said) => {
       await h.dismissToasts()
-      const [d] = await Promise.all([page.waitForEvent('download'), button.click()])
-      const toast = h.toast(said)
-      await toast.waitFor()
-      const text = await toast.innerText()
-      const path = text.slice(text.indexOf(said) + said.length).split('\n')[0].trim()
-      if (!existsSync(path)) throw new Error(`no file at ${path}`)
-      if (!readFileSync(await d.path()).equals(readFileSync(path))) throw new Error(`the download ${d.suggestedFilename()} is not ${path}`)
-      return d.suggestedFilename()
+      const [name] = sameAsWritten(await downloadsOf(page, command, () => button.click()), said)
+      await h.toast(`${said}${name}`).waitFor()
+      return name
     }
     const names = []
     const buttons = card.getByRole('button', { name: /^Export / })
     const labels = await buttons.evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
     if (labels.length !== 8) throw new Error(`export buttons: ${labels.join(', ')}`)
-    for (const label of labels) names.push(await downloads(card.getByRole('button', { name: label, exact: true }), 'Exported to '))
-    const zip = await downloads(workspace.getByRole('button', { name: 'Export ZIP package' }), 'Exported package to ')
+    for (const label of labels) names.push(await downloads('ca_export_document', card.getByRole('button', { name: label, exact: true }), 'Exported to '))
+    const zip = await downloads('ca_export_zip', workspace.getByRole('button', { name: 'Export ZIP package' }), 'Exported package to ')
     if (zip !== 'Client_Account_Export.zip') throw new Error(`the package came down as ${zip}`)
     return { pass: true, detail: [...names, zip].join(', ') }
   })

@@ -3,26 +3,33 @@
 // solicitor creates a portal link (its summary shows, the plain link only in
 // the view that made it), is refused a payment request with nothing due in
 // the back end's own words and a typed zero, requests a typed amount and
-// reads its letter, sees the suggested search fees, requests them
-// and builds the client pack. The client then opens the link the program
-// serves: the status page, an upload, and the signing page, which sends
-// nothing for a missing name or an untouched drawing surface, signs once a
-// signature is drawn, offers no second signing (and the back end refuses one
-// sent all the same) and shows the back end's refusal of a revoked link. In
+// reads its letter, sees the suggested search fees, requests them and builds
+// the client pack; the letter and the pack come down as downloads of the
+// files written, named by the matter's reference and title. The client then
+// opens the link the program serves: the status page, an upload, and the
+// signing page, which sends nothing for a missing name or an untouched
+// drawing surface, signs once a signature is drawn, offers no second signing
+// (and the back end refuses one sent all the same) and shows the back end's
+// refusal of a revoked link. In
 // a browser of the client's own, without the program's access token, the
 // pages carry the firm's name and none of its internal notices, photo ID is
 // asked for until a photo ID (not a proof of address) is sent, the stages
 // after the current one read as not started, and a signing page names its
-// document and is done once signed. axe runs on each screen; each step
+// document, downloads it to be read before it is signed, and is done once
+// signed. axe runs on each screen; each step
 // checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
+import { existsSync, readFileSync } from 'node:fs'
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { chromium } from 'playwright-core'
 import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-services', { totalLimitMs: 300_000 })
+// A real picture (1 by 1 pixel): the back end reads an upload whole, not by its first bytes.
+const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==', 'base64')
 
 async function noViolations(page, selector) {
   const found = await axeViolations(page, selector)
@@ -95,11 +102,14 @@ await h.main(async () => {
     await amount.fill('1,234.56')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €1,234.56.' }).waitFor()
     await noViolations(page, 'main')
-    await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('Payment request — €1,234.56').waitFor()
+    const letter = await downloadsOf(page, 'payment_request_create', () => section.getByRole('button', { name: 'Request payment' }).click())
+    const [name] = sameAsWritten(letter, 'the payment request')
+    if (name !== 'payment_request_custom_CS_9_Purchase_of_9_Ash_Grove.pdf') throw new Error(`the letter came down as ${name}`)
+    await h.toast(`Payment request — €1,234.56: ${name}`).waitFor()
     await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Other payment — €1,234.56 · Awaiting funds').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'custom') throw new Error(JSON.stringify(list))
+    if (list[0].pdf_path !== letter.written[0]) throw new Error(`the request keeps ${list[0].pdf_path}, the answer named ${letter.written[0]}`)
     const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
     if (!words.includes('We request payment of €1,234.56 for payment.')) throw new Error(`the letter reads: ${words}`)
     await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
@@ -126,12 +136,14 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the client pack is built and its time shown', async () => {
-    await section.getByRole('button', { name: 'Prepare client pack' }).click()
-    await h.toast(/Client pack ready \(\d+ items\)/).waitFor()
+  await h.check('the client pack is built, comes down as the file written and its time shown', async () => {
+    const pack = await downloadsOf(page, 'client_pack_build', () => section.getByRole('button', { name: 'Prepare client pack' }).click())
+    const [name] = sameAsWritten(pack, 'the client pack')
+    if (name !== 'client_pack_CS_9_Purchase_of_9_Ash_Grove.zip') throw new Error(`the pack came down as ${name}`)
+    await h.toast(new RegExp(`Client pack ready \\(\\d+ items\\): ${name.replace(/\./g, '\\.')}`)).waitFor()
     await section.getByText(/^Last built \d\d\/\d\d\/\d{4}, \d\d:\d\d$/).waitFor()
     const meta = (await h.invoke('client_pack_get_meta', { matterId })).value
-    if (!meta?.last_zip_path?.endsWith('client_pack_CS-9.zip')) throw new Error(JSON.stringify(meta))
+    if (meta?.last_zip_path !== pack.written[0]) throw new Error(JSON.stringify(meta))
     return true
   })
 
@@ -223,7 +235,6 @@ await h.main(async () => {
     await client.goto(`${portal}#/upload`)
     await client.getByRole('heading', { name: 'Upload document' }).waitFor()
     await client.getByLabel('Document type').selectOption({ label })
-    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
     await client.getByLabel('File').setInputFiles({ name, mimeType: 'image/png', buffer: png })
     await clientToast('Upload received — thank you').waitFor()
     await client.locator('[data-sonner-toast]').evaluateAll((ts) => ts.forEach((t) => t.querySelector('[data-close-button]')?.click()))
@@ -283,6 +294,27 @@ await h.main(async () => {
       return { pass: true, detail: rows.map((r) => r.join(': ')).join(', ') }
     })
 
+    await h.check('the signing page opens the document to be signed, in the client’s own browser, before it is signed', async () => {
+      await client.goto(`${portal}#/`)
+      await client.getByRole('link', { name: 'Sign Engagement letter' }).click()
+      const read = client.getByTestId('sign-read')
+      await read.getByText('Download the Engagement letter and read it through.', { exact: false }).waitFor()
+      const [download] = await Promise.all([client.waitForEvent('download'), read.getByRole('button', { name: 'Download Engagement letter' }).click()])
+      if (download.suggestedFilename() !== 'Engagement_letter.pdf') throw new Error(`downloaded as ${download.suggestedFilename()}`)
+      const got = readFileSync(await download.path())
+      // The very document the request offers: one of the matter's own PDFs, byte for byte.
+      const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+      const same = files.filter((f) => /\.pdf$/i.test(f.file_name) && existsSync(f.file_path) && readFileSync(f.file_path).equals(got))
+      if (!got.subarray(0, 5).equals(Buffer.from('%PDF-')) || same.length === 0) throw new Error(`the download (${got.length} bytes) is none of the matter's PDFs: ${files.map((f) => f.file_name).join(', ')}`)
+      // Still unsigned: reading it signs nothing.
+      const status = (await h.invoke('portal_get_matter_summary', { matterId })).value
+      if (!(status?.pending_signatures > 0)) throw new Error(JSON.stringify(status))
+      await client.getByRole('button', { name: 'Sign document' }).waitFor()
+      await noViolations(client, 'body')
+      if (clientCalls.length) throw new Error(`the client's browser sent the program's token: ${clientCalls.join(', ')}`)
+      return { pass: true, detail: `${same[0].file_name}, ${got.length} bytes` }
+    })
+
     await h.check('the signing page names the document, and once signed it is done: nothing left to fill in or press', async () => {
       await client.goto(`${portal}#/`)
       await client.getByRole('link', { name: 'Sign Engagement letter' }).click()
@@ -321,7 +353,7 @@ await h.main(async () => {
     await clientBrowser.close()
   }
 
-  await h.check('an upload is received and counted; a script named as a document is refused in the back end’s words', async () => {
+  await h.check('an upload is received and counted; a script named as a document, or a page behind a PDF’s first line, is refused in the back end’s words', async () => {
     await page.getByRole('link', { name: 'Upload ID' }).click()
     await page.getByRole('heading', { name: 'Upload document' }).waitFor()
     await noViolations(page, 'body')
@@ -332,7 +364,12 @@ await h.main(async () => {
     const script = Buffer.from('#!/bin/sh\nrm -rf ~\n')
     await page.getByLabel('File').setInputFiles({ name: 'passport.pdf', mimeType: 'application/pdf', buffer: script })
     await h.toast('Only PDF, JPEG and PNG files can be uploaded').waitFor()
-    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
+    await h.dismissToasts()
+    const behindPdf = Buffer.from('%PDF-1.7\n<!doctype html><html><body><script>alert(document.cookie)</script></body></html>\n')
+    await page.getByLabel('File').setInputFiles({ name: 'passport.pdf', mimeType: 'application/pdf', buffer: behindPdf })
+    await h.toast('Only PDF, JPEG and PNG files can be uploaded').waitFor()
+    const refused = (await h.invoke('portal_get_matter_summary', { matterId })).value
+    if (refused?.uploads_count !== 2) throw new Error(`after the refusals: ${JSON.stringify(refused)}`)
     await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: png })
     await h.toast('Upload received — thank you').waitFor()
     const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value

@@ -12,6 +12,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
 import { existsSync } from 'node:fs'
 import { accessibilityFailures } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 // A page wait allows for a machine busy with other suites.
@@ -123,15 +124,14 @@ await h.main(async () => {
   await h.step('the bundle is written to the matter\'s folder without a save dialog, and filed', async () => {
     await h.goto(`/matters/${id}/export?tool=closing-statement`)
     await page.getByRole('heading', { name: 'Generate & Export' }).waitFor()
-    await page.getByRole('button', { name: 'Export ZIP' }).click()
-    const toast = h.toast('Exported bundle to ')
-    await toast.waitFor()
-    const text = (await toast.textContent()) ?? ''
-    const path = text.slice(text.indexOf('Exported bundle to ') + 'Exported bundle to '.length).trim()
+    const [path] = await writtenBy(page, 'cs_export_zip', () => page.getByRole('button', { name: 'Export ZIP' }).click())
+    // Named by the matter, not its id; the toast names the file, not its folder.
+    const name = path.split('/').pop()
+    await h.toast(`Exported bundle to ${name}`).waitFor()
     const dialogs = await page.getByRole('dialog').count()
     const docs = (await h.invoke('list_matter_files', { matterId: id })).value ?? []
-    const filed = docs.some((f) => f.source_tool === 'closing-statement' && f.file_name.endsWith('_closing_statement_package.zip'))
-    return { pass: existsSync(path) && path.endsWith(`${id}_closing_statement_package.zip`) && dialogs === 0 && filed, detail: `${path}${filed ? ' (filed)' : ' (not filed)'}${dialogs ? `, ${dialogs} dialog(s) open` : ''}` }
+    const filed = docs.some((f) => f.source_tool === 'closing-statement' && f.file_name === name)
+    return { pass: existsSync(path) && name.endsWith('_closing_statement_package.zip') && !name.includes(id) && dialogs === 0 && filed, detail: `${path}${filed ? ' (filed)' : ' (not filed)'}${dialogs ? `, ${dialogs} dialog(s) open` : ''}` }
   })
 
   await h.step('a version is kept and listed', async () => {

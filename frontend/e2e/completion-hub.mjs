@@ -12,6 +12,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('completion-hub', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
@@ -107,18 +108,17 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('"CoT PDF" and "Build lender ZIP" toast where they saved', async () => {
-    await tab.getByRole('button', { name: 'CoT PDF' }).click()
-    const cot = h.toast('CoT checklist saved to ')
-    await cot.waitFor()
-    if (!/\.pdf/i.test(await cot.innerText())) throw new Error(`cot toast "${await cot.innerText()}"`)
+  await h.check('"CoT PDF" and "Build lender ZIP" download what they wrote, named by the matter and toasted by name', async () => {
+    // Named by the matter's reference, never its id.
+    const reference = (await h.invoke('get_matter', { id })).value.reference.replace(/[/\\:]/g, '_')
+    const [cot] = sameAsWritten(await downloadsOf(page, 'cot_export', () => tab.getByRole('button', { name: 'CoT PDF' }).click()), 'the CoT PDF')
+    if (cot !== `certificate_of_title_${reference}.pdf`) throw new Error(`the checklist is ${cot}`)
+    await h.toast(`CoT checklist saved to ${cot}`).waitFor()
     await tab.getByLabel('Lender panel').selectOption('boi')
-    await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
-    const pack = h.toast('Lender pack saved to ')
-    await pack.waitFor()
-    const text = await pack.innerText()
-    if (!/lender_pack_boi_.*\.zip/.test(text)) throw new Error(`lender toast "${text}"`)
-    return true
+    const [pack] = sameAsWritten(await downloadsOf(page, 'lender_pack_build', () => tab.getByRole('button', { name: 'Build lender ZIP' }).click()), 'the lender pack')
+    if (pack !== `lender_pack_boi_${reference}.zip`) throw new Error(`the pack is ${pack}`)
+    await h.toast(`Lender pack saved to ${pack}`).waitFor()
+    return { pass: true, detail: `${cot}, ${pack}` }
   })
 
   await h.check('"Prepare client pack" in the closing packs card builds the client\'s ZIP', async () => {

@@ -1,19 +1,21 @@
 #!/usr/bin/env node
 // Browser test of the contract for sale tool on a fresh data folder: a
-// solicitor opens a new matter's contract (the firm already named as the
-// vendor's solicitors, the fifteen searches pending), is refused a contract
-// export while the contract is incomplete, edits every section of the form
-// (two edits within the autosave's pause going out as one save), chooses,
-// orders and writes special conditions, works the searches checklist,
-// previews and compares the contract, exports its documents into a chosen
-// folder and into the firm's export folder, and puts the firm's own Word
-// template in and out of use. Folders are typed, as a plain browser has no
-// folder dialog. Each step checks the back end too.
+// solicitor opens a new purchase's contract (the firm already named as the
+// purchaser's solicitors, the fifteen searches pending), is refused a
+// contract export while the contract is incomplete, edits every section of
+// the form (two edits within the autosave's pause going out as one save),
+// chooses, orders and writes special conditions, works the searches
+// checklist, previews and compares the contract, exports its documents into
+// the firm's export folder (downloaded, as a plain browser reaches no folder
+// on this computer) and, as the window, into a folder picked, and puts the
+// firm's own Word template in and out of use. Each step checks the back end
+// too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/contract-for-sale.mjs
 import { existsSync, mkdirSync } from 'node:fs'
 import path from 'node:path'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('contract-for-sale', { totalLimitMs: 300_000 })
@@ -45,16 +47,27 @@ await h.main(async () => {
   const allSaved = () => workspace.getByText('All changes saved').waitFor()
   const outDir = path.join(h.workDir, 'exports')
   mkdirSync(outDir, { recursive: true })
-  // A plain browser has no folder dialog: the folder is typed.
+  // A plain browser is asked for no path: it cannot reach this computer's folders.
   const prompt = page.getByTestId('path-prompt')
-  const typeFolder = async (folder) => {
-    await prompt.getByText('Choose a folder').waitFor()
-    await prompt.getByLabel('Folder path').fill(folder)
-    await prompt.getByRole('button', { name: 'Use this folder' }).click()
-    await prompt.waitFor({ state: 'hidden' })
+  const noPathAsked = async () => {
+    if (await prompt.count()) throw new Error('a path was asked for')
   }
+  const askWhere = () => workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)')
+  // As the desktop window, whose folder picker answers `answers` in turn.
+  const asWindow = async (answers) => {
+    h.setDialogAnswers(answers)
+    await h.actAsWindow()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await workspace.getByTestId('contract-export').waitFor()
+  }
+  const asBrowser = async () => {
+    await h.actAsWindow(false)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await workspace.getByTestId('contract-export').waitFor()
+  }
+  const firm = (await h.invoke('get_settings', {})).value.firm.firm_name
 
-  await h.check('a new contract opens with the firm as the vendor\'s solicitors and the searches pending', async () => {
+  await h.check('a new purchase\'s contract opens with the firm as the purchaser\'s solicitors and the searches pending', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=contract-for-sale`)
     await workspace.getByTestId('contract-overview').waitFor()
     await workspace.getByTestId('contract-search-counts').getByText('Outstanding').waitFor()
@@ -63,16 +76,18 @@ await h.main(async () => {
     await workspace.getByTestId('contract-validation').getByText('At least one seller name is required.').waitFor()
     const c = await stored()
     if (c.data.searches.length !== 15 || c.summary.status !== 'draft') throw new Error(JSON.stringify(c.summary))
+    const { vendor, purchaser } = c.data.solicitors
+    if (purchaser.firmName !== firm || vendor.firmName !== '') throw new Error(JSON.stringify(c.data.solicitors))
     await h.shot('contract-overview-new')
-    return { pass: true, detail: `vendor's solicitors: "${c.data.solicitors.vendor.firmName}"` }
+    return { pass: true, detail: `purchaser's solicitors: "${purchaser.firmName}"` }
   })
 
   await h.check('a contract export is refused in the browser while the contract has errors', async () => {
     await tab('Export').click()
     await page.waitForURL(/\/export\?tool=contract-for-sale/)
     await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
-    await typeFolder(outDir)
     await h.toast('At least one seller name is required.').waitFor()
+    await noPathAsked()
     const history = (await h.invoke('cfs_list_exports', { matterId })).value
     if (history.length !== 0) throw new Error(JSON.stringify(history))
     return true
@@ -224,24 +239,34 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('exports are written into the chosen folder and into the export folder, and filed', async () => {
+  await h.check('exports are written into the export folder and downloaded, or as the window into the folder picked, and filed', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
-    await typeFolder(outDir)
-    const first = h.toast('Exported to ')
-    await first.waitFor()
-    const pdf = (await first.innerText()).split('Exported to ')[1]?.trim()
-    if (pdf !== path.join(outDir, 'contract_12_Main_St_Dublin_4.pdf') || !existsSync(pdf)) throw new Error(`no file at ${pdf}`)
+    if (await askWhere().count()) throw new Error('a plain browser is offered a folder to pick')
+    const made = await downloadsOf(page, 'cfs_export_document', () => workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click())
+    const [name] = sameAsWritten(made, 'the contract PDF')
+    if (name !== 'contract_12_Main_St_Dublin_4.pdf') throw new Error(`downloaded ${name}`)
+    await h.toast('Exported to contract_12_Main_St_Dublin_4.pdf').waitFor()
+    await noPathAsked()
     await h.dismissToasts()
     await workspace.getByLabel('File name (optional)').fill('Searches for client.docx')
-    await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').uncheck()
-    await workspace.getByRole('button', { name: 'Export Searches Outstanding Summary (Word)' }).click()
-    await h.toast('Searches for client.docx').waitFor()
+    const typed = sameAsWritten(await downloadsOf(page, 'cfs_export_document', () => workspace.getByRole('button', { name: 'Export Searches Outstanding Summary (Word)' }).click()), 'the named summary')
+    if (typed[0] !== 'Searches for client.docx') throw new Error(`downloaded ${typed[0]}`)
+    await h.toast('Exported to Searches for client.docx').waitFor()
+
+    // The window asks where, once the contract's checks have passed.
+    await asWindow([outDir])
+    await askWhere().check()
+    await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
+    await h.toast('Exported to contract_12_Main_St_Dublin_4.pdf').waitFor()
+    const chosen = path.join(outDir, 'contract_12_Main_St_Dublin_4.pdf')
+    if (!existsSync(chosen)) throw new Error(`no file at ${chosen}`)
+    await asBrowser()
     const history = (await h.invoke('cfs_list_exports', { matterId })).value
-    if (history.map((e) => e.exportType).join() !== 'searches_docx,contract_pdf' || !existsSync(history[0].filePath)) throw new Error(JSON.stringify(history))
+    if (history.map((e) => e.exportType).join() !== 'contract_pdf,searches_docx,contract_pdf' || history[0].filePath !== chosen) throw new Error(JSON.stringify(history))
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
-    if (!files.some((f) => f.file_name === 'contract_12_Main_St_Dublin_4.pdf' && f.source_tool === 'contract-for-sale')) throw new Error(JSON.stringify(files.map((f) => f.file_name)))
-    return { pass: true, detail: `${pdf}; ${history[0].filePath}` }
+    // Filed once, then again as its next version.
+    if (!files.some((f) => /^contract_12_Main_St_Dublin_4(_v\d+)?\.pdf$/.test(f.file_name) && f.source_tool === 'contract-for-sale')) throw new Error(JSON.stringify(files.map((f) => f.file_name)))
+    return { pass: true, detail: `${made.written[0]}; ${chosen}` }
   })
 
   await h.check('the firm\'s Word template is uploaded, used for the Word contract and removed', async () => {
@@ -253,36 +278,41 @@ await h.main(async () => {
     const tpl = (await h.invoke('cfs_get_contract_template_path')).value
     if (!tpl || !existsSync(tpl)) throw new Error(`template at ${tpl}`)
     await workspace.getByLabel('File name (optional)').fill('')
-    await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').check()
-    await workspace.getByRole('button', { name: 'Export Contract for Sale (Word)' }).click()
-    await typeFolder(outDir)
-    await h.toast('contract_12_Main_St_Dublin_4.docx').waitFor()
-    if (!existsSync(path.join(outDir, 'contract_12_Main_St_Dublin_4.docx'))) throw new Error('no Word contract')
+    const word = await downloadsOf(page, 'cfs_export_document', () => workspace.getByRole('button', { name: 'Export Contract for Sale (Word)' }).click())
+    if (sameAsWritten(word, 'the Word contract')[0] !== 'contract_12_Main_St_Dublin_4.docx') throw new Error(`downloaded ${word.got[0].name}`)
+    await h.toast('Exported to contract_12_Main_St_Dublin_4.docx').waitFor()
     await workspace.getByRole('button', { name: 'Remove template' }).click()
     await workspace.getByTestId('contract-template-active').waitFor({ state: 'detached' })
     if ((await h.invoke('cfs_get_contract_template_path')).value !== null) throw new Error('still registered')
     return true
   })
 
-  await h.check('the sample template is written into a typed folder; a cancelled prompt writes nothing', async () => {
+  await h.check('the sample template downloads; as the window it goes into the folder picked, and a cancelled pick writes nothing', async () => {
+    const got = sameAsWritten(await downloadsOf(page, 'cfs_export_sample_contract_template', () => workspace.getByRole('button', { name: 'Download sample template' }).click()), 'the sample template')
+    await h.toast(`Sample template saved to ${got[0]}`).waitFor()
+    await noPathAsked()
     const sampleDir = path.join(h.workDir, 'sample template')
     mkdirSync(sampleDir, { recursive: true })
+    await asWindow([null, sampleDir])
+    const sent = []
+    const watch = (r) => { if (r.url().includes('/invoke/cfs_export_sample_contract_template')) sent.push(r.url()) }
+    page.on('request', watch)
     await workspace.getByRole('button', { name: 'Download sample template' }).click()
-    await prompt.getByText('Choose a folder').waitFor()
-    await prompt.getByRole('button', { name: 'Cancel' }).click()
-    await prompt.waitFor({ state: 'hidden' })
+    await h.atRest('the cancelled pick to settle')
+    page.off('request', watch)
+    if (sent.length) throw new Error('a cancelled pick still wrote the sample')
     await workspace.getByRole('button', { name: 'Download sample template' }).click()
-    await typeFolder(sampleDir)
+    await h.toast('Sample template saved to Contract_Template_Sample.docx').waitFor()
     const written = path.join(sampleDir, 'Contract_Template_Sample.docx')
-    await h.toast(`Sample template saved to ${written}`).waitFor()
     if (!existsSync(written)) throw new Error(`no sample at ${written}`)
-    return true
+    await asBrowser()
+    return { pass: true, detail: got[0] }
   })
 
   await h.check('the overview shows the finished contract and its exports', async () => {
     await tab('Overview').click()
     await workspace.getByTestId('contract-validation').getByText('Ready for export').waitFor()
-    await workspace.getByTestId('contract-recent-exports').getByText('contract pdf').waitFor()
+    await workspace.getByTestId('contract-recent-exports').getByText('contract pdf').first().waitFor()
     await workspace.getByLabel('Status').selectOption('active')
     await allSaved()
     const m = (await h.invoke('get_matter', { id: matterId })).value

@@ -17,6 +17,7 @@ import { execFileSync } from 'node:child_process'
 import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -273,13 +274,10 @@ await h.main(async () => {
     await tab('Export').click()
     const panel = workspace.getByTestId('cb-export')
     await panel.getByText('Ready to export').waitFor()
-    // The path the success toast names, once a toast names a file of that name.
+    // The path the export answers, once the success toast names its file.
     const exported = async (button, prefix, name) => {
-      await button.click()
-      const toast = page.locator('[data-sonner-toast]').filter({ hasText: prefix }).filter({ hasText: name }).first()
-      await toast.waitFor()
-      const text = (await toast.innerText()).trim()
-      const file = text.slice(text.indexOf(prefix) + prefix.length).split('\n')[0].trim()
+      const [file] = await writtenBy(page, name.endsWith('.zip') ? 'bundle_export_zip' : 'bundle_export_document', () => button.click())
+      await page.locator('[data-sonner-toast]').filter({ hasText: `${prefix}${name}` }).first().waitFor()
       if (path.basename(file) !== name || !existsSync(file)) throw new Error(`no ${name} at ${file}`)
       return file
     }

@@ -14,6 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
@@ -135,19 +136,15 @@ await h.main(async () => {
 
   await h.check('the case calendar and the package are exported and read back', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Export ICS calendar' }).click()
-    const toast = h.toast('Exported calendar to ')
-    await toast.waitFor()
-    const path = (await toast.innerText()).split('Exported calendar to ')[1]?.trim()
+    const [path] = await writtenBy(page, 'dd_export_ics', () => workspace.getByRole('button', { name: 'Export ICS calendar' }).click())
+    await h.toast('Exported calendar to Deadline_Diary.ics').waitFor()
     if (!path?.endsWith('Deadline_Diary.ics') || !existsSync(path)) throw new Error(`no file at ${path}`)
     const { cal, events } = calendarEvents(path)
     if (cal.getFirstPropertyValue('x-wr-calname') !== 'Tollbrae — Case diary') throw new Error(cal.getFirstPropertyValue('x-wr-calname'))
     const postponed = events.find((e) => e.summary === 'Sale of 4 Quarry Lane (DD-1) — Lodge stamp duty return (ST21)')
     if (!postponed || postponed.startDate.toString() !== day(10) || postponed.component.getFirstPropertyValue('status') !== 'TENTATIVE') throw new Error('postponed event missing or wrong')
-    await workspace.getByRole('button', { name: 'Export ZIP bundle' }).click()
-    const zipToast = h.toast('Exported package to ')
-    await zipToast.waitFor()
-    const zip = (await zipToast.innerText()).split('Exported package to ')[1]?.trim()
+    const [zip] = await writtenBy(page, 'dd_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP bundle' }).click())
+    await h.toast('Exported package to Deadline_Diary_Export.zip').waitFor()
     if (!zip?.endsWith('Deadline_Diary_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
@@ -204,10 +201,9 @@ await h.main(async () => {
       await waitFor(async () => (await period.innerText()) !== shown, 'the next month to be drawn')
     }
     await firm.locator(`[data-day="${christmas.date}"] [data-kind="court_vacation"]`).first().waitFor()
-    await firm.getByRole('button', { name: 'Export for Google' }).click()
-    const toast = h.toast('Google-ready calendar saved')
-    await toast.waitFor()
-    const path = (await toast.innerText()).split('\n').map((l) => l.trim()).find((l) => l.endsWith('.ics'))
+    const [path] = await writtenBy(page, 'dd_export_firm_ics', () => firm.getByRole('button', { name: 'Export for Google' }).click())
+    // The toast names the file, not the folder it lies in.
+    await h.toast('Google-ready calendar saved').filter({ hasText: 'Tollbrae_Firm_Calendar.ics' }).waitFor()
     if (!path?.endsWith('deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics') || !existsSync(path)) throw new Error(`no firm file at ${path}`)
     const { cal, events } = calendarEvents(path)
     if (cal.getFirstPropertyValue('x-wr-calname') !== 'Tollbrae — Firm calendar') throw new Error('calendar name')

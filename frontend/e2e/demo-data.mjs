@@ -1,5 +1,7 @@
 #!/usr/bin/env node
 // Settings → Demo Data on a real firm's fresh data folder: nothing is loaded,
+// the tab asks before it loads into the firm's folder (naming what the load
+// adds; a no writes nothing, and the back end refuses a load not confirmed),
 // the master loads the demonstration pack there and reads what it made, the
 // banner above every page (in the phone layout too) points back to the tab, the prompts can be turned
 // off and on, and the reset archives the demonstration matters (real ones
@@ -37,8 +39,32 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the pack loads there and the tab counts what it made', async () => {
+  await h.check('in a folder that holds the firm\'s own matter the tab asks first, naming what the load adds, and a no writes nothing', async () => {
+    const before = await status()
+    if (!before?.real_firm || before.real_firm.matter_count !== 1) throw new Error(`status ${JSON.stringify(before)}`)
+    // The back end refuses a load nobody confirmed.
+    const refused = await h.invoke('showcase_load_pack', {})
+    if (refused.ok || !/^Validation error: This data folder holds .*1 matter of its own\. Loading the demonstration data adds eleven demonstration matters/.test(refused.error)) throw new Error(`unconfirmed: ${JSON.stringify(refused)}`)
     await panel.getByRole('button', { name: 'Load demonstration data' }).click()
+    const ask = page.getByRole('dialog').filter({ hasText: 'Load the demonstration data into this firm\'s folder?' })
+    await ask.waitFor()
+    const words = await ask.innerText()
+    for (const said of ['1 matter of its own', 'adds eleven demonstration matters (DEMO-01 to DEMO-11)', "the demonstration firm's templates, whose letterhead (Kesterby & Partners Solicitors) would then head this firm's letters"])
+      if (!words.includes(said)) throw new Error(`the question does not say "${said}": ${words}`)
+    const failures = await accessibilityFailures(page, '[role="dialog"]')
+    if (failures.length) throw new Error(failures.join(' | '))
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await ask.waitFor({ state: 'hidden' })
+    await h.atRest()
+    const after = await status()
+    if (after?.demo_matter_count !== 0) throw new Error(`loaded without a yes: ${JSON.stringify(after)}`)
+    await panel.getByTestId('demo-data-status').filter({ hasText: '0 demonstration matters loaded' }).waitFor()
+    return true
+  })
+
+  await h.check('the pack loads there once the question is answered yes, and the tab counts what it made', async () => {
+    await panel.getByRole('button', { name: 'Load demonstration data' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Load demonstration data' }).click()
     const toast = h.toast('Demonstration data loaded')
     await toast.waitFor()
     const text = await toast.innerText()

@@ -11,9 +11,9 @@
 // axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
-import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('family-law-separation', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
@@ -114,17 +114,14 @@ await h.main(async () => {
   })
 
   // Clicks a court document's download button: the download is the file
-  // written into the matter's folder, which the toast names.
+  // written into the matter's folder, whose name the toast gives.
   const courtDownload = async (scope, label, ext) => {
     await h.dismissToasts()
-    const [d] = await Promise.all([page.waitForEvent('download'), scope.getByRole('button', { name: `Download ${label} (${ext.toUpperCase()})` }).click()])
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
-    if (!file || !existsSync(file)) throw new Error(`no file at ${file}`)
-    if (!readFileSync(await d.path()).equals(readFileSync(file))) throw new Error(`the download ${d.suggestedFilename()} is not ${file}`)
-    if (!d.suggestedFilename().endsWith(`.${ext}`)) throw new Error(`downloaded ${d.suggestedFilename()}`)
-    return file
+    const made = await downloadsOf(page, 'fls_export_court_document', () => scope.getByRole('button', { name: `Download ${label} (${ext.toUpperCase()})` }).click())
+    const [name] = sameAsWritten(made, label)
+    await h.toast(`Exported to ${name}`).waitFor()
+    if (!name.endsWith(`.${ext}`)) throw new Error(`downloaded ${name}`)
+    return made.written[0]
   }
 
   await h.check('the Consent order tab is the consent order assistant and downloads the order as PDF and Word from the matter\'s folder', async () => {
@@ -150,9 +147,10 @@ await h.main(async () => {
   })
 
   await h.check('History is the audit trail of the documents produced', async () => {
-    // A document generated from the first template leaves its mark in the trail.
+    // A document generated from a template leaves its mark in the trail (a
+    // letter: a will is refused until the record names its people).
     const templates = (await h.invoke('fls_list_templates', { profileId: me?.profileId })).value ?? []
-    const template = templates.find((t) => t.category !== 'custom_blank')
+    const template = templates.find((t) => t.category === 'letter_of_advice')
     const generated = await h.invoke('fls_generate_document', { input: { matter_id: matterId, template_id: template?.id, draft_html: null, actor_profile_id: me?.profileId } })
     if (!generated.ok) throw new Error(`generation: ${generated.error}`)
     await tab('History').click()
@@ -194,12 +192,9 @@ await h.main(async () => {
 
   await h.check('"Download ZIP bundle" saves the package, says where and downloads it', async () => {
     await h.dismissToasts()
-    const [d] = await Promise.all([page.waitForEvent('download'), workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()])
-    const toast = h.toast('ZIP saved to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
-    if (!file?.endsWith('FamilyLawSeparation_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
-    if (!readFileSync(await d.path()).equals(readFileSync(file))) throw new Error(`the download is not ${file}`)
+    const [name] = sameAsWritten(await downloadsOf(page, 'fls_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()), 'the ZIP bundle')
+    if (name !== 'FamilyLawSeparation_Export.zip') throw new Error(`downloaded ${name}`)
+    await h.toast(`ZIP saved to ${name}`).waitFor()
     return true
   })
 

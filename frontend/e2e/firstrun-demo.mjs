@@ -27,6 +27,13 @@ async function walkSetupInExploreMode(page, firmName) {
   return setup
 }
 
+// The firm is named: loading the pack into its folder is asked first.
+async function answerYes(page, firmName) {
+  const ask = page.getByRole('dialog').filter({ hasText: 'Load the demonstration data into this firm\'s folder?' })
+  await ask.getByText(`This data folder holds ${firmName}.`, { exact: false }).waitFor()
+  await ask.getByRole('button', { name: 'Load demonstration data' }).click()
+}
+
 await h.main(async () => {
   const page = await h.open()
   await h.signInSolicitor('Niamh Brennan')
@@ -34,6 +41,7 @@ await h.main(async () => {
 
   await h.step('finishing in demo mode completes setup and records onboarding', async () => {
     const setup = await walkSetupInExploreMode(page, 'Inver Solicitors')
+    await answerYes(page, 'Inver Solicitors')
     await h.toast('Setup complete').waitFor()
     await setup.getByText('Setup saved for Inver Solicitors').waitFor()
     const status = await h.invoke('get_onboarding_status', {})
@@ -86,6 +94,7 @@ await h.main(async () => {
       await page.reload()
       const start = page.getByTestId('start-card')
       await start.getByRole('button', { name: 'Optional: load demo pack' }).click()
+      await answerYes(page, 'Inver Solicitors')
       await h.toast('Demonstration data loaded').waitFor()
       await waitFor(async () => (await page.getByTestId('figure-active-value').innerText()) === '11', 'the register to show eleven files', 10_000)
       await start.waitFor({ state: 'hidden' })
@@ -105,6 +114,7 @@ await h.main(async () => {
     await p2.route('**/invoke/showcase_load_pack', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('IO error: No space left on device') }))
     await h.signInSolicitor('Niamh Brennan')
     const setup = await walkSetupInExploreMode(p2, 'Quay Law')
+    await answerYes(p2, 'Quay Law')
     await h.toast('IO error: No space left on device').waitFor()
     await setup.getByText('Step 5 of 5', { exact: false }).waitFor()
     const finish = setup.getByRole('button', { name: 'Finish setup' })
@@ -113,6 +123,7 @@ await h.main(async () => {
     if ((await h.invoke('get_onboarding_status', {})).value?.complete) throw new Error('onboarding was recorded after the failure')
     await p2.unroute('**/invoke/showcase_load_pack')
     await finish.click()
+    await answerYes(p2, 'Quay Law')
     await h.toast('Setup complete').waitFor()
     await setup.getByText('Demo client files are ready.', { exact: false }).waitFor()
     if (!(await h.invoke('get_onboarding_status', {})).value?.complete) throw new Error('onboarding was not recorded')

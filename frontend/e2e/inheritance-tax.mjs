@@ -13,6 +13,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('inheritance-tax', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -42,6 +43,23 @@ await h.main(async () => {
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
   let matterId = null
   const stored = async () => (await h.invoke('it_get_detail', { matterId })).value
+
+  // A toast's own words, whole: "Calculation updated" is not "CAT calculation updated".
+  const toastSaying = (words) => page.locator('[data-sonner-toast] [data-title]').getByText(words, { exact: true }).first()
+
+  await h.check('the tool page reads "CAT & Probate Assistant" above its title', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('it-hub')
+    const title = hub.getByRole('heading', { name: 'Inheritance Tax Calculator', exact: true })
+    await title.waitFor()
+    const line = hub.getByText('CAT & Probate Assistant', { exact: true })
+    // As the reader sees it, letter case included.
+    const shown = await line.innerText()
+    if (shown !== 'CAT & Probate Assistant') throw new Error(`the line reads "${shown}"`)
+    const [above, below] = [await line.boundingBox(), await title.boundingBox()]
+    if (!above || !below || above.y >= below.y) throw new Error('the line is not above the title')
+    return true
+  })
 
   await h.check('"Start estate case" opens a probate matter on its workspace', async () => {
     await h.goto(`/tools/${TOOL}`)
@@ -137,10 +155,8 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     await workspace.getByRole('button', { name: 'Export ZIP package' }).waitFor()
     await noAxeFailures('the export tab')
-    await workspace.getByRole('button', { name: 'Export ZIP package' }).click()
-    const toast = h.toast('Exported to')
-    await toast.waitFor()
-    const path = (await toast.innerText()).replace(/^.*Exported to\s*/s, '').trim()
+    const [path] = await writtenBy(page, 'it_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP package' }).click())
+    await h.toast('Exported to Inheritance_Tax_Export.zip').waitFor()
     if (!path.endsWith('Inheritance_Tax_Export.zip')) throw new Error(`exported ${path}`)
     if (!existsSync(path)) throw new Error(`no file at ${path}`)
     return { pass: true, detail: path }
@@ -218,6 +234,39 @@ await h.main(async () => {
     } finally {
       await page.setViewportSize({ width: 1280, height: 800 })
     }
+  })
+
+  // On an estate of its own. The store works every estate out as it is
+  // saved, so the overview offers "Calculate now" only to an estate read
+  // without its figures: the first read is answered so.
+  await h.check('"Calculate now" says "Calculation updated" and "Recalculate" says "CAT calculation updated"', async () => {
+    const session = (await h.invoke('get_current_session')).value
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Estate of Peadar Ó Súilleabháin', profile_id: session?.profileId ?? null, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const uncalculated = async (route) => {
+      const answer = await route.fetch()
+      const detail = await answer.json()
+      await route.fulfill({ response: answer, body: JSON.stringify({ ...detail, calculation: null }) })
+    }
+    await page.route('**/invoke/it_get_detail', uncalculated)
+    const overview = workspace.getByTestId('it-overview')
+    try {
+      await h.goto(`/matters/${made.value.id}/overview?tool=${TOOL}`)
+      await overview.getByRole('button', { name: 'Calculate now' }).waitFor()
+    } finally {
+      await page.unroute('**/invoke/it_get_detail', uncalculated)
+    }
+    await h.dismissToasts()
+    await overview.getByRole('button', { name: 'Calculate now' }).click()
+    await toastSaying('Calculation updated').waitFor()
+    await overview.getByText('CAT summary', { exact: true }).waitFor()
+    await h.dismissToasts()
+    await tab('CAT').click()
+    await workspace.getByTestId('it-cat').getByRole('button', { name: 'Recalculate' }).click()
+    await toastSaying('CAT calculation updated').waitFor()
+    return true
   })
 
   h.recordPageErrors()

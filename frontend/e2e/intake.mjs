@@ -12,6 +12,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/intake.mjs
 import { existsSync } from 'node:fs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('intake', { totalLimitMs: 300_000 })
@@ -307,10 +308,11 @@ await h.main(async () => {
 
   await h.check('Export files the engagement letter PDF with the matter', async () => {
     await wsTab('Export').click()
-    await workspace.getByRole('button', { name: 'Export Engagement Letter PDF' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const path = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    // Written into the matter's folder and, in a plain browser, downloaded; the toast names the file.
+    const made = await downloadsOf(page, 'intake_export_document', () => workspace.getByRole('button', { name: 'Export Engagement Letter PDF' }).click())
+    sameAsWritten(made, 'the engagement letter')
+    const [path] = made.written
+    await h.toast('Exported to Engagement_Letter.pdf').waitFor()
     if (!path || !path.endsWith('Engagement_Letter.pdf') || !existsSync(path)) throw new Error(`no file at ${path}`)
     const files = await h.invoke('list_matter_files', { matterId: fullMatter })
     const filed = (files.value ?? []).find((f) => f.file_name.includes('Engagement_Letter') && f.source_tool === 'matter-intake')

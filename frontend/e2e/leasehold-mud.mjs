@@ -15,6 +15,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -198,12 +199,9 @@ await h.main(async () => {
 
   await h.check('the export tab builds the ZIP and downloads it', async () => {
     await tab('Export').click()
-    const [d] = await Promise.all([page.waitForEvent('download'), workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()])
-    const toast = h.toast('ZIP saved to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
-    if (!file?.endsWith('LeaseholdMud_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
-    if (!readFileSync(await d.path()).equals(readFileSync(file))) throw new Error(`the download is not ${file}`)
+    const [name] = sameAsWritten(await downloadsOf(page, 'lmud_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()), 'the ZIP bundle')
+    if (name !== 'LeaseholdMud_Export.zip') throw new Error(`downloaded ${name}`)
+    await h.toast(`ZIP saved to ${name}`).waitFor()
     await tab('History').click()
     await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
     return true

@@ -7,6 +7,7 @@
 // tab's "I have this form" takes its file from the browser's own input too.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('matter-handoff', { totalLimitMs: 180_000, pageLimitMs: 15_000 })
@@ -28,16 +29,16 @@ await h.main(async () => {
 
   await h.step("the hub's Export handoff writes the package and names it", async () => {
     await h.goto(`/matters/${m.id}`)
-    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export handoff' }).click()])
-    const toast = h.toast('Handoff bundle saved to ')
-    await toast.waitFor()
-    const shown = (await toast.textContent()).match(/Handoff bundle saved to (\S+\.zip)/)?.[1]
+    const made = await downloadsOf(page, 'export_matter_handoff', () => page.getByRole('button', { name: 'Export handoff' }).click())
+    const [shown] = made.written
+    const [name] = sameAsWritten(made, 'the handoff package')
+    // The toast names the package, not where it lies.
+    await h.toast(`Handoff bundle saved to ${name}`).waitFor()
     if (!shown || !existsSync(shown)) throw new Error(`no package at "${shown}"`)
     // The export folder every tool uses (under the user's Documents), never the data folder's own files;
     // a plain browser also gets the package as a download.
     if (path.dirname(shown) !== path.join(h.dataDir, 'profile', 'Documents', 'Tollbrae', 'Exports')) throw new Error(`written to ${shown}`)
     writeFileSync(carried, readFileSync(shown))
-    if (!readFileSync(await download.path()).equals(readFileSync(shown))) throw new Error('the download is not the package written')
     return true
   })
 

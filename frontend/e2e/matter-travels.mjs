@@ -6,6 +6,7 @@
 // there show what was entered in the first.
 import { readFileSync, writeFileSync, existsSync } from 'node:fs'
 import path from 'node:path'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness } from './support/harness.mjs'
 import { axeViolations } from './support/axe.mjs'
 
@@ -40,10 +41,8 @@ await h.main(async () => {
 
   await h.step("the hub's Export handoff writes the package", async () => {
     await h.goto(`/matters/${id}`)
-    await page.getByRole('button', { name: 'Export handoff' }).click()
-    const toast = h.toast('Handoff bundle saved to ')
-    await toast.waitFor()
-    const shown = (await toast.textContent()).match(/Handoff bundle saved to (\S+\.zip)/)?.[1]
+    const [shown] = await writtenBy(page, 'export_matter_handoff', () => page.getByRole('button', { name: 'Export handoff' }).click())
+    await h.toast(`Handoff bundle saved to ${path.basename(shown)}`).waitFor()
     if (!shown || !existsSync(shown)) throw new Error(`no package at "${shown}"`)
     writeFileSync(carried, readFileSync(shown))
     return noAxe('main')

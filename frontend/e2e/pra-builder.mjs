@@ -11,7 +11,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/pra-builder.mjs
 import { existsSync, readFileSync } from 'node:fs'
-import path from 'node:path'
+import { downloadsOf, sameAsWritten, writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('pra-builder', { totalLimitMs: 300_000, pageLimitMs: 15_000 })
@@ -110,10 +110,9 @@ await h.main(async () => {
     await exp.getByLabel('Cover Letter Template').waitFor()
     await exp.getByRole('button', { name: 'Export PDF' }).click()
     await exp.getByTestId('pra-export-result').getByText('Purchase_of_4_Elm_Row_forms.pdf', { exact: true }).waitFor()
-    await exp.getByRole('button', { name: 'Export ZIP' }).click()
+    const [shown] = await writtenBy(page, 'pra_export_zip', () => exp.getByRole('button', { name: 'Export ZIP' }).click())
     const result = exp.getByTestId('pra-export-result')
     await result.getByText('Purchase_of_4_Elm_Row_export.zip', { exact: true }).waitFor()
-    const shown = await result.locator('p').nth(1).textContent()
     if (!shown || !existsSync(shown)) throw new Error(`no package at ${shown}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value
     if (!files.some((f) => f.category === 'pra' && f.source_tool === 'pra-builder')) throw new Error(`not filed: ${JSON.stringify(files)}`)
@@ -132,17 +131,16 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a template goes out to a typed .json path and comes back in through the file input', async () => {
+  await h.check('a template goes out into the export folder as a download, with no path asked, and comes back in through the file input', async () => {
     const created = await h.invoke('pra_create_custom_template', { input: { name: 'Quay letter', template_type: 'cover_letter', content: 'Re: {{matter_title}}', is_default: true } })
     if (!created.ok) throw new Error(created.error)
     await page.reload()
     await exp.getByLabel('Cover Letter Template').waitFor()
-    const target = path.join(h.workDir, 'quay-letter.json')
-    await exp.getByRole('button', { name: 'Export selected template' }).click()
-    const prompt = page.getByTestId('path-prompt')
-    await prompt.getByLabel('Save to').fill(target)
-    await prompt.getByRole('button', { name: 'Save' }).click()
-    await h.toast(`Template exported to ${target}`).waitFor()
+    const made = await downloadsOf(page, 'pra_export_custom_template', () => exp.getByRole('button', { name: 'Export selected template' }).click())
+    const [name] = sameAsWritten(made, 'the template')
+    const [target] = made.written
+    await h.toast(`Template exported to ${name}`).waitFor()
+    if (await page.getByTestId('path-prompt').count()) throw new Error('a path was asked for')
     if (!readFileSync(target, 'utf8').startsWith('{\n  "format": "pra-template-pack"')) throw new Error('not a template pack')
     await h.chooseFiles(() => exp.getByRole('button', { name: 'Import template' }).click(), [target])
     await h.toast('Imported "Quay letter"').waitFor()

@@ -11,6 +11,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('requisitions', { totalLimitMs: 300_000 })
@@ -142,16 +143,13 @@ await h.main(async () => {
 
   await h.check('a letter and the ZIP bundle are exported, logged and filed', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Export Requisitions on Title (PDF)' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const path = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    const [path] = await writtenBy(page, 'rot_export_document', () => workspace.getByRole('button', { name: 'Export Requisitions on Title (PDF)' }).click())
+    await h.toast('Exported to Requisitions_on_Title.pdf').waitFor()
     if (!path?.endsWith('Requisitions_on_Title.pdf') || !existsSync(path)) throw new Error(`no file at ${path}`)
-    await workspace.getByRole('button', { name: 'Export ZIP' }).click()
-    const zipToast = h.toast('Exported bundle to ')
-    await zipToast.waitFor()
-    const zip = (await zipToast.innerText()).split('Exported bundle to ')[1]?.trim()
-    if (!zip?.endsWith(`${matterId}_requisitions_package.zip`) || !existsSync(zip)) throw new Error(`no package at ${zip}`)
+    const [zip] = await writtenBy(page, 'rot_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP' }).click())
+    // Named by the matter's reference and title, never its id.
+    await h.toast('Exported bundle to KB_2026_7_Purchase_of_4_Elm_Row_requisitions_package.zip').waitFor()
+    if (!zip?.endsWith('KB_2026_7_Purchase_of_4_Elm_Row_requisitions_package.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('rot-export')

@@ -12,6 +12,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('searches', { totalLimitMs: 300_000 })
@@ -156,15 +157,11 @@ await h.main(async () => {
 
   await h.check('export writes the chase letter and the package and files them', async () => {
     await tab('Export').click()
-    await ws.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    const [file] = await writtenBy(page, 'sdd_export_document', () => ws.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click())
+    await h.toast('Exported to Chase_Letter.pdf').waitFor()
     if (!file || !file.endsWith('Chase_Letter.pdf') || !existsSync(file)) throw new Error(`no file at ${file}`)
-    await ws.getByRole('button', { name: 'Export ZIP' }).click()
-    const zipToast = h.toast('Exported bundle to ')
-    await zipToast.waitFor()
-    const zip = (await zipToast.innerText()).split('Exported bundle to ')[1]?.trim()
+    const [zip] = await writtenBy(page, 'sdd_export_zip', () => ws.getByRole('button', { name: 'Export ZIP' }).click())
+    await h.toast('Exported bundle to Searches_Due_Diligence_Export.zip').waitFor()
     if (!zip || !zip.endsWith('Searches_Due_Diligence_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.file_name.includes('Chase_Letter'))) throw new Error('the chase letter was not filed')

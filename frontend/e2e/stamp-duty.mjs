@@ -5,9 +5,11 @@
 // the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, exports the package, switches to the simple view,
 // then uses the quick calculator, whose input survives a reload and a reset
-// gives the default back, and whose consanguinity relief follows the deed's
-// execution date. Each step checks the back end too. Ends with
-// `N passed, N failed`.
+// gives the default back, whose consanguinity relief follows the deed's
+// execution date, whose young trained farmer relief stops at the State aid
+// left, whose farmland lease takes the working-time condition, and whose
+// apartment block rate needs three apartments in one block. Each step checks
+// the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
 import { accessibilityFailures } from './support/axe.mjs'
@@ -43,7 +45,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.3 (from 01/01/2026)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.4 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true
@@ -111,10 +113,10 @@ await h.main(async () => {
     await tab('Documents').click()
     await workspace.getByText('Total duty: €50,000.00').waitFor()
     await workspace.getByRole('button', { name: 'Download ZIP' }).click()
-    await h.toast('Exported to').waitFor()
-    const text = await h.toast('Exported to').innerText()
-    if (!text.includes(`${matterId}_stamp_duty_package.zip`)) throw new Error(text)
-    return true
+    // Named by the matter's reference and title, never its id.
+    const said = await h.toast('Purchase_of_4_Pier_Road_stamp_duty_package.zip').innerText()
+    if (!said.includes('Exported to ') || said.includes(matterId) || said.includes('/')) throw new Error(said)
+    return { pass: true, detail: said }
   })
 
   await h.check('the simple view hides the scenarios and the counts', async () => {
@@ -138,7 +140,7 @@ await h.main(async () => {
     await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
     await total.filter({ hasText: '€4,850.00' }).waitFor()
     await workspace.getByRole('button', { name: 'Export package' }).click()
-    const toast = h.toast(`${id}_stamp_duty_package.zip`).or(page.locator('[data-sonner-toast][data-type="error"]')).first()
+    const toast = h.toast('Purchase_of_9_Strand_Road_stamp_duty_package.zip').or(page.locator('[data-sonner-toast][data-type="error"]')).first()
     await toast.waitFor()
     const text = await toast.innerText()
     if (!text.includes('Exported to')) throw new Error(text)
@@ -279,6 +281,63 @@ await h.main(async () => {
     if (await calc.getByText(/Consanguinity relief — 1% rate on qualifying land transfer — saved/).count() !== 0) throw new Error('a saving shown for an ended relief')
     const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
     if (failures.length) throw new Error(failures.join('\n'))
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    return true
+  })
+
+  await h.check('young trained farmer relief stops at the State aid left, and a lease to a half-time farmer pays nothing', async () => {
+    const reliefs = calc.getByTestId('sd-relief-list')
+    const draft = () => page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    await calc.getByLabel('Property type').selectOption('agricultural_land')
+    await calc.getByLabel('Consideration (€)').fill('2000000')
+    await calc.getByLabel('Execution date (optional)').fill('2026-06-01')
+    await calcTotal.filter({ hasText: /^€150,000\.00$/ }).waitFor()
+    await reliefs.getByLabel('Young trained farmer relief', { exact: true }).check()
+    await reliefs.getByRole('button', { name: 'Show Young trained farmer relief' }).click()
+    await reliefs.getByTestId('sd-aid-ceiling').filter({ hasText: 'State aid limit: €100,000.00 for a deed executed on or after 1 January 2024; €70,000.00 for a deed executed on or before 31 December 2023.' }).waitFor()
+    await reliefs.getByTestId('sd-relief-source').filter({ hasText: 'Stamp Duties Consolidation Act 1999, s. 81AA' }).waitFor()
+    await reliefs.getByLabel('Is the transferee under 35 at the date of execution?').check()
+    await reliefs.getByLabel('Does the transferee hold (or will obtain) a relevant agricultural qualification?').check()
+    await reliefs.getByLabel('Has a Teagasc business plan been submitted?').check()
+    // 7.5% of €2m is €150,000 of duty; the relief stops at the €100,000 limit.
+    await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
+    // €30,000 of earlier aid leaves €70,000: €80,000 is charged, and the breakdown says why.
+    await reliefs.getByLabel('Young farmer State aid already received (€)').fill('30000')
+    await calcTotal.filter({ hasText: /^€80,000\.00$/ }).waitFor()
+    await calc.getByTestId('sd-breakdown').getByText('Young trained farmer relief (s. 81AA) — limited to €70,000.00, the aid left of the €100,000.00 State aid limit after €30,000.00 already received; the rest of the duty is charged — saved €70,000.00').waitFor()
+    await waitFor(async () => (await draft())?.relief_answers?.young_farmer_aid_received === 30000, 'the aid to be kept in the draft')
+    await h.shot('sd-young-farmer')
+    let failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await reliefs.getByLabel('Young trained farmer relief', { exact: true }).uncheck()
+    await calcTotal.filter({ hasText: /^€150,000\.00$/ }).waitFor()
+
+    // A ten-year lease: the qualification answered no, then the lessee's working time.
+    await reliefs.getByLabel('Relief for leases of farmland', { exact: true }).check()
+    await reliefs.getByRole('button', { name: 'Show Relief for leases of farmland' }).click()
+    await reliefs.getByTestId('sd-relief-source').filter({ hasText: 'Stamp Duties Consolidation Act 1999, s. 81D' }).waitFor()
+    await reliefs.getByLabel('Does the lessee hold (or will obtain) a relevant qualification?').uncheck()
+    await reliefs.getByLabel('Lease term (years)').fill('10')
+    await calc.getByTestId('sd-warnings').locator('[data-code="relief_incomplete_farmland_lease"]').waitFor()
+    await reliefs.getByLabel('Does the lessee spend not less than 50% of their normal working time farming?').check()
+    await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
+    await calc.getByTestId('sd-breakdown').getByText('Relief for leases of farmland (s. 81D) — exempt — saved €150,000.00').waitFor()
+    failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    return true
+  })
+
+  await h.check('three or more apartments bought in one block pay 2% above €1m, fewer the residential rates', async () => {
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    await calc.getByLabel('Consideration (€)').fill('3000000')
+    await calcTotal.filter({ hasText: /^€110,000\.00$/ }).waitFor()
+    const apartments = calc.getByLabel('Apartments bought in the same block')
+    await apartments.fill('3')
+    await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
+    await calc.getByText('Over €1,000,000 (apartment block rate)').waitFor()
+    await apartments.fill('2')
+    await calcTotal.filter({ hasText: /^€110,000\.00$/ }).waitFor()
     await calc.getByRole('button', { name: 'Reset' }).click()
     return true
   })

@@ -18,6 +18,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/time-billing.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { Harness, activeId, waitFor } from './support/harness.mjs'
 
 const h = new Harness('time-billing', { totalLimitMs: 300_000 })
@@ -167,15 +168,12 @@ await h.main(async () => {
 
   await h.check('the invoice and the bundle are exported', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as PDF` }).click()
-    const pdf = h.toast('Exported to ')
-    await pdf.waitFor()
-    const pdfPath = (await pdf.innerText()).replace(/^.*Exported to /s, '').trim()
+    const [pdfPath] = await writtenBy(page, 'trb_export_invoice', () => workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as PDF` }).click())
+    // The toast names the file, not the folder it lies in.
+    await h.toast(`Exported to ${pdfPath.split('/').pop()}`).waitFor()
     if (!pdfPath.endsWith('.pdf') || !existsSync(pdfPath)) throw new Error(`no PDF at ${pdfPath}`)
-    await workspace.getByRole('button', { name: 'Export ZIP bundle' }).click()
-    const zip = h.toast('ZIP saved to ')
-    await zip.waitFor()
-    const zipPath = (await zip.innerText()).replace(/^.*ZIP saved to /s, '').trim()
+    const [zipPath] = await writtenBy(page, 'trb_export_bundle', () => workspace.getByRole('button', { name: 'Export ZIP bundle' }).click())
+    await h.toast(`ZIP saved to ${zipPath.split('/').pop()}`).waitFor()
     if (!zipPath.endsWith('.zip')) throw new Error(`the bundle is at ${zipPath}`)
     if (!existsSync(zipPath)) throw new Error(`no ZIP at ${zipPath}`)
     return true

@@ -4,8 +4,9 @@
 // the case facts, runs detection, ticks the checklist (75 % / 63 % shown),
 // edits a defect and pushes it to requisitions, runs a scenario, generates
 // from a template with its live preview, maps a firm Word template, exports a
-// report and the bundle; after a reload nothing typed is lost; the settings
-// page saves, and the firm hub and its guide then show the firm's disclaimer.
+// report and the bundle (each a download of the file written); after a
+// reload nothing typed is lost; the settings page saves, and the firm hub and
+// its guide then show the firm's disclaimer.
 // Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/title-defects-resolver.mjs
@@ -13,6 +14,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -174,14 +176,15 @@ await h.main(async () => {
 
   await h.check('a report and the bundle are exported', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    const report = await downloadsOf(page, 'tdr_export_document', () => workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click())
+    sameAsWritten(report, 'the report')
+    const [file] = report.written
+    await h.toast(`Exported to ${path.basename(file)}`).waitFor()
     // The generated document of the same template keeps its own file: the export takes the next free name.
     if (!/TDR_Title_investigation_report_\d{8}( \(\d+\))?\.pdf$/.test(file ?? '') || !existsSync(file)) throw new Error(`no file at ${file}`)
-    await workspace.getByRole('button', { name: 'Export complete bundle' }).click()
-    await h.toast('Bundle exported (4 files)').waitFor()
+    const bundle = await downloadsOf(page, 'tdr_export_bundle', () => workspace.getByRole('button', { name: 'Export complete bundle' }).click())
+    const [zip] = sameAsWritten(bundle, 'the bundle')
+    await h.toast(`Bundle exported (4 files): ${zip}`).waitFor()
     await h.shot('tdr-export')
     return true
   })

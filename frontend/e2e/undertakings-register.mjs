@@ -10,6 +10,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
+import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
@@ -131,15 +132,16 @@ await h.main(async () => {
 
   await h.check('a letter and the package are exported and filed', async () => {
     await tab('Export').click()
-    await workspace.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click()
-    const toast = h.toast('Exported to ')
-    await toast.waitFor()
-    const path = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    // Each comes down as a download of the file written; the toast names the file.
+    const letter = await downloadsOf(page, 'ur_export_document', () => workspace.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click())
+    sameAsWritten(letter, 'the chase letter')
+    const [path] = letter.written
+    await h.toast('Exported to Undertaking_Chase_Letter.pdf').waitFor()
     if (!path?.endsWith('Undertaking_Chase_Letter.pdf') || !existsSync(path)) throw new Error(`no file at ${path}`)
-    await workspace.getByRole('button', { name: 'Export ZIP package' }).click()
-    const zipToast = h.toast('Exported package to ')
-    await zipToast.waitFor()
-    const zip = (await zipToast.innerText()).split('Exported package to ')[1]?.trim()
+    const pack = await downloadsOf(page, 'ur_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP package' }).click())
+    sameAsWritten(pack, 'the package')
+    const [zip] = pack.written
+    await h.toast('Exported package to Undertakings_Register_Export.zip').waitFor()
     if (!zip?.endsWith('Undertakings_Register_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
@@ -160,6 +162,18 @@ await h.main(async () => {
     await waitFor(async () => (await stored())?.undertakings.length === before, 'the deleted undertaking to come back')
     await workspace.getByTestId('ur-audit').getByText('delete').first().waitFor()
     return true
+  })
+
+  await h.check('the History tab reads each audit row in words, never as JSON', async () => {
+    const log = (await h.invoke('ur_list_audit_log', { matterId })).value ?? []
+    const made = log.find((e) => e.action === 'create' && e.details_json)
+    if (!made) throw new Error(`no creation with details in ${JSON.stringify(log.map((e) => e.action))}`)
+    const title = JSON.parse(made.details_json).title
+    const rows = workspace.getByTestId('ur-audit').getByRole('listitem')
+    await rows.filter({ hasText: title }).first().getByText(title, { exact: true }).waitFor()
+    const raw = (await rows.allInnerTexts()).filter((t) => /[{}]/.test(t))
+    if (raw.length) throw new Error(`rows shown as JSON: ${raw.slice(0, 3).join(' | ')}`)
+    return { pass: true, detail: `${log.length} rows` }
   })
 
   await h.check('axe finds nothing on the History tab', async () => {

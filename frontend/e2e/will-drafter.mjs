@@ -19,6 +19,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
+import { writtenBy } from './support/downloads.mjs'
 import { writeDocx } from './support/docx.mjs'
 import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
@@ -257,10 +258,8 @@ await h.main(async () => {
   await h.check('"Download ZIP bundle" saves the ZIP and says where', async () => {
     await tab('Export').click()
     await workspace.getByTestId('wd-export-doc').first().waitFor()
-    await workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()
-    const toast = h.toast('ZIP saved to ')
-    await toast.waitFor()
-    const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
+    const [file] = await writtenBy(page, 'wd_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click())
+    await h.toast('ZIP saved to WillDrafter_Export.zip').waitFor()
     if (!file?.endsWith('WillDrafter_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
     await noAxeFailures('the export tab')
     return true

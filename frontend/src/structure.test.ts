@@ -108,6 +108,11 @@ describe('the front end is put together as its conventions say', () => {
     expect(outsideApi.map((f) => f.path)).toEqual([])
   })
 
+  it('writes money in one form: only lib/money.ts formats a currency', () => {
+    const formatting = files.filter((f) => /style:\s*'currency'/.test(f.text) && f.path !== 'lib/money.ts')
+    expect(formatting.map((f) => f.path)).toEqual([])
+  })
+
   it('declares commands only in src/api/<area>.ts and src/tools/<tool>/api.ts', () => {
     const declaring = files.filter((f) => staticImports(f.text).some((m) => /(^|\/)api\/command$|^\.\/command$/.test(m)) && /\bcommand\(/.test(f.text))
     expect(declaring.filter((f) => !isWrapperFile(f.path)).map((f) => f.path)).toEqual([])

@@ -39,9 +39,11 @@ FilesReplacing::~FilesReplacing() {
 Result<void> FilesReplacing::add(const fs::path& target, std::string_view bytes) {
     if (waiting_.size() >= kGroup) TB_TRY_VOID(finish());
     Part p{target, target, -1};
+    if (!part_infix_.empty()) p.part += "." + part_infix_;
     p.part += ".tb-part";
     errno = 0;
-    p.fd = ::open(p.part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A link under the part's name is never written through.
+    p.fd = ::open(p.part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (p.fd < 0) return io_error_from_errno(errno ? errno : EIO);
     if (int err = write_whole(p.fd, bytes)) {
         drop(p.fd, p.part);

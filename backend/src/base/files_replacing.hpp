@@ -8,6 +8,7 @@
 // its own.
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace tb::files {
 
 class FilesReplacing {
 public:
-    FilesReplacing() = default;
+    // Each part is named "<target>.<infix>.tb-part" ("<target>.tb-part"
+    // without one): an infix naming the writer lets a later sweep tell its
+    // own leftovers from another writer's parts on their way.
+    explicit FilesReplacing(std::string part_infix = {}) : part_infix_(std::move(part_infix)) {}
     FilesReplacing(const FilesReplacing&) = delete;
     FilesReplacing& operator=(const FilesReplacing&) = delete;
     // Removes the parts not yet renamed over their targets.
@@ -41,6 +45,7 @@ private:
         std::filesystem::path target, part;
         int fd = -1;
     };
+    std::string part_infix_;
     std::vector<Part> waiting_;
     std::size_t placed_ = 0;
 };

@@ -101,6 +101,11 @@ Result<void> check_date_text(std::string_view label, std::string_view value) {
     return {};
 }
 
+Result<void> check_percentage(std::string_view label, double value) {
+    if (!(value >= 0.0 && value <= 100.0)) return AppError::validation(std::string(label) + " must be between 0 and 100");
+    return {};
+}
+
 Result<void> check_not_negative(std::string_view label, double value) {
     if (value < 0) return AppError::validation(std::string(label) + " must not be negative");
     return {};

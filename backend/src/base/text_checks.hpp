@@ -88,6 +88,15 @@ Result<void> check_not_negative(std::string_view label, const Opt& value) {
     return value ? check_not_negative(label, *value) : Result<void>{};
 }
 
+// A rate kept as a percentage (VAT, interest): "<label> must be between 0
+// and 100" for a value outside that range or no finite number (stored, every
+// figure worked out from it would be wrong).
+Result<void> check_percentage(std::string_view label, double value);
+template <std::same_as<std::optional<double>> Opt>
+Result<void> check_percentage(std::string_view label, const Opt& value) {
+    return value ? check_percentage(label, *value) : Result<void>{};
+}
+
 // The number of characters of UTF-8 text (every byte but a continuation
 // starts one).
 std::size_t char_count(std::string_view value);

@@ -8,12 +8,14 @@
 #include <optional>
 #include <system_error>
 
+#include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/client_services/client_services.hpp"
 #include "services/client_services/client_pack.hpp"
 #include "services/client_services/esign.hpp"
 #include "services/client_services/payment_requests.hpp"
+#include "services/caller_file.hpp"
 #include "services/client_services/portal.hpp"
 #include "services/read_db.hpp"
 
@@ -95,6 +97,23 @@ Result<cs::EsignApplyResult> esign_apply_signature(AppState& state, cs::EsignApp
         [](const cs::EsignApplyResult& r) { return std::filesystem::path(r.signed_file_path); });
 }
 
+// The document a signing page offers before the client signs: the request is
+// checked on a reader, and the file read through the read guard after it,
+// never one of the program's own files.
+constexpr std::uint64_t kSigningDocumentMaxBytes = std::uint64_t{64} << 20;
+
+Result<cs::EsignDocument> esign_get_document(AppState& state, cs::EsignDocumentInput in) {
+    TB_TRY(cs::EsignSource source,
+           on_reader(state, [&](db::Connection& c) { return cs::esign_source(c, in); }));
+    TB_TRY(files::CallerFile opened, files::CallerFile::open(files::program_folders(state), source.path));
+    if (opened.size() > kSigningDocumentMaxBytes)
+        return AppError::validation("The document is too large to open here: ask your solicitor for a copy");
+    TB_TRY(std::string bytes, opened.read_all(kSigningDocumentMaxBytes));
+    const bool pdf = bytes.rfind("%PDF-", 0) == 0;
+    return cs::EsignDocument{source.file_name, pdf ? "application/pdf" : "application/octet-stream",
+                             files::base64_encode(bytes)};
+}
+
 // The letter is made with the writer free; only the request's rows take it.
 Result<cs::PaymentRequestCreated> payment_request_create(AppState& state, cs::PaymentRequestCreateInput in) {
     return cs::create_payment_request(state, in);
@@ -127,6 +146,7 @@ TB_COMMANDS(client_services) {
     reg.command("portal_upload", portal_upload, "input");
     reg.command("esign_queue_document", esign_queue_document, "input");
     reg.command("esign_apply_signature", esign_apply_signature, "input");
+    reg.command("esign_get_document", esign_get_document, "input");
     reg.command("payment_request_create", payment_request_create, "input");
     reg.command("payment_request_list", payment_request_list, "matterId");
     reg.command("payment_request_balance_summary", payment_request_balance_summary, "matterId");

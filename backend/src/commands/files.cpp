@@ -101,9 +101,10 @@ Result<std::optional<std::string>> save_file_dialog(AppState& state, std::string
     if (!path) return std::optional<std::string>{};
     // A file already at the chosen path is kept: the new one goes beside it
     // under the next free numbered name, and the answer names it.
-    TB_TRY_VOID(check_output_path(state.data_dir(), *path));
-    TB_TRY(fs::path written, write_new_file(state.data_dir(), fs::path(*path), std::string_view(reinterpret_cast<const char*>(data.data()),
-                                                                               data.size())));
+    const OutputGuard guard = callers_guard(program_folders(state));
+    TB_TRY_VOID(check_output_path(guard.places, *path));
+    TB_TRY(fs::path written, write_new_file(guard, fs::path(*path),
+                                            std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
     return std::optional<std::string>(path_text(written));
 }
 

@@ -78,7 +78,7 @@ Result<FirmComplianceItem> firm_compliance_upsert(AppState& state, FirmComplianc
     // Every rule is checked before the database is touched.
     std::string title = profiles::trim_unicode(input.title);
     if (title.empty()) return AppError::validation("title is required");
-    TB_TRY_VOID(text::check_title_text("title", title));
+    TB_TRY_VOID(text::check_title_text("Title", title));
     std::string category = profiles::trim_unicode(input.category);
     if (category.empty()) category = "other";
     std::string status = profiles::trim_unicode(input.status.value_or("open"));

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "base/file_names.hpp"
-#include "base/text_fold.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/matter/matter_exchange.hpp"
@@ -52,8 +51,9 @@ Result<std::string> export_matter_handoff(AppState& state, std::string id) {
 }
 
 Result<std::string> export_matter(AppState& state, std::string id, std::string output_path) {
-    if (text::trim_ascii_space(output_path).empty()) return AppError::validation("Choose a file to export to");
-    TB_TRY_VOID(files::check_output_path(state.data_dir(), output_path));
+    if (files::is_no_path(output_path)) return AppError::validation("Choose a file to export to");
+    const files::OutputGuard guard = files::callers_guard(files::program_folders(state));
+    TB_TRY_VOID(files::check_output_path(guard.places, output_path));
     std::optional<exchange::MatterPackage> package;
     {
         TB_TRY(auto db, read_db(state));
@@ -61,8 +61,7 @@ Result<std::string> export_matter(AppState& state, std::string id, std::string o
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), m, false));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path,
-           exchange::write_matter_package(*package, output_path, state.data_dir(), files::program_folders(state)));
+    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, guard, files::program_folders(state)));
     return files::path_text(path);
 }
 

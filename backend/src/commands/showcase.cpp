@@ -12,8 +12,9 @@ namespace {
 // The load takes the writer in short pieces of its own (see load_demo_pack),
 // so saves go on while it runs. The sample loaders announce their own
 // changes quietly, so the page hears the outbox's count once, at the end.
-Result<showcase::ShowcaseLoadReport> showcase_load_pack(AppState& state) {
-    TB_TRY(auto report, showcase::load_demo_pack(state));
+// Into a real firm's folder it loads only with `confirmRealFirm` true.
+Result<showcase::ShowcaseLoadReport> showcase_load_pack(AppState& state, std::optional<bool> confirm_real_firm) {
+    TB_TRY(auto report, showcase::load_demo_pack(state, confirm_real_firm.value_or(false)));
     TB_TRY(auto db, read_db(state));
     if (cloud_sync_enabled(db.conn())) {
         TB_TRY(auto pending, db->scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
@@ -38,7 +39,7 @@ Result<std::int64_t> showcase_reset(AppState& state) {
 }  // namespace
 
 TB_COMMANDS(showcase) {
-    reg.command("showcase_load_pack", showcase_load_pack);
+    reg.command("showcase_load_pack", showcase_load_pack, "confirmRealFirm");
     reg.command("showcase_get_status", showcase_get_status);
     reg.command("showcase_reset", showcase_reset);
 }

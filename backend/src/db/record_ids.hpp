@@ -7,7 +7,9 @@
 // stored that could not be one: control characters, long texts and anything
 // that could be read as a path ("/", "\", a leading ".") are refused. The
 // same holds for the entries of a list a document carries (an estate's
-// beneficiaries, a will's executors): each "" is an entry of its own.
+// beneficiaries, a will's executors): each "" is an entry of its own, and
+// an id names one entry only (two entries sent under one id would be two
+// entries to the page and one to whatever follows its links).
 //
 // The rule is for what a caller sends; rows stored under ids it refuses are
 // read as they are.
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 
@@ -31,13 +34,20 @@ Result<std::string> id_for_save(const Opt& id) {
     return id_for_save(std::string_view(id ? *id : std::string()));
 }
 
-// id_for_save on the `id` of every entry of `rows`, in place.
+// Validation "Two entries of one list have the same id" when an id is
+// among `ids` twice.
+Result<void> ids_once(std::vector<std::string_view> ids);
+
+// id_for_save on the `id` of every entry of `rows`, in place, each id held
+// by one entry only (ids_once).
 template <class Rows>
 Result<void> ids_for_save(Rows& rows) {
     for (auto& row : rows) {
         TB_TRY(row.id, id_for_save(std::string_view(row.id)));
     }
-    return {};
+    std::vector<std::string_view> given;
+    for (const auto& row : rows) given.push_back(row.id);
+    return ids_once(std::move(given));
 }
 
 // A reference a caller sends to another entry or row (a gift's beneficiary):

@@ -13,6 +13,7 @@ struct ArgDecoder<T, std::enable_if_t<::tb::json::Record<T> || ::tb::json::Enum<
     static Decoded<T> decode(const nlohmann::json& v) {
         T out{};
         ::tb::json::ValueCtx ctx;
+        ctx.arguments = true;
         if (!::tb::json::Codec<T>::read_value(v, out, ctx)) return Reason{std::move(ctx.err)};
         return out;
     }

@@ -1194,6 +1194,16 @@ struct RecordTable {
     }
 };
 
+namespace {
+// A field the back end stamps itself: `created_at` or `updated_at`, a
+// required date and time (json.cpp's own flag, beside the descriptor's).
+constexpr unsigned kStamp = 1u << 8;
+bool is_stamp(const FieldSpec& s) {
+    return (s.key == "created_at" || s.key == "updated_at") && s.ops == &OpsOf<UtcDateTime>::ops &&
+           !(s.flags & dsl::kDefault);
+}
+}  // namespace
+
 const RecordTable& build_table(std::string_view name, RecordOptions options, const FieldSpec* specs,
                                std::size_t count) {
     // Kept until the program ends; a deque never moves what it holds.
@@ -1204,7 +1214,7 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     for (std::size_t i = 0; i < count; ++i) {
         const FieldSpec& s = specs[i];
         FieldEntry f{options.camel_case_ ? camel_case_key(s.key) : std::string(s.key), {}, s.offset, s.ops,
-                     s.flags, s.make_default, s.assign_default};
+                     s.flags | (is_stamp(s) ? kStamp : 0u), s.make_default, s.assign_default};
         write_string(f.quoted, f.key);
         f.quoted += ':';
         t.fields.push_back(std::move(f));
@@ -1274,7 +1284,7 @@ bool takes_default(const FieldEntry& f, bool from_text) {
 }
 
 bool finish_object(const RecordTable& t, void* out, const Seen& seen, const nlohmann::json& kept, std::string& err,
-                   bool from_text) {
+                   bool from_text, bool arguments = false) {
     const std::size_t n = t.fields.size();
     for (std::size_t i = 0; i < n; ++i) {
         const FieldEntry& f = t.fields[i];
@@ -1295,6 +1305,7 @@ bool finish_object(const RecordTable& t, void* out, const Seen& seen, const nloh
         if (!(f.flags & dsl::kFlatten)) continue;
         ValueCtx sub;
         sub.flatten = true;
+        sub.arguments = arguments;
         if (!read_value_of(*f.ops, kept.is_object() ? kept : empty_object, member_at(out, f), sub)) {
             err = std::move(sub.err);
             return false;
@@ -1327,12 +1338,19 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
             if (seen.get(ix)) return c.fail(duplicate_field_text(t.fields[ix].key));
             const FieldEntry& f = t.fields[ix];
             // A date and time a caller leaves blank is no date: read as
-            // absent, so that a field that needs one is named as missing.
-            if (is_blank_date_time(f, it.value())) continue;
+            // absent, so that a field that needs one is named as missing;
+            // but a stamp the back end sets needs none from the caller.
+            if (is_blank_date_time(f, it.value())) {
+                if (!(c.arguments && (f.flags & kStamp))) continue;
+                *static_cast<UtcDateTime*>(member_at(out, f)) = UtcDateTime::from_sys(
+                    std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+                seen.set(ix);
+                continue;
+            }
             if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) return false;
             seen.set(ix);
         }
-        return finish_object(t, out, seen, kept, c.err, false);
+        return finish_object(t, out, seen, kept, c.err, false, c.arguments);
     }
     if (v.is_array() && !t.object_only) {
         const std::size_t len = v.size();

@@ -74,6 +74,10 @@ struct ValueCtx {
     // Reading members kept aside for a flattened record: an enumeration's
     // one-member object may then also carry an empty object as its value.
     bool flatten = false;
+    // Reading a command's argument: a stamp the back end sets itself
+    // (`created_at`, `updated_at`) that the caller sends blank is taken as
+    // the moment of reading, for the store to keep or replace as it does.
+    bool arguments = false;
     bool fail(std::string text) {
         err = std::move(text);
         return false;

@@ -25,11 +25,9 @@
 #include "base/text_fold.hpp"
 #include "lib/guarded_server.hpp"
 #include "lib/platform.hpp"
-#include "records/settings/exports_folder.hpp"
-#include "repositories/sqlite/settings.hpp"
 #include "services/after_answer.hpp"
 #include "services/client_services/portal.hpp"
-#include "services/data_safety/vault.hpp"
+#include "services/handed_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb {
@@ -45,7 +43,8 @@ constexpr std::string_view kPortalPage = "/portal/";
 constexpr std::string_view kPortalCall = "/portal-api/";
 // The only commands a portal link reaches; each checks the link itself too.
 bool is_portal_command(std::string_view name) {
-    return name == "portal_get_status" || name == "portal_upload" || name == "esign_apply_signature";
+    return name == "portal_get_status" || name == "portal_upload" || name == "esign_apply_signature" ||
+           name == "esign_get_document";
 }
 // "/portal/<token>": one path segment after the prefix.
 bool is_portal_page(std::string_view path) {
@@ -224,6 +223,14 @@ std::optional<std::string> ambiguity_refusal(const httplib::Request& req) {
     for (const auto& [name, value] : req.headers)
         if (name.find_first_of(" \t") != std::string::npos)
             return std::string("Bad Request: white space in a header name");
+    // The parser decodes "%00" and the like in a value: a control character
+    // sent that way is one all the same.
+    for (const auto& [name, value] : req.headers)
+        if (std::any_of(value.begin(), value.end(), [](char ch) {
+                const auto b = static_cast<unsigned char>(ch);
+                return (b < 0x20 && ch != '\t') || b == 0x7f;
+            }))
+            return std::string("Bad Request: a control character in a header");
     if (req.get_header_value_count("Host") > 1) return std::string("Bad Request: more than one Host header");
     if (req.get_header_value_count("Origin") > 1) return std::string("Bad Request: more than one Origin header");
     if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
@@ -361,6 +368,8 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
         bridge::GuardedServer::close_after_answer();
         return status;
     };
+    if (const std::string_view fault = bridge::GuardedServer::header_fault(); !fault.empty())
+        return refuse(400, std::string(fault));
     if (auto refused = ambiguity_refusal(req)) return refuse(400, *refused);
     const std::string p = std::to_string(port_);
     const std::string host = req.get_header_value("Host");
@@ -433,29 +442,8 @@ int BridgeServer::portal_gate(const httplib::Request& req, httplib::Response& re
     return 0;
 }
 
-bool BridgeServer::inside_served_folders(const fs::path& p) const {
-    if (!state_ || p.empty() || !p.is_absolute()) return false;
-    std::vector<fs::path> roots{state_->data_dir()};
-    if (auto db = read_db(*state_); db.ok()) {
-        const auto settings = repo::read_settings_or_default(db.value().conn());
-        roots.push_back(exports::usable_exports_folder(settings));
-        roots.push_back(data_safety::vault_root(settings.data_safety));
-    }
-    std::error_code ec;
-    const bool folder = fs::is_directory(p, ec);
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        const fs::path& root = roots[i];
-        if (!root.is_absolute()) continue;
-        // The folders themselves open too (the vault from the settings page).
-        if (folder && fs::equivalent(root, p, ec)) return true;
-        if (!files::path_is_inside(root, p)) continue;
-        // The data folder's own files (the database, its journal, the
-        // running instance's address and secret) are never handed out;
-        // documents live in its sub-folders.
-        if (i == 0 && !folder && fs::weakly_canonical(p, ec).parent_path() == fs::weakly_canonical(root, ec)) continue;
-        return true;
-    }
-    return false;
+bool BridgeServer::opener_reaches(const fs::path& p) const {
+    return state_ && files::may_hand_over(*state_, p, files::HandedTo::desktop);
 }
 
 void BridgeServer::install_routes() {
@@ -581,7 +569,7 @@ void BridgeServer::install_routes() {
             // Only what this program keeps or wrote is opened: a path from
             // the page never starts a program or reaches the rest of the disk.
             const std::string path = text_arg("path");
-            if (!inside_served_folders(fs::path(path)))
+            if (!opener_reaches(fs::path(path)))
                 return answer_json_string(res, 403, "Forbidden: only files in the data, export or vault folder open");
             return done(platform::open_path(path));
         }
@@ -594,7 +582,7 @@ void BridgeServer::install_routes() {
                         if (p.is_string()) paths.push_back(p.get<std::string>());
             }
             // Confined like the opener: only what this program keeps or wrote.
-            if (!paths.empty() && !inside_served_folders(fs::path(paths.front())))
+            if (!paths.empty() && !opener_reaches(fs::path(paths.front())))
                 return answer_json_string(res, 403,
                                           "Forbidden: only files in the data, export or vault folder are revealed");
             return done(platform::reveal_item_in_dir(paths));
@@ -664,19 +652,18 @@ void BridgeServer::install_routes() {
             [st, id](bool) { st->events().unsubscribe(id); });
     });
 
-    // Local files for the document previews (PDFs and images the back end
-    // wrote): only regular files inside the data folder, the export folder
-    // or the vault. The answer never repeats the asked-for path.
+    // Local files for the document previews and the downloads of a plain
+    // browser: only what the program keeps or wrote for the user
+    // (services/handed_files.hpp). The answer never repeats the asked-for path.
     s.Get("/asset", [this](const httplib::Request& req, httplib::Response& res) {
-        fs::path p = req.get_param_value("path");
-        std::error_code ec;
-        if (!inside_served_folders(p) || !fs::is_regular_file(p, ec)) {
-            answer_json_string(res, 404, "Not found: no such document");
+        const fs::path p = req.get_param_value("path");
+        auto bytes = state_ ? files::read_for_browser(*state_, p)
+                            : Result<std::string>(AppError::not_found("no such document"));
+        if (!bytes.ok()) {
+            answer_json_string(res, 404, bytes.error().message());
             return;
         }
-        std::ifstream in(p, std::ios::binary);
-        auto data = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        send_shared(res, std::move(data), mime_for(p).c_str());
+        send_shared(res, std::make_shared<const std::string>(std::move(bytes).value()), mime_for(p).c_str());
     });
 
     // The embedded front end; unknown paths fall back to index.html so the

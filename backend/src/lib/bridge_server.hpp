@@ -78,8 +78,9 @@ private:
     std::optional<std::string> portal_link_refusal(std::string_view plain_token) const;
     // The largest body `path` may carry.
     std::size_t body_limit(const std::string& path) const;
-    // Whether the local file `p` lies where previews and the opener may reach.
-    bool inside_served_folders(const std::filesystem::path& p) const;
+    // Whether the opener may open or reveal the local file or folder `p`
+    // (services/handed_files.hpp).
+    bool opener_reaches(const std::filesystem::path& p) const;
 
     AppState* state_;
     std::string token_;

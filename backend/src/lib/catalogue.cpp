@@ -107,6 +107,7 @@ const CatalogueEntry core_entries[] = {
     {"client_pack_build", 46, 0},
     {"client_pack_get_meta", 46, 0},
     {"esign_apply_signature", 46, 0},
+    {"esign_get_document", 46, kAddedHere},
     {"esign_queue_document", 46, kNotCalledByFrontEnd},
     {"export_matter", 46, 0},
     {"export_matter_documents_zip", 46, kAnsweredByHandler},
@@ -121,7 +122,7 @@ const CatalogueEntry core_entries[] = {
     {"portal_revoke_token", 46, 0},
     {"portal_upload", 46, 0},
     {"showcase_get_status", 47, kNoArguments},
-    {"showcase_load_pack", 47, kNoArguments},
+    {"showcase_load_pack", 47, 0},
     {"showcase_reset", 47, kNoArguments},
 };
 

@@ -162,6 +162,57 @@ struct Ends {
     }
 };
 
+// Follows a request's header lines byte by byte, as the parser is handed
+// them, up to the empty line that ends them. The parser drops a line without
+// a colon (so a folded continuation is lost to it while another reader joins
+// it to the header above) and keeps a control character inside a value; both
+// are noted for the bridge to refuse.
+class HeaderLines {
+public:
+    void take(const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n && state_ != State::Done; ++i) step(static_cast<unsigned char>(p[i]));
+    }
+    std::string_view fault() const {
+        if (folded_) return "Bad Request: a folded header line";
+        if (control_) return "Bad Request: a control character in a header";
+        return {};
+    }
+
+private:
+    enum class State { RequestLine, LineStart, InLine, Done };
+    void step(unsigned char b) {
+        if (cr_) {
+            cr_ = false;
+            if (b != '\n') control_ = true;  // a carriage return that ends no line
+        }
+        if (b == '\r') {
+            cr_ = true;
+            return;
+        }
+        switch (state_) {
+            case State::RequestLine:
+                if (b == '\n') state_ = State::LineStart;
+                return;
+            case State::LineStart:
+                if (b == '\n') {
+                    state_ = State::Done;  // the empty line: the headers end
+                    return;
+                }
+                if (b == ' ' || b == '\t') folded_ = true;
+                state_ = State::InLine;
+                break;
+            case State::InLine: break;
+            case State::Done: return;
+        }
+        if (b == '\n') state_ = State::LineStart;
+        else if ((b < 0x20 && b != '\t') || b == 0x7f) control_ = true;
+    }
+    State state_ = State::RequestLine;
+    bool cr_ = false;
+    bool folded_ = false;
+    bool control_ = false;
+};
+
 // One request's reading side: every read waits at most until the request's
 // deadline, whatever the client trickles in between.
 class DeadlineStream : public httplib::Stream {
@@ -189,6 +240,7 @@ public:
     bool close_requested() const { return close_; }
     // Whether the bridge's checks accepted the request's headers.
     bool accepted() const { return in_body_; }
+    std::string_view header_fault() const { return header_lines_.fault(); }
     void request_close() { close_ = true; }
 
     bool is_readable() const override {
@@ -224,6 +276,7 @@ public:
             return -1;
         }
         std::memcpy(ptr, buf_ + pos_, n);
+        if (!in_body_) header_lines_.take(buf_ + pos_, n);
         pos_ += n;
         return static_cast<ssize_t>(n);
     }
@@ -378,6 +431,7 @@ private:
     bool wrote_ = false;
     bool sent_outside_ = false;
     std::string held_;
+    HeaderLines header_lines_;
 };
 
 thread_local DeadlineStream* current_stream = nullptr;
@@ -472,6 +526,10 @@ void GuardedServer::close_after_answer() {
 
 bool GuardedServer::send_now(std::initializer_list<std::string_view> parts) {
     return current_stream && current_stream->send_all(parts);
+}
+
+std::string_view GuardedServer::header_fault() {
+    return current_stream ? current_stream->header_fault() : std::string_view();
 }
 
 void GuardedServer::limit_body(std::size_t max_bytes, bool chunked) {

@@ -82,6 +82,12 @@ public:
     // for an answer that goes out while it is being written: from the first
     // such send on, httplib's own answer to the request is dropped.
     static bool send_now(std::initializer_list<std::string_view> parts);
+    // What the request's header lines held that the parser passes over or
+    // keeps without a word, read from the bytes as they came: a line folded
+    // onto the one before (starting with a space or a tab), or a control
+    // character (a NUL, a lone carriage return, ...) in a line. Empty when
+    // the lines are plain.
+    static std::string_view header_fault();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -13,7 +13,6 @@
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
-#include "services/data_safety/vault.hpp"
 #include "services/output_files.hpp"
 #include "services/read_db.hpp"
 
@@ -63,18 +62,7 @@ bool is_own(const ProgramFolders& folders, const fs::path& given, const struct s
 }  // namespace
 
 ProgramFolders program_folders(db::Connection& c, const fs::path& data_dir) {
-    const settings::AppSettings s = repo::read_settings_or_default(c);
-    const fs::path vault = data_safety::vault_root(s.data_safety);
-    ProgramFolders f;
-    f.data_dir = data_dir;
-    f.private_folders = {vault / "Current",
-                         vault / "History",
-                         vault / "Backups",
-                         data_safety::default_backup_dir(s),
-                         exports::usable_exports_folder(s) / "Backups",
-                         data_dir / "backup-work",
-                         data_dir / "uploads"};
-    return f;
+    return data_safety::program_folders(repo::read_settings_or_default(c), data_dir);
 }
 
 ProgramFolders program_folders(AppState& state) {

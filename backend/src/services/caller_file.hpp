@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "services/output_files.hpp"
 
 namespace tb {
 class AppState;
@@ -30,17 +31,9 @@ class Connection;
 
 namespace tb::files {
 
-// Where the program keeps its data and the copies of it: the data folder
-// (whose own files are never read for a caller) and the folders no caller's
-// read may reach into at all (the vault, the backups folders, the working
-// folders of backups and uploads).
-struct ProgramFolders {
-    std::filesystem::path data_dir;
-    std::vector<std::filesystem::path> private_folders;
-};
-
 // The data folder's and the settings' folders (the vault and the backups
-// folders the settings name).
+// folders the settings stored name, or the defaults' when they cannot be
+// read: data_safety::program_folders).
 ProgramFolders program_folders(db::Connection& c, const std::filesystem::path& data_dir);
 // The same, the settings read on a reader of their own; a command calls it
 // before it takes the writer.

@@ -56,7 +56,8 @@ Result<WrittenExport> write_package(const DocumentExportsTool& tool, const fs::p
                                     std::string_view zip_name) {
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.first);
-    const std::string manifest = docgen::build_export_manifest(matter_id, tool.tool_id, names);
+    const std::string manifest = docgen::build_export_manifest(matter_id, tool.tool_id, names,
+                                                                docgen::ManifestVersion::catalogue(tool.catalog_version));
     TB_TRY(std::string zip, produced(docgen::build_export_zip(entries, manifest)));
     const std::string name(zip_name);
     TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, name, zip));

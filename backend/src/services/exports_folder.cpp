@@ -1,8 +1,13 @@
 #include "services/exports_folder.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/registry.hpp"
+#include "base/text_fold.hpp"
+#include "db/row_readers.hpp"
+#include "db/sqlite.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/app_state.hpp"
 
@@ -38,6 +43,39 @@ Result<fs::path> made_folder(const fs::path& folder, FolderRefusal refusal) {
     fs::create_directories(folder, ec);
     if (ec) return refused(folder, ec, refusal);
     return folder;
+}
+
+namespace {
+RegistryOf<ToolFolderReader>& tool_folders() {
+    static RegistryOf<ToolFolderReader> r;
+    return r;
+}
+}  // namespace
+
+void register_tool_export_folder(std::string tool_id, ToolFolderReader read) {
+    tool_folders().put(std::move(tool_id), read);
+}
+
+std::optional<std::string> folder_setting(db::Connection& c, std::string_view sql) {
+    auto row = db::read_single_opt(c, std::string(sql), db::col_opt_text);
+    if (!row.ok() || !row.value() || !*row.value()) return std::nullopt;
+    std::string folder = text::trim_ascii_space(**row.value());
+    if (folder.empty()) return std::nullopt;
+    return folder;
+}
+
+std::vector<fs::path> export_folders(db::Connection& c, const settings::AppSettings& s) {
+    std::vector<fs::path> out{usable_exports_folder(s)};
+    for (ToolFolderReader read : tool_folders().all()) {
+        if (!read) continue;
+        // A relative choice stands for a folder already listed: the default
+        // one, or "exports" in the data folder.
+        const auto own = read(c);
+        if (!own || !fs::path(*own).is_absolute()) continue;
+        const fs::path folder(*own);
+        if (std::find(out.begin(), out.end(), folder) == out.end()) out.push_back(folder);
+    }
+    return out;
 }
 
 }  // namespace tb::exports

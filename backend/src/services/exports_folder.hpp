@@ -4,13 +4,19 @@
 // tool writes its files into. The rules that choose the folder live with the
 // settings record.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 #include "records/settings/exports_folder.hpp"
 
 namespace tb {
 class AppState;
+}
+namespace tb::db {
+class Connection;
 }
 
 namespace tb::exports {
@@ -36,5 +42,24 @@ enum class FolderRefusal {
 // cannot be made. A matter's export folder by its usual name is
 // docgen::tool_exports_dir.
 Result<std::filesystem::path> made_folder(const std::filesystem::path& folder, FolderRefusal refusal);
+
+// A tool's own export folder as its settings name it: where its exports go
+// while the firm names no export folder. None when the setting is blank,
+// missing or cannot be read.
+using ToolFolderReader = std::optional<std::string> (*)(db::Connection&);
+// From a tool's plugin (its `export_folder`).
+void register_tool_export_folder(std::string tool_id, ToolFolderReader read);
+
+// The text of the one column of the one row `sql` reads (a tool's settings
+// row); none when it is blank, missing or cannot be read. What a tool's
+// ToolFolderReader is usually made of.
+std::optional<std::string> folder_setting(db::Connection& c, std::string_view sql);
+
+// Every export folder the stored settings `s` name: the firm's (the default
+// one while it is blank) and each tool's own, where that tool's exports went
+// while the firm named none. Full paths only: a relative choice stands for
+// the default folder, or for "exports" in the data folder, as it does for
+// the exports themselves.
+std::vector<std::filesystem::path> export_folders(db::Connection& c, const settings::AppSettings& s);
 
 }  // namespace tb::exports

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <iostream>
 #include <map>
 #include <set>
@@ -64,7 +65,12 @@ bool folder_of_running_process(const std::string& name) {
     if (!starts_with(name, kStagingPrefix)) return false;
     char* end = nullptr;
     long pid = std::strtol(name.c_str() + kStagingPrefix.size(), &end, 10);
-    if (pid <= 0 || *end != '-' || pid == ::getpid()) return false;
+    if (*end != '-') return false;
+    return other_process_running(pid);
+}
+
+bool other_process_running(long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid()) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 

@@ -36,5 +36,7 @@ std::filesystem::path new_upload_staging_folder(const std::filesystem::path& dat
 std::string process_folder_name();
 // Whether a folder so named belongs to another process that is still running.
 bool folder_of_running_process(const std::string& name);
+// Whether `pid` is another process than this one, still running.
+bool other_process_running(long pid);
 
 }  // namespace tb::files

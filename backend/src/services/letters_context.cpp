@@ -11,6 +11,7 @@
 #include "json/json.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/address_county.hpp"
+#include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/word_fill.hpp"
@@ -227,22 +228,48 @@ docgen::TokenMap apply_field_overrides(const docgen::PlaceholderMap& placeholder
     return out;
 }
 
-MergedText merge_letter_text(std::string_view text, const FieldValues& context,
-                             const docgen::PlaceholderMap& placeholder_map) {
-    auto tokeniser = [&](std::string_view t) {
+namespace {
+
+// The letter's placeholders. Square brackets are also the law's own
+// notation: a citation or a "[sic]" that names no field is left as written.
+docgen::Tokeniser letter_tokeniser(const FieldValues& context, const docgen::PlaceholderMap& placeholder_map) {
+    return [&](std::string_view t) {
         std::vector<docgen::DetectedPlaceholder> kept;
         for (auto& p : letter_placeholders(t)) {
             const bool bracketed = p.raw_token.starts_with("[");
             const bool names_field = p.mapped_field_key || context.count(p.normalised_key) > 0;
-            // Square brackets are also the law's own notation: a citation or a
-            // "[sic]" that names no field is left as written.
             if (bracketed && !names_field && !placeholder_map.count(p.raw_token)) continue;
             kept.push_back(std::move(p));
         }
         return kept;
     };
+}
+
+// Whether a placeholder of the letter has something to print.
+std::function<bool(const docgen::DetectedPlaceholder&)> has_value(const FieldValues& context,
+                                                                   const docgen::PlaceholderMap& placeholder_map) {
+    return [&](const docgen::DetectedPlaceholder& p) {
+        return !text::is_blank_text(docgen::placeholder_value(p, context, placeholder_map));
+    };
+}
+
+}  // namespace
+
+MergedText merge_letter_text(std::string_view text, const FieldValues& context,
+                             const docgen::PlaceholderMap& placeholder_map) {
+    const auto tokeniser = letter_tokeniser(context, placeholder_map);
     auto r = docgen::render_placeholders(text, context, placeholder_map, std::nullopt, tokeniser);
+    // "We refer to the Contract for Sale dated ." says nothing: such a
+    // sentence is left out, and what it lacked is still listed.
+    const std::string kept = docgen::drop_empty_sentences(text, tokeniser, has_value(context, placeholder_map));
+    if (kept != text) r.text = docgen::render_placeholders(kept, context, placeholder_map, std::nullopt, tokeniser).text;
     return {std::move(r.text), std::move(r.unresolved)};
+}
+
+docgen::TokenMap empty_letter_sentences(std::string_view docx, const FieldValues& context,
+                                        const docgen::PlaceholderMap& placeholder_map) {
+    return docgen::empty_sentence_tokens(docx, letter_tokeniser(context, placeholder_map),
+                                         has_value(context, placeholder_map));
 }
 
 }  // namespace tb::letters_context

@@ -23,6 +23,7 @@
 #include "services/matter_files.hpp"
 #include "services/output_files.hpp"
 #include "services/published/matter_work.hpp"
+#include "services/sync/working_files.hpp"
 
 namespace tb::exchange {
 
@@ -56,13 +57,17 @@ bool is_plain_file(const fs::path& path) {
 
 // Copies the package into the sync folder's hand-off folder under its own
 // name. Only ever called when folder sync is on.
-Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::path& package) {
+Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::path& package,
+                                      const fs::path& data_dir) {
     if (!package.has_filename()) return AppError::other("Invalid handoff path");
     const fs::path folder = sync_folder / "qbr-handoffs";
     TB_TRY_VOID(make_folder(folder));
     // The sync folder is shared: a package of the same name already there
-    // (another installation's) is kept, this one goes beside it.
-    TB_TRY_VOID(files::copy_to_new_file({}, package, folder / package.filename()));
+    // (another installation's) is kept, this one goes beside it. Its working
+    // file is named after this installation, so that a sync run removes it
+    // should the copy be cut short.
+    const std::string working = "." + sync::working_infix(sync::installation_mark(data_dir)) + ".tb-part";
+    TB_TRY_VOID(files::copy_to_new_file({}, package, folder / package.filename(), working));
     return {};
 }
 
@@ -133,10 +138,10 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
 }
 
 Result<fs::path> write_matter_package(const MatterPackage& package, const fs::path& output,
-                                      const fs::path& data_dir, const files::ProgramFolders& folders) {
+                                      const files::OutputGuard& guard, const files::ProgramFolders& folders) {
     const LongWork long_work;
     hold_points::reach(kPackageReadHold);
-    if (output.has_parent_path()) TB_TRY_VOID(make_folder(output.parent_path()));
+    if (output.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, output.parent_path()));
     std::vector<docgen::ZipDiskEntry> entries = package.records;
     // A document whose copy has gone from disk is left out; the manifest
     // still counts it, so the gap shows.
@@ -177,7 +182,7 @@ Result<fs::path> write_matter_package(const MatterPackage& package, const fs::pa
     options.unix_mode_0644 = false;
     // Never over an existing file: a clash takes the next free numbered name.
     return files::write_new_file_with(
-        data_dir, output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
+        guard, output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
 }
 
 std::string handoff_file_name(const matter::Matter& m) {
@@ -199,10 +204,11 @@ Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matt
     TB_TRY(std::string root, exports::service_exports_folder(settings, state.data_dir()));
     const fs::path folder = root;
     TB_TRY_VOID(make_folder(folder));
-    TB_TRY(fs::path written, write_matter_package(package, folder / handoff_file_name(m), {}, folders));
+    TB_TRY(fs::path written,
+           write_matter_package(package, folder / handoff_file_name(m), files::OutputGuard{}, folders));
     if (settings.cloud_sync_enabled)
         if (auto sync = files::configured_sync_folder(settings.sync))
-            (void)copy_into_handoff_folder(*sync, written);  // the export stands without the copy
+            (void)copy_into_handoff_folder(*sync, written, state.data_dir());  // the export stands without the copy
     return written;
 }
 

@@ -20,6 +20,7 @@
 #include "services/app_state.hpp"
 #include "services/caller_file.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::exchange {
 
@@ -54,12 +55,13 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
 // only once complete, so a failed export never leaves a half-written
 // package; an existing file is never replaced: a clash takes the next free
 // name ("name (2).zip").
-// `data_dir`: the data folder a caller's `output` must stay out of (see
-// files::write_new_file_with); empty for a folder of the program's own choice.
-// `folders`: what a carried file may not be (the program's own files and
-// folders), as for any file read on a caller's behalf.
+// `guard`: where the folder of `output` is made and the file written (see
+// files::write_new_file_with); a caller's guard for a caller's `output`, an
+// empty one for a folder of the program's own choice. `folders`: what a
+// carried file may not be (the program's own files and folders), as for
+// any file read on a caller's behalf.
 Result<std::filesystem::path> write_matter_package(const MatterPackage& package, const std::filesystem::path& output,
-                                                   const std::filesystem::path& data_dir,
+                                                   const files::OutputGuard& guard,
                                                    const files::ProgramFolders& folders);
 
 // "handoff-<reference>-<UTC %Y%m%d%H%M%S>.zip": slashes and backslashes of

@@ -55,36 +55,72 @@ namespace {
 
 bool same_identity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-enum class Names { file, folder, backup };
+bool at_or_inside(const fs::path& folder, const fs::path& target) {
+    const fs::path f = resolved(folder);
+    return target == f || path_is_inside(f, target);
+}
 
-// Whether the file or folder `target` (resolved) would lie in the data
-// folder itself or in one of its own folders (or anywhere inside it, `whole`).
-bool lands_in_data_folder(const fs::path& data_dir, const fs::path& target, bool whole) {
+// Whether `target` (resolved) is the data folder, a file or folder right in
+// it, or lies in one of its own folders.
+bool in_data_folders_own(const fs::path& data_dir, const fs::path& target) {
     const fs::path folder = resolved(data_dir);
     if (target == folder || target.parent_path() == folder) return true;
-    if (whole && path_is_inside(folder, target)) return true;
-    for (std::string_view name : kDataFolderOwnFolders) {
-        const fs::path own = folder / std::string(name);
-        if (target == own || path_is_inside(own, target)) return true;
-    }
+    for (std::string_view name : kDataFolderOwnFolders)
+        if (at_or_inside(folder / std::string(name), target)) return true;
     return false;
 }
 
+}  // namespace
+
+bool is_no_path(std::string_view path) { return path.find_first_not_of(' ') == std::string_view::npos; }
+
+OwnPlace own_place(const ProgramFolders& places, const fs::path& p, bool as_folder) {
+    const fs::path& data_dir = places.data_dir;
+    if (is_data_folder_own_file(data_dir, p)) return OwnPlace::own_file;
+    const fs::path target = as_folder ? resolved(p / "file") : resolved(p);
+    for (const auto& own : places.own_files)
+        if (resolved(p) == resolved(own) || same_file(own, p)) return OwnPlace::own_file;
+    if (!data_dir.empty()) {
+        const bool in_exports = !places.export_folder.empty() && at_or_inside(places.export_folder, target);
+        if (same_file(data_dir, p) ||
+            (in_exports ? in_data_folders_own(data_dir, target) : at_or_inside(data_dir, target)))
+            return OwnPlace::data_folder;
+    }
+    for (const auto& folder : places.private_folders)
+        if (at_or_inside(folder, target)) return OwnPlace::copies_or_backups;
+    return OwnPlace::none;
+}
+
+namespace {
+
+// The refusal of `path` for being the place it is.
+AppError refusal(OwnPlace place, const std::string& path) {
+    switch (place) {
+        case OwnPlace::own_file: return AppError::validation("Not allowed: " + path + " is one of the program's own files");
+        case OwnPlace::copies_or_backups:
+            return AppError::validation("Not allowed: " + path + std::string(kCopiesOrBackupsRefusal));
+        case OwnPlace::data_folder:
+        case OwnPlace::none: break;
+    }
+    return AppError::validation("Not allowed: " + path + " is inside the program's data folder");
+}
+
+enum class Names { file, folder };
+
 // The checks every kind of caller path shares.
-Result<void> check_caller_path(const fs::path& data_dir, std::string_view path, Names kind) {
+Result<void> check_caller_path(const ProgramFolders& places, std::string_view path, Names kind) {
     TB_TRY_VOID(text::check_path_text(path));
-    // Only a path of nothing but spaces is no path; any other is checked as
-    // it will be written, spaces and all (" /x.zip" is a relative path).
-    if (text::trim_ascii_space(std::string(path)).empty()) return {};
+    // Only a path of nothing but spaces is no path. Any other is taken as
+    // it is, and one with a space at either end is refused: trimmed it would
+    // be another path than the one given, kept it would make a name nobody
+    // can tell from the one without.
+    if (is_no_path(path)) return {};
+    if (path.front() == ' ' || path.back() == ' ') return AppError::validation(std::string(kSpacedPathRefusal));
     const std::string text(path);
     const fs::path p{text};
     if (!p.is_absolute()) return AppError::validation(std::string(kRelativePathRefusal) + text);
-    if (is_data_folder_own_file(data_dir, p))
-        return AppError::validation("Not allowed: " + text + " is one of the program's own files");
-    // A folder to write into is checked as the place of a file inside it.
-    const fs::path target = kind == Names::folder ? resolved(p / "file") : resolved(p);
-    if (lands_in_data_folder(data_dir, target, kind == Names::backup) || same_file(data_dir, p))
-        return AppError::validation("Not allowed: " + text + " is inside the program's data folder");
+    if (const OwnPlace place = own_place(places, p, kind == Names::folder); place != OwnPlace::none)
+        return refusal(place, text);
     std::error_code ec;
     const bool is_folder = fs::is_directory(p, ec);
     if (kind != Names::folder && is_folder) return AppError::validation(text + " is a folder; give a file name");
@@ -104,35 +140,68 @@ struct Fd {
     }
 };
 
-// Whether the opened folder `dir` is the data folder or lies in one of its
-// own folders (or anywhere inside it, `whole`), by the identity of each
-// folder from it up to the root (no name is followed).
-bool opened_inside(int dir, const fs::path& data_dir, bool whole) {
-    if (data_dir.empty()) return false;
+// Where a file may not be made in the opened folder `dir`: the data folder,
+// or one of its own folders, or, for a caller's path, anywhere in the data
+// folder but the export folder in use, or in one of the private folders; by
+// the identity of each folder from it up to the root (no name is followed).
+// `none` where it may.
+OwnPlace opened_place(int dir, const OutputGuard& guard) {
+    const fs::path& data_dir = guard.places.data_dir;
+    if (data_dir.empty()) return OwnPlace::none;
     struct stat data {};
-    if (::stat(data_dir.c_str(), &data) != 0) return false;
-    std::vector<struct stat> own;
+    const bool have_data = ::stat(data_dir.c_str(), &data) == 0;
+    std::vector<struct stat> own, copies;
     for (std::string_view name : kDataFolderOwnFolders) {
         struct stat st {};
         if (::stat((data_dir / std::string(name)).c_str(), &st) == 0) own.push_back(st);
     }
+    if (guard.callers_path)
+        for (const auto& folder : guard.places.private_folders) {
+            struct stat st {};
+            if (::stat(folder.c_str(), &st) == 0) copies.push_back(st);
+        }
+    struct stat exports {};
+    const bool have_exports = guard.callers_path && !guard.places.export_folder.empty() &&
+                              ::stat(guard.places.export_folder.c_str(), &exports) == 0;
     struct stat here {};
-    if (::fstat(dir, &here) != 0) return true;  // cannot tell: not written
+    if (::fstat(dir, &here) != 0) return OwnPlace::data_folder;  // cannot tell: not written
     Fd current;
+    // Inside the export folder a caller's file is held to the program's own
+    // rule: the data folder itself is refused, not the folders above.
+    bool in_exports = false;
     for (int depth = 0; depth < 4096; ++depth) {
-        if (same_identity(here, data) && (whole || depth == 0)) return true;
+        if (have_exports && same_identity(here, exports)) in_exports = true;
+        if (have_data && same_identity(here, data) && ((guard.callers_path && !in_exports) || depth == 0))
+            return OwnPlace::data_folder;
         for (const auto& o : own)
-            if (same_identity(here, o)) return true;
+            if (same_identity(here, o)) return OwnPlace::data_folder;
+        for (const auto& o : copies)
+            if (same_identity(here, o)) return OwnPlace::copies_or_backups;
         const int up = ::openat(current.fd >= 0 ? current.fd : dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (up < 0) return true;
+        if (up < 0) return OwnPlace::data_folder;
         Fd parent(up);
         struct stat above {};
-        if (::fstat(up, &above) != 0) return true;
-        if (same_identity(above, here)) return false;  // the root
+        if (::fstat(up, &above) != 0) return OwnPlace::data_folder;
+        if (same_identity(above, here)) return OwnPlace::none;  // the root
         here = above;
         std::swap(current.fd, parent.fd);
     }
-    return true;
+    return OwnPlace::data_folder;
+}
+
+// Whether `name` in the opened folder `dir` would be one of the program's
+// own files there (the vault's save log), for a caller's path: a file beside
+// it under its numbered name would pass for the program's.
+bool names_own_file(int dir, const std::string& name, const OutputGuard& guard) {
+    if (!guard.callers_path) return false;
+    struct stat here {};
+    if (::fstat(dir, &here) != 0) return true;
+    for (const auto& own : guard.places.own_files) {
+        if (own.filename() != name) continue;
+        struct stat folder {};
+        if (::stat(own.parent_path().c_str(), &folder) == 0 && same_identity(folder, here)) return true;
+    }
+    return false;
 }
 
 // Renames `working` within `dir` to `name` or the first free numbered name
@@ -166,21 +235,47 @@ fs::path opened_path_of(int fd) {
     return fs::path(std::string(buf, static_cast<std::size_t>(n)));
 }
 
-Result<void> check_output_path(const fs::path& data_dir, std::string_view path) {
-    return check_caller_path(data_dir, path, Names::file);
+Result<void> check_output_path(const ProgramFolders& places, std::string_view path) {
+    return check_caller_path(places, path, Names::file);
 }
 
-Result<void> check_backup_path(const fs::path& data_dir, std::string_view path) {
-    return check_caller_path(data_dir, path, Names::backup);
+Result<void> check_output_folder(const ProgramFolders& places, std::string_view path) {
+    return check_caller_path(places, path, Names::folder);
 }
 
-Result<void> check_output_folder(const fs::path& data_dir, std::string_view path) {
-    return check_caller_path(data_dir, path, Names::folder);
+OutputGuard callers_guard(ProgramFolders places) { return OutputGuard{std::move(places), true}; }
+
+OutputGuard programs_guard(const fs::path& data_dir) { return OutputGuard{ProgramFolders{data_dir, {}, {}}, false}; }
+
+Result<void> make_output_folders(const OutputGuard& guard, const fs::path& folder) {
+    if (!folder.is_absolute()) return AppError::validation(std::string(kRelativePathRefusal) + path_text(folder));
+    // Each step is taken from the folder opened before it, and a folder is
+    // only made in one that has just been opened and checked: a link
+    // swapped meanwhile can lead the walk elsewhere, never make a folder
+    // where the guard keeps out.
+    Fd current(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (current.fd < 0) return io_error_from_errno(errno, path_text(folder));
+    for (const auto& part : folder.relative_path()) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        int next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT) {
+            if (const OwnPlace place = opened_place(current.fd, guard); place != OwnPlace::none)
+                return refusal(place, path_text(folder));
+            if (::mkdirat(current.fd, name.c_str(), 0777) != 0 && errno != EEXIST)
+                return io_error_from_errno(errno, path_text(folder));
+            next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (next < 0) return io_error_from_errno(errno, path_text(folder));
+        Fd opened(next);
+        std::swap(current.fd, opened.fd);
+    }
+    return {};
 }
 
-Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& wanted,
+Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& wanted,
                                      const std::function<Result<void>(const fs::path&)>& produce,
-                                     std::string_view working_suffix, bool whole_data_folder,
+                                     std::string_view working_suffix,
                                      const std::function<Result<void>(const std::string&)>& announce) {
     if (!wanted.has_filename()) return AppError::validation("Choose a file name to write: " + path_text(wanted));
     const fs::path parent = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
@@ -188,8 +283,9 @@ Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& w
     // name again, so a link swapped meanwhile changes nothing.
     Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) return io_error_from_errno(errno, path_text(wanted));
-    if (opened_inside(dir.fd, data_dir, whole_data_folder))
-        return AppError::validation("Not allowed: " + path_text(wanted) + " is inside the program's data folder");
+    if (const OwnPlace place = opened_place(dir.fd, guard); place != OwnPlace::none)
+        return refusal(place, path_text(wanted));
+    if (names_own_file(dir.fd, wanted.filename().string(), guard)) return refusal(OwnPlace::own_file, path_text(wanted));
     const std::string working = "." + db::new_uuid_v4() + std::string(working_suffix);
     if (announce) TB_TRY_VOID(announce(working));
     // Claimed first, so no other file (nor a link planted under the name)
@@ -219,8 +315,9 @@ Result<fs::path> write_new_file_with(const fs::path& data_dir, const fs::path& w
     return real / taken;
 }
 
-Result<fs::path> write_new_file(const fs::path& data_dir, const fs::path& wanted, std::string_view bytes) {
-    return write_new_file_with(data_dir, wanted, [&](const fs::path& working) -> Result<void> {
+Result<fs::path> write_new_file(const OutputGuard& guard, const fs::path& wanted, std::string_view bytes,
+                                std::string_view working_suffix) {
+    return write_new_file_with(guard, wanted, [&](const fs::path& working) -> Result<void> {
         const int fd = ::open(working.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return io_error_from_errno(errno, path_text(wanted));
         int err = write_whole(fd, bytes);
@@ -228,12 +325,13 @@ Result<fs::path> write_new_file(const fs::path& data_dir, const fs::path& wanted
         if (::close(fd) != 0 && !err) err = errno;
         if (err) return io_error_from_errno(err, path_text(wanted));
         return {};
-    });
+    }, working_suffix);
 }
 
-Result<fs::path> copy_to_new_file(const fs::path& data_dir, const fs::path& source, const fs::path& wanted) {
+Result<fs::path> copy_to_new_file(const OutputGuard& guard, const fs::path& source, const fs::path& wanted,
+                                  std::string_view working_suffix) {
     TB_TRY(std::string bytes, read_file_whole(source));
-    return write_new_file(data_dir, wanted, bytes);
+    return write_new_file(guard, wanted, bytes, working_suffix);
 }
 
 }  // namespace tb::files

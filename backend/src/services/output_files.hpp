@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 
@@ -23,13 +24,31 @@ inline constexpr std::string_view kDataFolderOwnFiles[] = {
 
 // The data folder's own folders: the matters' documents, the firm's
 // templates and branding, and the working folders of backups, uploads and
-// recovery. No caller's file is written into one of them, nor into the data
-// folder itself (its "exports" folder, where tools write when no export
-// folder is set, is an export folder like any other).
+// recovery. No file of the program's own choosing is written into one of
+// them, nor into the data folder itself (its "exports" folder, where tools
+// write when no export folder can be used, is its own choice); a path a
+// caller gives stays out of the whole data folder.
 inline constexpr std::string_view kDataFolderOwnFolders[] = {"matters",   "branding",      "templates",
                                                              "documents", "backup-work",   "uploads",
                                                              "recovered", "graph-sync",    "portal_signed",
                                                              "portal_uploads"};
+
+// Where the program keeps its data and the copies of it: the data folder
+// (whose own files are never read for a caller) and the folders no caller's
+// read may reach into at all (the vault, the backups folders, the working
+// folders of backups and uploads). `own_files` are the vault's save log and
+// notice: the user reads them, so a read may, but no file a caller names is
+// ever written under their names beside them (below). `export_folder` is
+// the export folder in use: the page names files in it, so a caller's path
+// there is held to the program's own rule for the data folder (not the data
+// folder itself nor one of its own folders) wherever the profile folder
+// puts it.
+struct ProgramFolders {
+    std::filesystem::path data_dir;
+    std::vector<std::filesystem::path> private_folders;
+    std::vector<std::filesystem::path> own_files;
+    std::filesystem::path export_folder;
+};
 
 // Whether `p` is one of the data folder's own files, or lies inside one: by
 // its name in the data folder (links followed, "." and ".." resolved), or as
@@ -40,38 +59,69 @@ bool is_data_folder_own_file(const std::filesystem::path& data_dir, const std::f
 // resolved); empty when it cannot say.
 std::filesystem::path opened_path_of(int fd);
 
+// Whether a caller's path text is no path: empty, or nothing but spaces.
+bool is_no_path(std::string_view path);
+
 // The checks of a path a caller gave for a new file, before any work: ""
 // (or only spaces) passes (no path given: the command's own folder is used).
 // Validation "Invalid path: it contains a control character" for a path with
 // a NUL (the system would write at the text before it) or another control
-// character; kRelativePathRefusal for a relative path (it would land
-// wherever the program was started); Validation "Not allowed: <path> is one
-// of the program's own files" for one of the data folder's own files;
-// Validation "Not allowed: <path> is inside the program's data folder" for a
-// path in the data folder itself or in one of its own folders; Validation
-// "<path> is a folder; give a file name" for an existing folder.
-Result<void> check_output_path(const std::filesystem::path& data_dir, std::string_view path);
-
-// As check_output_path for a backup's archive, which stays out of the whole
-// data folder: one inside it would be taken into every later backup.
-Result<void> check_backup_path(const std::filesystem::path& data_dir, std::string_view path);
+// character; kSpacedPathRefusal for one that begins or ends with a space
+// (trimmed it would name another file, kept it names one nobody can tell
+// from it); kRelativePathRefusal for a relative path (it would land wherever
+// the program was started); Validation "Not allowed: <path> is one of the
+// program's own files" for one of the data folder's own files or the vault's
+// save log or notice; Validation "Not allowed: <path> is inside the
+// program's data folder" for a path anywhere in the data folder (a folder
+// made there, a file written there, would be taken for the program's own,
+// and into every later backup) but the export folder in use, and in that
+// for one in the data folder itself or one of its own folders;
+// kCopiesOrBackupsRefusal for one in the
+// vault's copies ("Current", "History"), its "Backups" or another backups
+// folder; Validation "<path> is a folder; give a file name" for an existing
+// folder.
+Result<void> check_output_path(const ProgramFolders& places, std::string_view path);
 
 // The same for a path that names the folder a command writes its file into:
 // an existing folder is what it wants, and an existing file is refused with
 // Validation "<path> is a file; give a folder".
-Result<void> check_output_folder(const std::filesystem::path& data_dir, std::string_view path);
+Result<void> check_output_folder(const ProgramFolders& places, std::string_view path);
 
-// The words of the refusal of a relative path, before the path.
+// The words of the refusals above, after "Validation error: ".
 inline constexpr std::string_view kRelativePathRefusal = "Output path must be a full path (from the root of a disk): ";
+inline constexpr std::string_view kSpacedPathRefusal = "Invalid path: it begins or ends with a space";
+inline constexpr std::string_view kCopiesOrBackupsRefusal = " is in the data-safety vault's copies or backups";
+
+// Which of the program's own places a caller's `place` is (a file, or with
+// `as_folder` a folder to write into), by its name with the links that exist
+// followed; `none` when it is none of them. check_output_path words these.
+enum class OwnPlace { none, own_file, data_folder, copies_or_backups };
+OwnPlace own_place(const ProgramFolders& places, const std::filesystem::path& place, bool as_folder);
+
+// Where a file may be made, checked on the folders opened to make it, so a
+// name swapped meanwhile changes nothing. A path a caller gave
+// (`callers_path`): nowhere in the data folder, nor in a private folder of
+// `places`, nor under the name of one of their own files. A place of the
+// program's own choosing (a default backups or export folder, which a
+// profile folder inside the data folder puts there): not the data folder
+// itself nor one of its own folders. An empty data folder checks nothing.
+struct OutputGuard {
+    ProgramFolders places;
+    bool callers_path = false;
+};
+OutputGuard callers_guard(ProgramFolders places);
+OutputGuard programs_guard(const std::filesystem::path& data_dir);
+
+// Makes `folder` with its missing parents, each made in the folder above it
+// as opened and checked against `guard` (the "Not allowed" refusals of
+// check_output_path, naming `folder`, where it would be made in one the
+// guard keeps out of; Io on a failure).
+Result<void> make_output_folders(const OutputGuard& guard, const std::filesystem::path& folder);
 
 // Produces a new file at `wanted`, or beside it under the first free
 // numbered name, never over an existing file or link. The folder is opened
 // once, and everything after goes through that opened folder, whatever is
-// renamed or linked meanwhile: it must not be the data folder nor lie in one
-// of its own folders, nor anywhere inside it with `whole_data_folder` (the
-// checks of check_output_path and check_backup_path, made again on the
-// folder opened; an empty `data_dir` makes none, for a folder of the
-// program's own choice);
+// renamed or linked meanwhile: it must pass `guard`;
 // `produce` writes a working file created in it for this call (a name of
 // the program's own, reached through the opened folder), which is then
 // renamed within that folder, so the file appears whole or not at all. A
@@ -83,18 +133,18 @@ inline constexpr std::string_view kRelativePathRefusal = "Output path must be a 
 // crash at any moment leaves nothing a sweep cannot find; its failure makes
 // nothing.
 Result<std::filesystem::path> write_new_file_with(
-    const std::filesystem::path& data_dir, const std::filesystem::path& wanted,
+    const OutputGuard& guard, const std::filesystem::path& wanted,
     const std::function<Result<void>(const std::filesystem::path&)>& produce,
-    std::string_view working_suffix = ".tb-part", bool whole_data_folder = false,
+    std::string_view working_suffix = ".tb-part",
     const std::function<Result<void>(const std::string& working_name)>& announce = {});
 
 // The same for bytes in hand.
-Result<std::filesystem::path> write_new_file(const std::filesystem::path& data_dir, const std::filesystem::path& wanted,
-                                             std::string_view bytes);
+Result<std::filesystem::path> write_new_file(const OutputGuard& guard, const std::filesystem::path& wanted,
+                                             std::string_view bytes, std::string_view working_suffix = ".tb-part");
 
 // The same for a copy of the file at `source`.
-Result<std::filesystem::path> copy_to_new_file(const std::filesystem::path& data_dir,
-                                               const std::filesystem::path& source,
-                                               const std::filesystem::path& wanted);
+Result<std::filesystem::path> copy_to_new_file(const OutputGuard& guard, const std::filesystem::path& source,
+                                               const std::filesystem::path& wanted,
+                                               std::string_view working_suffix = ".tb-part");
 
 }  // namespace tb::files

@@ -17,6 +17,7 @@ void register_tool_plugin(const ToolPlugin& p) {
 
     if (p.auto_attach) repo::register_auto_attach_rule(repo::AutoAttachRule{id, p.auto_attach_order, p.auto_attach});
     if (p.export_category) files::register_export_category(id, p.export_category);
+    if (p.export_folder) exports::register_tool_export_folder(id, p.export_folder);
 
     if (p.sample_loader) sample_data::register_sample_data_loader(id, p.sample_loader);
     if (p.sample_preparer) sample_data::register_sample_data_preparer(id, p.sample_preparer);

@@ -55,6 +55,7 @@
 #include "records/matter/matter.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/document_events.hpp"
+#include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/intake_prefill.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
@@ -96,6 +97,11 @@ struct ToolPlugin {
     // ---- the matter's documents ---------------------------------------------
     // The document-room category of one of the tool's exports, by export kind.
     std::string (*export_category)(std::string_view export_kind) = nullptr;
+    // The tool's own export folder as its settings name it, where its exports
+    // go while the firm names none: the browser is handed files from it as
+    // from the firm's (services/handed_files.hpp). Most read it with
+    // exports::folder_setting.
+    exports::ToolFolderReader export_folder = nullptr;
 
     // ---- sample data ---------------------------------------------------------
     sample_data::Loader sample_loader;  // needs sample_order above 0

@@ -439,8 +439,12 @@ TEST_F(AftDocuments, ExportsAndTheBundle) {
     const std::string zip = read_bytes(b["path"].get<std::string>());
     EXPECT_EQ(zip_names(zip), (std::vector<std::string>{"Forestry_Licence_Checklist.pdf",
                                                         "Farm_Transaction_Risk_Summary.xlsx", "manifest.json"}));
+    // The manifest names the catalogue the register's texts came from, as
+    // the matter's record answers it.
+    const std::string catalogue = ok("aft_get_detail", {{"matterId", matter_id_}})["meta"]["catalog_version"];
+    EXPECT_EQ(catalogue, "2026.2");
     EXPECT_EQ(zip_entries(zip)["manifest.json"],
-              "{\"catalog_version\":\"2026.1\",\"files\":[\"Forestry_Licence_Checklist.pdf\","
+              "{\"catalog_version\":\"" + catalogue + "\",\"files\":[\"Forestry_Licence_Checklist.pdf\","
               "\"Farm_Transaction_Risk_Summary.xlsx\"],\"matter_id\":\"" +
                   matter_id_ + "\",\"tool\":\"agricultural-farm\"}");
 

@@ -270,7 +270,7 @@ TEST_F(CaLedger, SettingsReadAndRefused) {
         json bad = settings();
         bad[k.key] = k.value;
         std::string e = fail("ca_save_settings", {{"settings", bad}});
-        if (k.error.empty()) EXPECT_EQ(e, "Validation error: Default VAT rate must be a percentage from 0 to 100");
+        if (k.error.empty()) EXPECT_EQ(e, "Validation error: Default VAT rate must be between 0 and 100");
         else EXPECT_EQ(e, "invalid args `settings` for command `ca_save_settings`: " + k.error) << k.key;
     }
 }

@@ -1,5 +1,6 @@
 // Bank statements read, stored, matched and reconciled: the readers against
 // tables of cases, the commands through the dispatcher on a real file.
+#include <future>
 #include <random>
 
 #include "base/file_names.hpp"
@@ -7,7 +8,9 @@
 #include "client_account/ca_fixture.hpp"
 #include "support/held_point.hpp"
 #include "modules/client_account/db/statements.hpp"
+#include "db/app_meta.hpp"
 #include "modules/client_account/engine/matching.hpp"
+#include "modules/client_account/engine/reconciliation.hpp"
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
 
@@ -633,6 +636,246 @@ TEST_F(CaStatements, DashboardFiguresAreComputed) {
                                    {"periodEnd", t["transaction_date"]}});
     EXPECT_EQ(dash()["recon_overdue"], false);
     EXPECT_EQ(dash()["accounts"]["open_reconciliations"], 2);
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+using namespace tb::client_account;
+
+// Two receipts the bank shows six days later, each found by its reference
+// alone (70), and a bank charge the ledger lacks: the period is 12.00 out.
+class CaOneDraft : public CaStatements {
+protected:
+    void SetUp() override {
+        CaStatements::SetUp();
+        as_master();
+        first_ = booked(6000, "credit", "2024-03-05", "pending", "INV-911")["id"];
+        second_ = booked(9000, "credit", "2024-03-06", "pending", "INV-912")["id"];
+        import_ = import("Date,Description,Amount,Reference\n11/03/2024,Lodgement,60.00,INV-911\n"
+                         "12/03/2024,Lodgement,90.00,INV-912\n15/03/2024,Bank charge,-12.00,\n")["id"];
+        ASSERT_EQ(ok("ca_auto_reconcile_import", {{"importId", import_}, {"minConfidence", nullptr}})["applied"], 0);
+    }
+    json march() {
+        return ok("ca_start_reconciliation",
+                  {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    }
+    std::string line(const std::string& reference) {
+        return text("SELECT id FROM ca_bank_statement_lines WHERE reference = '" + reference + "'");
+    }
+    std::int64_t march_rows(const std::string& status) {
+        return count("SELECT COUNT(*) FROM ca_reconciliations WHERE period_start = '2024-03-01' AND deleted_at IS "
+                     "NULL AND status = '" + status + "'");
+    }
+    std::int32_t open_reconciliations() {
+        return ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}})["accounts"]
+                 ["open_reconciliations"];
+    }
+    static std::string kinds(const json& r) {
+        std::string out;
+        for (const auto& i : json::parse(r["outstanding_items_json"].get<std::string>()))
+            out += (out.empty() ? "" : "|") + i["kind"].get<std::string>() + ":" + std::to_string(i["amount_cents"].get<int>());
+        return out;
+    }
+    json first_, second_, import_;
+};
+
+// Matching a line matches that line alone, to the entry shown for it; the
+// other line proposed as surely stays as it was.
+TEST_F(CaOneDraft, MatchingALineMatchesThatLineAlone) {
+    const json started = march();
+    EXPECT_EQ(kinds(started), "not_matched:6000|not_matched:9000|not_in_ledger:1200");
+    EXPECT_EQ(started["difference_cents"], -1200);
+
+    const json matched =
+        ok("ca_match_statement_line", {{"statementLineId", line("INV-911")}, {"transactionId", first_}});
+    EXPECT_EQ(matched["statement_line_id"], line("INV-911"));
+    EXPECT_EQ(matched["transaction_id"], first_);
+    EXPECT_EQ(matched["confidence"], 70);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines WHERE match_status = 'matched'"), 1);
+    EXPECT_EQ(text("SELECT status FROM ca_transactions WHERE id = '" + second_.get<std::string>() + "'"), "pending");
+    EXPECT_EQ(text("SELECT bank_statement_line_id FROM ca_transactions WHERE id = '" + first_.get<std::string>() +
+                   "'"),
+              line("INV-911"));
+
+    struct Case {
+        std::string line, transaction, error;
+    } refused[] = {
+        {line("INV-912"), first_, "Validation error: This statement line is no longer proposed for that ledger "
+                                  "entry: nothing was matched"},
+        {line("INV-911"), first_, "Validation error: This statement line is no longer proposed for that ledger "
+                                  "entry: nothing was matched"},
+        {"no-such-line", second_, "Not found: Statement line not found: no-such-line"},
+    };
+    for (const auto& k : refused)
+        EXPECT_EQ(fail("ca_match_statement_line", {{"statementLineId", k.line}, {"transactionId", k.transaction}}),
+                  k.error)
+            << k.line;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines WHERE match_status = 'matched'"), 1);
+}
+
+// Starting the period again, after a match or not, brings its one draft up
+// to date; a completed one stays as it was, and the next start makes a new
+// draft beside it. The practice report counts periods, not workings.
+TEST_F(CaOneDraft, APeriodKeepsOneDraftAndItsCompletedReconciliation) {
+    const json first = march();
+    EXPECT_EQ(open_reconciliations(), 1);
+    const json again = march();
+    EXPECT_EQ(again["id"], first["id"]);
+    EXPECT_EQ(again["created_at"], first["created_at"]);
+    ok("ca_match_statement_line", {{"statementLineId", line("INV-911")}, {"transactionId", first_}});
+    const json reworked = march();
+    EXPECT_EQ(reworked["id"], first["id"]);
+    EXPECT_EQ(kinds(reworked), "not_matched:9000|not_in_ledger:1200");
+    EXPECT_EQ(march_rows("draft"), 1);
+    EXPECT_EQ(open_reconciliations(), 1);
+    EXPECT_EQ(ok("ca_list_reconciliations"), json::array({reworked}));
+
+    booked(1200, "debit", "2024-03-15");  // the charge booked: balanced
+    const json balanced = march();
+    ASSERT_EQ(balanced["difference_cents"], 0);
+    EXPECT_EQ(balanced["id"], first["id"]);
+    EXPECT_EQ(open_reconciliations(), 0);
+    const json done = ok("ca_complete_reconciliation", {{"reconciliationId", balanced["id"]}});
+    EXPECT_EQ(done["status"], "completed");
+
+    booked(500, "credit", "2024-03-20");  // a lodgement entered late
+    const json next = march();
+    EXPECT_NE(next["id"], first["id"]);
+    EXPECT_EQ(next["status"], "draft");
+    EXPECT_EQ(march_rows("draft"), 1);
+    EXPECT_EQ(march_rows("completed"), 1);
+    const json listed = ok("ca_list_reconciliations");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], next);
+    EXPECT_EQ(listed[1], done);  // as it was completed
+}
+
+// An installation that made a draft at every start holds repeats: of each
+// period's the newest stands, unless the period was completed after it was
+// worked; completed ones stay whatever their number.
+TEST_F(CaStatements, RepeatedDraftsOfAnEarlierReleaseLeaveOneAPeriod) {
+    as_master();
+    const std::string version = "049_ca_one_draft_a_period";
+    exec("DROP INDEX idx_ca_reconciliations_one_draft; DROP TABLE ca_reconciliation_outstanding; "
+         "ALTER TABLE ca_reconciliations DROP COLUMN outstanding_pieces_id; "
+         "DELETE FROM schema_migrations WHERE version = '" + version + "'");
+    struct Row {
+        const char* id;
+        const char* start;
+        const char* updated;
+        const char* completed;  // null for a draft
+    } rows[] = {
+        {"mar-1", "2024-03-01", "2024-04-02T10:00:00Z", nullptr},
+        {"mar-2", "2024-03-01", "2024-04-02T11:00:00Z", nullptr},
+        {"mar-done", "2024-03-01", "2024-04-02T12:00:00Z", "2024-04-02T12:00:00Z"},
+        {"mar-3", "2024-03-01", "2024-04-02T11:30:00Z", nullptr},
+        {"mar-later", "2024-03-01", "2024-04-09T09:00:00Z", nullptr},
+        {"apr-1", "2024-04-01", "2024-05-02T10:00:00Z", nullptr},
+        {"apr-2", "2024-04-01", "2024-05-02T10:05:00Z", nullptr},
+    };
+    for (const auto& r : rows) {
+        const std::string end = std::string(r.start).substr(0, 8) + (r.start[6] == '3' ? "31" : "30");
+        exec("INSERT INTO ca_reconciliations (id, bank_account_id, period_start, period_end, statement_balance_cents, "
+             "status, outstanding_items_json, completed_at, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+             "'[]', ?7, ?8, ?8)",
+             std::string(r.id), account_id_, std::string(r.start), end, r.completed ? 0 : -1200,
+             std::string(r.completed ? "completed" : "draft"),
+             r.completed ? std::optional<std::string>(r.completed) : std::nullopt, std::string(r.updated));
+    }
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+    EXPECT_EQ(text("SELECT group_concat(id, '|') FROM (SELECT id FROM ca_reconciliations WHERE deleted_at IS NULL "
+                   "ORDER BY id)"),
+              "apr-2|mar-done|mar-later");
+    EXPECT_EQ(ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}})["accounts"]
+                ["open_reconciliations"],
+              2);
+    // The period's draft is the one that stood.
+    const json march = ok("ca_start_reconciliation",
+                          {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    EXPECT_EQ(march["id"], "mar-later");
+}
+
+// A long outstanding list goes in pieces ahead of its row, each a short
+// write, with the writer free between them: a save goes through while they
+// are written, and until the row is stored the period's draft reads as it
+// was, which is all a run stopped there leaves. Pieces a run left behind, or
+// that a newer working replaced, are removed by a later run.
+TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
+    as_master();
+    auto start = [&] {
+        return ok("ca_start_reconciliation",
+                  {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    };
+    const json before = start();  // nothing outstanding yet
+    ASSERT_EQ(before["outstanding_items_json"], "[]");
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) INSERT INTO "
+         "ca_transactions (id, matter_id, bank_account_id, transaction_date, transaction_type, category, direction, "
+         "amount_cents, net_amount_cents, description, status, source_type, sort_order, created_at, updated_at) "
+         "SELECT 'cheque-' || i, ?1, ?2, '2024-03-10', 'payment', 'client_money', 'debit', 100 + i, 100 + i, "
+         "'Cheque ' || i || ' to the vendor''s solicitor', 'pending', 'manual', i, '2024-03-10T09:00:00Z', "
+         "'2024-03-10T09:00:00Z' FROM n",
+         matter_id_, account_id_);
+    // Left by a run stopped long ago, and by one that may still be under way.
+    exec("INSERT INTO ca_reconciliation_outstanding (pieces_id, piece, items_json, written_at) VALUES "
+         "('stopped', 0, '[]', '2024-01-01T00:00:00Z'), ('under-way', 0, '[]', ?1)",
+         tb::db::now_rfc3339());
+
+    json during;
+    {
+        tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+        auto run = std::async(std::launch::async, start);
+        ASSERT_TRUE(written.wait_reached());
+        ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Rang the bank"}}}});
+        EXPECT_EQ(ok("ca_list_reconciliations"), json::array({before}));
+        EXPECT_GT(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding"), 3);
+        written.release();
+        during = run.get();
+    }
+    const auto items = json::parse(during["outstanding_items_json"].get<std::string>());
+    ASSERT_EQ(items.size(), 1000u);
+    EXPECT_EQ(items[999]["description"], "Cheque 999 to the vendor's solicitor");
+    EXPECT_EQ(during["id"], before["id"]);
+    EXPECT_EQ(during["adjusted_balance_cents"], -(100 * 1000 + 999 * 1000 / 2));
+    EXPECT_EQ(during["difference_cents"], 0);
+    EXPECT_EQ(text("SELECT outstanding_items_json FROM ca_reconciliations WHERE id = '" +
+                   during["id"].get<std::string>() + "'"),
+              "[]");
+    const std::int64_t pieces = count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id = (SELECT "
+                                      "outstanding_pieces_id FROM ca_reconciliations)");
+    EXPECT_GT(pieces, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id = 'stopped'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id = 'under-way'"), 1);
+    EXPECT_EQ(ok("ca_list_reconciliations"), json::array({during}));
+
+    // Worked out again: the new pieces replace the old, which go.
+    const json again = start();
+    EXPECT_EQ(again["outstanding_items_json"], during["outstanding_items_json"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id <> 'under-way'"), pieces);
+}
+
+TEST(CaOutstandingPieces, CutAtWholeItemsAndJoinedBackToTheSameList) {
+    std::vector<OutstandingItem> items;
+    for (int i = 0; i < 7; ++i)
+        items.push_back({"not_on_statement", "tx-" + std::to_string(i), "2024-03-10", "Cheque \"" + std::to_string(i) + "\"",
+                         100 + i, TransactionDirection::debit, std::nullopt, std::nullopt});
+    for (std::size_t size : {std::size_t{1}, std::size_t{300}, std::size_t{1} << 20}) {
+        const auto pieces = outstanding_pieces(items, size);
+        EXPECT_EQ(joined_pieces(pieces), tb::json::to_text(items)) << size;
+        for (const auto& p : pieces) EXPECT_TRUE(tb::json::from_text<std::vector<OutstandingItem>>(p).ok()) << p;
+        if (size == 1) {
+            EXPECT_EQ(pieces.size(), items.size());
+        } else if (size == 300) {
+            EXPECT_TRUE(pieces.size() > 1 && pieces.size() < items.size()) << pieces.size();
+        } else {
+            EXPECT_EQ(pieces.size(), 1u);
+        }
+    }
+    EXPECT_TRUE(outstanding_pieces({}).empty());
+    EXPECT_EQ(joined_pieces({}), "[]");
 }
 
 }  // namespace

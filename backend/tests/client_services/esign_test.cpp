@@ -1,6 +1,7 @@
 // Signing through the portal: the certificate page appended to the document,
 // the client's refusals, and signed files that never replace one another.
 #include "client_services/client_services_fixture.hpp"
+#include "services/branding_files.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
@@ -97,6 +98,46 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
               "Not found: File not found: /etc/passwd");
     const std::string bare = matter();
     EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", bare}}}}), "Not found: No PDF to sign");
+}
+
+// The signing page opens the document before the client signs it: that
+// request's own document, through the link of its matter, while the request
+// is open; the file is read through the read guard.
+TEST_F(Esign, TheDocumentToSignOpensThroughItsLinkWhileTheRequestIsOpen) {
+    const std::string id = matter();
+    const std::string pdf = three_pages();
+    document(id, "Engagement letter.pdf", pdf, "Engagement letter.pdf");
+    const json t = link(id);
+    const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Engagement letter"}}}});
+    auto ask = [&](const json& token, const std::string& request) {
+        return json{{"input", {{"plain_token", token}, {"pending_id", request}}}};
+    };
+    const json doc = ok("esign_get_document", ask(t["plain_token"], pending));
+    EXPECT_EQ(doc["file_name"], "Engagement_letter.pdf");
+    EXPECT_EQ(doc["mime_type"], "application/pdf");
+    EXPECT_EQ(tb::branding::base64_decode(doc["content_base64"].get<std::string>()).value(), pdf);
+
+    const json other_link = link(matter());
+    const std::string own_file = ok("esign_queue_document", {{"input", {{"matter_id", id}}}});
+    exec("UPDATE client_portal_esign_pending SET source_file_path = ?1 WHERE id = ?2",
+         (dir_.path() / "tollbrae.db").string(), own_file);
+    struct Case {
+        json args;
+        std::string error;
+    } refused[] = {
+        {ask(other_link["plain_token"], pending), "Validation error: Document does not belong to this portal"},
+        {ask(std::string(64, 'a'), pending), "Validation error: Invalid or expired portal link"},
+        {ask(t["plain_token"], "no-such-request"), "Not found: Signature request not found or already signed"},
+        {ask(t["plain_token"], own_file), "Validation error: Not allowed: " + (dir_.path() / "tollbrae.db").string() +
+                                              " is one of the program's own files"},
+    };
+    for (const auto& k : refused) EXPECT_EQ(fail("esign_get_document", k.args), k.error) << k.args.dump();
+
+    ok("esign_apply_signature", {{"input",
+                                  {{"plain_token", t["plain_token"]}, {"pending_id", pending}, {"signer_name", "Aoife"},
+                                   {"signature_png_base64", kPngBase64}, {"signature_method", "drawn"}}}});
+    EXPECT_EQ(fail("esign_get_document", ask(t["plain_token"], pending)),
+              "Not found: Signature request not found or already signed");
 }
 
 }  // namespace

@@ -52,11 +52,14 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     json list = ok("payment_request_list", {{"matterId", id}});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], second["request"]["id"]);
-    // Each letter is its own file: the second never replaced the first.
-    EXPECT_NE(first["pdf_path"], second["pdf_path"]);
+    // Each letter is its own file, named by the matter's reference and title:
+    // the second takes the next free name and never replaced the first.
+    EXPECT_EQ(std::filesystem::path(first["pdf_path"].get<std::string>()).filename(),
+              "payment_request_search_money_2025_7_12_Main_St_purchase.pdf");
+    EXPECT_EQ(std::filesystem::path(second["pdf_path"].get<std::string>()).filename(),
+              "payment_request_search_money_2025_7_12_Main_St_purchase (2).pdf");
     EXPECT_TRUE(std::filesystem::is_regular_file(first["pdf_path"].get<std::string>()));
     EXPECT_TRUE(std::filesystem::is_regular_file(second["pdf_path"].get<std::string>()));
-    EXPECT_NE(second["pdf_path"].get<std::string>().find(second["request"]["id"].get<std::string>()), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'payment-request' AND matter_id = '" + id + "'"), 2);
     EXPECT_EQ(ok("payment_request_list", {{"matterId", "nope"}}), json::array());
     EXPECT_EQ(fail("payment_request_balance_summary", {{"matterId", "nope"}}), "Not found: Matter not found: nope");

@@ -4,11 +4,13 @@
 // stores.
 #include <sys/stat.h>
 
+#include <fstream>
 #include <future>
 
 #include "client_services/client_services_fixture.hpp"
 #include "services/client_services/portal.hpp"
 #include "support/held_point.hpp"
+#include "support/pictures.hpp"
 
 namespace tbtest {
 namespace {
@@ -148,10 +150,8 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events WHERE event_type = 'portal_viewed'"), 2);
 }
 
-// The first bytes of each kind a client may send.
-const std::string kPdf = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
-const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-const std::string kJpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+// A real PDF of one page, as a client sends one.
+const std::string kPdf = page_pdf();
 
 // What the client reads: the firm's name; photo ID asked for until a photo ID
 // (not any document) is sent; the matter standing at its first stage not yet
@@ -259,6 +259,8 @@ TEST_F(Portal, AnUploadIsWrittenWithTheWriterFreeAndStoredOnlyWhileItsLinkHolds)
 }
 
 TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
+    const std::string kPng = page_picture("png"), kJpeg = page_picture("jpeg");
+    ASSERT_FALSE(kPng.empty() || kJpeg.empty());
     const std::string id = matter();
     json t = link(id);
     const std::filesystem::path folder = dir_.path() / "portal_uploads" / id;
@@ -364,6 +366,55 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
     EXPECT_NE(upload("other", "late.png", kPng).json.find("refused by test"), std::string::npos);
     EXPECT_EQ(files_in(folder), stored_count);
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), static_cast<std::int64_t>(stored_count));
+}
+
+// A file is taken for what the whole of it reads as, not for its first
+// bytes: a page of script or HTML behind a PDF's or a PNG's first line, a
+// JPEG's first three bytes alone, or a real picture cut short is refused and
+// writes nothing; the real PDF, PNG and JPEG are stored.
+TEST_F(Portal, AnUploadIsStoredOnlyWhenItsWholeContentReadsAsItsKind) {
+    const std::string png = page_picture("png"), jpeg = page_picture("jpeg");
+    ASSERT_FALSE(png.empty() || jpeg.empty());
+    const std::string id = matter();
+    const json t = link(id);
+    const std::filesystem::path folder = dir_.path() / "portal_uploads" / id;
+    auto upload = [&](const std::string& name, const std::string& bytes) {
+        return call("portal_upload", {{"input",
+                                       {{"plain_token", t["plain_token"]},
+                                        {"upload_type", "id"},
+                                        {"filename", name},
+                                        {"content_base64", tb::files::base64_encode(bytes)}}}});
+    };
+    const std::string refused = "Validation error: Only PDF, JPEG and PNG files can be uploaded";
+    const std::string script = "<script>fetch('/invoke/list_matters')</script>";
+    struct Crafted {
+        std::string name, bytes;
+    };
+    for (const auto& c : std::vector<Crafted>{
+             {"passport.pdf", "%PDF-1.4\n" + script},
+             {"passport.pdf", "%PDF-1.7\n<!doctype html><html><body><h1>Passport</h1>" + script + "</body></html>"},
+             {"passport.png", std::string("\x89PNG\r\n\x1a\n", 8) + "<html>" + script + "</html>"},
+             {"passport.jpg", std::string("\xFF\xD8\xFF", 3)},
+             {"passport.png", png.substr(0, png.size() / 2)},
+             {"passport.jpg", jpeg.substr(0, jpeg.size() / 2)},
+             {"passport.pdf", kPdf.substr(0, kPdf.find("2 0 obj"))},
+         }) {
+        const tb::Answer a = upload(c.name, c.bytes);
+        EXPECT_FALSE(a.ok) << c.bytes.substr(0, 24);
+        EXPECT_EQ(a.error_text(), refused) << c.bytes.substr(0, 24);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'client_upload'"), 0);
+    EXPECT_EQ(files_in(folder), 0u);
+
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"passport.pdf", kPdf}, {"passport.png", png}, {"passport.jpg", jpeg}}) {
+        const tb::Answer a = upload(name, bytes);
+        ASSERT_TRUE(a.ok) << name << ": " << a.json;
+        std::ifstream kept(json::parse(a.json).get<std::string>(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes) << name;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 3);
 }
 
 }  // namespace

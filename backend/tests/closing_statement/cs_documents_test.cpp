@@ -115,8 +115,9 @@ TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
     const std::string id = new_matter("Purchase / Unit 4: 12 Main St.");
     ok("cs_load_sample_data", {{"matterId", id}});
     json r = ok("cs_export_zip", {{"matterId", id}, {"outputPath", "/somewhere/else.zip"}});
-    const std::string path = export_dir_ + "/closing-statement_Purchase___Unit_4__12_Main_St__" + id + "/" + id +
-                             "_closing_statement_package.zip";
+    // Named by the matter's reference and title, never its id.
+    const std::string path = export_dir_ + "/closing-statement_Purchase___Unit_4__12_Main_St__" + id +
+                             "/KB_2026_014_Purchase_Unit_4_12_Main_St_closing_statement_package.zip";
     EXPECT_EQ(r["path"], path);
     const json names = json::array({"Closing_Statement_Professional.pdf", "Closing_Statement_Professional.docx",
                                     "Client_Summary.pdf", "Client_Summary.docx", "Apportionment_Breakdown.pdf",

@@ -19,9 +19,13 @@ TEST_F(CompletionOutputs, TheChecklistPdfIsNamedForTheReferenceAndReadsBack) {
         json reference;
         std::string file_name;
     };
+    // Without a reference the title names it, never the matter's id.
     for (const Case& c : {Case{"QB/2024/0007", "certificate_of_title_QB_2024_0007.pdf"},
-                          Case{"A:B\\C", "certificate_of_title_A_B_C.pdf"}}) {
+                          Case{"A:B\\C", "certificate_of_title_A_B_C.pdf"},
+                          Case{nullptr, "certificate_of_title_12_Main_St_purchase.pdf"}}) {
         const std::string id = matter({{"reference", c.reference}});
+        // A new matter is given a reference of its own; one without any came another way (an import).
+        if (c.reference.is_null()) exec("UPDATE matters SET reference = NULL WHERE id = '" + id + "'");
         const std::string path = ok("cot_export", {{"matterId", id}});
         EXPECT_EQ(fs::path(path).filename(), c.file_name);
         EXPECT_EQ(fs::path(path).parent_path().filename(), id);

@@ -81,11 +81,12 @@ class ContractDocuments : public ContractFixture {
 protected:
     void SetUp() override {
         ContractFixture::SetUp();
-        out_ = dir_.path() / "out";
+        out_ = outside_.path() / "out";
         fs::create_directories(out_);
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
              (dir_.path() / "exports").string() + "') WHERE id = 'default'");
-        matter_ = new_matter();
+        // The firm acts for the vendor here: its details head the vendor's side.
+        matter_ = new_matter("Sale", {{"matter_type", "residential_sale"}});
         exec("UPDATE matters SET reference = 'TB-2026-0042' WHERE id = '" + matter_ + "'");
         json d = complete(matter_);
         d["sellers"][0]["capacity"] = "beneficial owner";

@@ -47,7 +47,9 @@ protected:
         d["transaction"]["deposit"]["amount"] = 35000;
         d["transaction"]["balanceDue"] = 315000;
         d["transaction"]["proposedCompletionDate"] = "2026-03-10";
-        d["solicitors"]["purchaser"]["firmName"] = "Harbour Solicitors";
+        // The firm stands on its own side; the other side's firm is typed.
+        for (const char* side : {"vendor", "purchaser"})
+            if (d["solicitors"][side]["firmName"] == "") d["solicitors"][side]["firmName"] = "Harbour Solicitors";
         return d;
     }
 };

@@ -14,10 +14,6 @@ TEST_F(ContractStore, NewMattersContractIsTheDefaultWithTheFirmAndThePendingChec
     EXPECT_EQ(c["summary"]["status"], "draft");
     EXPECT_EQ(c["summary"]["title"], "Untitled Matter");
     EXPECT_TRUE(c["summary"]["propertyAddress"].is_null());
-    EXPECT_EQ(d["solicitors"]["vendor"],
-              json({{"firmName", "Kilbride & Co"}, {"address", "3 Quay Street, Galway, H91 X2Y3"}, {"dx", nullptr},
-                    {"phone", "091 555 010"}, {"email", "office@kilbride.ie"}}));
-    EXPECT_EQ(d["solicitors"]["purchaser"]["firmName"], "");
     EXPECT_EQ(d["sellers"][0]["capacity"], "beneficial owner");
     ASSERT_EQ(d["searches"].size(), 15u);
     EXPECT_EQ(d["searches"][0]["title"], "Land Registry folio search");
@@ -38,6 +34,31 @@ TEST_F(ContractStore, NewMattersContractIsTheDefaultWithTheFirmAndThePendingChec
     EXPECT_EQ(again, c);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 15);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'contract-for-sale'"), 1);
+}
+
+// The firm's details go under the side it acts for; the other side's
+// solicitors are the user's to fill in.
+TEST_F(ContractStore, NewContractPutsTheFirmOnTheSideItActsFor) {
+    const json firm = {{"firmName", "Kilbride & Co"}, {"address", "3 Quay Street, Galway, H91 X2Y3"}, {"dx", nullptr},
+                       {"phone", "091 555 010"}, {"email", "office@kilbride.ie"}};
+    const json blank = {{"firmName", ""}, {"address", ""}, {"dx", nullptr}, {"phone", ""}, {"email", ""}};
+    struct Case {
+        const char* matter_type;
+        json role;  // the case profile's transaction role
+        const char* firm_side;
+    } cases[] = {{"residential_purchase", nullptr, "purchaser"},
+                 {"residential_sale", nullptr, "vendor"},
+                 {"purchase_and_sale", "Vendor", "vendor"},
+                 {"purchase_and_sale", "purchaser", "purchaser"}};
+    for (const auto& c : cases) {
+        const std::string id = new_matter("Side", {{"matter_type", c.matter_type}});
+        if (!c.role.is_null())
+            ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"folios", json::array()}, {"transaction_role", c.role}}}}}});
+        const json s = get(id)["data"]["solicitors"];
+        const std::string other = std::string(c.firm_side) == "vendor" ? "purchaser" : "vendor";
+        EXPECT_EQ(s[c.firm_side], firm) << c.matter_type << " " << c.role;
+        EXPECT_EQ(s[other], blank) << c.matter_type << " " << c.role;
+    }
 }
 
 TEST_F(ContractStore, SaveRetitlesMapsTheStatusAndKeepsOrSetsTheReference) {

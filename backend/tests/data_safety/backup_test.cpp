@@ -140,7 +140,13 @@ TEST_F(Backups, WhereAnArchiveGoes) {
     EXPECT_EQ(json::parse(entries.back().data)["includes_branding"], false);
 
     const fs::path chosen = dir_.path() / "new" / "folder" / "mine.zip";
-    EXPECT_EQ(ok("backup_create", {{"outputPath", "  " + chosen.string() + " "}})["path"], chosen.string());
+    // A space at either end is refused as every exporter refuses it, not
+    // trimmed into another path; the path as it is makes its folders.
+    for (const std::string& spaced : {"  " + chosen.string(), chosen.string() + " "})
+        EXPECT_EQ(fail("backup_create", {{"outputPath", spaced}}),
+                  "Validation error: Invalid path: it begins or ends with a space");
+    EXPECT_FALSE(fs::exists(dir_.path() / "new"));
+    EXPECT_EQ(ok("backup_create", {{"outputPath", chosen.string()}})["path"], chosen.string());
     EXPECT_TRUE(fs::exists(chosen));
     // A chosen name never replaces what is there; a folder is no file name.
     EXPECT_EQ(ok("backup_create", {{"outputPath", chosen.string()}})["path"],

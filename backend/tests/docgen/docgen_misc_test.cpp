@@ -131,18 +131,18 @@ TEST(DocgenSummary, DeadlinesAndLists) {
 
 TEST(DocgenExportZip, ManifestLastAndErrors) {
     ExportEntries entries = {{"report.pdf", std::string(200000, 'x')}, {"letter.docx", "doc"}};
-    auto manifest = build_export_manifest("m-1", "deadline-diary", entries);
+    auto manifest = build_export_manifest("m-1", "deadline-diary", entries, ManifestVersion::catalogue("2026.1"));
     EXPECT_EQ(manifest,
               R"({"catalog_version":"2026.1","files":["report.pdf","letter.docx"],"matter_id":"m-1","tool":"deadline-diary"})");
-    EXPECT_EQ(build_export_manifest("m", "inheritance-tax", std::vector<std::string>{}, true),
-              R"({"files":[],"matter_id":"m","rules_version":"2026.1","tool":"inheritance-tax"})");
+    EXPECT_EQ(build_export_manifest("m", "inheritance-tax", std::vector<std::string>{}, ManifestVersion::rules("2026.2")),
+              R"({"files":[],"matter_id":"m","rules_version":"2026.2","tool":"inheritance-tax"})");
     auto zip = build_export_zip(entries, manifest);
     ASSERT_TRUE(zip.ok());
     EXPECT_EQ(entry_names(zip.value()), (std::vector<std::string>{"report.pdf", "letter.docx", "manifest.json"}));
     EXPECT_EQ(nlohmann::json::parse(entry(zip.value(), "manifest.json"))["files"].size(), 2u);
     EXPECT_EQ(entry(zip.value(), "report.pdf").size(), 200000u);
 
-    auto only = build_export_zip({}, build_export_manifest("m", "t", ExportEntries{}));
+    auto only = build_export_zip({}, build_export_manifest("m", "t", ExportEntries{}, ManifestVersion::catalogue("1")));
     ASSERT_TRUE(only.ok());
     EXPECT_EQ(entry_names(only.value()), std::vector<std::string>{"manifest.json"});
 

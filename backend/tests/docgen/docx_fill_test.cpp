@@ -251,6 +251,21 @@ TEST(DocgenText, EmptyNumberedClausesAreLeftOutAndTheRestNumberedAgain) {
     for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_clauses(in, {}, has_value), out) << in;
 }
 
+TEST(DocgenText, ASentenceWhoseEveryFieldIsEmptyIsLeftOut) {
+    const tb::docgen::ValueMap values{{"a", "Alpha"}};
+    auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Dear Sirs,\n\nWe refer to the contract dated {{d}}.\n\nPlease reply.", "Dear Sirs,\n\nPlease reply."},
+        // A question, and a full stop inside a closing quote, end sentences too.
+        {"Is it {{d}}?\nIt is \"{{d}}.\"\nEnd", "End"},
+        // One field with a value keeps the sentence; no full stop, no sentence.
+        {"From {{a}} to {{d}}.\nRe: {{d}} \xE2\x80\x94 {{e}}", "From {{a}} to {{d}}.\nRe: {{d}} \xE2\x80\x94 {{e}}"},
+        // A sentence with no placeholder stays; nothing to leave out, the text as it was.
+        {"Nothing to fill.\n", "Nothing to fill.\n"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_sentences(in, {}, has_value), out) << in;
+}
+
 TEST(DocgenText, SipHash13MatchesOpenSsl) {
     auto openssl = [](const std::string& data) {
         EVP_MAC* mac = EVP_MAC_fetch(nullptr, "SIPHASH", nullptr);

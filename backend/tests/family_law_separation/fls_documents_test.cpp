@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "docgen/docgen_test_util.hpp"
 #include "family_law_separation/fls_fixture.hpp"
@@ -69,6 +70,55 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
 
 // A court document is made and written with the writer free: a save sent
 // while it is held there is answered, and the document is filed once let go.
+// The referral's firm block prints what the firm's settings hold: a line
+// with nothing to say is left out, and a part left empty takes its comma or
+// label with it.
+TEST_F(FlsDocuments, TheReferralsFirmBlockLeavesOutWhatTheFirmLeftEmpty) {
+    struct Case {
+        const char *address, *city, *county, *phone, *email;
+        std::vector<std::string> block;  // the lines between the firm's name and the date
+    };
+    const std::vector<Case> cases = {
+        {"", "Ennis", "", "", "", {"Ennis"}},
+        {"1 Abbey St", "Ennis", "Co. Clare", "065 682 1234", "", {"1 Abbey St", "Ennis, Co. Clare", "Tel: 065 682 1234"}},
+        {"", "", "Co. Clare", "", "info@byrne.ie", {"Co. Clare", "Email: info@byrne.ie"}},
+        {"", "", "", "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.city) + "/" + c.county + "/" + c.phone + "/" + c.email);
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            auto settings = tb::repo::read_settings(db.value().conn()).value();
+            settings.firm.address_line1 = c.address;
+            settings.firm.address_line2 = "";
+            settings.firm.city = c.city;
+            settings.firm.county = c.county;
+            settings.firm.phone = c.phone;
+            settings.firm.email = c.email;
+            ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+        }
+        const std::string text = court_text("mediation_referral_docx");
+        // The letter's own text starts at its second "Byrne & Co" (the first
+        // heads the Word file's letterhead) and its block ends at the date
+        // (the Word file's text leaves out empty paragraphs).
+        const std::string firm = "Byrne & Co";
+        const auto start = text.find(firm + "\n", text.find("Mediation Referral Letter"));
+        ASSERT_NE(start, std::string::npos) << text;
+        const auto end = text.find("\nDate: ", start);
+        ASSERT_NE(end, std::string::npos) << text;
+        // What lies between is empty or "\n<line>\n<line>...".
+        std::vector<std::string> block;
+        std::stringstream between(text.substr(start + firm.size(), end - start - firm.size()));
+        for (std::string line; std::getline(between, line);)
+            if (!line.empty() || !block.empty()) block.push_back(line);
+        EXPECT_EQ(block, c.block) << text;
+        EXPECT_FALSE(contains(text, "Tel:  |")) << text;
+        EXPECT_FALSE(contains(text, "Tel: | Email:")) << text;
+        EXPECT_FALSE(contains(text, ",\nDate: ")) << text;
+    }
+}
+
 TEST_F(FlsDocuments, ACourtDocumentIsMadeWithTheWriterFree) {
     const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "fls_export_court_document",
                                                    {{"matterId", "m1"}, {"exportType", "consent_order_pdf"}}, "m1");
@@ -123,15 +173,12 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
 }
 
 TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePackageEndsWithItsManifest) {
-    // With no documents the package is the manifest alone.
-    json empty = ok("fls_export_bundle", {{"matterId", "m1"}});
-    EXPECT_EQ(empty["path"], (folder() / "FamilyLawSeparation_Export.zip").string());
-    EXPECT_EQ(empty["files"], json::array({"manifest.json"}));
-    auto entries = tb::docgen::read_zip(read_bytes(empty["path"].get<std::string>()));
-    ASSERT_TRUE(entries.ok());
-    ASSERT_EQ(entries.value().size(), 1u);
-    EXPECT_EQ(entries.value()[0].data,
-              "{\"catalog_version\":\"2026.1\",\"files\":[],\"matter_id\":\"m1\",\"tool\":\"family-law-separation\"}");
+    // With no documents there is nothing to package: the refusal says so and
+    // no ZIP of a manifest alone is written.
+    EXPECT_EQ(fail("fls_export_bundle", {{"matterId", "m1"}}),
+              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
+              "Generate a document first.");
+    EXPECT_FALSE(fs::exists(folder() / "FamilyLawSeparation_Export.zip"));
 
     const std::string id = template_id("letter_of_advice");
     ok("fls_upsert_template", {{"template", [&] {
@@ -171,6 +218,52 @@ TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePa
               "{\"catalog_version\":\"2026.1\",\"files\":[\"" + again_stem + ".docx\",\"" + again_stem + ".pdf\",\"" +
                   stem + ".docx\",\"" + stem + ".pdf\"],\"matter_id\":\"m1\",\"tool\":\"family-law-separation\"}");
     EXPECT_EQ(bundle["files"].back(), "manifest.json");
+}
+
+// The tool holds the will texts: a will it generates is held to what every
+// will must name, in the will drafter's words, and a blank one is never
+// written, alone or in a batch; filled in, it names the applicant.
+TEST_F(FlsDocuments, AWillFromABlankMatterIsRefusedAsTheWillDrafterRefusesIt) {
+    const std::string refusal =
+        "Validation error: The will cannot be generated until these are filled in: the testator's name, the "
+        "testator's address, an executor, the residuary beneficiaries.";
+    std::vector<std::string> wills;
+    for (const char* key : {"simple_will", "mirror_will_a", "mirror_will_b"}) {
+        SCOPED_TRACE(key);
+        const std::string id = template_id(key);
+        ASSERT_FALSE(id.empty());
+        wills.push_back(id);
+        EXPECT_EQ(fail("fls_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", id},
+                                                            {"draft_html", nullptr},
+                                                            {"actor_profile_id", "profile-master"}}}}),
+                  refusal);
+    }
+    EXPECT_EQ(fail("fls_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", wills},
+                                                     {"actor_profile_id", "profile-master"}}}}),
+              refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
+    EXPECT_TRUE(!fs::exists(folder()) || fs::is_empty(folder()));
+
+    // What is still missing is named, and only that.
+    json d = detail();
+    d["testator"]["full_name"] = "Ellen Tierney";
+    d["testator"]["address"] = "4 Mill Lane, Ennis";
+    save(d);
+    EXPECT_EQ(fail("fls_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", wills[0]},
+                                                        {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
+              "Validation error: The will cannot be generated until these are filled in: an executor, the residuary "
+              "beneficiaries.");
+    d = detail();
+    d["executors"] = json::array({{{"id", "e1"}, {"full_name", "Niamh Tierney"}, {"address", "Ennis"},
+                                   {"relationship", nullptr}, {"is_primary", true}, {"is_substitute", false},
+                                   {"is_professional", false}}});
+    d["residuary"]["primary_beneficiaries"] = json::array({"Niamh Tierney"});
+    save(d);
+    json will = generate(wills[0]);
+    const std::string words = docx_text(read_bytes(will["output_docx_path"].get<std::string>()));
+    EXPECT_TRUE(contains(words, "Ellen Tierney")) << words;
+    EXPECT_FALSE(contains(words, "of , being")) << words;
 }
 
 TEST_F(FlsDocuments, TheArchiveFiltersAnEmptyMatterIdAndTheFieldsNameTheTool) {

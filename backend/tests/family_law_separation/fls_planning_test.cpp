@@ -121,6 +121,11 @@ TEST_F(DraftingChecksBothTools, TheStoredRecordAlikeAndEachToolsOwnSwitches) {
         json sample = ok(p + "_load_sample_data", {{"matterId", m}});
         EXPECT_EQ(sample["testator"]["full_name"], r.sample_testator) << p;
         EXPECT_EQ(sample["meta"]["notes"], "Sample will / estate planning data loaded.") << p;
+        ok(p + "_generate_custom_blank", {{"input",
+                                           {{"matter_id", m},
+                                            {"title", "Note"},
+                                            {"draft_html", "<p>A note.</p>"},
+                                            {"actor_profile_id", nullptr}}}});
         const std::string package = ok(p + "_export_bundle", {{"matterId", m}})["path"];
         EXPECT_EQ(std::filesystem::path(package).filename().string(), r.package) << p;
     }

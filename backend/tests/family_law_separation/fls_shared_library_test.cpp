@@ -196,17 +196,17 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
                   "Database error: Query returned no rows")
             << t.prefix;
 
-        // Matter-type defaults keep nothing: a fresh id each time, an unknown category read as simple_will.
+        // Matter-type defaults are kept, one a category: an unknown category reads as simple_will.
         json d1 = ok(cmd(t, "set_matter_type_default"),
                      {{"matterType", "family_law"}, {"category", "codicil"}, {"templateId", id}});
         json d2 = ok(cmd(t, "set_matter_type_default"),
                      {{"matterType", "family_law"}, {"category", "Codicil"}, {"templateId", id}});
         EXPECT_EQ(d1["category"], "codicil") << t.prefix;
         EXPECT_EQ(d2["category"], "simple_will") << t.prefix;
-        EXPECT_EQ(d1["matter_type"], "family_law") << t.prefix;
+        EXPECT_EQ(d1["matter_type"], "familylaw") << t.prefix;
         EXPECT_EQ(d1["template_id"], id) << t.prefix;
         EXPECT_NE(d1["id"], d2["id"]) << t.prefix;
-        EXPECT_EQ(ok(cmd(t, "list_matter_type_defaults")), json::array()) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "list_matter_type_defaults")).size(), 2u) << t.prefix;
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
             << t.prefix;
         json stored = ok(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "docx"}, {"outputPath", ""}});
         EXPECT_EQ(stored["path"], first["output_docx_path"]) << t.prefix;
-        const fs::path copy = dir_.path() / "out" / t.prefix / "copy.pdf";
+        const fs::path copy = outside_.path() / "out" / t.prefix / "copy.pdf";
         json copied = ok(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "pdf"}, {"outputPath", copy.string()}});
         EXPECT_EQ(copied["path"], copy.string()) << t.prefix;
         EXPECT_EQ(copied["files"], json::array({"copy.pdf"})) << t.prefix;

@@ -132,7 +132,11 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     for (auto& e : zip) got.push_back(e.name);
     EXPECT_EQ(got, all);
     const std::string manifest = entry(zip, "manifest.json");
-    EXPECT_EQ(manifest, json({{"files", names}, {"matter_id", id}, {"rules_version", "2026.1"},
+    // The manifest names the rules the package's figures were worked under,
+    // as the calculation answers them.
+    const std::string rules = ok("it_calculate", {{"matterId", id}})["rules_version"];
+    EXPECT_EQ(rules, "2026.2");
+    EXPECT_EQ(manifest, json({{"files", names}, {"matter_id", id}, {"rules_version", rules},
                               {"tool", "inheritance-tax"}})
                             .dump());
     EXPECT_EQ(text("SELECT manifest_json FROM it_exports WHERE export_type = 'zip'"), manifest);

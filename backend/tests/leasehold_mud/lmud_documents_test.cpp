@@ -222,6 +222,31 @@ TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
               0u);
 }
 
+// The client's name in each delimiter form: the panel reports each mapped
+// to a field the tool fills, and the Word file holds the name at each, with
+// no delimiter left.
+TEST_F(LmudDocuments, EachDelimiterFormOfATokenIsFilledAsThePanelReportsIt) {
+    const std::string upload = docx_of({"A: {{client_name}}", "B: [[client_name]]", "C: \xC2\xAB" "client_name\xC2\xBB",
+                                        "D: <<client_name>>", "E: {client_name}", "F: [Client Name]"});
+    auto up = ok("lmud_upload_docx_template", {{"fileName", "firm.docx"},
+                                               {"contentBase64", tb::files::base64_encode(upload)},
+                                               {"title", "Firm letter"},
+                                               {"category", "general_leasehold"}});
+    json fields = ok("lmud_get_matter_fields", {{"matterId", "m1"}});
+    ASSERT_EQ(up["detected"].size(), 6u) << up["detected"].dump();
+    for (const auto& d : up["detected"]) {
+        SCOPED_TRACE(d["raw_token"].get<std::string>());
+        EXPECT_EQ(d["mapped_field_key"], "client_name");
+        EXPECT_EQ(d["confidence"], 90);
+        EXPECT_TRUE(fields.contains(d["mapped_field_key"].get<std::string>()));
+    }
+    auto g = ok("lmud_generate_document",
+                {{"input", {{"matter_id", "m1"}, {"template_id", up["template"]["id"]}, {"draft_html", nullptr},
+                            {"actor_profile_id", nullptr}}}});
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_EQ(words, "A: Ciara Walsh\nB: Ciara Walsh\nC: Ciara Walsh\nD: Ciara Walsh\nE: Ciara Walsh\nF: Ciara Walsh");
+}
+
 TEST_F(LmudDocuments, BuiltInScheduleTakesItsFiguresFromTheApportionment) {
     json d = detail("m1");
     d["apportionment"]["completion_date"] = "2026-03-14";
@@ -306,7 +331,7 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
     EXPECT_EQ(stored["path"], g["output_pdf_path"]);
     EXPECT_EQ(stored["files"], json::array({fs::path(g["output_pdf_path"].get<std::string>()).filename().string()}));
 
-    const fs::path copy = dir_.path() / "chosen" / "deeper" / "Rules.docx";
+    const fs::path copy = outside_.path() / "chosen" / "deeper" / "Rules.docx";
     auto copied = ok("lmud_export_document_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", copy.string()}});
     EXPECT_EQ(copied, json({{"path", copy.string()}, {"files", {"Rules.docx"}}}));
     EXPECT_EQ(read_bytes(copy), read_bytes(g["output_docx_path"].get<std::string>()));
@@ -324,11 +349,12 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
 }
 
 TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
-    auto empty = ok("lmud_export_bundle", {{"matterId", "m1"}});
+    // With nothing generated there is no package of a manifest alone.
     const fs::path zip = folder() / "LeaseholdMud_Export.zip";
-    EXPECT_EQ(empty, json({{"path", zip.string()}, {"files", {"manifest.json"}}}));
-    EXPECT_EQ(zip_entry(read_bytes(zip), "manifest.json"),
-              "{\"catalog_version\":\"2026.1\",\"files\":[],\"matter_id\":\"m1\",\"tool\":\"leasehold-mud\"}");
+    EXPECT_EQ(fail("lmud_export_bundle", {{"matterId", "m1"}}),
+              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
+              "Generate a document first.");
+    EXPECT_FALSE(fs::exists(zip));
 
     // Two documents whose Word files share a name, and one whose PDF is gone.
     auto older = generate("house_rules");

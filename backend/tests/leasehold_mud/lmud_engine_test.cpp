@@ -256,13 +256,17 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_NE(find_lmud_builtin_template("sinking_fund_certificate"), nullptr);
     EXPECT_EQ(lmud_known_field_key("Unit Number"), "unit_number");
     EXPECT_EQ(lmud_known_field_key("folio"), "folio_number");
-    EXPECT_EQ(lmud_known_field_key("client"), "buyer_names");
+    // A name maps to a field the merge values hold: the client is the
+    // matter's client; the insurer is kept nowhere, so maps to nothing.
+    EXPECT_EQ(lmud_known_field_key("client"), "client_name");
+    EXPECT_EQ(lmud_known_field_key("Purchaser"), "buyer_names");
+    EXPECT_EQ(lmud_known_field_key("insurer"), std::nullopt);
     EXPECT_EQ(lmud_known_field_key("tenure"), std::nullopt);
     // A double-brace placeholder is found whole, and only whole.
     auto found = lmud_text_placeholders("[Unit Number] <<Folio>> {tenure} {{client_name}}");
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].raw_token, "{{client_name}}");
-    EXPECT_EQ(found[0].mapped_field_key, "buyer_names");
+    EXPECT_EQ(found[0].mapped_field_key, "client_name");
     EXPECT_EQ(found[1].raw_token, "{tenure}");
     bool unit = false, folio = false, tenure = false;
     for (const auto& p : found) {

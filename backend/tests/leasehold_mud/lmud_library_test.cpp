@@ -74,7 +74,7 @@ TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
     json edited = ok("lmud_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}, [Unit Number]"}});
     EXPECT_EQ(edited["version_number"], 2);
     EXPECT_EQ(edited["customisation_status"], "firm_text");
-    EXPECT_EQ(edited["placeholder_map"]["{{client}}"]["field_key"], "buyer_names");
+    EXPECT_EQ(edited["placeholder_map"]["{{client}}"]["field_key"], "client_name");
     EXPECT_EQ(edited["placeholder_map"]["[Unit Number]"]["field_key"], "unit_number");
     json versions = ok("lmud_list_template_versions", {{"templateId", id}});
     ASSERT_EQ(versions.size(), 1u);

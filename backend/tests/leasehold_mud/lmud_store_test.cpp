@@ -187,10 +187,11 @@ TEST_F(LmudStore, SuggestionsPushesAndMatterTypeDefaults) {
               R"({"success":false,"message":"Push to Requisitions on Title cancelled."})");
     EXPECT_EQ(ok("lmud_push_to_closing_statement", {{"matterId", "x"}, {"confirm", true}})["success"], true);
     fail("lmud_push_to_requisitions", {{"matterId", matter_id_}});
+    const std::string house_rules = ok("lmud_list_templates", {{"profileId", nullptr}})[0]["id"];
     json def = ok("lmud_set_matter_type_default",
-                  {{"matterType", "residential_sale"}, {"category", "HOUSE_RULES"}, {"templateId", "t1"}});
+                  {{"matterType", "residential_sale"}, {"category", "HOUSE_RULES"}, {"templateId", house_rules}});
     EXPECT_EQ(def["category"], "general_leasehold");
-    EXPECT_TRUE(ok("lmud_list_matter_type_defaults").empty());
+    EXPECT_EQ(ok("lmud_list_matter_type_defaults"), json::array({def}));
 }
 
 TEST_F(LmudStore, MergeFieldsOfTheMatter) {

@@ -13,10 +13,12 @@
 #include "docgen/docgen_test_util.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "modules/letters_notices/docgen/generate.hpp"
+#include "services/branding_files.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/office_suite.hpp"
+#include "support/docx_files.hpp"
 
 namespace {
 
@@ -283,14 +285,49 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
     EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "m1"}}).size(), 2u);  // the two once-off letters: the failed batch made none
 }
 
+// A sentence whose every field the matter lacks says nothing ("We refer to
+// the Contract for Sale dated ."): it is left out, from the built-in text and
+// from a firm's Word letter alike, and the preview still lists the field.
+TEST_F(LngGeneration, ASentenceWhoseFieldIsEmptyIsLeftOut) {
+    const std::string sentence = "We refer to the Contract for Sale dated ";
+    json preview = ok("lng_preview_letter",
+                      {{"matterId", "m1"}, {"templateId", template_id("section_150_notice")}, {"draftHtml", nullptr}});
+    const std::string merged = preview["merged_text"];
+    EXPECT_EQ(merged.find(sentence), std::string::npos) << merged;
+    EXPECT_NE(merged.find("Pursuant to section 150"), std::string::npos) << merged;
+    EXPECT_EQ(merged.find("\n\n\n"), std::string::npos) << "its paragraph's spacing goes with it";
+
+    const std::string firm = docx_of({"Dear Sirs,", sentence + "{{contract_date}}.",
+                                      "Our client is {{client_name}}.", "Yours faithfully,"});
+    json up = ok("lng_upload_docx_template", {{"fileName", "s150.docx"},
+                                              {"contentBase64", tb::branding::base64_encode(firm)},
+                                              {"title", "Firm notice"},
+                                              {"category", "general"}});
+    for (const std::string& key : {std::string("section_150_notice"), std::string("firm")}) {
+        SCOPED_TRACE(key);
+        const std::string id = key == "firm" ? up["template"]["id"].get<std::string>() : template_id(key);
+        json g = ok("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr},
+                                                       {"actor_profile_id", nullptr}}}});
+        std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+        EXPECT_EQ(words.find("dated"), std::string::npos) << words;
+        EXPECT_EQ(words.find("Contract for Sale"), std::string::npos) << words;
+        if (key == "firm") {
+            EXPECT_NE(words.find("Our client is Ann Smith."), std::string::npos) << words;
+        }
+
+        exec("UPDATE matters SET key_dates_json = '{\"contract_signed\":\"2026-02-20\"}' WHERE id = 'm1'");
+        g = ok("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr},
+                                                  {"actor_profile_id", nullptr}}}});
+        words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+        EXPECT_NE(words.find(sentence + "2026-02-20."), std::string::npos) << words;
+        exec("UPDATE matters SET key_dates_json = '{}' WHERE id = 'm1'");
+    }
+}
+
 TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {
-    auto bundle = ok("lng_export_bundle", {{"matterId", "m1"}});
-    EXPECT_EQ(bundle["files"], json::array({"manifest.json"}));
-    EXPECT_EQ(fs::path(bundle["path"].get<std::string>()).filename(), "Letters_Export.zip");
-    auto entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
-    ASSERT_TRUE(entries.ok());
-    ASSERT_EQ(entries.value().size(), 1u);
-    EXPECT_NE(entries.value()[0].data.find(R"("files":[])"), std::string::npos);
+    EXPECT_EQ(fail("lng_export_bundle", {{"matterId", "m1"}}),
+              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
+              "Generate a document first.");
     EXPECT_EQ(fail("lng_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 
     auto g = generate("file_closure");

@@ -221,6 +221,7 @@ TEST(LettersExports, FolderNamesAndUniqueFiles) {
 
 TEST(LettersExports, SingleFileErrorsAndCopies) {
     TempDir dir;
+    const tb::files::ProgramFolders places{dir.path() / "data", {}, {}};
     const std::string docx = (dir.path() / "a.docx").string();
     std::ofstream(docx) << "word";
     struct Case {
@@ -234,16 +235,16 @@ TEST(LettersExports, SingleFileErrorsAndCopies) {
              {docx, std::string((dir.path() / "gone.pdf").string()), "pdf",
               "Validation error: Export file is missing on disk. Regenerate the letter."},
              {docx, std::string(""), "pdf", "Validation error: Export file is missing on disk. Regenerate the letter."}}) {
-        auto r = tb::docgen::export_single_file(dir.path(), c.docx, c.pdf, c.format, std::nullopt);
+        auto r = tb::docgen::export_single_file(places, c.docx, c.pdf, c.format, std::nullopt);
         ASSERT_FALSE(r.ok()) << c.format;
         EXPECT_EQ(r.error().message(), c.error);
     }
-    auto stay = tb::docgen::export_single_file(dir.path(), docx, std::nullopt, "docx", std::string());
+    auto stay = tb::docgen::export_single_file(places, docx, std::nullopt, "docx", std::string());
     ASSERT_TRUE(stay.ok());
     EXPECT_EQ(stay.value().path, docx);
     EXPECT_EQ(stay.value().files, std::vector<std::string>{"a.docx"});
     const std::string out = (dir.path() / "new" / "deep" / "copy.docx").string();
-    auto copied = tb::docgen::export_single_file(dir.path(), docx, std::nullopt, "docx", out);
+    auto copied = tb::docgen::export_single_file(places, docx, std::nullopt, "docx", out);
     ASSERT_TRUE(copied.ok());
     EXPECT_EQ(copied.value().files, std::vector<std::string>{"copy.docx"});
     EXPECT_EQ(tb::files::read_file_whole(out).value(), "word");
@@ -251,15 +252,17 @@ TEST(LettersExports, SingleFileErrorsAndCopies) {
 
 TEST(LettersExports, BundleNamesClashesAndManifest) {
     TempDir dir;
-    auto empty = tb::docgen::export_bundle({}, "m1", "letters-notices", dir.path(), "Letters_Export.zip");
-    ASSERT_TRUE(empty.ok());
-    EXPECT_EQ(empty.value().files, std::vector<std::string>{"manifest.json"});
-    auto entries = tb::docgen::read_zip(tb::files::read_file_whole(empty.value().path).value());
-    ASSERT_TRUE(entries.ok());
-    ASSERT_EQ(entries.value().size(), 1u);
-    EXPECT_EQ(entries.value()[0].name, "manifest.json");
-    EXPECT_EQ(entries.value()[0].data,
-              R"({"catalog_version":"2026.1","files":[],"matter_id":"m1","tool":"letters-notices"})");
+    // Nothing to put in it, nothing written: no package of a manifest alone.
+    for (const auto& [documents, why] : std::vector<std::pair<std::vector<tb::docgen::StoredDocumentFiles>, std::string>>{
+             {{}, "no documents have been generated for this matter yet"},
+             {{{(dir.path() / "gone.docx").string(), std::nullopt}}, "missing on disk"}}) {
+        auto empty = tb::docgen::export_bundle(documents, "m1", "letters-notices", "2026.4", dir.path(),
+                                               "Letters_Export.zip");
+        ASSERT_FALSE(empty.ok());
+        EXPECT_EQ(empty.error().kind(), tb::AppError::Kind::Validation);
+        EXPECT_NE(empty.error().detail().find(why), std::string::npos) << empty.error().detail();
+        EXPECT_FALSE(fs::exists(dir.path() / "Letters_Export.zip"));
+    }
 
     fs::create_directories(dir.path() / "old");
     std::ofstream(dir.path() / "L.docx") << "new";
@@ -269,13 +272,16 @@ TEST(LettersExports, BundleNamesClashesAndManifest) {
         {{(dir.path() / "L.docx").string(), (dir.path() / "L.pdf").string()},
          {(dir.path() / "gone.docx").string(), std::nullopt},
          {(dir.path() / "old" / "L.docx").string(), std::nullopt}},
-        "m1", "letters-notices", dir.path(), "Letters_Export.zip");
+        "m1", "letters-notices", "2026.4", dir.path(), "Letters_Export.zip");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().files, (std::vector<std::string>{"L.docx", "L.pdf", "3_L.docx", "manifest.json"}));
     auto read = tb::docgen::read_zip(tb::files::read_file_whole(r.value().path).value());
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value()[2].data, "old");
     EXPECT_EQ(read.value().back().name, "manifest.json");
+    // The manifest states the catalogue version it was given.
+    EXPECT_EQ(read.value().back().data, R"({"catalog_version":"2026.4","files":["L.docx","L.pdf","3_L.docx"],)"
+                                        R"("matter_id":"m1","tool":"letters-notices"})");
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ TEST_F(BridgePortal, CallsTakeTheLinkTheyAreMadeWithAndReachOnlyThePortalCommand
         {"portal_get_status", {{"plainToken", other}}, plain, 403, "Validation error: Invalid or expired portal link"},
         {"portal_upload", {{"input", {{"plain_token", other}}}}, plain, 403,
          "Validation error: Invalid or expired portal link"},
+        {"esign_get_document", {{"input", {{"plain_token", other}, {"pending_id", "x"}}}}, plain, 403,
+         "Validation error: Invalid or expired portal link"},
+        {"esign_get_document", {{"input", {{"plain_token", plain}, {"pending_id", "x"}}}}, plain, 400,
+         "Not found: Signature request not found or already signed"},
         {"portal_create_token", {{"input", {{"matter_id", "x"}}}}, plain, 404, "Not found: no such portal call"},
         {"get_matter", {{"id", "x"}}, plain, 404, "Not found: no such portal call"},
     };

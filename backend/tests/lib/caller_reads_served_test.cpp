@@ -185,7 +185,10 @@ TEST(CallerReadsServed, NoReadingCommandTakesTheProgramsOwnFiles) {
 // Requests a proxy and the bridge could read two ways are refused whole: a
 // second Origin, a header name with white space before its colon (beside a
 // length, "Transfer-Encoding : chunked" is chunked to one reader and nothing
-// to another), and a length that is not plain digits.
+// to another), a length that is not plain digits, a line folded onto the
+// header before it (joined to it by one reader, dropped by another) and a
+// control character in a header (a NUL ends the value early for a reader in
+// C). A tab inside a value is plain text.
 TEST(CallerReadsServed, TheBridgeRefusesRequestsThatReadTwoWays) {
     tbtest::TempDir dir;
     Served served(dir.path() / "data", dir.path() / "home");
@@ -206,6 +209,17 @@ TEST(CallerReadsServed, TheBridgeRefusesRequestsThatReadTwoWays) {
         {"Transfer-Encoding : chunked\r\nContent-Length: 2\r\n", "HTTP/1.1 400 Bad Request",
          "Bad Request: white space in a header name"},
         {"Content-Length: +2\r\n", "HTTP/1.1 400 Bad Request", "Bad Request: Content-Length is not a number"},
+        {"X-Note: a\tb\r\nContent-Length: 2\r\n", "HTTP/1.1 200 OK", ""},
+        {"X-Note: first\r\n second\r\nContent-Length: 2\r\n", "HTTP/1.1 400 Bad Request",
+         "Bad Request: a folded header line"},
+        {"X-Note: first\r\n\tsecond\r\nContent-Length: 2\r\n", "HTTP/1.1 400 Bad Request",
+         "Bad Request: a folded header line"},
+        {std::string("X-Note: a\0b\r\nContent-Length: 2\r\n", 32), "HTTP/1.1 400 Bad Request",
+         "Bad Request: a control character in a header"},
+        {"X-Note: a\rb\r\nContent-Length: 2\r\n", "HTTP/1.1 400 Bad Request",
+         "Bad Request: a control character in a header"},
+        {"X-Note: a\x1b[2Jb\r\nContent-Length: 2\r\n", "HTTP/1.1 400 Bad Request",
+         "Bad Request: a control character in a header"},
     };
     for (const auto& c : cases) {
         tbtest::RawClient raw(served.port(), 10s);

@@ -1,10 +1,14 @@
 // Every command that writes a file where its caller says, called as a hostile
 // local caller would call the served program: at the database, at the
-// running instance's address file, over a file of the user's own, and at a
-// path with a NUL in it. The program's own files are refused, the user's file
-// is left as it was (the new file goes beside it under the next free name),
-// the NUL is refused rather than cut short, and every answer names the file
-// really written. The database opens and answers afterwards.
+// running instance's address file, over a file of the user's own, at a path
+// with a NUL in it, into the program's own places (a new folder in the data
+// folder, the vault's copies, backups and save log) and at a path with a
+// space at either end. The program's own files and places are refused alike
+// and nothing is made there, the user's file is left as it was (the new file
+// goes beside it under the next free name), the NUL is refused rather than
+// cut short, and every answer names the file really written. The export
+// folder of the settings is held to the same places. The database opens and
+// answers afterwards.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -192,11 +196,113 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
     for (const auto& name : in_data)
         EXPECT_TRUE(name.rfind("out", 0) != 0 && name.find(".part") == std::string::npos) << name;
 
+    // The program's own places and a path with a space at either end: every
+    // command refuses each alike, and nothing is made or written there.
+    const fs::path vault = dir.path() / "home" / "Documents" / "Tollbrae";
+    ASSERT_TRUE(fs::is_directory(vault / "Backups"));
+    const std::string refused = "Validation error: Not allowed: ";
+    const std::string spaced = "Validation error: Invalid path: it begins or ends with a space";
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        // A command that writes into a folder is given the folder itself.
+        auto at = [&](const fs::path& folder) { return c.into_folder ? folder : folder / ("out" + c.extension); };
+        const std::vector<std::pair<std::string, std::string>> targets = {
+            {at(data / "newdir").string(), " is inside the program's data folder"},
+            {at(vault / "Current").string(), " is in the data-safety vault's copies or backups"},
+            {at(vault / "History").string(), " is in the data-safety vault's copies or backups"},
+            {at(vault / "Backups").string(), " is in the data-safety vault's copies or backups"},
+            {(vault / "SAVE-LOG.txt").string(), " is one of the program's own files"},
+            {" " + at(mine).string(), ""},
+            {at(mine).string() + " ", ""},
+        };
+        for (const auto& [target, why] : targets)
+            EXPECT_EQ(call(c.name, c.args(target)),
+                      std::make_pair(400, json(why.empty() ? spaced : refused + target + why).dump()))
+                << target;
+    }
+    EXPECT_FALSE(fs::exists(data / "newdir"));
+    for (const auto& e : fs::recursive_directory_iterator(vault)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name.rfind("out", 0) != 0 && name.rfind("SAVE-LOG (", 0) != 0 &&
+                    name.find(".part") == std::string::npos)
+            << e.path();
+    }
+    for (const auto& name : names_in(mine)) EXPECT_TRUE(name.front() != ' ' && name.back() != ' ') << name;
+
+    // The export folder of the settings: none of the program's own places,
+    // the stored folder left as it was and nothing made; the exports that
+    // write into it go on into the default folder, or into a folder of the
+    // user's once that is chosen.
+    json settings = ok("get_settings", json::object());
+    const json stored_folder = settings["export"]["folder_path"];
+    for (const auto& [folder, why] : std::vector<std::pair<fs::path, std::string>>{
+             {data, " is inside the program's data folder"},
+             {data / "matters", " is inside the program's data folder"},
+             {data / "matters" / matter / "files", " is inside the program's data folder"},
+             {data / "newdir", " is inside the program's data folder"},
+             {vault / "Current", " is in the data-safety vault's copies or backups"},
+             {vault / "History", " is in the data-safety vault's copies or backups"},
+             {vault / "Backups", " is in the data-safety vault's copies or backups"},
+             {vault / "SAVE-LOG.txt", " is one of the program's own files"},
+         }) {
+        settings["export"]["folder_path"] = folder.string();
+        EXPECT_EQ(call("save_settings", {{"settings", settings}}),
+                  std::make_pair(400, json("Validation error: Export folder cannot be used: " + folder.string() + why)
+                                          .dump()))
+            << folder;
+    }
+    EXPECT_EQ(ok("get_settings", json::object())["export"]["folder_path"], stored_folder);
+    EXPECT_FALSE(fs::exists(data / "newdir"));
+    EXPECT_EQ(fs::path(written_path(ok("export_matter_handoff", {{"id", matter}}))).parent_path(), vault / "Exports");
+    settings["export"]["folder_path"] = (mine / "Firm exports").string();
+    ok("save_settings", {{"settings", settings}});
+    EXPECT_EQ(fs::path(written_path(ok("export_matter_handoff", {{"id", matter}}))).parent_path(),
+              mine / "Firm exports");
+
     // The database is a database still, and the running program answers.
     EXPECT_EQ(rows(db, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
     EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM matters WHERE id = '" + matter + "'").at(0).at(0), "1");
     EXPECT_EQ(ok("get_matter", {{"id", matter}}).value("id", ""), matter);
     EXPECT_EQ(tbtest::read_bytes(instance), instance_before);
+}
+
+// Laid out as the browser tests lay it out, the profile folder inside the
+// data folder, so that the vault and the default export folder lie in the
+// data folder too: the program's own defaults still take their files there,
+// a backup with no path and "Back up now" make their backups in the vault,
+// the default export folder may be saved as the settings' own (the first-run
+// setup offers it) and a case exported into it by name (as a plain browser
+// does), while a caller's path elsewhere in the data folder is refused.
+TEST(OutputPathsServed, TheDefaultsStillWorkWithTheProfileFolderInsideTheDataFolder) {
+    tbtest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path vault = data / "profile" / "Documents" / "Tollbrae";
+    Served served{data, data / "profile"};
+    ASSERT_TRUE(served.ready());
+    ASSERT_EQ(served.call("sign_in_profile", {{"profileId", "profile-velmor"}}).first, 200);
+    auto ok = [&](const std::string& command, const json& args) { return served.ok(command, args); };
+
+    for (const char* command : {"backup_create", "data_safety_backup_now"}) {
+        const fs::path made = written_path(ok(command, json::object()));
+        EXPECT_EQ(made.parent_path(), vault / "Backups") << command;
+        EXPECT_TRUE(fs::is_regular_file(made)) << command;
+    }
+    json settings = ok("get_settings", json::object());
+    settings["export"]["folder_path"] = (vault / "Exports").string();
+    EXPECT_EQ(ok("save_settings", {{"settings", settings}})["export"]["folder_path"], (vault / "Exports").string());
+    const std::string matter = ok("create_matter", {{"input", {{"title", "4 Quay St"}, {"client_name", "Aoife Byrne"},
+                                                               {"profile_id", "profile-velmor"},
+                                                               {"matter_type", "residential_purchase"}}}})
+                                   .value("id", "");
+    EXPECT_EQ(fs::path(written_path(ok("export_matter_handoff", {{"id", matter}}))).parent_path(), vault / "Exports");
+    const fs::path chosen = vault / "Exports" / "case.zip";
+    EXPECT_EQ(ok("export_matter", {{"id", matter}, {"outputPath", chosen.string()}}), json(chosen.string()));
+    for (const fs::path& beside : {vault / "case.zip", data / "profile" / "case.zip"}) {
+        EXPECT_EQ(served.call("export_matter", {{"id", matter}, {"outputPath", beside.string()}}),
+                  std::make_pair(400, json("Validation error: Not allowed: " + beside.string() +
+                                           " is inside the program's data folder").dump()));
+        EXPECT_FALSE(fs::exists(beside));
+    }
 }
 
 // A folder link flipped between a folder of the user's and the data folder

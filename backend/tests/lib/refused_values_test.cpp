@@ -106,7 +106,7 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
         {"update_matter", {{"input", {{"id", matter_id}, {"title", long_irish_title}}}},
          "Validation error: Title must be at most 1,000 characters"},
         {"firm_compliance_upsert", {{"input", {{"title", long_title}, {"category", "aml"}}}},
-         "Validation error: title must be at most 1,000 characters"},
+         "Validation error: Title must be at most 1,000 characters"},
         // Amounts and rates that are not finite, and rates outside 0 to 100.
         {"cs_save_settings", settings_with("default_vat_rate", inf),
          "invalid args `settings` for command `cs_save_settings`: invalid value: floating point `inf`, expected a "
@@ -309,23 +309,27 @@ TEST_F(RefusedValues, ChaseLogsAndBundleLabelsKeepToTheTextLimits) {
     EXPECT_EQ(count(bundles), before);
 }
 
-// A date and time sent as "" is no date: it reads as absent, so a record
-// that needs one names the field as missing instead of failing on the text.
-TEST_F(RefusedValues, ABlankDateAndTimeIsNamedAsMissing) {
+// A stamp the back end sets itself (`created_at`, `updated_at`) sent as ""
+// is the caller leaving it to the back end: the record is taken and the
+// store's own times are answered. A key left out is still named as missing.
+TEST_F(RefusedValues, ABlankStampIsLeftToTheBackEnd) {
     json reply = ok("rot_list_common_replies").at(0);
     reply["id"] = "";
-    reply["title"] = "Blank stamp";
-    const std::int64_t before = count("SELECT COUNT(*) FROM rot_common_replies");
+    reply["title"] = "Blank stamps";
     reply["created_at"] = "";
+    reply["updated_at"] = "";
+    const std::int64_t before = count("SELECT COUNT(*) FROM rot_common_replies");
+    const json saved = ok("rot_upsert_common_reply", {{"reply", reply}});
+    EXPECT_EQ(saved["title"], "Blank stamps");
+    for (const char* stamp : {"created_at", "updated_at"})
+        EXPECT_EQ(saved[stamp].get<std::string>().rfind("20", 0), 0u) << saved[stamp];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies"), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE created_at = '' OR updated_at = ''"), 0);
+
+    reply.erase("created_at");
     EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}),
               "invalid args `reply` for command `rot_upsert_common_reply`: missing field `created_at`");
-    reply["created_at"] = "2026-03-01T10:00:00Z";
-    reply["updated_at"] = "";
-    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}),
-              "invalid args `reply` for command `rot_upsert_common_reply`: missing field `updated_at`");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies"), before);
-    reply["updated_at"] = "2026-03-01T10:00:00Z";
-    EXPECT_EQ(ok("rot_upsert_common_reply", {{"reply", reply}})["title"], "Blank stamp");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies"), before + 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "base/file_names.hpp"
 #include "support/hostile_zip.hpp"
+#include "support/pictures.hpp"
 #include "support/raw_client.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
@@ -450,7 +451,8 @@ TEST(ServedProcess, TheDataFolderIsTheUsersAloneUnderUmask000) {
     ASSERT_FALSE(id.empty());
     call("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", "note.txt"}}},
                                 {"content", {{"file_name", "note.txt"}, {"content_base64", "aGVsbG8="}}}});
-    const std::string png("\x89PNG\r\n\x1a\n\0\x01", 10);
+    const std::string png = tbtest::page_picture("png");
+    ASSERT_FALSE(png.empty());
     json branding = call("get_branding", json::object());
     branding["logo_data_url"] = "data:image/png;base64," + tb::files::base64_encode(png);
     call("save_branding", {{"branding", branding}});

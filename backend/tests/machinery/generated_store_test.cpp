@@ -134,6 +134,14 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
         std::string before = without_days(old["merged_text"]);
         if (auto at = before.find("Investigation status: not_started"); at != std::string::npos)
             before.replace(at, std::string("Investigation status: not_started").size(), "Investigation status: Not started");
+        // Since then a place of signing with neither town nor county is
+        // empty, not ", "; and the leasehold tool fills "client_name" with
+        // the matter's client, where it once looked for the buyers (which
+        // this matter's contract does not name).
+        if (auto at = before.find("Declared at ,  this"); at != std::string::npos)
+            before.replace(at, std::string("Declared at ,  this").size(), "Declared at  this");
+        if (std::string(c.generate) == "lmud_generate_custom_blank" && before == "Signature:")
+            before = "Signature: " + text("SELECT client_name FROM matters WHERE id = '" + matter_ + "'");
         EXPECT_EQ(without_days(fresh["merged_text"]), before);
         EXPECT_NE(fresh["output_docx_path"], old["output_docx_path"]);
     }

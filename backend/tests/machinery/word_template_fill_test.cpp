@@ -1,12 +1,14 @@
 // A firm's own Word template is filled as its placeholder panel showed it:
 // the matter's reference, written in each delimiter form the detector knows
-// ("[key]", "{key}", "{{key}}", "<<key>>"), is in place in the document every
-// template tool generates from it, and no token is left.
+// ("[key]", "[Label]", "{key}", "{{key}}", "[[key]]", "<<key>>", "«key»"), is
+// in place in the document every template tool generates from it, and no
+// token is left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "services/branding_files.hpp"
+#include "services/docgen/zip_io.hpp"
 #include "services/session.hpp"
 #include "support/command_fixture.hpp"
 #include "support/docx_files.hpp"
@@ -42,7 +44,9 @@ protected:
 
 TEST_F(WordTemplateFill, EachDelimiterFormOfAMappedFieldIsFilledInEveryTemplateTool) {
     const std::string docx = docx_of({"Ref square: [matter_reference]", "Ref single: {matter_reference}",
-                                      "Ref double: {{matter_reference}}", "Ref angled: <<matter_reference>>"});
+                                      "Ref double: {{matter_reference}}", "Ref angled: <<matter_reference>>",
+                                      "Ref square pair: [[matter_reference]]",
+                                      "Ref chevrons: \xC2\xAB" "matter_reference\xC2\xBB", "Ref label: [Matter Reference]"});
     struct Tool {
         std::string id;
         std::string upload;
@@ -54,7 +58,7 @@ TEST_F(WordTemplateFill, EachDelimiterFormOfAMappedFieldIsFilledInEveryTemplateT
     const std::vector<Tool> tools{
         {"will-drafter", "wd_upload_docx_template", {{"title", "Firm letter"}, {"category", "letter_of_advice"}},
          "wd_generate_document", doc_input},
-        {"family-law-separation", "fls_upload_docx_template", {{"title", "Firm letter"}, {"category", "client_advice"}},
+        {"family-law-separation", "fls_upload_docx_template", {{"title", "Firm letter"}, {"category", "letter_of_advice"}},
          "fls_generate_document", doc_input},
         {"letters-notices", "lng_upload_docx_template", {{"title", "Firm letter"}, {"category", "general"}},
          "lng_generate_letter", doc_input},
@@ -89,9 +93,11 @@ TEST_F(WordTemplateFill, EachDelimiterFormOfAMappedFieldIsFilledInEveryTemplateT
         ASSERT_TRUE(a.ok) << a.error_text();
         json g = json::parse(a.json);
         const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
-        for (const char* form : {"square", "single", "double", "angled"})
+        for (const char* form : {"square", "single", "double", "angled", "square pair", "chevrons", "label"})
             EXPECT_TRUE(has(words, std::string("Ref ") + form + ": " + reference)) << form << "\n" << words;
-        for (const char* token : {"matter_reference", "{", "}", "<<", ">>"}) EXPECT_FALSE(has(words, token)) << token << "\n" << words;
+        for (const char* token : {"matter_reference", "Matter Reference", "{", "}", "<<", ">>", "[", "]",
+                                  "\xC2\xAB", "\xC2\xBB"})
+            EXPECT_FALSE(has(words, token)) << token << "\n" << words;
     }
 
     // The firm-wide template library fills the same way.
@@ -110,9 +116,106 @@ TEST_F(WordTemplateFill, EachDelimiterFormOfAMappedFieldIsFilledInEveryTemplateT
                                          {"format", "word"},
                                          {"allow_unresolved", nullptr}}}});
     const std::string words = docx_text(read_bytes(r["path"].get<std::string>()));
-    for (const char* form : {"square", "single", "double", "angled"})
+    for (const char* form : {"square", "single", "double", "angled", "square pair", "chevrons", "label"})
         EXPECT_TRUE(has(words, std::string("Ref ") + form + ": " + reference)) << form << "\n" << words;
     EXPECT_FALSE(has(words, "matter_reference")) << words;
+}
+
+// A Word file taken apart and put together with one part replaced.
+std::string with_part(const std::string& docx, const std::string& name, const std::string& xml) {
+    auto entries = tb::docgen::read_zip(docx);
+    EXPECT_TRUE(entries.ok());
+    if (!entries.ok()) return {};
+    bool replaced = false;
+    for (auto& e : entries.value())
+        if (e.name == name) {
+            e.data = xml;
+            replaced = true;
+        }
+    if (!replaced) entries.value().push_back({name, xml});
+    auto zip = tb::docgen::write_zip(entries.value());
+    EXPECT_TRUE(zip.ok());
+    return zip.ok() ? zip.value() : std::string();
+}
+
+// A firm's Word file whose document part, or a footer, is not well-formed
+// XML (a "<<Testator Name>>" typed into it by hand) is refused by every
+// template upload and replacement, naming the part; the template, its file
+// and the library are as they were.
+TEST_F(WordTemplateFill, AWordFileThatIsNotWellFormedIsRefusedAndNothingChanges) {
+    const std::string good = docx_of({"Dear {{client_name}},"});
+    const std::string body =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
+        R"(<w:p><w:r><w:t>I, <<Testator Name>>, of <<Address>></w:t></w:r></w:p></w:body></w:document>)";
+    const std::string footer =
+        R"(<w:ftr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>)"
+        R"(Page <<n>></w:t></w:r></w:p></w:ftr>)";
+    struct Bad {
+        std::string file;
+        std::string part_words;
+    };
+    const std::vector<Bad> bad = {
+        {with_part(good, "word/document.xml", body), "its document part (word/document.xml)"},
+        {with_part(good, "word/footer1.xml", footer), "a footer (word/footer1.xml)"},
+    };
+    struct Tool {
+        std::string prefix;
+        json upload_args;  // besides the file
+    };
+    const std::vector<Tool> tools{
+        {"wd", {{"title", "Firm will"}, {"category", "simple_will"}}},
+        {"fls", {{"title", "Firm letter"}, {"category", "letter_of_advice"}}},
+        {"lng", {{"title", "Firm letter"}, {"category", "general"}}},
+        {"sda", {{"title", "Firm declaration"}, {"category", ""}}},
+        {"lmud", {{"title", "Firm letter"}, {"category", "general"}}},
+        {"tdr", {{"title", "Firm report"}, {"category", "internal"}}},
+        {"aft", {{"title", "Firm report"}, {"category", "internal"}}},
+    };
+    auto with_file = [](json args, const std::string& docx) {
+        args["fileName"] = "firm.docx";
+        args["contentBase64"] = tb::branding::base64_encode(docx);
+        return args;
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string table = t.prefix + "_templates";
+        json up = ok(t.prefix + "_upload_docx_template", with_file(t.upload_args, good));
+        const std::string id = up["template"]["id"];
+        const std::string path = up["template"]["file_path"];
+        const std::string row = "SELECT version_number || '|' || file_hash || '|' || updated_at FROM " + table +
+                                " WHERE id = '" + id + "'";
+        const std::string stored = text(row);
+        const int64_t templates = count("SELECT COUNT(*) FROM " + table);
+        for (const auto& b : bad) {
+            SCOPED_TRACE(b.part_words);
+            const std::string why = "Validation error: The Word file cannot be used: " + b.part_words +
+                                    " is not well-formed XML (";
+            const std::string replaced = fail(t.prefix + "_replace_template_docx",
+                                              with_file({{"templateId", id}}, b.file));
+            EXPECT_EQ(replaced.rfind(why, 0), 0u) << replaced;
+            EXPECT_TRUE(has(replaced, "Open the file in Word, save it and upload the saved copy.")) << replaced;
+            const std::string uploaded = fail(t.prefix + "_upload_docx_template", with_file(t.upload_args, b.file));
+            EXPECT_EQ(uploaded.rfind(why, 0), 0u) << uploaded;
+            EXPECT_EQ(text(row), stored);
+            EXPECT_EQ(read_bytes(path), good);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), templates);
+        }
+    }
+
+    // The firm-wide library refuses it the same way.
+    const int64_t firm = count("SELECT COUNT(*) FROM firm_templates");
+    for (const auto& b : bad) {
+        const std::string refused = fail("ft_upload_template", {{"fileName", "firm.docx"},
+                                                                {"contentBase64", tb::branding::base64_encode(b.file)},
+                                                                {"displayName", "Firm letter"},
+                                                                {"toolScope", nullptr},
+                                                                {"ownerProfileId", nullptr},
+                                                                {"approvedByProfileId", nullptr},
+                                                                {"effectiveDate", nullptr}});
+        EXPECT_TRUE(has(refused, b.part_words + " is not well-formed XML")) << refused;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), firm);
 }
 
 }  // namespace

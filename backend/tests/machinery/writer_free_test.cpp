@@ -116,7 +116,9 @@ TEST_F(WriterFree, ANoticeOfAMatterChangedWhileItWasConvertedIsNotFiled) {
 }
 
 TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAreAnswered) {
-    const Held run = while_held([&] { return call("showcase_load_pack"); }, [&] { return save(1); });
+    // The saves' matter is the firm's own: the load is confirmed.
+    const Held run =
+        while_held([&] { return call("showcase_load_pack", {{"confirmRealFirm", true}}); }, [&] { return save(1); });
     ASSERT_TRUE(run.meanwhile.ok) << run.meanwhile.error_text();
     ASSERT_TRUE(run.long_answer.ok) << run.long_answer.error_text();
     const tb::Answer& loaded = run.long_answer;
@@ -147,7 +149,7 @@ TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAre
 // documents from the copies made ahead, and none leaves a file that no row
 // names (a working copy, or a file of a document that was not stored).
 TEST_F(WriterFree, EveryDemonstrationDocumentIsFiledAndLeavesNoStrayFile) {
-    const json report = json::parse(call("showcase_load_pack").json);
+    const json report = json::parse(call("showcase_load_pack", {{"confirmRealFirm", true}}).json);
     EXPECT_EQ(report["errors"], json::array()) << report.dump();
     const int generated = report["demo_documents_generated"].get<int>();
     EXPECT_GT(generated, 0);
@@ -212,7 +214,9 @@ TEST_F(OneCommandProcess, EveryGenerationAnswersOnAFreshMatter) {
         std::string command, prefix;  // a template of the prefix's library, or a blank of its own
         bool batch = false;
     };
-    // A will is refused until it names its people: an answer all the same.
+    // A will is refused until it names its people: an answer all the same
+    // (the first template of the will drafter's and the family law tool's
+    // libraries is a will).
     const std::string unfinished_will = "Validation error: The will cannot be generated until these are filled in: ";
     const std::vector<Generate> generations = {
         {"aft_generate_document", "aft"},   {"aft_batch_generate", "aft", true},
@@ -240,7 +244,7 @@ TEST_F(OneCommandProcess, EveryGenerationAnswersOnAFreshMatter) {
             input["draft_html"] = nullptr;
         }
         const tb::Answer answer = call(g.command, {{"input", input}});
-        if (g.prefix == "wd") EXPECT_EQ(answer.error_text().rfind(unfinished_will, 0), 0u) << answer.error_text();
+        if (g.prefix == "wd" || g.prefix == "fls") EXPECT_EQ(answer.error_text().rfind(unfinished_will, 0), 0u) << answer.error_text();
         else EXPECT_TRUE(answer.ok) << answer.error_text();
     }
 }

@@ -400,7 +400,7 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
 
     as_solicitor();
     EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), kOtherProfile);
-    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", (dir_.path() / "out" / "x.zip").string()}}), kOtherProfile);
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", (outside_.path() / "out" / "x.zip").string()}}), kOtherProfile);
     EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}), kOtherProfile)
         << "a solicitor cannot overwrite the master's matter";
 
@@ -419,7 +419,7 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
 TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     json m = seeded_matter();
     const std::string id = m["id"];
-    const fs::path out = dir_.path() / "chosen" / "case.zip";
+    const fs::path out = outside_.path() / "chosen" / "case.zip";
     EXPECT_EQ(ok("export_matter", {{"id", id}, {"outputPath", out.string()}}), out.string());
     EXPECT_EQ(names_of(out.string()), (std::vector<std::string>{"matter.json", "tool-data/contract-for-sale.json",
                                                                 "branding.json", "documents/Survey.pdf"}));
@@ -443,7 +443,7 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
 TEST_F(MatterHandoff, ThePackagesAreMadeWithTheWriterFreeAndShowOneMoment) {
     json m = seeded_matter();
     const std::string id = m["id"];
-    const fs::path chosen = dir_.path() / "chosen" / "case.zip";
+    const fs::path chosen = outside_.path() / "chosen" / "case.zip";
     const std::vector<std::pair<std::string, json>> exports = {
         {"export_matter_handoff", {{"id", id}}},
         {"export_matter", {{"id", id}, {"outputPath", chosen.string()}}},

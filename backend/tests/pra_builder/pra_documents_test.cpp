@@ -153,6 +153,9 @@ TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
     const fs::path folder = fs::path(export_dir_) / (matter_id_ + "_Purchase_of_4_Elm_Row");
     EXPECT_EQ(r["file_path"], (folder / "Purchase_of_4_Elm_Row_forms.pdf").string());
     EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_forms.pdf");
+    // The two files beside the forms are answered too, for a plain browser to download.
+    EXPECT_EQ(r["also_written"], json::array({(folder / "Purchase_of_4_Elm_Row_cover_letter.pdf").string(),
+                                              (folder / "Purchase_of_4_Elm_Row_checklist.pdf").string()}));
     const std::string letter = read_file(folder / "Purchase_of_4_Elm_Row_cover_letter.pdf");
     EXPECT_NE(pdf_text(letter).find("Re: Purchase of 4 Elm Row"), std::string::npos);
     EXPECT_NE(pdf_text(letter).find("Tel: 01 555 0100"), std::string::npos);
@@ -175,6 +178,7 @@ TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
     save(d);
     const json r = ok("pra_export_docx", {{"matterId", matter_id_}});
     EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_lr_form_17.docx");
+    EXPECT_EQ(r["also_written"], json::array());
     auto parts = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
     ASSERT_TRUE(parts.ok());
     ASSERT_EQ(parts.value().size(), 3u);

@@ -24,8 +24,8 @@ protected:
     }
     // A folder of the user's: the data folder itself takes no exports.
     std::string path(const std::string& name) {
-        std::filesystem::create_directories(dir_.path() / "chosen");
-        return (dir_.path() / "chosen" / name).string();
+        std::filesystem::create_directories(outside_.path() / "chosen");
+        return (outside_.path() / "chosen" / name).string();
     }
 };
 

@@ -54,7 +54,8 @@ TEST_F(RotExports, ThePackageHoldsElevenDocumentsThenItsManifest) {
     ok("rot_load_sample_data", {{"matterId", matter_id_}});
     json r = ok("rot_export_zip", {{"matterId", matter_id_}});
     const fs::path path = r["path"].get<std::string>();
-    EXPECT_EQ(path, matter_folder() / (matter_id_ + "_requisitions_package.zip"));
+    // Named by the matter's reference and title, never its id.
+    EXPECT_EQ(path, matter_folder() / "KB_0001_Purchase_of_4_Elm_Row_requisitions_package.zip");
     const std::vector<std::string> names = {
         "Requisitions_on_Title.pdf", "Requisitions_on_Title.docx", "Replies_to_Requisitions.pdf",
         "Replies_to_Requisitions.docx", "Cover_Letter.pdf", "Cover_Letter.docx", "Chase_Letter.pdf",
@@ -74,7 +75,7 @@ TEST_F(RotExports, ThePackageHoldsElevenDocumentsThenItsManifest) {
 
 TEST_F(RotExports, AFailedPackageLeavesNoPartialFileAndNoLogRow) {
     // A folder stands where the package should go: the write fails at the rename.
-    const fs::path blocked = matter_folder() / (matter_id_ + "_requisitions_package.zip");
+    const fs::path blocked = matter_folder() / "KB_0001_Purchase_of_4_Elm_Row_requisitions_package.zip";
     fs::create_directories(blocked / "inside");
     EXPECT_NE(fail("rot_export_zip", {{"matterId", matter_id_}}).find("IO error"), std::string::npos);
     for (const auto& e : fs::directory_iterator(matter_folder()))

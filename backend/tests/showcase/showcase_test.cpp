@@ -46,7 +46,7 @@ std::set<std::string> all_eleven() {
 
 TEST_F(Showcase, StatusOfAnInstallationWithoutThePack) {
     EXPECT_EQ(ok("showcase_get_status"), json::parse(R"({"demo_matter_count":0,"firm_documents_archived":0,
-        "demo_primary_matter_id":null,"matters":[]})"));
+        "demo_primary_matter_id":null,"matters":[],"real_firm":null})"));
     EXPECT_EQ(ok("showcase_reset"), 0);
 }
 
@@ -75,7 +75,8 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
     EXPECT_EQ(m["case_profile"]["lender"], "AIB");
     EXPECT_EQ(m["key_dates"]["requisitions_due"], "2026-03-15");
     EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01");
-    EXPECT_TRUE(m["key_dates"]["contract_signed"].is_null());
+    // At requisitions its contract is signed: the letters that refer to it give its date.
+    EXPECT_EQ(m["key_dates"]["contract_signed"], "2026-02-20");
 
     // Each matter is linked to a client of its name; DEMO-06's carries the address.
     json client = ok("search_clients", {{"query", "Gallagher"}});
@@ -149,7 +150,8 @@ TEST_F(Showcase, ASampleMadeAheadLetsASaveThroughAndIsNotStoredOverAChange) {
     for (const bool changed_meanwhile : {true, false}) {
         SCOPED_TRACE(changed_meanwhile ? "changed meanwhile" : "unchanged");
         HeldPoint held(tb::showcase::kSampleMadeHold);
-        auto pending = std::async(std::launch::async, [&] { return call("showcase_load_pack"); });
+        auto pending = std::async(std::launch::async,
+                                  [&] { return call("showcase_load_pack", {{"confirmRealFirm", true}}); });
         ASSERT_TRUE(held.wait_reached());
         EXPECT_TRUE(held.reached_on_long_slice());
         const tb::Answer saved =
@@ -245,6 +247,72 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     EXPECT_TRUE(s["demo_primary_matter_id"].is_null());
 }
 
+// A folder that holds a real firm (a firm named in the settings, or matters
+// of its own) is loaded into only once the caller confirms it, the refusal
+// naming what the load would add; refused, nothing is written. The set-up's
+// stand-in name and the demonstration firm's own name are no real firm.
+TEST_F(Showcase, AFolderThatHoldsARealFirmIsLoadedOnlyOnceConfirmed) {
+    sign_in_master();
+    auto name_firm = [&](const std::string& name) {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto settings = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(settings.ok());
+        settings.value().firm.firm_name = name;
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
+    };
+    auto own_matter = [&](const std::string& title) {
+        return create({{"title", title}, {"profile_id", "profile-master"}, {"matter_type", "residential_purchase"}})["id"]
+            .get<std::string>();
+    };
+    const std::string adds = ". Loading the demonstration data adds eleven demonstration matters (DEMO-01 to DEMO-11) "
+                             "and the demonstration firm's templates, whose letterhead (Kesterby & Partners "
+                             "Solicitors) would then head this firm's letters. Confirm the load to add them to this "
+                             "folder.";
+    const std::string untouched = "SELECT (SELECT COUNT(*) FROM matters) || '|' || (SELECT COUNT(*) FROM "
+                                  "firm_templates) || '|' || (SELECT COUNT(*) FROM clients) || '|' || (SELECT "
+                                  "COALESCE(house_style_docx_path, '') FROM branding)";
+    struct Case {
+        std::string firm;
+        const char* new_matter;  // one more of the firm's own, or none
+        json real_firm;
+        std::string holds;
+    } cases[] = {
+        {"Brennan & Co Solicitors", nullptr, {{"firm_name", "Brennan & Co Solicitors"}, {"matter_count", 0}},
+         "Brennan & Co Solicitors"},
+        {"  Brennan & Co Solicitors ", "Purchase of 4 Rowan Close",
+         {{"firm_name", "Brennan & Co Solicitors"}, {"matter_count", 1}},
+         "Brennan & Co Solicitors and 1 matter of its own"},
+        {"Your firm name", nullptr, {{"firm_name", nullptr}, {"matter_count", 1}}, "a firm's 1 matter of its own"},
+        {"", "Sale of 9 Quay Street", {{"firm_name", nullptr}, {"matter_count", 2}}, "a firm's 2 matters of its own"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.holds);
+        name_firm(k.firm);
+        if (k.new_matter) own_matter(k.new_matter);
+        EXPECT_EQ(ok("showcase_get_status")["real_firm"], k.real_firm);
+        const std::string before = text(untouched);
+        for (const json& args : {json::object(), json{{"confirmRealFirm", false}}, json{{"confirmRealFirm", nullptr}}})
+            EXPECT_EQ(fail("showcase_load_pack", args), "Validation error: This data folder holds " + k.holds + adds);
+        EXPECT_EQ(text(untouched), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM demonstration_matters"), 0);
+    }
+    json loaded = ok("showcase_load_pack", {{"confirmRealFirm", true}});
+    EXPECT_EQ(loaded["matters_created"], 11);
+    // The pack's own matters are not the firm's.
+    EXPECT_EQ(ok("showcase_get_status")["real_firm"], cases[3].real_firm);
+    EXPECT_EQ(fail("showcase_load_pack", json::object()),
+              "Validation error: This data folder holds a firm's 2 matters of its own" + adds);
+
+    // A folder of the demonstration firm alone asks nothing.
+    for (const auto& m : ok("list_matters", {{"query", {{"include_all_profiles", true}}}}))
+        if (!m["reference"].is_string() || m["reference"].get<std::string>().rfind("DEMO-", 0) != 0)
+            ok("delete_matter", {{"id", m["id"]}});
+    name_firm("Kesterby & Partners Solicitors");
+    EXPECT_TRUE(ok("showcase_get_status")["real_firm"].is_null());
+    EXPECT_EQ(ok("showcase_load_pack")["matters_updated"], 11);
+}
+
 TEST_F(Showcase, ResetArchivesTheDemonstrationMattersAndALaterLoadStartsAfresh) {
     sign_in_master();
     json r = ok("showcase_load_pack");
@@ -274,9 +342,11 @@ TEST_F(Showcase, AUsersDemoReferencedMatterIsNeverUpdatedOrArchived) {
                         {"matter_type", "probate_administration"}});
     const json before = ok("get_matter", {{"id", mine["id"]}});
     const json before_also = ok("get_matter", {{"id", also["id"]}});
-    json r = ok("showcase_load_pack");
+    // The folder holds the firm's own two matters: each load is confirmed.
+    const json confirmed = {{"confirmRealFirm", true}};
+    json r = ok("showcase_load_pack", confirmed);
     EXPECT_EQ(r["matters_created"], 11);
-    ok("showcase_load_pack");
+    ok("showcase_load_pack", confirmed);
     EXPECT_EQ(ok("showcase_reset"), 11);
     EXPECT_EQ(ok("get_matter", {{"id", mine["id"]}}), before);
     EXPECT_EQ(ok("get_matter", {{"id", also["id"]}}), before_also) << "the pack's DEMO-03 is its own matter";
@@ -294,7 +364,8 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
     ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
     sign_in_master();
     EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], 11);
-    EXPECT_EQ(ok("showcase_load_pack")["matters_created"], 0) << "the eleven are found again, not doubled";
+    EXPECT_EQ(ok("showcase_load_pack", {{"confirmRealFirm", true}})["matters_created"], 0)
+        << "the eleven are found again, not doubled";
     EXPECT_EQ(ok("showcase_reset"), 11);
     EXPECT_TRUE(ok("get_matter", {{"id", mine["id"]}})["deleted_at"].is_null());
 }
@@ -467,6 +538,10 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
              "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Client progress update'")));
     EXPECT_NE(progress.find("Current stage: Requisitions\n"), std::string::npos) << progress;
     EXPECT_TRUE(progress.ends_with("Yours faithfully,\nAoife Kesterby\nKesterby & Partners Solicitors")) << progress;
+    const std::string notice = docx_text(read_bytes(
+        text("SELECT g.output_docx_path FROM lng_generated_letters g JOIN demonstration_matters d ON d.matter_id = "
+             "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Section 150 notice'")));
+    EXPECT_NE(notice.find("We refer to the Contract for Sale dated 2026-02-20."), std::string::npos) << notice;
 
     // Every letter, declaration and leasehold document on the litigation
     // matter, which has no property.
@@ -505,6 +580,8 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
         }
         EXPECT_FALSE(words.empty());
         EXPECT_EQ(token_forms_in(words), std::vector<std::string>{}) << words;
+        // A sentence whose value the matter lacks (DEMO-08 has no contract) is left out.
+        EXPECT_EQ(words.find("dated ."), std::string::npos) << words;
     }
 }
 

@@ -30,6 +30,7 @@ struct EngineCase {
     std::optional<std::string> filing_deadline = std::nullopt;
     std::vector<std::pair<std::string, double>> adjustments = {};
     std::string basis = "Consideration";  // the result's base_description
+    std::vector<std::string> descriptions = {};  // the adjustments' texts, when given
 };
 
 const std::string kUpTo1m = "Up to \xE2\x82\xAC" "1,000,000";
@@ -48,6 +49,16 @@ std::vector<EngineCase> engine_cases() {
         a["transferor_age"] = age;
         return a;
     };
+    // Farmland conveyed to a young trained farmer who answers every question,
+    // with the young farmer aid already had.
+    const auto young_farmer = [](double consideration, double aid_received) {
+        json a = {{"under_35", true}, {"has_agricultural_qualification", true}, {"submitted_teagasc_plan", true}};
+        if (aid_received > 0) a["young_farmer_aid_received"] = aid_received;
+        return json{{"property_class", "agricultural_land"},
+                    {"consideration", consideration},
+                    {"reliefs", {"young_trained_farmer"}},
+                    {"relief_answers", a}};
+    };
     return {
         {"residential at the first threshold", {{"consideration", 1000000}}, nullptr, {{kUpTo1m, 1e6, 10000}}, 10000,
          10000, {"disclaimer"}},
@@ -60,9 +71,9 @@ std::vector<EngineCase> engine_cases() {
          {{kUpTo1m, 1e6, 10000}, {kApartment, 1e6, 20000}}, 30000, 30000, {"disclaimer"}},
         {"ten dwellings, no apartments: 15 %", {{"consideration", 300000}, {"dwellings_12_month_total", 10}}, nullptr,
          {{kBulk, 300000, 45000}}, 45000, 45000, {"disclaimer", "bulk_purchase_15"}},
-        {"ten dwellings with apartments: residential rates, same warning",
+        {"ten dwellings with apartments: residential rates, no 15% warning",
          {{"consideration", 300000}, {"dwellings_12_month_total", 10}, {"apartment_count", 2}}, nullptr,
-         {{kUpTo1m, 300000, 3000}}, 3000, 3000, {"disclaimer", "bulk_purchase_15"}},
+         {{kUpTo1m, 300000, 3000}}, 3000, 3000, {"disclaimer"}},
         {"nine dwellings", {{"consideration", 300000}, {"dwellings_12_month_total", 9}}, nullptr,
          {{kUpTo1m, 300000, 3000}}, 3000, 3000, {"disclaimer", "bulk_purchase_approaching"}},
         {"twelve dwellings of a commercial buyer", {{"property_class", "non_residential"}, {"consideration", 100000},
@@ -263,11 +274,13 @@ std::vector<EngineCase> engine_cases() {
                                                  {"relief_answers", {{"lease_years", 5},
                                                                      {"has_agricultural_qualification", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "relief_incomplete_farmland_lease"}},
-        {"a 35-year farm lease pays 1 euro", {{"property_class", "agricultural_land"}, {"consideration", 400000},
-                                              {"reliefs", {"farmland_lease"}},
-                                              {"relief_answers", {{"lease_years", 35},
-                                                                  {"has_agricultural_qualification", true}}}},
-         nullptr, {{kFlat, 400000, 30000}}, 30000, 1, {"disclaimer"}, std::nullopt, {{"farmland_lease", 29999}}},
+        {"a 35-year farm lease to a qualified farmer pays nothing", {{"property_class", "agricultural_land"},
+                                                                     {"consideration", 400000},
+                                                                     {"reliefs", {"farmland_lease"}},
+                                                                     {"relief_answers",
+                                                                      {{"lease_years", 35},
+                                                                       {"has_agricultural_qualification", true}}}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 0, {"disclaimer"}, std::nullopt, {{"farmland_lease", 30000}}},
         {"young farmer with an answer missing", {{"consideration", 400000}, {"reliefs", {"young_trained_farmer"}},
                                                  {"relief_answers", {{"under_35", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000,
@@ -290,6 +303,99 @@ std::vector<EngineCase> engine_cases() {
                                                                    {"reliefs", {"first_time_buyer_vacant"}},
                                                                    {"relief_answers", {{"is_first_time_buyer", false}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "relief_incomplete_first_time_buyer_vacant"}},
+        // Young trained farmer relief (s. 81AA) is State aid: it takes off no
+        // more than the ceiling on the deed's date (EUR 100,000 from 1 January
+        // 2024, EUR 70,000 before) less the young farmer aid already had, and
+        // the rest of the duty is charged. Farmland at 7.5 %:
+        // EUR 1m: 75,000 of duty, within 100,000 -> 0.
+        {"young trained farmer at 1m, within the ceiling", young_farmer(1000000, 0),
+         "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 0, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
+         {{"young_trained_farmer", 75000}}, "Consideration",
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 exempt, within the \xE2\x82\xAC" "100,000.00 State aid "
+          "limit"}},
+        // EUR 2m on the first day of the 100,000 ceiling: 150,000 - 100,000 = 50,000.
+        {"young trained farmer at 2m, capped at 100,000", young_farmer(2000000, 0),
+         "2024-01-01", {{kFlat, 2e6, 150000}}, 150000, 50000, {"disclaimer", "ytf_state_aid"}, "2024-02-14",
+         {{"young_trained_farmer", 100000}}, "Consideration",
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100,000.00 State aid "
+          "limit; the rest of the duty is charged"}},
+        // EUR 4m: 300,000 - 100,000 = 200,000, a large duty.
+        {"young trained farmer at 4m, capped at 100,000", young_farmer(4000000, 0),
+         "2026-06-01", {{kFlat, 4e6, 300000}}, 300000, 200000, {"disclaimer", "high_duty_amount", "ytf_state_aid"},
+         "2026-07-15", {{"young_trained_farmer", 100000}}},
+        // EUR 2m after 30,000 of earlier aid: 70,000 left, 150,000 - 70,000 = 80,000.
+        {"young trained farmer at 2m after 30,000 of aid", young_farmer(2000000, 30000),
+         "2026-06-01", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
+         {{"young_trained_farmer", 70000}}, "Consideration",
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70,000.00, the aid left of "
+          "the \xE2\x82\xAC" "100,000.00 State aid limit after \xE2\x82\xAC" "30,000.00 already received; the rest of "
+          "the duty is charged"}},
+        // A deed of 31 December 2023 had the 70,000 ceiling: 150,000 - 70,000 = 80,000.
+        {"young trained farmer at 2m under the 70,000 ceiling", young_farmer(2000000, 0),
+         "2023-12-31", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2024-02-13",
+         {{"young_trained_farmer", 70000}}},
+        // Aid of 120,000 already had leaves none: the 75,000 is charged in full.
+        {"young trained farmer with the ceiling used up", young_farmer(1000000, 120000),
+         "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 75000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
+         {{"young_trained_farmer", 0}}, "Consideration",
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 none left: the \xE2\x82\xAC" "100,000.00 State aid "
+          "limit is used up by the aid already received, so the duty is charged in full"}},
+        // The 2 % above EUR 1m in place of the 6 % band is for three or more
+        // apartments in the same block. Two at EUR 3m pay the residential
+        // scale: 10,000 + 10,000 + 6 % of 1.5m (90,000) = 110,000.
+        {"two apartments in a block pay the residential rates", {{"property_class", "apartments"},
+                                                                  {"consideration", 3000000},
+                                                                  {"apartment_count", 2}},
+         nullptr, {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 1500000, 90000}}, 110000, 110000,
+         {"disclaimer", "high_value_residential", "apartment_block_below_three", "high_duty_amount"}},
+        // Three at EUR 3m: 10,000 + 2 % of 2m (40,000) = 50,000.
+        {"three apartments in a block pay 2% above 1m", {{"property_class", "apartments"},
+                                                          {"consideration", 3000000},
+                                                          {"apartment_count", 3}},
+         nullptr, {{kUpTo1m, 1e6, 10000}, {kApartment, 2e6, 40000}}, 50000, 50000, {"disclaimer"}},
+        // Ten apartments of one block entered as a residential purchase of ten
+        // dwellings at EUR 5m: never the 15 % rate (750,000), the block rate:
+        // 10,000 + 2 % of 4m (80,000) = 90,000.
+        {"ten apartments entered as residential: no 15%", {{"consideration", 5000000},
+                                                           {"dwellings_12_month_total", 10},
+                                                           {"apartment_count", 10}},
+         nullptr, {{kUpTo1m, 1e6, 10000}, {kApartment, 4e6, 80000}}, 90000, 90000, {"disclaimer"}},
+        // Ten new qualifying apartments, no block count: not the 15 % either.
+        // 5,000,000 less VAT at 9 % is 4,587,155 (whole euros); on the
+        // residential scale 10,000 + 10,000 + 6 % of 3,087,155 (185,229.30)
+        // = 205,229.30, charged as 205,229.
+        {"ten new apartments without a block count: no 15%", {{"consideration", 5000000},
+                                                              {"dwellings_12_month_total", 10},
+                                                              {"new_home", true},
+                                                              {"qualifying_apartment", true}},
+         "2026-06-01", {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 3087155, 185229.3}}, 205229,
+         205229, {"disclaimer", "high_value_residential", "high_duty_amount"}, "2026-07-15", {},
+         "Consideration excluding VAT at 9% (new apartment)"},
+        // Duty is rounded down to the euro from the exact amount: 1 % of
+        // 999,999.99 is 9,999.9999 -> 9,999 (not 10,000.00 -> 10,000); 7.5 %
+        // of 13,333.33 is 999.99975 -> 999 (not 1,000.00 -> 1,000).
+        {"999,999.99 residential", {{"consideration", 999999.99}}, nullptr, {{kUpTo1m, 999999.99, 9999.9999}}, 9999,
+         9999, {"disclaimer"}},
+        {"13,333.33 non-residential", {{"property_class", "non_residential"}, {"consideration", 13333.33}}, nullptr,
+         {{kFlat, 13333.33, 999.99975}}, 999, 999, {"disclaimer"}},
+        // A lease of farmland under s. 81D pays no duty: 7.5 % of 400,000 is
+        // 30,000, all of it relieved; the lessee farms half their working
+        // time, which serves in place of the qualification.
+        {"a farmland lease to a half-time farmer pays nothing", {{"property_class", "agricultural_land"},
+                                                                 {"consideration", 400000},
+                                                                 {"reliefs", {"farmland_lease"}},
+                                                                 {"relief_answers",
+                                                                  {{"lease_years", 10},
+                                                                   {"lessee_farms_half_working_time", true}}}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 0, {"disclaimer"}, std::nullopt, {{"farmland_lease", 30000}},
+         "Consideration", {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt"}},
+        {"a farmland lease without either condition is no relief", {{"property_class", "agricultural_land"},
+                                                                     {"consideration", 400000},
+                                                                     {"reliefs", {"farmland_lease"}},
+                                                                     {"relief_answers",
+                                                                      {{"lease_years", 10},
+                                                                       {"lessee_farms_half_working_time", false}}}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer", "relief_incomplete_farmland_lease"}},
         {"execution date across a month end", {{"consideration", 100000}}, "2026-03-01", {{kUpTo1m, 100000, 1000}},
          1000, 1000, {"disclaimer"}, "2026-04-14"},
         {"execution at the end of March", {{"consideration", 100000}}, "2026-03-31", {{kUpTo1m, 100000, 1000}}, 1000,
@@ -322,6 +428,11 @@ const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts =
     {"gift_no_market_value",
      {"Gift transfer without market value.",
       "When property is transferred as a gift, stamp duty is based on market value. Please enter the market value."}},
+    {"apartment_block_below_three",
+     {"Fewer than 3 apartments in the same block \xE2\x80\x94 residential rates apply.",
+      "The 2% rate on the price above \xE2\x82\xAC" "1,000,000 is for 3 or more apartments bought in the same "
+      "apartment block. For 2, the residential rates apply, including 6% on the price above \xE2\x82\xAC"
+      "1,500,000."}},
     {"consanguinity_not_land",
      {"Consanguinity relief applies to land, not to a dwelling \xE2\x80\x94 residential rates apply.",
       "Consanguinity relief is for transfers of land, such as farmland, between related persons. This instrument is "
@@ -377,7 +488,7 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (auto& w : r["warnings"]) codes.push_back(w["code"]);
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r["warnings"][0]["severity"], "info");
-        EXPECT_EQ(r["rules_version"], "2026.3");
+        EXPECT_EQ(r["rules_version"], "2026.4");
         EXPECT_EQ(r["base_description"], c.basis);
         for (auto& w : r["warnings"])
             if (auto it = kWarningTexts.find(w["code"]); it != kWarningTexts.end()) {
@@ -394,6 +505,9 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (std::size_t i = 0; i < c.adjustments.size(); ++i) {
             EXPECT_EQ(r["relief_adjustments"][i]["relief_id"], c.adjustments[i].first);
             EXPECT_NEAR(r["relief_adjustments"][i]["amount_saved"].get<double>(), c.adjustments[i].second, 1e-6);
+            if (i < c.descriptions.size()) {
+                EXPECT_EQ(r["relief_adjustments"][i]["description"], c.descriptions[i]);
+            }
         }
         // The cases the contract estimate can put (a price and a plain
         // property class) give it the same total.
@@ -454,14 +568,32 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                         {"relief_answers", {{"teagasc_certificate", true},
                                                                             {"sale_price", 250000}}}})},
                                  {"executionDate", "2025-11-01"}});
-    EXPECT_EQ(r["relief_adjustments"][0]["description"], "Farm consolidation — 1% on net difference (€150000.00)");
+    EXPECT_EQ(r["relief_adjustments"][0]["description"],
+              "Farm consolidation relief (s. 81C) — 1% on net difference (€150,000.00)");
     EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
+
+    // The State aid note names the ceiling on the deed's date.
+    for (auto [date, limit] : {std::pair{"2026-06-01", "€100,000.00"}, std::pair{"2023-06-01", "€70,000.00"}}) {
+        r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
+                                                      {"consideration", 100},
+                                                      {"reliefs", {"young_trained_farmer"}}})},
+                                {"executionDate", date}});
+        w = r["warnings"].back();
+        EXPECT_EQ(w["code"], "ytf_state_aid");
+        EXPECT_EQ(w["severity"], "info");
+        EXPECT_EQ(w["message"], std::string("Young trained farmer relief is limited to ") + limit + " of State aid.");
+        EXPECT_EQ(w["plain_language"],
+                  std::string("The relief is State aid: over the farmer's lifetime it may come to no more than ") + limit +
+                      ", counted together with other young farmer aid (young trained farmer stock relief, the "
+                      "succession farm partnership credit). Enter the aid already received; any duty above the aid "
+                      "left is charged.");
+    }
 }
 
 // The rate table publishes the dated rules the engine applies.
 TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     json t = ok("sd_get_rate_table");
-    EXPECT_EQ(t["version"], "2026.3");
+    EXPECT_EQ(t["version"], "2026.4");
     EXPECT_EQ(t["effective_from"], "2026-01-01");
     EXPECT_EQ(t["residential_bands"].size(), 4u);
     EXPECT_EQ(t["non_residential_rate_pct"], 7.5);
@@ -485,6 +617,43 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(t["qualifying_apartment_vat_from"], "2025-10-08");
     EXPECT_EQ(t["qualifying_apartment_vat_to"], "2030-12-31");
     EXPECT_NE(t["qualifying_apartment_vat_source"].get<std::string>().find("Finance Act 2025"), std::string::npos);
+    EXPECT_EQ(t["apartment_block_min_apartments"], 3);
+
+    // Every relief the law grants by a section cites it, and a rate rule its
+    // law: farm consolidation is s. 81C, the farmland lease s. 81D.
+    std::map<std::string, std::string> sections;
+    for (const json& s : t["sources"]) {
+        sections[s["rule"]] = s["section"];
+        EXPECT_TRUE(s["source"].get<std::string>().starts_with("Stamp Duties Consolidation Act 1999, " +
+                                                               s["section"].get<std::string>()))
+            << s;
+    }
+    EXPECT_EQ(sections, (std::map<std::string, std::string>{{"apartment_block", "Schedule 1"},
+                                                           {"bulk_purchase", "s. 31E"},
+                                                           {"consanguinity", "Schedule 1"},
+                                                           {"duty_rounding", "Schedule 1"},
+                                                           {"farm_consolidation", "s. 81C"},
+                                                           {"farmland_lease", "s. 81D"},
+                                                           {"residential_bands", "Schedule 1"},
+                                                           {"young_trained_farmer", "s. 81AA"}}));
+    for (const json& p : t["relief_periods"])
+        if (p["relief"] == "farm_consolidation") {
+            EXPECT_NE(p["source"].get<std::string>().find("s. 81C"), std::string::npos);
+        }
+    EXPECT_EQ(t.dump().find("81D, as extended"), std::string::npos);
+
+    // The young farmer State aid ceiling, dated: 70,000 to the end of 2023,
+    // 100,000 from Finance Act 2023 on.
+    ASSERT_EQ(t["young_farmer_aid_ceilings"].size(), 2u);
+    const json& before = t["young_farmer_aid_ceilings"][0];
+    const json& after = t["young_farmer_aid_ceilings"][1];
+    EXPECT_EQ(before["amount"], 70000.0);
+    EXPECT_TRUE(before["first_deed_day"].is_null());
+    EXPECT_EQ(before["last_deed_day"], "2023-12-31");
+    EXPECT_EQ(after["amount"], 100000.0);
+    EXPECT_EQ(after["first_deed_day"], "2024-01-01");
+    EXPECT_TRUE(after["last_deed_day"].is_null());
+    EXPECT_NE(after["source"].get<std::string>().find("s. 81AA, as amended by Finance Act 2023"), std::string::npos);
     EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 
@@ -585,7 +754,7 @@ TEST(StampDutyEngineClock, AnUndatedDeedIsDecidedOnTodaysDate) {
             EXPECT_EQ(r.warnings.back().severity, WarningSeverity::red);
         } else {
             EXPECT_EQ(r.relief_adjustments[0].description,
-                      "Farm consolidation \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" "0.00)");
+                      "Farm consolidation relief (s. 81C) \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" "0.00)");
         }
     }
 }

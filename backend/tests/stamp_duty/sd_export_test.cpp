@@ -2,6 +2,7 @@
 // manifest, the PDFs read back with qpdf (titles, headings, money), the Word
 // files' parts and paragraphs, the workbook's sheets and cells, the export
 // log and the filing into the matter's documents.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +82,8 @@ protected:
         return id;
     }
     json export_zip(const std::string& id) { return ok("sd_export_zip", {{"matterId", id}}); }
+    // The version of the rules in force, as the rate table publishes it.
+    std::string rules_version() { return ok("sd_get_rate_table")["version"]; }
 };
 
 TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
@@ -128,7 +131,8 @@ TEST_F(StampDutyExport, ThePackageHoldsItsEntriesInOrderWithAnExactManifest) {
     json r = export_zip(id);
     EXPECT_EQ(r["files"], json(kFiles));
     const fs::path path = r["path"].get<std::string>();
-    EXPECT_EQ(path.filename(), id + "_stamp_duty_package.zip");
+    // Named by the matter's reference and title, never its id.
+    EXPECT_EQ(path.filename(), "KP_2026_014_Smith_Co_12_Main_St_stamp_duty_package.zip");
     EXPECT_EQ(path.parent_path().filename(), "stamp-duty_Smith___Co___12_Main_St__" + id);
     auto zip = unzip(read_file(path));
     std::vector<std::string> names;
@@ -137,7 +141,7 @@ TEST_F(StampDutyExport, ThePackageHoldsItsEntriesInOrderWithAnExactManifest) {
     const std::string manifest = entry(zip, "manifest.json");
     std::string expected = "{\"files\":[";
     for (std::size_t i = 0; i + 1 < kFiles.size(); ++i) expected += (i ? ",\"" : "\"") + kFiles[i] + "\"";
-    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"2026.3\"}";
+    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"" + rules_version() + "\"}";
     EXPECT_EQ(manifest, expected);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "' AND export_type = 'zip'"), 1);
@@ -162,7 +166,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(report),
                     {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
                      "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
-                     "Rules version: 2026.3", "Taxable base: €485,000.00 (Consideration)", "Total stamp duty: €4,850.00",
+                     "Rules version: " + rules_version(), "Taxable base: €485,000.00 (Consideration)", "Total stamp duty: €4,850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
                      "Up to €1,000,000 1.0% €485,000.00 €4,850.00", "Warnings",
                      "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6",
@@ -206,8 +210,9 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
               (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "STAMP DUTY COMPUTATION REPORT",
                                         "Total duty: €0.00", "Taxable base: €485,000.00 (Consideration)",
                                         "Up to €1,000,000 — 1.0% on €485,000.00 = €4,850.00",
+                                        "Partition relief — full exemption — saved €4,850.00",
                                         "Property: 12 Oak Avenue, Ranelagh, Dublin 6"}));
-    EXPECT_EQ(bold, (std::vector<bool>{true, true, false, false, false, false}));
+    EXPECT_EQ(bold, (std::vector<bool>{true, true, false, false, false, false, false}));
     EXPECT_NE(entry(unzip(entry(zip, "Computation_Report.docx")), "word/document.xml")
                   .find("Ó Súilleabháin &amp; Co &lt;Solicitors&gt;"),
               std::string::npos);
@@ -224,6 +229,35 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
                                         "Deadline: 2026-08-14"}));
     expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")),
                     {"Partition relief, Charitable exemption"});
+}
+
+// The computation report says what each relief did, citing it by section as
+// the return prefill does: a young trained farmer's relief held to the State
+// aid left (EUR 2m of farmland at 7.5 % is 150,000; 100,000 less 30,000 of
+// earlier aid leaves 70,000 of relief, so 80,000 is charged).
+TEST_F(StampDutyExport, TheReportAndPrefillCiteTheReliefBySection) {
+    const std::string id = sample_matter("Farm");
+    json d = get_detail(id);
+    d["scenarios"][0]["input"] =
+        input_with({{"property_class", "agricultural_land"},
+                    {"consideration", 2000000},
+                    {"reliefs", {"young_trained_farmer"}},
+                    {"relief_answers", {{"under_35", true},
+                                        {"has_agricultural_qualification", true},
+                                        {"submitted_teagasc_plan", true},
+                                        {"young_farmer_aid_received", 30000}}}});
+    save_detail(d);
+    auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
+    const std::string line =
+        "Young trained farmer relief (s. 81AA) — limited to €70,000.00, the aid left of the €100,000.00 State aid "
+        "limit after €30,000.00 already received; the rest of the duty is charged — saved €70,000.00";
+    // A long line wraps onto the next baseline.
+    std::string report = pdf_text(entry(zip, "Computation_Report.pdf"));
+    std::replace(report.begin(), report.end(), '\n', ' ');
+    expect_contains(report, {"Total stamp duty: €80,000.00", "Reliefs " + line, "Rules version: " + rules_version()});
+    const auto paragraphs = docx_paragraphs(entry(zip, "Computation_Report.docx"));
+    EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), line), paragraphs.end());
+    expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")), {"Young trained farmer relief (s. 81AA)", "80000.00"});
 }
 
 TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
@@ -268,7 +302,7 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     auto summary = cells("xl/worksheets/sheet1.xml");
     EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
     EXPECT_EQ(summary["A2"], "Rules version");
-    EXPECT_EQ(summary["B2"], "2026.3");
+    EXPECT_EQ(summary["B2"], rules_version());
     EXPECT_EQ(summary["B3"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(summary["D5"], "Effective rate %");
     EXPECT_EQ(summary["A6"], "Primary purchase");

@@ -57,10 +57,10 @@ TEST(StampDutyRecords, ReadingFaults) {
                   .find("missing field `amount_saved`"),
               std::string::npos);
     EXPECT_NE(read_error<ReliefAnswers>(R"({"lease_years":10.0})").find("expected i32"), std::string::npos);
-    EXPECT_EQ(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,250000,10,null,null,null,null,null,66,null]"),
+    EXPECT_EQ(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,250000,10,null,null,null,null,null,66,null,30000,true]"),
               "read");
     EXPECT_NE(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,null,null,null,null,null,null,null]")
-                  .find("expected struct ReliefAnswers with 16 elements"),
+                  .find("expected struct ReliefAnswers with 18 elements"),
               std::string::npos);
     EXPECT_NE(read_error<ReliefAnswers>(R"({"transferor_age":66.5})").find("expected i32"), std::string::npos);
     EXPECT_NE(read_error<Scenario>(R"({"id":"s","name":"n","is_primary":true,"input":{"property_class":"residential"}})")
@@ -81,8 +81,8 @@ TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
               R"("under_35":null,"has_agricultural_qualification":null,"submitted_teagasc_plan":null,)"
               R"("spouse_or_civil_partner":null,"teagasc_certificate":null,"sale_price":250000.0,"lease_years":null,)"
               R"("charitable_body":null,"is_first_time_buyer":null,"property_vacant_12_months":null,)"
-              R"("will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null},)"
-              R"("new_home":false,"qualifying_apartment":false})");
+              R"("will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null,)"
+              R"("young_farmer_aid_received":null,"lessee_farms_half_working_time":null},"new_home":false,"qualifying_apartment":false})");
     // A result stored before results said what their base was still reads.
     auto stored = from_text<CalculationResult>(
         R"({"total_duty":1000.0,"standard_duty":1000.0,"effective_rate_pct":1.0,"bands":[],"relief_adjustments":[],)"

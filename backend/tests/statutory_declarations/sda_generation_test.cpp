@@ -99,7 +99,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["witness_name"], "");
     EXPECT_FALSE(f.contains("stamp_duty_amount"));
 
-    // Blank firm details: the place is ", ", the block names the firm and
+    // Blank firm details: the place is empty (no stray comma), the block names the firm and
     // has no certificate line; a matter that cannot be read loses only its keys.
     firm([](tb::settings::AppSettings& s) {
         s.firm.city = "";
@@ -109,7 +109,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     });
     exec("UPDATE sda_settings SET default_jurat_text = '   '");
     f = fields("no-such-matter");
-    EXPECT_EQ(f["place"], ", ");
+    EXPECT_EQ(f["place"], "");
     EXPECT_EQ(f["commissioner_block"],
               "_________________________\nKesterby & Partners\nCommissioner for Oaths / Practising Solicitor");
     EXPECT_EQ(f["jurat"], "   ");
@@ -149,7 +149,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     auto scoped = tb::firm_templates::build_firm_template_fields(c, sale_, std::string("statutory-declarations"),
                                                                  s.value(), b.value());
     EXPECT_EQ(scoped["declarant_name"], "Siobhán Ó Briain");
-    EXPECT_EQ(scoped["place"], ", ");
+    EXPECT_EQ(scoped["place"], "");
 }
 
 TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
@@ -356,13 +356,10 @@ TEST_F(SdaGeneration, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved
 }
 
 TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
-    json bundle = ok("sda_export_bundle", {{"matterId", sale_}});
-    EXPECT_EQ(bundle["files"], json::array({"manifest.json"}));
-    EXPECT_EQ(bundle["path"], (sale_folder() / "Declarations_Export.zip").string());
-    auto entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
-    ASSERT_TRUE(entries.ok());
-    ASSERT_EQ(entries.value().size(), 1u);
-    EXPECT_EQ(json::parse(entries.value()[0].data)["files"], json::array());
+    EXPECT_EQ(fail("sda_export_bundle", {{"matterId", sale_}}),
+              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
+              "Generate a document first.");
+    EXPECT_FALSE(fs::exists(sale_folder() / "Declarations_Export.zip"));
     EXPECT_EQ(fail("sda_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 
     json g = generate("identity_passport");
@@ -378,7 +375,7 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
         EXPECT_EQ(fail("sda_export_declaration_file", c.args), c.error) << c.args.dump();
     EXPECT_EQ(ok("sda_export_declaration_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}})["path"],
               g["output_pdf_path"]);
-    const fs::path out = dir_.path() / "saved" / "dec.docx";
+    const fs::path out = outside_.path() / "saved" / "dec.docx";
     json saved = ok("sda_export_declaration_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", out.string()}});
     EXPECT_EQ(saved["files"], json::array({"dec.docx"}));
     EXPECT_EQ(read_bytes(out), read_bytes(g["output_docx_path"].get<std::string>()));
@@ -401,9 +398,9 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
               "Validation error: No pdf file saved for this letter. Generate it first.");
     EXPECT_EQ(fail("sda_export_declaration_file", {{"letterId", second["id"]}, {"format", "pdf"}, {"outputPath", nullptr}}),
               "Validation error: Export file is missing on disk. Regenerate the letter.");
-    bundle = ok("sda_export_bundle", {{"matterId", sale_}});
+    json bundle = ok("sda_export_bundle", {{"matterId", sale_}});
     EXPECT_EQ(bundle["files"], json::array({"Letter.docx", "2_Letter.docx", "manifest.json"}));
-    entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
+    auto entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
     ASSERT_TRUE(entries.ok());
     ASSERT_EQ(entries.value().size(), 3u);
     EXPECT_EQ(entries.value()[1].data, "second");

@@ -192,7 +192,7 @@ TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {
     // A template that does not exist is refused and the firm's default stays.
     EXPECT_EQ(fail("sda_set_matter_type_default",
                    {{"matterType", "probateestatesale"}, {"category", "bank_mortgage"}, {"templateId", "nothing"}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found: the default must name one of this tool's templates");
     // A refused insert undoes the removal of the old default as well.
     break_inserts("sda_matter_type_defaults");
     EXPECT_FALSE(fail("sda_set_matter_type_default",

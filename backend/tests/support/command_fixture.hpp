@@ -109,6 +109,10 @@ protected:
     }
 
     TempDir dir_;
+    // A folder of the user's own apart from the data folder, for files
+    // written where a caller chooses (no caller's path reaches into the
+    // data folder).
+    TempDir outside_;
     std::unique_ptr<tb::AppState> state_;
 };
 

@@ -2,6 +2,9 @@
 // deletions, conflicts kept apart, the sync state and its event, and the outbox
 // as the retry queue.
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <thread>
 
 #include "lib/bridge_server.hpp"
+#include "services/sync/working_files.hpp"
 
 #include "sync/sync_fixture.hpp"
 
@@ -217,6 +221,65 @@ TEST_F(FolderSync, ExportsAreCopiedOnce) {
     EXPECT_EQ(read(folder_ / "qbr-exports/a.pdf"), "already here");
     EXPECT_EQ(read(folder_ / "qbr-exports/letters/b.docx"), "B");
     EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 0);
+}
+
+// A run removes the working files its installation left in the folder
+// (a process of it that no longer runs), and the copies an older run made of
+// an export's working files its own export folder still holds; it leaves
+// alone whatever another installation or a running process (this one
+// included: a hand-off's copy) may still be writing, a file it cannot tell
+// for its own, and a link. A working file of
+// the export folder is never copied.
+TEST_F(FolderSync, ARunRemovesOnlyTheWorkingFilesItsInstallationLeft) {
+    sync_to_folder(*state_, folder_.string());
+    const fs::path exports = dir_.path() / "exports";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         exports.string());
+    const std::string mark = tb::sync::installation_mark(state_->data_dir());
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    auto ours = [&](pid_t pid) { return ".tb-sync-" + mark + "-" + std::to_string(pid) + ".tb-part"; };
+    const std::string staged = "Court_Bundle.pdf.tb-staged-4194000-1.tb-part";
+    fs::create_directories(exports / "letters");
+    std::ofstream(exports / "letters" / staged) << "half a bundle";
+    std::ofstream(exports / "letters" / "Index.pdf") << "index";
+    const fs::path outside = dir_.path() / "outside.pdf";
+    std::ofstream(outside) << "the user's";
+    fs::create_directories(folder_ / "qbr-exports");
+    fs::create_symlink(outside, folder_ / "qbr-exports" / ("link.pdf" + ours(gone)));
+    struct Case {
+        std::string file;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"qbr-data/matter/m1.json" + ours(gone), true},
+        {"qbr-exports/letters/Index.pdf" + ours(gone), true},
+        {"qbr-exports/letters/" + staged, true},
+        {"qbr-handoffs/.7f0c9d2e-handoff" + ours(gone), true},
+        {"qbr-data/held/m1.json" + ours(running), false},
+        {"qbr-handoffs/.5b1e4a7c-handoff" + ours(::getpid()), false},
+        {"qbr-data/matter/m2.json.tb-sync-0123456789abcdef-" + std::to_string(gone) + ".tb-part", false},
+        {"qbr-exports/elsewhere/" + staged, false},
+        {"qbr-exports/Bundle_Index.pdf.part", false},
+        {"qbr-data/matter/m3.json.tb-part", false},
+    };
+    for (const auto& c : cases) put_file(c.file, "working");
+    const json run = ok("trigger_sync")["last_import_summary"];
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(folder_ / c.file), !c.removed) << c.file;
+    EXPECT_EQ(run["export_files_copied"], 1);
+    EXPECT_EQ(read(folder_ / "qbr-exports/letters/Index.pdf"), "index");
+    EXPECT_FALSE(fs::exists(folder_ / "qbr-exports/letters" / staged)) << "an export's working file is not copied";
+    EXPECT_TRUE(fs::exists(exports / "letters" / staged)) << "nor removed from the export folder";
+    EXPECT_TRUE(fs::is_symlink(folder_ / "qbr-exports" / ("link.pdf" + ours(gone))));
+    EXPECT_EQ(read(outside), "the user's");
 }
 
 TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "db/app_meta.hpp"
 #include "services/published/matter_work.hpp"
 #include "services/sync/mirror.hpp"
 
@@ -344,6 +345,83 @@ TEST_F(WholeMatterSync, AMatterSyncedBeforeBasesWereKeptNeverOverwritesAnEdit) {
             EXPECT_EQ(matter_on(*s, id)["title"], b_title);
             EXPECT_EQ(drift_on(*s, id)["recommendation"], "Local and mirror are aligned.");
         }
+    }
+}
+
+// An installation left as a run stopped after writing its copy into the
+// folder: the base it recorded is the copy before, the local matter has
+// changed again since, and nobody else has written. Its own copy is told
+// apart from another side's change by what this installation kept of it
+// (the run's note that it was writing, the changes it delivered at the
+// copy's time, or a change recorded here at the copy's version), and the
+// next run sends the newer local copy without asking, whether a run of this
+// build left the state or one of a build that noted nothing before writing.
+TEST_F(WholeMatterSync, ARunStoppedAfterWritingItsCopyIsSettledByTheNextRun) {
+    enum class Left { stopped_after_writing, processed_but_no_base, nothing_kept };
+    struct Case {
+        std::string name;
+        Left left;
+        std::function<void(const std::string&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a run stopped once its files were written", Left::stopped_after_writing,
+         [&](const std::string& id) { set_price(*state_, id, 398500); }},
+        {"an older build's run: its changes marked delivered, its base not recorded", Left::processed_but_no_base,
+         [&](const std::string& id) { set_price(*state_, id, 398500); }},
+        {"an older build's run: nothing of it kept but the change recorded", Left::nothing_kept,
+         [&](const std::string& id) { edit_on(*state_, id, "Contracts out"); }},
+    };
+    // A run of this build up to its files written, and no further.
+    auto run_stopped_after_writing = [&] {
+        const std::string at = tb::db::now_rfc3339();
+        std::vector<tb::sync::ChangeFile> changes;
+        {
+            auto db = state_->lock_db();
+            auto read = tb::sync::pending_change_files(db.value().conn(), at);
+            ASSERT_TRUE(read.ok()) << read.error().message();
+            changes = std::move(read).value();
+            tb::sync::read_copies_under(changes, folder_);
+            ASSERT_TRUE(tb::sync::find_told_bases(db.value().conn(), changes).ok());
+        }
+        ASSERT_TRUE(tb::sync::note_run_writing(*state_, at).ok());
+        for (const auto& f : changes) {
+            if (tb::sync::judge_delivery(f, f.there) != tb::sync::Delivery::write) continue;
+            ASSERT_TRUE(tb::sync::write_change_file(folder_ / "qbr-data", f).ok());
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = shared_statement();
+        const json before = matter_on(*state_, id);
+        c.change(id);
+        if (c.left == Left::stopped_after_writing) {
+            run_stopped_after_writing();
+        } else {
+            ok("trigger_sync");
+            const std::string written_at = matter_file(folder_, id)["mirrored_at"];
+            exec("UPDATE sync_exchanged_matters SET sync_version = ?1, updated_at = ?2 WHERE matter_id = ?3",
+                 before["sync_version"].get<std::int64_t>(), before["updated_at"].get<std::string>(), id);
+            if (c.left == Left::nothing_kept)
+                exec("UPDATE sync_outbox SET status = 'pending', processed_at = NULL WHERE processed_at = ?1",
+                     written_at);
+        }
+        ASSERT_NE(matter_file(folder_, id)["payload"]["sync_version"], before["sync_version"]);
+        set_price(*state_, id, 401000);
+        const json drift = drift_on(*state_, id);
+        EXPECT_FALSE(drift["has_conflict"]) << drift.dump();
+        EXPECT_EQ(drift["recommendation"], "Local is newer — sync now to push your changes to the folder.");
+
+        const json run = ok("trigger_sync")["last_import_summary"];
+        EXPECT_EQ(run["skipped"], json::array());
+        EXPECT_GE(run["data_files_written"], 1);
+        const json local = matter_on(*state_, id);
+        EXPECT_EQ(matter_file(folder_, id)["payload"]["sync_version"], local["sync_version"]);
+        EXPECT_EQ(matter_file(folder_, id)["payload"]["updated_at"], local["updated_at"]);
+        EXPECT_EQ(pending_on(*state_), 0);
+        EXPECT_EQ(drift_on(*state_, id)["recommendation"], "Local and mirror are aligned.");
+        // The other installation takes it as any change.
+        EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        EXPECT_EQ(price_on(*b_, id), 401000);
     }
 }
 

@@ -153,8 +153,8 @@ TEST_F(CallerIds, ARowStoredUnderAnOldIdStillReads) {
 }
 
 // The entries of the lists a document carries follow the same rule: each
-// "" is an entry of its own, and an id that is no plain text is refused with
-// nothing stored.
+// "" is an entry of its own, an id that is no plain text is refused, and so
+// is one id given to two entries, with nothing stored.
 TEST_F(CallerIds, EachNewEntryOfADocumentsListIsItsOwn) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"inheritance-tax\"', json('true')) "
          "WHERE id = 'default'");
@@ -178,6 +178,16 @@ TEST_F(CallerIds, EachNewEntryOfADocumentsListIsItsOwn) {
         {"it_get_detail", "it_save_detail", "beneficiaries", person, "SELECT data_json FROM it_matter_data"},
         {"it_get_detail", "it_save_detail", "lifetime_gifts", estate_gift, "SELECT data_json FROM it_matter_data"},
         {"it_get_detail", "it_save_detail", "assets", estate_asset, "SELECT data_json FROM it_matter_data"},
+        {"sd_get_detail", "sd_save_detail", "properties", {{"address", "4 Quay Street, Cork"}, {"county", "Cork"}},
+         "SELECT data_json FROM sd_matter_data"},
+        {"sdd_get_detail", "sdd_save_detail", "findings",
+         {{"search_key", "planning"},
+          {"title", "Unauthorised extension"},
+          {"description", "No permission on file."},
+          {"risk", "amber"},
+          {"status", "open"},
+          {"created_at", ""}},
+         "SELECT data_json FROM sdd_matter_data"},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.save + " " + l.list);
@@ -195,11 +205,14 @@ TEST_F(CallerIds, EachNewEntryOfADocumentsListIsItsOwn) {
 
         const std::string before = text(l.stored_sql + " WHERE matter_id = '" + purchase_ + "'");
         for (const std::string& bad : {std::string("../../x"), std::string("/abs"), std::string("tab\tid"),
-                                       std::string(1 << 20, 'i')}) {
+                                       std::string("nul\0id", 6), std::string(1 << 20, 'i')}) {
             json refused = saved;
             refused[l.list][1]["id"] = bad;
             EXPECT_EQ(fail(l.save, {{"detail", refused}}).rfind("Validation error: Id must ", 0), 0u);
         }
+        json repeated = saved;
+        repeated[l.list][1]["id"] = repeated[l.list][0]["id"];
+        EXPECT_EQ(fail(l.save, {{"detail", repeated}}), "Validation error: Two entries of one list have the same id");
         EXPECT_EQ(text(l.stored_sql + " WHERE matter_id = '" + purchase_ + "'"), before);
     }
 }

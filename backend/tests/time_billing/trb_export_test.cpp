@@ -81,7 +81,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     for (const std::string want : {"INV-2026-0001", "Total due: \u20AC471.69", "VAT @ 23%: \u20AC85.89", "Aoife Brennan"})
         EXPECT_NE(body.find(want), std::string::npos) << want;
 
-    const std::string out = (dir_.path() / "chosen").string();
+    const std::string out = (outside_.path() / "chosen").string();
     const json xlsx = ok("trb_export_invoice", {{"invoiceId", id}, {"format", "xlsx"}, {"outputPath", out}});
     EXPECT_EQ(fs::path(xlsx["path"].get<std::string>()).parent_path(), fs::path(out));
     const std::string book = slurp(xlsx["path"]);
@@ -99,7 +99,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
 // program's own files and a path with a NUL are refused.
 TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
     const std::string id = invoice_["id"];
-    const fs::path chosen = dir_.path() / "chosen";
+    const fs::path chosen = outside_.path() / "chosen";
     fs::create_directories(chosen);
     std::ofstream(chosen / "Invoice_INV_2026_0001.pdf") << "the user's own";
     auto pdf = export_as(id, "pdf", chosen.string());

@@ -347,6 +347,9 @@ TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
             EXPECT_FALSE(a.ok) << w.what;
             if (who == Who::velmor) {  // the matter reads as no matter at all
                 EXPECT_NE(a.error_text().find("Not found"), std::string::npos) << w.what << ": " << a.error_text();
+            } else {  // told why: nobody is signed in
+                EXPECT_EQ(a.error_text().rfind("Validation error: Nobody is signed in. Choose a profile first", 0), 0u)
+                    << w.what << ": " << a.error_text();
             }
             EXPECT_EQ(snapshot(), before) << w.what;
         }

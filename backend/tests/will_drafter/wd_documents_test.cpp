@@ -92,7 +92,7 @@ protected:
 TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     write_will();
     json f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
-    EXPECT_EQ(f["place"], ", Cork");
+    EXPECT_EQ(f["place"], "Cork");  // no town: its comma goes with it
     EXPECT_EQ(f["residuary_clause"], "A (50%), B (25%), C (25%)");
     EXPECT_EQ(f["specific_gifts_body"], "- My gold watch to Ciar\xC3\xA1n");
     EXPECT_EQ(f["assets_body"], "- Family home (property) \xE2\x80\x94 EUR 2.67\n- Car (vehicle) \xE2\x80\x94 TBC");

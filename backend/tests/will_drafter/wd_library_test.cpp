@@ -152,7 +152,7 @@ TEST_F(WdLibrary, FailedUploadOrReplaceLeavesNoFile) {
     EXPECT_EQ(files_in_folder(), 0u);
 }
 
-TEST_F(WdLibrary, FavouritesSettingsAndTheMatterTypeStubs) {
+TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
     const std::string id = template_id("executor_pack");
     EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", id}}), true);
     json mine = ok("wd_list_templates", {{"profileId", "profile-master"}});
@@ -169,10 +169,12 @@ TEST_F(WdLibrary, FavouritesSettingsAndTheMatterTypeStubs) {
     EXPECT_EQ(saved["default_mode"], "mirror");
     EXPECT_EQ(saved["default_exports_path"], nullptr);
 
-    json d = ok("wd_set_matter_type_default", {{"matterType", "probate"}, {"category", "Codicil"}, {"templateId", id}});
+    // A category it does not know reads as the simple will, as stored.
+    json d = ok("wd_set_matter_type_default",
+                {{"matterType", "probate_administration"}, {"category", "Codicil"}, {"templateId", id}});
     EXPECT_EQ(d["category"], "simple_will");
     EXPECT_EQ(d["template_id"], id);
-    EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array());
+    EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array({d}));
 }
 
 }  // namespace

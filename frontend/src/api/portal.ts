@@ -14,12 +14,15 @@ export type PortalUploadType = 'id' | 'proof_of_address' | 'other'
 
 export type EsignApplyResult = records.EsignApplyResult
 
+export type EsignDocument = records.EsignDocument
+
 // Declared like every command, so the wrapper contract holds their keys to
 // the back end's; sent through the portal's own route below.
 const commands = {
   status: command('portal_get_status', ['plainToken']),
   upload: command('portal_upload', ['input']),
   sign: command('esign_apply_signature', ['input']),
+  document: command('esign_get_document', ['input']),
 }
 
 async function send<K extends string, T>(spec: Command<K>, args: { readonly [P in K]: unknown }, token: string): Promise<T> {
@@ -61,4 +64,9 @@ export function esignApplySignature(token: string, pendingId: string, signerName
     { input: { plain_token: token, pending_id: pendingId, signer_name: signerName, signature_png_base64: signaturePngBase64, signature_method: 'drawn' } },
     token,
   )
+}
+
+/** The document of an open signature request, for the client to read before signing. */
+export function esignGetDocument(token: string, pendingId: string): Promise<EsignDocument> {
+  return send(commands.document, { input: { plain_token: token, pending_id: pendingId } }, token)
 }

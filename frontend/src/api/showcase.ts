@@ -6,9 +6,11 @@ export type ShowcaseStatus = records.ShowcaseStatus
 
 export type ShowcaseLoadResult = records.ShowcaseLoadReport
 
+export type RealFirmInFolder = records.RealFirmInFolder
+
 const commands = {
   status: command('showcase_get_status'),
-  loadPack: command('showcase_load_pack'),
+  loadPack: command('showcase_load_pack', ['confirmRealFirm']),
   reset: command('showcase_reset'),
 }
 
@@ -16,8 +18,13 @@ export function getShowcaseStatus(): Promise<ShowcaseStatus | null> {
   return commands.status(noArgs)
 }
 
-export function loadShowcasePack(): Promise<ShowcaseLoadResult | null> {
-  return commands.loadPack(noArgs)
+/**
+ * Loads (or applies again) the pack. Into a folder that holds a real firm
+ * (the status's `real_firm`) the back end loads only with `confirmRealFirm`,
+ * once the user has been asked.
+ */
+export function loadShowcasePack(confirmRealFirm = false): Promise<ShowcaseLoadResult | null> {
+  return commands.loadPack({ confirmRealFirm })
 }
 
 /** Archives every demonstration matter; answers how many were archived. */

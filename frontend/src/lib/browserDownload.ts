@@ -6,14 +6,14 @@
 import { inDesktopWindow } from '../api/bridge'
 import { fileSrc } from '../api/documents'
 import { openerApi } from '../api/opener'
+import { saveBlob } from './saveBlob'
+import { writtenFileName } from './writtenFiles'
+
+export { writtenFileName, writtenText } from './writtenFiles'
 
 /** True when files should be downloaded rather than opened by the desktop. */
 export function downloadsThroughBrowser(): boolean {
   return !inDesktopWindow()
-}
-
-function fileNameOf(path: string): string {
-  return path.split(/[\\/]/).pop() || 'download'
 }
 
 /**
@@ -29,18 +29,9 @@ export async function downloadFile(path: string, fileName?: string): Promise<voi
       const body: unknown = await res.json()
       if (typeof body === 'string') said = body
     } catch { /* no readable reason: the status alone */ }
-    throw new Error(said ? `${said}: ${fileNameOf(path)}` : `Could not download ${fileNameOf(path)} (${res.status})`)
+    throw new Error(said ? `${said}: ${writtenFileName(path)}` : `Could not download ${writtenFileName(path)} (${res.status})`)
   }
-  const url = URL.createObjectURL(await res.blob())
-  const a = document.createElement('a')
-  a.href = url
-  a.download = fileName ?? fileNameOf(path)
-  a.rel = 'noopener'
-  document.body.appendChild(a)
-  a.click()
-  a.remove()
-  // The browser has taken the bytes once the click has run; the address can go after.
-  setTimeout(() => URL.revokeObjectURL(url), 60_000)
+  saveBlob(await res.blob(), fileName ?? writtenFileName(path))
 }
 
 /** Opens a file the program wrote: with its application, or downloaded in a plain browser. */

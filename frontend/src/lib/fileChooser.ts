@@ -121,3 +121,14 @@ export async function chooseSavePath(options: DialogOptions): Promise<string | n
     confirmLabel: 'Save',
   })
 }
+
+/**
+ * Where to write a file the user takes away: in the window, the native save
+ * dialog's answer; in a plain browser, which reaches no folder on this
+ * computer, the export folder under `options.defaultPath`, with nothing typed
+ * (the file then comes down as a download). Null when the user cancels.
+ */
+export async function exportSavePath(options: DialogOptions): Promise<string | null> {
+  if (inDesktopWindow()) return saveDialog(options)
+  return joinPath(await getDefaultExportsPath(), options.defaultPath ?? 'export')
+}

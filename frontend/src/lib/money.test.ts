@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountHint, formatEuroAmount, readEuroAmount, readEuroCents } from './money'
+import { amountHint, formatEuro, formatEuroAmount, formatEuroCents, readEuroAmount, readEuroCents } from './money'
 
 describe('euro amounts as typed', () => {
   it.each([
@@ -57,5 +57,33 @@ describe('readEuroCents', () => {
   })
   it.each(['', '-5', 'abc', '1.2.3', '12,34'])('refuses %j', (text) => {
     expect(readEuroCents(text).ok).toBe(false)
+  })
+})
+
+describe('money as a screen writes it', () => {
+  it.each([
+    [123456, 'EUR', '€1,234.56'],
+    [48500000, 'EUR', '€485,000.00'],
+    [0, 'EUR', '€0.00'],
+    [-0, 'EUR', '€0.00'],
+    [-1200, 'EUR', '\u2212€12.00'],
+    [-125050, 'EUR', '\u2212€1,250.50'],
+    [-250, 'GBP', '\u2212£2.50'],
+    [250, 'nope', '€2.50'],
+  ])('writes %d %s as %s', (cents, currency, text) => {
+    expect(formatEuroCents(cents, currency)).toBe(text)
+  })
+})
+
+describe('euro amounts as a screen writes them', () => {
+  it.each([
+    [485000, false, '€485,000.00'],
+    [-1250.5, false, '\u2212€1,250.50'],
+    [-0, false, '€0.00'],
+    [-0.001, false, '€0.00'],
+    [485000, true, '€485,000'],
+    [-1250.5, true, '\u2212€1,250.5'],
+  ])('writes %d (up to cents: %s) as %s', (euros, upToCents, text) => {
+    expect(formatEuro(euros, { upToCents })).toBe(text)
   })
 })

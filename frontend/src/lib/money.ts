@@ -1,6 +1,42 @@
 // Euro amounts as an Irish user types them: "€485,000", "1,850", "485 000",
 // "2,500.50", "EUR 300". Anything else is refused with a reason the field can
-// show, so nothing typed is ever stored as empty behind the user's back.
+// show, so nothing typed is ever stored as empty behind the user's back. And
+// the one form every screen writes an amount of money in.
+
+const euroFormat = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
+
+/**
+ * Whole cents as a screen writes them: "€485,000.00", and a negative amount
+ * with a minus sign (U+2212) before the euro sign, as the ledger writes money
+ * out: "−€1,250.50" (the browser's own format would write "-€1,250.50").
+ * Another currency, when an account keeps one, is written the same way.
+ */
+export function formatEuroCents(cents: number, currency = 'EUR'): string {
+  let format = euroFormat
+  if (currency !== 'EUR' && /^[A-Z]{3}$/.test(currency)) {
+    try {
+      format = new Intl.NumberFormat('en-IE', { style: 'currency', currency, minimumFractionDigits: 2, maximumFractionDigits: 2 })
+    } catch {
+      format = euroFormat
+    }
+  }
+  const text = format.format(Math.abs(cents) / 100)
+  return cents < 0 ? `\u2212${text}` : text
+}
+
+const euroUpToCents = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
+
+/**
+ * An amount held in euro (not cents) in the same form as formatEuroCents:
+ * "€485,000.00", "−€1,250.50". With `upToCents` the decimals run from none to
+ * two, as a price is quoted: "€485,000", "€1,250.5".
+ */
+export function formatEuro(euros: number, options: { upToCents?: boolean } = {}): string {
+  const format = options.upToCents ? euroUpToCents : euroFormat
+  const text = format.format(Math.abs(euros))
+  // -0 and amounts that round to nothing carry no sign.
+  return euros < 0 && text !== format.format(0) ? `\u2212${text}` : text
+}
 
 export type AmountReading = { ok: true; value: number | null } | { ok: false; error: string }
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { MatterFile } from '../api/matters'
 import type { FirmTemplate } from '../api/firmTemplates'
 import {
-  firmTemplateKey, formatEuroCents, greetingFor, groupByToolScope, groupMatterFiles, isPreviewable, isUnresolvedExportError,
+  firmTemplateKey, greetingFor, groupByToolScope, groupMatterFiles, isPreviewable, isUnresolvedExportError,
   letterheadAddressLine, searchPalette, settingsTabFromQuery, slugifyLoginName, unmappedCount,
 } from './shellRules'
 
@@ -37,9 +37,6 @@ describe('home', () => {
   })
   it('uses a name without blanks whole', () => {
     expect(greetingFor('Niamh', new Date(2026, 0, 5, 9))).toBe('Good morning, Niamh')
-  })
-  it('formats WIP cents as euros', () => {
-    expect(formatEuroCents(123456)).toBe('€1,234.56')
   })
 })
 

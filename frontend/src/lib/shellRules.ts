@@ -33,10 +33,6 @@ export function greetingFor(displayName: string, now: Date = new Date()): string
   return `${part}, ${displayName.split(' ')[0]}`
 }
 
-export function formatEuroCents(cents: number): string {
-  return new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(cents / 100)
-}
-
 // ---------------------------------------------------------------------------
 // Command palette
 

@@ -5,10 +5,8 @@ import { useCallback, useEffect } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListFilter, type UpdateMatterInput } from '../api/matters'
-import { getDefaultExportsPath } from '../api/settings'
-import { downloadFile, downloadsThroughBrowser, revealFile } from './browserDownload'
-import { joinPath } from './platformWords'
-import { chooseSavePath } from './fileChooser'
+import { downloadFile, downloadsThroughBrowser, revealFile, writtenFileName } from './browserDownload'
+import { exportSavePath } from './fileChooser'
 import { errorText } from './errorText'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
 import { queryKeys } from './queryKeys'
@@ -112,20 +110,14 @@ export function useMatters(query: MatterListFilter = {}) {
       // A plain browser can neither choose a folder on this computer nor
       // fetch a file from one the program does not keep: the package goes
       // into the export folder and comes down as a download.
-      if (downloadsThroughBrowser()) {
-        const folder = await getDefaultExportsPath()
-        const written = await mattersApi.exportMatter(id, joinPath(folder, matterExportFileName(matter)))
-        await downloadFile(written)
-        toast.success('Case exported')
-        return written
-      }
-      const path = await chooseSavePath({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
+      const path = await exportSavePath({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
       if (!path) return null
       const written = await mattersApi.exportMatter(id, path)
+      if (downloadsThroughBrowser()) await downloadFile(written)
       // The package is written: a folder the back end will not show (one
       // outside the data, export and vault folders) does not undo that.
-      await revealFile(written || path).catch(() => {})
-      toast.success('Case exported', { description: written || path })
+      else await revealFile(written || path).catch(() => {})
+      toast.success('Case exported', { description: writtenFileName(written || path) })
       return written
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))

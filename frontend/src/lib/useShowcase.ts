@@ -2,7 +2,7 @@
 // the home page all show it, and the one action that loads them.
 import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { getShowcaseStatus, loadShowcasePack, resetShowcase, type ShowcaseLoadResult } from '../api/showcase'
+import { getShowcaseStatus, loadShowcasePack, resetShowcase, type RealFirmInFolder, type ShowcaseLoadResult } from '../api/showcase'
 import { useRefreshMatterLists } from './matterQueries'
 import { queryKeys } from './queryKeys'
 
@@ -11,14 +11,30 @@ export function useShowcaseStatus() {
   return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: getShowcaseStatus, retry: false })
 }
 
-/** Loads (or re-applies) the demonstration pack, then reads everything it may have changed. */
-export function useLoadShowcasePack() {
+/** Whether the user agrees to load into the real firm's folder named (components/shell/DemoLoadQuestion). */
+export type AskDemoLoad = (firm: RealFirmInFolder) => Promise<boolean>
+
+/** What a load came to: its report, or the user's no when asked. */
+export type DemoLoadOutcome = { declined: true } | { declined: false; report: ShowcaseLoadResult | null }
+
+/**
+ * Loads (or re-applies) the demonstration pack, asking first (`ask`) when the
+ * folder holds a real firm, as the status read just before says; then reads
+ * everything it may have changed.
+ */
+export async function loadDemoAsking(ask: AskDemoLoad): Promise<DemoLoadOutcome> {
+  const firm = (await getShowcaseStatus())?.real_firm ?? null
+  if (firm && !(await ask(firm))) return { declined: true }
+  return { declined: false, report: await loadShowcasePack(firm !== null) }
+}
+
+export function useLoadShowcasePack(ask: AskDemoLoad) {
   const refresh = useRefreshAfterShowcase()
-  return useCallback(async (): Promise<ShowcaseLoadResult | null> => {
-    const result = await loadShowcasePack()
-    await refresh()
-    return result
-  }, [refresh])
+  return useCallback(async (): Promise<DemoLoadOutcome> => {
+    const outcome = await loadDemoAsking(ask)
+    if (!outcome.declined) await refresh()
+    return outcome
+  }, [ask, refresh])
 }
 
 /** Archives the demonstration matters, then reads everything that may have changed; answers how many. */

@@ -26,6 +26,9 @@ TB_TOOL_PLUGIN(agricultural_farm) {
     // The register's rows arriving with a matter are read as its saves read them.
     plugin.matter_work.checked =
         defect_register::row_checks<FarmTrans>("aft_investigation_items", "aft_defects", "aft_resolutions");
+    plugin.export_folder = [](db::Connection& c) {
+        return exports::folder_setting(c, "SELECT default_exports_path FROM aft_settings WHERE id = 'default'");
+    };
     return plugin;
 }
 

@@ -54,6 +54,9 @@ TB_TOOL_PLUGIN(client_account) {
         .migrations = {regulations_2023_migration(), ledger_template_migration()},
         .auto_attach_order = 20,
         .auto_attach = attaches_to_new_matters,
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM ca_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 110,
         .from_hub = fill_from_hub(),

@@ -43,6 +43,9 @@ TB_TOOL_PLUGIN(closing_statement) {
         .seed_order = 50,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "closing_statement"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM cs_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 40,
         .from_hub = fill_from_hub,

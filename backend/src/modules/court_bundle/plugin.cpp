@@ -58,6 +58,9 @@ TB_TOOL_PLUGIN(court_bundle) {
         .seed = seed_defaults,
         .text_catalogues = {{std::string(db::catalogue::court_bundle_sections), section_list_text}},
         .export_category = [](std::string_view) -> std::string { return "court_bundle"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM cb_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .sample_preparer = prepare_sample,
         .hub_autofill_order = 100,

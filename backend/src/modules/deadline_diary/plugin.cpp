@@ -62,6 +62,9 @@ TB_TOOL_PLUGIN(deadline_diary) {
         .seed = seed_defaults,
         .auto_attach_order = 10,
         .auto_attach = attaches_to_new_matters,
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM dd_settings WHERE id = 'default'");
+        },
         .sample_loader =
             [](db::Connection& c, const std::string& matter_id) -> Result<void> {
             TB_TRY_VOID(load_diary_sample_data(c, matter_id, nullptr));

@@ -47,6 +47,9 @@ TB_TOOL_PLUGIN(family_law_separation) {
         .seed_order = 200,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM fls_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .firm_template_scope_order = 70,
         .merge_fields = scope_fields,

@@ -61,6 +61,9 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .seed_order = 90,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "inheritance_tax"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM it_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 90,
         .from_hub = fill_from_hub,

@@ -48,6 +48,9 @@ TB_TOOL_PLUGIN(leasehold_mud) {
         .seed = seed_defaults,
         .text_catalogues = {{std::string(db::catalogue::leasehold), builtin_template_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM lmud_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .firm_template_scope_order = 40,
         .merge_fields = scope_fields,

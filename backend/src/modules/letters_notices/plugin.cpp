@@ -97,6 +97,9 @@ TB_TOOL_PLUGIN(letters_notices) {
         .auto_attach_order = 30,
         .auto_attach = attaches_to_new_matters,
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM lng_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .firm_template_scope_order = 10,
         .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings, "letters-notices"},

@@ -43,6 +43,9 @@ TB_TOOL_PLUGIN(matter_intake) {
         .seed_order = 70,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "onboarding"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM intake_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .to_hub = give_to_hub,
         .context = {.intake = publish_intake_context},

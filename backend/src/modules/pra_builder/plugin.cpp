@@ -29,6 +29,9 @@ TB_TOOL_PLUGIN(pra_builder) {
         .seed_order = 20,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "pra"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM pra_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 60,
         .from_hub = pra_fill_from_hub(),

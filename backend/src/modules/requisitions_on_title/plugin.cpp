@@ -50,6 +50,9 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .seed_order = 40,
         .seed = seed_defaults,
         .export_category = export_category,
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM rot_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 10,
         .from_hub = rot_fill_from_hub(),

@@ -24,6 +24,9 @@ TB_TOOL_PLUGIN(searches_due_diligence) {
         .seed_order = 60,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "searches"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM sdd_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sdd_demonstration_sample,
         .hub_autofill_order = 20,
         .from_hub = sdd_hub_row(),

@@ -58,6 +58,9 @@ TB_TOOL_PLUGIN(statutory_declarations) {
         .seed = seed_defaults,
         .text_catalogues = {{std::string(db::catalogue::declarations), declaration_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM sda_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .firm_template_scope_order = 30,
         .merge_fields = firm_template_fields,

@@ -55,6 +55,9 @@ TB_TOOL_PLUGIN(time_billing) {
         .seed_order = 170,
         .seed = seed_defaults,
         .text_catalogues = {{std::string(db::catalogue::billing), builtin_billing_text}},
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM trb_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 120,
         .from_hub = fill_from_hub,

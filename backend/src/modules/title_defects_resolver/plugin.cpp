@@ -25,6 +25,9 @@ TB_TOOL_PLUGIN(title_defects_resolver) {
     // The register's rows arriving with a matter are read as its saves read them.
     plugin.matter_work.checked =
         defect_register::row_checks<TitleDefect>("tdr_investigation_items", "tdr_defects", "tdr_resolutions");
+    plugin.export_folder = [](db::Connection& c) {
+        return exports::folder_setting(c, "SELECT default_exports_path FROM tdr_settings WHERE id = 'default'");
+    };
     return plugin;
 }
 

@@ -35,6 +35,9 @@ TB_TOOL_PLUGIN(undertakings_register) {
         .sample_order = 170,
         .seed_order = 100,
         .seed = seed_defaults,
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT export_folder_path FROM ur_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .hub_autofill_order = 70,
         .from_hub = ur_fill_from_hub(),

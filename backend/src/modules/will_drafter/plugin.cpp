@@ -50,6 +50,9 @@ TB_TOOL_PLUGIN(will_drafter) {
         .seed = seed_defaults,
         .text_catalogues = {{std::string(db::catalogue::will_texts), will_catalogue_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .export_folder = [](db::Connection& c) {
+            return exports::folder_setting(c, "SELECT default_exports_path FROM wd_settings WHERE id = 'default'");
+        },
         .sample_loader = load_sample,
         .firm_template_scope_order = 20,
         .merge_fields = scope_fields,

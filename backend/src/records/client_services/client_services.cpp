@@ -26,6 +26,9 @@ TB_JSON_RECORD_IMPL(EsignQueueInput, ::tb::json::RecordOptions(), TB_F(matter_id
 TB_JSON_RECORD_IMPL(EsignApplyInput, ::tb::json::RecordOptions(), TB_F(plain_token), TB_F(pending_id),
                     TB_F(signer_name), TB_F(signature_png_base64), TB_F(signature_method))
 TB_JSON_RECORD_IMPL(EsignApplyResult, ::tb::json::RecordOptions(), TB_F(signed_file_path), TB_F(signed_at))
+TB_JSON_RECORD_IMPL(EsignDocumentInput, ::tb::json::RecordOptions(), TB_F(plain_token), TB_F(pending_id))
+TB_JSON_RECORD_IMPL(EsignDocument, ::tb::json::RecordOptions(), TB_F(file_name), TB_F(mime_type),
+                    TB_F(content_base64))
 TB_JSON_RECORD_IMPL(PaymentRequestCreateInput, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(purpose),
                     TB_F(amount_cents).with_default(), TB_F(description).with_default(),
                     TB_F(profile_id).with_default())

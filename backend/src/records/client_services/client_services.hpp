@@ -113,6 +113,21 @@ struct EsignApplyResult {
 };
 TB_JSON_RECORD(EsignApplyResult)
 
+// The document of an open signature request, asked for through a portal link.
+struct EsignDocumentInput {
+    std::string plain_token;
+    std::string pending_id;
+};
+TB_JSON_RECORD(EsignDocumentInput)
+
+// The document to be signed, for the client to read first.
+struct EsignDocument {
+    std::string file_name;  // the request's label as a plain name, with the document's extension
+    std::string mime_type;
+    std::string content_base64;
+};
+TB_JSON_RECORD(EsignDocument)
+
 // ---- payment requests -------------------------------------------------------------
 struct PaymentRequestCreateInput {
     std::string matter_id;

@@ -50,6 +50,8 @@ fs::path usable_exports_folder(const settings::AppSettings& s, const std::option
 
 std::string documents_folder() { return created(default_folder()); }
 
+fs::path default_exports_folder() { return default_folder(); }
+
 std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
     // A relative folder (stored before such folders were refused) would be
     // made beside wherever the program was started: the default stands in,

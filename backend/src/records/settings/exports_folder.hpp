@@ -13,6 +13,8 @@ namespace tb::exports {
 
 // The default export folder; created when missing; never fails.
 std::string documents_folder();
+// The same, not created.
+std::filesystem::path default_exports_folder();
 // The export folder for a caller with an optional folder of its own; the
 // settings' folder (trimmed) wins. Created when missing; never fails.
 std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own = std::nullopt);

@@ -28,8 +28,10 @@ TB_JSON_RECORD_IMPL(DemoPack, ::tb::json::RecordOptions().object_only().deny_unk
 TB_JSON_RECORD_IMPL(DemoMatterReport, ::tb::json::RecordOptions(), TB_F(reference), TB_F(title), TB_F(matter_id),
                     TB_F(tools_attached), TB_F(samples_loaded), TB_F(sample_errors))
 
+TB_JSON_RECORD_IMPL(RealFirmInFolder, ::tb::json::RecordOptions(), TB_F(firm_name), TB_F(matter_count))
+
 TB_JSON_RECORD_IMPL(ShowcaseStatus, ::tb::json::RecordOptions(), TB_F(demo_matter_count),
-                    TB_F(firm_documents_archived), TB_F(demo_primary_matter_id), TB_F(matters))
+                    TB_F(firm_documents_archived), TB_F(demo_primary_matter_id), TB_F(matters), TB_F(real_firm))
 
 TB_JSON_RECORD_IMPL(ShowcaseLoadReport, ::tb::json::RecordOptions(), TB_F(matters_created), TB_F(matters_updated),
                     TB_F(samples_loaded), TB_F(firm_templates_installed), TB_F(demo_documents_generated),

@@ -96,11 +96,24 @@ struct DemoMatterReport {
 };
 TB_JSON_RECORD(DemoMatterReport)
 
+// The real firm a data folder holds, which a demonstration load would write
+// among: the firm named in the settings (none when no firm is named, or only
+// the set-up's stand-in or the demonstration firm), and the live matters
+// the pack did not make.
+struct RealFirmInFolder {
+    std::optional<std::string> firm_name;
+    std::uint64_t matter_count = 0;
+    bool operator==(const RealFirmInFolder&) const = default;
+};
+TB_JSON_RECORD(RealFirmInFolder)
+
 struct ShowcaseStatus {
     std::uint64_t demo_matter_count = 0;
     std::uint64_t firm_documents_archived = 0;
     std::optional<std::string> demo_primary_matter_id;
     std::vector<DemoMatterReport> matters;  // most recently updated first
+    // None when the folder holds no real firm: loading asks nothing then.
+    std::optional<RealFirmInFolder> real_firm;
     bool operator==(const ShowcaseStatus&) const = default;
 };
 TB_JSON_RECORD(ShowcaseStatus)

@@ -122,7 +122,7 @@ Result<PackSource> read_pack_source(db::Connection& c, const fs::path& data_dir,
         return AppError::validation("Invalid matter id");
     TB_TRY(std::string exports, exports::service_exports_folder(settings, data_dir));
     src.folder = fs::path(exports) / "client_pack" / m.id;
-    src.zip = src.folder / ("client_pack_" + safe_matter_name(m) + ".zip");
+    src.zip = src.folder / ("client_pack_" + matter_file_part(m) + ".zip");
     src.outstanding = outstanding_items_text(m, readiness);
 
     // The engagement letter as filed among the matter's documents when it was opened.

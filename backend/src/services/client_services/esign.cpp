@@ -1,5 +1,7 @@
 #include "services/client_services/esign.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -33,6 +35,36 @@ std::string label_for_file(std::string_view label) {
     return out;
 }
 
+// A signature request not yet signed, asked for through a portal link of its
+// matter: the link's refusals, NotFound "Signature request not found or
+// already signed", Validation "Document does not belong to this portal".
+struct OpenRequest {
+    std::string token_id;
+    std::string matter_id;
+    std::string source;
+    std::string label;
+};
+Result<OpenRequest> open_request(db::Connection& c, const std::string& plain_token, const std::string& pending_id) {
+    TB_TRY(PortalTokenRef token, find_portal_token(c, plain_token));
+    auto pending = db::read_optional<OpenRequest>(
+        c,
+        "SELECT matter_id, source_file_path, document_label FROM client_portal_esign_pending WHERE id = ?1 AND "
+        "signed_at IS NULL",
+        [](const db::Row& r) -> Result<OpenRequest> {
+            OpenRequest p;
+            TB_TRY(p.matter_id, db::col_text(r, 0));
+            TB_TRY(p.source, db::col_text(r, 1));
+            TB_TRY(p.label, db::col_text(r, 2));
+            return p;
+        },
+        pending_id);
+    if (!pending.ok() || !pending.value()) return AppError::not_found("Signature request not found or already signed");
+    OpenRequest req = std::move(*pending.value());
+    if (req.matter_id != token.matter_id) return AppError::validation("Document does not belong to this portal");
+    req.token_id = token.id;
+    return req;
+}
+
 }  // namespace
 
 Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInput& in,
@@ -64,6 +96,18 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
                           id, m.id, token_id, path, label, now_text()));
     TB_TRY_VOID(log_portal_event(c, m.id, token_id, "esign_queued", {{"label", label}, {"pending_id", id}}));
     return id;
+}
+
+Result<EsignSource> esign_source(db::Connection& c, const EsignDocumentInput& in) {
+    TB_TRY(OpenRequest req, open_request(c, in.plain_token, in.pending_id));
+    // The document's own extension when it is a plain one (".pdf").
+    std::string extension = fs::path(req.source).extension().string();
+    const bool plain = extension.size() >= 2 && extension.size() <= 9 &&
+                       std::all_of(extension.begin() + 1, extension.end(),
+                                   [](unsigned char ch) { return std::isalnum(ch) != 0; });
+    if (!plain) extension.clear();
+    const std::string label = label_for_file(req.label);
+    return EsignSource{req.source, (label.empty() ? std::string("Document") : label) + extension};
 }
 
 Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,
@@ -123,27 +167,7 @@ Result<std::string> merge_signature_certificate(const fs::path& source, const st
 }
 
 Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path& data_dir, const EsignApplyInput& in) {
-    TB_TRY(PortalTokenRef token, find_portal_token(c, in.plain_token));
-    struct Pending {
-        std::string matter_id;
-        std::string source;
-        std::string label;
-    };
-    auto pending = db::read_optional<Pending>(
-        c,
-        "SELECT matter_id, source_file_path, document_label FROM client_portal_esign_pending WHERE id = ?1 AND "
-        "signed_at IS NULL",
-        [](const db::Row& r) -> Result<Pending> {
-            Pending p;
-            TB_TRY(p.matter_id, db::col_text(r, 0));
-            TB_TRY(p.source, db::col_text(r, 1));
-            TB_TRY(p.label, db::col_text(r, 2));
-            return p;
-        },
-        in.pending_id);
-    if (!pending.ok() || !pending.value()) return AppError::not_found("Signature request not found or already signed");
-    const Pending req = *pending.value();
-    if (req.matter_id != token.matter_id) return AppError::validation("Document does not belong to this portal");
+    TB_TRY(const OpenRequest req, open_request(c, in.plain_token, in.pending_id));
     const std::string signer(text::trim_unicode_space(in.signer_name));
     if (signer.empty()) return AppError::validation("Signer name is required");
     auto png = branding::base64_decode(text::trim_unicode_space(in.signature_png_base64));
@@ -186,7 +210,7 @@ Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path
                               "'client-portal')",
                               db::new_uuid_v4(), req.matter_id, name, out.signed_file_path,
                               static_cast<std::int64_t>(signed_pdf.size()), out.signed_at));
-        TB_TRY_VOID(log_portal_event(c, req.matter_id, token.id, "esign_completed",
+        TB_TRY_VOID(log_portal_event(c, req.matter_id, req.token_id, "esign_completed",
                                      {{"pending_id", in.pending_id},
                                       {"signature_method", in.signature_method},
                                       {"signed_file", out.signed_file_path},

@@ -30,6 +30,16 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
 Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const std::filesystem::path& data_dir,
                                                const EsignApplyInput& in);
 
+// Where the document of an open request lies, asked for through a portal
+// link: refused as signing is (the link messages, NotFound "Signature request
+// not found or already signed", Validation "Document does not belong to this
+// portal"). Only that request's own document, while it is open.
+struct EsignSource {
+    std::string path;
+    std::string file_name;  // the label as a plain name, with the document's extension
+};
+Result<EsignSource> esign_source(db::Connection& c, const EsignDocumentInput& in);
+
 // The one-page certificate: the heading, document, signer, date, method, the
 // statement of intent and the drawn signature.
 Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,

@@ -21,6 +21,7 @@
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
 #include "services/long_work/prepared_document.hpp"
+#include "services/output_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::client_services {
@@ -56,14 +57,6 @@ Result<std::string> read_file(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Result<void> write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return AppError::io("cannot write " + p.filename().string());
-    return {};
-}
-
 }  // namespace
 
 std::optional<std::string> purpose_label(std::string_view purpose) {
@@ -75,15 +68,8 @@ std::optional<std::string> purpose_label(std::string_view purpose) {
 
 std::string matter_name(const matter::Matter& m) { return m.reference ? *m.reference : m.title; }
 
-std::string safe_matter_name(const matter::Matter& m) {
-    const std::string base = m.reference && !m.reference->empty() ? *m.reference : m.id;
-    std::string out;
-    for (char ch : base) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        out += (ch == '/' || ch == '\\' || ch == ':' || b < 0x20 || b == 0x7f) ? '_' : ch;
-    }
-    if (out == "." || out == "..") out = m.id;
-    return out;
+std::string matter_file_part(const matter::Matter& m) {
+    return files::matter_file_stem(m.reference.value_or(""), m.title);
 }
 
 Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matter_id) {
@@ -252,11 +238,6 @@ Result<MadeLetter> make_letter(AppState& state, const PaymentRequestCreateInput&
     if (ec) return AppError::io(ec.message());
     MadeLetter made;
     made.request_id = db::new_uuid_v4();
-    // The request's id in the name: a second request never replaces the first letter.
-    made.path = plan.folder / ("payment_request_" + in.purpose + "_" + safe_matter_name(plan.matter) + "_" +
-                               made.request_id + ".pdf");
-    made.file = std::make_shared<long_work::PreparedFiles>(std::nullopt, files::path_text(made.path));
-
     std::string bytes;
     {
         TB_TRY(auto reader, read_db(state));
@@ -272,7 +253,12 @@ Result<MadeLetter> make_letter(AppState& state, const PaymentRequestCreateInput&
     if (bytes.empty()) {
         TB_TRY(bytes, payment_letter_pdf(plan.letter));
     }
-    TB_TRY_VOID(write_file(made.path, bytes));
+    // Named as the user knows the matter; a second request's letter takes
+    // the next free name beside the first ("... (2).pdf") and never replaces it.
+    const fs::path wanted =
+        plan.folder / ("payment_request_" + in.purpose + "_" + matter_file_part(plan.matter) + ".pdf");
+    TB_TRY(made.path, files::write_new_file(files::programs_guard(state.data_dir()), wanted, bytes));
+    made.file = std::make_shared<long_work::PreparedFiles>(std::nullopt, files::path_text(made.path));
     made.file->copies().prepare(state.data_dir(), plan.matter.id, made.path);
     return made;
 }

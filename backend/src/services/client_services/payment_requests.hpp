@@ -23,9 +23,9 @@ namespace tb::client_services {
 std::optional<std::string> purpose_label(std::string_view purpose);
 // The matter's reference (an empty one counts), else its title.
 std::string matter_name(const matter::Matter& m);
-// The reference, else the id, with "/", "\" and ":" as "_" (and nothing
-// else that could leave one plain name).
-std::string safe_matter_name(const matter::Matter& m);
+// The matter's part of a file's name: its reference and title as
+// files::matter_file_stem reduces them, never its id.
+std::string matter_file_part(const matter::Matter& m);
 
 // The fees of the searches the client pays for, less what live requests not
 // cancelled have asked for already; never below 0.

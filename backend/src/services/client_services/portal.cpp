@@ -257,6 +257,8 @@ Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const fs
     if (bytes.value().empty()) return AppError::validation("The file is empty");
     const std::optional<UploadKind> kind = upload_kind_of(bytes.value());
     if (!kind) return AppError::validation("Only PDF, JPEG and PNG files can be uploaded");
+    TB_TRY(const bool whole, upload_reads_as(*kind, bytes.value()));
+    if (!whole) return AppError::validation("Only PDF, JPEG and PNG files can be uploaded");
     TB_TRY(const std::string name, clean_upload_name(in.filename, *kind));
     const std::string id = db::new_uuid_v4();
     if (!files::plain_file_name(token.matter_id)) return AppError::validation("Invalid matter id");

@@ -4,6 +4,9 @@
 
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
+#include "services/docgen/image_decode.hpp"
+#include "services/docgen/pdf_module.hpp"
+#include "services/docgen/pdf_merge.hpp"
 
 namespace tb::client_services {
 
@@ -59,6 +62,17 @@ std::optional<UploadKind> upload_kind_of(std::string_view bytes) {
     for (const auto& s : kSignatures)
         if (bytes.starts_with(s.first_bytes)) return s.kind;
     return std::nullopt;
+}
+
+Result<bool> upload_reads_as(const UploadKind& kind, std::string_view bytes) {
+    if (kind.extension == "pdf") {
+        TB_TRY_VOID(pdf_module::table());  // a module that cannot be loaded says so
+        const Result<int> pages = docgen::pdf_page_count(bytes);
+        return pages.ok() && pages.value() > 0;
+    }
+    if (kind.extension == "png") return docgen::png_decodes(bytes);
+    if (kind.extension == "jpg") return docgen::jpeg_decodes(bytes);
+    return false;
 }
 
 Result<std::string> clean_upload_name(std::string_view sent, const UploadKind& kind) {

@@ -24,7 +24,11 @@ std::string name_part(std::string text) {
     return text;
 }
 
-std::string matter_name_part(const matter::Matter& m) { return name_part(m.reference ? *m.reference : m.id); }
+// The reference, else the title as a file name: the file leaves the program,
+// where the matter's id says nothing to its reader.
+std::string matter_name_part(const matter::Matter& m) {
+    return m.reference ? name_part(*m.reference) : files::matter_file_stem("", m.title);
+}
 
 docgen::PdfParagraph cell(std::string text, bool bold = false) {
     return docgen::PdfParagraph{.text = std::move(text), .size_pt = 11, .bold = bold};

@@ -15,15 +15,17 @@ namespace tb::completion {
 Result<std::filesystem::path> completion_output_folder(db::Connection& c, const std::filesystem::path& data_dir,
                                                        const std::string& matter_id);
 
-// Writes "certificate_of_title_<reference or id>.pdf" (every "/", "\" and ":"
-// of the name part made "_") and answers its path.
+// Writes "certificate_of_title_<reference>.pdf" (every "/", "\" and ":" of
+// the reference made "_"; without a reference, the title as
+// files::matter_file_stem reduces it) and answers its path.
 Result<std::string> export_cot_checklist(db::Connection& c, const std::filesystem::path& data_dir,
                                          const std::string& matter_id);
 
-// Writes "lender_pack_<panel>_<reference or id>.zip": README, stage summary,
-// the checklist PDF and the ten newest documents stored in the matter's files
-// folder (one name twice: numbered). Built whole, then put in place under its
-// name, so a failure leaves no partial pack.
+// Writes "lender_pack_<panel>_<reference or title>.zip" (named as above):
+// README, stage summary, the checklist PDF and the ten newest documents
+// stored in the matter's files folder (one name twice: numbered). Built
+// whole, then put in place under its name, so a failure leaves no partial
+// pack.
 Result<std::string> build_lender_pack(db::Connection& c, const std::filesystem::path& data_dir,
                                       const std::string& matter_id, const std::string& panel_id);
 

@@ -55,13 +55,6 @@ constexpr const char* kWorkFolder = "backup-work";
 constexpr const char* kPartNote = "archive-part.txt";
 constexpr std::string_view kPartSuffix = ".zip.part";
 
-Result<void> create_dirs(const fs::path& p) {
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(p));
-    return {};
-}
-
 bool ends_with(std::string_view s, std::string_view e) { return s.size() >= e.size() && s.substr(s.size() - e.size()) == e; }
 
 // Creates `p` empty and owner-only (0600), or fails when it exists.
@@ -336,7 +329,8 @@ fs::path recorded_data_dir(db::Connection& conn) {
     return fs::path(".");
 }
 
-// `from_caller`: `output_path` is a caller's, held out of the whole data folder.
+// `from_caller`: `output_path` is a caller's, held out of the whole data folder
+// and the vault's copies and backups.
 Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
                                       const settings::AppSettings& settings,
                                       const std::optional<std::string>& output_path, bool from_caller);
@@ -399,6 +393,21 @@ fs::path default_backup_dir(const settings::AppSettings& settings) {
     return fs::path(exports::exports_folder(settings)) / "Backups";
 }
 
+files::ProgramFolders program_folders(const settings::AppSettings& s, const fs::path& data_dir) {
+    const fs::path vault = vault_root(s.data_safety);
+    files::ProgramFolders f;
+    f.data_dir = data_dir;
+    f.private_folders = {vault / "Current",
+                         vault / "History",
+                         vault / "Backups",
+                         exports::usable_exports_folder(s) / "Backups",
+                         data_dir / "backup-work",
+                         data_dir / "uploads"};
+    f.own_files = {vault / std::string(kSaveLogName), vault / std::string(kReadmeName)};
+    f.export_folder = exports::usable_exports_folder(s);
+    return f;
+}
+
 Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
                                        const settings::AppSettings& settings,
                                        const std::optional<std::string>& output_path) {
@@ -416,11 +425,18 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     const std::string default_name = "tollbrae-backup-" + stamp + ".zip";
 
     fs::path archive;
-    if (std::string chosen = output_path ? text::trim_ascii_space(*output_path) : std::string(); !chosen.empty()) {
-        // A folder is refused like every output path: the caller names the file.
-        TB_TRY_VOID(from_caller ? files::check_backup_path(data_dir, chosen) : files::check_output_path(data_dir, chosen));
-        archive = fs::path(chosen);
-        if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
+    // A caller's path is held to the checks of every output path (a folder
+    // is refused: the caller names the file) and out of the data folder and
+    // the vault's own folders; the program's own (the vault's "Backups")
+    // only out of the data folder itself and its own folders.
+    const bool given = output_path && !text::trim_ascii_space(*output_path).empty();
+    const files::OutputGuard guard = from_caller && given
+                                         ? files::callers_guard(program_folders(settings, data_dir))
+                                         : files::programs_guard(data_dir);
+    if (given) {
+        if (from_caller) TB_TRY_VOID(files::check_output_path(guard.places, *output_path));
+        archive = fs::path(*output_path);
+        if (archive.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, archive.parent_path()));
     } else {
         const fs::path dir = default_backup_dir(settings);
         TB_TRY_VOID(files::create_private_dirs(dir));
@@ -463,13 +479,14 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     // The archive is written under a working name in the folder opened for
     // it (never the data folder nor one of its own folders, where the next
     // backup would take this one in; for a path the caller chose, nowhere
-    // inside the data folder) and takes its name there only once it has been
+    // inside the data folder nor among the vault's copies and backups) and
+    // takes its name there only once it has been
     // read back, never over an existing file. Its working name is noted in
     // the working folder before the file is made, so a crash leaves nothing
     // no start can find.
     bool claimed = false;
     auto written = files::write_new_file_with(
-        data_dir, archive,
+        guard, archive,
         [&](const fs::path& working) -> Result<void> {
             claimed = true;
             // The archive holds the database: it is its owner's alone, and
@@ -491,7 +508,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
             }
             return sync_file(working);
         },
-        kPartSuffix, from_caller && output_path && !text::trim_ascii_space(*output_path).empty(),
+        kPartSuffix,
         // Noted before the working file is made, so a crash between the two
         // leaves no unfinished archive that no start can find.
         [&](const std::string& working_name) -> Result<void> {

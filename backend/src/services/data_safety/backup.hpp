@@ -15,6 +15,7 @@
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
+#include "services/output_files.hpp"
 
 namespace tb {
 class AppState;
@@ -54,9 +55,18 @@ inline constexpr const char* kBackupFolders[] = {"matters", "branding", "portal_
 // The vault's "Backups" with data safety on, else the export folder's "Backups".
 fs::path default_backup_dir(const settings::AppSettings& settings);
 
-// Makes one archive. `output_path` (trimmed, when not blank) names the archive,
-// or, when it is an existing folder, the folder it goes in; otherwise the
-// archive goes into default_backup_dir as "tollbrae-backup-<stamp>.zip". A
+// The program's places the settings name, beside the data folder: the
+// vault's copies and "Backups" and the export folder's "Backups" (whether
+// data safety is on or off: either may hold the program's archives), the
+// data folder's working folders, and the vault's save log and notice.
+// Nothing is created.
+files::ProgramFolders program_folders(const settings::AppSettings& settings, const fs::path& data_dir);
+
+// Makes one archive. `output_path`, when not blank, names the archive: a
+// caller's path, held to files::check_output_path (a folder, a space at
+// either end, a place in the data folder or among the vault's copies and
+// backups are refused); otherwise the archive goes into default_backup_dir
+// as "tollbrae-backup-<stamp>.zip". A
 // name that is taken gets a numbered alternative. On failure nothing is left
 // behind: no partial archive, no working folder.
 Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,

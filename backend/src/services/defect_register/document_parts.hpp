@@ -9,7 +9,8 @@
 //
 // The tool binds its parts in one aggregate, at namespace scope in a header:
 //     inline constexpr defect_register::DocumentParts<XyzTool, XyzMatterDetail, XyzSettings> kXyzDocuments{
-//         .prefix = "xyz", .tool_id = kToolId, .log_area = "xyz", .file_lead = "xyz_", ...};
+//         .prefix = "xyz", .tool_id = kToolId, .log_area = "xyz", .file_lead = "xyz_",
+//         .catalog_version = kCatalogVersion, ...};
 //     using XyzDocumentWork = defect_register::DocumentWork<kXyzDocuments>;
 // and instantiates the work once, in the .cpp that includes
 // document_work_impl.hpp, with TB_DEFECT_REGISTER_DOCUMENTS(kXyzDocuments);
@@ -69,6 +70,7 @@ struct DocumentParts {
     const char* tool_id;          // the tool id documents and exports are kept under
     const char* log_area;         // the area of its diagnostics and of its filed exports
     const char* file_lead;        // the lead of its output file names and its bundle's name
+    const char* catalog_version;  // its catalogue's version, which its bundle's manifest states
     const char* summary_heading;  // the summary page's first words
     // The typed reports the bundle carries after the documents.
     const char* bundle_reports[2];

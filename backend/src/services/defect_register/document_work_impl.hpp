@@ -341,7 +341,8 @@ auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const B
         made.reports.emplace_back(i, std::move(report).value());
     }
     std::vector<std::string> names = package.names();
-    made.manifest = docgen::build_export_manifest(s.matter.id, P.tool_id, names);
+    made.manifest = docgen::build_export_manifest(s.matter.id, P.tool_id, names,
+                                                  docgen::ManifestVersion::catalogue(P.catalog_version));
     auto zip = docgen::build_export_zip(package.entries(), made.manifest);
     if (!zip.ok()) return AppError::other(zip.error().detail());
     const std::filesystem::path bundle = folder / std::string(export_place().bundle_file_name);

@@ -8,6 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "services/docgen/escape.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::docgen {
@@ -168,12 +169,13 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, con
 Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& lh) {
     std::vector<DocxParagraph> ps;
     ps.push_back({lh.firm_name, 28, true, false, true});
-    if (!lh.address_line1.empty()) {
-        std::string addr = lh.address_line1;
-        if (lh.address_line2 && !lh.address_line2->empty()) addr += ", " + *lh.address_line2;
-        addr += ", " + lh.city + " " + lh.eircode;
-        ps.push_back({addr, 0, false, false, true});
-    }
+    // The address line follows its first line; a later part the firm left
+    // empty goes with its comma.
+    if (!lh.address_line1.empty())
+        ps.push_back({joined_present({lh.address_line1, lh.address_line2.value_or(""),
+                                      joined_present({lh.city, lh.eircode}, " ")},
+                                     ", "),
+                      0, false, false, true});
     ps.push_back(blank());
     ps.push_back({std::string(title), 24, true});
     for (auto& line : split_body_lines(body)) {
@@ -222,14 +224,10 @@ Result<std::string> build_letterhead_docx(std::string_view title, const std::vec
                                           const DocLetterhead& firm) {
     std::vector<DocxParagraph> ps;
     ps.push_back({firm.firm_name, 28, true, false, true});
-    std::string addr = firm.address_line1;
-    if (firm.address_line2 && !firm.address_line2->empty()) addr += (addr.empty() ? "" : ", ") + *firm.address_line2;
-    for (const std::string* part : {&firm.city, &firm.county, &firm.eircode})
-        if (!part->empty()) addr += (addr.empty() ? "" : ", ") + *part;
+    const std::string addr = joined_present(
+        {firm.address_line1, firm.address_line2.value_or(""), firm.city, firm.county, firm.eircode}, ", ");
     if (!addr.empty()) ps.push_back({addr, 0, false, false, true});
-    std::string contact;
-    if (!firm.phone.empty()) contact = "Tel: " + firm.phone;
-    if (!firm.email.empty()) contact += (contact.empty() ? "" : " | ") + std::string("Email: ") + firm.email;
+    const std::string contact = firm_contact_line(firm.phone, firm.email);
     if (!contact.empty()) ps.push_back({contact, 0, false, false, true});
     ps.push_back(blank());
     ps.push_back({std::string(title), 26, true, false, true});

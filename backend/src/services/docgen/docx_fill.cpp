@@ -725,6 +725,18 @@ std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view templ
     return out;
 }
 
+TokenMap emptied_texts(std::string_view template_docx, const std::function<bool(std::string_view text)>& emptied) {
+    TokenMap out;
+    auto parts = read_template_part(template_docx);
+    if (!parts.ok()) return out;
+    for (const auto& part : parts.value())
+        for_each_chardata(merge_split_runs(merge_split_runs(part)), [&](std::string_view seg) {
+            std::string decoded = decode_basic_entities(seg);
+            if (emptied(decoded)) out.emplace(std::move(decoded), "");
+        });
+    return out;
+}
+
 Result<std::string> extract_docx_text(std::string_view template_docx) {
     TB_TRY(auto parts, read_template_part(template_docx));
     std::vector<std::string> lines;

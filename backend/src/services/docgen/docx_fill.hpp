@@ -135,6 +135,12 @@ std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view templ
 // The plain text of the template: one line per non-blank paragraph.
 Result<std::string> extract_docx_text(std::string_view template_docx);
 
+// Each text of the file's text parts (the character data of one run once
+// split runs are joined, decoded) that `emptied` picks, as a token the filler
+// empties whole: the filler takes the longest token at a place, so such a
+// text goes before the placeholders inside it. An unreadable file gives none.
+TokenMap emptied_texts(std::string_view template_docx, const std::function<bool(std::string_view text)>& emptied);
+
 
 // The template-file and snapshot digests are the record layer's SipHash-1-3.
 using json::hash_hex;

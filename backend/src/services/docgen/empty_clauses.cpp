@@ -27,6 +27,19 @@ std::optional<ClauseHead> clause_head(std::string_view line) {
 
 bool is_empty_line(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
+// The lines kept, joined by line feeds.
+std::string kept_lines(const std::vector<std::string>& lines, const std::vector<bool>& keep) {
+    std::string out;
+    bool first = true;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!keep[k]) continue;
+        if (!first) out += '\n';
+        out += lines[k];
+        first = false;
+    }
+    return out;
+}
+
 struct Clause {
     std::size_t first = 0, last = 0;  // lines, inclusive
     ClauseHead head;
@@ -89,15 +102,50 @@ std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser
         }
         ++next;
     }
-    std::string out;
-    bool first = true;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!keep[k]) continue;
-        if (!first) out += '\n';
-        out += lines[k];
-        first = false;
+    return kept_lines(lines, keep);
+}
+
+bool is_empty_sentence(std::string_view paragraph, const Tokeniser& tokeniser,
+                       const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::string_view t = paragraph;
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+    // A closing bracket or quote may follow the full stop: "(see clause 4.)",
+    // "âas agreed.â".
+    for (bool stripped = true; stripped && !t.empty();) {
+        stripped = false;
+        for (std::string_view close : {")", "\"", "'", "â", "â"})
+            if (t.size() > close.size() && t.ends_with(close)) {
+                t.remove_suffix(close.size());
+                stripped = true;
+            }
     }
-    return out;
+    if (t.empty() || std::string_view(".?!").find(t.back()) == std::string_view::npos) return false;
+    const auto found = tokeniser ? tokeniser(paragraph) : placeholder_patterns(paragraph);
+    if (found.empty()) return false;
+    for (const auto& p : found)
+        if (has_value(p)) return false;
+    return true;
+}
+
+std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokeniser,
+                                 const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::vector<std::string> lines = split_body_lines(text);
+    std::vector<bool> keep(lines.size(), true);
+    bool any = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!is_empty_sentence(lines[i], tokeniser, has_value)) continue;
+        any = true;
+        keep[i] = false;
+        if (i + 1 < lines.size() && is_empty_line(lines[i + 1])) keep[i + 1] = false;
+        else if (i > 0 && is_empty_line(lines[i - 1]) && keep[i - 1]) keep[i - 1] = false;
+    }
+    if (!any) return std::string(text);
+    return kept_lines(lines, keep);
+}
+
+TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
+                               const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    return emptied_texts(docx, [&](std::string_view t) { return is_empty_sentence(t, tokeniser, has_value); });
 }
 
 }  // namespace tb::docgen

@@ -23,4 +23,21 @@ namespace tb::docgen {
 std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
                                const std::function<bool(const DetectedPlaceholder&)>& has_value);
 
+// A sentence left with nothing to say: a paragraph that ends a sentence
+// (".", "?" or "!", a closing bracket or quote after it allowed) and holds
+// placeholders (found by `tokeniser`), none of which has a value ("We refer
+// to the Contract for Sale dated {{contract_date}}." on a matter whose
+// contract date is not known). Filled, it would print "dated ."; it is left
+// out instead.
+bool is_empty_sentence(std::string_view paragraph, const Tokeniser& tokeniser,
+                       const std::function<bool(const DetectedPlaceholder&)>& has_value);
+// The text without its empty sentences, each line that is one going with one
+// empty line beside it; the text as it was when there is none.
+std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokeniser,
+                                 const std::function<bool(const DetectedPlaceholder&)>& has_value);
+// The same in a Word file: each paragraph text that is an empty sentence as
+// a token its filler empties (an empty paragraph stays in its place).
+TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
+                               const std::function<bool(const DetectedPlaceholder&)>& has_value);
+
 }  // namespace tb::docgen

@@ -7,10 +7,10 @@
 namespace tb::docgen {
 
 std::string build_export_manifest(std::string_view matter_id, std::string_view tool,
-                                  const std::vector<std::string>& files, bool rules_version) {
+                                  const std::vector<std::string>& files, ManifestVersion version) {
     // nlohmann::json objects keep their keys sorted, which is the order wanted.
     nlohmann::json m = nlohmann::json::object();
-    m[rules_version ? "rules_version" : "catalog_version"] = "2026.1";
+    m[std::string(version.key)] = std::string(version.value);
     m["files"] = files;
     m["matter_id"] = std::string(matter_id);
     m["tool"] = std::string(tool);
@@ -18,11 +18,11 @@ std::string build_export_manifest(std::string_view matter_id, std::string_view t
 }
 
 std::string build_export_manifest(std::string_view matter_id, std::string_view tool, const ExportEntries& entries,
-                                  bool rules_version) {
+                                  ManifestVersion version) {
     std::vector<std::string> files;
     files.reserve(entries.size());
     for (const auto& e : entries) files.push_back(e.first);
-    return build_export_manifest(matter_id, tool, files, rules_version);
+    return build_export_manifest(matter_id, tool, files, version);
 }
 
 Result<std::string> build_export_zip(const ExportEntries& entries, std::string_view manifest) {

@@ -13,13 +13,23 @@ namespace tb::docgen {
 // (entry name, content). Names are plain file names, unique in the package.
 using ExportEntries = std::vector<std::pair<std::string, std::string>>;
 
-// The manifest text: compact JSON, keys in alphabetical order. Inheritance tax
-// writes "rules_version" where every other tool writes "catalog_version".
+// The version of the rules or catalogue a package's figures and texts came
+// from, as the tool's own rules or catalogue answer it, under the key its
+// manifest uses: inheritance tax writes "rules_version" where the other
+// tools write "catalog_version".
+struct ManifestVersion {
+    std::string_view key;
+    std::string_view value;
+    static ManifestVersion catalogue(std::string_view version) { return {"catalog_version", version}; }
+    static ManifestVersion rules(std::string_view version) { return {"rules_version", version}; }
+};
+
+// The manifest text: compact JSON, keys in alphabetical order.
 std::string build_export_manifest(std::string_view matter_id, std::string_view tool,
-                                  const std::vector<std::string>& files, bool rules_version = false);
+                                  const std::vector<std::string>& files, ManifestVersion version);
 // The manifest for these entries (their names in order).
 std::string build_export_manifest(std::string_view matter_id, std::string_view tool, const ExportEntries& entries,
-                                  bool rules_version = false);
+                                  ManifestVersion version);
 
 // The archive: every entry Deflate-compressed with one modification time,
 // then "manifest.json" last. An entry named "manifest.json" or a repeated

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/text_trim.hpp"
+
 namespace tb::docgen {
 
 std::string money_eur(double euros) {
@@ -45,6 +47,22 @@ std::string firm_signature_block(std::string_view solicitor_name, std::string_vi
     std::string out(solicitor_name);
     if (!firm_name.empty()) out += (out.empty() ? "" : "\n") + std::string(firm_name);
     return out;
+}
+
+std::string joined_present(std::initializer_list<std::string_view> parts, std::string_view separator) {
+    std::string out;
+    for (std::string_view p : parts) {
+        if (text::is_blank_text(p)) continue;
+        if (!out.empty()) out += separator;
+        out += p;
+    }
+    return out;
+}
+
+std::string firm_contact_line(std::string_view phone, std::string_view email) {
+    const std::string tel = text::is_blank_text(phone) ? std::string() : "Tel: " + std::string(phone);
+    const std::string mail = text::is_blank_text(email) ? std::string() : "Email: " + std::string(email);
+    return joined_present({tel, mail}, " | ");
 }
 
 }  // namespace tb::docgen

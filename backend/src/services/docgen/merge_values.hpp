@@ -1,5 +1,6 @@
 #pragma once
 // The forms merge fields print values in, shared by every document tool.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,14 @@ std::string code_words(std::string_view snake);
 // The firm's signature block under a letter: the solicitor's name, then the
 // firm's, each on its own line (an empty one left out).
 std::string firm_signature_block(std::string_view solicitor_name, std::string_view firm_name);
+
+// The parts that have something to say, joined by `separator`: a part left
+// empty or blank takes its separator with it, so that a firm with no county
+// prints "Ennis", not "Ennis,"; empty when every part is.
+std::string joined_present(std::initializer_list<std::string_view> parts, std::string_view separator);
+
+// The firm's contact line, "Tel: <phone> | Email: <email>", a part the firm
+// left empty going with its label; empty when both are.
+std::string firm_contact_line(std::string_view phone, std::string_view email);
 
 }  // namespace tb::docgen

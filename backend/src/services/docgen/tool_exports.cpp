@@ -96,7 +96,7 @@ std::string stored_file_name(std::string_view path) {
     return name.empty() ? "letter" : name;
 }
 
-Result<ExportResult> export_single_file(const fs::path& data_dir, const std::optional<std::string>& docx_path,
+Result<ExportResult> export_single_file(const files::ProgramFolders& places, const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
                                         const std::optional<std::string>& output_path, std::string_view noun) {
     const std::optional<std::string>* stored = nullptr;
@@ -111,20 +111,19 @@ Result<ExportResult> export_single_file(const fs::path& data_dir, const std::opt
     std::error_code ec;
     if (path.empty() || !fs::exists(path, ec) || ec)
         return AppError::validation("Export file is missing on disk. Regenerate the " + std::string(noun) + ".");
-    if (!output_path || output_path->empty()) return ExportResult{path, {stored_file_name(path)}};
-    TB_TRY_VOID(files::check_output_path(data_dir, *output_path));
-    fs::path out(*output_path);
-    if (out.has_parent_path()) {
-        fs::create_directories(out.parent_path(), ec);
-        if (ec) return AppError::io(ec.message());
-    }
-    TB_TRY(fs::path written, files::copy_to_new_file(data_dir, path, out));
+    if (!output_path || files::is_no_path(*output_path)) return ExportResult{path, {stored_file_name(path)}};
+    TB_TRY_VOID(files::check_output_path(places, *output_path));
+    const fs::path out(*output_path);
+    const files::OutputGuard guard = files::callers_guard(places);
+    if (out.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, out.parent_path()));
+    TB_TRY(fs::path written, files::copy_to_new_file(guard, path, out));
     const std::string written_text = files::path_text(written);
     return ExportResult{written_text, {stored_file_name(written_text)}};
 }
 
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
-                                   std::string_view tool_id, const fs::path& folder, std::string_view zip_name) {
+                                   std::string_view tool_id, std::string_view catalog_version, const fs::path& folder,
+                                   std::string_view zip_name) {
     ExportEntries entries;
     std::set<std::string> names;
     int number = 0;
@@ -140,9 +139,19 @@ Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& docum
             entries.emplace_back(std::move(name), std::move(bytes).value());
         }
     }
+    // A package of its manifest alone would download as if it held the
+    // matter's documents: it is refused, saying why.
+    if (entries.empty())
+        return AppError::validation(
+            documents.empty()
+                ? "There is nothing to package: no documents have been generated for this matter yet. Generate a "
+                  "document first."
+                : "There is nothing to package: the files of this matter's generated documents are missing on disk. "
+                  "Generate the documents again first.");
     std::vector<std::string> listed;
     for (const auto& e : entries) listed.push_back(e.first);
-    TB_TRY(std::string zip, build_export_zip(entries, build_export_manifest(matter_id, tool_id, listed)));
+    TB_TRY(std::string zip, build_export_zip(entries, build_export_manifest(matter_id, tool_id, listed,
+                                                                            ManifestVersion::catalogue(catalog_version))));
     fs::path target = folder / std::string(zip_name);
     TB_TRY_VOID(files::write_file_replacing(target, zip));
     listed.push_back("manifest.json");

@@ -11,6 +11,7 @@
 
 #include "base/error.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/output_files.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/exports_folder.hpp"
 
@@ -57,12 +58,13 @@ using ExportResult = templates::ExportResult;
 // One stored document out of a tool: `format` is "docx" or "pdf" (exactly);
 // with an output path the file is copied there (folders created; an existing
 // file is never replaced: a clash takes the next free "name (2)", and the
-// answer names the copy written; a control character or one of the data
-// folder's own files is refused), without one the stored path is answered. Validation errors:
+// answer names the copy written; the path is a caller's, held to
+// files::check_output_path against `places`), without one (or a blank one)
+// the stored path is answered. Validation errors:
 // "Unknown export format: <f>. Use docx or pdf.", "No <f> file saved for this
 // <noun>. Generate it first.", "Export file is missing on disk. Regenerate
 // the <noun>."; Io when the copy fails.
-Result<ExportResult> export_single_file(const std::filesystem::path& data_dir,
+Result<ExportResult> export_single_file(const files::ProgramFolders& places,
                                         const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
                                         const std::optional<std::string>& output_path,
@@ -76,12 +78,14 @@ struct StoredDocumentFiles {
 
 // The package `zip_name` in `folder`: each readable file (Word before PDF) by
 // its file name, a name already taken prefixed by the document's number in
-// the list and "_", then "manifest.json" ({catalog_version "2026.1", files,
-// matter_id, tool}). Unreadable files are left out. Replaces an earlier
-// package; answers its path and the entry names with "manifest.json".
+// the list and "_", then "manifest.json" ({catalog_version (the tool's
+// catalogue's), files, matter_id, tool}). Unreadable files are left out.
+// Replaces an earlier package; answers its path and the entry names with
+// "manifest.json". A package with no file to put in it is refused in words
+// (Validation) and nothing is written.
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
-                                   std::string_view tool_id, const std::filesystem::path& folder,
-                                   std::string_view zip_name);
+                                   std::string_view tool_id, std::string_view catalog_version,
+                                   const std::filesystem::path& folder, std::string_view zip_name);
 
 // The last component of a path, "letter" when it has none.
 std::string stored_file_name(std::string_view path);

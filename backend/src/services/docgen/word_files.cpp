@@ -1,5 +1,7 @@
 #include "services/docgen/word_files.hpp"
 
+#include <pugixml.hpp>
+
 #include "services/branding_files.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -47,10 +49,47 @@ Result<std::string> decode_upload(std::string_view content_base64) {
     return std::move(bytes).value();
 }
 
+namespace {
+
+// The parts whose text a template is filled in: the body, its headers and
+// its footers, named as a reader of the refusal knows them.
+std::optional<std::string> filled_part_words(std::string_view name) {
+    auto numbered = [&](std::string_view lead) {
+        return name.starts_with(lead) && name.ends_with(".xml") && name.size() > lead.size() + 4;
+    };
+    if (name == "word/document.xml") return "its document part (word/document.xml)";
+    if (numbered("word/header")) return "a header (" + std::string(name) + ")";
+    if (numbered("word/footer")) return "a footer (" + std::string(name) + ")";
+    return std::nullopt;
+}
+
+std::string lower_first(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
 Result<void> check_word_package(std::string_view bytes) {
     TB_TRY(auto entries, read_zip(bytes));
-    for (const auto& e : entries)
-        if (e.name == "word/document.xml") return {};
+    bool has_document = false;
+    for (const auto& e : entries) {
+        const auto words = filled_part_words(e.name);
+        if (!words) continue;
+        has_document = has_document || e.name == "word/document.xml";
+        // A part that is not well-formed (a "<<Name>>" typed into its XML by
+        // hand) would be filled into a file Word cannot open, and its text
+        // read back with lines run together or lost: such a file is refused
+        // before it is kept, whatever it replaces left as it was.
+        pugi::xml_document doc;
+        const auto parsed = doc.load_buffer(e.data.data(), e.data.size(), pugi::parse_minimal);
+        if (parsed.status != pugi::status_ok)
+            return AppError::validation("The Word file cannot be used: " + *words + " is not well-formed XML (" +
+                                        lower_first(parsed.description()) + " at byte " +
+                                        std::to_string(parsed.offset) +
+                                        "). Open the file in Word, save it and upload the saved copy.");
+    }
+    if (has_document) return {};
     return AppError::validation("Not a Word document: the file has no word/document.xml");
 }
 

@@ -224,4 +224,25 @@ std::optional<std::string> non_finite_amount(const DraftBody& d) {
     return std::nullopt;
 }
 
+std::optional<std::string> unfinished_will(WdTemplateCategory category,
+                                           const std::map<std::string, std::string>& fields) {
+    using C = WdTemplateCategory;
+    if (category != C::simple_will && category != C::mirror_will_a && category != C::mirror_will_b)
+        return std::nullopt;
+    static constexpr std::pair<const char*, const char*> kNeeded[] = {
+        {"testator_name", "the testator's name"},
+        {"testator_address", "the testator's address"},
+        {"executor_names", "an executor"},
+        {"residuary_clause", "the residuary beneficiaries"},
+    };
+    std::string missing;
+    for (auto [key, words] : kNeeded) {
+        auto it = fields.find(key);
+        if (it != fields.end() && !text::is_blank_text(it->second)) continue;
+        missing += std::string(missing.empty() ? "" : ", ") + words;
+    }
+    if (missing.empty()) return std::nullopt;
+    return "The will cannot be generated until these are filled in: " + missing + ".";
+}
+
 }  // namespace tb::drafting

@@ -3,10 +3,13 @@
 // the shares on intestacy, the small gift exemption, the planning summary
 // and the trust clauses. They read only what they are given, touch no
 // storage and cannot fail; every tool that drafts such a document runs these.
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "records/drafting/draft_detail.hpp"
+#include "records/drafting/library_enums.hpp"
 
 namespace tb::drafting {
 
@@ -36,6 +39,15 @@ ExecutionChecklistItem new_execution_checklist_item(std::string key, std::string
 // checklist; and the wizard at its first step.
 StoredPayload default_stored_payload();
 WizardState initial_wizard_state();
+
+// Why a will of this category cannot be written from the matter's merge
+// fields as they stand (the refusal's words), or none: a will names its
+// testator, where the testator lives, its executors and who takes the
+// residue, and written without one of them it would read "of , being of
+// sound mind" or "to .". Every tool that drafts from the will texts holds
+// its wills to this; other categories pass.
+std::optional<std::string> unfinished_will(WdTemplateCategory category,
+                                           const std::map<std::string, std::string>& fields);
 
 // The first amount of the document's assets and lifetime gifts that is not a
 // finite number, described for a message ("asset 2"), or none.

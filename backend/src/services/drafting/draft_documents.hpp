@@ -35,10 +35,6 @@ struct DraftDocumentsConfig {
     const tool_templates::GeneratedStore<Tool, Hit, Audit>& documents;
     std::string catalogue_source;  // the tool's name in the placeholder catalogue ("Will Drafter")
     std::string package_name;      // the export package's file name ("WillDrafter_Export.zip")
-    // Why the tool will not write this template's document from these
-    // fields as they stand (the error's text), or none; unset: no such rule.
-    std::function<std::optional<std::string>(const templates::ToolTemplate<Tool>&, const firm_templates::FieldValues&)>
-        refusal;
 };
 
 template <class Tool, class Hit, class Audit>
@@ -117,8 +113,8 @@ public:
 
 private:
     // Refuses, before anything is written, a document the residue would
-    // print with a beneficiary that has no share, and one the tool's own
-    // rule holds back.
+    // print with a beneficiary that has no share, and a will that lacks what
+    // every will must name (`unfinished_will`), whichever tool drafts it.
     Result<void> check_generation(db::Connection& c, const Template& t, const std::string& matter_id,
                                   const FieldValues& fields, const std::optional<std::string>& draft) const;
 

@@ -15,6 +15,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
+#include "services/drafting/checks.hpp"
 #include "services/drafting/draft_documents.hpp"
 #include "services/drafting/field_names.hpp"
 #include "services/drafting/fill_context.hpp"
@@ -141,8 +142,7 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
                                         "give none for equal shares, before generating.");
         }
     }
-    if (cfg_.refusal)
-        if (auto why = cfg_.refusal(t, fields)) return AppError::validation(*why);
+    if (auto why = unfinished_will(t.category, fields)) return AppError::validation(*why);
     return {};
 }
 
@@ -327,7 +327,8 @@ Result<templates::ExportResult> DraftDocuments<Tool, Hit, Audit>::export_bundle(
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, output_folder(c, data_dir, d, matter_id));
-    return docgen::export_bundle(files, matter_id, cfg_.tables.tool_id, folder, cfg_.package_name);
+    return docgen::export_bundle(files, matter_id, cfg_.tables.tool_id, cfg_.tables.catalog_version, folder,
+                                 cfg_.package_name);
 }
 
 }  // namespace tb::drafting

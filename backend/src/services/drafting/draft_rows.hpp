@@ -27,7 +27,7 @@ struct DraftTables {
     std::string prefix;     // "wd": the tables "wd_matter_meta", "wd_draft_versions", ...
     std::string tool_id;    // the matter's tool data record of the summary
     std::string log_area;   // "[<log_area>] ..." lines on standard error
-    std::string catalog_version = "2026.1";
+    std::string catalog_version;  // the tool's catalogue's, stated in its drafts and its package
     std::string table(std::string_view suffix) const { return prefix + std::string(suffix); }
 };
 

@@ -129,7 +129,7 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
     const std::string signature = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
     v["signature"] = signature;
     v["signature_block"] = signature;
-    v["place"] = f.city + ", " + f.county;
+    v["place"] = docgen::joined_present({f.city, f.county}, ", ");
     v["authorised_signatory"] = "";
 
     if (auto m = repo::read_matter(c, matter_id); m.ok()) {

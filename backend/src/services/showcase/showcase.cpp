@@ -10,6 +10,7 @@
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
+#include "base/text_trim.hpp"
 #include "base/prepared_writes.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -514,8 +515,29 @@ Result<DemoPack> demo_pack() {
     return pack;
 }
 
-Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
+// What the load is refused with in a real firm's folder, naming what it adds.
+std::string real_firm_refusal(const RealFirmInFolder& firm) {
+    std::string holds;
+    if (firm.firm_name) holds = *firm.firm_name;
+    if (firm.matter_count > 0) {
+        const std::string matters =
+            std::to_string(firm.matter_count) + (firm.matter_count == 1 ? " matter" : " matters") + " of its own";
+        holds = holds.empty() ? "a firm's " + matters : holds + " and " + matters;
+    }
+    return "This data folder holds " + holds +
+           ". Loading the demonstration data adds eleven demonstration matters (DEMO-01 to DEMO-11) and the "
+           "demonstration firm's templates, whose letterhead (" +
+           std::string(docgen::kDemoFirmName) +
+           ") would then head this firm's letters. Confirm the load to add them to this folder.";
+}
+
+Result<ShowcaseLoadReport> load_demo_pack(AppState& state, bool confirmed) {
     const LongWork long_work;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto firm, real_firm_in_folder(reader.conn()));
+        if (firm && !confirmed) return AppError::validation(real_firm_refusal(*firm));
+    }
     TB_TRY(DemoPack pack, demo_pack());
     ShowcaseLoadReport report;
     report.firm_templates_installed = install_demo_firm_templates(state, pack, report.errors);
@@ -558,6 +580,22 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
     return report;
 }
 
+// The set-up's stand-in for a firm left unnamed.
+constexpr std::string_view kUnnamedFirm = "Your firm name";
+
+Result<std::optional<RealFirmInFolder>> real_firm_in_folder(db::Connection& c) {
+    RealFirmInFolder firm;
+    TB_TRY(auto settings, repo::read_settings(c));
+    const std::string name(text::trim_unicode_space(settings.firm.firm_name));
+    if (!name.empty() && name != kUnnamedFirm && name != docgen::kDemoFirmName) firm.firm_name = name;
+    TB_TRY(std::int64_t own,
+           c.scalar_int("SELECT COUNT(*) FROM matters m WHERE m.deleted_at IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                        "demonstration_matters d WHERE d.matter_id = m.id)"));
+    firm.matter_count = static_cast<std::uint64_t>(own);
+    if (!firm.firm_name && firm.matter_count == 0) return std::optional<RealFirmInFolder>{};
+    return std::optional<RealFirmInFolder>(std::move(firm));
+}
+
 Result<ShowcaseStatus> read_showcase_status(db::Connection& c) {
     TB_TRY(auto ids, demo_matter_ids(c));
     ShowcaseStatus status;
@@ -571,6 +609,7 @@ Result<ShowcaseStatus> read_showcase_status(db::Connection& c) {
         status.matters.push_back(report_line(m.reference.value_or(""), m));
     }
     status.demo_matter_count = status.matters.size();
+    TB_TRY(status.real_firm, real_firm_in_folder(c));
     return status;
 }
 

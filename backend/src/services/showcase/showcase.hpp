@@ -35,7 +35,16 @@ Result<DemoPack> demo_pack();
 // templates, the letter shell, each matter with its samples, each document),
 // never for the whole load; the documents' office-suite conversions run
 // ahead, with the writer free. Called without the writer held.
-Result<ShowcaseLoadReport> load_demo_pack(AppState& state);
+//
+// Into a folder that holds a real firm (real_firm_in_folder) it loads only
+// once the caller confirms it (`confirmed`): the pack's templates carry the
+// demonstration firm's letterhead, which would then head the real firm's
+// letters. Without the confirmation it writes nothing and answers a
+// Validation error naming what the load would add.
+Result<ShowcaseLoadReport> load_demo_pack(AppState& state, bool confirmed);
+
+// The real firm the folder holds, or none.
+Result<std::optional<RealFirmInFolder>> real_firm_in_folder(db::Connection& c);
 
 // Where the load may be held open by a test: a tool's sample made ahead on a
 // reader, not yet stored.

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/app_meta.hpp"
+
 namespace tb::sync {
 
 namespace {
@@ -55,18 +57,55 @@ Result<bool> held_here(db::Connection& c, const std::string& matter_id) {
     return n > 0;
 }
 
+namespace {
+
+// The app_meta key of the runs writing, and how many of them are kept.
+constexpr const char* kRunsWriting = "sync_runs_writing";
+constexpr std::size_t kRunsKept = 16;
+
+Json runs_writing(db::Connection& c) {
+    Json runs = Json::parse(db::get_app_meta(c, kRunsWriting).value_or("[]"), nullptr, false);
+    if (!runs.is_array()) return Json::array();
+    Json out = Json::array();
+    for (const auto& r : runs)
+        if (r.is_string()) out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
 Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<FoundCopy>& copies) {
     std::set<std::string> out;
     if (copies.empty()) return out;
     Json rows = Json::array();
-    for (const auto& f : copies) rows.push_back({f.matter_id, f.mirrored_at});
-    TB_TRY_VOID(c.query("SELECT DISTINCT json_extract(p.value, '$[0]') FROM json_each(?1) AS p WHERE EXISTS (SELECT 1 "
-                        "FROM sync_outbox o WHERE o.status = 'processed' AND o.processed_at = json_extract(p.value, "
-                        "'$[1]') AND ((o.entity_type = 'matter' AND o.entity_id = json_extract(p.value, '$[0]')) OR "
-                        "(o.entity_type = 'matter_tool_data' AND substr(o.entity_id, 1, length(json_extract(p.value, "
-                        "'$[0]')) + 2) = json_extract(p.value, '$[0]') || '__')))",
-                        [&](const db::Row& r) { out.insert(r.text(0)); }, rows.dump()));
+    for (const auto& f : copies) rows.push_back({f.matter_id, f.mirrored_at, f.sync_version, f.updated_at});
+    // A tool's change is recorded under "<matter id>__<tool id>".
+    TB_TRY_VOID(c.query(
+        "SELECT DISTINCT json_extract(p.value, '$[0]') FROM json_each(?1) AS p WHERE json_extract(p.value, '$[1]') IN "
+        "(SELECT value FROM json_each(?2)) OR EXISTS (SELECT 1 FROM sync_outbox o WHERE o.status = 'processed' AND "
+        "o.processed_at = json_extract(p.value, '$[1]') AND ((o.entity_type = 'matter' AND o.entity_id = "
+        "json_extract(p.value, '$[0]')) OR (o.entity_type = 'matter_tool_data' AND substr(o.entity_id, 1, "
+        "length(json_extract(p.value, '$[0]')) + 2) = json_extract(p.value, '$[0]') || '__'))) OR EXISTS (SELECT 1 "
+        "FROM sync_outbox o WHERE o.entity_type = 'matter' AND o.entity_id = json_extract(p.value, '$[0]') AND "
+        "json_valid(o.payload_json) AND json_extract(o.payload_json, '$.sync_version') = json_extract(p.value, "
+        "'$[2]') AND json_extract(o.payload_json, '$.updated_at') = json_extract(p.value, '$[3]'))",
+        [&](const db::Row& r) { out.insert(r.text(0)); }, rows.dump(), runs_writing(c).dump()));
     return out;
+}
+
+Result<void> note_run_writing(db::Connection& c, const std::string& at) {
+    Json runs = runs_writing(c);
+    runs.push_back(at);
+    while (runs.size() > kRunsKept) runs.erase(runs.begin());
+    return db::set_app_meta(c, kRunsWriting, runs.dump());
+}
+
+Result<void> note_run_recorded(db::Connection& c, const std::string& at) {
+    Json runs = runs_writing(c), kept = Json::array();
+    for (const auto& r : runs)
+        if (r != at) kept.push_back(r);
+    if (kept.size() == runs.size()) return {};
+    return db::set_app_meta(c, kRunsWriting, kept.dump());
 }
 
 Result<std::set<std::string>> matters_with_pending_changes(db::Connection& c, const std::vector<std::string>& ids) {

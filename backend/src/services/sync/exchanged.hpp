@@ -45,17 +45,29 @@ Result<void> record_exchanged(db::Connection& c, std::span<const Exchanged> copi
 Result<void> mark_held_here(db::Connection& c, std::span<const std::string> matter_ids, const std::string& at);
 Result<bool> held_here(db::Connection& c, const std::string& matter_id);
 
-// A matter's copy as found in a destination: its id and the `mirrored_at`
-// of its file.
+// A matter's copy as found in a destination: its id, the `mirrored_at` of
+// its file, and the version and time of the matter it carries.
 struct FoundCopy {
     std::string matter_id;
     std::string mirrored_at;
+    std::int64_t sync_version = 1;
+    std::string updated_at;
 };
-// Of the copies, the matters whose copy this installation wrote itself: a
-// push here marked a change of the matter, or of a tool's work on it,
-// delivered at that very time (a push stamps its files with the time it
-// marks their changes processed). One statement.
+// Of the copies, the matters whose copy this installation made itself: the
+// copy's `mirrored_at` is the time of one of its runs that noted it was
+// writing (note_run_writing; every file of a run carries its time) or that
+// marked a change of the matter, or of a tool's work on it, processed; or a
+// change recorded here carried the matter at that very version and time.
+// One statement.
 Result<std::set<std::string>> written_here(db::Connection& c, const std::vector<FoundCopy>& copies);
+
+// Before a run writes its files: its time is noted, so that whatever it has
+// written when it stops (killed at any point before it records what it
+// wrote) reads as this installation's own (written_here). Once its copies
+// are recorded as their matters' bases, the note goes (note_run_recorded).
+// The notes of the last few runs that never got so far are kept.
+Result<void> note_run_writing(db::Connection& c, const std::string& at);
+Result<void> note_run_recorded(db::Connection& c, const std::string& at);
 
 // Of the ids, the matters with a change of their own or of a tool's work
 // still waiting in the outbox.

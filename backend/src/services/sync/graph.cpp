@@ -472,18 +472,20 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
-        TB_TRY_VOID(find_bases_under(db.conn(), changes, root));
     }
+    read_copies_under(changes, root);
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY_VOID(find_told_bases(db.conn(), changes));
+    }
+    // Noted before anything is uploaded, so that a run stopped at any point
+    // leaves copies on the drive the next run reads as its own.
+    TB_TRY_VOID(note_run_writing(state, mirrored_at));
     std::vector<std::string> delivered;
     std::vector<Exchanged> uploaded;  // the matter copies uploaded, each the matter's new base
     std::optional<AppError> failure;
     for (const auto& change : changes) {
-        std::optional<Snapshot> there;
-        const fs::path existing = root / change.relative_path();
-        std::error_code ec;
-        if (change.is_matter() && fs::is_regular_file(existing, ec))
-            if (auto snap = read_snapshot(existing); snap.ok()) there = std::move(snap).value();
-        const Delivery verdict = judge_delivery(change, there);
+        const Delivery verdict = judge_delivery(change, change.there);
         if (verdict == Delivery::held) continue;
         if (verdict == Delivery::write) {
             auto written = write_change_file(data, change);
@@ -513,6 +515,8 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     // between them), then the time of the run when nothing failed.
     TB_TRY_VOID(mark_processed_in_pieces(state, delivered, mirrored_at));
     TB_TRY_VOID(record_exchanged_in_pieces(state, uploaded, {}, mirrored_at));
+    // A run cut short keeps its note: a file it wrote may stay behind.
+    if (!failure) TB_TRY_VOID(note_run_recorded(state, mirrored_at));
     TB_TRY(auto counts, apply_snapshots_in_batches(state, snapshots));
     if (failure) return *failure;
     {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/files_replacing.hpp"
 #include "base/long_work.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
@@ -420,7 +421,7 @@ Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, st
         if (!s.matter || !s.mirrored_at || s.matter->sync_version > u.local.sync_version) continue;
         if (s.matter->sync_version == u.local.sync_version && same_instant(s.matter->updated_at, u.local.updated_at))
             continue;
-        asked.push_back(FoundCopy{s.matter_id, *s.mirrored_at});
+        asked.push_back(FoundCopy{s.matter_id, *s.mirrored_at, s.matter->sync_version, s.matter->updated_at});
     }
     TB_TRY(const auto ours, written_here(c, asked));
     std::map<std::string, ExchangedCopy> out;
@@ -430,27 +431,55 @@ Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, st
     return out;
 }
 
-Result<void> find_bases_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root) {
-    std::vector<Snapshot> found;
-    std::vector<ChangeFile*> of;
+Result<std::map<std::string, ExchangedCopy>> bases_to_judge_by(db::Connection& c, std::span<const CopyToJudge> copies) {
+    std::vector<UnplacedCopy> asked;
+    for (const auto& j : copies) {
+        if (!j.copy->matter) continue;
+        if (j.base && standing_of(j.local, j.pending_here, j.base, *j.copy->matter) != Standing::conflict) continue;
+        asked.push_back(UnplacedCopy{j.copy, j.local});
+    }
+    return bases_told_by(c, asked);
+}
+
+void read_copies_under(std::vector<ChangeFile>& changes, const fs::path& root) {
     for (auto& f : changes) {
-        if (!f.whole || f.base || !f.matter) continue;
+        if (!f.is_matter()) continue;
         const fs::path file = root / f.relative_path();
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
         auto s = read_snapshot(file);
-        if (!s.ok() || s.value().is_delete || s.value().matter_id != f.entity_id) continue;
-        found.push_back(std::move(s).value());
-        of.push_back(&f);
+        if (!s.ok()) continue;
+        // Only the matter's own stamp is wanted from it.
+        s.value().tools.clear();
+        s.value().emptied_tools.clear();
+        f.there = std::move(s).value();
     }
-    std::vector<UnplacedCopy> copies;
-    for (std::size_t i = 0; i < found.size(); ++i)
-        copies.push_back(UnplacedCopy{&found[i], MatterStamp{of[i]->matter->updated_at, of[i]->matter->sync_version,
-                                                             of[i]->matter->deleted_at}});
-    TB_TRY(const auto bases, bases_told_by(c, copies));
-    for (ChangeFile* f : of)
+}
+
+Result<void> find_told_bases(db::Connection& c, std::vector<ChangeFile>& changes) {
+    std::vector<ChangeFile*> judged;
+    std::vector<CopyToJudge> copies;
+    for (auto& f : changes) {
+        if (!f.whole || !f.matter || !f.there || f.there->is_delete || f.there->matter_id != f.entity_id) continue;
+        judged.push_back(&f);
+        copies.push_back(CopyToJudge{&*f.there, MatterStamp{f.matter->updated_at, f.matter->sync_version,
+                                                            f.matter->deleted_at},
+                                     true, f.base});
+    }
+    TB_TRY(const auto bases, bases_to_judge_by(c, copies));
+    for (ChangeFile* f : judged)
         if (auto b = bases.find(f->entity_id); b != bases.end()) f->base = b->second;
     return {};
+}
+
+Result<void> note_run_writing(AppState& state, const std::string& at) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return note_run_writing(c, at); });
+}
+
+Result<void> note_run_recorded(AppState& state, const std::string& at) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return note_run_recorded(c, at); });
 }
 
 Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {
@@ -655,16 +684,22 @@ Result<std::map<std::string, LocalRow>> local_rows(db::Connection& c, const std:
     return out;
 }
 
-// The bases that matters here exchanged before bases were kept take from
-// their copies (bases_told_by), by matter id.
-Result<std::map<std::string, ExchangedCopy>> unrecorded_bases(db::Connection& c, std::span<const Snapshot> snapshots,
-                                                              const std::map<std::string, LocalRow>& rows,
-                                                              const std::map<std::string, ExchangedCopy>& bases) {
-    std::vector<UnplacedCopy> copies;
-    for (const auto& s : snapshots)
-        if (auto r = rows.find(s.matter_id); r != rows.end() && s.matter && !bases.count(s.matter_id))
-            copies.push_back(UnplacedCopy{&s, r->second.stamp});
-    return bases_told_by(c, copies);
+// The bases the copies tell for matters here that have none recorded, or
+// whose copy stands against the one recorded as a conflict
+// (bases_to_judge_by), by matter id.
+Result<std::map<std::string, ExchangedCopy>> told_bases(db::Connection& c, std::span<const Snapshot> snapshots,
+                                                        const std::map<std::string, LocalRow>& rows,
+                                                        const std::map<std::string, ExchangedCopy>& bases,
+                                                        const std::set<std::string>& pending) {
+    std::vector<CopyToJudge> copies;
+    for (const auto& s : snapshots) {
+        auto r = rows.find(s.matter_id);
+        if (r == rows.end() || !s.matter) continue;
+        std::optional<ExchangedCopy> base;
+        if (auto b = bases.find(s.matter_id); b != bases.end()) base = b->second;
+        copies.push_back(CopyToJudge{&s, r->second.stamp, pending.count(s.matter_id) > 0, base});
+    }
+    return bases_to_judge_by(c, copies);
 }
 
 // How a batch writes the newer copies it takes.
@@ -688,7 +723,7 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
     TB_TRY(const auto rows, local_rows(c, ids));
     TB_TRY(const auto bases, exchanged_copies(c, ids));
     TB_TRY(const auto pending, matters_with_pending_changes(c, ids));
-    TB_TRY(const auto found, unrecorded_bases(c, snapshots, rows, bases));
+    TB_TRY(const auto found, told_bases(c, snapshots, rows, bases, pending));
     std::vector<const Snapshot*> taken;
     std::vector<Exchanged> in_step;  // copies in step with no base of their own yet, or another
     // A base told by a copy written here is kept from now on.
@@ -710,8 +745,8 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
         std::optional<MatterStamp> local;
         if (auto it = rows.find(s.matter_id); it != rows.end()) local = it->second.stamp;
         std::optional<ExchangedCopy> base;
-        if (auto it = bases.find(s.matter_id); it != bases.end()) base = it->second;
-        else if (auto f = found.find(s.matter_id); f != found.end()) base = f->second;
+        if (auto f = found.find(s.matter_id); f != found.end()) base = f->second;
+        else if (auto it = bases.find(s.matter_id); it != bases.end()) base = it->second;
         switch (judge_snapshot(s, local, pending.count(s.matter_id) > 0, base)) {
             case Take::skip: ++n.skipped; break;
             case Take::in_step:
@@ -861,12 +896,12 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
         return d;
     }
     TB_TRY(auto base, exchanged_copy(c, matter_id));
-    if (!base) {
-        const UnplacedCopy copy[] = {{&s, *local}};
-        TB_TRY(const auto told, bases_told_by(c, copy));
+    TB_TRY(const auto pending, matters_with_pending_changes(c, {matter_id}));
+    {
+        const CopyToJudge copy[] = {{&s, *local, !pending.empty(), base}};
+        TB_TRY(const auto told, bases_to_judge_by(c, copy));
         if (auto it = told.find(matter_id); it != told.end()) base = it->second;
     }
-    TB_TRY(const auto pending, matters_with_pending_changes(c, {matter_id}));
     const Standing standing = standing_of(*local, !pending.empty(), base, m);
     d.mirror_would_win = standing == Standing::folder_newer;
     d.has_conflict = standing == Standing::conflict;
@@ -952,13 +987,14 @@ fs::path held_change_path(const fs::path& root, const std::string& matter_id) {
     return root / kDataFolder / "held" / (matter_id + ".json");
 }
 
-void leave_held_change(const fs::path& root, const ChangeFile& change) {
+void leave_held_change(const fs::path& root, const ChangeFile& change, const std::string& part_infix) {
     if (!change.is_matter() || !change.matter) return;
     const fs::path target = held_change_path(root, change.entity_id);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     // Only a signal for the other side: a failure holds nothing back.
-    if (ec || !files::write_file_replacing(target, change.text).ok())
+    files::FilesReplacing writer(part_infix);
+    if (ec || !writer.add(target, change.text).ok() || !writer.finish().ok())
         report("the held change of matter " + change.entity_id + " could not be left in the folder");
 }
 

@@ -72,58 +72,6 @@ inline constexpr const char* kConflictSkipReason =
     "Changed here and in the sync folder since they were last in step; neither copy was replaced. Open the matter "
     "and choose “Keep local copy” or “Use the folder's copy”.";
 
-// One record's change as it goes out: the latest of its pending entries,
-// standing for all of them. A matter goes out whole: the matter as it now
-// stands with the work of its tools, whichever of them changed; a tool's own
-// change ("matter_tool_data" under "<matter id>__<tool id>") is carried by its
-// matter's file.
-struct ChangeFile {
-    std::string entity_type;
-    std::string entity_id;
-    std::string operation;
-    std::vector<std::string> entry_ids;  // every pending entry of the record, oldest first
-    std::string text;                    // the file's content
-    // A matter update whose payload reads as a matter.
-    std::optional<matter::Matter> matter;
-    // A matter delete: the local row as it stands.
-    std::optional<MatterStamp> local;
-    // A matter update: the copy last exchanged with the folder, when there is one.
-    std::optional<ExchangedCopy> base;
-    // A live matter, going out whole as it now stands here.
-    bool whole = false;
-    bool is_matter() const { return entity_type == "matter"; }
-    // The matter's copy this file carries, which becomes the matter's base
-    // once written; none for a deletion and for other records.
-    std::optional<Exchanged> carried_copy() const;
-    // "qbr-data/<entity type>/<entity id>.json"
-    fs::path relative_path() const;
-};
-
-// The pending outbox entries grouped by record, in the order of each
-// record's latest entry, each with the file it becomes (stamped `mirrored_at`).
-// Records whose type or id is not a plain id are reported on standard error
-// and left pending: they can never name a file.
-Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
-
-// Before a push: each pending matter without a base whose copy under
-// `root` tells it (bases_told_by) takes that base. Reads the files of those
-// matters only.
-Result<void> find_bases_under(db::Connection& c, std::vector<ChangeFile>& changes, const fs::path& root);
-
-// Marks the entries delivered ('processed' at `at`), leaving alone any that
-// is no longer pending.
-Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
-// The same under the writer, a piece at a time, each its own transaction:
-// a save sent meanwhile waits for one piece, not for the whole run's entries.
-// A run stopped part-way leaves the rest pending; the next writes them again.
-Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
-                                      const std::string& at);
-// After a run's pushes: the matters whose copies were written become their
-// new base, and those whose changes were held back are marked so. Under the
-// writer, a piece at a time.
-Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
-                                        const std::vector<std::string>& held, const std::string& at);
-
 // One matter change file as read from a destination.
 struct Snapshot {
     fs::path path;
@@ -152,6 +100,71 @@ struct Snapshot {
     std::vector<std::string> emptied_tools;
 };
 
+// One record's change as it goes out: the latest of its pending entries,
+// standing for all of them. A matter goes out whole: the matter as it now
+// stands with the work of its tools, whichever of them changed; a tool's own
+// change ("matter_tool_data" under "<matter id>__<tool id>") is carried by its
+// matter's file.
+struct ChangeFile {
+    std::string entity_type;
+    std::string entity_id;
+    std::string operation;
+    std::vector<std::string> entry_ids;  // every pending entry of the record, oldest first
+    std::string text;                    // the file's content
+    // A matter update whose payload reads as a matter.
+    std::optional<matter::Matter> matter;
+    // A matter delete: the local row as it stands.
+    std::optional<MatterStamp> local;
+    // A matter update: the copy last exchanged with the folder, when there is one.
+    std::optional<ExchangedCopy> base;
+    // A matter: the destination's copy of it as read before the push (its
+    // tools' work left out), when there is one that reads.
+    std::optional<Snapshot> there;
+    // A live matter, going out whole as it now stands here.
+    bool whole = false;
+    bool is_matter() const { return entity_type == "matter"; }
+    // The matter's copy this file carries, which becomes the matter's base
+    // once written; none for a deletion and for other records.
+    std::optional<Exchanged> carried_copy() const;
+    // "qbr-data/<entity type>/<entity id>.json"
+    fs::path relative_path() const;
+};
+
+// The pending outbox entries grouped by record, in the order of each
+// record's latest entry, each with the file it becomes (stamped `mirrored_at`).
+// Records whose type or id is not a plain id are reported on standard error
+// and left pending: they can never name a file.
+Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
+
+// Before a push: reads each pending matter's copy under `root` into
+// `there` (without the database: the files of the pending matters only).
+void read_copies_under(std::vector<ChangeFile>& changes, const fs::path& root);
+// Then: a whole matter whose copy stands against its base as a conflict, or
+// that has no base, takes the base the copy tells (bases_told_by), if it does:
+// the copy is then this installation's own, and nothing has changed there
+// since.
+Result<void> find_told_bases(db::Connection& c, std::vector<ChangeFile>& changes);
+
+// Under the writer, each in a short transaction of its own: a run notes its
+// time before it writes a file, and takes the note away once what it wrote is
+// recorded (exchanged.hpp).
+Result<void> note_run_writing(AppState& state, const std::string& at);
+Result<void> note_run_recorded(AppState& state, const std::string& at);
+
+// Marks the entries delivered ('processed' at `at`), leaving alone any that
+// is no longer pending.
+Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
+// The same under the writer, a piece at a time, each its own transaction:
+// a save sent meanwhile waits for one piece, not for the whole run's entries.
+// A run stopped part-way leaves the rest pending; the next writes them again.
+Result<void> mark_processed_in_pieces(AppState& state, const std::vector<std::string>& entry_ids,
+                                      const std::string& at);
+// After a run's pushes: the matters whose copies were written become their
+// new base, and those whose changes were held back are marked so. Under the
+// writer, a piece at a time.
+Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Exchanged>& written,
+                                        const std::vector<std::string>& held, const std::string& at);
+
 // Reads one matter change file. Other "Matter snapshot missing payload: …",
 // "Invalid matter payload in …: …", "Invalid delete snapshot: …" for a file
 // that cannot be used; a matter id that is not plain is refused the same way.
@@ -162,12 +175,27 @@ struct UnplacedCopy {
     const Snapshot* copy;
     MatterStamp local;
 };
-// The bases of matters exchanged before bases were kept, where their copies
-// tell them, by matter id: a copy this installation wrote itself
-// (written_here), no newer than the local row, is the one last exchanged,
-// as everything changed here since still waits in the outbox. A copy equal
-// to the local row is not asked about (it is in step).
+// The bases the copies tell, by matter id: a copy this installation made
+// itself (written_here), no newer than the local row, is the one last
+// exchanged, as nobody has written over it since and everything changed here
+// since still waits in the outbox. So a matter exchanged before bases were
+// kept takes its base, and one whose base was not recorded after its copy
+// was written (a push stopped in between) takes that copy as its base. A
+// copy equal to the local row is not asked about (it is in step).
 Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, std::span<const UnplacedCopy> copies);
+
+// A copy beside the local row of its matter, the base recorded for it and
+// whether a change of it waits here.
+struct CopyToJudge {
+    const Snapshot* copy;
+    MatterStamp local;
+    bool pending_here = false;
+    std::optional<ExchangedCopy> base;
+};
+// Of the copies, the bases told (bases_told_by) for those that have no base
+// recorded or stand against it as a conflict (standing_of): a conflict with
+// one's own copy is none.
+Result<std::map<std::string, ExchangedCopy>> bases_to_judge_by(db::Connection& c, std::span<const CopyToJudge> copies);
 
 // What may happen to one pending change, given what the destination holds.
 enum class Delivery {
@@ -259,7 +287,8 @@ Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std:
 // the installation whose copy is there reports the conflict too. Writing a
 // newer copy of the matter, or taking the mirror's, clears it.
 fs::path held_change_path(const fs::path& root, const std::string& matter_id);
-void leave_held_change(const fs::path& root, const ChangeFile& change);
+// Its working file is named with `part_infix` (files::FilesReplacing).
+void leave_held_change(const fs::path& root, const ChangeFile& change, const std::string& part_infix);
 void clear_held_change(const fs::path& root, const std::string& matter_id);
 // Whether the held change there is this installation's own (left by it, or
 // the local row as it stands), which taking the mirror's copy settles.

@@ -1,15 +1,23 @@
 #include "services/sync/sync_run.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "base/file_names.hpp"
 #include "base/files_replacing.hpp"
 #include "base/long_work.hpp"
+#include "base/private_files.hpp"
 #include "db/app_meta.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -18,6 +26,7 @@
 #include "services/read_db.hpp"
 #include "services/sync/graph.hpp"
 #include "services/sync/mirror.hpp"
+#include "services/sync/working_files.hpp"
 
 namespace tb::sync {
 
@@ -43,32 +52,28 @@ struct Pushed {
     std::uint64_t files_written = 0;
 };
 
-// Writes each pending change the folder holds nothing newer for, the files
-// flushed together (files::FilesReplacing). Stops at the first failure,
-// answering it beside what went before.
-std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, const fs::path& folder, Pushed& out) {
+// Writes each pending change judged to be written (`verdicts`, in the order
+// of `changes`), the files flushed together (files::FilesReplacing) under
+// working names of this process. Stops at the first failure, answering it
+// beside what went before.
+std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, const std::vector<Delivery>& verdicts,
+                                     const fs::path& folder, const std::string& mark, Pushed& out) {
     const fs::path data = folder / kDataFolder;
     std::error_code ec;
     fs::create_directories(data, ec);
     if (ec) return AppError::io(shown(data) + ": " + ec.message());
-    files::FilesReplacing writer;
+    files::FilesReplacing writer(working_infix(mark));
     // In order, each change that is done, and whether that waits for its file.
     std::vector<std::pair<const ChangeFile*, bool>> settled;
     std::optional<AppError> failure;
-    for (const auto& change : changes) {
-        std::optional<Snapshot> there;
-        if (change.is_matter()) {
-            const fs::path existing = folder / change.relative_path();
-            if (fs::is_regular_file(existing, ec))
-                if (auto s = read_snapshot(existing); s.ok()) there = std::move(s).value();
-        }
-        const Delivery delivery = judge_delivery(change, there);
-        if (delivery == Delivery::held) {
-            leave_held_change(folder, change);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const ChangeFile& change = changes[i];
+        if (verdicts[i] == Delivery::held) {
+            leave_held_change(folder, change, working_infix(mark));
             out.held.push_back(change.entity_id);
             continue;
         }
-        if (delivery == Delivery::write) {
+        if (verdicts[i] == Delivery::write) {
             auto target = change_file_target(data, change);
             auto added = target.ok() ? writer.add(target.value(), change.text) : Result<void>(target.error());
             if (!added.ok()) {
@@ -76,7 +81,7 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
                 break;
             }
         }
-        settled.emplace_back(&change, delivery == Delivery::write);
+        settled.emplace_back(&change, verdicts[i] == Delivery::write);
     }
     if (auto finished = writer.finish(); !finished.ok() && !failure) failure = finished.error();
     // Delivered: each change up to the first whose file did not reach its place.
@@ -94,7 +99,58 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
     return failure;
 }
 
-Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to) {
+// Puts a copy of `from` at `target` unless something is there by then: the
+// copy is made and flushed under a working name of this process, and takes
+// the target's name only when whole, never over a file that appeared
+// meanwhile (the folder is shared). Whether it was put there.
+Result<bool> copy_into_place(const fs::path& from, const fs::path& target, const std::string& mark) {
+    const fs::path working = working_name(target, mark);
+    auto failed = [&](int err) -> Result<bool> {
+        std::error_code ignore;
+        fs::remove(working, ignore);
+        return AppError::io(shown(target) + ": " + std::error_code(err ? err : EIO, std::generic_category()).message());
+    };
+    // One this process left is made again; whatever else lies under the
+    // name (a link) is never written through.
+    std::error_code ignore;
+    fs::remove(working, ignore);
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return AppError::io(shown(from) + ": " + std::error_code(errno, std::generic_category()).message());
+    const int out = ::open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return AppError::io(shown(target) + ": " + std::error_code(err, std::generic_category()).message());
+    }
+    std::string buffer(1 << 20, '\0');
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        if ((err = files::write_whole(out, std::string_view(buffer.data(), static_cast<std::size_t>(n))))) break;
+    }
+    ::close(in);
+    if (!err && ::fsync(out) != 0) err = errno;
+    if (::close(out) != 0 && !err) err = errno;
+    if (err) return failed(err);
+    // A second name never replaces a file; where the file system has no
+    // links, the working file is renamed once the target is still free.
+    if (::link(working.c_str(), target.c_str()) == 0) {
+        fs::remove(working, ignore);
+        return true;
+    }
+    std::error_code ec;
+    if (errno == EEXIST || fs::exists(fs::symlink_status(target, ec))) {
+        fs::remove(working, ignore);
+        return false;
+    }
+    if (std::rename(working.c_str(), target.c_str()) != 0) return failed(errno);
+    return true;
+}
+
+Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to, const std::string& mark) {
     std::uint64_t n = 0;
     std::error_code ec;
     fs::create_directories(to, ec);
@@ -107,13 +163,14 @@ Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to) {
         std::error_code kind;
         if (it->is_symlink(kind)) continue;  // only what lies in the export folder itself travels
         if (it->is_directory(kind)) {
-            TB_TRY(auto inner, copy_missing(it->path(), target));
+            TB_TRY(auto inner, copy_missing(it->path(), target, mark));
             n += inner;
         } else if (it->is_regular_file(kind)) {
+            // An export still being written (or left so by a crash) is no export.
+            if (is_working_file_name(files::path_text(it->path().filename()))) continue;
             if (fs::exists(fs::symlink_status(target, kind))) continue;
-            fs::copy_file(it->path(), target, fs::copy_options::none, ec);
-            if (ec) return AppError::io(shown(target) + ": " + ec.message());
-            ++n;
+            TB_TRY(const bool put, copy_into_place(it->path(), target, mark));
+            if (put) ++n;
         }
     }
     return n;
@@ -135,33 +192,50 @@ SyncStateEvent event_of(const SyncState& s) {
     return SyncStateEvent{s.enabled, s.status, s.last_synced_at, s.pending_changes, s.error_message};
 }
 
-Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings, const fs::path& folder) {
+Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings, const fs::path& folder,
+                                             const std::string& mark) {
     if (!settings.sync.auto_push_exports) return std::uint64_t{0};
     const fs::path source = exports::usable_exports_folder(settings);
     std::error_code ec;
     if (!fs::is_directory(source, ec)) return std::uint64_t{0};
-    return copy_missing(source, folder / "qbr-exports");
+    return copy_missing(source, folder / "qbr-exports", mark);
 }
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
                                           const fs::path& folder, bool settle) {
-    // What goes out, read from a snapshot of the committed data.
+    // What an earlier run of this installation left on its way.
+    const std::string mark = installation_mark(state.data_dir());
+    if (const std::size_t removed =
+            remove_stale_working_files(folder, mark, exports::usable_exports_folder(settings)))
+        std::cerr << "[data_safety] the sync folder: removed " << removed << " working files an interrupted run left\n";
+
+    // What goes out, read from a snapshot of the committed data, and judged
+    // against what the folder holds.
     const std::string mirrored_at = db::now_rfc3339();
     std::vector<ChangeFile> changes;
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
-        TB_TRY_VOID(find_bases_under(db.conn(), changes, folder));
     }
+    read_copies_under(changes, folder);
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY_VOID(find_told_bases(db.conn(), changes));
+    }
+    std::vector<Delivery> verdicts;
+    for (const auto& change : changes) verdicts.push_back(judge_delivery(change, change.there));
+    // Noted before a file is written, so that a run stopped at any point
+    // leaves copies the next run reads as this installation's own.
+    TB_TRY_VOID(note_run_writing(state, mirrored_at));
 
     // The files move without the writer.
     SyncImportSummary summary;
     Pushed pushed;
-    std::optional<AppError> failure = push_changes(changes, folder, pushed);
+    std::optional<AppError> failure = push_changes(changes, verdicts, folder, mark, pushed);
     summary.data_files_written = pushed.files_written;
     std::vector<Snapshot> snapshots;
     if (!failure) {
-        auto copied = copy_exports_to_folder(settings, folder);
+        auto copied = copy_exports_to_folder(settings, folder, mark);
         if (copied.ok()) summary.export_files_copied = copied.value();
         else failure = copied.error();
     }
@@ -180,6 +254,8 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     if (settle) {
         TB_TRY_VOID(mark_processed_in_pieces(state, pushed.delivered, mirrored_at));
         TB_TRY_VOID(record_exchanged_in_pieces(state, pushed.written, pushed.held, mirrored_at));
+        // A run cut short keeps its note: a file it wrote may stay behind.
+        if (!failure) TB_TRY_VOID(note_run_recorded(state, mirrored_at));
     } else {
         TB_TRY_VOID(record_exchanged_in_pieces(state, {}, pushed.held, mirrored_at));
     }

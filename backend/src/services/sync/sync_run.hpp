@@ -41,9 +41,11 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
                                           const std::filesystem::path& folder, bool settle = true);
 
 // Copies what the export folder holds and the sync folder's "qbr-exports"
-// lacks (presence alone decides); the number of files copied.
+// lacks (presence alone decides; a working file is no export), each under a
+// working name of this installation (`mark`, sync/working_files.hpp) until
+// it is whole; the number of files copied.
 Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings,
-                                             const std::filesystem::path& folder);
+                                             const std::filesystem::path& folder, const std::string& mark);
 
 // Looks for the OneDrive folder of this user: $OneDrive, $OneDriveCommercial,
 // else the first folder named "OneDrive…" in the profile folder.

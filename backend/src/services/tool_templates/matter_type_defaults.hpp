@@ -3,10 +3,13 @@
 // kept in "<prefix>_matter_type_defaults" (id, matter_type, category,
 // template_id, created_at). At most one row per (matter type, category).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "json/json.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tb::tool_templates {
 
@@ -17,12 +20,47 @@ struct MatterTypeDefaultRow {
     std::string template_id;
 };
 
-// Replaces the pair's default. Run inside the command's transaction, so that
-// a refused insert (a template id that names no row) keeps the old default.
+// The form a default keeps its matter type in, and the tools' suggestions
+// compare a matter's type in: the type's name without its underscores
+// ("residentialpurchase").
+std::string matter_type_key(matter::MatterType type);
+
+// Replaces the pair's default with one naming `template_id`, a live template
+// of the tool's library ("<prefix>_templates"). The matter type is one of
+// the program's, by its name ("residential_purchase") or by the same without
+// underscores, and is kept in that second form (matter_type_key). Refused in words, before the old
+// default goes: any other matter type (Validation "Unknown matter type:
+// choose one of the matter types, such as residential_purchase") and a
+// template the library does not hold (NotFound "Template not found: the
+// default must name one of this tool's templates"). Run inside the
+// command's transaction.
 Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const std::string& prefix,
                                                      const std::string& matter_type, const std::string& category,
                                                      const std::string& template_id);
 // Every row, in the table's own order.
 Result<std::vector<MatterTypeDefaultRow>> list_matter_type_defaults(db::Connection& c, const std::string& prefix);
+
+// The same as a tool's own record (templates::ToolMatterTypeDefault), its
+// category kept under its name.
+template <class Record>
+Result<Record> set_matter_type_default_record(db::Connection& c, const std::string& prefix,
+                                              const std::string& matter_type, decltype(Record::category) category,
+                                              const std::string& template_id) {
+    TB_TRY(MatterTypeDefaultRow row,
+           set_matter_type_default(c, prefix, matter_type, std::string(json::enum_name(category)), template_id));
+    return Record{std::move(row.id), std::move(row.matter_type), category, std::move(row.template_id)};
+}
+// Every row as the tool's record, the stored category read by `category_of`
+// (the tool's own lenient reading of a stored text).
+template <class Record, class CategoryOf>
+Result<std::vector<Record>> list_matter_type_default_records(db::Connection& c, const std::string& prefix,
+                                                             CategoryOf category_of) {
+    TB_TRY(auto rows, list_matter_type_defaults(c, prefix));
+    std::vector<Record> out;
+    out.reserve(rows.size());
+    for (auto& r : rows)
+        out.push_back(Record{std::move(r.id), std::move(r.matter_type), category_of(r.category), std::move(r.template_id)});
+    return out;
+}
 
 }  // namespace tb::tool_templates

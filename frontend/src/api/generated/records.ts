@@ -207,6 +207,13 @@ export interface AftVersion {
   created_at: string
 }
 
+export interface AidCeilingRow {
+  amount: number
+  first_deed_day: string | null
+  last_deed_day: string | null
+  source: string
+}
+
 export interface AmlBlock {
   items: AmlItem[]
   pep_screening: boolean
@@ -2117,6 +2124,17 @@ export interface EsignApplyResult {
   signed_at: string
 }
 
+export interface EsignDocument {
+  file_name: string
+  mime_type: string
+  content_base64: string
+}
+
+export interface EsignDocumentInput {
+  plain_token: string
+  pending_id: string
+}
+
 export interface EsignQueueInput {
   matter_id: string
   file_path: string | null
@@ -2171,6 +2189,7 @@ export interface ExecutorEntry {
 export interface ExportFileResult {
   file_path: string
   file_name: string
+  also_written: string[]
 }
 
 export type ExportMode = 'first' | 'supplemental' | 'rejoinders'
@@ -4264,9 +4283,17 @@ export interface RateTable {
   qualifying_apartment_vat_from: string
   qualifying_apartment_vat_to: string
   qualifying_apartment_vat_source: string
+  apartment_block_min_apartments: number
+  young_farmer_aid_ceilings: AidCeilingRow[]
+  sources: RuleSourceRow[]
 }
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
+
+export interface RealFirmInFolder {
+  firm_name: string | null
+  matter_count: number
+}
 
 export interface Reconciliation {
   id: string
@@ -4587,6 +4614,12 @@ export interface RotVersion {
   created_at: string
 }
 
+export interface RuleSourceRow {
+  rule: string
+  section: string
+  source: string
+}
+
 export interface ScenarioResult {
   scenario_id: string
   label: string
@@ -4902,6 +4935,7 @@ export interface ShowcaseStatus {
   firm_documents_archived: number
   demo_primary_matter_id: string | null
   matters: DemoMatterReport[]
+  real_firm: RealFirmInFolder | null
 }
 
 export interface SignaturePlaceholder {
@@ -5038,6 +5072,8 @@ export interface StampDutyReliefAnswers {
   deed_of_assurance: boolean | null
   transferor_age: number | null
   equality_money: number | null
+  young_farmer_aid_received: number | null
+  lessee_farms_half_working_time: boolean | null
 }
 
 export type StampDutyReliefCode = 'consanguinity' | 'young_trained_farmer' | 'farm_consolidation' | 'farmland_lease' | 'spouse_transfer' | 'partition' | 'charitable' | 'first_time_buyer_vacant'

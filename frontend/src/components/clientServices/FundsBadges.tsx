@@ -4,7 +4,7 @@
 // the matter's "Share & payments" section.
 import { useEffect, useState } from 'react'
 import { paymentRequestBalanceSummary, type PaymentBalanceSummary } from '../../api/clientServices'
-import { formatEuroCents } from '../../lib/shellRules'
+import { formatEuroCents } from '../../lib/money'
 import { Badge } from '../ui/badge'
 
 export function FundsBadges({ matterId, caBalanceCents, showConveyancing }: { matterId: string; caBalanceCents?: number; showConveyancing: boolean }) {

@@ -2,12 +2,11 @@
 // profile may see) and the exports: the tool's single documents and the
 // bundle. The tool gives its guide, its export list and its words.
 import { useState, type ReactNode } from 'react'
-import { toast } from 'sonner'
 import ExportPageLayout from '../tool/ExportPageLayout'
+import { useExportRunner } from '../tool/toolActions'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
-import { handOverExport } from '../../lib/browserDownload'
 import { useRegisterArchive } from './documents'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer } from './parts'
@@ -84,32 +83,13 @@ export interface RegisterExportProps {
 }
 
 export function RegisterExportTab({ kit, matterId, intro, types, button }: RegisterExportProps) {
-  const [busy, setBusy] = useState<string | null>(null)
-
-  async function exportOne(type: string) {
-    setBusy(type)
-    try {
-      const r = await kit.api.exportDocument(matterId, type)
-      toast.success(`Exported to ${r.path}`)
-      await handOverExport(r.path)
-    } catch (err) {
-      kit.fail('Export failed', err)
-    } finally {
-      setBusy(null)
-    }
-  }
-
-  async function exportAll() {
-    setBusy('bundle')
-    try {
-      const r = await kit.api.exportBundle(matterId)
-      toast.success(`Bundle exported (${plural(r.files.length, 'file')})`, { description: r.path })
-    } catch (err) {
-      kit.fail('Bundle export failed', err)
-    } finally {
-      setBusy(null)
-    }
-  }
+  // Each export names the file written and, in a plain browser, downloads it.
+  const { busy, run } = useExportRunner((err) => kit.fail('Export failed', err))
+  const exportOne = (type: string) => run(type, () => kit.api.exportDocument(matterId, type), 'Exported to ')
+  const exportAll = () => run('bundle', async () => {
+    const r = await kit.api.exportBundle(matterId)
+    return { path: r.path, done: `Bundle exported (${plural(r.files.length, 'file')}): ` }
+  }, 'Bundle exported: ', (err) => kit.fail('Bundle export failed', err))
 
   return (
     <ExportPageLayout>

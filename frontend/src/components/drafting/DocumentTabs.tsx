@@ -4,7 +4,7 @@
 import { useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
@@ -153,7 +153,7 @@ export function ExportTab() {
     setBusy(true)
     try {
       const r = await tool.api.exportBundle(matterId)
-      toast.success(`ZIP saved to ${r.path}`)
+      toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       toastFailure(err, 'Export failed')
@@ -175,7 +175,8 @@ export function ExportTab() {
                 <CardContent><DocumentExportButtons document={g} /></CardContent>
               </Card>
             ))}
-            <Button disabled={busy || (list.length === 0 && !tool.emptyPackage)} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
+            {/* A package with nothing in it is not offered: the card above says why. */}
+            <Button disabled={busy || list.length === 0} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
           </>
         )}
       </div>

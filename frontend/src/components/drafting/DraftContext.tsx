@@ -26,8 +26,6 @@ export interface DraftingTool {
   disclaimer: string
   /** What the tool's export tab offers besides the generated documents. */
   ExportExtras?: ComponentType<{ matterId: string }>
-  /** Whether its package may be made before any document is generated (the manifest alone). */
-  emptyPackage?: boolean
   /** Its workspace tabs, in order (the will drafter's by default). */
   tabs?: readonly DraftTab[]
   /** Further path segments and the screens they show (an older address, say). */

@@ -5,6 +5,7 @@ import type {
   ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, WdMode, WillDraftDetail, WizardState, WizardStep,
 } from './records'
 import { dateTimeIE } from '../../lib/dates'
+import { formatEuro } from '../../lib/money'
 
 export const CATALOG_VERSION = '2026.1'
 export const AUTOSAVE_MS = 1500
@@ -244,11 +245,9 @@ export function assetsTotal(d: WillDraftDetail): number {
   return d.assets.reduce((sum, a) => sum + (typeof a.estimated_value === 'number' && Number.isFinite(a.estimated_value) ? a.estimated_value : 0), 0)
 }
 
-const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
-
 /** "€485,000.00"; nothing to show as "—". */
 export function formatMoney(value: number | null | undefined): string {
-  return typeof value === 'number' && Number.isFinite(value) ? euro.format(value) : '—'
+  return typeof value === 'number' && Number.isFinite(value) ? formatEuro(value) : '—'
 }
 
 /** "66.67%": a percentage to two decimals at most. */

@@ -10,6 +10,7 @@ import { errorText, isNotBuilt } from '../../lib/errorText'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { useDemoLoadQuestion } from './DemoLoadQuestion'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 
@@ -94,7 +95,8 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   const location = useLocation()
   const [state, setState] = useState<DemoCoachState>(readDemoCoachState)
   const status = useShowcaseStatus()
-  const loadShowcase = useLoadShowcasePack()
+  const { ask: askDemoLoad, question: demoLoadQuestion } = useDemoLoadQuestion()
+  const loadShowcase = useLoadShowcasePack(askDemoLoad)
   // Unknown until the first answer; a failed read counts as none loaded.
   const count = status.isPending ? null : (status.data?.demo_matter_count ?? 0)
   const primary = status.data?.demo_primary_matter_id ?? null
@@ -148,7 +150,9 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   async function loadPack() {
     setBusy(true)
     try {
-      const r = await loadShowcase()
+      const outcome = await loadShowcase()
+      if (outcome.declined) return
+      const r = outcome.report
       const parts = [[r?.matters_created, 'matters'], [r?.demo_documents_generated, 'documents'], [r?.samples_loaded, 'tool samples']]
         .filter(([n]) => typeof n === 'number' && n > 0).map(([n, l]) => `${n} ${l}`)
       if (r?.errors?.length) toast.warning('Demo pack loaded with warnings', { description: r.errors.slice(0, 3).join('; ') })
@@ -166,7 +170,9 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   async function refreshFiles() {
     setBusy(true)
     try {
-      const r = await loadShowcase()
+      const outcome = await loadShowcase()
+      if (outcome.declined) return
+      const r = outcome.report
       const generated = r?.demo_documents_generated ?? 0
       toast.success(generated > 0 ? `Refreshed — ${generated} demo documents generated` : 'Demo pack re-applied (check Documents → Files)')
       await onRefreshDocuments?.()
@@ -257,6 +263,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
         )}
         <Button size="sm" variant="ghost" disabled={saving} onClick={() => void turnOff()}>Turn off demo</Button>
       </div>
+      {demoLoadQuestion}
     </section>
   )
 }

@@ -9,7 +9,6 @@ import { detectCloudSyncFolder, ensureDataSafetyVault, getDataSafetyStatus } fro
 import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
 import { openerApi } from '../../api/opener'
 import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
-import { loadShowcasePack } from '../../api/showcase'
 import { getLibreofficeStatus } from '../../api/system'
 import { LegalDisclaimer } from '../common'
 import { AppLogo } from '../layout/brand'
@@ -27,6 +26,8 @@ import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { loadDemoAsking } from '../../lib/useShowcase'
+import { useDemoLoadQuestion } from './DemoLoadQuestion'
 
 export const setupStepCount = 5
 export const defaultFirmName = 'Your firm name'
@@ -76,6 +77,7 @@ export function FirstRunSetupDialog() {
   const [accepted, setAccepted] = useState(false)
   // What finishing actually achieved, so the last panel claims nothing it did not see.
   const [outcome, setOutcome] = useState<FinishOutcome | null>(null)
+  const { ask: askDemoLoad, question: demoLoadQuestion } = useDemoLoadQuestion()
   const savedFirmName = settings.firm?.firm_name ?? ''
   const hasSession = !!session
 
@@ -142,7 +144,14 @@ export function FirstRunSetupDialog() {
       if (mode === 'explore') {
         // A pack that fails to load stops setup here, on its last step, with
         // the reason: the user can try again, or go back and choose real work.
-        const r = await loadShowcasePack()
+        // Into a folder that already holds the firm's own work it asks
+        // first; a no stops setup here too, nothing loaded.
+        const loaded = await loadDemoAsking(askDemoLoad)
+        if (loaded.declined) {
+          toast('The demonstration data was not loaded. Finish again to load it, or go back and choose real firm work.')
+          return
+        }
+        const r = loaded.report
         void queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus })
         if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
         else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
@@ -170,6 +179,7 @@ export function FirstRunSetupDialog() {
   return (
     <Dialog open={open} onOpenChange={() => {}}>
       <DialogContent className="max-h-[90vh] max-w-lg overflow-y-auto" onEscapeKeyDown={(e) => e.preventDefault()} onInteractOutside={(e) => e.preventDefault()} data-testid="first-run-setup">
+        {demoLoadQuestion}
         <DialogHeader>
           <div className="flex items-center gap-2"><AppLogo className="size-7" /><DialogTitle>{done ? "You're ready — Tollbrae" : 'Welcome — quick setup'}</DialogTitle></div>
           <DialogDescription>{done ? 'Pick how you want to start. You can change anything later in Settings.' : `Step ${Math.min(step + 1, setupStepCount)} of ${setupStepCount} — set up your firm before opening client files.`}</DialogDescription>

@@ -1,10 +1,10 @@
 // The loading and running rules the tool workspaces share: a preview that
 // can be refreshed (only the latest request's answer counts), export
-// buttons that run one at a time and report the written path, and a button's
-// action that shows it is busy while it runs.
+// buttons that run one at a time and hand over the written file, and a
+// button's action that shows it is busy while it runs.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
-import { downloadFile, downloadsThroughBrowser } from '../../lib/browserDownload'
+import { downloadFile, downloadsThroughBrowser, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 
@@ -29,22 +29,53 @@ export function usePreviewLoader<T>(fetch: () => Promise<T>, failureText?: strin
   return { preview, loading, refresh }
 }
 
-/** Runs one export at a time: `busy` names the running one; success shows `done` and the path. */
-export function useExportRunner() {
+/**
+ * What an export answers: the path of the file it wrote, or an answer with
+ * that `path` (and, for an export that writes a set, `others` beside it;
+ * `done`, when the answer itself says what was made, in place of the
+ * button's words); null when it wrote nothing (the user cancelled, or a
+ * check refused it and has said why).
+ */
+export type ExportAnswer = string | { path: string; others?: readonly string[]; done?: string } | null
+
+function writtenPaths(answer: Exclude<ExportAnswer, null>): string[] {
+  return typeof answer === 'string' ? [answer] : [answer.path, ...(answer.others ?? [])]
+}
+
+const exportFailed = (err: unknown) => toast.error(errorText(err, 'Export failed'))
+
+/**
+ * Runs one export at a time: `busy` names the running one. Success names the
+ * files written (`done` and their names, never the folder they are in) and,
+ * in a plain browser, which cannot reach the export folder, downloads each of
+ * them. A failed export goes to `fail` (or to this run's own `failed`); a
+ * failed download says so on its own.
+ */
+export function useExportRunner(fail: (err: unknown) => void = exportFailed) {
   const [busy, setBusy] = useState<string | null>(null)
-  const run = useCallback(async (key: string, action: () => Promise<{ path: string }>, done: string) => {
+  const run = useCallback(async (key: string, action: () => Promise<ExportAnswer>, done: string, failed = fail) => {
     setBusy(key)
     try {
-      const r = await action()
-      toast.success(`${done}${r.path}`)
-      // A plain browser cannot reach the export folder: the file comes down as a download.
-      if (downloadsThroughBrowser()) await downloadFile(r.path)
-    } catch (err) {
-      toast.error(errorText(err, 'Export failed'))
+      let answer: ExportAnswer
+      try {
+        answer = await action()
+      } catch (err) {
+        failed(err)
+        return
+      }
+      if (answer === null) return
+      const paths = writtenPaths(answer)
+      toast.success(writtenText(typeof answer === 'object' && answer.done ? answer.done : done, paths))
+      if (!downloadsThroughBrowser()) return
+      try {
+        for (const path of paths) await downloadFile(path)
+      } catch (err) {
+        failToast('Download failed', err)
+      }
     } finally {
       setBusy(null)
     }
-  }, [])
+  }, [fail])
   return { busy, run }
 }
 

@@ -28,6 +28,7 @@ import type { HomeAttentionRow } from '../../lib/toolDefinition'
 import { deadlineDiaryPath, homeCards, useIsMobile } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
+import { useDemoLoadQuestion } from '../../components/shell/DemoLoadQuestion'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE, weekdayDateIE } from '../../lib/dates'
@@ -129,7 +130,8 @@ export function HomePage() {
   const { matters, loading } = useMatters({ status: 'active' })
   const loaded = !loading
   const showcase = useShowcaseStatus()
-  const loadShowcase = useLoadShowcasePack()
+  const { ask: askDemoLoad, question: demoLoadQuestion } = useDemoLoadQuestion()
+  const loadShowcase = useLoadShowcasePack(askDemoLoad)
   const demoStatusKnown = !showcase.isPending
   const noDemoMatters = showcase.isSuccess && !((showcase.data?.demo_matter_count ?? 0) > 0)
   const safety = settings.data_safety
@@ -176,7 +178,7 @@ export function HomePage() {
 
   async function loadDemonstrationPack() {
     try {
-      await loadShowcase()
+      if ((await loadShowcase()).declined) return
       toast.success('Demonstration data loaded')
       showDemoCoach()
     } catch (err) {
@@ -230,6 +232,7 @@ export function HomePage() {
 
   return (
     <div className="space-y-8">
+      {demoLoadQuestion}
       <PageHeader
         title={greetingFor(session.displayName)}
         description={`${dateLine} · ${productTagline}`}

@@ -20,13 +20,13 @@ import {
   type PortalMatterSummary,
 } from '../../api/clientServices'
 import { FundsBadges } from '../../components/clientServices/FundsBadges'
+import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { readEuroCents } from '../../lib/money'
-import { formatEuroCents } from '../../lib/shellRules'
+import { formatEuroCents, readEuroCents } from '../../lib/money'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',
@@ -45,6 +45,9 @@ function plural(n: number, noun: string): string {
   return `${n} ${noun}${n === 1 ? '' : 's'}`
 }
 
+const packFailed = (err: unknown) => toast.error(errorText(err, 'Client pack failed'))
+const requestFailed = (err: unknown) => toast.error(errorText(err, 'Payment request failed'))
+
 async function copyText(text: string): Promise<boolean> {
   try {
     await navigator.clipboard.writeText(text)
@@ -56,7 +59,8 @@ async function copyText(text: string): Promise<boolean> {
 
 export function ClientPackButton({ matterId, profileId }: { matterId: string; profileId: string | null }) {
   const [builtAt, setBuiltAt] = useState<string | null>(null)
-  const [building, setBuilding] = useState(false)
+  const { busy, run } = useExportRunner(packFailed)
+  const building = busy !== null
   useEffect(() => {
     let live = true
     clientPackGetMeta(matterId).then((m) => live && setBuiltAt(m?.built_at ?? null), () => undefined)
@@ -64,18 +68,13 @@ export function ClientPackButton({ matterId, profileId }: { matterId: string; pr
       live = false
     }
   }, [matterId])
-  async function build() {
-    setBuilding(true)
-    try {
-      const r = await clientPackBuild(matterId, profileId)
-      setBuiltAt(r.built_at)
-      toast.success(`Client pack ready (${r.items_included.length} items)`, { description: r.zip_path, duration: 8000 })
-    } catch (err) {
-      toast.error(errorText(err, 'Client pack failed'))
-    } finally {
-      setBuilding(false)
-    }
-  }
+  // The pack is written into the export folder and, in a plain browser,
+  // comes down as a download.
+  const build = () => run('pack', async () => {
+    const r = await clientPackBuild(matterId, profileId)
+    setBuiltAt(r.built_at)
+    return { path: r.zip_path, done: `Client pack ready (${plural(r.items_included.length, 'item')}): ` }
+  }, 'Client pack ready: ')
   return (
     <div className="space-y-1">
       <Button onClick={() => void build()} disabled={building}>
@@ -154,7 +153,8 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
   const [purpose, setPurpose] = useState<PaymentPurpose>('search_money')
   const [summary, setSummary] = useState<PaymentBalanceSummary | null>(null)
   const [requests, setRequests] = useState<PaymentRequest[]>([])
-  const [busy, setBusy] = useState(false)
+  const { busy: requesting, run } = useExportRunner(requestFailed)
+  const busy = requesting !== null
   const reload = useCallback(async () => {
     try {
       const [s, list] = await Promise.all([paymentRequestBalanceSummary(matterId), paymentRequestList(matterId)])
@@ -176,19 +176,16 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
     setAmountText(suggested != null && suggested > 0 ? centsAsText(suggested) : '')
   }, [purpose, suggested])
   const reading = amountText.trim() === '' ? null : readEuroCents(amountText)
+  // The letter is written into the export folder and, in a plain browser,
+  // comes down as a download.
   async function request() {
     if (reading && !reading.ok) return void toast.error(reading.error)
-    setBusy(true)
-    try {
+    await run('request', async () => {
       const r = await paymentRequestCreate(matterId, purpose, profileId, reading?.ok ? reading.cents : null)
-      toast.success(`Payment request — ${formatEuroCents(r.request.amount_cents)}`, { description: r.pdf_path })
       await reload()
       onChange?.()
-    } catch (err) {
-      toast.error(errorText(err, 'Payment request failed'))
-    } finally {
-      setBusy(false)
-    }
+      return { path: r.pdf_path, done: `Payment request — ${formatEuroCents(r.request.amount_cents)}: ` }
+    }, 'Payment request — ')
   }
   return (
     <Card>

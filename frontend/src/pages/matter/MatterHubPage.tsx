@@ -23,7 +23,7 @@ import { CompletionDashboard } from './completion/CompletionDashboard'
 import { HubDriftPanel, MatterAutofillPanel, MirrorDriftPanel } from './overview/SharedFactsPanels'
 import { DocumentsTab } from './documents/DocumentRoom'
 import { FormsTab } from './forms/OfficialFormsPanel'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { dateTimeIE } from '../../lib/dates'
 
 export const hubTabs = ['overview', 'completion', 'tools', 'details', 'dates', 'documents', 'forms', 'links'] as const
@@ -224,7 +224,7 @@ export function MatterHubPage() {
                 hub.profile_display_name && <Badge variant="outline">{hub.profile_display_name}</Badge>
               )}
               {!companion && (
-                <Button variant="outline" size="sm" onClick={() => mattersApi.exportMatterHandoff(matter.id).then(async (p) => { toast.success(`Handoff bundle saved to ${p}`); await handOverExport(p) }).catch((err) => toast.error(errorText(err, 'Handoff export failed')))}>
+                <Button variant="outline" size="sm" onClick={() => mattersApi.exportMatterHandoff(matter.id).then(async (p) => { toast.success(writtenText('Handoff bundle saved to ', p)); await handOverExport(p) }).catch((err) => toast.error(errorText(err, 'Handoff export failed')))}>
                   Export handoff
                 </Button>
               )}

@@ -4,10 +4,10 @@
 // (api/portal.ts), with the link's token; every refusal shows the back
 // end's own words. The token is kept nowhere but the address.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
-import { AlertCircle, AlertTriangle, CheckCircle2, PenLine, Upload } from 'lucide-react'
+import { AlertCircle, AlertTriangle, CheckCircle2, FileText, PenLine, Upload } from 'lucide-react'
 import { Link, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import { esignApplySignature, portalGetStatus, portalUpload, type PortalStatus, type PortalUploadType } from '../../api/portal'
+import { esignApplySignature, esignGetDocument, portalGetStatus, portalUpload, type PortalStatus, type PortalUploadType } from '../../api/portal'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -16,7 +16,8 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { dateIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { fileToBase64 } from './fileToBase64'
+import { saveBlob } from '../../lib/saveBlob'
+import { base64ToBlob, fileToBase64 } from './fileToBase64'
 
 export const portalStageStyles: Record<string, string> = {
   green: 'border-green-300 bg-green-100 text-green-900',
@@ -224,6 +225,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
   const [drawn, setDrawn] = useState(false)
   const [signing, setSigning] = useState(false)
   const [signedHere, setSignedHere] = useState(false)
+  const [opening, setOpening] = useState(false)
   const doc = status?.esign_documents.find((d) => d.id === docId)
   const done = signedHere || doc?.signed === true
   const canvas = useRef<HTMLCanvasElement>(null)
@@ -259,6 +261,20 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
     const c = canvas.current
     c?.getContext('2d')?.clearRect(0, 0, c.width, c.height)
     setDrawn(false)
+  }
+  // The document the client is asked to sign, fetched through the portal's
+  // own call with the link, and handed to the browser to open or keep.
+  async function openDocument() {
+    if (!place.token || !docId) return
+    setOpening(true)
+    try {
+      const d = await esignGetDocument(place.token, docId)
+      saveBlob(base64ToBlob(d.content_base64, d.mime_type), d.file_name)
+    } catch (err) {
+      toast.error(errorText(err, 'The document could not be opened'))
+    } finally {
+      setOpening(false)
+    }
   }
   async function sign() {
     // An untouched surface is no signature: it counts as missing, like the name.
@@ -308,6 +324,15 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
     <Card>
       {title}
       <CardContent className="space-y-4">
+        {doc && (
+          <section aria-labelledby="sign-read" className="space-y-2 rounded-md border p-3" data-testid="sign-read">
+            <h2 id="sign-read" className="font-semibold">Read the document before you sign</h2>
+            <p className="text-sm text-muted-foreground">Download the {doc.document_label} and read it through. Sign below only once you have.</p>
+            <Button variant="outline" disabled={opening} onClick={() => void openDocument()}>
+              <FileText aria-hidden="true" />{opening ? 'Opening…' : `Download ${doc.document_label}`}
+            </Button>
+          </section>
+        )}
         <div>
           <Label htmlFor="signer">Your full name</Label>
           <Input id="signer" placeholder="As shown on ID" value={name} onChange={(e) => setName(e.target.value)} autoComplete="name" />

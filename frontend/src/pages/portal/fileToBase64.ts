@@ -11,3 +11,11 @@ export function fileToBase64(file: Blob): Promise<string> {
     reader.readAsDataURL(file)
   })
 }
+
+/** Bytes sent as base64 text, as a file the page can hand to the browser. */
+export function base64ToBlob(base64: string, type: string): Blob {
+  const text = atob(base64)
+  const bytes = new Uint8Array(text.length)
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i)
+  return new Blob([bytes], { type })
+}

@@ -18,6 +18,7 @@ import { errorText } from '../../lib/errorText'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { getTool } from '../../lib/tools'
 import { useLoadShowcasePack, useResetShowcase, useShowcaseStatus } from '../../lib/useShowcase'
+import { useDemoLoadQuestion } from '../../components/shell/DemoLoadQuestion'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { plural } from '../../lib/plural'
 
@@ -50,7 +51,8 @@ export function removedText(n: number): string {
 
 export function DemoDataPanel() {
   const status = useShowcaseStatus()
-  const load = useLoadShowcasePack()
+  const { ask, question } = useDemoLoadQuestion()
+  const load = useLoadShowcasePack(ask)
   const reset = useResetShowcase()
   const { settings, updateSettings, saving } = useAppSettings()
   const [busy, setBusy] = useState<'load' | 'reset' | null>(null)
@@ -68,7 +70,9 @@ export function DemoDataPanel() {
   async function loadPack() {
     setBusy('load')
     try {
-      const r = await load()
+      const outcome = await load()
+      if (outcome.declined) return
+      const r = outcome.report
       setProblems(r?.errors ?? [])
       const t = loadToast(r)
       if (t.kind === 'warning') toast.warning(t.text)
@@ -166,6 +170,7 @@ export function DemoDataPanel() {
           )}
         </CardContent>
       </Card>
+      {question}
       <Dialog open={confirming} onOpenChange={setConfirming}>
         <DialogContent>
           <DialogHeader>

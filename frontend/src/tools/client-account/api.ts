@@ -112,6 +112,7 @@ const commands = {
   importCsv: command('ca_import_csv', ['bankAccountId', 'content', 'columnMap']),
   suggestMatches: command('ca_suggest_matches', ['importId']),
   autoReconcileImport: command('ca_auto_reconcile_import', ['importId', 'minConfidence']),
+  matchStatementLine: command('ca_match_statement_line', ['statementLineId', 'transactionId']),
   startReconciliation: command('ca_start_reconciliation', ['bankAccountId', 'periodStart', 'periodEnd']),
   listReconciliations: command('ca_list_reconciliations'),
   completeReconciliation: command('ca_complete_reconciliation', ['reconciliationId']),
@@ -167,6 +168,9 @@ export const caApi = Object.freeze({
   suggestMatches: (importId: string) => commands.suggestMatches<MatchSuggestion[]>({ importId }),
   autoReconcileImport: (importId: string, minConfidence: number | null = null) =>
     commands.autoReconcileImport<AutoReconcileResult>({ importId, minConfidence }),
+  // That line alone, to the entry proposed for it; refused when the proposal has changed since.
+  matchStatementLine: (statementLineId: string, transactionId: string) =>
+    commands.matchStatementLine<MatchSuggestion>({ statementLineId, transactionId }),
   startReconciliation: (bankAccountId: string, periodStart: string, periodEnd: string) =>
     commands.startReconciliation<Reconciliation>({ bankAccountId, periodStart, periodEnd }),
   listReconciliations: () => commands.listReconciliations<Reconciliation[]>(noArgs),

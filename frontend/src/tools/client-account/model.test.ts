@@ -34,7 +34,7 @@ describe('client account screen rules', () => {
   })
   it('shows money and dates for Irish readers', () => {
     expect(money(48500000)).toBe('€485,000.00')
-    expect(money(-250)).toBe('-€2.50')
+    expect(money(-250)).toBe('\u2212€2.50')
     expect(irishDate('2026-12-18')).toBe('18/12/2026')
   })
   it('works out the balance a payment leaves, void and suggested rows aside', () => {
@@ -69,7 +69,7 @@ describe('client account screen rules', () => {
     expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestion(s) from Closing Statement, Stamp Duty')
   })
   it('knows a demonstration matter by the pack status', () => {
-    const status = { demo_matter_count: 2, firm_documents_archived: 0, demo_primary_matter_id: 'p', matters: [{ matter_id: 'q', reference: 'DEMO-02', title: 'x', tools_attached: [], samples_loaded: [], sample_errors: [] }] }
+    const status = { demo_matter_count: 2, firm_documents_archived: 0, demo_primary_matter_id: 'p', matters: [{ matter_id: 'q', reference: 'DEMO-02', title: 'x', tools_attached: [], samples_loaded: [], sample_errors: [] }], real_firm: null }
     expect(['p', 'q', 'mine'].map((id) => isDemonstrationMatter(status, id))).toEqual([true, true, false])
     expect(isDemonstrationMatter(null, 'p')).toBe(false)
   })

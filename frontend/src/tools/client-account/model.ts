@@ -7,6 +7,7 @@ import type {
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
 import { dateTimeIE } from '../../lib/dates'
+import { formatEuroCents } from '../../lib/money'
 
 export const TOOL_ID = 'client-account'
 
@@ -129,17 +130,8 @@ export function labelOf<T extends string>(options: { value: T; label: string }[]
   return options.find((o) => o.value === value)?.label ?? value
 }
 
-const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
-
-/** "€485,000.00", "-€2.50"; another currency when the account keeps one. */
-export function money(cents: number, currency = 'EUR'): string {
-  if (currency === 'EUR' || !/^[A-Z]{3}$/.test(currency)) return euro.format(cents / 100)
-  try {
-    return new Intl.NumberFormat('en-IE', { style: 'currency', currency, minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(cents / 100)
-  } catch {
-    return euro.format(cents / 100)
-  }
-}
+/** "€485,000.00", "−€2.50": the one money form of every screen (lib/money); another currency when the account keeps one. */
+export const money = formatEuroCents
 
 export type ColumnRole = 'date_col' | 'description_col' | 'amount_col' | 'debit_col' | 'credit_col' | 'reference_col'
 

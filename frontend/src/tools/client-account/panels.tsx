@@ -266,11 +266,15 @@ function signedMoney(i: { amount_cents: number; direction: string }): string {
   return money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)
 }
 
+/** A statement line as the matching panel and its toast name it. */
+function lineText(i: OutstandingItem): string {
+  return `${irishDate(i.date)} · ${i.description || 'No description'} · ${signedMoney(i)}`
+}
+
 /**
  * A statement line the ledger also holds but no match has tied: the
  * matching's own proposal for it, both sides side by side, and the button
- * that applies it (through the import's matching, from the proposal's
- * confidence: any other line of the import proposed as surely goes with it).
+ * that ties this line, and no other, to the entry shown.
  */
 function MatchByHand({ item, accountId, onMatched }: { item: OutstandingItem; accountId: string; onMatched: () => Promise<void> }) {
   const session = useSession()
@@ -289,9 +293,8 @@ function MatchByHand({ item, accountId, onMatched }: { item: OutstandingItem; ac
   async function match(s: MatchSuggestion) {
     setBusy(true)
     try {
-      const r = await caApi.autoReconcileImport(item.import_id ?? '', s.confidence)
-      if (r.applied === 0) return void toast.error('The line or the ledger entry has changed since: nothing was matched')
-      toast.success(r.applied === 1 ? 'Statement line matched to the ledger' : `${r.applied} statement lines matched to the ledger`)
+      await caApi.matchStatementLine(s.statement_line_id, s.transaction_id)
+      toast.success(`Statement line matched to the ledger: ${lineText(item)}`)
       await onMatched()
     } catch (err) {
       fail(err, 'Failed to match the statement line')
@@ -307,15 +310,20 @@ function MatchByHand({ item, accountId, onMatched }: { item: OutstandingItem; ac
         : (
           <>
             <dl className="grid grid-cols-[auto_1fr] gap-x-3">
-              <dt className="font-medium">Statement</dt><dd>{irishDate(item.date)} · {item.description || 'No description'} · {signedMoney(item)}</dd>
+              <dt className="font-medium">Statement</dt><dd>{lineText(item)}</dd>
               <dt className="font-medium">Ledger</dt><dd>{p.entry ? `${irishDate(p.entry.transaction_date)} · ${p.entry.description || 'Untitled transaction'} · ${signedMoney(p.entry)}` : 'An entry you cannot see'}</dd>
             </dl>
-            <p className="text-muted-foreground">Proposed with {p.suggestion.confidence}% confidence{p.suggestion.confidence < 100 ? '; other lines of this statement proposed as surely are matched with it' : ''}.</p>
+            <p className="text-muted-foreground">Proposed with {p.suggestion.confidence}% confidence. Match ties this statement line alone to this ledger entry.</p>
             <Button size="sm" disabled={busy} onClick={() => void match(p.suggestion)}>{busy ? 'Matching…' : 'Match'}</Button>
           </>
         )}
     </div>
   )
+}
+
+/** The net of the outstanding lodgements (added) and unpresented cheques (taken off), as the report adds them. */
+function outstandingNet(items: OutstandingItem[]): number {
+  return items.filter((i) => i.kind === 'not_on_statement').reduce((n, i) => n + (i.direction === 'debit' ? -i.amount_cents : i.amount_cents), 0)
 }
 
 export function ReconciliationPanel() {
@@ -340,8 +348,9 @@ export function ReconciliationPanel() {
     if (!account || !start || !end) return void toast.error('Select account and period dates')
     setBusy(true)
     try {
-      await caApi.startReconciliation(account, start, end)
-      toast.success('Reconciliation started')
+      const r = await caApi.startReconciliation(account, start, end)
+      // A period keeps one draft: starting it again brings that draft up to date.
+      toast.success((list.data ?? []).some((x) => x.id === r.id) ? 'Reconciliation brought up to date' : 'Reconciliation started')
       await refresh()
     } catch (err) {
       fail(err, 'Failed to start reconciliation')
@@ -395,6 +404,7 @@ export function ReconciliationPanel() {
               try { items = JSON.parse(r.outstanding_items_json) as OutstandingItem[] } catch { items = [] }
               const balanced = r.difference_cents === 0
               const done = r.status === 'completed'
+              const outstanding = items.filter((i) => i.kind === 'not_on_statement')
               return (
                 <li key={r.id} className="rounded-md border p-2 text-sm" data-testid="ca-reconciliation-row">
                   <p className="flex flex-wrap items-center gap-1">
@@ -405,10 +415,11 @@ export function ReconciliationPanel() {
                   {r.overdrawn && <p className="font-medium text-red-800" data-testid="ca-rec-overdrawn" role="alert">Overdrawn: the Solicitors Accounts Regulations 2023 allow no debit balance on a client bank account.</p>}
                   <dl className="mt-1 grid grid-cols-[auto_auto] justify-start gap-x-4" data-testid="ca-rec-figures">
                     <dt>Balance per bank statement</dt><dd className={r.statement_balance_cents < 0 ? 'text-red-800' : ''}>{money(r.statement_balance_cents)}</dd>
-                    {items.filter((i) => i.kind === 'not_on_statement').map((i) => (
+                    <dt>Outstanding lodgements and unpresented cheques</dt><dd>{outstanding.length === 0 ? 'None' : money(outstandingNet(outstanding))}</dd>
+                    {outstanding.map((i) => (
                       <Fragment key={i.id}>
-                        <dt>{i.direction === 'debit' ? 'Less unpresented cheque' : 'Add outstanding lodgement'}: {irishDate(i.date)} · {i.description || 'No description'}</dt>
-                        <dd>{money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</dd>
+                        <dt className="pl-4 text-muted-foreground">{i.direction === 'debit' ? 'Less unpresented cheque' : 'Add outstanding lodgement'}: {irishDate(i.date)} · {i.description || 'No description'}</dt>
+                        <dd className="text-muted-foreground">{signedMoney(i)}</dd>
                       </Fragment>
                     ))}
                     <dt>Adjusted bank balance</dt><dd>{money(r.adjusted_balance_cents)}</dd>
@@ -440,7 +451,7 @@ export function ReconciliationPanel() {
                   )}
                   {items.some((i) => i.kind === 'not_in_ledger') && (
                     <ul className="mt-1 list-disc pl-5 text-muted-foreground" aria-label="On the statement, not in the ledger">
-                      {items.filter((i) => i.kind === 'not_in_ledger').map((i) => <li key={i.id}>{irishDate(i.date)} · On the statement, not in the ledger · {i.description || 'No description'} · {money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</li>)}
+                      {items.filter((i) => i.kind === 'not_in_ledger').map((i) => <li key={i.id}>{irishDate(i.date)} · On the statement, not in the ledger · {i.description || 'No description'} · {signedMoney(i)}</li>)}
                     </ul>
                   )}
                 </li>

@@ -16,7 +16,7 @@ import * as cs from './api'
 import { exportTypes } from './rules'
 import { ChecklistCard, WarningsList, type CsTabProps } from './CsParts'
 import { csKeys, useCsPreview, useCsVersions } from './queries'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { dateTimeIE } from '../../lib/dates'
 
 export function PreviewTab({ matterId }: CsTabProps) {
@@ -53,7 +53,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
     try {
       await flush()
       const r = await cs.exportDocument(matterId, id)
-      toast.success(`Exported to ${r.path}`)
+      toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
@@ -66,7 +66,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
     try {
       await flush()
       const r = await cs.exportZip(matterId)
-      toast.success(`Exported bundle to ${r.path}`)
+      toast.success(writtenText('Exported bundle to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))

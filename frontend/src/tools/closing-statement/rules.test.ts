@@ -22,7 +22,7 @@ describe('closing statement rules', () => {
   it('writes the what-if difference with its sign', () => {
     expect(deltaText(0)).toBe('+€0.00')
     expect(deltaText(1474.62)).toBe('+€1,474.62')
-    expect(deltaText(-1474.62)).toBe('-€1,474.62')
+    expect(deltaText(-1474.62)).toBe('\u2212€1,474.62')
   })
 
   it('starts a document with the six default outgoings of this year, and recalculates only on figures', () => {

@@ -2,6 +2,7 @@
 // (kept equal to the back end's), new records, the money fields' rules, money
 // as the screens show it, and the tab of a path.
 import { newId } from '../../lib/ids'
+import { formatEuro } from '../../lib/money'
 import type {
   ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsMode, MortgageRedemption, WhatIfScenarioInput,
 } from './api'
@@ -130,8 +131,7 @@ export function amountShown(v: number | null | undefined, blankWhenZero = false)
   return String(v)
 }
 
-const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
-export const euroText = (v: number | null | undefined) => euro.format(v ?? 0)
+export const euroText = (v: number | null | undefined) => formatEuro(v ?? 0)
 /** A credit line's amount: "−" (U+2212) before the amount. */
 export const creditText = (v: number) => `\u2212${euroText(v)}`
 

@@ -1,11 +1,15 @@
-// Writing the contract's documents: where to (a folder the user picks, or
-// the firm's export folder), under what name, with or without the firm's
+// Writing the contract's documents: where to (the firm's export folder, or
+// in the window a folder the user picks; a plain browser reaches no folder
+// on this computer, so there the file always goes into the export folder and
+// comes down as a download), under what name, with or without the firm's
 // letterhead; and the firm's own Word contract template.
 import { useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
+import { inDesktopWindow } from '../../api/bridge'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
@@ -14,8 +18,19 @@ import { chooseFolder } from '../../lib/fileChooser'
 import * as cfs from './api'
 import type { MatterPayload } from './api'
 import { contractKeys } from './queries'
-import { contractExportTypes, exportBlocker, exportFileName, exportPath, type ContractExportType } from './rules'
-import { handOverExport } from '../../lib/browserDownload'
+import { contractExportTypes, exportBlockers, exportFileName, exportPath, type ContractExportType } from './rules'
+
+/** A refused export: every field to fix, each on a line of its own. */
+function refuseExport(blockers: string[]) {
+  toast.error('The contract cannot be exported yet', {
+    description: <ul className="list-disc space-y-0.5 pl-4" data-testid="contract-export-refusal">{blockers.map((b) => <li key={b}>{b}</li>)}</ul>,
+  })
+}
+
+/** The folder the window's picker gives; null when the user cancels or it cannot open (said in a toast). */
+function pickedFolder(): Promise<string | null> {
+  return chooseFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
+}
 
 export default function ExportTab({ matterId, data, templatePath, flush }: {
   matterId: string
@@ -27,34 +42,29 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
   const [fileName, setFileName] = useState('')
   const [branding, setBranding] = useState(true)
   const [askFolder, setAskFolder] = useState(true)
-  const [busy, setBusy] = useState<string | null>(null)
+  const { busy, run } = useExportRunner()
+  // Only the window can show this computer's folders.
+  const canPickFolder = inDesktopWindow()
 
-  async function run(t: ContractExportType) {
+  // The contract's checks come first, before anything is asked; the file is
+  // written into the export folder unless the window's user picks another.
+  const exportOne = (t: ContractExportType) => run(t.type, async () => {
+    const blockers = exportBlockers(t.type, await cfs.validateMatterData(data))
+    if (blockers.length) {
+      refuseExport(blockers)
+      return null
+    }
     let folder: string | null = null
-    if (askFolder) {
-      folder = await chooseFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
-      if (!folder) return
+    if (canPickFolder && askFolder) {
+      folder = await pickedFolder()
+      if (!folder) return null
     }
+    await flush()
     const name = exportFileName(t, fileName, data.property.address)
-    setBusy(t.type)
-    try {
-      await flush()
-      const blocker = exportBlocker(t.type, await cfs.validateMatterData(data))
-      if (blocker) {
-        toast.error(blocker)
-        return
-      }
-      // Without a chosen folder the back end writes into the firm's export folder.
-      const path = await cfs.exportDocument({ matterId, exportType: t.type, outputPath: folder ? exportPath(folder, name) : '', fileName: name, includeBranding: branding })
-      toast.success(`Exported to ${path}`)
-      await handOverExport(path)
-      void queryClient.invalidateQueries({ queryKey: contractKeys.exports(matterId) })
-    } catch (err) {
-      toast.error(errorText(err, 'Export failed'))
-    } finally {
-      setBusy(null)
-    }
-  }
+    const path = await cfs.exportDocument({ matterId, exportType: t.type, outputPath: folder ? exportPath(folder, name) : '', fileName: name, includeBranding: branding })
+    void queryClient.invalidateQueries({ queryKey: contractKeys.exports(matterId) })
+    return path
+  }, 'Exported to ')
 
   return (
     <ExportPageLayout>
@@ -75,7 +85,7 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
           </Field>
           <div className="space-y-2 text-sm">
             <label className="flex items-center gap-2"><input type="checkbox" checked={branding} onChange={(e) => setBranding(e.target.checked)} /> Include firm branding on documents</label>
-            <label className="flex items-center gap-2"><input type="checkbox" checked={askFolder} onChange={(e) => setAskFolder(e.target.checked)} /> Ask where to save (otherwise the firm's export folder)</label>
+            {canPickFolder && <label className="flex items-center gap-2"><input type="checkbox" checked={askFolder} onChange={(e) => setAskFolder(e.target.checked)} /> Ask where to save (otherwise the firm's export folder)</label>}
           </div>
         </CardContent>
       </Card>
@@ -84,7 +94,7 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
           <Card key={t.type} data-testid="contract-export-card">
             <CardContent className="flex items-center justify-between gap-2 p-4">
               <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.extension}</p></div>
-              <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label}`} onClick={() => void run(t)}>{busy === t.type ? 'Exporting…' : 'Export'}</Button>
+              <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label}`} onClick={() => void exportOne(t)}>{busy === t.type ? 'Exporting…' : 'Export'}</Button>
             </CardContent>
           </Card>
         ))}
@@ -107,6 +117,7 @@ function TemplateCard({ templatePath }: { templatePath: string | null }) {
   const queryClient = useQueryClient()
   const fileInput = useRef<HTMLInputElement>(null)
   const [busy, setBusy] = useState(false)
+  const sampling = useExportRunner()
   const help = useQuery({ queryKey: contractKeys.placeholders, queryFn: cfs.getPlaceholderHelp, staleTime: Infinity })
   const refresh = () => queryClient.invalidateQueries({ queryKey: contractKeys.templatePath })
 
@@ -128,11 +139,17 @@ function TemplateCard({ templatePath }: { templatePath: string | null }) {
     await act(() => cfs.saveContractTemplate(file.name, bytes), () => 'Word contract template saved')
   }
 
-  async function sample() {
-    const folder = await chooseFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
-    if (!folder) return
-    await act(() => cfs.exportSampleContractTemplate(exportPath(folder, 'Contract_Template_Sample.docx')), (p) => `Sample template saved to ${p}`)
-  }
+  // In the window into a folder the user picks; in a plain browser into the
+  // export folder, and downloaded.
+  const sample = () => sampling.run('sample', async () => {
+    let outputPath = ''
+    if (inDesktopWindow()) {
+      const folder = await pickedFolder()
+      if (!folder) return null
+      outputPath = exportPath(folder, 'Contract_Template_Sample.docx')
+    }
+    return cfs.exportSampleContractTemplate(outputPath)
+  }, 'Sample template saved to ')
 
   return (
     <Card data-testid="contract-template-card">
@@ -146,7 +163,7 @@ function TemplateCard({ templatePath }: { templatePath: string | null }) {
             onChange={(e) => { const f = e.target.files?.[0]; e.target.value = ''; if (f) void upload(f) }} />
           <Button variant="outline" size="sm" disabled={busy} onClick={() => fileInput.current?.click()}>Upload template (.docx)</Button>
           <Button variant="outline" size="sm" disabled={busy || !templatePath} onClick={() => void act(async () => { await cfs.clearContractTemplate(); return null }, () => 'Word contract template removed')}>Remove template</Button>
-          <Button variant="ghost" size="sm" disabled={busy} onClick={() => void sample()}>Download sample template</Button>
+          <Button variant="ghost" size="sm" disabled={busy || sampling.busy !== null} onClick={() => void sample()}>Download sample template</Button>
         </div>
         <details>
           <summary className="cursor-pointer">Placeholders</summary>

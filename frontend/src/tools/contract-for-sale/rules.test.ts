@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { LibraryCondition, MatterPayload, SelectedCondition } from './api'
-import { addCondition, conditionCount, contractExportTypes, dateText, exportBlocker, exportFileName, exportPath, groupByCategory, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
+import { addCondition, conditionCount, contractExportTypes, dateText, exportBlockers, exportFileName, exportPath, groupByCategory, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
 
 const cond = (title: string, sortOrder: number): SelectedCondition => ({ conditionId: title, sortOrder, isCustom: false, title, text: '' })
 const library = (id: string, isSystem: boolean): LibraryCondition => ({ id, profileId: null, title: id, bodyText: `${id} text`, category: null, isSystem, isArchived: false, createdAt: '', updatedAt: '' })
@@ -50,9 +50,13 @@ describe('contract rules', () => {
     expect(exportFileName(contractPdf, '', '')).toBe('contract_contract.pdf')
     expect(exportFileName(contractPdf, ' my contract.pdf ', 'x')).toBe('my contract.pdf')
     expect(exportPath('C:\\Out', 'my contract.pdf')).toBe('C:/Out/my contract.pdf')
-    const issues = [{ field: 'sellers', message: 'At least one seller name is required.', severity: 'error' }, { field: 'searches', message: 'x', severity: 'warning' }]
-    expect(exportBlocker(contractPdf.type, issues)).toBe('At least one seller name is required.')
-    expect(exportBlocker(searchesPdf.type, issues)).toBeNull()
+    const issues = [
+      { field: 'sellers', message: 'At least one seller name is required.', severity: 'error' },
+      { field: 'searches', message: 'x', severity: 'warning' },
+      { field: 'transaction.purchasePrice', message: 'Purchase price is required.', severity: 'error' },
+    ]
+    expect(exportBlockers(contractPdf.type, issues)).toEqual(['At least one seller name is required.', 'Purchase price is required.'])
+    expect(exportBlockers(searchesPdf.type, issues)).toEqual([])
   })
 
   it('counts conditions and groups searches in order of first appearance', () => {

@@ -4,6 +4,7 @@
 // conditions, the export's file name).
 import type { Apportionment, ContractMatter, LibraryCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
 import { shortDateIE } from '../../lib/dates'
+import { formatEuro } from '../../lib/money'
 
 export const TOOL_ID = 'contract-for-sale'
 
@@ -50,11 +51,9 @@ export const contractExportTypes: readonly ContractExportType[] = [
   { type: 'requisitions_docx', label: 'Requisitions Letter (Word)', extension: 'docx' },
 ]
 
-const money = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
-
 /** EUR in the Irish style with 0 to 2 decimals; "—" for no value. */
 export function moneyText(amount: number | null | undefined): string {
-  return amount === null || amount === undefined || !Number.isFinite(amount) ? '—' : money.format(amount)
+  return amount === null || amount === undefined || !Number.isFinite(amount) ? '—' : formatEuro(amount, { upToCents: true })
 }
 
 /** "%Y-%m-%d" as day, short month, year; "—" for none; any other text unchanged. */
@@ -148,11 +147,10 @@ export function sortedIssues(issues: ValidationIssue[]): ValidationIssue[] {
   return [...issues.filter((i) => i.severity === 'error'), ...issues.filter((i) => i.severity !== 'error')]
 }
 
-/** The messages that stop a contract export, joined; null when it may go ahead. */
-export function exportBlocker(exportType: string, issues: ValidationIssue[]): string | null {
-  if (!exportType.startsWith('contract')) return null
-  const errors = issues.filter((i) => i.severity === 'error').map((i) => i.message)
-  return errors.length ? errors.join('; ') : null
+/** The messages that stop a contract export, one for each field to fix; none when it may go ahead. */
+export function exportBlockers(exportType: string, issues: ValidationIssue[]): string[] {
+  if (!exportType.startsWith('contract')) return []
+  return issues.filter((i) => i.severity === 'error').map((i) => i.message)
 }
 
 /** The typed name, else the type's first word, the address in ASCII letters and digits, and the extension. */

@@ -15,7 +15,7 @@ import { bundleKeys, failToast, useBundle } from './BundleContext'
 import CompliancePanel from './CompliancePanel'
 import IndexTable from './IndexTable'
 import { activeBundle, exportTypes } from './model'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 
 // Every tab stores a fresh report in the workspace, which autosaves it.
 function useStoreReport() {
@@ -86,7 +86,7 @@ export function ExportTab() {
     setExporting(type)
     try {
       const r = await courtBundleApi.exportDocument(matterId, type)
-      toast.success(`Exported to ${r.path}`)
+      toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
@@ -98,7 +98,7 @@ export function ExportTab() {
     setExporting('zip')
     try {
       const r = await courtBundleApi.exportZip(matterId)
-      toast.success(`Exported bundle to ${r.path}`)
+      toast.success(writtenText('Exported bundle to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)

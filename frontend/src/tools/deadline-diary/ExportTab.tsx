@@ -2,7 +2,7 @@
 // written file is opened with the system's program for it.
 import { useState } from 'react'
 import { toast } from 'sonner'
-import { downloadsThroughBrowser, openFile } from '../../lib/browserDownload'
+import { downloadsThroughBrowser, openFile, writtenText } from '../../lib/browserDownload'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -18,7 +18,7 @@ export default function ExportTab() {
     setBusy(key)
     try {
       const r = await action()
-      toast.success(`${done}${r.path}`)
+      toast.success(writtenText(done, r.path))
       openFile(r.path).catch((err) => { if (downloadsThroughBrowser()) failToast('Download failed', err) /* else the file is written; opening it is a convenience */ })
     } catch (err) {
       failToast('Export failed', err)

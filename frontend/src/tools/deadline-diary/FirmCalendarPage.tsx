@@ -6,7 +6,7 @@ import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { openerApi } from '../../api/opener'
-import { downloadsThroughBrowser, openFile } from '../../lib/browserDownload'
+import { downloadsThroughBrowser, openFile, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
 import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
@@ -89,7 +89,7 @@ export default function FirmCalendarPage() {
       const yearAgo = new Date()
       yearAgo.setMonth(yearAgo.getMonth() - 12)
       const r = await ddApi.exportFirmIcs(viewer, localDate(yearAgo), addDays(today, 730))
-      toast.success('Google-ready calendar saved', { description: r.path, duration: 8000 })
+      toast.success('Google-ready calendar saved', { description: writtenFileName(r.path), duration: 8000 })
       openFile(r.path).catch((err) => { if (downloadsThroughBrowser()) failToast('Download failed', err) /* else the file is written; opening it is a convenience */ })
     } catch (err) {
       failToast('Calendar export failed', err)

@@ -1,7 +1,7 @@
 // The diary's History tab: the shared snapshots (a label is optional) with
 // the matter's audit trail beneath them.
 import { useQuery } from '@tanstack/react-query'
-import { AuditTrail, auditDetailsText, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
+import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
 
@@ -14,10 +14,7 @@ export default function HistoryTab() {
   return (
     <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
       <AuditTrail entries={audit.data} testId="dd-audit" detail={(a) => (
-        <>
-          {a.deadline_id && deadlineTitle(a.deadline_id) && <span className="text-xs"> Deadline: {deadlineTitle(a.deadline_id)}</span>}
-          {auditDetailsText(a.details_json) && <span className="block text-xs text-muted-foreground">{auditDetailsText(a.details_json)}</span>}
-        </>
+        a.deadline_id && deadlineTitle(a.deadline_id) && <span className="block text-xs">Deadline: {deadlineTitle(a.deadline_id)}</span>
       )} />
     </VersionHistory>
   )

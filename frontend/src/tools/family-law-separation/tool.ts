@@ -56,7 +56,6 @@ export const familyLaw: DraftingTool = {
     'This tool assists with drafting separation agreements and consent orders under Irish family law for educational purposes only. All documents, calculations and risk assessments must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional family law advice.',
   ExportExtras: CourtExports,
   IntestacyExtras: CourtExports,
-  emptyPackage: true,
   tabs: familyLawTabs,
   // Addresses of the shared screens' own names still open them.
   tabAliases: { planning: 'planning', intestacy: 'intestacy', audit: 'audit' },

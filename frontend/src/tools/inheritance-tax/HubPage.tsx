@@ -60,7 +60,7 @@ export default function HubPage() {
           <div className="flex items-start gap-3">
             <Landmark aria-hidden className="mt-1 h-6 w-6" />
             <div>
-              <p className="text-xs uppercase text-muted-foreground">CAT &amp; Probate Assistant</p>
+              <p className="text-xs font-medium text-muted-foreground">CAT &amp; Probate Assistant</p>
               <h1 className="text-2xl font-semibold">Inheritance Tax Calculator</h1>
               <p className="text-sm text-muted-foreground">Calculate Irish CAT, track probate steps, and generate grant and beneficiary documents for estate administration matters.</p>
             </div>

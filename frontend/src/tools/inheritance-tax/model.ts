@@ -2,7 +2,7 @@
 // the small gift exemption tracker and the new rows the estate form adds.
 import { newId } from '../../lib/ids'
 import type { AssetType, Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
-import { readEuroAmount } from '../../lib/money'
+import { formatEuro, readEuroAmount } from '../../lib/money'
 
 export const TOOL_ID = 'inheritance-tax'
 export const RULES_VERSION = '2026.1'
@@ -66,10 +66,9 @@ export const exportDocuments: ReadonlyArray<{ id: string; label: string; extensi
   { id: 'breakdown_xlsx', label: 'CAT Breakdown', extension: 'xlsx' },
 ]
 
-const money = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
 /** "€1,234.50". */
 export function formatMoney(euros: number | null | undefined): string {
-  return money.format(Number.isFinite(euros) ? (euros as number) : 0)
+  return formatEuro(Number.isFinite(euros) ? (euros as number) : 0)
 }
 /** "€400,000" (thresholds). */
 export function formatWholeEuros(euros: number): string {

@@ -16,9 +16,11 @@ import {
   formatMoney, formatWholeEuros, giftTracker, newAsset, sectionLabels,
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 
-function useRecalculate() {
+// Runs the calculation on what is saved and reloads the estate; `done` is
+// the toast that says it worked.
+function useRecalculate(done: string) {
   const { matterId, saveNow, refreshDetail } = useIt()
   const [running, setRunning] = useState(false)
   const run = async () => {
@@ -27,6 +29,7 @@ function useRecalculate() {
       await saveNow()
       await itApi.calculate(matterId)
       await refreshDetail()
+      toast.success(done)
     } catch (err) {
       failToast('Calculation failed', err)
     } finally {
@@ -39,7 +42,7 @@ function useRecalculate() {
 export function OverviewTab() {
   const { matterId, detail, updateDetail, refreshDetail, saveNow } = useIt()
   const queryClient = useQueryClient()
-  const recalc = useRecalculate()
+  const recalc = useRecalculate('Calculation updated')
   const [loadingSample, setLoadingSample] = useState(false)
   const applied = useRef(false)
   const needsContext = !!detail && !detail.deceased.full_name.trim() && detail.assets.length === 0
@@ -131,7 +134,7 @@ export function EstateTab() {
 
 export function CatTab() {
   const { detail } = useIt()
-  const recalc = useRecalculate()
+  const recalc = useRecalculate('CAT calculation updated')
   if (!detail) return null
   const calc = detail.calculation
   return (
@@ -226,7 +229,7 @@ export function ExportTab() {
     try {
       await saveNow()
       const r = await action()
-      toast.success(`Exported to ${r.path}`)
+      toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)

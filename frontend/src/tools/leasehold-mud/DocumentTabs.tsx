@@ -4,7 +4,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
@@ -87,7 +87,7 @@ export function ExportTab({ matterId }: TabProps) {
     setBusy(true)
     try {
       const r = await lmudApi.exportBundle(list[0].matter_id)
-      toast.success(`ZIP saved to ${r.path}`)
+      toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)

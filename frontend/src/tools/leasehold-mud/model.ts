@@ -1,6 +1,7 @@
 // The leasehold screens' pure rules: the document completed so every tab
 // finds its sections, the option lists and labels, the figures the tabs show,
 // and the edits that carry a date with them.
+import { formatEuro } from '../../lib/money'
 import type {
   ChecklistItem,
   ComplianceState,
@@ -150,9 +151,8 @@ export const dateInputValue = (v: string | null | undefined) => (v ?? '').slice(
 /** A date input's value as stored: cleared is null. */
 export const dateFromInput = (v: string) => (v ? v : null)
 
-const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' })
 export function formatMoney(v: unknown): string {
-  return typeof v === 'number' && Number.isFinite(v) ? euro.format(v) : '—'
+  return typeof v === 'number' && Number.isFinite(v) ? formatEuro(v) : '—'
 }
 
 export const capitalise = (s: string) => (s ? s[0].toUpperCase() + s.slice(1) : s)

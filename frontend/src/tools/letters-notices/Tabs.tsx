@@ -20,6 +20,7 @@ import { lettersApi, type FieldEntry, type GeneratedLetter, type LngAuditEntry, 
 import { useLng } from './LngContext'
 import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, useLngTemplates } from './model'
 import { LetterExportButtons, LettersDisclaimer, tabHref } from './parts'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
 
 export function OverviewTab() {
@@ -203,7 +204,8 @@ export function ExportTab() {
     setBusy(true)
     try {
       const result = await lettersApi.exportBundle(letters[0].matter_id)
-      toast.success(`ZIP saved to ${result.path}`)
+      toast.success(writtenText('ZIP saved to ', result.path))
+      await handOverExport(result.path)
     } catch (err) {
       failToast('Export failed', err)
     } finally {

@@ -3,7 +3,8 @@ import { LegalDisclaimer } from '../../components/common'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import type { IntakeEvaluation } from './api'
-import { INTAKE_DISCLAIMER } from './rules'
+import { codeLabel } from '../../lib/codeLabel'
+import { INTAKE_DISCLAIMER, riskScoreLabels } from './rules'
 
 export function IntakeDisclaimer() {
   return <LegalDisclaimer text={INTAKE_DISCLAIMER} />
@@ -24,7 +25,7 @@ export function RiskCard({ evaluation }: { evaluation: IntakeEvaluation }) {
       <CardHeader>
         <CardTitle className="flex flex-wrap items-center gap-2">
           Risk assessment
-          <Badge variant={scoreVariant[evaluation.score] ?? 'outline'}>{evaluation.score}</Badge>
+          <Badge variant={scoreVariant[evaluation.score] ?? 'outline'} data-testid="intake-risk-score">{riskScoreLabels[evaluation.score] ?? codeLabel(evaluation.score)}</Badge>
           <span className="text-sm font-normal text-muted-foreground">({evaluation.numeric_score}/100)</span>
         </CardTitle>
       </CardHeader>

@@ -2,13 +2,14 @@
 // (a few of them editable, saved after a pause in typing), the documents'
 // preview, their export and labelled snapshots of the intake.
 import { dateIE } from '../../lib/dates'
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback, useEffect } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { PageSkeleton } from '../../components/common'
 import { VersionHistory, type VersionCommands } from '../../components/tool/documents'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { useExportRunner } from '../../components/tool/toolActions'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
 import { Badge } from '../../components/ui/badge'
@@ -193,18 +194,7 @@ function PreviewTab({ matterId }: { matterId: string }) {
 }
 
 function ExportTab({ matterId }: { matterId: string }) {
-  const [busy, setBusy] = useState<string | null>(null)
-  const run = async (key: string, action: () => Promise<intake.IntakeExportResult>, done: string) => {
-    setBusy(key)
-    try {
-      const r = await action()
-      toast.success(`${done}${r.path}`)
-    } catch (err) {
-      toast.error(errorText(err, 'Export failed'))
-    } finally {
-      setBusy(null)
-    }
-  }
+  const { busy, run } = useExportRunner()
   const tile = (t: IntakeExportType) => (
     <div key={t.type} data-testid="intake-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
       <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.format}</p></div>

@@ -37,6 +37,8 @@ export type IntakeTemplate = records.IntakeTemplate
 
 export type RiskFactor = records.RiskFactor
 
+export type RiskScore = records.RiskScore
+
 export type IntakeEvaluation = records.IntakeEvaluation
 
 export type DuplicateCandidate = records.DuplicateMatch

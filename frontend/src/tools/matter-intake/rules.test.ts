@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, stepPosition, wizardSteps,
+  applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, stepPosition, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -128,5 +128,11 @@ describe('workspace', () => {
     expect(euroText(0, 'en-IE')).toBe('€0')
     expect(euroText(null)).toBe('—')
     expect(euroText(Number.NaN)).toBe('—')
+  })
+})
+
+describe('the risk badge', () => {
+  it.each([['low', 'Low risk'], ['medium', 'Medium risk'], ['high', 'High risk']] as const)('reads %s as %s', (score, label) => {
+    expect(riskScoreLabels[score]).toBe(label)
   })
 })

@@ -4,7 +4,7 @@
 // status, finalisation) is decided by the back end.
 import { toolSection } from '../../components/tool/toolPage'
 import type { SaveStatus } from '../../lib/useAutosave'
-import type { AmlItemStatus, DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate } from './api'
+import type { AmlItemStatus, DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate, RiskScore } from './api'
 import { newId } from '../../lib/ids'
 
 export const INTAKE_DISCLAIMER =
@@ -120,6 +120,9 @@ export function optionalText(text: string): string | null {
 export const amlStatuses: ReadonlyArray<[AmlItemStatus, string]> = [
   ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],
 ]
+
+/** The risk score's words on the badge: a label, never the stored code. */
+export const riskScoreLabels: Readonly<Record<RiskScore, string>> = { low: 'Low risk', medium: 'Medium risk', high: 'High risk' }
 
 export function conflictStatusLabel(status: string): string {
   switch (status) {

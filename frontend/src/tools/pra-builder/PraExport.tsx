@@ -2,16 +2,18 @@
 // first application and the whole package (filed with the matter's
 // documents), with the cover letter chosen from the firm's templates; and
 // the firm's cover-letter templates carried in and out as template files.
-import { useEffect, useState } from 'react'
+import { useCallback, useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { inDesktopWindow } from '../../api/bridge'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { chooseFile, chooseSavePath, dataUrlBase64 } from '../../lib/fileChooser'
+import { chooseFile, dataUrlBase64, exportSavePath } from '../../lib/fileChooser'
 import { praApi, praTemplatesApi, type ExportFileResult, type MatterDetail } from './api'
 import { praKeys, useCoverLetters, useDefaultExportsPath } from './queries'
 import { categoryLabel, exportLine, formLabel } from './rules'
@@ -23,9 +25,10 @@ export default function PraExport({ matterId, detail }: { matterId: string; deta
   const letters = useCoverLetters()
   const defaultPath = useDefaultExportsPath()
   const [templateId, setTemplateId] = useState<string | null>(null)
-  const [busy, setBusy] = useState<Kind | null>(null)
   const [result, setResult] = useState<ExportFileResult | null>(null)
   const [failure, setFailure] = useState<string | null>(null)
+  const failed = useCallback((err: unknown) => setFailure(errorText(err, 'Export failed')), [])
+  const { busy, run: runExport } = useExportRunner(failed)
   const m = detail.matter
   const none = detail.applications.length === 0
 
@@ -34,23 +37,19 @@ export default function PraExport({ matterId, detail }: { matterId: string; deta
     if (list?.length && !templateId) setTemplateId((list.find((t) => t.is_default) ?? list[0]).id)
   }, [letters.data, templateId])
 
-  async function run(kind: Kind) {
-    setBusy(kind)
+  // Written into the matter's export folder; in a plain browser each file
+  // written (the PDF set is three) then comes down as a download.
+  const run = (kind: Kind) => runExport(kind, async () => {
     // A new export replaces what the last one showed, success or failure.
     setResult(null)
     setFailure(null)
-    try {
-      const r = kind === 'pdf' ? await praApi.exportPdf(matterId, templateId)
-        : kind === 'docx' ? await praApi.exportDocx(matterId)
-        : await praApi.exportZip(matterId, templateId)
-      setResult(r)
-      await queryClient.invalidateQueries({ queryKey: praKeys.detail(matterId) })
-    } catch (err) {
-      setFailure(errorText(err, 'Export failed'))
-    } finally {
-      setBusy(null)
-    }
-  }
+    const r = kind === 'pdf' ? await praApi.exportPdf(matterId, templateId)
+      : kind === 'docx' ? await praApi.exportDocx(matterId)
+      : await praApi.exportZip(matterId, templateId)
+    setResult(r)
+    await queryClient.invalidateQueries({ queryKey: praKeys.detail(matterId) })
+    return { path: r.file_path, others: r.also_written }
+  }, 'Exported ')
 
   return (
     <ExportPageLayout>
@@ -61,7 +60,11 @@ export default function PraExport({ matterId, detail }: { matterId: string; deta
         </div>
         {result ? (
           <Card data-testid="pra-export-result"><CardHeader><CardTitle className="text-base">Export complete</CardTitle></CardHeader>
-            <CardContent className="text-sm"><p className="font-medium">{result.file_name}</p><p className="break-all text-muted-foreground">{result.file_path}</p></CardContent>
+            <CardContent className="text-sm">
+              <p className="font-medium">{result.file_name}</p>
+              {/* Where it lies means something only on this computer's own screen. */}
+              {inDesktopWindow() ? <p className="break-all text-muted-foreground">{result.file_path}</p> : null}
+            </CardContent>
           </Card>
         ) : null}
         {failure ? <p role="alert" data-testid="pra-export-error" className="rounded-md border border-destructive p-3 text-sm text-destructive">{failure}</p> : null}
@@ -111,48 +114,45 @@ export default function PraExport({ matterId, detail }: { matterId: string; deta
 function TemplateFiles({ selected }: { selected: string | null }) {
   const queryClient = useQueryClient()
   const [busy, setBusy] = useState(false)
+  const templateFailed = useCallback((err: unknown) => toast.error(errorText(err, 'Template file failed')), [])
+  const exporting = useExportRunner(templateFailed)
 
-  async function act(action: () => Promise<string | null>) {
+  async function importOne() {
     setBusy(true)
     try {
-      const done = await action()
-      if (done) toast.success(done)
+      // The native dialog gives a path; a plain browser's file input gives the bytes.
+      const file = await chooseFile(['json'])
+      if (!file) return
+      const t = file.path
+        ? await praTemplatesApi.importOne(file.path)
+        : await praTemplatesApi.importOne(file.name, { file_name: file.name, content_base64: dataUrlBase64(await file.dataUrl()) })
+      await queryClient.invalidateQueries({ queryKey: praKeys.coverLetters })
+      toast.success(`Imported "${t.name}"`)
     } catch (err) {
-      toast.error(errorText(err, 'Template file failed'))
+      templateFailed(err)
     } finally {
       setBusy(false)
     }
   }
-  const importOne = () => act(async () => {
-    // The native dialog gives a path; a plain browser's file input gives the bytes.
-    const file = await chooseFile(['json'])
-    if (!file) return null
-    const t = file.path
-      ? await praTemplatesApi.importOne(file.path)
-      : await praTemplatesApi.importOne(file.name, { file_name: file.name, content_base64: dataUrlBase64(await file.dataUrl()) })
-    await queryClient.invalidateQueries({ queryKey: praKeys.coverLetters })
-    return `Imported "${t.name}"`
-  })
-  const exportOne = () => act(async () => {
+  // In the window the user chooses where; a plain browser writes into the
+  // export folder, asking nothing, and downloads the file written.
+  const exportOne = () => exporting.run('one', async () => {
     if (!selected) return null
-    const path = await chooseSavePath({ title: 'Export cover letter template', defaultPath: 'cover-letter.json', filters: [{ name: 'Template pack', extensions: ['json'] }] })
-    if (!path) return null
-    await praTemplatesApi.exportOne(selected, path)
-    return `Template exported to ${path}`
-  })
-  const exportAll = () => act(async () => {
-    const path = await chooseSavePath({ title: 'Export all templates', defaultPath: 'pra-templates.zip', filters: [{ name: 'Template archive', extensions: ['zip'] }] })
-    if (!path) return null
-    await praTemplatesApi.exportAll(path)
-    return `Templates exported to ${path}`
-  })
+    const path = await exportSavePath({ title: 'Export cover letter template', defaultPath: 'cover-letter.json', filters: [{ name: 'Template pack', extensions: ['json'] }] })
+    return path ? praTemplatesApi.exportOne(selected, path) : null
+  }, 'Template exported to ')
+  const exportAll = () => exporting.run('all', async () => {
+    const path = await exportSavePath({ title: 'Export all templates', defaultPath: 'pra-templates.zip', filters: [{ name: 'Template archive', extensions: ['zip'] }] })
+    return path ? praTemplatesApi.exportAll(path) : null
+  }, 'Templates exported to ')
+  const anyBusy = busy || exporting.busy !== null
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Cover letter templates</CardTitle></CardHeader>
       <CardContent className="flex flex-wrap gap-2">
-        <Button variant="outline" disabled={busy} onClick={() => void importOne()}>Import template</Button>
-        <Button variant="outline" disabled={busy || !selected} onClick={() => void exportOne()}>Export selected template</Button>
-        <Button variant="outline" disabled={busy} onClick={() => void exportAll()}>Export all templates</Button>
+        <Button variant="outline" disabled={anyBusy} onClick={() => void importOne()}>Import template</Button>
+        <Button variant="outline" disabled={anyBusy || !selected} onClick={() => void exportOne()}>Export selected template</Button>
+        <Button variant="outline" disabled={anyBusy} onClick={() => void exportAll()}>Export all templates</Button>
       </CardContent>
     </Card>
   )

@@ -76,12 +76,14 @@ export const praTemplatesApi = {
   update: (input: UpdateCustomTemplateInput): Promise<CustomTemplate> => commands.updateTemplate({ input }),
   remove: (templateId: string): Promise<null> => commands.deleteTemplate({ templateId }),
   setDefault: (templateId: string): Promise<CustomTemplate> => commands.setDefaultTemplate({ templateId }),
-  exportOne: (templateId: string, destinationPath: string): Promise<null> =>
+  /** Answers the file written: the destination, or a numbered name beside it when that was taken. */
+  exportOne: (templateId: string, destinationPath: string): Promise<string> =>
     commands.exportTemplate({ templateId, destinationPath }),
   /** `content` carries the file's bytes when it was chosen in a plain browser (no path). */
   importOne: (sourcePath: string, content: { file_name: string; content_base64: string } | null = null): Promise<CustomTemplate> =>
     commands.importTemplate({ sourcePath, content }),
-  exportAll: (destinationPath: string): Promise<null> => commands.exportAllTemplates({ destinationPath }),
+  /** Answers the file written, as exportOne does. */
+  exportAll: (destinationPath: string): Promise<string> => commands.exportAllTemplates({ destinationPath }),
 }
 
 export function getDefaultExportsPath(): Promise<string> {

@@ -1,32 +1,24 @@
-// Exporting the requisitions letters, checklists and the whole bundle.
+// Exporting the requisitions letters, checklists and the whole bundle: each
+// written into the matter's export folder and, in a plain browser, downloaded.
 import { useState } from 'react'
 import { toast } from 'sonner'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Select } from '../../components/ui/input'
-import { rotApi, type RotExportResult } from './api'
+import { rotApi } from './api'
 import { BlockersCard, Field } from './Cards'
 import { exportDocuments, exportModes } from './model'
 import { emailText } from './PreviewTab'
 import { failToast, useRot } from './RotContext'
 
+const exportFailed = (err: unknown) => failToast('Export failed', err)
+
 export default function ExportTab() {
   const { matterId, detail, evaluation } = useRot()
-  const [busy, setBusy] = useState<string | null>(null)
+  const { busy, run } = useExportRunner(exportFailed)
   const [mode, setMode] = useState<string>(detail?.meta.export_mode ?? 'first')
-
-  async function run(key: string, action: () => Promise<RotExportResult>, done: string) {
-    setBusy(key)
-    try {
-      const r = await action()
-      toast.success(`${done}${r.path}`)
-    } catch (err) {
-      failToast('Export failed', err)
-    } finally {
-      setBusy(null)
-    }
-  }
 
   async function copyEmail() {
     try {

@@ -1,5 +1,6 @@
 // The searches workspace's pure rules: labels, list fields, the dates a
 // status change fills, new findings, the reminder list and the export types.
+import { formatEuro } from '../../lib/money'
 import type {
   Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SearchItem, SearchStatus, FindingStatus,
 } from './api'
@@ -164,5 +165,5 @@ export function inProgressCount(searches: SearchItem[]): { m: number; n: number 
 
 export function euro(amount: number | null | undefined): string {
   if (amount === null || amount === undefined) return ''
-  return new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(amount)
+  return formatEuro(amount)
 }

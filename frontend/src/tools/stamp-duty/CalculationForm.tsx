@@ -1,8 +1,9 @@
 // The calculation form over one input: property type, consideration, a new
 // home's VAT, gift and market value, the residential portion of a mixed
-// property, and (outside simple view) the dwelling and apartment counts. A
-// new home may be a qualifying new apartment, whose price carries the
-// reduced VAT rate within its dated period.
+// property, and (outside simple view) the dwelling count and, for a home, the
+// apartments bought in the same block. A new home may be a qualifying new
+// apartment, whose price carries the reduced VAT rate within its dated
+// period.
 import { useId } from 'react'
 import { HelpCircle } from 'lucide-react'
 import { Label, Select } from '../../components/ui/input'
@@ -14,6 +15,8 @@ import { useRateTable } from './queries'
 import { longDateIE } from '../../lib/dates'
 
 const CONSIDERATION_HELP = 'The purchase price or consideration stated in the deed.'
+const APARTMENTS_HELP =
+  'Three or more apartments bought in the same block pay 2% on the price above €1,000,000 instead of the 6% band; fewer pay the residential rates. The 15% rate on ten or more homes never applies to apartments.'
 const DWELLINGS_HELP =
   'Include all residential properties (not apartments) this buyer has acquired in the last 12 months. If 10 or more, a 15% rate may apply. Confirm with your client and firm records.'
 
@@ -94,11 +97,14 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
           <p id={`${id}-dwellings-help`} className="text-xs text-muted-foreground">{DWELLINGS_HELP}</p>
         </div>
       )}
-      {!simpleView && input.property_class === 'apartments' && (
+      {!simpleView && isDwellingClass(input.property_class) && (
         <div className="grid gap-1.5">
-          <Label htmlFor={`${id}-apartments`}>Apartments in this block</Label>
-          <NumberField id={`${id}-apartments`} min={3} step={1} value={input.apartment_count} display={threeWhenUnset}
-            onText={(raw) => { const v = apartmentsFrom(raw); set({ apartment_count: v }); return v }} />
+          <Label htmlFor={`${id}-apartments`}>Apartments bought in the same block</Label>
+          {/* Keyed by the class: the apartments class shows its three when none is given, a house purchase none. */}
+          <NumberField key={input.property_class} id={`${id}-apartments`} min={0} step={1} value={input.apartment_count}
+            display={input.property_class === 'apartments' ? threeWhenUnset : emptyWhenZero} aria-describedby={`${id}-apartments-help`}
+            onText={(raw) => { const v = apartmentsFrom(raw, input.property_class); set({ apartment_count: v }); return v }} />
+          <p id={`${id}-apartments-help`} className="text-xs text-muted-foreground">{APARTMENTS_HELP}</p>
         </div>
       )}
     </div>

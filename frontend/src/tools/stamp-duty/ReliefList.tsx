@@ -1,6 +1,8 @@
 // The reliefs, one expandable panel each: ticking claims the relief (added at
 // the end of the list), and a claimed relief shows its eligibility questions.
-// A relief that ends says for which deeds it still applies.
+// A relief that ends says for which deeds it still applies; one the law
+// grants by a section cites it, and young trained farmer relief gives its
+// State aid limit, all from the back end's dated rules.
 import { useId, useState } from 'react'
 import { ChevronDown } from 'lucide-react'
 import { cn } from '../../lib/cn'
@@ -8,13 +10,16 @@ import { longDateIE } from '../../lib/dates'
 import type { CalculationInput } from './api'
 import { NumberField } from './NumberField'
 import { useRateTable } from './queries'
-import { answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './rules'
+import { aidCeilingWords, answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './rules'
 
 export function ReliefList({ input, onChange, largeText = false }: { input: CalculationInput; onChange: (next: CalculationInput) => void; largeText?: boolean }) {
   const id = useId()
   const [open, setOpen] = useState<Record<string, boolean>>({})
-  // The reliefs that end, from the back end's dated rules.
-  const lastDeedDay: Partial<Record<string, string>> = Object.fromEntries((useRateTable().data?.relief_periods ?? []).map((p) => [p.relief, p.last_deed_day]))
+  const rates = useRateTable().data
+  // The reliefs that end, and the law each relief comes from.
+  const lastDeedDay: Partial<Record<string, string>> = Object.fromEntries((rates?.relief_periods ?? []).map((p) => [p.relief, p.last_deed_day]))
+  const source: Partial<Record<string, string>> = Object.fromEntries((rates?.sources ?? []).map((s) => [s.rule, s.source]))
+  const aidCeilings = rates?.young_farmer_aid_ceilings ?? []
   return (
     <div data-testid="sd-relief-list" className="grid gap-2">
       {reliefCatalogue.map((r) => {
@@ -36,6 +41,10 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
             {isOpen && (
               <div id={panel} className="grid gap-3 border-t p-3">
                 <p className={cn('text-sm', largeText && 'text-base')}>{r.summary}</p>
+                {source[r.id] && <p className="text-xs text-muted-foreground" data-testid="sd-relief-source">{source[r.id]}</p>}
+                {r.id === 'young_trained_farmer' && aidCeilings.length > 0 && (
+                  <p className={cn('text-sm', largeText && 'text-base')} data-testid="sd-aid-ceiling">State aid limit: {aidCeilingWords(aidCeilings)}.</p>
+                )}
                 {lastDay && (
                   <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950 dark:text-amber-100" data-testid="sd-relief-period">
                     <p className="font-semibold">For deeds executed on or before {longDateIE(lastDay)}</p>

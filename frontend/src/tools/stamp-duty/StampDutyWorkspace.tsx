@@ -29,7 +29,7 @@ import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importCon
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
 import { failToast } from '../../lib/failToast'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 
 type Tab = 'calculator' | 'reliefs' | 'ftb' | 'scenarios' | 'payment' | 'export'
 const tabs: { id: Tab; label: string }[] = [
@@ -74,7 +74,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const exporting = useMutation({
     mutationFn: () => sd.exportZip(matterId),
     onSuccess: async (r) => {
-      toast.success(`Exported to ${r.path}`)
+      toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path).catch((err) => failToast('Download failed', err))
     },
     onError: (err) => failToast('Export failed', err),

@@ -35,6 +35,8 @@ export type RateBand = records.RateBand
 
 export type RateTable = records.RateTable
 
+export type AidCeilingRow = records.AidCeilingRow
+
 export type StampDutySettings = records.StampDutySettings
 
 export type ExportResult = records.ExportResult

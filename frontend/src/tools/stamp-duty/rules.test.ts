@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
-  addScenario, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
+  addScenario, aidCeilingWords, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
   formatEuro, importContext, isDwellingClass, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, residentialPortionFrom, toggleRelief, versusStandard,
 } from './rules'
 
@@ -31,6 +31,9 @@ describe('what the form stores', () => {
     ['0 dwellings are 1', dwellingsFrom, '0', 1],
     ['12 dwellings', dwellingsFrom, '12', 12],
     ['0 apartments are 3', apartmentsFrom, '0', 3],
+    ['2 apartments in a block are 2', apartmentsFrom, '2', 2],
+    ['an emptied count on a house purchase is none', (raw) => apartmentsFrom(raw, 'residential'), '', 0],
+    ['10 apartments on a house purchase', (raw) => apartmentsFrom(raw, 'residential'), '10', 10],
   ])('%s', (_name, from, raw, stored) => expect(from(raw)).toBe(stored))
 
   it('prints euros the Irish way', () => expect(formatEuro(1234.56)).toBe('€1,234.56'))
@@ -68,6 +71,22 @@ describe('the questions the law asks', () => {
     expect(['residential', 'apartments', 'mixed', 'non_residential', 'agricultural_land'].filter((c) => isDwellingClass(c as never))).toEqual(['residential', 'apartments'])
     expect(defaultInput().new_home).toBe(false)
     expect(defaultInput().qualifying_apartment).toBe(false)
+  })
+})
+
+describe('the young farmer State aid limit and the farmland lease', () => {
+  it('gives the ceilings of the rules in words, the one in force first', () => {
+    expect(aidCeilingWords([
+      { amount: 70000, first_deed_day: null, last_deed_day: '2023-12-31', source: 's. 81AA' },
+      { amount: 100000, first_deed_day: '2024-01-01', last_deed_day: null, source: 's. 81AA' },
+    ])).toBe('€100,000.00 for a deed executed on or after 1 January 2024; €70,000.00 for a deed executed on or before 31 December 2023')
+  })
+
+  it('asks the aid already received, and offers the working-time condition beside the lease qualification', () => {
+    const questions = (id: string) => reliefCatalogue.find((r) => r.id === id)?.questions.map((q) => [q.key, q.kind])
+    expect(questions('young_trained_farmer')).toContainEqual(['young_farmer_aid_received', 'number'])
+    expect(questions('farmland_lease')).toEqual([['has_agricultural_qualification', 'yes'], ['lessee_farms_half_working_time', 'yes'], ['lease_years', 'whole']])
+    expect(noReliefAnswers()).toMatchObject({ young_farmer_aid_received: null, lessee_farms_half_working_time: null })
   })
 })
 

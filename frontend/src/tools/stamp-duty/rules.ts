@@ -2,7 +2,9 @@
 // from the screens: the default input, the labels, the relief catalogue,
 // how the form's fields store what is typed, and the edits the workspace
 // makes (scenarios, the first-time buyer check, the context import).
-import type { CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
+import { longDateIE } from '../../lib/dates'
+import { formatEuro as formatEuroShared } from '../../lib/money'
+import type { AidCeilingRow, CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 
 export const STANDALONE_DRAFT_KEY = 'sd-standalone-draft'
 export const SAVE_DELAY_MS = 600
@@ -15,7 +17,8 @@ export function noReliefAnswers(): ReliefAnswers {
     related_to_transferor: null, will_farm_six_years: null, under_35: null, has_agricultural_qualification: null,
     submitted_teagasc_plan: null, spouse_or_civil_partner: null, teagasc_certificate: null, sale_price: null, lease_years: null,
     charitable_body: null, is_first_time_buyer: null, property_vacant_12_months: null, will_renovate_and_occupy: null,
-    deed_of_assurance: null, transferor_age: null, equality_money: null,
+    deed_of_assurance: null, transferor_age: null, equality_money: null, young_farmer_aid_received: null,
+    lessee_farms_half_working_time: null,
   }
 }
 
@@ -83,12 +86,13 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   },
   {
     id: 'young_trained_farmer', label: 'Young trained farmer relief',
-    summary: 'Full exemption for qualifying transfers to young trained farmers (State Aid limits apply).',
+    summary: 'No duty on a qualifying transfer of farmland to a young trained farmer, up to the State aid limit less any young farmer aid already received; duty above that is charged.',
     guidance: FARMERS,
     questions: [
       { key: 'under_35', label: 'Is the transferee under 35 at the date of execution?', help: 'The farmer must be under 35 when the deed is signed.', kind: 'yes' },
       { key: 'has_agricultural_qualification', label: 'Does the transferee hold (or will obtain) a relevant agricultural qualification?', help: 'A recognised farming qualification is required within the allowed timeframe.', kind: 'yes' },
       { key: 'submitted_teagasc_plan', label: 'Has a Teagasc business plan been submitted?', help: 'A business plan must be submitted to Teagasc.', kind: 'yes' },
+      { key: 'young_farmer_aid_received', label: 'Young farmer State aid already received (€)', help: 'Earlier young trained farmer relief, young trained farmer stock relief and the succession farm partnership credit count against the limit; leave empty when none.', kind: 'number' },
     ],
   },
   {
@@ -102,10 +106,11 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   },
   {
     id: 'farmland_lease', label: 'Relief for leases of farmland',
-    summary: 'Reduced duty on qualifying farmland leases of 6–35 years.',
+    summary: 'No duty on a lease of farmland for 6 to 35 years to a lessee who holds an agricultural qualification or spends not less than 50% of their normal working time farming.',
     guidance: FARMERS,
     questions: [
       { key: 'has_agricultural_qualification', label: 'Does the lessee hold (or will obtain) a relevant qualification?', help: 'The person farming must have or obtain a recognised qualification.', kind: 'yes' },
+      { key: 'lessee_farms_half_working_time', label: 'Does the lessee spend not less than 50% of their normal working time farming?', help: 'Either this or the qualification above meets the condition.', kind: 'yes' },
       { key: 'lease_years', label: 'Lease term (years)', help: 'The lease must be between 6 and 35 years.', kind: 'whole' },
     ],
   },
@@ -149,11 +154,9 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
 // ---------------------------------------------------------------------------
 // Numbers as the form stores them
 
-const moneyFormat = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
-
 /** "€250,000.00". */
 export function formatEuro(amount: number): string {
-  return moneyFormat.format(amount)
+  return formatEuroShared(amount)
 }
 
 function parsed(raw: string): number | null {
@@ -184,16 +187,37 @@ export function dwellingsFrom(raw: string): number {
   return n === null || n < 1 ? 1 : Math.trunc(n)
 }
 
-/** Apartments in the block: empty, no number or 0 stores 3. */
-export function apartmentsFrom(raw: string): number {
+/**
+ * Apartments bought in the same block. For the apartments class (three or
+ * more, as its name says) empty, no number or 0 stores 3; for a house
+ * purchase empty, no number or below 0 stores 0 (none).
+ */
+export function apartmentsFrom(raw: string, propertyClass: PropertyClass = 'apartments'): number {
   const n = parsed(raw)
-  return n === null || n === 0 ? 3 : Math.trunc(n)
+  if (propertyClass === 'apartments') return n === null || n === 0 ? 3 : Math.trunc(n)
+  return n === null || n < 0 ? 0 : Math.trunc(n)
 }
 
 /** A relief question's number: empty removes the answer. */
 export function answerNumberFrom(raw: string, whole: boolean): number | null {
   const n = parsed(raw)
   return n === null ? null : whole ? Math.trunc(n) : n
+}
+
+/**
+ * The young farmer State aid ceilings of the rules in words, the one in force
+ * first: "€100,000.00 for a deed executed on or after 1 January 2024; €70,000.00
+ * for a deed executed on or before 31 December 2023".
+ */
+export function aidCeilingWords(rows: readonly AidCeilingRow[]): string {
+  const words = (r: AidCeilingRow) => {
+    const when = r.first_deed_day && r.last_deed_day
+      ? `executed from ${longDateIE(r.first_deed_day)} to ${longDateIE(r.last_deed_day)}`
+      : r.first_deed_day ? `executed on or after ${longDateIE(r.first_deed_day)}`
+        : r.last_deed_day ? `executed on or before ${longDateIE(r.last_deed_day)}` : 'of any date'
+    return `${formatEuro(r.amount)} for a deed ${when}`
+  }
+  return [...rows].reverse().map(words).join('; ')
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { PageSkeleton } from '../../components/common'
 import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
@@ -154,7 +154,7 @@ function ExportTab({ matterId }: { matterId: string }) {
     setBusy(true)
     try {
       const r = await sdaApi.exportBundle(list[0].matter_id)
-      toast.success(`ZIP saved to ${r.path}`)
+      toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)

@@ -22,7 +22,7 @@ import { SettingsForm } from './SettingsPage'
 import StaffTab from './StaffTab'
 import TemplatesTab from './TemplatesTab'
 import WipCard, { WipBadge } from './WipCard'
-import { handOverExport } from '../../lib/browserDownload'
+import { handOverExport, writtenText } from '../../lib/browserDownload'
 
 const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
 
@@ -147,7 +147,7 @@ function ExportTab() {
                   <div className="flex gap-2">
                     {(['docx', 'pdf', 'xlsx'] as const).map((f) => (
                       <Button key={f} size="sm" variant="outline" disabled={busy?.startsWith(`${inv.id}-`) ?? false} aria-label={`Export ${inv.invoice_number} as ${f.toUpperCase()}`}
-                        onClick={() => void run(`${inv.id}-${f}`, (p) => `Exported to ${p}`, () => trbApi.exportInvoice(inv.id, f))}>
+                        onClick={() => void run(`${inv.id}-${f}`, (p) => writtenText('Exported to ', p), () => trbApi.exportInvoice(inv.id, f))}>
                         {f.toUpperCase()}
                       </Button>
                     ))}
@@ -164,7 +164,7 @@ function ExportTab() {
           <p className="text-muted-foreground">ZIP containing every generated invoice file for this case, plus a manifest.</p>
           <Button disabled={none || busy === 'bundle'} onClick={() => {
             if (none) { toast.error('Generate invoices first'); return }
-            void run('bundle', (p) => `ZIP saved to ${p}`, () => trbApi.exportBundle(matterId))
+            void run('bundle', (p) => writtenText('ZIP saved to ', p), () => trbApi.exportBundle(matterId))
           }}>
             {busy === 'bundle' ? 'Exporting…' : 'Export ZIP bundle'}
           </Button>

@@ -1,5 +1,5 @@
 // The billing card on the home dashboard: the firm's work in progress.
-import { formatEuroCents } from '../../lib/shellRules'
+import { formatEuroCents } from '../../lib/money'
 import type { HomeCardReaders } from '../../lib/toolDefinition'
 import { trbDashboardStats } from './api'
 

@@ -1,7 +1,7 @@
 // The billing screens' pure rules: labels, formats and the figures the
 // invoice builder shows before anything is generated.
 import { codeLabel } from '../../lib/codeLabel'
-import { formatEuroCents } from '../../lib/shellRules'
+import { formatEuroCents } from '../../lib/money'
 import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType } from './api'
 
 export const TOOL_ID = 'time-billing'

@@ -1,28 +1,18 @@
-// The register's documents one by one, and the whole package.
-import { useState } from 'react'
-import { toast } from 'sonner'
+// The register's documents one by one, and the whole package; in a plain
+// browser each written file comes down as a download.
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { urApi, type UrExportResult } from './api'
+import { urApi } from './api'
 import { exportDocuments } from './model'
 import { failToast, useUr } from './UrContext'
 
+const exportFailed = (err: unknown) => failToast('Export failed', err)
+
 export default function ExportTab() {
   const { matterId } = useUr()
-  const [busy, setBusy] = useState<string | null>(null)
-
-  async function run(key: string, action: () => Promise<UrExportResult>, done: string) {
-    setBusy(key)
-    try {
-      const r = await action()
-      toast.success(`${done}${r.path}`)
-    } catch (err) {
-      failToast('Export failed', err)
-    } finally {
-      setBusy(null)
-    }
-  }
+  const { busy, run } = useExportRunner(exportFailed)
 
   return (
     <ExportPageLayout>

@@ -12,7 +12,7 @@ export default function HistoryTab() {
   const audit = useQuery({ queryKey: urKeys.audit(matterId), queryFn: () => urApi.listAuditLog(matterId) })
   return (
     <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
-      <AuditTrail entries={audit.data} testId="ur-audit" detail={(a) => <> {a.details_json}</>} />
+      <AuditTrail entries={audit.data} testId="ur-audit" />
     </VersionHistory>
   )
 }

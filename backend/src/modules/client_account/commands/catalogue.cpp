@@ -29,6 +29,7 @@ const CatalogueEntry kEntries[] = {
     {"ca_list_reconciliations", 41, kNoArguments},
     {"ca_list_versions", 41, 0},
     {"ca_load_sample_data", 41, 0},
+    {"ca_match_statement_line", 41, kAddedHere},
     {"ca_parse_pdf_statement", 41, 0},
     {"ca_preview_csv_import", 41, 0},
     {"ca_save_bank_account", 41, 0},

@@ -188,7 +188,7 @@ Result<docgen::ExportResult> ca_export_document(AppState& state, std::string mat
         const std::string name(kind->file_name);
         const auto path = folder / name;
         TB_TRY_VOID(write_file(path, bytes));
-        const std::string manifest = compact({{"catalog_version", "2026.1"},
+        const std::string manifest = compact({{"catalog_version", kCatalogVersion},
                                               {"export_type", export_type},
                                               {"filename", name},
                                               {"matter_id", matter_id}});
@@ -204,7 +204,8 @@ Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_i
             TB_TRY(std::string bytes, k->make(s.in));
             entries.emplace_back(std::string(k->file_name), std::move(bytes));
         }
-        const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries);
+        const std::string manifest =
+            docgen::build_export_manifest(matter_id, kToolId, entries, docgen::ManifestVersion::catalogue(kCatalogVersion));
         TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
         TB_TRY(auto folder, export_folder(s));
         const auto path = folder / "Client_Account_Export.zip";

@@ -7,6 +7,7 @@
 #include "base/long_work.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
+#include "db/writer_trace.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/commit.hpp"
@@ -15,6 +16,8 @@
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
 #include "services/docgen/word_files.hpp"
+#include "services/long_work/made_from.hpp"
+#include "services/long_work/writer_free.hpp"
 #include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
 
@@ -100,37 +103,134 @@ Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::strin
     return AutoReconcileResult{import_id, suggestions, applied};
 }
 
+// One statement line matched by hand to the ledger entry the page showed
+// for it, and nothing else: the proposal is worked out again on a reader
+// and applied only while it still names that entry, with the line and the
+// entry as they were proposed. A refusal writes nothing.
+Result<MatchSuggestion> ca_match_statement_line(AppState& state, std::string statement_line_id,
+                                                std::string transaction_id) {
+    std::optional<ProposedMatch> proposal;
+    std::string import_id;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(import_id, import_of_line(reader.conn(), statement_line_id));
+        TB_TRY(std::vector<ProposedMatch> proposed, propose_import_matches(reader.conn(), import_id));
+        for (auto& p : proposed)
+            if (p.suggestion.statement_line_id == statement_line_id) proposal = std::move(p);
+    }
+    if (!proposal || proposal->suggestion.transaction_id != transaction_id)
+        return AppError::validation(
+            "This statement line is no longer proposed for that ledger entry: nothing was matched");
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatchSuggestion> {
+        TB_TRY(AppliedMatches done, apply_proposed_matches(c, import_id, {*proposal}));
+        if (done.applied == 0)
+            return AppError::validation(
+                "The statement line or the ledger entry has changed since it was proposed: nothing was matched");
+        for (const auto& matter : done.matter_ids) TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter));
+        return proposal->suggestion;
+    });
+}
+
 // Where a reconciliation holds the writer to store its row (a test holds it
 // there).
 constexpr std::string_view kStoringReconciliationHold = "client_account: storing a reconciliation";
+// Where a long list's pieces are written and the row naming them is not yet
+// stored, the writer free (what a run stopped there leaves).
+constexpr std::string_view kOutstandingWrittenHold = "client_account: outstanding list written, its row not yet";
 
-// Worked out on a reader, stored under the writer in one short insert. The
-// figures are those of the moment they were read: an entry saved meanwhile
-// is as if saved just after the reconciliation was started, which reads
-// nothing the insert changes.
-// Only the reading runs as long work: a thread on the longest time slice is
-// the last its processor takes back once it has slept, and waiting for the
-// writer is sleeping; handed the writer then, it would keep it, and every
-// save queued behind, until the processor came round to it.
-Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank_account_id, std::string period_start,
-                                               std::string period_end) {
-    Reconciliation r;
-    {
-        const LongWork long_work;
-        TB_TRY(auto reader, read_db(state));
-        TB_TRY(r, work_out_reconciliation(reader.conn(), bank_account_id, period_start, period_end));
+// How long pieces no reconciliation names are left before a later run takes
+// them for the leavings of a run that stopped: far longer than any run takes
+// from its first piece to its row.
+constexpr std::chrono::hours kUnnamedPiecesKept{1};
+// Pieces removed in one short write: removing a piece frees its pages and,
+// as Debian's SQLite deletes securely, writes them over.
+constexpr std::size_t kPiecesRemovedAtOnce = 1;
+
+// The pieces no reconciliation names any more (`replaced`, and what a
+// stopped run left), removed in short writes. What cannot be removed now is
+// left for a later run: the reconciliation itself is stored.
+void remove_unnamed(AppState& state, const std::optional<std::string>& replaced) {
+    const db::writer_trace::Label label("ca_start_reconciliation, pieces no row names removed");
+    const std::string before = db::format_rfc3339(std::chrono::time_point_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now() - kUnnamedPiecesKept));
+    for (;;) {
+        auto db = state.lock_db();
+        if (!db.ok()) return;
+        auto removed = db::in_transaction(db.value().conn(), [&](db::Connection& c) {
+            return remove_unnamed_pieces(c, replaced, before, kPiecesRemovedAtOnce);
+        });
+        if (!removed.ok() || removed.value() < kPiecesRemovedAtOnce) return;
     }
-    TB_TRY(auto db, state.lock_db());
-    hold_points::reach(kStoringReconciliationHold);
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return store_reconciliation(c, std::move(r)); });
 }
 
-// The signed-in profile completes it; a page cannot name someone else.
+// Worked out on a reader and stored as the period's one draft. A long
+// outstanding list is written first, in pieces that each take the writer for
+// a moment; the row that names them is stored last, in one short write, so
+// that a run stopped at any point leaves the draft as it was (its pieces
+// named by nothing, removed by a later run). The figures are those of the
+// moment they were read: an entry saved meanwhile is as if saved just after
+// the reconciliation was started, which reads nothing the writes change.
+// Only the reading and the pieces run as long work: a thread on the longest
+// time slice is the last its processor takes back once it has slept, and
+// waiting for the writer is sleeping; handed the writer then for the row, it
+// would keep it, and every save queued behind, until the processor came
+// round to it.
+Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank_account_id, std::string period_start,
+                                               std::string period_end) {
+    for (int attempt = 1;; ++attempt) {
+        WorkedReconciliation w;
+        {
+            const LongWork long_work;
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(w, work_out_reconciliation(reader.conn(), bank_account_id, period_start, period_end));
+        }
+        std::optional<std::string> pieces_id;
+        if (!w.pieces.empty()) {
+            pieces_id = db::new_uuid_v4();
+            const db::writer_trace::Label label("ca_start_reconciliation, outstanding list pieces");
+            auto none = [](db::Connection&) -> Result<void> { return {}; };
+            auto written = write_in_pieces(
+                state, w.pieces.size(), none,
+                [&](db::Connection& c, std::size_t i) { return store_outstanding_piece(c, *pieces_id, i, w.pieces[i]); },
+                none);
+            if (!written.ok()) {
+                remove_unnamed(state, pieces_id);
+                return written.error();
+            }
+            hold_points::reach(kOutstandingWrittenHold);
+        }
+        auto stored = [&]() -> Result<StoredReconciliation> {
+            const db::writer_trace::Label label("ca_start_reconciliation, its row");
+            TB_TRY(auto db, state.lock_db());
+            hold_points::reach(kStoringReconciliationHold);
+            return db::in_transaction(db.conn(), [&](db::Connection& c) {
+                return store_reconciliation(c, std::move(w.reconciliation), pieces_id, w.pieces.size());
+            });
+        }();
+        if (!stored.ok()) {
+            // Pieces another run took for a stopped run's leavings: worked
+            // out and written again.
+            remove_unnamed(state, pieces_id);
+            if (attempt < long_work::kWriterFreeAttempts && long_work::is_changed_while_made(stored.error())) continue;
+            return stored.error();
+        }
+        remove_unnamed(state, stored.value().replaced_pieces);
+        return std::move(stored.value().reconciliation);
+    }
+}
+
+// The signed-in profile completes it; a page cannot name someone else. The
+// answer is read once the mark is stored, with the writer free.
 Result<Reconciliation> ca_complete_reconciliation(AppState& state, std::string reconciliation_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
-        return complete_reconciliation(c, reconciliation_id, session_actor(state));
-    });
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return complete_reconciliation(c, reconciliation_id, session_actor(state));
+        }));
+    }
+    TB_TRY(auto reader, read_db(state));
+    return read_reconciliation_by_id(reader.conn(), reconciliation_id);
 }
 
 Result<std::vector<Reconciliation>> ca_list_reconciliations(AppState& state) {
@@ -146,6 +246,7 @@ TB_COMMANDS(client_account_statements) {
     reg.command("ca_import_csv", ca_import_csv, "bankAccountId", "content", "columnMap");
     reg.command("ca_suggest_matches", ca_suggest_matches, "importId");
     reg.command("ca_auto_reconcile_import", ca_auto_reconcile_import, "importId", "minConfidence");
+    reg.command("ca_match_statement_line", ca_match_statement_line, "statementLineId", "transactionId");
     reg.command("ca_start_reconciliation", ca_start_reconciliation, "bankAccountId", "periodStart", "periodEnd");
     reg.command("ca_complete_reconciliation", ca_complete_reconciliation, "reconciliationId");
     reg.command("ca_list_reconciliations", ca_list_reconciliations);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "modules/client_account/engine/matching.hpp"
 #include "modules/client_account/engine/reconciliation.hpp"
 #include "modules/client_account/engine/statements.hpp"
+#include "services/long_work/made_from.hpp"
 
 namespace tb::client_account {
 
@@ -29,7 +31,7 @@ constexpr const char* kLineColumns =
 constexpr const char* kReconColumns =
     "id, bank_account_id, period_start, period_end, statement_balance_cents, ledger_balance_cents, "
     "difference_cents, status, outstanding_items_json, completed_at, completed_by_profile_id, notes, created_at, "
-    "updated_at";
+    "updated_at, outstanding_pieces_id";
 
 Result<StatementLine> read_line(const db::Row& r) {
     StatementLine l;
@@ -49,8 +51,15 @@ Result<StatementLine> read_line(const db::Row& r) {
     return l;
 }
 
-Result<Reconciliation> read_reconciliation(const db::Row& r) {
-    Reconciliation x;
+// A reconciliation's row as stored: its list in the row, or named pieces.
+struct ReconRow {
+    Reconciliation r;
+    std::optional<std::string> pieces_id;
+};
+
+Result<ReconRow> read_recon_row(const db::Row& r) {
+    ReconRow row;
+    Reconciliation& x = row.r;
     TB_TRY(x.id, db::col_text(r, 0));
     TB_TRY(x.bank_account_id, db::col_text(r, 1));
     TB_TRY(x.period_start, db::col_text(r, 2));
@@ -65,12 +74,50 @@ Result<Reconciliation> read_reconciliation(const db::Row& r) {
     TB_TRY(x.notes, db::col_opt_text(r, 11));
     TB_TRY(std::string created, db::col_text(r, 12));
     TB_TRY(std::string updated, db::col_text(r, 13));
+    TB_TRY(row.pieces_id, db::col_opt_text(r, 14));
     x.created_at = db::stored_utc(created);
     x.updated_at = db::stored_utc(updated);
-    // Rows started before the outstanding items counted stored the bare
-    // difference; the figures are always worked out afresh.
-    settle_reconciliation_figures(x);
-    return x;
+    return row;
+}
+
+// What a reading needs of a row's list: all of it (an answer, a report), or
+// only the figures it settles.
+enum class ListNeeded { whole, figures };
+
+// The row's figures, and its list when needed. A list kept in pieces was
+// settled when it was stored, so its figures are read without it. Rows
+// started before the outstanding items counted stored the bare difference;
+// a list kept in the row is always worked out afresh.
+Result<Reconciliation> settled(db::Connection& c, ReconRow row, ListNeeded needed) {
+    if (!row.pieces_id) {
+        settle_reconciliation_figures(row.r);
+        return std::move(row.r);
+    }
+    settle_from_stored_difference(row.r);
+    if (needed == ListNeeded::whole) {
+        TB_TRY(auto pieces, db::read_rows<std::string>(c,
+                                                       "SELECT items_json FROM ca_reconciliation_outstanding WHERE "
+                                                       "pieces_id = ?1 ORDER BY piece",
+                                                       [](const db::Row& r) { return db::col_text(r, 0); },
+                                                       *row.pieces_id));
+        row.r.outstanding_items_json = joined_pieces(pieces);
+    }
+    return std::move(row.r);
+}
+
+Result<std::vector<Reconciliation>> read_reconciliations(db::Connection& c, const std::string& where,
+                                                         ListNeeded needed, const std::string& arg = {}) {
+    const std::string sql = std::string("SELECT ") + kReconColumns + " FROM ca_reconciliations WHERE deleted_at IS "
+                            "NULL" + where + " ORDER BY period_end DESC, updated_at DESC, rowid DESC";
+    TB_TRY(std::vector<ReconRow> rows, arg.empty() ? db::read_rows<ReconRow>(c, sql, read_recon_row)
+                                                   : db::read_rows<ReconRow>(c, sql, read_recon_row, arg));
+    std::vector<Reconciliation> out;
+    out.reserve(rows.size());
+    for (auto& row : rows) {
+        TB_TRY(Reconciliation r, settled(c, std::move(row), needed));
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 Result<BankAccount> live_account(db::Connection& c, const std::string& id) {
@@ -175,6 +222,15 @@ Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const st
                                         read_line, import_id);
 }
 
+Result<std::string> import_of_line(db::Connection& c, const std::string& line_id) {
+    TB_TRY(auto found, db::read_single_opt(c,
+                                           "SELECT import_id FROM ca_bank_statement_lines WHERE id = ?1 AND "
+                                           "deleted_at IS NULL",
+                                           db::col_text, line_id));
+    if (!found) return AppError::not_found("Statement line not found: " + line_id);
+    return std::move(*found);
+}
+
 Result<std::vector<ProposedMatch>> propose_import_matches(db::Connection& c, const std::string& import_id) {
     TB_TRY(std::vector<StatementLine> lines, list_import_lines(c, import_id));
     if (lines.empty()) return std::vector<ProposedMatch>{};
@@ -245,8 +301,8 @@ Result<AppliedMatches> apply_proposed_matches(db::Connection& c, const std::stri
     return out;
 }
 
-Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::string& bank_account_id,
-                                               const std::string& period_start, const std::string& period_end) {
+Result<WorkedReconciliation> work_out_reconciliation(db::Connection& c, const std::string& bank_account_id,
+                                                     const std::string& period_start, const std::string& period_end) {
     const auto start = dates::parse_iso_date(period_start);
     const auto end = dates::parse_iso_date(period_end);
     if (!start || period_start.size() != 10) return AppError::validation("Period start is not a date: " + period_start);
@@ -405,81 +461,160 @@ Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::str
             items.push_back({l.paired ? "not_matched" : "not_in_ledger", l.id, dates::format_iso_date(*l.day),
                              descriptions[l.id], l.amount_cents, l.direction, l.import_id, l.paired});
     }
-    Reconciliation r;
+    WorkedReconciliation w;
+    Reconciliation& r = w.reconciliation;
     r.bank_account_id = bank_account_id;
     r.period_start = period_start;
     r.period_end = period_end;
     r.statement_balance_cents = statement;
     r.ledger_balance_cents = ledger;
-    r.outstanding_items_json = json::to_text(items);
-    settle_reconciliation_figures(r);
-    return r;
+    settle_reconciliation_figures(r, outstanding_totals(items));
+    w.pieces = outstanding_pieces(items);
+    r.outstanding_items_json = joined_pieces(w.pieces);
+    if (w.pieces.size() <= 1) w.pieces.clear();  // short: it goes in the row
+    return w;
 }
 
-Result<Reconciliation> store_reconciliation(db::Connection& c, Reconciliation r) {
+Result<void> store_outstanding_piece(db::Connection& c, const std::string& pieces_id, std::size_t index,
+                                     const std::string& items_json) {
+    TB_TRY_VOID(c.execute("INSERT INTO ca_reconciliation_outstanding (pieces_id, piece, written_at, items_json) "
+                          "VALUES (?1, ?2, ?3, ?4)",
+                          pieces_id, static_cast<long long>(index), db::now_rfc3339(), items_json));
+    return {};
+}
+
+Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
+                                                  const std::optional<std::string>& pieces_id,
+                                                  std::size_t piece_count) {
     TB_TRY_VOID(live_account(c, r.bank_account_id));
-    r.id = db::new_uuid_v4();
+    if (pieces_id) {
+        TB_TRY(std::int64_t written, db::read_count(c,
+                                                    "SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE "
+                                                    "pieces_id = ?1",
+                                                    *pieces_id));
+        if (written != static_cast<std::int64_t>(piece_count)) return long_work::changed_while_made();
+    }
+    // Long lists are in their pieces; the row keeps an empty one.
+    const std::string in_row = pieces_id ? std::string("[]") : r.outstanding_items_json;
     const std::string now = db::now_rfc3339();
-    r.created_at = db::stored_utc(now);
-    r.updated_at = r.created_at;
-    TB_TRY_VOID(c.execute("INSERT INTO ca_reconciliations (id, bank_account_id, period_start, period_end, "
-                          "statement_balance_cents, ledger_balance_cents, difference_cents, status, "
-                          "outstanding_items_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                          "'draft', ?8, ?9, ?9)",
-                          r.id, r.bank_account_id, r.period_start, r.period_end,
-                          static_cast<long long>(r.statement_balance_cents),
-                          static_cast<long long>(r.ledger_balance_cents), static_cast<long long>(r.difference_cents),
-                          r.outstanding_items_json, now));
-    return r;
+    struct Draft {
+        std::string id, created_at;
+        std::optional<std::string> pieces_id;
+    };
+    TB_TRY(std::optional<Draft> draft,
+           db::read_optional<Draft>(
+               c,
+               "SELECT id, created_at, outstanding_pieces_id FROM ca_reconciliations WHERE bank_account_id = ?1 AND "
+               "period_start = ?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
+               [](const db::Row& row) -> Result<Draft> {
+                   Draft d;
+                   TB_TRY(d.id, db::col_text(row, 0));
+                   TB_TRY(d.created_at, db::col_text(row, 1));
+                   TB_TRY(d.pieces_id, db::col_opt_text(row, 2));
+                   return d;
+               },
+               r.bank_account_id, r.period_start, r.period_end));
+    StoredReconciliation out;
+    r.updated_at = db::stored_utc(now);
+    if (draft) {
+        r.id = draft->id;
+        r.created_at = db::stored_utc(draft->created_at);
+        TB_TRY_VOID(c.execute("UPDATE ca_reconciliations SET statement_balance_cents = ?1, ledger_balance_cents = ?2, "
+                              "difference_cents = ?3, outstanding_items_json = ?4, outstanding_pieces_id = ?5, "
+                              "updated_at = ?6 WHERE id = ?7",
+                              static_cast<long long>(r.statement_balance_cents),
+                              static_cast<long long>(r.ledger_balance_cents),
+                              static_cast<long long>(r.difference_cents), in_row, pieces_id, now, r.id));
+        if (draft->pieces_id != pieces_id) out.replaced_pieces = draft->pieces_id;
+    } else {
+        r.id = db::new_uuid_v4();
+        r.created_at = r.updated_at;
+        TB_TRY_VOID(c.execute("INSERT INTO ca_reconciliations (id, bank_account_id, period_start, period_end, "
+                              "statement_balance_cents, ledger_balance_cents, difference_cents, status, "
+                              "outstanding_items_json, outstanding_pieces_id, created_at, updated_at) VALUES (?1, ?2, "
+                              "?3, ?4, ?5, ?6, ?7, 'draft', ?8, ?9, ?10, ?10)",
+                              r.id, r.bank_account_id, r.period_start, r.period_end,
+                              static_cast<long long>(r.statement_balance_cents),
+                              static_cast<long long>(r.ledger_balance_cents),
+                              static_cast<long long>(r.difference_cents), in_row, pieces_id, now));
+    }
+    r.status = "draft";
+    out.reconciliation = std::move(r);
+    return out;
 }
 
-Result<Reconciliation> complete_reconciliation(db::Connection& c, const std::string& id,
-                                               const std::optional<std::string>& actor) {
-    const std::string select =
-        std::string("SELECT ") + kReconColumns + " FROM ca_reconciliations WHERE id = ?1 AND deleted_at IS NULL";
-    TB_TRY(std::optional<Reconciliation> found, db::read_optional<Reconciliation>(c, select, read_reconciliation, id));
-    if (!found) return AppError::not_found("Reconciliation not found: " + id);
-    if (found->status == "completed" || found->completed_at)
+Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::optional<std::string>& pieces_id,
+                                          const std::string& written_before, std::size_t limit) {
+    // By the pieces' key when they are named, else by when they were
+    // written; either way the list's text is never read to find them.
+    const std::string unnamed =
+        " AND NOT EXISTS (SELECT 1 FROM ca_reconciliations r WHERE r.outstanding_pieces_id = o.pieces_id) LIMIT ?2)";
+    int removed = 0;
+    if (pieces_id) {
+        TB_TRY(removed, c.execute("DELETE FROM ca_reconciliation_outstanding WHERE rowid IN (SELECT o.rowid FROM "
+                                  "ca_reconciliation_outstanding o WHERE o.pieces_id = ?1" + unnamed,
+                                  *pieces_id, static_cast<long long>(limit)));
+    }
+    if (removed == 0) {
+        TB_TRY(removed, c.execute("DELETE FROM ca_reconciliation_outstanding WHERE rowid IN (SELECT o.rowid FROM "
+                                  "ca_reconciliation_outstanding o WHERE o.written_at < ?1" + unnamed,
+                                  written_before, static_cast<long long>(limit)));
+    }
+    return static_cast<std::size_t>(removed);
+}
+
+Result<void> complete_reconciliation(db::Connection& c, const std::string& id,
+                                     const std::optional<std::string>& actor) {
+    TB_TRY(auto found, read_reconciliations(c, " AND id = ?1", ListNeeded::figures, id));
+    if (found.empty()) return AppError::not_found("Reconciliation not found: " + id);
+    const Reconciliation& r = found.front();
+    if (r.status == "completed" || r.completed_at)
         return AppError::validation("This reconciliation is already completed");
-    if (found->difference_cents != 0)
+    if (r.difference_cents != 0)
         return AppError::validation(
             "Only a balanced reconciliation can be completed: the adjusted bank balance " +
-            money::euro_cents(found->adjusted_balance_cents) + " differs from the client ledger " +
-            money::euro_cents(found->ledger_balance_cents) + " by " + money::euro_cents(found->difference_cents));
+            money::euro_cents(r.adjusted_balance_cents) + " differs from the client ledger " +
+            money::euro_cents(r.ledger_balance_cents) + " by " + money::euro_cents(r.difference_cents));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute("UPDATE ca_reconciliations SET status = 'completed', completed_at = ?1, "
                           "completed_by_profile_id = ?2, updated_at = ?1 WHERE id = ?3 AND deleted_at IS NULL",
                           now, actor, id));
-    return db::read_one<Reconciliation>(c, select, read_reconciliation, id);
+    return {};
+}
+
+Result<Reconciliation> read_reconciliation_by_id(db::Connection& c, const std::string& id) {
+    TB_TRY(auto found, read_reconciliations(c, " AND id = ?1", ListNeeded::whole, id));
+    if (found.empty()) return AppError::not_found("Reconciliation not found: " + id);
+    return std::move(found.front());
 }
 
 Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c) {
-    return db::read_rows<Reconciliation>(c,
-                                         std::string("SELECT ") + kReconColumns +
-                                             " FROM ca_reconciliations WHERE deleted_at IS NULL ORDER BY period_end "
-                                             "DESC, created_at DESC",
-                                         read_reconciliation);
+    return read_reconciliations(c, "", ListNeeded::whole);
 }
 
+namespace {
+
+Result<std::optional<Reconciliation>> latest_of(db::Connection& c, const std::string& bank_account_id,
+                                                ListNeeded needed) {
+    TB_TRY(auto rows, read_reconciliations(c, " AND bank_account_id = ?1", needed, bank_account_id));
+    if (rows.empty()) return std::optional<Reconciliation>{};
+    return std::optional<Reconciliation>(std::move(rows.front()));
+}
+
+}  // namespace
+
 Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id) {
-    return db::read_optional<Reconciliation>(c,
-                                             std::string("SELECT ") + kReconColumns +
-                                                 " FROM ca_reconciliations WHERE bank_account_id = ?1 AND deleted_at "
-                                                 "IS NULL ORDER BY period_end DESC, created_at DESC LIMIT 1",
-                                             read_reconciliation, bank_account_id);
+    return latest_of(c, bank_account_id, ListNeeded::whole);
 }
 
 Result<std::int32_t> count_open_reconciliations(db::Connection& c) {
-    // Read whole, as the difference is worked out with the outstanding items.
     TB_TRY(std::vector<Reconciliation> open,
-           db::read_rows<Reconciliation>(c,
-                                         std::string("SELECT ") + kReconColumns +
-                                             " FROM ca_reconciliations WHERE deleted_at IS NULL AND completed_at IS "
-                                             "NULL",
-                                         read_reconciliation));
-    std::int32_t n = 0;
-    for (const auto& r : open) n += r.difference_cents != 0 ? 1 : 0;
-    return n;
+           read_reconciliations(c, " AND completed_at IS NULL", ListNeeded::figures));
+    // One a bank account and period, whatever an older release left beside it.
+    std::set<std::tuple<std::string, std::string, std::string>> periods;
+    for (const auto& r : open)
+        if (r.difference_cents != 0) periods.emplace(r.bank_account_id, r.period_start, r.period_end);
+    return static_cast<std::int32_t>(periods.size());
 }
 
 Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c) {
@@ -490,7 +625,7 @@ Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c) {
         TB_TRY(std::int64_t booked,
                c.scalar_int("SELECT COALESCE(SUM(balance_cents), 0) FROM ca_ledger_balances WHERE bank_account_id = ?1",
                             a.id));
-        TB_TRY(std::optional<Reconciliation> latest, latest_reconciliation(c, a.id));
+        TB_TRY(std::optional<Reconciliation> latest, latest_of(c, a.id, ListNeeded::figures));
         std::optional<std::int64_t> statement;
         if (latest) statement = latest->statement_balance_cents;
         for (auto& f : evaluate_bank_account(a, a.opening_balance_cents + booked, statement)) out.push_back(std::move(f));

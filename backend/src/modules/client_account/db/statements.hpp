@@ -23,6 +23,9 @@ Result<BankImport> store_statement_import(db::Connection& c, const std::string& 
                                           std::vector<StatementLine> lines);
 // The import's live lines in statement order.
 Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const std::string& import_id);
+// The import a live statement line came in with (NotFound "Statement line
+// not found: <id>").
+Result<std::string> import_of_line(db::Connection& c, const std::string& line_id);
 // A proposal with what the ledger row looked like when it was made, so that
 // applying it later can tell whether the row has changed since.
 struct ProposedMatch {
@@ -56,25 +59,55 @@ Result<AppliedMatches> apply_proposed_matches(db::Connection& c, const std::stri
 // imported lines to that day), their difference and what stands between
 // them. Periods are "%Y-%m-%d", the start not after the end (Validation).
 // Reads only (no id or times yet): it is worked out on a reader.
-Result<Reconciliation> work_out_reconciliation(db::Connection& c, const std::string& bank_account_id,
-                                               const std::string& period_start, const std::string& period_end);
-// Stores the figures as a new draft when the account is still live.
-Result<Reconciliation> store_reconciliation(db::Connection& c, Reconciliation r);
+struct WorkedReconciliation {
+    Reconciliation reconciliation;  // the figures and the whole outstanding list
+    // The same list in pieces, to be written ahead of the row, each in a
+    // short write of its own; none when it is short enough to go in the row.
+    std::vector<std::string> pieces;
+};
+Result<WorkedReconciliation> work_out_reconciliation(db::Connection& c, const std::string& bank_account_id,
+                                                     const std::string& period_start, const std::string& period_end);
+// One piece of an outstanding list, written before the row that names it.
+Result<void> store_outstanding_piece(db::Connection& c, const std::string& pieces_id, std::size_t index,
+                                     const std::string& items_json);
+
+struct StoredReconciliation {
+    Reconciliation reconciliation;
+    std::optional<std::string> replaced_pieces;  // the pieces the draft named before, now named by none
+};
+// Stores the figures as the period's draft while the account is live: the
+// account's draft of that period, when there is one, is brought up to date
+// (it keeps its id and its start); otherwise a new draft is made. A
+// completed reconciliation of the period is left as it is. `pieces_id` names
+// the `piece_count` pieces of the list written ahead, when it was; one
+// missing (removed meanwhile) stores nothing and answers changed_while_made.
+Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
+                                                  const std::optional<std::string>& pieces_id,
+                                                  std::size_t piece_count);
+// Removes up to `limit` pieces that no reconciliation names: those of
+// `pieces_id` (when given) and any written before `written_before` (left by
+// a run that stopped before its row was stored). Answers how many it removed.
+Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::optional<std::string>& pieces_id,
+                                          const std::string& written_before, std::size_t limit);
 // Marks a balanced draft complete by `actor` (the compliance partner's sign-off
 // stays on the printed report): NotFound for an unknown id, Validation for one
 // already completed or whose two sides differ by anything at all.
-Result<Reconciliation> complete_reconciliation(db::Connection& c, const std::string& id,
-                                               const std::optional<std::string>& actor);
-// Every live reconciliation, latest period end first.
+Result<void> complete_reconciliation(db::Connection& c, const std::string& id,
+                                     const std::optional<std::string>& actor);
+// One live reconciliation with its whole outstanding list (NotFound).
+Result<Reconciliation> read_reconciliation_by_id(db::Connection& c, const std::string& id);
+// Every live reconciliation, latest period end first, then the latest worked.
 Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c);
 
-// The account's reconciliation with the latest period end, if any.
+// The account's reconciliation with the latest period end (the latest worked
+// of that period), if any.
 Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id);
 // The checks of every active bank account: overdrawn on the books or on its
 // latest statement (red), a client account named without "client" (amber);
 // the red ones first.
 Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c);
-// Reconciliations not completed whose two sides do not agree.
+// Reconciliations not completed whose two sides do not agree: one a bank
+// account and period.
 Result<std::int32_t> count_open_reconciliations(db::Connection& c);
 // Whether an active account holding booked rows older than `overdue_days`
 // has no reconciliation whose period ended within those days of `today`.

@@ -124,12 +124,6 @@ Result<CaVersion> read_version_row(const db::Row& r) {
     return v;
 }
 
-Result<void> check_rate(const char* label, double v) {
-    if (!std::isfinite(v) || v < 0 || v > 100)
-        return AppError::validation(std::string(label) + " must be a percentage from 0 to 100");
-    return {};
-}
-
 // What the ledger accepts from the page for any row it stores.
 Result<void> check_entry(const Transaction& tx) {
     if (tx.amount_cents < 0)
@@ -192,8 +186,8 @@ Result<CaSettings> load_ca_settings(db::Connection& c) {
 }
 
 Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s) {
-    TB_TRY_VOID(check_rate("Default VAT rate", s.default_vat_rate));
-    TB_TRY_VOID(check_rate("Annual interest rate", s.interest_rate_annual));
+    TB_TRY_VOID(text::check_percentage("Default VAT rate", s.default_vat_rate));
+    TB_TRY_VOID(text::check_percentage("Annual interest rate", s.interest_rate_annual));
     if (s.reconciliation_tolerance_cents < 0) return AppError::validation("Tolerance must not be negative");
     if (s.recon_overdue_days < 0) return AppError::validation("Recon overdue days must not be negative");
     TB_TRY_VOID(c.execute(

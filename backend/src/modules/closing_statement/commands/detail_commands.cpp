@@ -66,18 +66,11 @@ Result<CsDetail> cs_get_detail(AppState& state, std::string matter_id) {
 
 namespace {
 
-// A percentage outside 0 to 100 is no VAT or interest rate: stored, every
-// figure computed from it would be wrong.
-Result<void> check_rate(std::string_view label, double rate) {
-    if (!(rate >= 0.0 && rate <= 100.0)) return AppError::validation(std::string(label) + " must be between 0 and 100");
-    return {};
-}
-
 Result<void> check_statement_rates(const CsDetail& d) {
-    TB_TRY_VOID(check_rate("VAT rate", d.fees.vat_rate));
+    TB_TRY_VOID(text::check_percentage("VAT rate", d.fees.vat_rate));
     for (const auto& m : d.mortgages)
         if (m.interest_rate_type == InterestRateType::percent_annual && m.daily_interest_rate)
-            TB_TRY_VOID(check_rate("Interest rate", *m.daily_interest_rate));
+            TB_TRY_VOID(text::check_percentage("Interest rate", *m.daily_interest_rate));
     return {};
 }
 
@@ -155,7 +148,7 @@ Result<CsSettings> cs_get_settings(AppState& state) {
 }
 
 Result<CsSettings> cs_save_settings(AppState& state, CsSettings settings) {
-    TB_TRY_VOID(check_rate("VAT rate", settings.default_vat_rate));
+    TB_TRY_VOID(text::check_percentage("VAT rate", settings.default_vat_rate));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsSettings> {
         TB_TRY(CsSettings saved, save_cs_settings(c, settings));

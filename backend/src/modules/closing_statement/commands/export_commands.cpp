@@ -176,7 +176,10 @@ Result<CsExportResult> cs_export_zip(AppState& state, std::string matter_id) {
         names.emplace_back("manifest.json");
         TB_TRY(std::string zip, docgen::write_zip(entries));
         TB_TRY(auto folder, cs_export_file_path(s));
-        const std::string file_name = matter_id + "_closing_statement_package.zip";
+        // Named by the matter as the user knows it: the package leaves the
+        // program (downloaded, mailed), where an id says nothing.
+        const std::string file_name =
+            files::matter_file_stem(s.ctx.reference.value_or(""), s.title) + "_closing_statement_package.zip";
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
         return WrittenExport{path, "zip", file_name, manifest_json, names};

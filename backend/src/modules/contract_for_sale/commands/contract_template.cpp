@@ -10,6 +10,7 @@
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/export_naming.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
@@ -62,6 +63,7 @@ Result<std::optional<std::string>> cfs_get_contract_template_path(AppState& stat
 }
 
 Result<std::string> cfs_export_sample_contract_template(AppState& state, std::string output_path) {
+    const files::ProgramFolders places = files::program_folders(state);
     fs::path folder;
     if (export_path_needs_folder(output_path)) {
         TB_TRY(auto db, state.lock_db());
@@ -69,12 +71,13 @@ Result<std::string> cfs_export_sample_contract_template(AppState& state, std::st
         TB_TRY(auto chosen, exports::service_exports_folder(settings, state.data_dir()));
         folder = chosen;
     }
-    TB_TRY_VOID(check_export_output_path(state.data_dir(), output_path, false));
+    TB_TRY_VOID(check_export_output_path(places, output_path, false));
     TB_TRY(std::string wanted, resolve_export_path(output_path, std::nullopt, kSampleFile, folder));
     TB_TRY(std::string bytes, build_sample_contract_template());
-    // A path the caller gave is held to the data-folder check once more as
-    // it is written; the export folder is the program's own choice.
-    const fs::path guard = export_path_needs_folder(output_path) ? fs::path() : state.data_dir();
+    // A path the caller gave is held to its checks once more as it is
+    // written; the export folder is the program's own choice.
+    const files::OutputGuard guard =
+        export_path_needs_folder(output_path) ? files::OutputGuard{} : files::callers_guard(places);
     TB_TRY(fs::path written, files::write_new_file(guard, fs::path(wanted), bytes));
     return files::path_text(written);
 }

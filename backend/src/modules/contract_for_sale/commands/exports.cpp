@@ -19,6 +19,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
@@ -100,7 +101,8 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
         return AppError::validation("Unknown export type: " + request.export_type);
 
     const std::string default_name = default_export_file_name(request.export_type, data.property.address);
-    TB_TRY_VOID(check_export_output_path(state.data_dir(), request.output_path, true));
+    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY_VOID(check_export_output_path(places, request.output_path, true));
     TB_TRY(std::string wanted,
            resolve_export_path(request.output_path, request.file_name, default_name, in.export_folder));
     const std::string reference =
@@ -108,9 +110,10 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
     const CfsLetterhead lh = build_cfs_letterhead(in.settings.firm, in.branding, reference, request.include_branding);
     TB_TRY(std::string bytes, build_document(request.export_type, data, lh, in.template_path));
     // Never over an existing file: a clash takes the next free numbered name.
-    // A path the caller gave is held to the data-folder check once more as
-    // it is written; the export folder is the program's own choice.
-    const fs::path guard = export_path_needs_folder(request.output_path) ? fs::path() : state.data_dir();
+    // A path the caller gave is held to its checks once more as it is
+    // written; the export folder is the program's own choice.
+    const files::OutputGuard guard =
+        export_path_needs_folder(request.output_path) ? files::OutputGuard{} : files::callers_guard(places);
     TB_TRY(fs::path written, files::write_new_file(guard, fs::path(wanted), bytes));
     return files::path_text(written);
 }

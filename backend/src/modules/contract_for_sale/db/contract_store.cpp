@@ -12,16 +12,17 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/matter_autofill/hub_facts.hpp"
 
 namespace tb::cfs {
 
 namespace {
 
-Result<ContractMatter> first_contract(db::Connection& c, const std::string& matter_id,
+Result<ContractMatter> first_contract(db::Connection& c, const matter::Matter& m,
                                       const settings::AppSettings& settings, SyncEventSink& sink) {
-    MatterPayload data = default_contract_payload(settings.firm);
-    TB_TRY(data.searches, ensure_cfs_search_items(c, matter_id));
-    return save_contract_data(c, matter_id, data, std::string(kDraft), sink);
+    MatterPayload data = default_contract_payload(settings.firm, autofill::acts_for_vendor(m));
+    TB_TRY(data.searches, ensure_cfs_search_items(c, m.id));
+    return save_contract_data(c, m.id, data, std::string(kDraft), sink);
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& 
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
     if (!row)
-        return db::in_transaction(c, [&](db::Connection& conn) { return first_contract(conn, matter_id, settings, sink); });
+        return db::in_transaction(c, [&](db::Connection& conn) { return first_contract(conn, m, settings, sink); });
     TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
     ContractMatter out;
     out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
@@ -137,7 +138,7 @@ Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection
         // hub's facts reach it now rather than only once someone looks.
         TB_TRY(settings::AppSettings settings, repo::read_settings(c));
         stored.workflow_status = std::string(kDraft);
-        stored.data = default_contract_payload(settings.firm);
+        stored.data = default_contract_payload(settings.firm, autofill::acts_for_vendor(m));
     }
     const int touched = apply_hub_to_contract_for_sale(stored.data, m);
     if (touched == 0) return std::pair<int, std::string>{0, {}};

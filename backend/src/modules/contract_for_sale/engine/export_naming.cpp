@@ -79,11 +79,12 @@ bool blank_path(std::string_view p) {
 }
 }  // namespace
 
-Result<void> check_export_output_path(const fs::path& data_dir, std::string_view output_path, bool into_folder) {
+Result<void> check_export_output_path(const files::ProgramFolders& places, std::string_view output_path,
+                                      bool into_folder) {
     const std::string base(output_path);
     if (ends_with(base, ".pdf") || ends_with(base, ".docx") || ends_with(base, ".zip"))
-        return files::check_output_path(data_dir, output_path);
-    TB_TRY_VOID(files::check_output_folder(data_dir, output_path));
+        return files::check_output_path(places, output_path);
+    TB_TRY_VOID(files::check_output_folder(places, output_path));
     std::error_code ec;
     if (!into_folder && !blank_path(base) && fs::is_directory(fs::path(base), ec))
         return AppError::validation(base + " is a folder; give a file name");

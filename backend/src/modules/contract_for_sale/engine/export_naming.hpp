@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::cfs {
 
@@ -33,7 +34,7 @@ bool export_path_needs_folder(std::string_view output_path);
 // ".docx" or ".zip") and on the folder to write into otherwise. An existing
 // folder is refused ("<path> is a folder; give a file name") unless
 // `into_folder`, for an export that names its file itself.
-Result<void> check_export_output_path(const std::filesystem::path& data_dir, std::string_view output_path,
+Result<void> check_export_output_path(const files::ProgramFolders& places, std::string_view output_path,
                                       bool into_folder);
 
 // The full path to write:

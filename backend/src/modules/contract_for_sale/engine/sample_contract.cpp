@@ -65,7 +65,7 @@ MatterPayload sample_contract_payload(const matter::Matter& m, const settings::F
     const double price = cp.purchase_price ? *cp.purchase_price : kSamplePrice;
     const std::string completion = first_of(m.key_dates.completion, none, kSampleCompletion);
 
-    MatterPayload d = default_contract_payload(firm);
+    MatterPayload d = default_contract_payload(firm, vendor_side);
     d.sellers = {sample_party(sellers, "45 Seafield Road, Clontarf, Dublin 3", "beneficial owner")};
     d.buyers = {sample_party(buyers, "8 Pembroke Road, Dublin 4", std::nullopt)};
     auto& p = d.property;

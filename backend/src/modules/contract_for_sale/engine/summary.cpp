@@ -18,13 +18,13 @@ std::string join_firm_address(const settings::FirmSettings& firm) {
     return join(parts, ", ");
 }
 
-MatterPayload default_contract_payload(const settings::FirmSettings& firm) {
+MatterPayload default_contract_payload(const settings::FirmSettings& firm, bool firm_acts_for_vendor) {
     MatterPayload p = default_matter_payload();
-    auto& vendor = p.solicitors.vendor;
-    vendor.firm_name = firm.firm_name;
-    vendor.address = join_firm_address(firm);
-    vendor.phone = firm.phone;
-    vendor.email = firm.email;
+    auto& ours = firm_acts_for_vendor ? p.solicitors.vendor : p.solicitors.purchaser;
+    ours.firm_name = firm.firm_name;
+    ours.address = join_firm_address(firm);
+    ours.phone = firm.phone;
+    ours.email = firm.email;
     return p;
 }
 

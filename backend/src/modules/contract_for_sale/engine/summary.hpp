@@ -17,8 +17,10 @@ std::string derive_contract_title(const MatterPayload& data, const std::optional
 // Address lines, city, county and Eircode that are not blank, as stored, joined with ", ".
 std::string join_firm_address(const settings::FirmSettings& firm);
 
-// The default payload with the firm as the vendor's solicitors.
-MatterPayload default_contract_payload(const settings::FirmSettings& firm);
+// The default payload with the firm as the solicitors of the side it acts
+// for: the vendor's on a sale (`firm_acts_for_vendor`), else the
+// purchaser's; the other side's solicitors are left for the user.
+MatterPayload default_contract_payload(const settings::FirmSettings& firm, bool firm_acts_for_vendor);
 
 ContractSummary build_contract_summary(const std::string& matter_id, const std::optional<std::string>& reference,
                                        const std::string& workflow_status, const MatterPayload& data);

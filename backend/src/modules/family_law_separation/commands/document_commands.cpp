@@ -9,6 +9,7 @@
 #include "modules/family_law_separation/db/library.hpp"
 #include "modules/family_law_separation/db/store.hpp"
 #include "modules/family_law_separation/docgen/documents.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/drafting/archive_commands.hpp"
 #include "services/drafting/suggestions.hpp"
@@ -82,7 +83,8 @@ Result<ExportResult> fls_export_document_file(AppState& state, std::string lette
                                               std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedDocument g, fls_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+                                      g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> fls_export_bundle(AppState& state, std::string matter_id) {

@@ -1,7 +1,6 @@
 // The separation tool's library: listing, reads, writes, favourites, body
-// edits, versions, restores, the firm's Word files, placeholders; and the two
-// matter-type default commands, which keep nothing.
-#include "db/app_meta.hpp"
+// edits, versions, restores, the firm's Word files, placeholders; and the
+// firm's matter-type defaults.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/family_law_separation/commands/commit.hpp"
@@ -9,6 +8,7 @@
 #include "services/drafting/field_names.hpp"
 #include "services/drafting/library_rules.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/matter_type_defaults.hpp"
 
 namespace tb::family_law {
 
@@ -113,20 +113,18 @@ Result<std::vector<TemplateVersion>> fls_list_template_versions(AppState& state,
     return fls_library().list_versions(db.conn(), template_id);
 }
 
-// Matter-type defaults are not kept yet: the set answers the record it
-// would keep and the list is always empty.
 Result<FlsMatterTypeDefault> fls_set_matter_type_default(AppState& state, std::string matter_type,
                                                          std::string category, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());  // held like every command of the tool, though nothing is read
-    (void)db;
-    return FlsMatterTypeDefault{db::new_uuid_v4(), std::move(matter_type), drafting::category_from_text(category),
-                                std::move(template_id)};
+    return in_write(state, [&](db::Connection& c) {
+        return tool_templates::set_matter_type_default_record<FlsMatterTypeDefault>(
+            c, "fls", matter_type, drafting::category_from_text(category), template_id);
+    });
 }
 
 Result<std::vector<FlsMatterTypeDefault>> fls_list_matter_type_defaults(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    (void)db;
-    return std::vector<FlsMatterTypeDefault>{};
+    TB_TRY(auto db, read_db(state));
+    return tool_templates::list_matter_type_default_records<FlsMatterTypeDefault>(
+        db.conn(), "fls", [](const std::string& stored) { return drafting::category_from_text(stored); });
 }
 
 }  // namespace

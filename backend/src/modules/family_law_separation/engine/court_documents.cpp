@@ -111,15 +111,17 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
 
 std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,
                                     const templates::DocSettingsBase& firm, const std::string& date) {
-    std::string address = firm.address_line1;
-    if (firm.address_line2 && !firm.address_line2->empty()) address += ", " + *firm.address_line2;
     const std::string issues =
         d.planning_notes ? *d.planning_notes
                          : "Custody, maintenance, and property adjustment arising from marital breakdown.";
-    return lines({firm.firm_name,
-                  address,
-                  firm.city + ", " + firm.county,
-                  "Tel: " + firm.phone + " | Email: " + firm.email,
+    // The firm's block: a line the firm's settings leave with nothing to say
+    // is left out, and a part left empty takes its comma or label with it.
+    std::string head = firm.firm_name;
+    for (const std::string& line :
+         {docgen::joined_present({firm.address_line1, firm.address_line2.value_or("")}, ", "),
+          docgen::joined_present({firm.city, firm.county}, ", "), docgen::firm_contact_line(firm.phone, firm.email)})
+        if (!line.empty()) head += "\n" + line;
+    return lines({head,
                   "",
                   "Date: " + date,
                   "",

@@ -166,7 +166,10 @@ Result<templates::ExportResult> it_export_zip(AppState& state, std::string matte
         entries.emplace_back("Executor_Letter_Beneficiaries.pdf", std::move(letter));
         TB_TRY(std::string breakdown, write_cat_breakdown_xlsx(calc, l.ctx.matter_title));
         entries.emplace_back("CAT_Breakdown.xlsx", std::move(breakdown));
-        const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries, true);
+        // The figures in the package are the calculation's: the manifest names
+        // the rules it was made under.
+        const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries,
+                                                                   docgen::ManifestVersion::rules(calc.rules_version));
         TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
         std::vector<std::string> files;
         for (const auto& e : entries) files.push_back(e.first);

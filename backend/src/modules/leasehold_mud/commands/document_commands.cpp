@@ -8,6 +8,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/docgen/documents.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
@@ -96,7 +97,8 @@ Result<ExportResult> lmud_export_document_file(AppState& state, std::string lett
                                                std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedDocument g, lmud_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+                                      g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) {
@@ -107,7 +109,7 @@ Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) 
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, ensure_lmud_output_folder(c, state.data_dir(), d, matter_id));
-    return docgen::export_bundle(files, matter_id, kToolId, folder, "LeaseholdMud_Export.zip");
+    return docgen::export_bundle(files, matter_id, kToolId, kCatalogVersion, folder, "LeaseholdMud_Export.zip");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The tool's template library (listing, reads, writes, favourites, body
 // edits, versions, restore, the firm's Word files, placeholders), the
 // document suggestions and the matter-type defaults.
-#include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/leasehold_mud/commands/commit.hpp"
@@ -10,6 +9,7 @@
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/matter_type_defaults.hpp"
 
 namespace tb::leasehold {
 
@@ -122,16 +122,16 @@ Result<std::vector<LmudDocumentSuggestion>> lmud_suggest_documents(AppState& sta
 
 Result<LmudMatterTypeDefault> lmud_set_matter_type_default(AppState& state, std::string matter_type,
                                                            std::string category, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());  // held like every command of the tool, though nothing is read
-    (void)db;
-    return LmudMatterTypeDefault{db::new_uuid_v4(), std::move(matter_type), category_from_text(category),
-                                 std::move(template_id)};
+    return in_write(state, [&](db::Connection& c) {
+        return tool_templates::set_matter_type_default_record<LmudMatterTypeDefault>(
+            c, "lmud", matter_type, category_from_text(category), template_id);
+    });
 }
 
 Result<std::vector<LmudMatterTypeDefault>> lmud_list_matter_type_defaults(AppState& state) {
     TB_TRY(auto db, read_db(state));
-    (void)db;
-    return std::vector<LmudMatterTypeDefault>{};
+    return tool_templates::list_matter_type_default_records<LmudMatterTypeDefault>(
+        db.conn(), "lmud", [](const std::string& stored) { return category_from_text(stored); });
 }
 
 }  // namespace

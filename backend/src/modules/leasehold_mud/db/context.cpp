@@ -160,7 +160,7 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     const std::string signature = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
     v["signature"] = signature;
     v["signature_block"] = signature;
-    v["place"] = f.city + ", " + f.county;
+    v["place"] = docgen::joined_present({f.city, f.county}, ", ");
     for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
         v[key] = "";

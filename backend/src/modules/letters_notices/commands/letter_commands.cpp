@@ -6,6 +6,7 @@
 #include "modules/letters_notices/docgen/generate.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
@@ -138,7 +139,8 @@ Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_
                                             std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedLetter g, lng_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+                                      g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
@@ -150,7 +152,7 @@ Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(auto folder, docgen::tool_exports_dir(state.data_dir(), d.output_folder, matter_id, matter.title, kToolId));
     std::vector<docgen::StoredDocumentFiles> docs;
     for (const auto& g : letters) docs.push_back({g.output_docx_path, g.output_pdf_path});
-    return docgen::export_bundle(docs, matter_id, kToolId, folder, "Letters_Export.zip");
+    return docgen::export_bundle(docs, matter_id, kToolId, kCatalogVersion, folder, "Letters_Export.zip");
 }
 
 }  // namespace

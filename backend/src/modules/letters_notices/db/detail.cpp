@@ -9,18 +9,11 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/docgen/summary_lists.hpp"
 #include "services/letters_context.hpp"
+#include "services/tool_templates/matter_type_defaults.hpp"
 
 namespace tb::letters {
 
 namespace {
-
-// "residential_purchase" -> "residentialpurchase".
-std::string joined_name(std::string_view snake) {
-    std::string out;
-    for (char ch : snake)
-        if (ch != '_') out += ch;
-    return out;
-}
 
 void push_suggestion(std::vector<LetterSuggestion>& out, const std::vector<LngTemplate>& templates,
                      std::string_view key, std::string reason, std::int32_t priority) {
@@ -111,12 +104,12 @@ Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, con
     if (auto r = letters_context::read_requisition_items(c, matter_id))
         if (std::any_of(r->begin(), r->end(), [](const auto& x) { return x.status != "answered" && x.status != "na"; }))
             push_suggestion(out, templates, "rejoinder_draft", "Outstanding requisition replies", 80);
-    const std::string stage = joined_name(json::enum_name(m.value().stage));
+    const std::string_view stage = json::enum_name(m.value().stage);
     if (stage.find("completion") != std::string::npos) {
         push_suggestion(out, templates, "completion_cover", "Approaching completion", 75);
         push_suggestion(out, templates, "funds_statement", "Completion funds statement", 70);
     }
-    const std::string type = joined_name(json::enum_name(m.value().matter_type));
+    const std::string type = tool_templates::matter_type_key(m.value().matter_type);
     if (type.find("litigation") != std::string::npos)
         push_suggestion(out, templates, "pre_action_letter", "Litigation matter", 65);
     if (auto defaults = list_lng_matter_type_defaults(c); defaults.ok()) {

@@ -119,19 +119,13 @@ Result<std::string> once_off_slot_id(db::Connection& c) {
 
 Result<MatterTypeDefault> set_lng_matter_type_default(db::Connection& c, const std::string& matter_type,
                                                       const std::string& category, const std::string& template_id) {
-    const LetterCategory cat = letter_category_from_str(category);
-    TB_TRY(auto row, tool_templates::set_matter_type_default(c, "lng", matter_type, std::string(json::enum_name(cat)),
-                                                             template_id));
-    return MatterTypeDefault{row.id, row.matter_type, cat, row.template_id};
+    return tool_templates::set_matter_type_default_record<MatterTypeDefault>(
+        c, "lng", matter_type, letter_category_from_str(category), template_id);
 }
 
 Result<std::vector<MatterTypeDefault>> list_lng_matter_type_defaults(db::Connection& c) {
-    TB_TRY(auto rows, tool_templates::list_matter_type_defaults(c, "lng"));
-    std::vector<MatterTypeDefault> out;
-    for (auto& r : rows)
-        out.push_back({std::move(r.id), std::move(r.matter_type), letter_category_from_str(r.category),
-                       std::move(r.template_id)});
-    return out;
+    return tool_templates::list_matter_type_default_records<MatterTypeDefault>(
+        c, "lng", [](const std::string& stored) { return letter_category_from_str(stored); });
 }
 
 }  // namespace tb::letters

@@ -169,10 +169,14 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     w.uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
     if (w.uploaded && t.file_path) {
         TB_TRY(std::string bytes, read_whole(*t.file_path));
-        auto filled = docgen::fill_docx_template_letters(
-            bytes, docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
-                return letters_context::placeholder_field_alias(k);
-            }));
+        auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+            return letters_context::placeholder_field_alias(k);
+        });
+        // A sentence of the firm's letter whose every field is empty is left
+        // out, as in a letter from the built-in text.
+        for (auto& [token, value] : letters_context::empty_letter_sentences(bytes, m.fields, t.placeholder_map))
+            tokens[token] = std::move(value);
+        auto filled = docgen::fill_docx_template_letters(bytes, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());
         w.docx = std::move(filled).value();
     } else if (!w.uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&

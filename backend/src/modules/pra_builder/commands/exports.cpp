@@ -67,8 +67,10 @@ Result<std::string> built(Result<std::string> r) {
     return r;
 }
 
-ExportFileResult result_of(const fs::path& p) {
-    return ExportFileResult{files::path_text(p), files::path_text(p.filename())};
+ExportFileResult result_of(const fs::path& p, const std::vector<fs::path>& beside = {}) {
+    ExportFileResult r{files::path_text(p), files::path_text(p.filename()), {}};
+    for (const auto& other : beside) r.also_written.push_back(files::path_text(other));
+    return r;
 }
 
 // The source read in a short write, the documents made and written with the
@@ -112,10 +114,12 @@ Result<ExportFileResult> pra_export_pdf(AppState& state, std::string matter_id, 
         TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, *x.cover_letter)));
         TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
         const fs::path forms_path = x.folder / (x.stem + "_forms.pdf");
+        const fs::path letter_path = x.folder / (x.stem + "_cover_letter.pdf");
+        const fs::path checklist_path = x.folder / (x.stem + "_checklist.pdf");
         TB_TRY_VOID(files::write_file_replacing(forms_path, forms));
-        TB_TRY_VOID(files::write_file_replacing(x.folder / (x.stem + "_cover_letter.pdf"), letter));
-        TB_TRY_VOID(files::write_file_replacing(x.folder / (x.stem + "_checklist.pdf"), checklist));
-        return PraWritten{result_of(forms_path), std::nullopt, "matter_pdf_bundle"};
+        TB_TRY_VOID(files::write_file_replacing(letter_path, letter));
+        TB_TRY_VOID(files::write_file_replacing(checklist_path, checklist));
+        return PraWritten{result_of(forms_path, {letter_path, checklist_path}), std::nullopt, "matter_pdf_bundle"};
     });
 }
 

@@ -23,11 +23,13 @@ namespace fs = std::filesystem;
 // The largest pack file read: a pack is the firm's texts, never a disk.
 constexpr std::uint64_t kPackFileMaxBytes = std::uint64_t{64} << 20;
 
-// A destination must name a file of the kind the command writes.
-Result<fs::path> destination(const AppState& state, const std::string& path, std::string_view extension) {
+// A destination must name a file of the kind the command writes; it is a
+// caller's path, held to the guard it is then written through.
+Result<fs::path> destination(const files::ProgramFolders& places, const std::string& path,
+                             std::string_view extension) {
     fs::path p(path);
     if (path.empty() || !p.has_filename()) return AppError::validation("Choose a file to export to");
-    TB_TRY_VOID(files::check_output_path(state.data_dir(), path));
+    TB_TRY_VOID(files::check_output_path(places, path));
     if (p.extension() != extension)
         return AppError::validation("The file must end in \"" + std::string(extension) + "\"");
     return p;
@@ -61,26 +63,28 @@ Result<CustomTemplate> pra_set_default_custom_template(AppState& state, std::str
 // Both answer the file written: a destination that exists is never
 // replaced, the pack goes beside it under the next free numbered name.
 Result<std::string> pra_export_custom_template(AppState& state, std::string id, std::string destination_path) {
-    TB_TRY(fs::path target, destination(state, destination_path, ".json"));
+    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY(fs::path target, destination(places, destination_path, ".json"));
     std::string pack;
     {
         TB_TRY(auto db, state.lock_db());
         TB_TRY(CustomTemplate t, get_custom_template(db.conn(), id));
         pack = write_template_pack(pack_of(t));
     }
-    TB_TRY(fs::path written, files::write_new_file(state.data_dir(), target, pack));
+    TB_TRY(fs::path written, files::write_new_file(files::callers_guard(places), target, pack));
     return files::path_text(written);
 }
 
 Result<std::string> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
-    TB_TRY(fs::path target, destination(state, destination_path, ".zip"));
+    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY(fs::path target, destination(places, destination_path, ".zip"));
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto all, list_custom_templates(db.conn(), std::nullopt));
     if (all.empty()) return AppError::validation("No templates to export");
     std::vector<docgen::ZipEntry> entries;
     for (const auto& t : all) entries.push_back({pack_entry_name(t), write_template_pack(pack_of(t))});
     TB_TRY(std::string zip, docgen::write_zip(entries));
-    TB_TRY(fs::path written, files::write_new_file(state.data_dir(), target, zip));
+    TB_TRY(fs::path written, files::write_new_file(files::callers_guard(places), target, zip));
     return files::path_text(written);
 }
 

@@ -20,7 +20,7 @@ TB_JSON_RECORD_IMPL(UpdateCustomTemplateInput, RecordOptions(), TB_F(id), TB_F(n
 TB_JSON_RECORD_IMPL(CustomTemplatePack, RecordOptions(), TB_F(format), TB_F(version), TB_F(exported_at),
                     TB_F(template_).rename("template"))
 
-TB_JSON_RECORD_IMPL(ExportFileResult, RecordOptions(), TB_F(file_path), TB_F(file_name))
+TB_JSON_RECORD_IMPL(ExportFileResult, RecordOptions(), TB_F(file_path), TB_F(file_name), TB_F(also_written))
 
 std::string_view template_type_text(TemplateType t) {
     return t == TemplateType::fee_note ? "fee_note" : "cover_letter";

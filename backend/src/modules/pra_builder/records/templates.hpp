@@ -59,10 +59,13 @@ TB_JSON_RECORD(CustomTemplatePack)
 inline constexpr const char* kPackFormat = "pra-template-pack";
 inline constexpr const char* kPackVersion = "1.0";
 
-// What an export wrote: its full path and its name alone.
+// What an export wrote: its full path and its name alone, and the full paths
+// of the other files it wrote beside it (the PDF set's cover letter and
+// checklist), so a plain browser can hand each of them over too.
 struct ExportFileResult {
     std::string file_path;
     std::string file_name;
+    std::vector<std::string> also_written;
     bool operator==(const ExportFileResult&) const = default;
 };
 TB_JSON_RECORD(ExportFileResult)

@@ -115,7 +115,10 @@ Result<args::ExportResult> rot_export_zip(AppState& state, std::string matter_id
         const std::string manifest_text = compact(manifest);
         TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest_text));
         TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.base_folder.string(), matter_id, s.title));
-        const std::string file_name = matter_id + "_requisitions_package.zip";
+        // Named by the matter as the user knows it: the package leaves the
+        // program (downloaded, mailed), where an id says nothing.
+        const std::string file_name =
+            files::matter_file_stem(s.reference.value_or(""), s.title) + "_requisitions_package.zip";
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
         files.emplace_back("manifest.json");

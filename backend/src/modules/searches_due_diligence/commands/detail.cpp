@@ -1,5 +1,6 @@
 // Opening, saving, evaluating and previewing a matter's searches document:
 // the workspace's main traffic.
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/commands/persist.hpp"
@@ -43,6 +44,7 @@ Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
 }
 
 Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {
+    TB_TRY_VOID(db::ids_for_save(detail.findings));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         normalise_sdd_detail(detail, sdd_now());

@@ -59,6 +59,7 @@ Result<StampDutyDetail> sd_get_detail(AppState& state, std::string matter_id) {
 
 Result<StampDutyDetail> sd_save_detail(AppState& state, StampDutyDetail detail) {
     TB_TRY_VOID(db::ids_for_save(detail.parties));
+    TB_TRY_VOID(db::ids_for_save(detail.properties));
     TB_TRY_VOID(db::ids_for_save(detail.scenarios));
     recalculate_scenarios(detail);
     detail.updated_at = utc_now();

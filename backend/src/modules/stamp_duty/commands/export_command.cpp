@@ -98,7 +98,9 @@ Result<WrittenExport> write_package(AppState& state, const std::string& matter_i
     out.files.emplace_back("manifest.json");
 
     TB_TRY(auto folder, sd_export_folder(state.data_dir(), ctx.export_folder, matter_id, src.title));
-    const auto path = folder / (matter_id + "_stamp_duty_package.zip");
+    // Named by the matter as the user knows it: the package leaves the
+    // program (downloaded, mailed), where an id says nothing.
+    const auto path = folder / (files::matter_file_stem(reference.value_or(""), src.title) + "_stamp_duty_package.zip");
     TB_TRY_VOID(files::write_file_replacing(path, zip));
     out.path = path;
     out.file_name = path.filename().empty() ? kFilingFallbackName : files::path_text(path.filename());

@@ -31,6 +31,7 @@ Result<std::string> computation_report_docx(const StampDutyDetail& d, const Calc
         p.push_back(docx_xml_escape(b.label + " \xE2\x80\x94 " + rate_text(b.rate_pct, 1) + "% on " +
                                         money_text(b.taxable_amount) + " = " + money_text(b.duty_amount),
                                     false));
+    for (const auto& a : r.relief_adjustments) p.push_back(docx_xml_escape(relief_line(a), false));
     if (!d.properties.empty()) p.push_back(docx_xml_escape("Property: " + d.properties.front().address, false));
     return package(p);
 }

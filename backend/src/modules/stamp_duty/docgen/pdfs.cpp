@@ -83,6 +83,13 @@ Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const Ca
         row({b.label, rate_text(b.rate_pct, 1) + "%", money_text(b.taxable_amount), money_text(b.duty_amount)}, false);
     r.flow.push_back(docgen::pdf_table_element(std::move(bands)));
     gap(r);
+    // What each relief did to the duty of the bands, as the screen's
+    // breakdown says it.
+    if (!res.relief_adjustments.empty()) {
+        heading(r, "Reliefs");
+        for (const auto& a : res.relief_adjustments) paragraph(r, relief_line(a));
+        gap(r);
+    }
     if (!res.warnings.empty()) {
         heading(r, "Warnings");
         for (const auto& w : res.warnings) {

@@ -44,10 +44,32 @@ BandList residential_bands(double amount, bool apartment_block) {
     return out;
 }
 
-BandList flat_rate_band(std::string_view label, double amount) {
+BandList flat_rate_band(std::string_view label, double amount, std::optional<double> rate_pct) {
     BandList out;
-    if (amount > 0) add(out, label, 0, std::nullopt, kRules.non_residential_rate_pct, amount);
+    if (amount > 0) add(out, label, 0, std::nullopt, rate_pct.value_or(kRules.non_residential_rate_pct), amount);
     return out;
+}
+
+bool conveys_apartments(const CalculationInput& input) {
+    return input.property_class == PropertyClass::apartments || input.apartment_count > 0 ||
+           (input.new_home && input.qualifying_apartment);
+}
+
+int apartments_in_block(const CalculationInput& input) {
+    if (input.property_class == PropertyClass::apartments && input.apartment_count <= 0)
+        return kRules.apartment_block_min_apartments;
+    return input.apartment_count;
+}
+
+bool apartment_block(const CalculationInput& input) {
+    const bool home =
+        input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
+    return home && apartments_in_block(input) >= kRules.apartment_block_min_apartments;
+}
+
+bool bulk_purchase(const CalculationInput& input) {
+    return input.property_class == PropertyClass::residential &&
+           input.dwellings_12_month_total >= kRules.bulk_threshold_dwellings && !conveys_apartments(input);
 }
 
 double mixed_residential_part(const CalculationInput& input, double amount) {
@@ -59,14 +81,10 @@ BandList class_bands(const CalculationInput& input, double amount) {
     if (amount <= 0) return {};
     switch (input.property_class) {
         case PropertyClass::residential:
-            if (input.dwellings_12_month_total >= kRules.bulk_threshold_dwellings && input.apartment_count == 0) {
-                BandList out;
-                add(out, "Bulk purchase (Section 31E) \xE2\x80\x94 15%", 0, std::nullopt, kRules.bulk_purchase_rate_pct,
-                    amount);
-                return out;
-            }
-            return residential_bands(amount, false);
-        case PropertyClass::apartments: return residential_bands(amount, true);
+            if (bulk_purchase(input))
+                return flat_rate_band("Bulk purchase (Section 31E) \xE2\x80\x94 15%", amount, kRules.bulk_purchase_rate_pct);
+            return residential_bands(amount, apartment_block(input));
+        case PropertyClass::apartments: return residential_bands(amount, apartment_block(input));
         case PropertyClass::mixed: {
             const double residential_part = mixed_residential_part(input, amount);
             BandList out = residential_bands(residential_part, false);
@@ -81,16 +99,27 @@ BandList class_bands(const CalculationInput& input, double amount) {
     return {};
 }
 
-double whole_euros_down(double duty) {
-    if (!(duty > 0)) return 0.0;
-    // Beyond 10^15 a double holds no cents, and the cents would not fit below.
-    if (duty >= 1e15) return std::floor(duty);
-    // To the cent first, so that a duty of 30000 held as 29999.999999999996
-    // is not charged as 29999.
-    const long long cents = std::llround(duty * 100.0);
-    if (cents <= 0) return 0.0;
-    if (!kRules.duty_rounded_down_to_euro) return static_cast<double>(cents) / 100.0;
-    return static_cast<double>(cents / 100);
+double charged_duty(const BandList& list) {
+    // Amounts are held to the millionth of a euro (the cents typed, and any
+    // share of them a mixed property takes) and rates to the hundredth of a
+    // per cent, so each band's duty is a whole number of ten-thousand-
+    // millionths of a euro, and their sum is the exact duty: 999,999.99 at
+    // 1 % is 9,999.9999, charged as 9,999, where a cent-rounded 10,000.00
+    // would overcharge by a euro, and a duty of 30,000 held as
+    // 29,999.999999999996 is still 30,000.
+    constexpr double kExactBelow = 1e12;  // beyond it a double holds no millionths
+    constexpr __int128 kPerEuro = 10'000'000'000;
+    __int128 sum = 0;
+    for (const auto& b : list.bands) {
+        if (!(b.taxable_amount < kExactBelow) || !(b.rate_pct >= 0 && b.rate_pct <= 100))
+            return list.total > 0 ? std::floor(list.total) : 0.0;
+        const __int128 millionths = std::llround(b.taxable_amount * 1e6);
+        const __int128 basis_points = std::llround(b.rate_pct * 100.0);
+        sum += millionths * basis_points;
+    }
+    if (sum <= 0) return 0.0;
+    if (!kRules.duty_rounded_down_to_euro) return static_cast<double>(sum / (kPerEuro / 100)) / 100.0;
+    return static_cast<double>(sum / kPerEuro);
 }
 
 }  // namespace tb::stamp_duty

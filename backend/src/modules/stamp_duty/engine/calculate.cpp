@@ -144,9 +144,9 @@ CalculationResult calculate_stamp_duty(const CalculationInput& input, const std:
     TaxableBase taxable = taxable_base_of(input, deed_day);
     const double base = taxable.amount;
     BandList bands = class_bands(input, base);
-    r.standard_duty = whole_euros_down(bands.total);
+    r.standard_duty = charged_duty(bands);
     ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base, deed_day);
-    r.total_duty = whole_euros_down(reliefs.duty);
+    r.total_duty = std::max(reliefs.duty, 0.0);
     r.bands = std::move(bands.bands);
     r.relief_adjustments = std::move(reliefs.adjustments);
     r.warnings = calculation_warnings(input, base, r.total_duty);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "modules/stamp_duty/engine/reliefs.hpp"
 #include "services/docgen/merge_values.hpp"
 
 namespace tb::stamp_duty {
@@ -22,7 +23,9 @@ ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationRe
     p.transferee = transferee ? transferee->full_name : "Transferee";
     p.transferor = transferor ? transferor->full_name : "Transferor";
     p.property_address = d.properties.empty() ? "Property address" : d.properties.front().address;
-    if (const Scenario* s = primary_scenario(d)) p.reliefs_claimed = relief_labels(s->input.reliefs);
+    // Cited by section, as the return asks for a relief.
+    if (const Scenario* s = primary_scenario(d))
+        for (ReliefCode code : s->input.reliefs) p.reliefs_claimed.push_back(cited_relief_label(code));
     p.instrument_date = d.meta.instrument_date;
     p.reference = reference;
     p.consideration = result.taxable_base;
@@ -44,6 +47,10 @@ std::string base_line(const CalculationResult& result) {
     std::string line = "Taxable base: " + money_text(result.taxable_base);
     if (!result.base_description.empty()) line += " (" + result.base_description + ")";
     return line;
+}
+
+std::string relief_line(const ReliefAdjustment& a) {
+    return a.description + " \xE2\x80\x94 saved " + money_text(a.amount_saved);
 }
 
 std::string rate_text(double pct, int decimals) {

@@ -40,6 +40,9 @@ std::string amount_text(double amount);
 // "Taxable base: €396475.00 (Consideration excluding VAT at 13.5% (new
 // home))": the base and what it is, as the documents print it.
 std::string base_line(const CalculationResult& result);
+// "Farm consolidation relief (s. 81C) — 1% on net difference (€150,000.00)
+// — saved €28,500.00": one relief as the documents print it.
+std::string relief_line(const ReliefAdjustment& a);
 // A rate with the given number of decimals and no "%".
 std::string rate_text(double pct, int decimals);
 

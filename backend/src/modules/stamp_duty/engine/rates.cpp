@@ -33,8 +33,25 @@ RateTable sd_rate_table() {
     t.consanguinity_transferor_age_limit = r.consanguinity_transferor_age_limit;
     t.farm_consolidation_rate_pct = r.farm_consolidation_rate_pct;
     t.partition_note = "Partition: duty on any equality money, at the rates of a conveyance on sale.";
-    for (const auto& p : kReliefPeriods)
-        t.relief_periods.push_back({p.code, dates::format_iso_date(dates::Day{p.last_day}), std::string(p.source)});
+    const auto day = [](const std::optional<std::chrono::year_month_day>& d) -> std::optional<std::string> {
+        if (!d) return std::nullopt;
+        return dates::format_iso_date(dates::Day{*d});
+    };
+    const auto cite = [&](std::string rule, const Citation& c) {
+        t.sources.push_back({std::move(rule), std::string(c.section), std::string(c.source)});
+    };
+    cite("residential_bands", r.residential_scale_source);
+    cite("apartment_block", r.apartment_block_source);
+    cite("bulk_purchase", r.bulk_purchase_source);
+    cite("duty_rounding", r.duty_rounding_source);
+    for (const auto& rule : kReliefRules) {
+        cite(std::string(json::enum_name(rule.code)), rule.citation);
+        if (rule.last_day)
+            t.relief_periods.push_back({rule.code, *day(rule.last_day), std::string(rule.citation.source)});
+    }
+    for (const auto& c : kYoungFarmerAidCeilings)
+        t.young_farmer_aid_ceilings.push_back({c.amount, day(c.first_day), day(c.last_day), std::string(c.source)});
+    t.apartment_block_min_apartments = r.apartment_block_min_apartments;
     t.qualifying_apartment_vat_rate_pct = kQualifyingApartmentVat.rate_pct;
     t.qualifying_apartment_vat_from = dates::format_iso_date(dates::Day{kQualifyingApartmentVat.first_day});
     t.qualifying_apartment_vat_to = dates::format_iso_date(dates::Day{kQualifyingApartmentVat.last_day});

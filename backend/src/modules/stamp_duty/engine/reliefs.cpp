@@ -1,11 +1,12 @@
 #include "modules/stamp_duty/engine/reliefs.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "base/euro_text.hpp"
 #include "base/iso_date.hpp"
 #include "modules/stamp_duty/engine/bands.hpp"
+#include "modules/stamp_duty/engine/export_data.hpp"
 #include "modules/stamp_duty/engine/revenue_links.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
 
@@ -27,16 +28,47 @@ bool transferor_too_old(const ReliefAnswers& a) {
 // The consanguinity rate on the land; a mixed property keeps the
 // residential rates on its residential part.
 double consanguinity_duty(const CalculationInput& input, double taxable_base) {
-    const double rate = kRules.consanguinity_rate_pct / 100.0;
-    if (input.property_class != PropertyClass::mixed) return taxable_base * rate;
+    const double rate = kRules.consanguinity_rate_pct;
+    if (input.property_class != PropertyClass::mixed) return charged_duty(flat_rate_band("", taxable_base, rate));
     const double residential_part = mixed_residential_part(input, taxable_base);
-    return residential_bands(residential_part, false).total + (taxable_base - residential_part) * rate;
+    BandList bands = residential_bands(residential_part, false);
+    for (auto& b : flat_rate_band("", taxable_base - residential_part, rate).bands) bands.bands.push_back(std::move(b));
+    return charged_duty(bands);
 }
 
-std::string two_decimals(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
+long long cents_of(double euros) { return euros > 0 ? std::llround(euros * 100.0) : 0; }
+
+struct YoungFarmerRelief {
+    double duty = 0.0;  // what is charged after it, whole euros
+    std::string description;
+};
+
+// Young trained farmer relief takes off the duty up to the State aid left
+// to the farmer (the ceiling on the deed's date less the aid already had);
+// the rest of the duty is charged. Worked in cents: the aid may have them.
+YoungFarmerRelief young_farmer_relief(double duty, const ReliefAnswers& a, std::chrono::year_month_day deed_day) {
+    const long long ceiling = cents_of(young_farmer_aid_ceiling(deed_day));
+    const long long received = cents_of(a.young_farmer_aid_received.value_or(0.0));
+    const long long left = std::max(ceiling - received, 0LL);
+    const long long due = cents_of(duty);
+    const long long relief = std::min(due, left);
+    YoungFarmerRelief out;
+    out.duty = static_cast<double>((due - relief) / 100);
+    const std::string limit = money::euro_cents(ceiling) + " State aid limit";
+    const std::string head = cited_relief_label(ReliefCode::young_trained_farmer) + " \xE2\x80\x94 ";
+    const std::string after = received > 0 ? " after " + money::euro_cents(received) + " already received" : "";
+    if (left == 0)
+        out.description = head + "none left: the " + limit + " is used up by the aid already received, so the duty is "
+                                 "charged in full";
+    else if (relief == due)
+        out.description = head + "exempt, within the " +
+                          (received > 0 ? money::euro_cents(left) + " left of the " + limit + after : limit);
+    else
+        out.description = head + "limited to " +
+                          (received > 0 ? money::euro_cents(left) + ", the aid left of the " + limit + after
+                                        : "the " + limit) +
+                          "; the rest of the duty is charged";
+    return out;
 }
 
 CalculationWarning note(WarningSeverity severity, std::string code, std::string message, std::string plain,
@@ -48,8 +80,8 @@ CalculationWarning note(WarningSeverity severity, std::string code, std::string 
 // the notice says why.
 std::optional<CalculationWarning> expired(ReliefCode code, std::chrono::year_month_day deed_day) {
     const auto period = relief_period(code);
-    if (!period || std::chrono::sys_days{deed_day} <= std::chrono::sys_days{period->last_day}) return std::nullopt;
-    const std::string last = dates::long_date_words(period->last_day);
+    if (!period || std::chrono::sys_days{deed_day} <= std::chrono::sys_days{*period->last_day}) return std::nullopt;
+    const std::string last = dates::long_date_words(*period->last_day);
     const std::string why = " applies only to a deed executed on or before " + last + "; this deed is dated " +
                             dates::long_date_words(deed_day) +
                             ", so the relief is not applied and the standard rates apply. Check the execution date.";
@@ -94,7 +126,8 @@ bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
             return yes(a.under_35) && yes(a.has_agricultural_qualification) && yes(a.submitted_teagasc_plan);
         case ReliefCode::farm_consolidation: return a.sale_price.has_value() && yes(a.teagasc_certificate);
         case ReliefCode::farmland_lease:
-            return a.lease_years && *a.lease_years >= 6 && *a.lease_years <= 35 && yes(a.has_agricultural_qualification);
+            return a.lease_years && *a.lease_years >= 6 && *a.lease_years <= 35 &&
+                   (yes(a.has_agricultural_qualification) || yes(a.lessee_farms_half_working_time));
         case ReliefCode::spouse_transfer: return yes(a.spouse_or_civil_partner);
         case ReliefCode::partition: return true;
         case ReliefCode::charitable: return yes(a.charitable_body);
@@ -106,6 +139,12 @@ bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
 }
 
 }  // namespace
+
+std::string cited_relief_label(ReliefCode code) {
+    std::string out(relief_label(code));
+    if (auto rule = relief_rule(code)) out += " (" + std::string(rule->citation.section) + ")";
+    return out;
+}
 
 bool relief_eligible(ReliefCode code, const CalculationInput& input, std::chrono::year_month_day deed_day) {
     return !relief_refusal(code, input, deed_day) && answers_confirm(code, input.relief_answers);
@@ -122,31 +161,33 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
         std::string description;
         switch (code) {
             case ReliefCode::consanguinity:
-                next = whole_euros_down(consanguinity_duty(input, taxable_base));
+                next = consanguinity_duty(input, taxable_base);
                 description = "Consanguinity relief \xE2\x80\x94 1% rate on qualifying land transfer";
                 break;
-            case ReliefCode::young_trained_farmer:
-                description = "Young trained farmer relief \xE2\x80\x94 exempt (subject to State Aid cap)";
+            case ReliefCode::young_trained_farmer: {
+                YoungFarmerRelief ytf = young_farmer_relief(out.duty, a, deed_day);
+                next = ytf.duty;
+                description = std::move(ytf.description);
                 break;
+            }
             case ReliefCode::farm_consolidation: {
                 // The rate falls on the excess of the land bought over the land sold.
                 const double net = std::max(taxable_base - *a.sale_price, 0.0);
-                next = whole_euros_down(net * (kRules.farm_consolidation_rate_pct / 100.0));
-                description = "Farm consolidation \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" + two_decimals(net) + ")";
+                next = charged_duty(flat_rate_band("", net, kRules.farm_consolidation_rate_pct));
+                description = cited_relief_label(code) + " \xE2\x80\x94 " + rate_text(kRules.farm_consolidation_rate_pct, 0) +
+                              "% on net difference (" + money_text(net) + ")";
                 break;
             }
             case ReliefCode::farmland_lease:
-                next = std::min(out.duty, kRules.farmland_lease_max_duty);
-                description = "Farmland lease relief \xE2\x80\x94 reduced fixed duty";
+                description = cited_relief_label(code) + " \xE2\x80\x94 exempt";
                 break;
             case ReliefCode::partition: {
                 // Only the equality money is a purchase: it pays what a
                 // conveyance on sale of the same property would.
                 const double equality = std::max(a.equality_money.value_or(0.0), 0.0);
                 if (equality > 0) {
-                    next = whole_euros_down(class_bands(input, equality).total);
-                    description = "Partition relief \xE2\x80\x94 duty on equality money (\xE2\x82\xAC" +
-                                  two_decimals(equality) + ")";
+                    next = charged_duty(class_bands(input, equality));
+                    description = "Partition relief \xE2\x80\x94 duty on equality money (" + money_text(equality) + ")";
                 } else {
                     description = std::string(relief_label(code)) + " \xE2\x80\x94 full exemption";
                 }
@@ -183,10 +224,13 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
                                revenue::kExemptionsAndReliefs));
         }
         if (code == ReliefCode::young_trained_farmer && !expired(code, deed_day)) {
+            const std::string limit = money::euro_cents(cents_of(young_farmer_aid_ceiling(deed_day)));
             out.push_back(note(WarningSeverity::info, "ytf_state_aid",
-                               "Young trained farmer relief is subject to EU State Aid limits.",
-                               "This relief has a maximum amount under EU State Aid rules. Confirm the available relief "
-                               "with Revenue before relying on a full exemption.",
+                               "Young trained farmer relief is limited to " + limit + " of State aid.",
+                               "The relief is State aid: over the farmer's lifetime it may come to no more than " + limit +
+                                   ", counted together with other young farmer aid (young trained farmer stock relief, "
+                                   "the succession farm partnership credit). Enter the aid already received; any duty "
+                                   "above the aid left is charged.",
                                revenue::kReliefsForFarmers));
         } else if (code == ReliefCode::first_time_buyer_vacant && yes(a.is_first_time_buyer)) {
             if (yes(a.property_vacant_12_months) && yes(a.will_renovate_and_occupy) && yes(a.deed_of_assurance))

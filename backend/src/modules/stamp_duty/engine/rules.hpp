@@ -12,31 +12,46 @@
 
 namespace tb::stamp_duty {
 
+// Where a rule comes from: the section (or Schedule) of the Stamp Duties
+// Consolidation Act 1999 and the law and guidance that set its figures.
+struct Citation {
+    std::string_view section;
+    std::string_view source;
+};
+
 struct StampDutyRules {
     std::string_view version;
     std::string_view effective_from;  // "%Y-%m-%d"
 
     // The residential scale: the first rate up to the first limit, the second
-    // up to the second limit, the top rate above it. An apartment block pays
-    // its own rate on everything above the first limit.
+    // up to the second limit, the top rate above it.
     double residential_first_limit;
     double residential_second_limit;
     double residential_first_rate_pct;
     double residential_second_rate_pct;
     double residential_top_rate_pct;
+    Citation residential_scale_source;
+    // Apartments bought together, this many or more in the same block, pay
+    // their own rate on everything above the first limit instead of the
+    // second and top rates; fewer pay the residential scale.
     double apartment_block_rate_pct;
+    int apartment_block_min_apartments;
+    Citation apartment_block_source;
     // Non-residential property, and land conveyed on sale that is not a dwelling.
     double non_residential_rate_pct;
-    // Ten or more dwellings bought within twelve months (s. 31E).
+    // Ten or more houses bought within twelve months (s. 31E); apartments
+    // never count and never pay it.
     double bulk_purchase_rate_pct;
     int bulk_threshold_dwellings;
+    Citation bulk_purchase_source;
 
     // The return is filed and the duty paid within this many days of execution.
     int filing_days_after_execution;
 
-    // Duty is charged in whole euros, any cent rounded down (Stamp Duties
-    // Consolidation Act 1999, Schedule 1).
+    // Duty is charged in whole euros: the exact duty with any part of a euro
+    // dropped, never a figure first rounded to the cent.
     bool duty_rounded_down_to_euro;
+    Citation duty_rounding_source;
 
     // A new home's price includes VAT at this rate; duty is charged on the
     // price without it. A qualifying new apartment supplied within its dated
@@ -52,14 +67,12 @@ struct StampDutyRules {
     // Farm consolidation: this rate on the amount by which the land bought
     // exceeds the land sold.
     double farm_consolidation_rate_pct;
-
-    // The most a qualifying lease of farmland pays.
-    double farmland_lease_max_duty;
 };
 
 // Partition is charged on the equality money alone, at the rates of a
 // conveyance on sale of the same property; without equality money there is
-// no duty. It needs no figure of its own.
+// no duty. It needs no figure of its own. A qualifying lease of farmland
+// pays no duty at all.
 inline constexpr StampDutyRules kRules{
     .version = kRulesVersion,
     .effective_from = "2026-01-01",
@@ -68,36 +81,75 @@ inline constexpr StampDutyRules kRules{
     .residential_first_rate_pct = 1.0,
     .residential_second_rate_pct = 2.0,
     .residential_top_rate_pct = 6.0,
+    .residential_scale_source = {"Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1, as amended by "
+                                               "Finance Act 2024 (Revenue eBrief 261/24)"},
     .apartment_block_rate_pct = 2.0,
+    .apartment_block_min_apartments = 3,
+    .apartment_block_source = {"Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1, as amended by Finance "
+                                             "Act 2024: three or more apartments in the same apartment block (Revenue "
+                                             "eBriefs 261/24 and 004/25)"},
     .non_residential_rate_pct = 7.5,
     .bulk_purchase_rate_pct = 15.0,
     .bulk_threshold_dwellings = 10,
+    .bulk_purchase_source = {"s. 31E", "Stamp Duties Consolidation Act 1999, s. 31E, as amended by Finance Act 2024: "
+                                       "houses, not apartments (Revenue eBrief 261/24)"},
     .filing_days_after_execution = 44,
     .duty_rounded_down_to_euro = true,
+    .duty_rounding_source = {"Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1 (Revenue, \"Working out "
+                                           "your Stamp Duty\")"},
     .new_home_vat_rate_pct = 13.5,
     .consanguinity_rate_pct = 1.0,
     .consanguinity_transferor_age_limit = 67,
     .farm_consolidation_rate_pct = 1.0,
-    .farmland_lease_max_duty = 1.0,
 };
 
-// The reliefs that end on a date: each applies only to a deed executed on or
-// before its last day. The deed's execution date decides both the figure and
-// the notice. A scheme extended by a Finance Act is this row's new date, and
-// the row names the law that set it.
-struct ReliefPeriod {
+// Each relief the law names by a section, with that section and, for one
+// that ends, the last day of execution it covers: a deed executed after it
+// does not get the relief, and the deed's execution date decides both the
+// figure and the notice. A scheme extended by a Finance Act is its row's new
+// date, and the row names the law that set it.
+struct ReliefRule {
     ReliefCode code;
-    std::chrono::year_month_day last_day;
+    Citation citation;
+    std::optional<std::chrono::year_month_day> last_day;  // none: no end
+};
+
+inline constexpr std::array<ReliefRule, 4> kReliefRules{{
+    {ReliefCode::consanguinity,
+     {"Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1, para. 6, as extended by Finance Act 2023"},
+     std::chrono::year{2028} / std::chrono::December / std::chrono::day{31}},
+    {ReliefCode::young_trained_farmer,
+     {"s. 81AA", "Stamp Duties Consolidation Act 1999, s. 81AA, as extended by Finance Act 2025"},
+     std::chrono::year{2029} / std::chrono::December / std::chrono::day{31}},
+    {ReliefCode::farm_consolidation,
+     {"s. 81C", "Stamp Duties Consolidation Act 1999, s. 81C, as extended by Finance Act 2025 (Revenue eBriefs 086/21 "
+                "and 024/23)"},
+     std::chrono::year{2029} / std::chrono::December / std::chrono::day{31}},
+    {ReliefCode::farmland_lease,
+     {"s. 81D", "Stamp Duties Consolidation Act 1999, s. 81D: a lease of farmland for 6 to 35 years to a lessee who "
+                "holds an agricultural qualification or spends not less than 50% of their normal working time farming"},
+     std::nullopt},
+}};
+
+// Young trained farmer relief is State aid: over a farmer's lifetime it may
+// come to no more than the ceiling in force on the deed's date, counted
+// together with the other young farmer aid the farmer has had (young trained
+// farmer stock relief, the succession farm partnership credit). Duty above
+// the aid left is charged.
+struct DatedCeiling {
+    double amount;
+    std::optional<std::chrono::year_month_day> first_day;  // none: from the first
+    std::optional<std::chrono::year_month_day> last_day;   // none: still in force
     std::string_view source;
 };
 
-inline constexpr std::array<ReliefPeriod, 3> kReliefPeriods{{
-    {ReliefCode::consanguinity, std::chrono::year{2028} / std::chrono::December / std::chrono::day{31},
-     "Stamp Duties Consolidation Act 1999, Schedule 1, para. 6, as extended by Finance Act 2023"},
-    {ReliefCode::farm_consolidation, std::chrono::year{2029} / std::chrono::December / std::chrono::day{31},
-     "Stamp Duties Consolidation Act 1999, s. 81D, as extended by Finance Act 2025"},
-    {ReliefCode::young_trained_farmer, std::chrono::year{2029} / std::chrono::December / std::chrono::day{31},
-     "Stamp Duties Consolidation Act 1999, s. 81AA, as extended by Finance Act 2025"},
+inline constexpr std::array<DatedCeiling, 2> kYoungFarmerAidCeilings{{
+    {70'000.0, std::nullopt, std::chrono::year{2023} / std::chrono::December / std::chrono::day{31},
+     "Stamp Duties Consolidation Act 1999, s. 81AA, as amended by Finance Act 2018: the young farmer start-up aid "
+     "of Commission Regulation (EU) No 702/2014, Art. 18"},
+    {100'000.0, std::chrono::year{2024} / std::chrono::January / std::chrono::day{1}, std::nullopt,
+     "Stamp Duties Consolidation Act 1999, s. 81AA, as amended by Finance Act 2023 (Budget 2024): the young farmer "
+     "start-up aid of Commission Regulation (EU) 2022/2472, Art. 18"},
 }};
 
 // The reduced VAT rate on a qualifying new apartment, for a supply made
@@ -117,11 +169,28 @@ inline constexpr DatedVatRate kQualifyingApartmentVat{
     "Value-Added Tax Consolidation Act 2010, as amended by Finance Act 2025 (Revenue eBrief 250/25, "
     "\"Qualifying apartments\")"};
 
-// The period of a relief that ends; none for one that does not.
-constexpr std::optional<ReliefPeriod> relief_period(ReliefCode code) {
-    for (const auto& p : kReliefPeriods)
-        if (p.code == code) return p;
+// The rule of a relief the law names by a section; none for the others.
+constexpr std::optional<ReliefRule> relief_rule(ReliefCode code) {
+    for (const auto& r : kReliefRules)
+        if (r.code == code) return r;
     return std::nullopt;
+}
+
+// The rule of a relief that ends; none for one that does not.
+constexpr std::optional<ReliefRule> relief_period(ReliefCode code) {
+    auto rule = relief_rule(code);
+    if (!rule || !rule->last_day) return std::nullopt;
+    return rule;
+}
+
+// The young farmer aid ceiling in force on the deed's date.
+constexpr double young_farmer_aid_ceiling(std::chrono::year_month_day deed_day) {
+    const std::chrono::sys_days d{deed_day};
+    for (const auto& c : kYoungFarmerAidCeilings)
+        if ((!c.first_day || d >= std::chrono::sys_days{*c.first_day}) &&
+            (!c.last_day || d <= std::chrono::sys_days{*c.last_day}))
+            return c.amount;
+    return kYoungFarmerAidCeilings.back().amount;
 }
 
 }  // namespace tb::stamp_duty

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/revenue_links.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
 
@@ -36,21 +37,24 @@ std::vector<CalculationWarning> calculation_warnings(const CalculationInput& inp
                           "These figures are a working estimate only. Your solicitor must verify all amounts with "
                           "Revenue before filing a return or making payment.",
                           revenue::page(revenue::kResidentialRates)));
-    if (residential && taxable_base > kRules.residential_second_limit)
+    // The top rate is charged only on the residential scale itself: not on
+    // three or more apartments in one block, nor on a bulk purchase.
+    const bool home = residential || input.property_class == PropertyClass::apartments;
+    if (home && !apartment_block(input) && !bulk_purchase(input) && taxable_base > kRules.residential_second_limit)
         out.push_back(warning(WarningSeverity::amber, "high_value_residential",
                               "Consideration exceeds \xE2\x82\xAC" "1.5m \xE2\x80\x94 6% rate applies to excess.",
                               "This is a high-value residential purchase. The top stamp duty rate of 6% applies to the "
                               "portion over \xE2\x82\xAC" "1.5 million."));
-    // The 15 % warning looks at the class and the count only: it is given even
-    // when apartments keep the purchase itself on the residential scale.
-    if (residential && n >= kRules.bulk_threshold_dwellings) {
+    // The bulk-purchase warnings go with the rate: apartments never pay it,
+    // so they are never warned of it.
+    if (bulk_purchase(input)) {
         out.push_back(warning(WarningSeverity::red, "bulk_purchase_15",
                               "10+ dwellings in 12 months \xE2\x80\x94 15% rate (Section 31E).",
                               "Based on the number you entered, the higher 15% stamp duty rate may apply. Please confirm "
                               "with your client how many homes they have bought in the last 12 months, including this one.",
                               revenue::page(revenue::kSection31E)));
     } else {
-        if (n == 8 || n == 9)
+        if ((n == 8 || n == 9) && !conveys_apartments(input))
             out.push_back(warning(WarningSeverity::amber, "bulk_purchase_approaching",
                                   std::to_string(n) +
                                       " dwellings in 12 months \xE2\x80\x94 approaching 10-dwelling threshold.",
@@ -62,6 +66,19 @@ std::vector<CalculationWarning> calculation_warnings(const CalculationInput& inp
                                   "For mixed-use property, you need to agree how much of the price relates to the home "
                                   "part and how much to the commercial part."));
     }
+    // The apartments class names three or more in one block; a smaller
+    // count given with it keeps the residential scale, and the user is told.
+    const int min = kRules.apartment_block_min_apartments;
+    if (input.property_class == PropertyClass::apartments && !apartment_block(input))
+        out.push_back(warning(WarningSeverity::amber, "apartment_block_below_three",
+                              "Fewer than " + std::to_string(min) +
+                                  " apartments in the same block \xE2\x80\x94 residential rates apply.",
+                              "The 2% rate on the price above \xE2\x82\xAC" "1,000,000 is for " + std::to_string(min) +
+                                  " or more apartments bought in the same apartment block. For " +
+                                  std::to_string(apartments_in_block(input)) +
+                                  ", the residential rates apply, including 6% on the price above \xE2\x82\xAC"
+                                  "1,500,000.",
+                              revenue::page(revenue::kResidentialRates)));
     if (input.is_gift && !input.market_value)
         out.push_back(warning(WarningSeverity::red, "gift_no_market_value", "Gift transfer without market value.",
                               "When property is transferred as a gift, stamp duty is based on market value. Please "

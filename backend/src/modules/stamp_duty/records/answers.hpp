@@ -46,6 +46,29 @@ struct ReliefPeriodRow {
 };
 TB_JSON_RECORD(ReliefPeriodRow)
 
+// Where one rule comes from: `rule` is a relief code or the name of a rate
+// rule ("residential_bands", "apartment_block", "bulk_purchase",
+// "duty_rounding"), `section` its section of the Stamp Duties Consolidation
+// Act 1999 ("s. 81C", "Schedule 1").
+struct RuleSourceRow {
+    std::string rule;
+    std::string section;
+    std::string source;
+    bool operator==(const RuleSourceRow&) const = default;
+};
+TB_JSON_RECORD(RuleSourceRow)
+
+// The young farmer State aid ceiling for deeds executed from `first_deed_day`
+// to `last_deed_day` ("%Y-%m-%d"; none: open at that end).
+struct AidCeilingRow {
+    double amount = 0.0;
+    std::optional<std::string> first_deed_day;
+    std::optional<std::string> last_deed_day;
+    std::string source;
+    bool operator==(const AidCeilingRow&) const = default;
+};
+TB_JSON_RECORD(AidCeilingRow)
+
 struct RateTable {
     std::string version;
     std::string effective_from;
@@ -70,6 +93,10 @@ struct RateTable {
     std::string qualifying_apartment_vat_from;
     std::string qualifying_apartment_vat_to;
     std::string qualifying_apartment_vat_source;
+    // Three or more apartments in one block pay the apartment block rate.
+    std::int32_t apartment_block_min_apartments = 0;
+    std::vector<AidCeilingRow> young_farmer_aid_ceilings;
+    std::vector<RuleSourceRow> sources;
     bool operator==(const RateTable&) const = default;
 };
 TB_JSON_RECORD(RateTable)

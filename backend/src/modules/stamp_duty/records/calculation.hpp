@@ -22,8 +22,12 @@ namespace tb::stamp_duty {
 // change. 2026.2 charges duty in whole euros, a new home on its price without
 // VAT, and consanguinity, farm consolidation and partition as the law does;
 // 2026.3 runs farm consolidation and young trained farmer relief to the end
-// of 2029 and takes VAT at 9% out of a qualifying new apartment's price.
-inline constexpr std::string_view kRulesVersion = "2026.3";
+// of 2029 and takes VAT at 9% out of a qualifying new apartment's price;
+// 2026.4 holds young trained farmer relief to the State aid ceiling, keeps
+// the apartment block rate to three or more apartments in one block and the
+// 15% rate off apartments, charges no duty on a qualifying farmland lease,
+// and rounds the exact duty down to the euro.
+inline constexpr std::string_view kRulesVersion = "2026.4";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
@@ -53,6 +57,13 @@ struct ReliefAnswers {
     std::optional<std::int32_t> transferor_age;
     // Partition: the equality money paid, the only amount a partition is charged on.
     std::optional<double> equality_money;
+    // Young trained farmer: the young farmer State aid the transferee has
+    // already had (earlier relief of this kind, young trained farmer stock
+    // relief, the succession farm partnership credit); absent counts as none.
+    std::optional<double> young_farmer_aid_received;
+    // Farmland lease: the lessee spends not less than 50% of their normal
+    // working time farming (in place of an agricultural qualification).
+    std::optional<bool> lessee_farms_half_working_time;
     bool operator==(const ReliefAnswers&) const = default;
 };
 TB_JSON_RECORD(ReliefAnswers)
@@ -65,6 +76,9 @@ struct CalculationInput {
     std::optional<double> residential_portion_pct;
     std::int32_t dwelling_count_this = 1;  // carried, never calculated with
     std::int32_t dwellings_12_month_total = 1;
+    // The apartments bought in the same block; 0 is none given, which on the
+    // "apartments" class (three or more in one block, as its name says)
+    // counts as three.
     std::int32_t apartment_count = 0;
     std::vector<ReliefCode> reliefs;  // in the order the user claimed them
     ReliefAnswers relief_answers;

@@ -14,6 +14,7 @@
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
@@ -114,7 +115,8 @@ Result<ExportResult> sda_export_declaration_file(AppState& state, std::string le
                                                  std::optional<std::string> output_path) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
         TB_TRY(GeneratedDeclaration g, sda_documents().get(c, letter_id));
-        return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+        return docgen::export_single_file(files::program_folders(c, state.data_dir()), g.output_docx_path,
+                                          g.output_pdf_path, format, output_path);
     });
 }
 
@@ -125,7 +127,7 @@ Result<ExportResult> sda_export_bundle(AppState& state, std::string matter_id) {
         TB_TRY(auto folder, sda_output_folder(c, state.data_dir(), d, matter_id));
         std::vector<docgen::StoredDocumentFiles> docs;
         for (const auto& g : declarations) docs.push_back({g.output_docx_path, g.output_pdf_path});
-        return docgen::export_bundle(docs, matter_id, kToolId, folder, "Declarations_Export.zip");
+        return docgen::export_bundle(docs, matter_id, kToolId, kCatalogVersion, folder, "Declarations_Export.zip");
     });
 }
 

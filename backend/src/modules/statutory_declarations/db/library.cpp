@@ -165,19 +165,13 @@ Result<std::vector<SdaTemplateVersion>> list_sda_template_versions(db::Connectio
 
 Result<SdaMatterTypeDefault> set_sda_matter_type_default(db::Connection& c, const std::string& matter_type,
                                                          DeclarationCategory category, const std::string& template_id) {
-    // A default must name a live template: checked before the old default of
-    // the pair goes, so a bad id leaves the firm's choice as it was.
-    TB_TRY_VOID(sda_library().get(c, template_id));
-    TB_TRY(auto row, tool_templates::set_matter_type_default(c, "sda", matter_type,
-                                                             std::string(json::enum_name(category)), template_id));
-    return SdaMatterTypeDefault{row.id, row.matter_type, category, row.template_id};
+    return tool_templates::set_matter_type_default_record<SdaMatterTypeDefault>(c, "sda", matter_type, category,
+                                                                                template_id);
 }
 
 Result<std::vector<SdaMatterTypeDefault>> list_sda_matter_type_defaults(db::Connection& c) {
-    TB_TRY(auto rows, tool_templates::list_matter_type_defaults(c, "sda"));
-    std::vector<SdaMatterTypeDefault> out;
-    for (auto& r : rows) out.push_back({r.id, r.matter_type, stored_category(r.category), r.template_id});
-    return out;
+    return tool_templates::list_matter_type_default_records<SdaMatterTypeDefault>(
+        c, "sda", [](const std::string& stored) { return stored_category(stored); });
 }
 
 const SdaDocumentStore& sda_documents() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "modules/statutory_declarations/tool_id.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::declarations {
 
@@ -39,7 +40,7 @@ std::string sda_signature_block(std::string_view signer_name, DeclarationKind ki
 }
 
 std::string sda_place(std::string_view city, std::string_view county) {
-    return std::string(city) + ", " + std::string(county);
+    return docgen::joined_present({city, county}, ", ");
 }
 
 std::string sda_jurat(std::string_view stored, DeclarationKind kind) {

@@ -21,7 +21,7 @@ std::string sda_commissioner_block(std::string_view solicitor_name, std::string_
 // "Declarant" / "Deponent" when the matter names nobody), a line break. The
 // firm never signs here; it appears only in the commissioner's block.
 std::string sda_signature_block(std::string_view signer_name, DeclarationKind kind);
-// "<city>, <county>", both always present.
+// "<city>, <county>"; a part left empty goes with its comma.
 std::string sda_place(std::string_view city, std::string_view county);
 // A declaration's jurat: the stored text, or the default sentence when it is
 // empty (never trimmed). An affidavit's is always the oath's own sentence,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/tool_templates/matter_type_defaults.hpp"
+
 namespace tb::declarations {
 
 namespace {
@@ -32,12 +34,7 @@ constexpr std::int32_t kDefaultPriority = 92;
 
 }  // namespace
 
-std::string sda_type_name(matter::MatterType type) {
-    std::string out;
-    for (char ch : json::enum_name(type))
-        if (ch != '_') out += ch;
-    return out;
-}
+std::string sda_type_name(matter::MatterType type) { return tool_templates::matter_type_key(type); }
 
 std::vector<DeclarationSuggestion> suggest_declarations(std::string_view type_name,
                                                         const std::vector<SdaTemplate>& templates,

@@ -56,7 +56,7 @@ Result<void> trb_delete_disbursement(AppState& state, std::string id, Opt) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         TB_TRY(auto matter, delete_trb_disbursement(c, id));
         // Undone with the transaction when the matter is outside the session's scope.
-        if (matter && !require_in_scope(state, c, *matter).ok()) return AppError::not_found("Disbursement");
+        if (matter) TB_TRY_VOID(require_row_in_scope(state, c, *matter, "Disbursement"));
         if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};
     });

@@ -16,6 +16,7 @@
 #include "modules/time_billing/docgen/invoice_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/exports_folder.hpp"
@@ -90,8 +91,11 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
     TB_TRY_VOID(require_plain_id(invoice_id, "invoice"));
     if (format != "pdf" && format != "docx" && format != "xlsx")
         return AppError::validation("Unknown export format: " + format + ". Use pdf, docx or xlsx.");
-    // The output path names the folder the file goes into.
-    if (output_path && !output_path->empty()) TB_TRY_VOID(files::check_output_folder(state.data_dir(), *output_path));
+    // The output path names the folder the file goes into: a caller's, held
+    // to the guard of every output path as it is checked, made and written.
+    const bool chosen = output_path && !files::is_no_path(*output_path);
+    const files::OutputGuard guard = files::callers_guard(files::program_folders(state));
+    if (chosen) TB_TRY_VOID(files::check_output_folder(guard.places, *output_path));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportResult> {
         TB_TRY(Invoice inv, read_invoice(c, invoice_id));
@@ -101,8 +105,9 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         TB_TRY(InvoiceDocument d, document_of(c, settings, matter, inv));
         TB_TRY(std::string bytes, render(d, format));
         fs::path folder;
-        if (output_path && !output_path->empty()) {
-            TB_TRY(folder, exports::made_folder(fs::path(*output_path), exports::FolderRefusal::reason));
+        if (chosen) {
+            folder = fs::path(*output_path);
+            TB_TRY_VOID(files::make_output_folders(guard, folder));
         } else {
             TB_TRY(folder, matter_folder(state, c, settings, matter));
         }
@@ -110,8 +115,8 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         // The matter's own folder holds only the program's exports, so an
         // earlier export of this invoice is replaced there; a folder the
         // caller chose may hold the user's own files, and none is replaced.
-        if (output_path && !output_path->empty()) {
-            TB_TRY(file, files::write_new_file(state.data_dir(), file, bytes));
+        if (chosen) {
+            TB_TRY(file, files::write_new_file(guard, file, bytes));
         } else {
             TB_TRY_VOID(files::write_file_replacing(file, bytes));
         }
@@ -149,7 +154,8 @@ Result<ExportResult> trb_export_bundle(AppState& state, std::string matter_id) {
             entries.emplace_back(std::move(name), std::move(bytes));
         }
     }
-    const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries);
+    const std::string manifest =
+        docgen::build_export_manifest(matter_id, kToolId, entries, docgen::ManifestVersion::catalogue(kCatalogVersion));
     TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
     TB_TRY(fs::path folder, matter_folder(state, c, settings, matter));
     const fs::path file = folder / ("Billing_Bundle_" + docgen::utc_day_stamp() + ".zip");

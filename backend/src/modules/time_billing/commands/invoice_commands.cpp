@@ -43,7 +43,7 @@ Result<Invoice> trb_get_invoice(AppState& state, std::string invoice_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(Invoice inv, read_invoice(db.conn(), invoice_id));
     TB_TRY(MatterScope scope, scope_of(state, db.conn()));
-    if (!require_in_scope(db.conn(), scope, inv.matter_id).ok()) return AppError::not_found("Invoice");
+    TB_TRY_VOID(require_row_in_scope(db.conn(), scope, inv.matter_id, "Invoice"));
     return inv;
 }
 
@@ -53,7 +53,7 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
         TB_TRY(Invoice before, read_invoice(c, invoice.id));
         TB_TRY(MatterScope scope, scope_of(state, c));
-        if (!require_in_scope(c, scope, before.matter_id).ok()) return AppError::not_found("Invoice");
+        TB_TRY_VOID(require_row_in_scope(c, scope, before.matter_id, "Invoice"));
         TB_TRY(Invoice saved, save_invoice(c, invoice));
         const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
         TB_TRY_VOID(add_trb_audit(c, saved.matter_id, saved.id, voided ? "invoice_voided" : "invoice_updated",
@@ -141,7 +141,7 @@ Result<void> trb_delete_invoice(AppState& state, std::string id, Opt actor) {
         auto before = read_invoice(c, id);
         if (before.ok()) {
             TB_TRY(MatterScope scope, scope_of(state, c));
-            if (!require_in_scope(c, scope, before.value().matter_id).ok()) return AppError::not_found("Invoice");
+            TB_TRY_VOID(require_row_in_scope(c, scope, before.value().matter_id, "Invoice"));
         }
         TB_TRY(auto matter, delete_invoice(c, id));
         if (!matter) return {};

@@ -29,8 +29,16 @@ inline Result<MatterScope> scope_of(const AppState& state, db::Connection& c) {
 
 // A matter outside the session's scope reads as no matter at all, for
 // writes as for reads: a solicitor who cannot list a matter's time cannot
-// record, change or delete it either.
+// record, change or delete it either. With nobody signed in the scope holds
+// no matter, which is no fault of the matter: the caller is told to sign in
+// (before the matter is looked up, so the answer tells nothing of it).
+inline bool nobody_in_scope(const MatterScope& scope) { return !scope.every_matter && !scope.profile_id; }
+
 inline Result<void> require_in_scope(db::Connection& c, const MatterScope& scope, const std::string& matter_id) {
+    if (nobody_in_scope(scope))
+        return AppError::validation(
+            "Nobody is signed in. Choose a profile first: with \"Restrict reports by profile\" on, billing "
+            "covers each profile's own matters only.");
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
         return AppError::not_found("Matter not found: " + matter_id);
@@ -40,6 +48,21 @@ inline Result<void> require_in_scope(db::Connection& c, const MatterScope& scope
 inline Result<void> require_in_scope(const AppState& state, db::Connection& c, const std::string& matter_id) {
     TB_TRY(MatterScope scope, scope_of(state, c));
     return require_in_scope(c, scope, matter_id);
+}
+
+// A row (an entry, an invoice) of a matter outside the scope reads as no
+// row: "Not found: <what>"; with nobody signed in, the refusal says so.
+inline Result<void> require_row_in_scope(db::Connection& c, const MatterScope& scope, const std::string& matter_id,
+                                         std::string_view what) {
+    if (nobody_in_scope(scope)) return require_in_scope(c, scope, matter_id);
+    if (!require_in_scope(c, scope, matter_id).ok()) return AppError::not_found(std::string(what));
+    return {};
+}
+
+inline Result<void> require_row_in_scope(const AppState& state, db::Connection& c, const std::string& matter_id,
+                                         std::string_view what) {
+    TB_TRY(MatterScope scope, scope_of(state, c));
+    return require_row_in_scope(c, scope, matter_id, what);
 }
 
 // For the reads that answer a matter unknown to the store as empty: only a

@@ -38,7 +38,7 @@ Result<void> trb_delete_time_entry(AppState& state, std::string id, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         TB_TRY(auto owner, time_entry_matter(c, id));
-        if (owner && !require_in_scope(state, c, *owner).ok()) return AppError::not_found("Time entry");
+        if (owner) TB_TRY_VOID(require_row_in_scope(state, c, *owner, "Time entry"));
         TB_TRY(auto matter, delete_time_entry(c, id));
         if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/text_checks.hpp"
 #include "db/record_ids.hpp"
 #include "base/iso_date.hpp"
 #include "modules/time_billing/db/invoice_hold.hpp"
@@ -79,9 +80,7 @@ MatterBillingConfig load_matter_billing(db::Connection& c, const std::string& ma
 }
 
 Result<MatterBillingConfig> save_matter_billing(db::Connection& c, const MatterBillingConfig& b) {
-    if (b.vat_rate_override &&
-        !(std::isfinite(*b.vat_rate_override) && *b.vat_rate_override >= 0.0 && *b.vat_rate_override <= 100.0))
-        return AppError::validation("VAT rate must be between 0 and 100");
+    TB_TRY_VOID(text::check_percentage("VAT rate", b.vat_rate_override));
     TB_TRY_VOID(repo::read_matter(c, b.matter_id));
     const std::string now = trb_now_text();
     const std::string model(json::enum_name(b.billing_model));

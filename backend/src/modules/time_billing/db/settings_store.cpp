@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text_checks.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/engine/clock.hpp"
 
@@ -33,8 +34,7 @@ Result<TrbSettings> map_settings(const db::Row& r) {
 }
 
 Result<void> check_settings(const TrbSettings& s) {
-    if (!(std::isfinite(s.default_vat_rate) && s.default_vat_rate >= 0.0 && s.default_vat_rate <= 100.0))
-        return AppError::validation("Default VAT rate must be between 0 and 100");
+    TB_TRY_VOID(text::check_percentage("Default VAT rate", s.default_vat_rate));
     if (s.invoice_next_sequence < 1) return AppError::validation("Next invoice number must be at least 1");
     if (s.payment_terms_days < 0) return AppError::validation("Payment terms must not be negative");
     if (s.default_hourly_rate_cents < 0) return AppError::validation("Default hourly rate must not be negative");

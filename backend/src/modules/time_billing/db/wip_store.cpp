@@ -139,7 +139,7 @@ Result<TrbMatterDetail> load_matter_billing_context(db::Connection& c, const std
     d.created_at = json::UtcDateTime::from_sys(trb_now());
     d.updated_at = d.created_at;
     if (!d.invoices.empty()) d.meta.last_invoice_at = d.invoices.front().issued_at;
-    d.meta.catalog_version = "2026.1";
+    d.meta.catalog_version = kCatalogVersion;
     return d;
 }
 

@@ -100,6 +100,10 @@ struct TrbDashboardStats {
 };
 TB_JSON_RECORD(TrbDashboardStats)
 
+// The version of the billing catalogue (its templates and texts) a matter's
+// billing document and the invoice package state.
+inline constexpr const char* kCatalogVersion = "2026.1";
+
 struct TrbMeta {
     std::optional<std::string> notes;
     std::optional<std::string> last_invoice_at;

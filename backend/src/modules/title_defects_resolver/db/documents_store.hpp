@@ -43,6 +43,7 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   kToolId,
                   "title_defects",
                   "TDR_",
+                  kCatalogVersion,
                   "Title Defects Investigation",
                   {"severity_report_pdf", "risk_summary_xlsx"},
                   false,

@@ -9,6 +9,7 @@
 #include "modules/will_drafter/docgen/documents.hpp"
 #include "modules/will_drafter/engine/fields.hpp"
 #include "modules/will_drafter/tool_id.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/long_work/prepared_document.hpp"
@@ -105,7 +106,8 @@ Result<ExportResult> wd_export_document_file(AppState& state, std::string letter
                                              std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedDocument g, wd_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+                                      g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> wd_export_bundle(AppState& state, std::string matter_id) {

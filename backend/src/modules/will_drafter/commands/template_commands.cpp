@@ -1,7 +1,6 @@
 // The will library: listing, reads, writes, favourites, body edits,
 // versions, restores, the firm's Word files, placeholders; the settings; and
-// the two matter-type default commands, which keep nothing.
-#include "db/app_meta.hpp"
+// the firm's matter-type defaults.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/will_drafter/commands/commit.hpp"
@@ -10,6 +9,7 @@
 #include "services/drafting/library_rules.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/matter_type_defaults.hpp"
 
 namespace tb::wills {
 
@@ -126,20 +126,18 @@ Result<std::vector<TemplateVersion>> wd_list_template_versions(AppState& state, 
     return wd_library().list_versions(db.conn(), template_id);
 }
 
-// Matter-type defaults are not kept yet: the set answers the record it
-// would keep and the list is always empty.
 Result<WdMatterTypeDefault> wd_set_matter_type_default(AppState& state, std::string matter_type,
                                                        std::string category, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());  // held like every command of the tool, though nothing is read
-    (void)db;
-    return WdMatterTypeDefault{db::new_uuid_v4(), std::move(matter_type), category_from_text(category),
-                               std::move(template_id)};
+    return in_write(state, [&](db::Connection& c) {
+        return tool_templates::set_matter_type_default_record<WdMatterTypeDefault>(
+            c, "wd", matter_type, category_from_text(category), template_id);
+    });
 }
 
 Result<std::vector<WdMatterTypeDefault>> wd_list_matter_type_defaults(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    (void)db;
-    return std::vector<WdMatterTypeDefault>{};
+    TB_TRY(auto db, read_db(state));
+    return tool_templates::list_matter_type_default_records<WdMatterTypeDefault>(
+        db.conn(), "wd", [](const std::string& stored) { return category_from_text(stored); });
 }
 
 }  // namespace

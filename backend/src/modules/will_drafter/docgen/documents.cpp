@@ -11,29 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A will names its testator, where the testator lives, its executors and
-// who takes the residue: written without one of them it would read "of ,
-// being of sound mind" or "to .", so it is not written until they are given.
-std::optional<std::string> will_refusal(const WdTemplate& t, const FieldValues& fields) {
-    using C = WdTemplateCategory;
-    if (t.category != C::simple_will && t.category != C::mirror_will_a && t.category != C::mirror_will_b)
-        return std::nullopt;
-    static constexpr std::pair<const char*, const char*> kNeeded[] = {
-        {"testator_name", "the testator's name"},
-        {"testator_address", "the testator's address"},
-        {"executor_names", "an executor"},
-        {"residuary_clause", "the residuary beneficiaries"},
-    };
-    std::string missing;
-    for (auto [key, words] : kNeeded) {
-        auto it = fields.find(key);
-        if (it != fields.end() && !it->second.empty()) continue;
-        missing += std::string(missing.empty() ? "" : ", ") + words;
-    }
-    if (missing.empty()) return std::nullopt;
-    return "The will cannot be generated until these are filled in: " + missing + ".";
-}
-
 // The drafting tools' shared document machinery over the will's tables.
 const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>& will_documents() {
     static const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry> documents({
@@ -42,7 +19,6 @@ const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>& will_docum
         .documents = wd_documents(),
         .catalogue_source = "Will Drafter",
         .package_name = "WillDrafter_Export.zip",
-        .refusal = will_refusal,
     });
     return documents;
 }

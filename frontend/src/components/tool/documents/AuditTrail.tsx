@@ -1,6 +1,7 @@
 // What a History tab lists beneath its versions: the matter's audit trail,
 // newest first as the tool answers it, each entry's action in words with its
-// time, and what the tool adds of the entry.
+// time, its stored details in words (never as JSON), and what the tool adds
+// of the entry.
 import type { ReactNode } from 'react'
 import { codeLabel } from '../../../lib/codeLabel'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
@@ -11,6 +12,8 @@ export interface AuditEntry {
   id: string
   action: string
   created_at: string
+  /** The entry's stored details (a JSON object), shown in words. */
+  details_json?: string | null
 }
 
 export interface AuditTrailProps<E extends AuditEntry> {
@@ -29,12 +32,16 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
       <CardContent>
         {!entries?.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
           <ul className="divide-y" data-testid={testId}>
-            {entries.map((a) => (
-              <li key={a.id} className="py-1.5 text-sm">
-                <span className="font-medium">{codeLabel(a.action)}</span> — <span className="text-muted-foreground">{dateTimeIE(a.created_at)}</span>
-                {detail?.(a)}
-              </li>
-            ))}
+            {entries.map((a) => {
+              const words = auditDetailsText(a.details_json)
+              return (
+                <li key={a.id} className="py-1.5 text-sm">
+                  <span className="font-medium">{codeLabel(a.action)}</span> — <span className="text-muted-foreground">{dateTimeIE(a.created_at)}</span>
+                  {words && <span className="block text-xs text-muted-foreground" data-testid="audit-details">{words}</span>}
+                  {detail?.(a)}
+                </li>
+              )
+            })}
           </ul>
         )}
       </CardContent>

@@ -7,7 +7,7 @@ import { useState } from 'react'
 import { FileText, FolderOpen, Save } from 'lucide-react'
 import { toast } from 'sonner'
 import { saveDialog } from '../../../api/dialog'
-import { downloadFile, downloadsThroughBrowser, openFile, revealFile } from '../../../lib/browserDownload'
+import { downloadFile, downloadsThroughBrowser, openFile, revealFile, writtenText } from '../../../lib/browserDownload'
 import { showExportError } from '../../../lib/exportErrors'
 import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
@@ -58,7 +58,7 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
       })
       if (!chosen) return
       const result = await exportFile(doc.id, format, chosen)
-      toast.success(`Saved to ${result.path}`)
+      toast.success(writtenText('Saved to ', result.path))
     } catch (err) {
       showExportError(err, 'Export failed')
     } finally {

@@ -117,7 +117,7 @@ describe('TemplateMapper', () => {
 describe('ExportButtons', () => {
   const letter = { id: 'L1', title: 'Café — Sale No. 2.', output_docx_path: '/data/L1.docx', output_pdf_path: null }
 
-  it('saves through the dialog under a safe name and says where', async () => {
+  it('saves through the dialog under a safe name and names the file saved', async () => {
     dialog.saveDialog.mockResolvedValueOnce('/home/a/out.docx').mockResolvedValueOnce(null)
     const exportFile = vi.fn(async () => ({ path: '/home/a/out.docx' }))
     act(() => root.render(<ExportButtons document={letter} exportFile={exportFile} />))
@@ -125,7 +125,7 @@ describe('ExportButtons', () => {
     await act(async () => button('Save as Word document').click())
     expect(dialog.saveDialog).toHaveBeenCalledWith({ defaultPath: 'Caf_Sale_No_2_.docx', filters: [{ name: 'DOCX', extensions: ['docx'] }], title: 'Save Word document' })
     expect(exportFile).toHaveBeenCalledWith('L1', 'docx', '/home/a/out.docx')
-    expect(toast.success).toHaveBeenCalledWith('Saved to /home/a/out.docx')
+    expect(toast.success).toHaveBeenCalledWith('Saved to out.docx')
     await act(async () => button('Save as Word document').click())
     expect(exportFile).toHaveBeenCalledTimes(1)
   })

@@ -18,6 +18,7 @@ import { Button } from '../../../components/ui/button'
 import { outlineLinkClass } from '../../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Label, Select } from '../../../components/ui/input'
+import { handOverExport, writtenText } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
 import { errorText } from '../../../lib/errorText'
 import { ClientPackButton } from '../ClientServicesPanel'
@@ -72,7 +73,8 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     setPackBusy('cot')
     try {
       const path = await exportCotChecklist(matterId)
-      toast.success(`CoT checklist saved to ${path}`)
+      toast.success(writtenText('CoT checklist saved to ', path))
+      await handOverExport(path)
     } catch (err) {
       toast.error(errorText(err, 'CoT export failed'))
     } finally {
@@ -84,7 +86,8 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     setPackBusy('lender')
     try {
       const path = await buildLenderPack(matterId, panel)
-      toast.success(`Lender pack saved to ${path}`)
+      toast.success(writtenText('Lender pack saved to ', path))
+      await handOverExport(path)
     } catch (err) {
       toast.error(errorText(err, 'Lender pack failed'))
     } finally {

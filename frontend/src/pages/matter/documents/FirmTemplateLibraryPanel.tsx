@@ -13,7 +13,7 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Field, Input, Select } from '../../../components/ui/input'
-import { downloadFile, downloadsThroughBrowser } from '../../../lib/browserDownload'
+import { downloadFile, downloadsThroughBrowser, writtenFileName } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
 import { errorText } from '../../../lib/errorText'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
@@ -106,9 +106,9 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
           duration: 12000,
         })
       } else if (format === 'pdf') {
-        toast.success('PDF generated via LibreOffice — opening file', { description: answer.path })
+        toast.success('PDF generated via LibreOffice — opening file', { description: writtenFileName(answer.path) })
       } else {
-        toast.success('Word document generated — opening file (also in Documents → Files)', { description: answer.path })
+        toast.success('Word document generated — opening file (also in Documents → Files)', { description: writtenFileName(answer.path) })
       }
       if (downloadsThroughBrowser()) await downloadFile(answer.path).catch((err) => toast.error(errorText(err, 'Could not download the document')))
       else await openerApi.openPath(answer.path).catch(() => openerApi.revealItemInDir(answer.path).catch(() => {}))

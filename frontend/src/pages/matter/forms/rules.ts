@@ -3,6 +3,7 @@
 // grouping the catalogue, the guided-demo pick from the page address, and
 // the notice an export ends with.
 import type { FormFillReport, OfExportResult, OfficialForm } from '../../../api/officialForms'
+import { writtenFileName } from '../../../lib/writtenFiles'
 
 export const officialFormCategories: ReadonlyArray<{ id: string; label: string }> = [
   { id: 'conveyancing', label: 'Conveyancing' },
@@ -144,21 +145,21 @@ export function exportNotice(format: 'word' | 'pdf', answer: OfExportResult): Ex
   }
   if (format === 'pdf' && answer.pdf_engine === 'libreoffice') {
     return partial
-      ? { kind: 'success', title: 'PDF via LibreOffice with partial fill — review before use', description: `Applied ${a}; missing ${m}; not found ${k}. ${answer.path}`, durationMs: 14000 }
-      : { kind: 'success', title: 'PDF generated via LibreOffice — opening file', description: answer.path }
+      ? { kind: 'success', title: 'PDF via LibreOffice with partial fill — review before use', description: `Applied ${a}; missing ${m}; not found ${k}. ${writtenFileName(answer.path)}`, durationMs: 14000 }
+      : { kind: 'success', title: 'PDF generated via LibreOffice — opening file', description: writtenFileName(answer.path) }
   }
   const what = format === 'word' ? 'Word' : 'PDF'
   if (partial) {
     return {
       kind: 'warning',
       title: `${what} exported with partial fill — review before use`,
-      description: `Applied ${a}; missing data ${m}; needle/widget not found ${k}. ${answer.path}`,
+      description: `Applied ${a}; missing data ${m}; needle/widget not found ${k}. ${writtenFileName(answer.path)}`,
       durationMs: 14000,
     }
   }
   return {
     kind: 'success',
     title: format === 'word' ? 'Word exported — opening file (also in Documents → Files)' : 'PDF exported — opening file',
-    description: answer.path,
+    description: writtenFileName(answer.path),
   }
 }

@@ -1,5 +1,6 @@
 // The words and counts of the hub's shared-facts panels.
 import { datesInTextIE } from '../../../lib/dates'
+import { formatEuroCents } from '../../../lib/money'
 
 /** The keys the autofill panel always shows, in this order. */
 export const coreAutofillKeys = [
@@ -33,9 +34,8 @@ export function shownValue(value: string | null | undefined): string {
   const text = (value ?? '').trim()
   const eur = EUR_TEXT.exec(text)
   if (eur) {
-    const whole = eur[1].replace(/\B(?=(\d{3})+(?!\d))/g, ',')
-    const sign = whole.startsWith('-') ? '-' : ''
-    return `${sign}€${whole.replace('-', '')}.${(eur[2] ?? '').padEnd(2, '0')}`
+    const cents = Number(eur[1].replace('-', '')) * 100 + Number((eur[2] ?? '').padEnd(2, '0'))
+    return formatEuroCents(eur[1].startsWith('-') ? -cents : cents)
   }
   return datesInTextIE(text)
 }

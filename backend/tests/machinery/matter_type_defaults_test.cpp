@@ -1,0 +1,76 @@
+// A firm's default template for a kind of matter, in each of the five tools
+// that keep one: stored only for one of the program's matter types (by its
+// name, or the same without underscores, the form it is kept in) and a
+// template the tool holds, and then listed; anything else is refused in
+// words and leaves the defaults as they were.
+#include <gtest/gtest.h>
+
+#include "services/session.hpp"
+#include "support/command_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class MatterTypeDefaults : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        tb::session::sign_in_master(*state_, "profile-master");
+    }
+};
+
+TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
+    const std::string unknown_type =
+        "Validation error: Unknown matter type: choose one of the matter types, such as residential_purchase";
+    const std::string no_template = "Not found: Template not found: the default must name one of this tool's templates";
+    for (const std::string prefix : {"wd", "fls", "lmud", "lng", "sda"}) {
+        SCOPED_TRACE(prefix);
+        const std::string set = prefix + "_set_matter_type_default", list = prefix + "_list_matter_type_defaults";
+        const json templates = ok(prefix + "_list_templates", {{"profileId", nullptr}});
+        ASSERT_GE(templates.size(), 2u);
+        const std::string first = templates[0]["id"], second = templates[1]["id"];
+        const json category = templates[0]["category"];
+        auto args = [&](const std::string& type, const std::string& template_id) {
+            return json{{"matterType", type}, {"category", category}, {"templateId", template_id}};
+        };
+
+        // Kept as the suggestions read a type, without its underscores.
+        const json stored = ok(set, args("residential_purchase", first));
+        EXPECT_EQ(stored["matter_type"], "residentialpurchase");
+        EXPECT_EQ(stored["template_id"], first);
+        EXPECT_EQ(stored["category"], category);
+        EXPECT_EQ(ok(list), json::array({stored}));
+
+        struct Refused {
+            std::string type, template_id, error;
+        };
+        for (const auto& r : std::vector<Refused>{
+                 {"no-such-type", first, unknown_type},
+                 {"residential_purchase\x01", second, unknown_type},
+                 {std::string("residential_purchase\0", 21), second, unknown_type},
+                 {"Residential_Purchase", second, unknown_type},
+                 {"residential_purchase", "no-such-template", no_template},
+                 {"residential_purchase", "", no_template},
+             }) {
+            EXPECT_EQ(fail(set, args(r.type, r.template_id)), r.error) << r.type << " / " << r.template_id;
+        }
+        EXPECT_EQ(ok(list), json::array({stored}));
+
+        // The same type in that form replaces the pair's default rather
+        // than standing beside it, as does one an older build kept as sent.
+        exec("INSERT INTO " + prefix + "_matter_type_defaults (id, matter_type, category, template_id, created_at) "
+             "VALUES ('older', 'residential_purchase', ?1, ?2, '2025-01-01T00:00:00Z')",
+             stored["category"].get<std::string>(), first);
+        const json replaced = ok(set, args("residentialpurchase", second));
+        EXPECT_EQ(ok(list), json::array({replaced}));
+        EXPECT_NE(replaced["id"], stored["id"]);
+
+        // A template the library no longer holds is no template.
+        exec("UPDATE " + prefix + "_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", first);
+        EXPECT_EQ(fail(set, args("family_law", first)), no_template);
+        EXPECT_EQ(ok(list), json::array({replaced}));
+    }
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,86 @@
+// The one export runner every tool's export buttons use: the toast names the
+// files written (never their folder, which carries the matter's id), a plain
+// browser downloads each of them, and nothing is said of an export that
+// wrote nothing.
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../lib/testRoot'
+
+const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
+vi.mock('sonner', () => ({ toast: toasts }))
+const handing = vi.hoisted(() => ({ browser: true, downloadFile: vi.fn() }))
+vi.mock('../../lib/browserDownload', async (importOriginal) => ({
+  ...(await importOriginal<object>()),
+  downloadsThroughBrowser: () => handing.browser,
+  downloadFile: handing.downloadFile,
+}))
+import { useExportRunner, type ExportAnswer } from './toolActions'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+const on: { root?: Root } = {}
+mountEachTest((root) => Object.assign(on, { root }))
+
+const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i
+const folder = '/home/aoife/Documents/Tollbrae/Exports/requisitions-on-title_Purchase_3f2b8c1e-9d4a-4b7e-8f10-2a6c5d9e7b31'
+
+beforeEach(() => {
+  toasts.success.mockReset()
+  toasts.error.mockReset()
+  handing.downloadFile.mockReset().mockResolvedValue(undefined)
+  handing.browser = true
+})
+
+async function runOnce(answer: () => Promise<ExportAnswer>, done = 'Exported to ', fail = vi.fn()) {
+  const got: { run?: ReturnType<typeof useExportRunner>['run'] } = {}
+  function Probe() {
+    got.run = useExportRunner(fail).run
+    return null
+  }
+  await act(async () => on.root!.render(<Probe />))
+  await act(async () => { await got.run!('one', answer, done) })
+  return fail
+}
+
+describe('an export run', () => {
+  it.each([
+    ['one file', `${folder}/Cover_Letter.pdf`, 'Exported to Cover_Letter.pdf', [`${folder}/Cover_Letter.pdf`]],
+    ['an answer with its path', { path: `${folder}/KB_0001_Purchase_requisitions_package.zip`, files: ['a.pdf'] }, 'Exported to KB_0001_Purchase_requisitions_package.zip', [`${folder}/KB_0001_Purchase_requisitions_package.zip`]],
+    ['an answer that says what it made', { path: `${folder}/client_pack_KB_0001_Purchase.zip`, done: 'Client pack ready (3 items): ' }, 'Client pack ready (3 items): client_pack_KB_0001_Purchase.zip', [`${folder}/client_pack_KB_0001_Purchase.zip`]],
+    ['a set of three', { path: `${folder}/Elm_forms.pdf`, others: [`${folder}/Elm_cover_letter.pdf`, `${folder}/Elm_checklist.pdf`] }, 'Exported to Elm_forms.pdf, Elm_cover_letter.pdf, Elm_checklist.pdf', [`${folder}/Elm_forms.pdf`, `${folder}/Elm_cover_letter.pdf`, `${folder}/Elm_checklist.pdf`]],
+  ])('of %s names the files written and downloads each', async (_case, answer, said, downloaded) => {
+    await runOnce(async () => answer)
+    expect(toasts.success).toHaveBeenCalledWith(said)
+    expect(String(toasts.success.mock.calls[0][0])).not.toMatch(UUID)
+    expect(handing.downloadFile.mock.calls.map((c) => c[0])).toEqual(downloaded)
+  })
+
+  it('in the window names the file and downloads nothing', async () => {
+    handing.browser = false
+    await runOnce(async () => `${folder}/Cover_Letter.pdf`)
+    expect(toasts.success).toHaveBeenCalledWith('Exported to Cover_Letter.pdf')
+    expect(handing.downloadFile).not.toHaveBeenCalled()
+  })
+
+  it('that wrote nothing (cancelled, or refused with its reasons shown) says nothing more', async () => {
+    const fail = await runOnce(async () => null)
+    expect(toasts.success).not.toHaveBeenCalled()
+    expect(handing.downloadFile).not.toHaveBeenCalled()
+    expect(fail).not.toHaveBeenCalled()
+  })
+
+  it('that fails goes to the screen\'s failure, with nothing downloaded', async () => {
+    const fail = await runOnce(async () => { throw 'Validation error: Unknown export type: x' })
+    expect(fail).toHaveBeenCalledWith('Validation error: Unknown export type: x')
+    expect(toasts.success).not.toHaveBeenCalled()
+    expect(handing.downloadFile).not.toHaveBeenCalled()
+  })
+
+  it('whose download is refused says so after naming the file', async () => {
+    handing.downloadFile.mockRejectedValue(new Error('Not found: no such document: Cover_Letter.pdf'))
+    await runOnce(async () => `${folder}/Cover_Letter.pdf`)
+    expect(toasts.success).toHaveBeenCalledWith('Exported to Cover_Letter.pdf')
+    expect(toasts.error).toHaveBeenCalledWith('Download failed', { description: 'Not found: no such document: Cover_Letter.pdf' })
+  })
+})
