@@ -264,9 +264,10 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
 //   2. Under the writer: `write` each piece (in a transaction of its own,
 //      with the run's journal and the foreign keys off, or all in the
 //      caller's one transaction without); with `replaces`, the `unheld`
-//      rows `remove`d a piece at a time; then `check_links` (on a reader once the pieces
-//      have committed); last, `finish` in the transaction that makes the
-//      work stand (its summary, what the matter's activity says).
+//      rows `remove`d a piece at a time; then `check_links` (on a reader
+//      once the pieces have committed); last, `finish` in the transaction
+//      that makes the work stand (its summary, what the matter's activity
+//      says). write_works_in_pieces below runs the pieces.
 class WorkInPieces {
 public:
     // `replaces`: the work is a newer copy of the matter than this
@@ -312,9 +313,9 @@ using PieceStream = std::function<Result<void>(const PieceSink& sink)>;
 // foreign keys off and its changes kept in `journal`; then (for a work that
 // is a newer copy) the matter's rows it no longer holds are removed, found
 // on a reader, `piece` rows at a time; then every work's links are checked
-// on a reader. `before_first(c)` runs
-// in the first piece's transaction before anything is written: what the
-// caller must ask again with the writer held. After a failure the caller
+// on a reader. `before_first(c)` runs in the first piece's transaction
+// before anything is written: what the caller must ask again with the
+// writer held. After a failure the caller
 // takes the journal back; after success its last transaction finishes the
 // works and makes them stand.
 Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& journal,

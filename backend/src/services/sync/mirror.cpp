@@ -817,7 +817,16 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
 
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
                                      published::WorkLayout* layout) {
-    return apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each);
+    TB_TRY(auto n, apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each));
+    // A copy too large for one transaction is never taken in the caller's:
+    // it waits for a run, which takes it in pieces.
+    for (const Snapshot* big : n.streamed) {
+        ++n.skipped;
+        n.left_aside.push_back(SkippedMatter{big->matter_id, big->matter_id,
+                                             "The folder's copy is taken a piece at a time, by a sync run"});
+    }
+    n.streamed.clear();
+    return n;
 }
 
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
