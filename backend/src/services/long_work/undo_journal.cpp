@@ -9,6 +9,7 @@
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
 #include "db/app_meta.hpp"
+#include "db/background_checkpoint.hpp"
 #include "services/file_recovery.hpp"
 #include "services/long_work/write_pieces.hpp"
 
@@ -134,6 +135,7 @@ Result<bool> forget_piece(db::Connection& c, const std::string& run_id) {
 template <class Piece>
 Result<void> in_pieces(AppState& state, const std::string& run_id, bool keys_off, Piece&& piece) {
     const LongWork long_work;
+    const db::ManyShortWrites many;
     for (bool more = true; more;) {
         TB_TRY(auto db, state.lock_db());
         std::optional<ForeignKeysOff> off;

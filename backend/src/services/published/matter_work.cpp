@@ -25,6 +25,7 @@
 #include "services/long_work/undo_journal.hpp"
 #include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
+#include "db/background_checkpoint.hpp"
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
 
@@ -2021,6 +2022,7 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
                                    std::span<WorkInPieces* const> works, std::size_t piece, const PieceStream& stream,
                                    const std::function<Result<void>(db::Connection&)>& before_first) {
     const LongWork long_work;
+    const db::ManyShortWrites many;
     // One transaction under the writer: `body(c)` answers whether there is
     // more to write, and is asked again while the piece's time lasts.
     auto in_a_piece = [&](const std::function<Result<bool>(db::Connection&)>& body) -> Result<bool> {
