@@ -19,6 +19,7 @@ Result<std::optional<ToolDataRecord>> get_tool_data(AppState& state, std::string
 Result<ToolDataRecord> upsert_tool_data(AppState& state, settings::UpsertToolDataInput input) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ToolDataRecord> {
+        TB_TRY_VOID(repo::read_matter(c, input.matter_id));
         TB_TRY(ToolDataRecord stored, repo::save_tool_data(c, input));
         TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         // The save and its outbox entry commit together, or neither does.

@@ -152,6 +152,20 @@ Result<T> read_one(Connection& c, std::string_view sql, F&& map, const A&... arg
     return std::move(*v);
 }
 
+// No row where a caller named one: "Not found: <what> not found", the thing
+// named in words ("Template"), so that a missing or deleted row reads as
+// such and never as the database's own "Query returned no rows".
+inline AppError not_found(std::string_view what) { return AppError::not_found(std::string(what) + " not found"); }
+
+// The first row mapped, for a look-up by what a caller gave (an id from the
+// page): no row is not_found(what).
+template <class T, class F, class... A>
+Result<T> read_found(Connection& c, std::string_view what, std::string_view sql, F&& map, const A&... args) {
+    TB_TRY(std::optional<T> v, read_optional<T>(c, sql, std::forward<F>(map), args...));
+    if (!v) return not_found(what);
+    return std::move(*v);
+}
+
 // The first row's first column read with `read` (a col_ reader), or none.
 template <class Reader, class... A>
 auto read_single_opt(Connection& c, std::string_view sql, Reader read, const A&... args)

@@ -25,25 +25,6 @@ std::string joined(const std::vector<std::string>& items) { return text::join(it
 
 using docgen::code_words;
 
-// Firm, branding, dates and signature: always written.
-void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
-    const auto& f = s.firm;
-    v["firm_name"] = f.firm_name;
-    v["address_line1"] = f.address_line1;
-    v["address_line2"] = f.address_line2;
-    v["city"] = f.city;
-    v["county"] = f.county;
-    v["eircode"] = f.eircode;
-    v["phone"] = f.phone;
-    v["email"] = f.email;
-    v["solicitor_name"] = f.solicitor_name;
-    v["letterhead_footer"] = b.letterhead_footer;
-    v["date"] = dates::utc_date("%d %B %Y");
-    v["date_short"] = dates::utc_date("%Y-%m-%d");
-    v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
-    v["signature_block"] = docgen::firm_signature_block(f.solicitor_name, f.firm_name);
-}
-
 // The matter's own fields; false when the matter cannot be read.
 bool matter_fields(FieldValues& v, db::Connection& c, const std::string& matter_id) {
     auto m = repo::read_matter(c, matter_id);
@@ -65,8 +46,7 @@ bool matter_fields(FieldValues& v, db::Connection& c, const std::string& matter_
     if (cp.purchase_price) v["purchase_price"] = money_text(*cp.purchase_price);
     if (cp.lender) v["lender"] = *cp.lender;
     if (cp.fee_estimate_eur) v["fee_estimate"] = money_text(*cp.fee_estimate_eur);
-    v["completion_date"] = mt.key_dates.completion.value_or("TBC");
-    v["contract_date"] = mt.key_dates.contract_signed.value_or("");
+    key_date_fields(v, mt.key_dates);
     return true;
 }
 
@@ -95,6 +75,33 @@ void closing_fields(FieldValues& v, const ClosingFigures& f) {
 }  // namespace
 
 std::string money_text(double euros) { return docgen::money_eur(euros); }
+
+void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
+    const auto& f = s.firm;
+    v["firm_name"] = f.firm_name;
+    v["address_line1"] = f.address_line1;
+    v["address_line2"] = f.address_line2;
+    v["city"] = f.city;
+    v["county"] = f.county;
+    v["eircode"] = f.eircode;
+    v["phone"] = f.phone;
+    v["email"] = f.email;
+    v["letterhead_footer"] = b.letterhead_footer;
+}
+
+void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
+    const auto& f = s.firm;
+    firm_fields(v, s, b);
+    v["date"] = dates::utc_date("%d %B %Y");
+    // The short form a reader meets a date in; the ISO form is the files' own.
+    v["date_short"] = dates::utc_date("%d/%m/%Y");
+    v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
+}
+
+void key_date_fields(FieldValues& v, const matter::KeyDates& d) {
+    v["completion_date"] = d.completion ? docgen::date_words(*d.completion) : std::string("TBC");
+    v["contract_date"] = docgen::date_words(d.contract_signed.value_or(""));
+}
 
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id) {
     auto offer = published::offered(published::contract(c, matter_id));
@@ -163,7 +170,9 @@ std::optional<std::vector<docgen::SearchItem>> read_searches(db::Connection& c, 
 FieldValues render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                            const settings::BrandingSettings& b) {
     FieldValues v;
-    firm_fields(v, s, b);
+    firm_and_day_fields(v, s, b);
+    v["solicitor_name"] = s.firm.solicitor_name;
+    v["signature_block"] = docgen::firm_signature_block(s.firm.solicitor_name, s.firm.firm_name);
     const bool matter_read = matter_fields(v, c, matter_id);
     // The contract's record is found by matter id alone.
     if (auto k = read_contract(c, matter_id)) contract_fields(v, *k);

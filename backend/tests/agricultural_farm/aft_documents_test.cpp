@@ -217,7 +217,7 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     const auto rows = count("SELECT COUNT(*) FROM aft_generated_documents");
     EXPECT_EQ(fail("aft_batch_generate",
                    {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), rows) << "one transaction: nothing kept";
     EXPECT_NE(fail("aft_batch_generate", {{"matterId", matter_id_}, {"templateIds", json::array()}}).find("input"),
               std::string::npos);

@@ -135,7 +135,7 @@ TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     ok("aft_delete_defect", {{"id", id}});
     EXPECT_TRUE(ok("aft_list_defects", {{"matterId", matter_id_}}).empty());
     EXPECT_EQ(ok("aft_list_defect_events", {{"defectId", id}}).size(), 1u);
-    EXPECT_EQ(fail("aft_get_defect", {{"id", id}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("aft_get_defect", {{"id", id}}), "Not found: Defect not found");
 }
 
 TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {

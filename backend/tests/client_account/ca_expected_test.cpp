@@ -209,7 +209,7 @@ TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     const std::string bare = new_matter("No account");
     hub(bare, 100.0, "2026-02-01");
     exec("UPDATE ca_bank_accounts SET deleted_at = 'x'");
-    EXPECT_EQ(fail("ca_get_detail", {{"matterId", bare}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("ca_get_detail", {{"matterId", bare}}), "Not found: Bank account not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + bare + "'"), 0);
 }
 

@@ -146,21 +146,21 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"back to none", "ca_update_transaction", {{"transaction", unallocated}},
          "Validation error: Transaction " + kept["id"].get<std::string>() +
              " belongs to another matter: it cannot be moved by editing it"},
-        {"not live", "ca_update_transaction", {{"transaction", gone}}, "Database error: Query returned no rows"},
+        {"not live", "ca_update_transaction", {{"transaction", gone}}, "Not found: Transaction not found"},
         {"negative update", "ca_update_transaction", {{"transaction", negative}},
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
         {"negative create", "ca_create_transaction", {{"transaction", tx(-250)}},
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
         {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",
                                                                           "pending", std::string("nope"))}},
-         "Database error: FOREIGN KEY constraint failed"},
+         "Not found: Matter not found: nope"},
     };
     for (const auto& k : cases) EXPECT_EQ(fail(k.command, k.args), k.error) << k.name;
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log"), audits + 1);  // the one create that stood
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE amount_cents = 1000 AND updated_at = created_at"), 1);
 
     ok("ca_delete_transaction", {{"id", kept["id"]}, {"actorProfileId", nullptr}});
-    EXPECT_EQ(fail("ca_delete_transaction", {{"id", kept["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("ca_delete_transaction", {{"id", kept["id"]}}), "Not found: Transaction not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'delete'"), 1);
     EXPECT_NE(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
 }

@@ -254,7 +254,7 @@ TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
     EXPECT_EQ(restored["statement"]["balance_due"], 57837.6);
     EXPECT_EQ(ok("cs_list_versions", {{"matterId", id}}).size(), 2u);
     EXPECT_EQ(ok("cs_list_versions", {{"matterId", "nobody"}}).size(), 0u);
-    EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
 TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {

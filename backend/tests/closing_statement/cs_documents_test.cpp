@@ -47,7 +47,7 @@ TEST_F(Documents, TheClosingStatementPdfCarriesItsLinesAndTotals) {
     const std::string printed = squeeze(pdf_text(pdf));
     for (const char* want : {"Kilbride & Co 4 Quay Street CLOSING STATEMENT Matter reference: KB-2026-014",
                              "Indicative calculation only \xE2\x80\x94 subject to completion agreement",
-                             "Property: 12 Oak Avenue, Ranelagh, Dublin 6", "Completion date: 2026-07-01",
+                             "Property: 12 Oak Avenue, Ranelagh, Dublin 6", "Completion date: 1 July 2026",
                              "Purchase price \xE2\x82\xAC" "485,000.00",
                              "Less: Deposit paid \xE2\x82\xAC" "48,500.00",
                              "Plus: Council / Local Authority Rates (buyer owes seller) \xE2\x82\xAC" "604.93",
@@ -87,7 +87,7 @@ TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
         return s;
     };
     for (const std::string& want : std::vector<std::string>{
-             std::string("COMPLETION FUNDS FLOW Purchaser: Aoife Brennan Vendor: Cathal & Sarah Quinn Completion: 2026-07-01"),
+             std::string("COMPLETION FUNDS FLOW Purchaser: Aoife Brennan Vendor: Cathal & Sarah Quinn Completion: 1 July 2026"),
           "SOURCES OF FUNDS " + bars(18) + " Deposit paid \xE2\x82\xAC" "48,500.00 Mortgage (AIB) \xE2\x82\xAC" "388,000.00",
           "Purchaser cash \xE2\x82\xAC" "57,837.60 APPLICATION OF FUNDS " + bars(20),
           "Apportionments (buyer) \xE2\x82\xAC" "932.60 Legal fees & costs \xE2\x82\xAC" "3,555.00",

@@ -153,7 +153,7 @@ TEST_F(CbWriterFree, TheMattersDocumentsAreCountedWithTheWriterFreeAndOneGoneMea
     const tb::Answer gone = call_changing_while_held("bundle_import_matter_files", args,
                                                      [&] { ok("delete_matter_file", {{"id", id}}); });
     ASSERT_FALSE(gone.ok);
-    EXPECT_EQ(gone.error_text(), "Database error: Query returned no rows");
+    EXPECT_EQ(gone.error_text(), "Not found: Document not found");
     EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
 }
 

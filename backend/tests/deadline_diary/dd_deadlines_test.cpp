@@ -73,7 +73,7 @@ TEST_F(DiaryDeadlines, DeleteAndTheAuditLogNewestFirst) {
     ok("dd_postpone_deadline",
        {{"deadlineId", d["id"]}, {"postponedTo", "no date"}, {"postponeReason", nullptr}, {"actorProfileId", "x"}});
     EXPECT_TRUE(ok("dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}).is_null());
-    EXPECT_EQ(fail("dd_get_deadline", {{"deadlineId", d["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("dd_get_deadline", {{"deadlineId", d["id"]}}), "Not found: Deadline not found");
     json log = ok("dd_list_audit_log", {{"matterId", m}});
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["action"], "delete");
@@ -106,7 +106,7 @@ TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {
     EXPECT_EQ(ok("dd_list_reminders", with_viewer({{"pendingOnly", false}})).size(), 4u);
     EXPECT_EQ(fail("dd_snooze_reminder", {{"reminderId", "nope"}, {"snoozedUntil", in_days(1)}, {"reason", nullptr},
                                           {"actorProfileId", nullptr}}),
-              "Database error: Query returned no rows");
+              "Not found: Reminder not found");
 }
 
 }  // namespace

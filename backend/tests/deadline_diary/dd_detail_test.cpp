@@ -157,7 +157,8 @@ TEST_F(DiaryDetail, IssueLibraryKeepsItsSystemEntries) {
     EXPECT_EQ(stored["id"].get<std::string>().size(), 36u);
     mine["id"] = stored["id"];
     mine["issue_key"] = "missing_completion";
-    EXPECT_EQ(fail("dd_upsert_issue", {{"issue", mine}}).rfind("Database error: ", 0), 0u);
+    EXPECT_EQ(fail("dd_upsert_issue", {{"issue", mine}}),
+              "Validation error: Issue key \"missing_completion\" is already used by another issue");
     ok("dd_delete_issue", {{"issueId", stored["id"]}});
     EXPECT_EQ(ok("dd_list_issues").size(), 6u);
 }

@@ -25,6 +25,16 @@ TEST(DocgenMoney, DocumentsGroupThousandsAsTheAmountStands) {
     for (const auto& [in, out] : cases) EXPECT_EQ(euro_text(in), out) << in;
 }
 
+TEST(DocgenWords, DatesPrintInWordsAndOtherTextAsItStands) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"2026-02-20", "20 February 2026"}, {"2026-07-01", "1 July 2026"}, {"2024-02-29", "29 February 2024"},
+        {"2026-03-05T10:00:00Z", "5 March 2026"}, {"2026-03-05 10:00", "5 March 2026"},
+        // Not a date: printed as given.
+        {"TBC", "TBC"}, {"", ""}, {"2026-02-30", "2026-02-30"}, {"20/02/2026", "20/02/2026"},
+        {"2026-2-20x", "2026-2-20x"}, {"2026-02-201", "2026-02-201"}, {"end of March", "end of March"}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(date_words(in), out) << in;
+}
+
 TEST(DocgenWords, CodesPrintAsWords) {
     EXPECT_EQ(code_words("residential_purchase"), "Residential purchase");
     EXPECT_EQ(code_words("pending_fulfilment"), "Pending fulfilment");
@@ -106,9 +116,9 @@ TEST(DocgenSummary, DeadlinesAndLists) {
         {"Six", "2025-04-01", std::nullopt, "pending"},
         {"Seven", "2025-04-02", std::nullopt, "pending"},
     };
-    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (2025-03-03)");
+    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (3 March 2025)");
     EXPECT_EQ(format_upcoming_deadlines(ds, today),
-              "- Done (2025-03-03)\n- Moved (2025-03-03)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (2025-04-01)");
+              "- Done (3 March 2025)\n- Moved (3 March 2025)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (1 April 2025)");
     EXPECT_EQ(format_outstanding_searches({{"Planning", "ordered"}, {"Rates", "received"}, {"Roads", "issues_found"}}),
               "- Planning\n- Roads");
     EXPECT_EQ(format_outstanding_searches({}), "");
@@ -116,7 +126,7 @@ TEST(DocgenSummary, DeadlinesAndLists) {
                                        {"Lodge", std::nullopt, "fulfilled"},
                                        {"Pay", std::nullopt, "waived"},
                                        {"Old", std::nullopt, "discharged"}};
-    EXPECT_EQ(format_outstanding_undertakings(us), "- Discharge (due 2025-05-01)\n- Pay (due \xE2\x80\x94)");
+    EXPECT_EQ(format_outstanding_undertakings(us), "- Discharge (due 1 May 2025)\n- Pay (due \xE2\x80\x94)");
     EXPECT_EQ(format_fulfilled_undertakings(us), "- Lodge");
     std::vector<RequisitionItem> rs = {{"Title deeds", "answered", true}, {"Planning", "pending", false},
                                        {"Rates", "raised", true}};

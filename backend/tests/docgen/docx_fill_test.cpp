@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include "base/text_trim.hpp"
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/empty_clauses.hpp"
@@ -264,6 +265,41 @@ TEST(DocgenText, ASentenceWhoseEveryFieldIsEmptyIsLeftOut) {
         {"Nothing to fill.\n", "Nothing to fill.\n"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_sentences(in, {}, has_value), out) << in;
+}
+
+TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
+    const tb::docgen::ValueMap values{
+        {"name", "Aoife Byrne"}, {"occupation", "Farmer"}, {"date", "5 March 2026"}, {"blank", "  "}};
+    auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) {
+        auto it = values.find(p.normalised_key);
+        return it != values.end() && !tb::text::is_blank_text(it->second);
+    };
+    const std::string opening = "I, {name}, of {address}, {occupation}, SOLEMNLY DECLARE";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {opening, "I, {name}, {occupation}, SOLEMNLY DECLARE"},
+        {"I, {name}, of {address}, {job}, SOLEMNLY DECLARE", "I, {name}, SOLEMNLY DECLARE"},
+        {"I, {{name}} of {{address}}, MAKE OATH", "I, {{name}}, MAKE OATH"},
+        // A value of blanks is no value; a part of fixed words stays.
+        {"{{blank}}, {city}, Ireland", "Ireland"},
+        // Inside a part that stays: the place with the word that brings it in,
+        // any other field with one space.
+        {"Declared at {place} this {date}", "Declared this {date}"},
+        {"at {place} on {date}.", "on {date}."},
+        {"SWORN by the declarant at {{place}} on {{name}}.", "SWORN by the declarant on {{name}}."},
+        {"Prepared by {{firm}} for internal use.", "Prepared for internal use."},
+        {"Dear {{client}}, thank you", "Dear, thank you"},
+        // The firm's lines: a contact line's groups go as its parts do; a
+        // table's row keeps its columns.
+        {"{phone} | {email}\n{city}, {county}", "\n"},
+        {"Tel: {{name}} | {{email}}", "Tel: {{name}}"},
+        {"| Service charge | {{amount}} | {{share}} |", "| Service charge | {{amount}} | {{share}} |"},
+        {"{{nothing}} {{name}}", "{{name}}"},
+        // A field inside words, or before a full stop, is the sentence's own
+        // business; a line whose fields all have values stays as it was.
+        {"the estate of {{deceased}}.", "the estate of {{deceased}}."},
+        {"Of {name}, at {occupation},  twice\r\nnext", "Of {name}, at {occupation},  twice\r\nnext"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_parts(in, {}, has_value), out) << in;
 }
 
 TEST(DocgenText, SipHash13MatchesOpenSsl) {

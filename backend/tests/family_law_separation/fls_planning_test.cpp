@@ -115,7 +115,7 @@ TEST_F(DraftingChecksBothTools, TheStoredRecordAlikeAndEachToolsOwnSwitches) {
                        "' AND action = 'save_draft_version' ORDER BY created_at DESC, rowid DESC LIMIT 1"),
                   "{\"label\":\"v\",\"version\":4}")
             << p;
-        EXPECT_EQ(fail(p + "_restore_draft_version", {{"versionId", "none"}}), "Database error: Query returned no rows")
+        EXPECT_EQ(fail(p + "_restore_draft_version", {{"versionId", "none"}}), "Not found: Version not found")
             << p;
 
         json sample = ok(p + "_load_sample_data", {{"matterId", m}});

@@ -118,7 +118,7 @@ TEST_F(FlsSharedWithWd, FirmWordFilesLiveInTheToolsOwnTemplatesFolder) {
         EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", id}})["placeholder_map"], mapped["placeholder_map"])
             << t.prefix;
         EXPECT_EQ(fail(cmd(t, "save_placeholder_map"), {{"templateId", "nope"}, {"map", map}}),
-                  "Database error: Query returned no rows")
+                  "Not found: Template not found")
             << t.prefix;
 
         // Replacing a built-in's text with a Word file keeps a snapshot of the text first.
@@ -157,9 +157,9 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
             << t.prefix;
         const std::string firm = upload(t, docx_of({"x"}))["template"]["id"];
         ok(cmd(t, "delete_template"), {{"templateId", firm}});
-        EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", firm}}), "Database error: Query returned no rows")
+        EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", firm}}), "Not found: Template not found")
             << t.prefix;
-        EXPECT_EQ(fail(cmd(t, "get_template"), {{"templateId", firm}}), "Database error: Query returned no rows")
+        EXPECT_EQ(fail(cmd(t, "get_template"), {{"templateId", firm}}), "Not found: Template not found")
             << t.prefix;
         // The deleted template's file stays where it was.
         EXPECT_TRUE(fs::exists(templates_folder(t) / (firm + ".docx"))) << t.prefix;
@@ -193,7 +193,7 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
         EXPECT_EQ(versions[1]["id"], v1["id"]) << t.prefix;
         EXPECT_EQ(ok(cmd(t, "list_template_versions"), {{"templateId", "nope"}}), json::array()) << t.prefix;
         EXPECT_EQ(fail(cmd(t, "save_template_version"), {{"templateId", "nope"}, {"label", "x"}}),
-                  "Database error: Query returned no rows")
+                  "Not found: Template not found")
             << t.prefix;
 
         // Matter-type defaults are kept, one a category: an unknown category reads as simple_will.
@@ -279,7 +279,7 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
         json read = ok(cmd(t, "get_generated_document"), {{"letterId", id}});
         EXPECT_EQ(read["output_docx_path"], first["output_docx_path"]) << t.prefix;
         EXPECT_EQ(read["category"], "codicil") << t.prefix;
-        EXPECT_EQ(fail(cmd(t, "get_generated_document"), {{"letterId", "nope"}}), "Database error: Query returned no rows")
+        EXPECT_EQ(fail(cmd(t, "get_generated_document"), {{"letterId", "nope"}}), "Not found: Generated document not found")
             << t.prefix;
 
         EXPECT_EQ(fail(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "PDF"}, {"outputPath", nullptr}}),

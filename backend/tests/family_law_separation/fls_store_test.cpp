@@ -125,7 +125,7 @@ TEST_F(FlsStore, VersionsNumberOnPerMatterAndARestoreWritesTheVersionsOwnMatter)
     EXPECT_EQ(ok("fls_save_draft_version",
                  {{"matterId", "m1"}, {"label", "after"}, {"detail", restored}, {"actorProfileId", nullptr}})["version_number"],
               5);
-    EXPECT_EQ(fail("fls_restore_draft_version", {{"versionId", "none"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("fls_restore_draft_version", {{"versionId", "none"}}), "Not found: Version not found");
 }
 
 TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere) {

@@ -218,7 +218,7 @@ TEST_F(ItDetail, VersionsSnapshotTheStoredDocumentAndRestoreIt) {
     json restored = ok("it_restore_version", {{"versionId", v["id"]}});
     EXPECT_EQ(restored["deceased"]["full_name"], "Before");
     EXPECT_EQ(stored(id)["deceased"]["full_name"], "Before");
-    EXPECT_EQ(fail("it_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("it_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
 TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {

@@ -82,7 +82,7 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     ok("intake_delete_draft", {{"draftId", a["draft_id"]}});
     ok("intake_delete_draft", {{"draftId", a["draft_id"]}});
     EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}).size(), 1u);
-    EXPECT_EQ(fail("intake_get_draft", {{"draftId", a["draft_id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("intake_get_draft", {{"draftId", a["draft_id"]}}), "Not found: Draft not found");
     EXPECT_EQ(count("SELECT sync_version FROM intake_drafts WHERE id = '" + a["draft_id"].get<std::string>() + "'"), 3);
 
     // An unreadable draft still lists, as a blank intake.

@@ -99,7 +99,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         {"map", {{"{{lessor_name}}", {{"field_key", "lessor_name"}, {"fallback", "TBC"}, {"format", "plain"}}}}}});
 
     auto p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
-    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC ");
+    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC");
     // Each token once, by its whole form.
     EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}"}));
     const std::string page =
@@ -109,7 +109,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }\n"
         "</style></head><body>\n"
         "<div class=\"header\">Byrne &amp; &lt;Walsh&gt;</div>\n"
-        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC </div>\n"
+        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC</div>\n"
         "<div class=\"footer\">" + escaped(disclaimer()) + "</div>\n"
         "</body></html>";
     EXPECT_EQ(p["html"], page);
@@ -129,9 +129,9 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
     EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
     EXPECT_EQ(fail("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", "nope"}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
@@ -187,7 +187,7 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
               "Not found: Matter not found: gone");
     EXPECT_EQ(fail("lmud_generate_document",
                    {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
@@ -207,10 +207,11 @@ TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
     const std::string filled = read_bytes(g["output_docx_path"].get<std::string>());
     const std::string xml = zip_entry(filled, "word/document.xml");
     EXPECT_TRUE(contains(xml, "Lessee: Ciara Walsh")) << xml;
-    EXPECT_TRUE(contains(xml, "Unit 4 of ")) << xml;
+    EXPECT_TRUE(contains(xml, ">Unit 4<")) << xml;
     EXPECT_TRUE(contains(xml, "Ref LM-4")) << xml;
-    // A field the matter has no value for is filled empty, as in the text merge.
-    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of \nRef LM-4")) << g["merged_text"];
+    // A field the matter has no value for is filled empty, as in the text
+    // merge, and the word that brought it in goes with it.
+    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4\nRef LM-4")) << g["merged_text"];
     EXPECT_TRUE(contains(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())), "Lessee: Ciara Walsh"));
 
     // A firm file gone from disk: the preview is empty, generation an IO error.
@@ -345,7 +346,7 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
     EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", nullptr}}),
               "Validation error: Export file is missing on disk. Regenerate the letter.");
     EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", "nope"}, {"format", "docx"}, {"outputPath", nullptr}}),
-              "Database error: Query returned no rows");
+              "Not found: Generated document not found");
 }
 
 TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {

@@ -66,7 +66,7 @@ TEST_F(LmudLibrary, RefusalsOfTheOnceOffSlotAndOfRestores) {
     EXPECT_EQ(fail("lmud_restore_template_default", {{"templateId", mine["id"]}}),
               "Validation error: Only built-in letter types can be restored");
     EXPECT_EQ(mine["customisation_status"], "firm_text");
-    EXPECT_EQ(fail("lmud_get_template", {{"templateId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("lmud_get_template", {{"templateId", "nope"}}), "Not found: Template not found");
 }
 
 TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {

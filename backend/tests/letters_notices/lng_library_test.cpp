@@ -65,7 +65,7 @@ TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
              {"lng_restore_template_default", template_id("once_off"),
               "Validation error: Once-off slot cannot be restored"},
              {"lng_restore_template_default", "sys-x", "Validation error: No built-in default for template key made_up"},
-             {"lng_get_template", "nope", "Database error: Query returned no rows"}})
+             {"lng_get_template", "nope", "Not found: Template not found"}})
         EXPECT_EQ(fail(c.command, {{"templateId", c.id}}), c.error) << c.command << " " << c.id;
 }
 

@@ -134,12 +134,23 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
         std::string before = without_days(old["merged_text"]);
         if (auto at = before.find("Investigation status: not_started"); at != std::string::npos)
             before.replace(at, std::string("Investigation status: not_started").size(), "Investigation status: Not started");
-        // Since then a place of signing with neither town nor county is
-        // empty, not ", "; and the leasehold tool fills "client_name" with
-        // the matter's client, where it once looked for the buyers (which
-        // this matter's contract does not name).
-        if (auto at = before.find("Declared at ,  this"); at != std::string::npos)
-            before.replace(at, std::string("Declared at ,  this").size(), "Declared at  this");
+        // Since then the parts that the matter and the firm leave empty go
+        // with their commas, the word that brings them in and the space
+        // beside them (the declarant's address and occupation, the place of
+        // signing with neither town nor county, the leasehold letter's unit
+        // and the firm's lines); and the leasehold tool fills "client_name"
+        // with the matter's client, where it once looked for the buyers
+        // (which this matter's contract does not name).
+        for (const auto& [was, now] : std::vector<std::pair<std::string, std::string>>{
+                 {", of , , SOLEMNLY", ", SOLEMNLY"},
+                 {"Declared at ,  this", "Declared this"},
+                 {"Re: \nUnit: \nDevelopment: \nFolio: \n", "Re:\nUnit:\nDevelopment:\nFolio:\n"},
+                 {"in respect of Unit , , Folio :", "in respect of Unit, Folio:"},
+                 {"not less than  years.", "not less than years."},
+                 {"policy number , premium , and", "policy number, premium, and"},
+                 {"\n9. \n", "\n9.\n"},
+                 {"\n, \n | ", "\n\n"}})
+            if (auto at = before.find(was); at != std::string::npos) before.replace(at, was.size(), now);
         if (std::string(c.generate) == "lmud_generate_custom_blank" && before == "Signature:")
             before = "Signature: " + text("SELECT client_name FROM matters WHERE id = '" + matter_ + "'");
         EXPECT_EQ(without_days(fresh["merged_text"]), before);

@@ -8,6 +8,7 @@
 #include "matters/matters_fixture.hpp"
 #include "services/generated_documents.hpp"
 #include "services/sample_data.hpp"
+#include "modules/stamp_duty/db/sample.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "modules/time_billing/engine/money.hpp"
@@ -150,8 +151,13 @@ TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), tb::AppError::not_found("Matter not found: bad").message());
     EXPECT_EQ(runs, 2);
-    // Leave the registry as other tests expect it.
-    sd::register_sample_data_loader("stamp-duty", [](auto&, const auto&) { return tb::ok(); });
+    // Leave the registry as other tests expect it: the tool's own loader
+    // back, so that a later test's demonstration pack still fills the
+    // stamp duty calculation.
+    sd::register_sample_data_loader("stamp-duty", [](tb::db::Connection& c, const std::string& m) -> tb::Result<void> {
+        TB_TRY_VOID(tb::stamp_duty::build_sd_sample_data(c, m));
+        return tb::ok();
+    });
 }
 
 TEST(MachineryTime, AmountsRoundHalfAwayFromZero) {
@@ -277,7 +283,7 @@ TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
     auto s = tb::billing::load_billing_settings(db.value().conn());
     auto gone = tb::billing::resolve_hourly_rate(db.value().conn(), "nobody", matter_id, s.value());
     ASSERT_FALSE(gone.ok());
-    EXPECT_EQ(gone.error().message(), tb::AppError::database("Query returned no rows").message());
+    EXPECT_EQ(gone.error().message(), "Not found: Staff member");
 }
 
 TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {

@@ -107,7 +107,7 @@ TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
         // An id the library does not have writes nothing.
         for (const std::string& sent : {std::string("../../y"), std::string("/abs")})
             EXPECT_EQ(fail(p + "replace_template_docx", {{"templateId", sent}, {"fileName", "y.docx"}, {"contentBase64", docx}}),
-                      "Database error: Query returned no rows");
+                      "Not found: Template not found");
 
         // Texts over the limits, and labels, are refused; nothing is stored.
         const std::int64_t rows = count("SELECT COUNT(*) FROM " + p + "templates");

@@ -154,10 +154,17 @@ TEST_F(Matters, CreateRefusals) {
 
 TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
     std::string key = "matter_ref_" + tb::db::current_utc_year();
-    // A profile that does not exist fails on the foreign key after the
-    // reference number was taken; the number is given back with the rest.
-    auto err = fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "ghost"}}}});
-    EXPECT_EQ(err.rfind("Database error: ", 0), 0u) << err;
+    // A profile that does not exist is refused in words before anything is taken.
+    EXPECT_EQ(fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "ghost"}}}}),
+              "Not found: Profile not found: ghost");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
+
+    // The matter's row fails after the reference number was taken; the
+    // number is given back with the rest.
+    break_inserts("matters");
+    auto err = fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"}}}});
+    EXPECT_EQ(err, "Database error: refused by test");
+    exec("DROP TRIGGER fail_matters");
     EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
 
     // The activity entry fails after the row and its attachments were written.

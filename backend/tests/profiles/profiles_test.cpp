@@ -76,10 +76,12 @@ TEST_F(Profiles, RefusalsCarryTheExactTextsAndChangeNothing) {
         {"delete_profile", {{"id", "nope"}}, "Not found: Profile not found: nope"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.text) << c.command << " " << c.args.dump();
-    auto dup = fail("create_profile", {{"input", {{"name", "ann"}, {"display_name", "Other Ann"}}}});
-    EXPECT_EQ(dup.rfind("Database error: UNIQUE constraint failed: profiles.name", 0), 0u) << dup;
-    auto dup2 = fail("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "ann"}}}});
-    EXPECT_EQ(dup2.rfind("Database error: UNIQUE constraint failed", 0), 0u) << dup2;
+    // A name another profile has is refused in words.
+    EXPECT_EQ(fail("create_profile", {{"input", {{"name", "ann"}, {"display_name", "Other Ann"}}}}),
+              "Validation error: Name \"ann\" is already used by another profile");
+    EXPECT_EQ(fail("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "ann"}}}}),
+              "Validation error: Name \"ann\" is already used by another profile");
+    EXPECT_EQ(ok("update_profile", {{"input", {{"id", id}, {"name", "ann"}}}})["name"], "ann");
     EXPECT_EQ(ok("list_profiles").size(), 3u);
     EXPECT_EQ(ok("get_profile", {{"id", "profile-master"}})["display_name"], "Master");
     EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["sync_version"], 1);

@@ -93,7 +93,7 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     EXPECT_EQ((*item(restored, "folio_copy"))["raised"], true);
     EXPECT_EQ(restored["checklist_items"][66]["key"], "custom_x");
     EXPECT_EQ(ok("rot_list_versions", {{"matterId", matter_id_}}).size(), 2u);
-    EXPECT_EQ(fail("rot_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("rot_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
 TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndGoesWhenTheLenderChanges) {
@@ -198,8 +198,7 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0]["chase_type"], "phone");
     EXPECT_EQ(log[0]["sent_at"], "2026-03-02T09:15:00Z");
-    EXPECT_NE(fail("rot_log_chase", {{"matterId", "ghost"}, {"chaseType", "email"}}).find("Database error"),
-              std::string::npos);
+    EXPECT_EQ(fail("rot_log_chase", {{"matterId", "ghost"}, {"chaseType", "email"}}), "Not found: Matter not found: ghost");
 
     json reply = ok("rot_upsert_common_reply",
                     {{"reply", {{"id", ""}, {"item_key", nullptr}, {"category", "title"}, {"title", "AAA first"},

@@ -286,7 +286,7 @@ TEST_F(SddStore, VersionsSaveListAndRestore) {
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 2);
     EXPECT_EQ(ok("sdd_list_versions", {{"matterId", id}}).size(), 2u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data WHERE matter_id = '" + other + "'"), 0);
-    EXPECT_EQ(fail("sdd_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("sdd_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
 }  // namespace

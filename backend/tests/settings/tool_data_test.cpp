@@ -39,9 +39,8 @@ TEST_F(ToolData, UpsertGetAndCopy) {
     ok("upsert_tool_data", {{"input", json::array({"m-1", "client-pack", "[]"})}});
     EXPECT_EQ(fail("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "x"}}}}),
               "invalid args `input` for command `upsert_tool_data`: missing field `data_json`");
-    EXPECT_EQ(fail("upsert_tool_data", {{"input", {{"matter_id", "nope"}, {"tool_id", "x"}, {"data_json", "{}"}}}})
-                  .rfind("Database error: ", 0),
-              0u);
+    EXPECT_EQ(fail("upsert_tool_data", {{"input", {{"matter_id", "nope"}, {"tool_id", "x"}, {"data_json", "{}"}}}}),
+              "Not found: Matter not found: nope");
 
     auto g = state_->lock_db();
     auto copies = tb::repo::copy_tool_data(g->conn(), "m-1", "m-2");

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "repositories/sqlite/branding.hpp"
+#include "services/branding_files.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -82,7 +83,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     json f = fields(sale_);
     EXPECT_EQ(f["purchase_price"], "EUR 12.50");
     EXPECT_EQ(f["date"], utc_today("%d %B %Y"));
-    EXPECT_EQ(f["date_short"], utc_today("%Y-%m-%d"));
+    EXPECT_EQ(f["date_short"], utc_today("%d/%m/%Y"));
     EXPECT_EQ(f["declarant_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["matter_type"], "Probate estate sale");
@@ -171,7 +172,10 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
     EXPECT_EQ(g["template_id"], tid);
     EXPECT_EQ(g["draft_html"], nullptr);
     const std::string merged = g["merged_text"];
-    EXPECT_EQ(merged.rfind("STATUTORY DECLARATION\n\nI, Siobhán Ó Briain, of , ,", 0), 0u) << merged;
+    // The matter gives no address or occupation: those parts go with their commas.
+    EXPECT_EQ(merged.rfind("STATUTORY DECLARATION\n\nI, Siobhán Ó Briain, SOLEMNLY AND SINCERELY DECLARE as follows:", 0), 0u)
+        << merged;
+    EXPECT_NE(merged.find("Declared at Galway, Co. Galway this "), std::string::npos) << merged;
     EXPECT_NE(merged.find("Statutory Declarations Act 1938"), std::string::npos);
     EXPECT_EQ(g["signature_placeholder"], merged.find("signature") != std::string::npos);
 
@@ -210,7 +214,7 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
                    {{"input", {{"matter_id", "nope"}, {"template_id", tid}}}}),
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 // Whitespace of any kind as one space, so that a line wrapped in the PDF
@@ -269,6 +273,48 @@ TEST_F(SdaGeneration, TheDeclarantSignsUnderTheJuratOfTheKind) {
     EXPECT_EQ(affidavit.find("Declared before me at Galway."), std::string::npos) << affidavit;
 }
 
+// A firm with no details and a declarant with no address or occupation:
+// every built-in declaration and affidavit, and a firm's own Word file in the
+// wording firms use, read without an empty part's comma, "of" or space, in
+// the stored text, the Word file and the PDF alike.
+TEST_F(SdaGeneration, AnEmptyFirmAndDeclarantAddressLeaveNoStrayPunctuation) {
+    firm([](tb::settings::AppSettings& s) {
+        for (std::string* field : {&s.firm.firm_name, &s.firm.address_line1, &s.firm.address_line2, &s.firm.city,
+                                   &s.firm.county, &s.firm.eircode, &s.firm.phone, &s.firm.email, &s.firm.solicitor_name,
+                                   &s.firm.practising_certificate})
+            field->clear();
+    });
+    json up = ok("sda_upload_docx_template",
+                 {{"fileName", "oath.docx"},
+                  {"contentBase64", tb::branding::base64_encode(docx_of(
+                                        {"I, {{declarant_name}} of {{declarant_address}}, MAKE OATH and say as follows:",
+                                         "SWORN at {{place}} on {{date}}."}))},
+                  {"title", "Firm oath"},
+                  {"category", "general_stat_dec"}});
+    std::vector<std::string> ids{up["template"]["id"].get<std::string>()};
+    for (const auto& id : ok("sda_list_templates", {{"profileId", nullptr}}))
+        if (id["source_type"] == "builtin_text") ids.push_back(id["id"]);
+    ASSERT_EQ(ids.size(), 10u);
+    for (const auto& id : ids) {
+        json g = ok("sda_generate_declaration", {{"input",
+                                                  {{"matter_id", sale_},
+                                                   {"template_id", id},
+                                                   {"draft_html", nullptr},
+                                                   {"actor_profile_id", nullptr}}}});
+        SCOPED_TRACE(g["title"].get<std::string>());
+        const std::vector<std::pair<std::string, std::string>> documents = {
+            {"stored text", g["merged_text"]},
+            {"Word file", docx_text(read_bytes(g["output_docx_path"].get<std::string>()))},
+            {"PDF", pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()))},
+        };
+        for (const auto& [name, text] : documents) {
+            EXPECT_NE(text.find("I, Siobhán Ó Briain, "), std::string::npos) << name << ": " << text;
+            for (const char* stray : {", ,", " ,", "  ", "of ,", "at  ", "at on"})
+                EXPECT_EQ(text.find(stray), std::string::npos) << name << " holds \"" << stray << "\": " << text;
+        }
+    }
+}
+
 TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
     // The workspace sends the body with "<br>" for each line break.
     const std::string draft = "I, {{declarant_name}}, declare:<br><br>1. All is <b>well</b>.<br>{{missing}}";
@@ -286,7 +332,7 @@ TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
     // The previews: the template's, with and without a draft, and a custom blank's.
     const std::string tid = template_id("general_stat_dec");
     json p = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}, {"draftHtml", "A<br>{{nothing}} {{client_name}}"}});
-    EXPECT_EQ(p["merged_text"], "A\n Siobhán Ó Briain");
+    EXPECT_EQ(p["merged_text"], "A\nSiobhán Ó Briain");
     EXPECT_EQ(p["unresolved_placeholders"][0], "{{nothing}}");
     EXPECT_NE(p["html"].get<std::string>().find("Kesterby &amp; Partners"), std::string::npos);
     json plain = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}});
@@ -370,7 +416,7 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
     };
     for (const Case& c : std::initializer_list<Case>{
              {{{"letterId", id}, {"format", "PDF"}}, "Validation error: Unknown export format: PDF. Use docx or pdf."},
-             {{{"letterId", "nope"}, {"format", "pdf"}}, "Database error: Query returned no rows"},
+             {{{"letterId", "nope"}, {"format", "pdf"}}, "Not found: Generated document not found"},
          })
         EXPECT_EQ(fail("sda_export_declaration_file", c.args), c.error) << c.args.dump();
     EXPECT_EQ(ok("sda_export_declaration_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}})["path"],

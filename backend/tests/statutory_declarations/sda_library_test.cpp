@@ -155,7 +155,7 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
     EXPECT_EQ(ok("sda_restore_template_default", {{"templateId", builtin}})["source_type"], "builtin_text");
 
     ok("sda_delete_template", {{"templateId", id}});
-    EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Not found: Template not found");
 }
 
 TEST_F(SdaLibrary, UpsertCreatesOrRewritesInPlace) {
@@ -176,7 +176,8 @@ TEST_F(SdaLibrary, UpsertCreatesOrRewritesInPlace) {
     copy["id"] = "";
     copy["template_key"] = "company_director";
     copy["is_system"] = true;
-    EXPECT_EQ(fail("sda_upsert_template", {{"template", copy}}).rfind("Database error: ", 0), 0u);
+    EXPECT_EQ(fail("sda_upsert_template", {{"template", copy}}),
+              "Validation error: Template key \"company_director\" is already used by another built-in template");
 }
 
 TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {

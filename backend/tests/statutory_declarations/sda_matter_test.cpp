@@ -94,7 +94,7 @@ TEST_F(SdaMatter, TheDetailListsTheFiftyNewestDeclarations) {
     EXPECT_EQ(one["title"], "Declaration 3");
     EXPECT_EQ(one["signature_placeholder"], false);
     EXPECT_EQ(one.size(), 18u);
-    EXPECT_EQ(fail("sda_get_generated_declaration", {{"letterId", "g51"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("sda_get_generated_declaration", {{"letterId", "g51"}}), "Not found: Generated document not found");
     exec("UPDATE sda_generated_declarations SET category = 'Bank_Mortgage' WHERE id = 'g3'");
     EXPECT_EQ(ok("sda_get_generated_declaration", {{"letterId", "g3"}})["category"], "general_stat_dec");
 }

@@ -133,7 +133,7 @@ TEST_F(TrbTime, AFailedStopLeavesTheTimerRunningAndNoEntry) {
     }
     // The member left while it ran: the rate cannot be found, the timer stays.
     exec("UPDATE trb_staff_members SET deleted_at = 'x' WHERE id = '" + master_staff_ + "'");
-    EXPECT_EQ(stop().error_text(), "Database error: Query returned no rows");
+    EXPECT_EQ(stop().error_text(), "Not found: Staff member");
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_active_timers"), 1);
     exec("UPDATE trb_staff_members SET deleted_at = NULL");
     auto a = stop();

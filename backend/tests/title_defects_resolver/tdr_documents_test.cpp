@@ -105,7 +105,7 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
         EXPECT_EQ(p["mapped_field_key"], "firm_name") << p.dump();
         EXPECT_EQ(p["confidence"], 90);
     }
-    EXPECT_EQ(fail("tdr_detect_placeholders", {{"templateId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("tdr_detect_placeholders", {{"templateId", "nope"}}), "Not found: Template not found");
 
     // A map with a fallback fills a field the matter has no value for.
     json saved = ok("tdr_save_placeholder_map",
@@ -189,7 +189,7 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_generated_documents"), before + 2);
     EXPECT_EQ(fail("tdr_batch_generate",
                    {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
     EXPECT_EQ(fail("tdr_generate_document", {{"input", {{"matter_id", matter_id_}}}}).find("template_id") !=
                   std::string::npos,
               true);

@@ -219,7 +219,7 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
     EXPECT_EQ(r["recommended_actions"][0], "Address Defect a [high]: requires resolution");
     EXPECT_EQ(json::parse(text("SELECT result_json FROM tdr_scenarios WHERE id = '" + s["id"].get<std::string>() + "'")), r);
     ok("tdr_delete_scenario", {{"id", s["id"]}});
-    EXPECT_EQ(fail("tdr_run_scenario", {{"scenarioId", s["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("tdr_run_scenario", {{"scenarioId", s["id"]}}), "Not found: Scenario not found");
 }
 
 TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {

@@ -111,7 +111,7 @@ TEST_F(Tdr, ADefectOfTheCatalogueGetsItsRequisitionsKeyAndOneCreatedEvent) {
     EXPECT_TRUE(custom["rot_item_key"].is_null());
 
     ok("tdr_delete_defect", {{"id", saved["id"]}});
-    EXPECT_EQ(fail("tdr_get_defect", {{"id", saved["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("tdr_get_defect", {{"id", saved["id"]}}), "Not found: Defect not found");
     EXPECT_EQ(ok("tdr_list_defect_events", {{"defectId", saved["id"]}}).size(), 1u);
 }
 
@@ -209,7 +209,7 @@ TEST_F(Tdr, ABulkSaveIsOneStep) {
     batch[0]["status"] = "clear";
     batch[1]["matter_id"] = "no-such-matter";
     batch[1]["id"] = "";
-    EXPECT_NE(fail("tdr_bulk_save_investigation_items", {{"items", batch}}).find("FOREIGN KEY"), std::string::npos);
+    EXPECT_EQ(fail("tdr_bulk_save_investigation_items", {{"items", batch}}), "Not found: Matter not found: no-such-matter");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE status = 'clear'"), 0);
     batch[1] = items[1];
     EXPECT_EQ(ok("tdr_bulk_save_investigation_items", {{"items", batch}}).size(), 3u);

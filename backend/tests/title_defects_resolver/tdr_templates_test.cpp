@@ -119,7 +119,7 @@ TEST_F(TdrTemplates, UpsertFavouritesAndListing) {
     EXPECT_EQ(favourites, 1);
     EXPECT_FALSE(ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}}).get<bool>());
     ok("tdr_delete_template", {{"id", mine["id"]}});
-    EXPECT_EQ(fail("tdr_delete_template", {{"id", mine["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("tdr_delete_template", {{"id", mine["id"]}}), "Not found: Template not found");
     json v = ok("tdr_save_template_version", {{"templateId", template_id("investigation_report")}, {"label", ""}});
     EXPECT_EQ(v["version_number"], 1);
 }

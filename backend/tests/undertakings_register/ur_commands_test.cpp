@@ -53,7 +53,7 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     EXPECT_EQ(audit[1]["details_json"], "{\"status\":\"breached\"}");
     EXPECT_EQ(audit[1]["actor_profile_id"], "profile-master");
     EXPECT_EQ(audit[2]["details_json"], "{\"title\":\"Keys\"}");
-    EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Not found: Undertaking not found");
 }
 
 TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
@@ -67,7 +67,7 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
               matter_id_);
     ok("ur_delete_undertaking", {{"undertakingId", made["id"]}});
     made["title"] = "Back from the dead";
-    EXPECT_EQ(fail("ur_update_undertaking", {{"undertaking", made}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("ur_update_undertaking", {{"undertaking", made}}), "Not found: Undertaking not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE title = 'Back from the dead'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE action = 'update'"), 0);
 }

@@ -159,7 +159,7 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
 
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
-    EXPECT_EQ(p["merged_text"], "Dear ");
+    EXPECT_EQ(p["merged_text"], "Dear");
     EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}"}));
     EXPECT_TRUE(contains(p["html"], "Byrne &amp; Co"));
     EXPECT_EQ(ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", id}})["html"], p["html"]);
@@ -211,7 +211,7 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     EXPECT_EQ(read_bytes(folder() / (name + ".docx")), first);
 
     EXPECT_EQ(fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template not found");
 }
 
 // What the tool publishes by key: a firm's Word file in place of a template

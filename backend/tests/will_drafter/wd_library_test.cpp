@@ -72,14 +72,14 @@ TEST_F(WdLibrary, RefusalsAreExact) {
               "Validation error: Only built-in letter types can be restored");
     EXPECT_EQ(fail("wd_restore_template_default", {{"templateId", blank}}),
               "Validation error: No built-in text for template key custom_blank");
-    EXPECT_EQ(fail("wd_get_template", {{"templateId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("wd_get_template", {{"templateId", "nope"}}), "Not found: Template not found");
     EXPECT_EQ(fail("wd_upload_docx_template",
                    {{"fileName", "a.docx"}, {"contentBase64", "@@not base64"}, {"title", "T"}, {"category", "codicil"}})
                   .rfind("Validation error: Invalid base64: ", 0),
               0u);
     EXPECT_EQ(files_in_folder(), 1u);
     ok("wd_delete_template", {{"templateId", firm}});
-    EXPECT_EQ(fail("wd_delete_template", {{"templateId", firm}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("wd_delete_template", {{"templateId", firm}}), "Not found: Template not found");
 }
 
 TEST_F(WdLibrary, BodyEditKeepsOneDefaultVersionAndRestoreBringsTheTextBack) {

@@ -160,7 +160,7 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     EXPECT_EQ(restored["draft_versions"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_draft_versions"), 1);
 
-    EXPECT_EQ(fail("wd_restore_draft_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("wd_restore_draft_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
 TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {

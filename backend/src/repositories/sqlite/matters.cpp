@@ -16,6 +16,7 @@
 #include "repositories/sqlite/matter_list.hpp"
 #include "repositories/sqlite/matter_reference.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
+#include "repositories/sqlite/profiles.hpp"
 #include "repositories/sqlite/settings.hpp"
 
 namespace tb::repo {
@@ -442,6 +443,9 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
     if (text::is_blank_text(in.title)) return AppError::validation("Title is required");
     TB_TRY_VOID(check_matter_texts(in.title, in.reference, in.client_name, nullptr));
     if (text::is_blank_text(in.profile_id)) return AppError::validation("Profile id is required");
+    // The profile the matter is kept for is one of the firm's, or it is
+    // refused in words before a reference number is taken.
+    TB_TRY_VOID(get_profile_record(c, in.profile_id));
     MatterType type = in.matter_type.value_or(MatterType::residential_purchase);
     MatterStage stage = in.stage.value_or(MatterStage::instruction);
 
@@ -536,6 +540,7 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
     if (in.key_dates) dates_text = key_dates_text(*in.key_dates);
     std::string notes = in.internal_notes.value_or(cur.internal_notes);
     std::optional<std::string> profile_id = in.profile_id ? in.profile_id : cur.profile_id;
+    if (profile_id && profile_id != cur.profile_id) TB_TRY_VOID(get_profile_record(c, *profile_id));
 
     std::optional<std::string> client_id = cur.client_id;
     std::optional<std::string> client_name;

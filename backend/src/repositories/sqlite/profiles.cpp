@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/taken_values.hpp"
 
 namespace tb::repo {
 
@@ -56,6 +57,11 @@ Result<std::vector<Profile>> list_profile_records(db::Connection& c) {
         c, select_profiles("WHERE deleted_at IS NULL ORDER BY is_master DESC, display_name ASC"), map_profile_row);
 }
 
+namespace {
+// One live profile per name, as the profiles' index keeps it.
+constexpr db::UniqueColumn kProfileName{"profiles", "name", "deleted_at IS NULL", "Name", "profile"};
+}  // namespace
+
 Result<Profile> create_profile_record(db::Connection& c, const profiles::CreateProfileInput& input) {
     std::string name = profiles::trim_unicode(input.name);
     std::string display_name = profiles::trim_unicode(input.display_name);
@@ -63,6 +69,7 @@ Result<Profile> create_profile_record(db::Connection& c, const profiles::CreateP
     TB_TRY_VOID(text::check_name_text("Name", name));
     TB_TRY_VOID(text::check_name_text("Display name", display_name));
     std::string id = db::new_uuid_v4();
+    TB_TRY_VOID(db::refuse_taken(c, kProfileName, name, id));
     std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute(
         "INSERT INTO profiles (id, name, display_name, email, phone, signature_block, is_master, pin_salt, pin_hash, "
@@ -86,6 +93,7 @@ Result<Profile> update_profile_record(db::Connection& c, const profiles::UpdateP
     // could not be told apart or chosen at sign-in.
     if (profiles::trim_unicode(p.name).empty() && profiles::trim_unicode(p.display_name).empty())
         return AppError::validation("Name and display name cannot both be blank");
+    TB_TRY_VOID(db::refuse_taken(c, kProfileName, p.name, p.id));
     TB_TRY_VOID(c.execute(
         "UPDATE profiles SET name = ?1, display_name = ?2, email = ?3, phone = ?4, signature_block = ?5, "
         "updated_at = ?6, sync_version = sync_version + 1 WHERE id = ?7 AND deleted_at IS NULL",

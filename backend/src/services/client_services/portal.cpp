@@ -112,8 +112,8 @@ Result<PortalTokenRef> find_portal_token(db::Connection& c, std::string_view pla
 
 Result<void> revoke_portal_token(db::Connection& c, const std::string& token_id) {
     TB_TRY(std::string matter_id,
-           db::read_one<std::string>(c, "SELECT matter_id FROM client_portal_tokens WHERE id = ?1",
-                                     [](const db::Row& r) { return db::col_text(r, 0); }, token_id));
+           db::read_found<std::string>(c, "Portal link", "SELECT matter_id FROM client_portal_tokens WHERE id = ?1",
+                                       [](const db::Row& r) { return db::col_text(r, 0); }, token_id));
     TB_TRY_VOID(c.execute("UPDATE client_portal_tokens SET revoked_at = ?1 WHERE id = ?2", now_text(), token_id));
     return log_portal_event(c, matter_id, token_id, "portal_token_revoked", {});
 }

@@ -35,8 +35,8 @@ Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCr
 // "Portal link has been revoked" (checked first), "Portal link has expired"
 // (its expiry instant is before now; the very instant still counts).
 Result<PortalTokenRef> find_portal_token(db::Connection& c, std::string_view plain_token);
-// Stamps the revocation (again on a revoked link); an unknown id: Database
-// "Query returned no rows", nothing written.
+// Stamps the revocation (again on a revoked link); an unknown id: "Not
+// found: Portal link not found", nothing written.
 Result<void> revoke_portal_token(db::Connection& c, const std::string& token_id);
 // One event row; the payload's keys are written in ascending byte order.
 Result<void> log_portal_event(db::Connection& c, const std::string& matter_id, const std::optional<std::string>& token_id,

@@ -25,6 +25,7 @@
 #include "base/error.hpp"
 #include "base/text_checks.hpp"
 #include "db/sqlite.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/app_state.hpp"
 #include "services/defect_register/commit.hpp"
 #include "services/defect_register/detail.hpp"
@@ -139,6 +140,8 @@ public:
                 if (seen == matters.end()) seen = matters.insert(matters.end(), {item.matter_id, std::nullopt});
                 if (K::item_checks_matter_first() && !seen->second) {
                     TB_TRY(seen->second, K::set_up(c, item.matter_id));
+                } else if (!seen->second) {
+                    TB_TRY_VOID(repo::read_matter(c, item.matter_id));
                 }
                 TB_TRY(InvestigationItem stored, K::upsert_item(c, item));
                 out.push_back(std::move(stored));
@@ -257,6 +260,10 @@ private:
             std::optional<MetaRow> row;
             if (check_first) {
                 TB_TRY(row, K::set_up(c, matter_id));
+            } else {
+                // The row names its matter: one that is not there is refused
+                // in words before the row is written.
+                TB_TRY_VOID(repo::read_matter(c, matter_id));
             }
             TB_TRY(auto stored, write(c));
             if (!row) {

@@ -14,6 +14,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "services/letters_context.hpp"
 #include "services/published/context.hpp"
 #include "services/tool_templates/template_library.hpp"
 
@@ -25,14 +26,7 @@ RenderContext matter_fields(db::Connection& c, const std::string& matter_id, con
                             const settings::BrandingSettings& b, std::string date, std::string investigation_status) {
     RenderContext ctx;
     const auto& f = s.firm;
-    ctx["firm_name"] = f.firm_name;
-    ctx["address_line1"] = f.address_line1;
-    ctx["city"] = f.city;
-    ctx["county"] = f.county;
-    ctx["eircode"] = f.eircode;
-    ctx["phone"] = f.phone;
-    ctx["email"] = f.email;
-    ctx["letterhead_footer"] = b.letterhead_footer;
+    letters_context::firm_fields(ctx, s, b);
     ctx["solicitor_name"] = f.solicitor_name;
     ctx["signature_block"] = docgen::firm_signature_block(f.solicitor_name, f.firm_name);
     ctx["date"] = std::move(date);

@@ -19,8 +19,8 @@ Result<ResolutionRef> read_resolution_ref(db::Connection& c, const Tables& t, co
     };
     const std::string sql = "SELECT id, defect_id, matter_id, title, body_text FROM " + t.table("resolutions") +
                             " WHERE id = ?1 AND deleted_at IS NULL";
-    if (matter_id) return db::read_one<ResolutionRef>(c, sql + " AND matter_id = ?2", read, id, *matter_id);
-    return db::read_one<ResolutionRef>(c, sql, read, id);
+    if (matter_id) return db::read_found<ResolutionRef>(c, "Resolution", sql + " AND matter_id = ?2", read, id, *matter_id);
+    return db::read_found<ResolutionRef>(c, "Resolution", sql, read, id);
 }
 
 Result<void> mark_resolution_pushed(db::Connection& c, const Tables& t, const std::string& id,

@@ -20,7 +20,7 @@ struct ResolutionRef {
     std::string id, defect_id, matter_id, title, body_text;
 };
 
-// The live resolution of that id ("Query returned no rows" otherwise); with
+// The live resolution of that id ("Not found: Resolution not found" otherwise); with
 // `matter_id`, only one of that matter: one of another matter is not found
 // either.
 Result<ResolutionRef> read_resolution_ref(db::Connection& c, const Tables& t, const std::string& id,

@@ -246,10 +246,10 @@ Result<Defect> read_defect_row(const db::Row& r) {
 
 template <class Defect>
 Result<Defect> get_defect(db::Connection& c, const Tables& t, const std::string& id) {
-    return db::read_one<Defect>(c,
-                                std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
-                                    " WHERE id = ?1 AND deleted_at IS NULL",
-                                read_defect_row<Defect>, id);
+    return db::read_found<Defect>(c, "Defect",
+                                  std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
+                                      " WHERE id = ?1 AND deleted_at IS NULL",
+                                  read_defect_row<Defect>, id);
 }
 
 // The live defect of that id in that matter: a defect of another matter is
@@ -257,10 +257,10 @@ Result<Defect> get_defect(db::Connection& c, const Tables& t, const std::string&
 template <class Defect>
 Result<Defect> get_defect_in_matter(db::Connection& c, const Tables& t, const std::string& id,
                                     const std::string& matter_id) {
-    return db::read_one<Defect>(c,
-                                std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
-                                    " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
-                                read_defect_row<Defect>, id, matter_id);
+    return db::read_found<Defect>(c, "Defect",
+                                  std::string("SELECT ") + kDefectColumns + " FROM " + t.table("defects") +
+                                      " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
+                                  read_defect_row<Defect>, id, matter_id);
 }
 
 template <class Defect>
@@ -376,28 +376,31 @@ Result<std::vector<Res>> list_resolutions(db::Connection& c, const Tables& t, co
                               read_resolution_row<Res>, defect_id);
 }
 
-// The live resolution of that id in that matter ("Query returned no rows"
-// for one of another matter, exactly as for a missing one).
+// The live resolution of that id in that matter ("Not found: Resolution not
+// found" for one of another matter, exactly as for a missing one).
 template <class Res>
 Result<Res> get_resolution_in_matter(db::Connection& c, const Tables& t, const std::string& id,
                                      const std::string& matter_id) {
-    return db::read_one<Res>(c,
-                             std::string("SELECT ") + kResolutionColumns + " FROM " + t.table("resolutions") +
-                                 " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
-                             read_resolution_row<Res>, id, matter_id);
+    return db::read_found<Res>(c, "Resolution",
+                               std::string("SELECT ") + kResolutionColumns + " FROM " + t.table("resolutions") +
+                                   " WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
+                               read_resolution_row<Res>, id, matter_id);
 }
 
-// The matter of a live resolution ("Query returned no rows" otherwise).
+// The matter of a live resolution ("Not found: Resolution not found" otherwise).
 inline Result<std::string> resolution_matter(db::Connection& c, const Tables& t, const std::string& resolution_id) {
-    return db::read_single(c,
-                           "SELECT matter_id FROM " + t.table("resolutions") + " WHERE id = ?1 AND deleted_at IS NULL",
-                           db::col_text, resolution_id);
+    TB_TRY(auto matter, db::read_single_opt(c,
+                                            "SELECT matter_id FROM " + t.table("resolutions") +
+                                                " WHERE id = ?1 AND deleted_at IS NULL",
+                                            db::col_text, resolution_id));
+    if (!matter) return db::not_found("Resolution");
+    return std::move(*matter);
 }
 
 // A resolution cures a defect of its own matter: one naming a live defect of
 // another matter is refused (it would show in that matter's packs and count
-// in this one's work). A defect id that names no defect is left to the
-// table's foreign key.
+// in this one's work), and one naming no defect at all is refused in the
+// same words.
 template <class Res>
 Result<Res> upsert_resolution(db::Connection& c, const Tables& t, const Res& r) {
     const std::string table = t.table("resolutions");
@@ -407,6 +410,12 @@ Result<Res> upsert_resolution(db::Connection& c, const Tables& t, const Res& r) 
     TB_TRY(auto defect_matter, live_defect_matter(c, t, r.defect_id));
     if (defect_matter && *defect_matter != r.matter_id)
         return AppError::validation("Defect " + r.defect_id + " not found in this matter");
+    if (!defect_matter) {
+        // A defect deleted since keeps the resolutions made of it, as it did.
+        TB_TRY(bool any, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + t.table("defects") + " WHERE id = ?1",
+                                         db::col_flag, r.defect_id));
+        if (!any) return AppError::validation("Defect " + r.defect_id + " not found in this matter");
+    }
     const std::string type(json::enum_name(r.resolution_type));
     TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table + " WHERE id = ?1", db::col_flag, id));
     if (exists) {
@@ -500,10 +509,10 @@ Result<std::vector<Scenario>> list_scenarios(db::Connection& c, const Tables& t,
 
 template <class Scenario>
 Result<Scenario> get_scenario(db::Connection& c, const Tables& t, const std::string& id) {
-    return db::read_one<Scenario>(c,
-                                  std::string("SELECT ") + kScenarioColumns + " FROM " + t.table("scenarios") +
-                                      " WHERE id = ?1 AND deleted_at IS NULL",
-                                  read_scenario_row<Scenario>, id);
+    return db::read_found<Scenario>(c, "Scenario",
+                                    std::string("SELECT ") + kScenarioColumns + " FROM " + t.table("scenarios") +
+                                        " WHERE id = ?1 AND deleted_at IS NULL",
+                                    read_scenario_row<Scenario>, id);
 }
 
 template <class Scenario>

@@ -725,15 +725,48 @@ std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view templ
     return out;
 }
 
-TokenMap emptied_texts(std::string_view template_docx, const std::function<bool(std::string_view text)>& emptied) {
+TokenMap rewritten_texts(std::string_view template_docx,
+                         const std::function<std::optional<std::string>(std::string_view text)>& rewrite) {
     TokenMap out;
     auto parts = read_template_part(template_docx);
     if (!parts.ok()) return out;
     for (const auto& part : parts.value())
         for_each_chardata(merge_split_runs(merge_split_runs(part)), [&](std::string_view seg) {
             std::string decoded = decode_basic_entities(seg);
-            if (emptied(decoded)) out.emplace(std::move(decoded), "");
+            if (auto text = rewrite(decoded)) out.emplace(std::move(decoded), std::move(*text));
         });
+    return out;
+}
+
+TokenMap emptied_texts(std::string_view template_docx, const std::function<bool(std::string_view text)>& emptied) {
+    return rewritten_texts(template_docx, [&](std::string_view t) -> std::optional<std::string> {
+        if (emptied(t)) return std::string();
+        return std::nullopt;
+    });
+}
+
+std::string fill_text_tokens(std::string_view text, const TokenMap& values) {
+    std::vector<const std::pair<const std::string, std::string>*> tokens;
+    for (const auto& entry : values)
+        if (!entry.first.empty()) tokens.push_back(&entry);
+    std::stable_sort(tokens.begin(), tokens.end(),
+                     [](const auto* a, const auto* b) { return a->first.size() > b->first.size(); });
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::pair<const std::string, std::string>* hit = nullptr;
+        for (const auto* t : tokens)
+            if (text.substr(i).starts_with(t->first)) {
+                hit = t;
+                break;
+            }
+        if (!hit) {
+            out += text[i++];
+            continue;
+        }
+        out += hit->second;
+        i += hit->first.size();
+    }
     return out;
 }
 

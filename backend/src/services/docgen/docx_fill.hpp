@@ -140,6 +140,14 @@ Result<std::string> extract_docx_text(std::string_view template_docx);
 // empties whole: the filler takes the longest token at a place, so such a
 // text goes before the placeholders inside it. An unreadable file gives none.
 TokenMap emptied_texts(std::string_view template_docx, const std::function<bool(std::string_view text)>& emptied);
+// The same with any text in place of the emptied one: each text `rewrite`
+// answers for, as a token that becomes what it answered.
+TokenMap rewritten_texts(std::string_view template_docx,
+                         const std::function<std::optional<std::string>(std::string_view text)>& rewrite);
+// A plain text with the tokens of `values` replaced as a Word file's are:
+// left to right, the longest token at a place, what a value puts in never
+// read again.
+std::string fill_text_tokens(std::string_view text, const TokenMap& values);
 
 
 // The template-file and snapshot digests are the record layer's SipHash-1-3.

@@ -1,10 +1,13 @@
 #include "services/docgen/empty_clauses.hpp"
 
 #include <cctype>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "base/text_trim.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::docgen {
 
@@ -146,6 +149,139 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
 TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
                                const std::function<bool(const DetectedPlaceholder&)>& has_value) {
     return emptied_texts(docx, [&](std::string_view t) { return is_empty_sentence(t, tokeniser, has_value); });
+}
+
+namespace {
+
+// The words that bring in a particular of a phrase: "of <address>", "at
+// <place>", "by <firm>".
+bool is_lead_word(std::string_view word) { return word == "of" || word == "at" || word == "by"; }
+
+std::string without_tokens(std::string part, const std::vector<std::string>& tokens) {
+    for (const auto& t : tokens) {
+        for (std::size_t at; (at = part.find(t)) != std::string::npos;) part.erase(at, t.size());
+    }
+    return part;
+}
+
+bool holds_any(std::string_view part, const std::vector<std::string>& tokens) {
+    for (const auto& t : tokens)
+        if (part.find(t) != std::string_view::npos) return true;
+    return false;
+}
+
+// A part of a comma-separated phrase that says nothing: it holds fields, none
+// of which has a value, and besides them at most the word that brings them
+// in ("{declarant_occupation}", "of {declarant_address}").
+bool is_empty_part(std::string_view part, const std::vector<std::string>& empty, const std::vector<std::string>& all) {
+    if (!holds_any(part, empty)) return false;
+    const std::string rest = without_tokens(std::string(part), empty);
+    if (holds_any(rest, all)) return false;
+    const std::string_view words = text::trim_unicode_space(rest);
+    return words.empty() || is_lead_word(words);
+}
+
+// The empty fields of a part that stays, each with what only served it: one
+// brought in by "of", "at" or "by" and followed by a space or the part's end goes
+// with the word ("Declared at {place} this" reads "Declared this"); one after
+// a space and before a space, a comma, a semicolon, a colon or the part's end
+// goes with that space, and one that opens the part with the space after it,
+// so that no double space and no " ," is left.
+std::string without_empty_fields(std::string part, const std::vector<std::string>& empty) {
+    for (const auto& token : empty) {
+        for (std::size_t from = 0, at; (at = part.find(token, from)) != std::string::npos;) {
+            const std::size_t end = at + token.size();
+            const bool open_end = end == part.size() || part[end] == ' ';
+            const bool clause_end = open_end || std::string_view(",;:").find(part[end]) != std::string_view::npos;
+            std::size_t cut = std::string::npos, stop = end;
+            if (at == 0) {
+                if (open_end) {
+                    cut = 0;
+                    if (stop < part.size()) ++stop;
+                }
+            } else if (part[at - 1] == ' ') {
+                std::size_t word = at - 1;
+                while (word > 0 && part[word - 1] != ' ') --word;
+                if (open_end && is_lead_word(std::string_view(part).substr(word, at - 1 - word))) {
+                    cut = word > 0 ? word - 1 : 0;
+                    if (word == 0 && stop < part.size()) ++stop;
+                } else if (clause_end) {
+                    cut = at - 1;
+                }
+            }
+            if (cut == std::string::npos) {
+                from = end;
+                continue;
+            }
+            part.erase(cut, stop - cut);
+            from = cut;
+        }
+    }
+    return part;
+}
+
+// The pieces of `text` between `separator`s, in order.
+std::vector<std::string> split_at(std::string_view text, std::string_view separator) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find(separator, start);
+        out.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + separator.size();
+    }
+}
+
+std::string line_without_empty_parts(std::string_view line, const Tokeniser& tokeniser,
+                                     const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::vector<std::string> empty, all;
+    for (const auto& p : tokeniser ? tokeniser(line) : placeholder_patterns(line)) {
+        all.push_back(p.raw_token);
+        if (!has_value(p)) empty.push_back(p.raw_token);
+    }
+    // A row of a table drawn in text ("| Service charge | {{amount}} |")
+    // keeps every column, empty or not.
+    if (empty.empty() || text::trim_unicode_space(line).starts_with("|")) return std::string(line);
+    // "{{key}}" goes before the "{key}" inside it.
+    auto longest_first = [](const std::string& a, const std::string& b) { return a.size() > b.size(); };
+    std::stable_sort(empty.begin(), empty.end(), longest_first);
+    std::stable_sort(all.begin(), all.end(), longest_first);
+    // A line of particulars joins its parts with ", ", and a contact line its
+    // groups with " | " ("Tel: {phone} | Email: {email}").
+    std::vector<std::string> groups;
+    for (const auto& group : split_at(line, " | ")) {
+        std::vector<std::string> kept;
+        for (auto& part : split_at(group, ", "))
+            if (!is_empty_part(part, empty, all)) kept.push_back(without_empty_fields(std::move(part), empty));
+        groups.push_back(joined_present(kept, ", "));
+    }
+    return joined_present(groups, " | ");
+}
+
+}  // namespace
+
+std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
+                             const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t nl = text.find('\n', start);
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        const bool cr = line.ends_with('\r');
+        if (cr) line.remove_suffix(1);
+        out += line_without_empty_parts(line, tokeniser, has_value);
+        if (cr) out += '\r';
+        if (nl == std::string_view::npos) return out;
+        out += '\n';
+        start = nl + 1;
+    }
+}
+
+TokenMap empty_part_tokens(std::string_view docx, const Tokeniser& tokeniser,
+                           const std::function<bool(const DetectedPlaceholder&)>& has_value, const TokenMap& fill) {
+    return rewritten_texts(docx, [&](std::string_view t) -> std::optional<std::string> {
+        const std::string kept = drop_empty_parts(t, tokeniser, has_value);
+        if (kept == t) return std::nullopt;
+        return fill_text_tokens(kept, fill);
+    });
 }
 
 }  // namespace tb::docgen

@@ -40,4 +40,25 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
 TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
                                const std::function<bool(const DetectedPlaceholder&)>& has_value);
 
+// The parts of a phrase left with nothing to say, gone with their separators
+// as `joined_present` drops an empty part: in each line, a part between
+// ", " that holds only fields without a value (found by `tokeniser`),
+// besides at most the word "of", "at" or "by" that brings them in, is left out
+// ("I, {declarant_name}, of {declarant_address}, {declarant_occupation},
+// SOLEMNLY ..." for a declarant with no address or occupation reads "I,
+// Aoife Byrne, SOLEMNLY ..."); inside a part that stays, an empty field
+// brought in by "of", "at" or "by" before a space or the part's end goes with the
+// word ("Declared at {place} this" reads "Declared this", "Prepared by
+// {firm_name} for internal use" "Prepared for internal use"), and any other
+// empty field between spaces, or before a comma, goes with one space. A
+// line without an empty field stays as it is.
+std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
+                             const std::function<bool(const DetectedPlaceholder&)>& has_value);
+// The same in a Word file: each text of its text parts that the rule
+// changes, as a token whose value is the changed text filled from `fill`
+// (the filler takes the longest token at a place, so it goes whole before
+// the fields inside it).
+TokenMap empty_part_tokens(std::string_view docx, const Tokeniser& tokeniser,
+                           const std::function<bool(const DetectedPlaceholder&)>& has_value, const TokenMap& fill);
+
 }  // namespace tb::docgen

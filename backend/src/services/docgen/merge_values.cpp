@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/iso_date.hpp"
 #include "base/text_trim.hpp"
 
 namespace tb::docgen {
@@ -30,6 +31,15 @@ std::string euro_text(std::string_view decimal) {
     return sign + "\xE2\x82\xAC" + grouped;
 }
 
+std::string date_words(std::string_view stored) {
+    const auto day = dates::leading_iso_date(stored);
+    // Only a whole date, or a timestamp that starts with one, is a date.
+    if (!day || (stored.size() > 10 && stored[10] != 'T' && stored[10] != ' ')) return std::string(stored);
+    const auto parsed = dates::parse_iso_date(*day);
+    if (!parsed || (*day)[7] != '-') return std::string(stored);
+    return dates::long_date_words(*parsed);
+}
+
 std::string code_words(std::string_view snake) {
     std::string out;
     for (char ch : snake) {
@@ -49,7 +59,9 @@ std::string firm_signature_block(std::string_view solicitor_name, std::string_vi
     return out;
 }
 
-std::string joined_present(std::initializer_list<std::string_view> parts, std::string_view separator) {
+namespace {
+template <class Parts>
+std::string join_present(const Parts& parts, std::string_view separator) {
     std::string out;
     for (std::string_view p : parts) {
         if (text::is_blank_text(p)) continue;
@@ -57,6 +69,15 @@ std::string joined_present(std::initializer_list<std::string_view> parts, std::s
         out += p;
     }
     return out;
+}
+}  // namespace
+
+std::string joined_present(std::initializer_list<std::string_view> parts, std::string_view separator) {
+    return join_present(parts, separator);
+}
+
+std::string joined_present(const std::vector<std::string>& parts, std::string_view separator) {
+    return join_present(parts, separator);
 }
 
 std::string firm_contact_line(std::string_view phone, std::string_view email) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tb::docgen {
 
@@ -13,6 +14,12 @@ std::string money_eur(double euros);
 // "-12.00" -> "-€12.00". The caller rounds (each tool has its rule); the text
 // is grouped as it stands, so nothing passes through a float again.
 std::string euro_text(std::string_view decimal);
+
+// A stored date as a document prints it, in words as an Irish letter writes
+// it: "2026-02-20" (or a timestamp on that day) -> "20 February 2026". Any
+// other text is printed as it stands ("TBC", "end of March"), so a value
+// typed in words keeps the words it was given.
+std::string date_words(std::string_view stored);
 
 // A stored code as a document prints it, in words: "residential_purchase" ->
 // "Residential purchase" (a reader never meets the code itself).
@@ -26,6 +33,7 @@ std::string firm_signature_block(std::string_view solicitor_name, std::string_vi
 // empty or blank takes its separator with it, so that a firm with no county
 // prints "Ennis", not "Ennis,"; empty when every part is.
 std::string joined_present(std::initializer_list<std::string_view> parts, std::string_view separator);
+std::string joined_present(const std::vector<std::string>& parts, std::string_view separator);
 
 // The firm's contact line, "Tel: <phone> | Email: <email>", a part the firm
 // left empty going with its label; empty when both are.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::docgen {
 
@@ -32,7 +33,7 @@ bool valid_iso_date(const std::string& s) {
 }
 
 std::string deadline_line(const DeadlineItem& d) {
-    return d.title + " (" + (d.due_date ? *d.due_date : kNoDate) + ")";
+    return d.title + " (" + (d.due_date ? date_words(*d.due_date) : kNoDate) + ")";
 }
 }  // namespace
 
@@ -82,7 +83,7 @@ std::string format_outstanding_undertakings(const std::vector<UndertakingItem>& 
     std::vector<std::string> lines;
     for (const auto& u : items)
         if (u.status != "fulfilled" && u.status != "discharged")
-            lines.push_back(u.title + " (due " + (u.due_date ? *u.due_date : kNoDate) + ")");
+            lines.push_back(u.title + " (due " + (u.due_date ? date_words(*u.due_date) : kNoDate) + ")");
     return join_lines(lines);
 }
 

@@ -4,6 +4,8 @@
 #include "json/siphash.hpp"
 
 #include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
+#include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/html_text.hpp"
 
@@ -48,6 +50,18 @@ RenderResult render_placeholders(std::string_view body, const ValueMap& values, 
         else r.unresolved.push_back(token);
         text::replace_all(r.text, token, replacement);
     }
+    return r;
+}
+
+RenderResult render_without_empty_parts(std::string_view body, const ValueMap& values,
+                                        const PlaceholderMap& placeholder_map, const std::optional<std::string>& draft,
+                                        const Tokeniser& tokeniser) {
+    RenderResult r = render_placeholders(body, values, placeholder_map, draft, tokeniser);
+    const std::string source = draft ? *draft : std::string(body);
+    const std::string kept = drop_empty_parts(source, tokeniser, [&](const DetectedPlaceholder& p) {
+        return !text::is_blank_text(placeholder_value(p, values, placeholder_map));
+    });
+    if (kept != source) r.text = render_placeholders(kept, values, placeholder_map, std::nullopt, tokeniser).text;
     return r;
 }
 

@@ -28,6 +28,14 @@ struct RenderResult {
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser = {});
 
+// The same with the text's empty parts left out first (see
+// `drop_empty_parts`: "of {address}, " for a party with no address, "at
+// {place}" for a firm with no town); what the text lacked is listed as for
+// the text as written.
+RenderResult render_without_empty_parts(std::string_view body, const ValueMap& values,
+                                        const PlaceholderMap& placeholder_map, const std::optional<std::string>& draft,
+                                        const Tokeniser& tokeniser = {});
+
 // The text a placeholder takes: its mapped field's value (the map's field,
 // else the tokeniser's, else its own name), else the map's fallback; empty
 // when it has neither.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/text_trim.hpp"
+#include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/word_files.hpp"
 
 namespace tb::docgen {
@@ -29,6 +31,17 @@ void drop_separators_of_empty(docgen::TokenMap& tokens) {
         if (value.empty() && !token.empty() && !token.starts_with(" ")) empty.push_back(token);
     for (const auto& token : empty)
         for (const char* separator : {" \xE2\x80\x94 ", " - "}) tokens.try_emplace(separator + token, "");
+}
+
+void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, const WordFieldMapper& map_field) {
+    const Tokeniser tokeniser = [&](std::string_view t) { return placeholder_patterns(t, map_field); };
+    // A placeholder the filler leaves as written (a citation's "[2024]") is
+    // the text's own and never taken for an empty field.
+    const auto has_value = [&](const DetectedPlaceholder& p) {
+        auto it = tokens.find(p.raw_token);
+        return it == tokens.end() || !text::is_blank_text(it->second);
+    };
+    for (auto& [phrase, value] : empty_part_tokens(docx, tokeniser, has_value, tokens)) tokens[phrase] = std::move(value);
 }
 
 }  // namespace tb::docgen

@@ -109,7 +109,9 @@ docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view b
     source = docgen::drop_empty_clauses(source, tokeniser, [&](const docgen::DetectedPlaceholder& p) {
         return !text::is_blank_text(docgen::placeholder_value(p, values, map));
     });
-    auto r = docgen::render_placeholders(source, values, map, std::nullopt, tokeniser);
+    // A party with no address or a firm with no name leaves no "of , " or
+    // "Prepared by  for": those parts go with their separators.
+    auto r = docgen::render_without_empty_parts(source, values, map, std::nullopt, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);
     return r;
 }
@@ -214,11 +216,10 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         auto bytes = cfg_.library.read_file(data_dir, *t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
-        TB_TRY(docx, writer_output(docgen::fill_docx_template(
-                         bytes.value(), docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
-                                                                         [](const std::string& k) {
-                                                                             return draft_field_for_placeholder(k);
-                                                                         }))));
+        const auto map_field = [](const std::string& k) { return draft_field_for_placeholder(k); };
+        auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
+        docgen::add_empty_part_tokens(tokens, bytes.value(), map_field);
+        TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok() && !extracted.value().empty())
             doc_text = extracted.value();
     } else {

@@ -319,8 +319,8 @@ Result<std::vector<DraftVersionSummary>> version_summaries(db::Connection& c, co
 }
 
 Result<VersionSnapshot> read_version_snapshot(db::Connection& c, const DraftTables& t, const std::string& version_id) {
-    return db::read_one<VersionSnapshot>(
-        c, "SELECT matter_id, snapshot_json FROM " + t.table("_draft_versions") + " WHERE id = ?1",
+    return db::read_found<VersionSnapshot>(
+        c, "Version", "SELECT matter_id, snapshot_json FROM " + t.table("_draft_versions") + " WHERE id = ?1",
         [](const db::Row& r) -> Result<VersionSnapshot> {
             VersionSnapshot s;
             TB_TRY(s.matter_id, db::col_text(r, 0));

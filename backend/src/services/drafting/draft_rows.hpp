@@ -106,7 +106,7 @@ struct VersionSnapshot {
     std::string matter_id;
     std::string snapshot_json;
 };
-// "Query returned no rows" for an id that names no version.
+// "Not found: Version not found" for an id that names no version.
 Result<VersionSnapshot> read_version_snapshot(db::Connection& c, const DraftTables& t, const std::string& version_id);
 
 Result<void> insert_audit(db::Connection& c, const DraftTables& t, const std::string& matter_id,

@@ -4,6 +4,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/drafting/checks.hpp"
+#include "services/letters_context.hpp"
 
 namespace tb::drafting {
 
@@ -115,20 +116,8 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
                                const settings::AppSettings& s, const settings::BrandingSettings& b) {
     FieldValues v;
     const auto& f = s.firm;
-    v["firm_name"] = f.firm_name;
-    v["address_line1"] = f.address_line1;
-    v["address_line2"] = f.address_line2;
-    v["city"] = f.city;
-    v["county"] = f.county;
-    v["eircode"] = f.eircode;
-    v["phone"] = f.phone;
-    v["email"] = f.email;
-    v["letterhead_footer"] = b.letterhead_footer;
-    v["date"] = firm_templates::utc_date("%d %B %Y");
-    v["date_short"] = firm_templates::utc_date("%Y-%m-%d");
-    const std::string signature = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
-    v["signature"] = signature;
-    v["signature_block"] = signature;
+    letters_context::firm_and_day_fields(v, s, b);
+    v["signature_block"] = v["signature"];
     v["place"] = docgen::joined_present({f.city, f.county}, ", ");
     v["authorised_signatory"] = "";
 

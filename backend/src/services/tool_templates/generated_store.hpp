@@ -121,7 +121,7 @@ public:
     // actor. A failure removes the row's files, which nothing else names.
     Result<void> record(db::Connection& c, const Generated& g, bool from_template, const std::string& action,
                         const std::optional<std::string>& details_json = std::nullopt) const;
-    // The live row; "Query returned no rows" otherwise.
+    // The live row; "Not found: Generated document not found" otherwise.
     Result<Generated> get(db::Connection& c, const std::string& id) const;
     // The matter's live rows, newest first, `list_limit` at the most.
     Result<std::vector<Generated>> list(db::Connection& c, const std::string& matter_id) const;

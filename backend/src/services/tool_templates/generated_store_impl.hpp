@@ -7,6 +7,7 @@
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/generated_documents.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/tool_templates/generated_store.hpp"
@@ -151,8 +152,8 @@ Result<void> GeneratedStore<Tool, Hit, Audit>::insert(db::Connection& c, const G
 template <class Tool, class Hit, class Audit>
 Result<typename GeneratedStore<Tool, Hit, Audit>::Generated> GeneratedStore<Tool, Hit, Audit>::get(
     db::Connection& c, const std::string& id) const {
-    return db::read_one<Generated>(
-        c, "SELECT " + columns() + " FROM " + cfg_.documents_table + " g WHERE g.id = ?1 AND g.deleted_at IS NULL",
+    return db::read_found<Generated>(
+        c, "Generated document", "SELECT " + columns() + " FROM " + cfg_.documents_table + " g WHERE g.id = ?1 AND g.deleted_at IS NULL",
         [&](const db::Row& r) { return read_row(r); }, id);
 }
 
@@ -275,6 +276,9 @@ Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit
     {
         TB_TRY(auto db, state.lock_db());
         auto& c = db.conn();
+        // A job is the matter's: one that is not there is refused in words,
+        // and no job is recorded for it.
+        TB_TRY_VOID(repo::read_matter(c, input.matter_id));
         TB_TRY_VOID(c.execute("INSERT INTO " + jobs +
                                   " (id, matter_id, status, template_ids_json, results_json, created_at) VALUES (?1, "
                                   "?2, 'running', ?3, '[]', ?4)",

@@ -85,7 +85,7 @@ public:
 
     // Live, active templates by sort order then title; `is_favourite` for the profile.
     Result<std::vector<Template>> list_active(db::Connection& c, const std::optional<std::string>& profile_id) const;
-    // The live template; "Query returned no rows" otherwise.
+    // The live template; "Not found: Template not found" otherwise.
     Result<Template> get(db::Connection& c, const std::string& id) const;
     // Inserts every field of the record, both times `now`.
     Result<void> insert(db::Connection& c, const Template& t, const std::string& now) const;
@@ -97,6 +97,7 @@ public:
     // Soft delete; a system template is refused.
     Result<void> remove(db::Connection& c, const std::string& id) const;
     // Flips the (profile, template) favourite; answers whether it now is one.
+    // A favourite is made only of a live template.
     Result<bool> toggle_favourite(db::Connection& c, const std::string& profile_id,
                                   const std::string& template_id) const;
     Result<Template> update_body(db::Connection& c, const std::filesystem::path& data_dir, const std::string& id,

@@ -9,6 +9,7 @@
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/taken_values.hpp"
 #include "json/siphash.hpp"
 #include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -156,10 +157,10 @@ Result<std::vector<typename TemplateLibrary<Tool>::Template>> TemplateLibrary<To
 template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::get(db::Connection& c,
                                                                             const std::string& id) const {
-    return db::read_one<Template>(c,
-                                  "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
-                                      " WHERE id = ?1 AND deleted_at IS NULL",
-                                  [&](const db::Row& r) { return read_row(r); }, id);
+    return db::read_found<Template>(c, "Template",
+                                    "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
+                                        " WHERE id = ?1 AND deleted_at IS NULL",
+                                    [&](const db::Row& r) { return read_row(r); }, id);
 }
 
 template <class Tool>
@@ -188,8 +189,17 @@ template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::store(db::Connection& c, Template t) const {
     if (t.id.empty()) t.id = db::new_uuid_v4();
     const std::string now = db::now_rfc3339();
-    TB_TRY(bool exists,
-           db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table("_templates") + " WHERE id = ?1", db::col_flag, t.id));
+    TB_TRY(std::optional<bool> stored_system,
+           db::read_single_opt(c, "SELECT is_system FROM " + table("_templates") + " WHERE id = ?1", db::col_flag, t.id));
+    const bool exists = stored_system.has_value();
+    // A built-in template's key names one live built-in only (the library's
+    // index keeps it so): a clash is refused in words.
+    if (exists ? *stored_system : t.is_system) {
+        const std::string table_name = table("_templates");
+        const db::UniqueColumn key{table_name, "template_key", "deleted_at IS NULL AND is_system = 1", "Template key",
+                                   "built-in template"};
+        TB_TRY_VOID(db::refuse_taken(c, key, t.template_key, t.id));
+    }
     if (!exists) {
         TB_TRY_VOID(insert(c, t, now));
         return get(c, t.id);
@@ -262,6 +272,9 @@ Result<bool> TemplateLibrary<Tool>::toggle_favourite(db::Connection& c, const st
         TB_TRY_VOID(c.execute("DELETE FROM " + fav + " WHERE profile_id = ?1 AND template_id = ?2", profile_id, template_id));
         return false;
     }
+    // A favourite names a live template: one that is not there is refused
+    // in words before the row would break its reference.
+    TB_TRY_VOID(get(c, template_id));
     TB_TRY_VOID(c.execute("INSERT INTO " + fav + " (profile_id, template_id, created_at) VALUES (?1, ?2, ?3)", profile_id,
                           template_id, db::now_rfc3339()));
     return true;

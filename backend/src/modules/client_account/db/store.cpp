@@ -268,14 +268,15 @@ Result<std::string> default_client_bank_account(db::Connection& c) {
     TB_TRY(auto any, c.scalar_text("SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY sort_order, "
                                    "name, id LIMIT 1"));
     if (any) return *any;
-    return AppError::database("Query returned no rows");
+    return db::not_found("Bank account");
 }
 
 // ---- the ledger ------------------------------------------------------------------------
 
 Result<Transaction> fetch_transaction(db::Connection& c, const std::string& id) {
-    return db::read_one<Transaction>(
-        c, std::string("SELECT ") + kTxColumns + " FROM ca_transactions WHERE id = ?1 AND deleted_at IS NULL",
+    return db::read_found<Transaction>(
+        c, "Transaction",
+        std::string("SELECT ") + kTxColumns + " FROM ca_transactions WHERE id = ?1 AND deleted_at IS NULL",
         read_transaction_row, id);
 }
 
@@ -307,10 +308,23 @@ Result<void> check_transaction_row(const nlohmann::json& row) {
     return check_entry(tx);
 }
 
+namespace {
+// The rows a transaction names are there, or it is refused in words: the
+// matter it is kept for (none: unallocated) and the bank account it is on.
+Result<void> require_named_rows(db::Connection& c, const Transaction& tx) {
+    if (tx.matter_id) TB_TRY_VOID(repo::read_matter(c, *tx.matter_id));
+    TB_TRY(bool account, db::read_single(c, "SELECT COUNT(*) > 0 FROM ca_bank_accounts WHERE id = ?1", db::col_flag,
+                                         tx.bank_account_id));
+    if (!account) return db::not_found("Bank account");
+    return {};
+}
+}  // namespace
+
 Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {
     if (tx.source_type == SourceType::suggested)
         return AppError::validation("Suggested transactions come only from the matter's other tools");
     TB_TRY_VOID(check_entry(tx));
+    TB_TRY_VOID(require_named_rows(c, tx));
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);
     TB_TRY(tx.id, db::id_for_save(tx.id));
@@ -330,7 +344,7 @@ Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const 
     if (stored.matter_id && stored.matter_id != tx.matter_id)
         return AppError::validation("Transaction " + tx.id + " belongs to another matter: it cannot be moved by "
                                     "editing it");
-    if (!stored.matter_id && tx.matter_id) TB_TRY_VOID(repo::read_matter(c, *tx.matter_id));
+    TB_TRY_VOID(require_named_rows(c, tx));
     TB_TRY_VOID(check_entry(tx));
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);

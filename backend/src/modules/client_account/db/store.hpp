@@ -34,14 +34,14 @@ Result<BankAccount> save_bank_account(db::Connection& c, BankAccount a);
 // Marks the account removed; an unknown id changes nothing.
 Result<void> delete_bank_account(db::Connection& c, const std::string& id);
 // The live default client account, else any live account; none at all:
-// Database "Query returned no rows".
+// "Not found: Bank account not found".
 Result<std::string> default_client_bank_account(db::Connection& c);
 
 // ---- the ledger ------------------------------------------------------------------------
 // Columns 0..26 of a row in the record's field order; stored enumerations
 // read leniently, stored times that do not read are the current time.
 Result<Transaction> read_transaction_row(const db::Row& r);
-// The live row; none: Database "Query returned no rows".
+// The live row; none: "Not found: Transaction not found".
 Result<Transaction> fetch_transaction(db::Connection& c, const std::string& id);
 // Live rows of the matter by date, then sort order.
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id);

@@ -1,6 +1,7 @@
 #include "modules/closing_statement/db/store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/clock.hpp"
 #include "modules/closing_statement/engine/hub_autofill.hpp"
@@ -136,9 +137,9 @@ Result<std::vector<CsVersion>> list_cs_versions(db::Connection& c, const std::st
 }
 
 Result<CsVersion> get_cs_version(db::Connection& c, const std::string& version_id) {
-    return c.query_one<CsVersion>("SELECT id, matter_id, label, snapshot_json, created_at FROM cs_versions "
-                                  "WHERE id = ?1 AND deleted_at IS NULL",
-                                  version_from_row, version_id);
+    return db::read_found<CsVersion>(
+        c, "Version", "SELECT id, matter_id, label, snapshot_json, created_at FROM cs_versions WHERE id = ?1 AND deleted_at IS NULL",
+        [](const db::Row& r) -> Result<CsVersion> { return version_from_row(r); }, version_id);
 }
 
 }  // namespace tb::closing

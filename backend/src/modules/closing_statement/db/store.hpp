@@ -41,7 +41,7 @@ Result<CsVersion> insert_cs_version(db::Connection& c, const std::string& matter
                                     const std::string& snapshot_json);
 // Newest first; an unknown matter has none.
 Result<std::vector<CsVersion>> list_cs_versions(db::Connection& c, const std::string& matter_id);
-// "Database error: Query returned no rows" when no live version has the id.
+// "Not found: Version not found" when no live version has the id.
 Result<CsVersion> get_cs_version(db::Connection& c, const std::string& version_id);
 
 }  // namespace tb::closing

@@ -4,6 +4,7 @@
 #include "modules/closing_statement/docgen/documents.hpp"
 #include "modules/closing_statement/engine/values.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::closing {
 
@@ -32,7 +33,7 @@ Paragraphs cs_docx_header(const CsDocumentContext& ctx, const std::string& title
 Result<std::string> closing_statement_docx(const CsDetail& d, const CsDocumentContext& ctx) {
     Paragraphs p = cs_docx_header(ctx, "CLOSING STATEMENT");
     if (d.meta.property_address) add(p, "Property: " + *d.meta.property_address);
-    if (d.meta.completion_date) add(p, "Completion date: " + *d.meta.completion_date);
+    if (d.meta.completion_date) add(p, "Completion date: " + docgen::date_words(*d.meta.completion_date));
     add(p, d.meta.vendor_liable_notice);
     if (!d.statement) return AppError::other(std::string(kNoStatement));
     for (const auto& line : d.statement->lines)

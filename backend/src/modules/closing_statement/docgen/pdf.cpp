@@ -3,6 +3,7 @@
 // disclaimer.
 #include "modules/closing_statement/docgen/documents.hpp"
 #include "modules/closing_statement/engine/values.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_pdf.hpp"
 
 namespace tb::closing {
@@ -54,7 +55,7 @@ const std::string kArrowHead = "\xE2\x96\xBA";  // ►
 Result<std::string> closing_statement_pdf(const CsDetail& d, const CsDocumentContext& ctx) {
     Doc doc = start(ctx, "CLOSING STATEMENT");
     when(doc, d.meta.property_address, "Property: ");
-    when(doc, d.meta.completion_date, "Completion date: ");
+    if (d.meta.completion_date) doc.plain("Completion date: " + docgen::date_words(*d.meta.completion_date));
     doc.italic(d.meta.vendor_liable_notice);
     doc.blank();
     if (!d.statement) return AppError::other(std::string(kNoStatement));
@@ -121,7 +122,7 @@ Result<std::string> funds_flow_diagram_pdf(const CsDetail& d, const CsDocumentCo
     add("");
     if (d.parties.purchaser) add("Purchaser: " + *d.parties.purchaser);
     if (d.parties.vendor) add("Vendor: " + *d.parties.vendor);
-    if (s.completion_date) add("Completion: " + *s.completion_date);
+    if (s.completion_date) add("Completion: " + docgen::date_words(*s.completion_date));
     add("");
     add("SOURCES OF FUNDS");
     add(bar(18));

@@ -3,6 +3,7 @@
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "base/text_replace.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::cfs {
 
@@ -54,7 +55,7 @@ Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& l
     text(out, "Purchase Price: " + money(t.purchase_price));
     text(out, "Deposit: " + money(t.deposit.amount));
     text(out, "Balance due on completion: " + money(t.balance_due));
-    if (t.proposed_completion_date) text(out, "Completion date: " + *t.proposed_completion_date);
+    if (t.proposed_completion_date) text(out, "Completion date: " + docgen::date_words(*t.proposed_completion_date));
 
     heading(out, "4. FIXTURES AND FITTINGS");
     text(out, fixtures_or_default(p.fixtures_fittings));
@@ -110,7 +111,7 @@ docgen::TokenMap fill_contract_template(const MatterPayload& d, const CfsLetterh
         {"{{PURCHASE_PRICE}}", money(t.purchase_price)},
         {"{{DEPOSIT}}", money(t.deposit.amount)},
         {"{{BALANCE_DUE}}", money(t.balance_due)},
-        {"{{COMPLETION_DATE}}", t.proposed_completion_date ? *t.proposed_completion_date : std::string("TBC")},
+        {"{{COMPLETION_DATE}}", t.proposed_completion_date ? docgen::date_words(*t.proposed_completion_date) : std::string("TBC")},
         {"{{FIXTURES_FITTINGS}}", fixtures_or_default(p.fixtures_fittings)},
         {"{{VENDOR_SOLICITOR}}", d.solicitors.vendor.firm_name},
         {"{{PURCHASER_SOLICITOR}}", d.solicitors.purchaser.firm_name},

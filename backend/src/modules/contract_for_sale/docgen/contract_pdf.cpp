@@ -5,6 +5,7 @@
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "services/docgen/export_footer.hpp"
 #include "base/text_replace.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::cfs {
 
@@ -93,7 +94,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     text(r, "Deposit: " + money(t.deposit.amount));
     if (t.deposit.payment_method) text(r, "Deposit payment method: " + *t.deposit.payment_method);
     text(r, "Balance due on completion: " + money(t.balance_due));
-    if (t.proposed_completion_date) text(r, "Completion date: " + *t.proposed_completion_date);
+    if (t.proposed_completion_date) text(r, "Completion date: " + docgen::date_words(*t.proposed_completion_date));
     if (t.keys_possession) text(r, "Keys/possession: " + *t.keys_possession);
     add_gap(r, 2);
 
@@ -116,7 +117,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
             std::string body = c.text;
             text::replace_all(body, "{{PROPERTY_ADDRESS}}", p.address);
             text::replace_all(body, "{{COMPLETION_DATE}}",
-                              t.proposed_completion_date ? *t.proposed_completion_date : std::string("completion"));
+                              t.proposed_completion_date ? docgen::date_words(*t.proposed_completion_date) : std::string("completion"));
             text::replace_all(body, "{{PURCHASE_PRICE}}", money(t.purchase_price));
             text(r, body);
             add_gap(r, 1);

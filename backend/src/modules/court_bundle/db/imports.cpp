@@ -85,10 +85,10 @@ struct FileRow {
     std::string file_path;
 };
 
-// One live document of the matter; "Query returned no rows" otherwise.
+// One live document of the matter; "Not found: Document not found" otherwise.
 Result<FileRow> read_file_row(db::Connection& c, const std::string& matter_id, const std::string& id) {
-    return db::read_one<FileRow>(
-        c,
+    return db::read_found<FileRow>(
+        c, "Document",
         "SELECT id, file_name, category, file_path FROM matter_files WHERE id = ?1 AND matter_id = ?2 AND "
         "deleted_at IS NULL",
         [](const db::Row& r) { return db::read_record<FileRow, std::string, std::string, std::string, std::string>(r); },

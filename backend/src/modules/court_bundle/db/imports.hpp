@@ -54,8 +54,8 @@ Result<void> file_picked_files(db::Connection& c, const std::filesystem::path& d
                                std::vector<matter::MatterFile>& filed);
 
 // The matter's own documents chosen for a section, read on a reader: one
-// item per live document of the matter ("Query returned no rows" for an id
-// that names none), its pages not yet counted.
+// item per live document of the matter ("Not found: Document not found" for
+// an id that names none), its pages not yet counted.
 Result<std::vector<BundleItem>> read_matter_file_items(db::Connection& c, const BundleWorkspaceDetail& d,
                                                        const std::string& matter_id, const std::string& section_key,
                                                        const std::vector<std::string>& ids);

@@ -247,8 +247,8 @@ Result<std::vector<BundleVersion>> list_bundle_versions(db::Connection& c, const
 }
 
 Result<BundleVersion> read_bundle_version(db::Connection& c, const std::string& version_id) {
-    return db::read_one<BundleVersion>(
-        c,
+    return db::read_found<BundleVersion>(
+        c, "Version",
         "SELECT id, matter_id, label, snapshot_json, created_at FROM cb_versions WHERE id = ?1 AND deleted_at IS NULL",
         read_version_row, version_id);
 }
@@ -278,8 +278,8 @@ Result<BundleComment> set_bundle_comment_resolved(db::Connection& c, const std::
     TB_TRY_VOID(c.execute(
         "UPDATE cb_comments SET resolved = ?1, updated_at = ?2, sync_version = sync_version + 1\nWHERE id = ?3",
         std::int64_t{resolved ? 1 : 0}, db::now_rfc3339(), comment_id));
-    return db::read_one<BundleComment>(c, std::string(kCommentColumns) + "WHERE id = ?1", read_comment_row,
-                                       comment_id);
+    return db::read_found<BundleComment>(c, "Comment", std::string(kCommentColumns) + "WHERE id = ?1", read_comment_row,
+                                         comment_id);
 }
 
 }  // namespace tb::court_bundle

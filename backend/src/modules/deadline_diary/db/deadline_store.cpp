@@ -100,8 +100,8 @@ Result<Deadline> map_dd_deadline_row(const db::Row& r) {
 }
 
 Result<Deadline> query_dd_deadlines(db::Connection& c, const std::string& deadline_id) {
-    return db::read_one<Deadline>(
-        c, "SELECT " + deadline_columns() + " FROM dd_deadlines WHERE id = ?1 AND deleted_at IS NULL",
+    return db::read_found<Deadline>(
+        c, "Deadline", "SELECT " + deadline_columns() + " FROM dd_deadlines WHERE id = ?1 AND deleted_at IS NULL",
         map_dd_deadline_row, deadline_id);
 }
 

@@ -106,9 +106,9 @@ Result<std::vector<DiaryVersion>> list_diary_versions(db::Connection& c, const s
 }
 
 Result<DdMatterDetail> restore_diary_version(db::Connection& c, const std::string& version_id, SyncEventSink* sink) {
-    TB_TRY(DiaryVersion v, db::read_one<DiaryVersion>(
-                               c, std::string(kVersionColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_version,
-                               version_id));
+    TB_TRY(DiaryVersion v, db::read_found<DiaryVersion>(
+                               c, "Version", std::string(kVersionColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
+                               map_version, version_id));
     TB_TRY(DdMatterDetail snapshot, json::from_text<DdMatterDetail>(v.snapshot_json));
     // A snapshot is restored into its own version's matter only: a text that
     // names another matter (supplied by a caller) would otherwise rewrite

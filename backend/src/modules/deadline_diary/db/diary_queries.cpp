@@ -274,8 +274,8 @@ Result<void> snooze_dd_reminder(db::Connection& c, const std::string& reminder_i
         std::string deadline_id;
         std::string matter_id;
     };
-    TB_TRY(Owner owner, db::read_one<Owner>(
-                            c, "SELECT deadline_id, matter_id FROM dd_reminders WHERE id = ?1",
+    TB_TRY(Owner owner, db::read_found<Owner>(
+                            c, "Reminder", "SELECT deadline_id, matter_id FROM dd_reminders WHERE id = ?1",
                             [](const db::Row& r) { return db::read_record<Owner, std::string, std::string>(r); },
                             reminder_id));
     const std::string now = db::now_rfc3339();

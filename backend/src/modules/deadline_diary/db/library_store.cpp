@@ -4,6 +4,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/taken_values.hpp"
 #include "modules/deadline_diary/db/deadline_store.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "modules/deadline_diary/engine/suggestions.hpp"
@@ -62,6 +63,10 @@ Result<std::vector<DiaryIssue>> list_dd_issues(db::Connection& c) {
 }
 
 Result<DiaryIssue> upsert_dd_issue(db::Connection& c, const DiaryIssue& i) {
+    // One live issue per key, as the library's index keeps it.
+    static constexpr db::UniqueColumn kIssueKey{"dd_issue_library", "issue_key", "deleted_at IS NULL", "Issue key",
+                                                "issue"};
+    TB_TRY_VOID(db::refuse_taken(c, kIssueKey, i.issue_key, i.id));
     const std::string now = db::now_rfc3339();
     TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM dd_issue_library WHERE id = ?1", i.id));
     if (rows > 0)

@@ -4,6 +4,7 @@
 
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/inheritance_tax/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -125,7 +126,7 @@ Result<InheritanceTaxDetail> restore_it_version(db::Connection& c, const std::st
     TB_TRY(auto row, c.query_opt<Snapshot>("SELECT matter_id, snapshot_json FROM it_versions WHERE id = ?1",
                                            [](const db::Row& r) { return Snapshot{r.text(0), r.text(1)}; },
                                            version_id));
-    if (!row) return AppError::database("Query returned no rows");
+    if (!row) return db::not_found("Version");
     TB_TRY(InheritanceTaxDetail d, json::from_text<InheritanceTaxDetail>(row->second));
     d.matter_id = row->first;
     return save_it_detail(c, d);

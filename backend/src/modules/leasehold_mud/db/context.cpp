@@ -13,6 +13,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/letters_context.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::leasehold {
@@ -20,12 +21,15 @@ namespace tb::leasehold {
 namespace {
 
 using docgen::code_words;
-using firm_templates::utc_date;
 
 std::string money(double euros) { return docgen::money_eur(euros); }
 
 void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
     if (value && !value->empty()) v[key] = *value;
+}
+// A stored date as the documents print it, in words.
+void put_date_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
+    if (value && !value->empty()) v[key] = docgen::date_words(*value);
 }
 
 std::string joined_lines(const std::vector<std::string>& lines) {
@@ -51,14 +55,14 @@ void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues
     put_if_present(v, "parking_space", pr.parking_space);
     put_if_present(v, "storage_unit", pr.storage_unit);
     const auto& lr = p.lease_review;
-    put_if_present(v, "lease_date", lr.lease_date);
+    put_date_if_present(v, "lease_date", lr.lease_date);
     put_if_present(v, "lessor_name", lr.lessor_name);
     put_if_present(v, "unexpired_term", lr.unexpired_term);
     put_if_present(v, "ground_rent_amount", lr.ground_rent_amount);
     put_if_present(v, "ground_rent_frequency", lr.ground_rent_frequency);
     const auto& ap = p.apportionment;
-    put_if_present(v, "completion_date", ap.completion_date);
-    put_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
+    put_date_if_present(v, "completion_date", ap.completion_date);
+    put_date_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
     if (ap.service_charge_annual) v["service_charge_annual"] = money(*ap.service_charge_annual);
     if (ap.insurance_annual) {
         v["insurance_annual"] = money(*ap.insurance_annual);
@@ -146,20 +150,8 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
                                 const settings::BrandingSettings& b) {
     FieldValues v;
     const auto& f = s.firm;
-    v["firm_name"] = f.firm_name;
-    v["address_line1"] = f.address_line1;
-    v["address_line2"] = f.address_line2;
-    v["city"] = f.city;
-    v["county"] = f.county;
-    v["eircode"] = f.eircode;
-    v["phone"] = f.phone;
-    v["email"] = f.email;
-    v["letterhead_footer"] = b.letterhead_footer;
-    v["date"] = utc_date("%d %B %Y");
-    v["date_short"] = utc_date("%Y-%m-%d");
-    const std::string signature = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
-    v["signature"] = signature;
-    v["signature_block"] = signature;
+    letters_context::firm_and_day_fields(v, s, b);
+    v["signature_block"] = v["signature"];
     v["place"] = docgen::joined_present({f.city, f.county}, ", ");
     for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
@@ -180,8 +172,7 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
         if (cp.property_address) v["property_address"] = *cp.property_address;
         if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
         if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);
-        v["completion_date"] = mt.key_dates.completion.value_or("TBC");
-        v["contract_date"] = mt.key_dates.contract_signed.value_or("");
+        letters_context::key_date_fields(v, mt.key_dates);
     }
     from_leasehold(c, matter_id, v);
     from_contract(c, matter_id, v);

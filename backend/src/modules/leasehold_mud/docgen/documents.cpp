@@ -98,7 +98,9 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
     // The editor's HTML is read as text before it is filled, its entities decoded once.
     std::optional<std::string> draft_text;
     if (draft) draft_text = docgen::html_to_text(*draft);
-    auto r = docgen::render_placeholders(body, values, map, draft_text, tokeniser);
+    // A party with no address or a firm with no name leaves no "of  (" or
+    // "Prepared by  on": those parts go with their separators.
+    auto r = docgen::render_without_empty_parts(body, values, map, draft_text, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);
     return r;
 }
@@ -148,11 +150,10 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         auto bytes = files::read_file_whole(*t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
-        TB_TRY(docx, writer_output(docgen::fill_docx_template(
-                         bytes.value(), docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
-                                                                         [](const std::string& k) {
-                                                                             return lmud_known_field_key(k);
-                                                                         }))));
+        const auto map_field = [](const std::string& k) { return lmud_known_field_key(k); };
+        auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
+        docgen::add_empty_part_tokens(tokens, bytes.value(), map_field);
+        TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();
     } else {
         TB_TRY(docx, writer_output(docgen::build_text_docx(t.title, merged_text, letterhead(d))));

@@ -11,6 +11,7 @@
 #include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/engine/duplicates.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
+#include "repositories/sqlite/profiles.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::intake {
@@ -22,7 +23,10 @@ Result<IntakeDetail> intake_create_draft(AppState& state, std::string profile_id
     TB_TRY_VOID(text::check_id_text("Template id", template_id));
     TB_TRY_VOID(require_acting_profile(state, profile_id));
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        // The master may take an intake for any profile, but only for one
+        // there is.
+        TB_TRY_VOID(repo::get_profile_record(c, profile_id));
         return create_intake_draft(c, profile_id, template_id, intake_mode_from_text(mode));
     });
 }
@@ -44,6 +48,7 @@ Result<IntakeDetail> intake_save_draft(AppState& state, IntakeDetail detail) {
     TB_TRY(auto db, state.lock_db());
     if (detail.draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *detail.draft_id));
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        TB_TRY_VOID(repo::get_profile_record(c, detail.profile_id));
         TB_TRY_VOID(save_intake_draft(c, detail));
         return detail;
     });

@@ -36,7 +36,10 @@ Result<IntakeDetail> intake_save_detail(AppState& state, IntakeDetail detail) {
     TB_TRY_VOID(db::ids_for_save(detail.clients));
     TB_TRY_VOID(db::ids_for_save(detail.signatures));
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return store_matter_intake(c, state, detail); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        if (detail.matter_id) TB_TRY_VOID(repo::read_matter(c, *detail.matter_id));
+        return store_matter_intake(c, state, detail);
+    });
 }
 
 Result<IntakeVersion> intake_save_version(AppState& state, std::string label, std::optional<std::string> matter_id,

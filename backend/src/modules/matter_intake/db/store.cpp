@@ -59,7 +59,7 @@ Result<void> save_intake_draft(db::Connection& c, const IntakeDetail& d) {
 }
 
 Result<IntakeDetail> load_intake_draft(db::Connection& c, const std::string& draft_id) {
-    TB_TRY(std::string text, db::read_one<std::string>(c, 
+    TB_TRY(std::string text, db::read_found<std::string>(c, "Draft",
                                  "SELECT data_json FROM intake_drafts WHERE id = ?1 AND deleted_at IS NULL",
                                  [](const db::Row& r) { return db::col_text(r, 0); }, draft_id));
     return parse_intake_detail(text);
@@ -185,9 +185,10 @@ Result<std::vector<IntakeVersion>> list_intake_versions(db::Connection& c, const
 }
 
 Result<IntakeVersion> read_intake_version(db::Connection& c, const std::string& version_id) {
-    return db::read_one<IntakeVersion>(c, std::string("SELECT ") + kVersionColumns +
-                                          " FROM intake_versions WHERE id = ?1 AND deleted_at IS NULL",
-                                      version_from_row, version_id);
+    return db::read_found<IntakeVersion>(c, "Version",
+                                         std::string("SELECT ") + kVersionColumns +
+                                             " FROM intake_versions WHERE id = ?1 AND deleted_at IS NULL",
+                                         version_from_row, version_id);
 }
 
 }  // namespace tb::intake

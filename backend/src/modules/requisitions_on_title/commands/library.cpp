@@ -5,6 +5,7 @@
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/db/tables.hpp"
 #include "db/app_meta.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/chase_log_checks.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"
@@ -19,6 +20,7 @@ Result<RotChaseLogEntry> rot_log_chase(AppState& state, std::string matter_id, s
     TB_TRY_VOID(chases::check_chase_for_log(chase_type, notes, sent_to, sent_at));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotChaseLogEntry> {
+        TB_TRY_VOID(repo::read_matter(c, matter_id));
         TB_TRY(RotChaseLogEntry e, insert_rot_chase_entry(c, matter_id, chase_type, notes, sent_to, sent_at));
         TB_TRY_VOID(touch_matter_for_rot(c, matter_id));
         return e;
@@ -55,7 +57,9 @@ Result<RotCommonReply> rot_upsert_common_reply(AppState& state, RotCommonReply r
 Result<void> rot_delete_common_reply(AppState& state, std::string id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY_VOID(delete_rot_common_reply(c, id));
+        TB_TRY(bool deleted, delete_rot_common_reply(c, id));
+        // No reply of that id is left in the library: nothing changed to tell.
+        if (!deleted) return {};
         return announce_library(c, state);
     });
 }

@@ -96,7 +96,7 @@ Result<RotVersion> get_rot_version(db::Connection& c, const std::string& version
                                                 "SELECT id, matter_id, label, snapshot_json, created_at FROM "
                                                 "rot_versions WHERE id = ?1 AND deleted_at IS NULL",
                                                 read_version_row, version_id));
-    if (rows.empty()) return AppError::database("Query returned no rows");
+    if (rows.empty()) return db::not_found("Version");
     return std::move(rows.front());
 }
 
@@ -207,10 +207,11 @@ Result<RotCommonReply> upsert_rot_common_reply(db::Connection& c, const RotCommo
     return AppError::not_found("Common reply not found after save");
 }
 
-Result<void> delete_rot_common_reply(db::Connection& c, const std::string& id) {
-    TB_TRY_VOID(c.execute("UPDATE rot_common_replies SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
+Result<bool> delete_rot_common_reply(db::Connection& c, const std::string& id) {
+    TB_TRY_VOID(c.execute("UPDATE rot_common_replies SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2 "
+                          "AND deleted_at IS NULL",
                           db::now_rfc3339(), id));
-    return {};
+    return c.changes() > 0;
 }
 
 }  // namespace tb::rot

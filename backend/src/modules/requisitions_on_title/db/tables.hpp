@@ -19,7 +19,7 @@ Result<RotVersion> insert_rot_version(db::Connection& c, const std::string& matt
                                       const std::string& snapshot_json);
 // Live versions of the matter, newest first.
 Result<std::vector<RotVersion>> list_rot_versions(db::Connection& c, const std::string& matter_id);
-// A live version; "Database error: Query returned no rows" when there is none.
+// A live version; "Not found: Version not found" when there is none.
 Result<RotVersion> get_rot_version(db::Connection& c, const std::string& version_id);
 
 // ---- exports
@@ -52,6 +52,7 @@ Result<std::vector<RotCommonReply>> list_rot_common_replies(db::Connection& c);
 // answers the live entry; "Common reply not found after save" when the row
 // is a deleted one.
 Result<RotCommonReply> upsert_rot_common_reply(db::Connection& c, const RotCommonReply& reply);
-Result<void> delete_rot_common_reply(db::Connection& c, const std::string& id);
+// Soft-deletes the live reply; answers whether there was one.
+Result<bool> delete_rot_common_reply(db::Connection& c, const std::string& id);
 
 }  // namespace tb::rot

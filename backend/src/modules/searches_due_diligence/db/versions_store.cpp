@@ -1,6 +1,7 @@
 #include "modules/searches_due_diligence/db/versions_store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::sdd {
 
@@ -32,7 +33,9 @@ Result<std::vector<SddVersion>> list_sdd_versions(db::Connection& c, const std::
 }
 
 Result<SddVersion> read_sdd_version(db::Connection& c, const std::string& id) {
-    return c.query_one<SddVersion>(std::string(kColumns) + "WHERE id = ?1 AND deleted_at IS NULL", version_row, id);
+    return db::read_found<SddVersion>(
+        c, "Version", std::string(kColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
+        [](const db::Row& r) -> Result<SddVersion> { return version_row(r); }, id);
 }
 
 }  // namespace tb::sdd

@@ -14,7 +14,7 @@ Result<SddVersion> insert_sdd_version(db::Connection& c, const std::string& matt
                                       const std::string& snapshot_json);
 // The matter's live versions, newest first.
 Result<std::vector<SddVersion>> list_sdd_versions(db::Connection& c, const std::string& matter_id);
-// One live version; "Database error: Query returned no rows" otherwise.
+// One live version; "Not found: Version not found" otherwise.
 Result<SddVersion> read_sdd_version(db::Connection& c, const std::string& id);
 
 }  // namespace tb::sdd

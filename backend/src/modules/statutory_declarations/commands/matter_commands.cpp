@@ -90,7 +90,11 @@ Result<std::optional<ExecutionRecord>> sda_get_execution(AppState& state, std::s
 }
 
 Result<ExecutionRecord> sda_save_execution(AppState& state, ExecutionRecord record) {
-    return in_write(state, [&](C& c) { return save_sda_execution(c, record); });
+    return in_write(state, [&](C& c) -> Result<ExecutionRecord> {
+        // The record is of a declaration the tool made: one that is not there is refused in words.
+        TB_TRY_VOID(sda_documents().get(c, record.generated_declaration_id));
+        return save_sda_execution(c, record);
+    });
 }
 
 }  // namespace

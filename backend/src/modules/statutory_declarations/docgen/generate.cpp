@@ -192,10 +192,13 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
         // The firm's own Word file with only its tokens replaced; the PDF is
         // laid out from what the filled file says.
         TB_TRY(std::string bytes, read_whole(*t.file_path));
-        auto filled = docgen::fill_docx_template(
-            bytes, docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
-                return resolve_sda_placeholder_alias(k);
-            }));
+        auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+            return resolve_sda_placeholder_alias(k);
+        });
+        // The firm's own wording loses its empty parts as the built-in
+        // text does ("I, <name> of , MAKE OATH" never reaches the client).
+        docgen::add_empty_part_tokens(tokens, bytes, [](const std::string& k) { return resolve_sda_placeholder_alias(k); });
+        auto filled = docgen::fill_docx_template(bytes, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());
         docx = std::move(filled).value();
         auto extracted = docgen::extract_docx_text(docx);

@@ -4,6 +4,7 @@
 #include "json/siphash.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/empty_clauses.hpp"
 
 namespace tb::declarations {
 
@@ -29,21 +30,28 @@ void replace_all(std::string& text, std::string_view token, std::string_view val
 
 }  // namespace
 
-RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
-                             const std::optional<std::string>& draft) {
-    const std::string source = draft ? *draft : std::string(body);
+namespace {
+
+// What a placeholder of the text takes: its mapped field's value, else the
+// mapping's fallback; empty when it has neither. The tool's records and the
+// shared tokeniser name a placeholder's parts alike.
+template <class Placeholder>
+std::string value_of(const Placeholder& p, const RenderContext& context, const PlaceholderMap& map) {
+    std::string key = p.mapped_field_key.value_or(p.normalised_key);
+    std::string fallback;
+    if (auto it = map.find(p.raw_token); it != map.end()) {
+        key = it->second.field_key;
+        fallback = it->second.fallback;
+    }
+    if (auto v = present(context, key)) return *v;
+    return fallback;
+}
+
+RenderedText fill_text(const std::string& source, const RenderContext& context, const PlaceholderMap& map) {
     RenderedText r{source, {}};
     for (const auto& p : sda_placeholder_patterns(source)) {
-        std::string key = p.mapped_field_key.value_or(p.normalised_key);
-        std::string fallback;
-        if (auto it = map.find(p.raw_token); it != map.end()) {
-            key = it->second.field_key;
-            fallback = it->second.fallback;
-        }
-        std::string value;
-        if (auto v = present(context, key)) value = *v;
-        else if (!fallback.empty()) value = fallback;
-        else r.unresolved.push_back(p.raw_token);
+        std::string value = value_of(p, context, map);
+        if (value.empty()) r.unresolved.push_back(p.raw_token);
         replace_all(r.merged, p.raw_token, value);
     }
     for (const auto& [token, mapping] : map) {
@@ -52,6 +60,30 @@ RenderedText render_sda_text(std::string_view body, const RenderContext& context
         if (value.empty()) r.unresolved.push_back(token);
         replace_all(r.merged, token, value);
     }
+    return r;
+}
+
+// The shared tokeniser with the declarations' field aliases.
+docgen::Tokeniser sda_tokeniser() {
+    return [](std::string_view t) {
+        return docgen::placeholder_patterns(t, [](const std::string& k) { return resolve_sda_placeholder_alias(k); });
+    };
+}
+
+}  // namespace
+
+RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
+                             const std::optional<std::string>& draft) {
+    const std::string source = draft ? *draft : std::string(body);
+    RenderedText r = fill_text(source, context, map);
+    // A declarant with no address or occupation, or a firm with no town,
+    // leaves no "of , ," and no "Declared at  this": those parts go with
+    // their separators. What was missing is still listed.
+    const std::string kept =
+        docgen::drop_empty_parts(source, sda_tokeniser(), [&](const docgen::DetectedPlaceholder& p) {
+            return !text::is_blank_text(value_of(p, context, map));
+        });
+    if (kept != source) r.merged = fill_text(kept, context, map).merged;
     return r;
 }
 

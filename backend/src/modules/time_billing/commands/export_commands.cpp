@@ -37,15 +37,6 @@ Result<void> require_plain_id(const std::string& id, std::string_view what) {
     return {};
 }
 
-Result<void> require_in_scope(AppState& state, db::Connection& c, const TrbSettings& settings,
-                              const matter::Matter& m) {
-    const MatterScope scope = viewer_scope(state, settings);
-    if (!scope.every_matter && (!scope.profile_id || m.profile_id != scope.profile_id))
-        return AppError::not_found("Matter not found: " + m.id);
-    (void)c;
-    return {};
-}
-
 Result<InvoiceDocument> document_of(db::Connection& c, const TrbSettings& settings, const matter::Matter& m,
                                     const Invoice& inv) {
     const auto app = repo::read_settings_or_default(c);
@@ -100,8 +91,10 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportResult> {
         TB_TRY(Invoice inv, read_invoice(c, invoice_id));
         TB_TRY(TrbSettings settings, load_billing_settings(c));
+        // Scoped as the billing writes are: with nobody signed in, the
+        // refusal says to sign in.
+        TB_TRY_VOID(require_row_in_scope(c, viewer_scope(state, settings), inv.matter_id, "Invoice"));
         TB_TRY(auto matter, repo::read_matter(c, inv.matter_id));
-        if (!require_in_scope(state, c, settings, matter).ok()) return AppError::not_found("Invoice");
         TB_TRY(InvoiceDocument d, document_of(c, settings, matter, inv));
         TB_TRY(std::string bytes, render(d, format));
         fs::path folder;
@@ -138,9 +131,9 @@ Result<ExportResult> trb_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY_VOID(require_plain_id(matter_id, "matter"));
     TB_TRY(auto db, state.lock_db());
     auto& c = db.conn();
-    TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(TrbSettings settings, load_billing_settings(c));
-    TB_TRY_VOID(require_in_scope(state, c, settings, matter));
+    TB_TRY_VOID(require_in_scope(c, viewer_scope(state, settings), matter_id));
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(auto invoices, list_invoices(c, matter_id));
     docgen::ExportEntries entries;
     for (auto it = invoices.rbegin(); it != invoices.rend(); ++it) {

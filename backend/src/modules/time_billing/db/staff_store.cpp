@@ -79,8 +79,11 @@ Result<std::vector<StaffMember>> list_trb_staff(db::Connection& c) {
 }
 
 Result<StaffMember> read_trb_staff(db::Connection& c, const std::string& id) {
-    return db::read_one<StaffMember>(c, std::string(kStaffColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
-                                     map_staff, id);
+    TB_TRY(auto member, db::read_optional<StaffMember>(
+                            c, std::string(kStaffColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_staff, id));
+    // In the tool's words for a row it does not have, as require_live_staff.
+    if (!member) return AppError::not_found("Staff member");
+    return std::move(*member);
 }
 
 Result<void> require_live_staff(db::Connection& c, const std::string& id) {

@@ -13,7 +13,7 @@ namespace tb::billing {
 
 // Live members, inactive ones included, by sort order then name.
 Result<std::vector<StaffMember>> list_trb_staff(db::Connection& c);
-// The live member; none is "Database error: Query returned no rows".
+// The live member; none is "Not found: Staff member".
 Result<StaffMember> read_trb_staff(db::Connection& c, const std::string& id);
 // "Not found: Staff member" unless `id` names a live member.
 Result<void> require_live_staff(db::Connection& c, const std::string& id);

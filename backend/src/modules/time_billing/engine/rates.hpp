@@ -16,8 +16,8 @@ namespace tb::billing {
 // hourly rate, else its blended rate). Then the matter's blended rate when
 // one is set (whatever it is), the member's own rate when above 0, and the
 // firm's default. A rule naming neither member nor type never applies.
-// Errors: a member who is not live ("Database error: Query returned no
-// rows"), a matter that is not ("Not found: Matter not found: <id>").
+// Errors: a member who is not live ("Not found: Staff member"), a matter
+// that is not ("Not found: Matter not found: <id>").
 Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& staff_id, const std::string& matter_id,
                                          const TrbSettings& settings);
 

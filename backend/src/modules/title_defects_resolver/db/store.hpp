@@ -36,7 +36,7 @@ Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const s
                                                       bool viewer_is_master);
 
 // ---- resolutions
-// The matter of a live resolution ("Query returned no rows" otherwise).
+// The matter of a live resolution ("Not found: Resolution not found" otherwise).
 Result<std::string> resolution_matter(db::Connection& c, const std::string& resolution_id);
 
 // ---- generated documents archive

@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
+#include "db/taken_values.hpp"
 #include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/engine/clock.hpp"
 
@@ -115,6 +116,10 @@ Result<std::vector<UrTemplate>> list_ur_templates(db::Connection& c) {
 }
 
 Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
+    // One live template per key, as the library's index keeps it.
+    static constexpr db::UniqueColumn kTemplateKey{"ur_templates", "template_key", "deleted_at IS NULL", "Template key",
+                                                   "template"};
+    TB_TRY_VOID(db::refuse_taken(c, kTemplateKey, t.template_key, t.id));
     const std::string now = db::now_rfc3339();
     TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM ur_templates WHERE id = ?1", db::col_flag, t.id));
     const std::string direction(direction_name(t.direction)), risk(risk_name(t.risk_level));

@@ -153,8 +153,9 @@ Result<Undertaking> read_undertaking_row(const db::Row& r) {
 }
 
 Result<Undertaking> read_undertaking(db::Connection& c, const std::string& id) {
-    return db::read_one<Undertaking>(
-        c, std::string("SELECT ") + kUndertakingColumns + " FROM ur_undertakings u WHERE u.id = ?1 AND u.deleted_at IS NULL",
+    return db::read_found<Undertaking>(
+        c, "Undertaking",
+        std::string("SELECT ") + kUndertakingColumns + " FROM ur_undertakings u WHERE u.id = ?1 AND u.deleted_at IS NULL",
         read_undertaking_row, id);
 }
 
@@ -316,8 +317,8 @@ Result<std::vector<UrVersion>> list_ur_versions(db::Connection& c, const std::st
 }
 
 Result<UrMatterDetail> restore_ur_version(db::Connection& c, const std::string& version_id) {
-    TB_TRY(UrVersion v, db::read_one<UrVersion>(
-                            c,
+    TB_TRY(UrVersion v, db::read_found<UrVersion>(
+                            c, "Version",
                             "SELECT id, matter_id, label, snapshot_json, created_at FROM ur_versions WHERE id = ?1 AND "
                             "deleted_at IS NULL",
                             read_version_row, version_id));
@@ -370,12 +371,28 @@ Result<std::vector<UrAttachment>> list_ur_attachments(db::Connection& c, const s
         matter_id);
 }
 
+namespace {
+
+// A chase or an attachment names an undertaking of its own matter that is
+// still on the register, or none ("" is none).
+Result<std::optional<std::string>> undertaking_of_matter(db::Connection& c, const std::string& matter_id,
+                                                         const std::optional<std::string>& undertaking_id) {
+    if (!undertaking_id || undertaking_id->empty()) return std::optional<std::string>{};
+    TB_TRY(auto row, any_row(c, *undertaking_id));
+    if (!row || !row->live || row->matter_id != matter_id)
+        return AppError::validation("Undertaking not found in this matter: " + *undertaking_id);
+    return undertaking_id;
+}
+
+}  // namespace
+
 Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem::path& data_dir,
                                        const std::string& matter_id, const std::string& source_path,
                                        const std::optional<std::string>& undertaking_id,
                                        const std::optional<std::string>& notes, bool archive,
                                        const std::optional<std::string>& profile_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(const std::optional<std::string> attached_to, undertaking_of_matter(c, matter_id, undertaking_id));
     const std::string file_name = attachment_file_name(source_path);
     const std::string now = db::now_rfc3339();
     std::string file_path = source_path;
@@ -398,7 +415,7 @@ Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem:
     TB_TRY_VOID(c.execute(
         "INSERT INTO ur_attachments (id, matter_id, undertaking_id, file_name, file_path, matter_file_id, notes, "
         "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-        id, matter_id, undertaking_id, file_name, file_path, matter_file_id, notes, now, now));
+        id, matter_id, attached_to, file_name, file_path, matter_file_id, notes, now, now));
     TB_TRY(auto all, list_ur_attachments(c, matter_id));
     for (auto& a : all)
         if (a.id == id) return a;
@@ -416,15 +433,7 @@ Result<UrChaseEntry> insert_ur_chase_entry(db::Connection& c, const std::string&
                                            const std::string& chase_type, const std::optional<std::string>& notes,
                                            const std::optional<std::string>& sent_to,
                                            const std::optional<std::string>& sent_at) {
-    // A chase names an undertaking of its own matter that is still on the
-    // register, or none.
-    if (undertaking_id && !undertaking_id->empty()) {
-        TB_TRY(auto row, any_row(c, *undertaking_id));
-        if (!row || !row->live || row->matter_id != matter_id)
-            return AppError::validation("Undertaking not found in this matter: " + *undertaking_id);
-    }
-    const std::optional<std::string> chased =
-        undertaking_id && !undertaking_id->empty() ? undertaking_id : std::nullopt;
+    TB_TRY(const std::optional<std::string> chased, undertaking_of_matter(c, matter_id, undertaking_id));
     const std::string now = db::now_rfc3339();
     UrChaseEntry e{db::new_uuid_v4(), matter_id, chased, chase_type, notes, sent_to, sent_at,
                    db::stored_utc(now)};

@@ -21,7 +21,7 @@ extern const char* const kUndertakingColumns;
 Result<Undertaking> read_undertaking_row(const db::Row& r);
 
 // ---- undertakings ----------------------------------------------------------------
-// The live row; none: Database "Query returned no rows".
+// The live row; none: "Not found: Undertaking not found".
 Result<Undertaking> read_undertaking(db::Connection& c, const std::string& id);
 // Live rows of the matter by sort order, then creation time.
 Result<std::vector<Undertaking>> list_matter_undertakings(db::Connection& c, const std::string& matter_id);
@@ -31,7 +31,7 @@ Result<Undertaking> create_undertaking(db::Connection& c, const Undertaking& u,
                                        const std::optional<std::string>& actor);
 // Writes the record over the live row of its id and matter (never moving it
 // to another matter), audits "update" with the status under the stored
-// matter, reads back. No live row: "Query returned no rows"; a row of another
+// matter, reads back. No live row: "Not found: Undertaking not found"; a row of another
 // matter: Validation.
 Result<Undertaking> update_undertaking(db::Connection& c, const Undertaking& u,
                                        const std::optional<std::string>& actor);

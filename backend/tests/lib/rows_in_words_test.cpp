@@ -1,0 +1,166 @@
+// Every command that names a row by its id, called with a well-formed id that
+// no row has (and the smallest arguments of every other kind): each answers
+// in words, never with the database's own text ("Query returned no rows",
+// "FOREIGN KEY constraint failed"), and writes nothing. A key or a name that
+// another row holds is refused in words too ("UNIQUE constraint failed" is
+// the database's).
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "services/session.hpp"
+#include "support/command_fixture.hpp"
+#include "support/made_arguments.hpp"
+
+namespace tbtest {
+namespace {
+
+class AbsentIds : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The master, so that no scope or role check stands before the row's look-up.
+        tb::session::sign_in_master(*state_, "profile-master");
+    }
+    // The number of rows of every table.
+    std::map<std::string, std::int64_t> rows() {
+        std::vector<std::string> tables;
+        {
+            auto db = state_->lock_db();
+            auto r = db.value().conn().query_all<std::string>(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                [](const tb::db::Row& row) { return row.text(0); });
+            EXPECT_TRUE(r.ok());
+            if (r.ok()) tables = r.value();
+        }
+        std::map<std::string, std::int64_t> out;
+        for (const auto& t : tables) out[t] = count("SELECT COUNT(*) FROM \"" + t + "\"");
+        return out;
+    }
+};
+
+// A well-formed id (a version 4 UUID) that names nothing here.
+const std::string kAbsent = "4d1c2b7e-9a3f-4e6b-8c5d-0f1e2d3c4b5a";
+
+TEST_F(AbsentIds, EveryCommandNamingAnAbsentRowAnswersInWordsAndWritesNothing) {
+    // Commands whose arguments name a row only inside the record they take
+    // (the matter, the template, the profile, the document it is for): the
+    // record's members that name rows hold the absent id.
+    const std::set<std::string> naming_inside = {
+        "aft_save_defect", "aft_save_investigation_item", "aft_save_resolution",
+        "aft_save_scenario", "aft_generate_document", "aft_batch_generate", "aft_save_detail",
+        "bundle_save_detail", "ca_save_detail", "cs_save_detail", "dd_save_detail",
+        "fls_batch_generate", "fls_generate_custom_blank", "fls_generate_document", "fls_save_detail",
+        "intake_save_detail", "intake_save_draft", "it_save_detail",
+        "lmud_batch_generate", "lmud_generate_custom_blank", "lmud_generate_document", "lmud_save_detail",
+        "lng_batch_generate", "lng_generate_letter", "lng_generate_once_off", "lng_save_detail",
+        "pra_save_detail", "rot_save_detail", "sd_save_detail",
+        "sda_batch_generate", "sda_generate_custom_blank", "sda_generate_declaration", "sda_save_detail",
+        "sda_save_execution", "sdd_save_detail",
+        "tdr_save_defect", "tdr_save_investigation_item", "tdr_save_resolution",
+        "tdr_save_scenario", "tdr_generate_document", "tdr_batch_generate", "tdr_save_detail",
+        "trb_generate_invoice", "trb_save_matter_billing", "update_matter", "upsert_tool_data", "ur_save_detail",
+        "wd_batch_generate", "wd_generate_custom_blank", "wd_generate_document", "wd_save_detail",
+    };
+    // Commands whose id names the row they make: one that no row has yet is
+    // a new row's.
+    const std::map<std::string, std::string> left_out = {
+        {"cfs_upsert_special_condition", "an upsert: an id that names no condition is the new condition's"},
+    };
+    // What a refusal keeps by design: a batch that stops on a template it
+    // cannot find records its run as failed.
+    auto kept_when_refused = [](const std::string& command, const std::string& table) {
+        const auto tool = command.substr(0, command.find('_'));
+        return command == tool + "_batch_generate" && table == tool + "_batch_jobs";
+    };
+    const auto& registry = tb::Registry::global();
+    for (const auto& name : naming_inside) EXPECT_TRUE(registry.has(name)) << name;
+    // A matter of this installation, for the second call of a command that
+    // names a matter and another row: the other row is then the one missing.
+    const std::string matter = ok("create_matter", {{"input",
+                                                     {{"title", "Purchase of 4 Quay St"},
+                                                      {"profile_id", "profile-master"},
+                                                      {"matter_type", "residential_purchase"}}}})["id"];
+    const IdFor absent = [](const std::string&) { return kAbsent; };
+    const IdFor in_the_matter = [&](const std::string& key) {
+        return key == "matterId" || key == "matter_id" ? matter : kAbsent;
+    };
+    for (const auto& name : registry.names()) {
+        const auto keys = registry.argument_keys(name).value();
+        if (std::none_of(keys.begin(), keys.end(), names_an_id) && !naming_inside.count(name)) continue;
+        if (left_out.count(name)) continue;
+        SCOPED_TRACE(name);
+        for (const IdFor* ids : {&absent, &in_the_matter}) {
+            const bool in_matter = ids == &in_the_matter;
+            const auto before = rows();
+            const MadeCall made = call_with_made_arguments(*state_, name, *ids);
+            if (!made.answer) {
+                ADD_FAILURE() << name << ": no arguments could be made: " << made.unmade;
+                break;
+            }
+            const std::string sent = made.args.dump();
+            const std::string args = sent.substr(0, 400);
+            if (in_matter && (sent.find(matter) == std::string::npos || sent.find(kAbsent) == std::string::npos))
+                break;  // names no other row than the matter: the first call had it all
+            if (!in_matter && naming_inside.count(name)) {
+                EXPECT_NE(sent.find(kAbsent), std::string::npos) << name << " names no row: " << args;
+            }
+            const std::string said = made.answer->ok ? made.answer->json : made.answer->error_text();
+            EXPECT_EQ(said.find("Database error"), std::string::npos) << name << " " << args << "\n" << said;
+            // Nothing names a row here on the first call, so nothing is
+            // written; in the matter, a first look may set up its tool's
+            // record, but a refusal writes nothing.
+            if (in_matter && made.answer->ok) continue;
+            const auto after = rows();
+            for (const auto& [table, n] : after) {
+                if (in_matter && kept_when_refused(name, table)) continue;
+                EXPECT_EQ(n, before.count(table) ? before.at(table) : 0)
+                    << name << " wrote to " << table << " " << args << "\n" << said.substr(0, 300);
+            }
+        }
+    }
+    // The matter stood throughout: every second call was made in a matter that is there.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + matter + "' AND deleted_at IS NULL"), 1);
+}
+
+// A library entry sent under a key another live entry of its kind holds:
+// refused, naming the key, and nothing stored; sent back under its own key,
+// it is saved.
+TEST_F(AbsentIds, AKeyAnotherEntryHoldsIsRefusedInWords) {
+    struct Library {
+        std::string list, save, argument;
+        json list_args = json::object();
+        std::string key_field = "template_key";
+        std::string words = "built-in template";
+    };
+    std::vector<Library> libraries = {
+        {"ur_list_templates", "ur_upsert_template", "template", {}, "template_key", "template"},
+        {"dd_list_issues", "dd_upsert_issue", "issue", {}, "issue_key", "issue"},
+    };
+    for (const std::string p : {"aft", "fls", "lmud", "lng", "sda", "tdr", "wd"})
+        libraries.push_back({p + "_list_templates", p + "_upsert_template", "template", {{"profileId", nullptr}}});
+    for (const auto& l : libraries) {
+        SCOPED_TRACE(l.save);
+        const json listed = ok(l.list, l.list_args);
+        ASSERT_GE(listed.size(), 2u);
+        json second = listed[1];
+        const std::string taken = listed[0][l.key_field];
+        const auto before = rows();
+        // As a new entry, and as the second entry renamed.
+        json fresh = second;
+        fresh["id"] = "";
+        fresh[l.key_field] = taken;
+        json renamed = second;
+        renamed[l.key_field] = taken;
+        for (const json& sent : {fresh, renamed})
+            EXPECT_EQ(fail(l.save, {{l.argument, sent}}),
+                      "Validation error: " + std::string(l.key_field == "issue_key" ? "Issue key" : "Template key") +
+                          " \"" + taken + "\" is already used by another " + l.words);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(ok(l.save, {{l.argument, second}})[l.key_field], second[l.key_field]);
+    }
+}
+
+}  // namespace
+}  // namespace tbtest
