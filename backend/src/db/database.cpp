@@ -40,7 +40,7 @@ constexpr std::array<std::string_view, 19> kVersions = {
     "043_demonstration_matters",
     "044_completion_funds_answered",
     "046_sync_exchanged_matters",
-    "048_long_work_undo",
+    "050_long_work_undo",
 };
 
 // Statements three of the core's scripts ran on tools' tables when they
