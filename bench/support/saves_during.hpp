@@ -22,6 +22,10 @@ struct SavesDuring {
     Paired rounds;                // ours: slowest save during; peer: slowest of as many alone
     std::vector<double> long_ms;  // the long command, each round
     int sent = 0;                 // saves sent during it, all rounds
+    // Every save of the timed rounds, during and alone: their median tells a
+    // disk that is slow for everyone (a shared machine) from a command that
+    // holds the writer.
+    std::vector<double> each_during, each_alone;
 };
 
 // `prepare` gives each round's arguments (it may set up the round's work
@@ -36,6 +40,7 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
                                         std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     SavesDuring out;
     auto saver = client(served);
+    bool timed = false;  // the first round warms up and is not kept
     auto one_round = [&](double& during, double& alone) {
         const std::string args = prepare();
         // Each round starts as settled as its saves alone do: otherwise the
@@ -66,18 +71,21 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         out.sent += static_cast<int>(saves.size());
         during = long_ms < 0 ? -1 : 0;
         for (double s : saves) during = s < 0 || during < 0 ? -1 : std::max(during, s);
+        if (timed) out.each_during.insert(out.each_during.end(), saves.begin(), saves.end());
         // Alone means with nothing else running, not in the wake of the
         // long command's after-work.
         alone = settle_for_saves_alone(served, *saver, save()) ? 0 : -1;
         for (std::size_t i = 0; i < saves.size() && alone >= 0; ++i) {
             const double s = timed_call(*saver, "update_matter", save());
             alone = s < 0 ? -1 : std::max(alone, s);
+            if (timed) out.each_alone.push_back(s);
             if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
     };
     double during = 0, alone = 0;
     one_round(during, alone);  // untimed: warms the saves' connection and the command
     out.rounds.failed = during < 0 || alone < 0;
+    timed = true;
     for (int i = 0; i < rounds && !out.rounds.failed; ++i) {
         one_round(during, alone);
         out.rounds.failed = during < 0 || alone < 0;
@@ -102,6 +110,8 @@ inline void report_saves_during(std::vector<Verdict>& goals, const std::string& 
     const Spread during = spread(d.rounds.ours), alone = spread(d.rounds.peer);
     print_spread("slowest save of a round, during", during);
     print_spread("slowest save of a round, alone", alone);
+    print_spread("each save, during", spread(d.each_during));
+    print_spread("each save, alone", spread(d.each_alone));
     goals.push_back({slowest, during.max, 20, "ms"});
     goals.push_back({ratio, alone.median > 0 ? during.median / alone.median : -1, 5, "x"});
 }
