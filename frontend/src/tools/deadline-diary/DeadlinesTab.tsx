@@ -1,6 +1,6 @@
 // The matter's deadlines beside the editor of the one selected (its id in the
 // address), or of a new one.
-import { useEffect, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
@@ -21,11 +21,27 @@ export default function DeadlinesTab() {
   const [draft, setDraft] = useState<Deadline>(() => deadlines.find((d) => d.id === selectedId) ?? newDeadline(matterId))
   const [busy, setBusy] = useState(false)
   const stored = deadlines.some((d) => d.id === draft.id)
+  // Edits the user has made to the deadline in the editor since it was last
+  // loaded or saved. The diary is read again after every save, sync and
+  // autosave; an edit made meanwhile (a status chosen while Save is still
+  // answering) must not be put back to the stored deadline.
+  const edits = useRef(0)
+  const savedAt = useRef(0)
+  const unsaved = () => edits.current !== savedAt.current
+  function edit(next: Deadline) {
+    edits.current += 1
+    setDraft(next)
+  }
+  function load(next: Deadline) {
+    savedAt.current = edits.current
+    setDraft(next)
+  }
 
   useEffect(() => {
     const found = deadlines.find((d) => d.id === selectedId)
-    if (found) setDraft(found)
-    else if (!selectedId) setDraft((cur) => (deadlines.some((d) => d.id === cur.id) ? newDeadline(matterId) : cur))
+    if (found) {
+      if (!(unsaved() && draft.id === found.id)) load(found)
+    } else if (!selectedId && !unsaved() && deadlines.some((d) => d.id === draft.id)) load(newDeadline(matterId))
   }, [selectedId, detail])
 
   function select(id: string | null) {
@@ -38,7 +54,9 @@ export default function DeadlinesTab() {
   async function save() {
     setBusy(true)
     try {
+      const sentAt = edits.current
       const saved = await saveDeadline(draft, deadlines, actor)
+      if (edits.current === sentAt) savedAt.current = sentAt
       await refreshDetail()
       select(saved.id)
       toast.success('Deadline saved')
@@ -55,7 +73,7 @@ export default function DeadlinesTab() {
       await ddApi.deleteDeadline(draft.id, actor)
       await refreshDetail()
       select(null)
-      setDraft(newDeadline(matterId))
+      load(newDeadline(matterId))
       toast.success('Deadline deleted')
     } catch (err) {
       failToast('Failed to delete deadline', err)
@@ -68,14 +86,14 @@ export default function DeadlinesTab() {
     <div className="space-y-4" data-testid="dd-deadlines">
       <div className="flex items-center justify-between">
         <h2 className="text-xl font-semibold">Deadlines</h2>
-        <Button onClick={() => { select(null); setDraft(newDeadline(matterId)) }}>New deadline</Button>
+        <Button onClick={() => { select(null); load(newDeadline(matterId)) }}>New deadline</Button>
       </div>
       <div className="grid gap-4 lg:grid-cols-2">
         <MatterDeadlineList deadlines={deadlines} selectedId={selectedId} onSelect={(d) => select(d.id)} />
         <Card>
           <CardHeader><CardTitle className="text-base">{stored ? 'Edit deadline' : 'New deadline'}</CardTitle></CardHeader>
           <CardContent className="space-y-3">
-            <DeadlineEditor value={draft} onChange={setDraft} />
+            <DeadlineEditor value={draft} onChange={edit} />
             <div className="flex gap-2">
               <Button disabled={busy} onClick={() => void save()}>{busy ? 'Saving…' : 'Save'}</Button>
               {stored && <Button variant="destructive" disabled={busy} onClick={() => void remove()}>Delete</Button>}
