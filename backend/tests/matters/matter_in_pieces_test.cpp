@@ -4,6 +4,7 @@
 // takes every piece back. What a package holds that this installation cannot
 // take is refused by name, or named in the answer as left aside.
 #include <functional>
+#include <future>
 #include <stdexcept>
 
 #include "base/file_names.hpp"
@@ -12,6 +13,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/long_work/undo_journal.hpp"
 #include "services/matter_handoff_import.hpp"
+#include "support/held_point.hpp"
 #include "support/refused_rows.hpp"
 
 namespace tbtest {
@@ -174,6 +176,63 @@ TEST_F(MatterInPieces, ARefusalAfterThePiecesTakesThemAllBack) {
         EXPECT_EQ(footprint(id), before);
         EXPECT_EQ(journal_rows(), 0);
     }
+}
+
+// A row the import has written or kept is its own until the import stands
+// or is taken back: another command's change or removal of it, slipping in
+// between two pieces, is refused in words, as the import taken back would
+// undo it once answered. A save elsewhere is answered; this one (of the
+// matter itself) makes the import refuse at its end, and the row the refused
+// write named stands as it was, free again once the import is taken back.
+TEST_F(MatterInPieces, ARowTheImportHoldsIsRefusedToAnotherCommandUntilTheImportEnds) {
+    sign_in_master();
+    TempDir carried, b;
+    const std::string id = refused_rows::worked_matter(*state_, "Purchase of 3 Bridge Street");
+    const std::string older = handoff(id, carried.path() / "older.zip");
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Newer"}}}});
+    const std::string newer = handoff(id, carried.path() / "newer.zip");
+    ASSERT_NO_FATAL_FAILURE(fresh(b));
+    import(older);
+    const tb::exchange::HandoffPiecesOf small(3);
+    std::string table;
+    std::int64_t rowid = 0;
+    tb::Answer imported;
+    {
+        HeldPoint held(tb::long_work::kPieceCommittedHold);
+        auto pending = std::async(std::launch::async, [&] { return call("import_matter_handoff", args(newer)); });
+        ASSERT_TRUE(held.wait_reached());
+        {
+            auto db = state_->lock_db();
+            auto& c = db.value().conn();
+            ASSERT_TRUE(c.query("SELECT table_name, row_id FROM long_work_undo WHERE before_json IS NOT NULL ORDER BY seq "
+                                "LIMIT 1",
+                                [&](const tb::db::Row& r) {
+                                    table = r.text(0);
+                                    rowid = r.int64(1);
+                                })
+                            .ok());
+            ASSERT_FALSE(table.empty()) << "the first piece kept no row of the older copy";
+            for (const std::string& write : {"UPDATE \"" + table + "\" SET rowid = rowid WHERE rowid = ?1",
+                                             "DELETE FROM \"" + table + "\" WHERE rowid = ?1"}) {
+                auto refused = c.execute(write, rowid);
+                ASSERT_FALSE(refused.ok()) << write;
+                EXPECT_EQ(refused.error().message(), std::string("Validation error: ") + tb::long_work::kHeldRowRefusal);
+            }
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM \"" + table + "\" WHERE rowid = " + std::to_string(rowid)), 1)
+            << "the refused removal removed nothing";
+        EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+                  "Saved meanwhile");
+        held.release();
+        imported = pending.get();
+    }
+    ASSERT_FALSE(imported.ok);
+    EXPECT_NE(imported.error_text().find("The matter changed here while the package was being read"), std::string::npos)
+        << imported.error_text();
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Saved meanwhile");
+    EXPECT_EQ(journal_rows(), 0);
+    exec("UPDATE \"" + table + "\" SET rowid = rowid WHERE rowid = " + std::to_string(rowid));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger'"), 0) << "the guards go with the run";
 }
 
 // A program that stops after a piece has committed (here the import is cut

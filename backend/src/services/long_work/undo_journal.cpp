@@ -1,6 +1,7 @@
 #include "services/long_work/undo_journal.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 
@@ -157,7 +158,40 @@ ForeignKeysOff::~ForeignKeysOff() {
         std::cerr << "[long_work] could not switch foreign keys back on: " << on.error().message() << "\n";
 }
 
-UndoJournal::UndoJournal(std::string subject) : run_id_(files::process_folder_name()), subject_(std::move(subject)) {}
+std::string held_by(const std::string& table, const std::string& rowid, const std::string& run);
+
+namespace {
+std::atomic<std::uint64_t> g_runs{0};
+}  // namespace
+
+UndoJournal::UndoJournal(std::string subject)
+    : run_id_(files::process_folder_name()), subject_(std::move(subject)), writing_as_(run_id_), seq_(++g_runs) {}
+
+Result<void> UndoJournal::guard(db::Connection& c, const std::string& table) {
+    auto it = guards_.find(table);
+    if (it == guards_.end())
+        it = guards_.emplace(table, "tb_long_work_" + std::to_string(seq_) + "_" + std::to_string(guards_.size())).first;
+    const std::string run = sql_text(run_id_);
+    const std::string when = "tb_writing_as() IS NOT " + run + " AND " + held_by(table, "OLD.rowid", run);
+    const std::string refusal = sql_text(std::string(db::kRefusedInWords) + kHeldRowRefusal);
+    for (const char* event : {"UPDATE", "DELETE"}) {
+        const std::string name = it->second + "_" + event;
+        TB_TRY_VOID(c.exec_batch("CREATE TEMP TRIGGER IF NOT EXISTS " + sql_name(name) + " BEFORE " + event + " ON " +
+                                 sql_name(table) + " WHEN " + when + " BEGIN SELECT RAISE(ABORT, " + refusal +
+                                 "); END"));
+    }
+    return {};
+}
+
+Result<void> UndoJournal::release(AppState& state) {
+    if (guards_.empty()) return {};
+    TB_TRY(auto db, state.lock_db());
+    for (const auto& [table, name] : guards_)
+        for (const char* event : {"UPDATE", "DELETE"})
+            TB_TRY_VOID(db.conn().exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(name + "_" + event)));
+    guards_.clear();
+    return {};
+}
 
 Result<void> UndoJournal::start(db::Connection& c) {
     // Noted by every piece (once it is there, again changes nothing), so
@@ -199,6 +233,7 @@ std::string held_by(const std::string& table, const std::string& rowid, const st
 Result<void> UndoJournal::keep(db::Connection& c, const std::string& table, const std::string& where,
                                const std::string& bound) {
     TB_TRY_VOID(start(c));
+    TB_TRY_VOID(guard(c, table));
     TB_TRY(const std::string* image, before_image(c, table));
     TB_TRY_VOID(c.execute("INSERT INTO long_work_undo (run_id, table_name, row_id, row_last, before_json) SELECT ?2, " +
                               sql_text(table) + ", t.rowid, t.rowid, " + *image + " FROM " + sql_name(table) +
@@ -211,6 +246,7 @@ Result<void> UndoJournal::note_written(db::Connection& c, const std::string& tab
                                        const std::vector<std::int64_t>& rowids) {
     if (rowids.empty()) return {};
     TB_TRY_VOID(start(c));
+    TB_TRY_VOID(guard(c, table));
     // Those the run holds already (kept before they changed, or added by an
     // earlier write) are left; the rest, in runs of consecutive rowids.
     std::vector<std::int64_t> fresh;
@@ -244,18 +280,16 @@ Result<void> UndoJournal::stand(db::Connection& c) {
 }
 
 Result<void> UndoJournal::forget(AppState& state) {
-    if (!started_) return {};
-    TB_TRY_VOID(in_pieces(state, run_id_, false, forget_piece));
+    if (started_) TB_TRY_VOID(in_pieces(state, run_id_, false, forget_piece));
     started_ = false;
-    return {};
+    return release(state);
 }
 
 Result<void> UndoJournal::take_back(AppState& state) {
-    if (!started_) return {};
     // Put back exactly, with no cascade removing a row the journal did not keep.
-    TB_TRY_VOID(in_pieces(state, run_id_, true, undo_piece));
+    if (started_) TB_TRY_VOID(in_pieces(state, run_id_, true, undo_piece));
     started_ = false;
-    return {};
+    return release(state);
 }
 
 Result<std::size_t> settle_unfinished_runs(db::Connection& c) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ namespace tb::long_work {
 // Where a piece of a journaled run has committed and the next one is not yet
 // written (tests hold it there, or stop the run there).
 inline constexpr const char* kPieceCommittedHold = "long_work.piece_committed";
+
+// What a command is told when it would change or remove a row a run not yet
+// finished has written or kept: answering it would be a save that taking
+// the run back (a refusal at its end, or a start after a crash) undoes.
+inline constexpr const char* kHeldRowRefusal =
+    "These records are being written by an import or a sync run that has not finished; nothing was changed. Try "
+    "again in a moment.";
 
 // The foreign keys of the writer's connection switched off while in scope,
 // for the pieces of a run whose rows may point at rows a later piece brings:
@@ -44,11 +52,19 @@ private:
     Result<void> status_;
 };
 
+// While a run is open, the rows it has written or kept are its own: another
+// command's update or removal of one (slipping in between two pieces) is
+// refused in words, by triggers of the writer's connection that the run
+// makes for each table it touches and removes when it stands or is taken
+// back. The run's own writes are told apart by the thread that makes them:
+// the journal's scope is the run's thread, whose writes go as the run.
 class UndoJournal {
 public:
     // A new run about `subject` ("the import of matter <id>"), named after
-    // this process.
+    // this process, writing as the run on this thread while it lives.
     explicit UndoJournal(std::string subject);
+    UndoJournal(const UndoJournal&) = delete;
+    UndoJournal& operator=(const UndoJournal&) = delete;
 
     const std::string& run_id() const { return run_id_; }
     bool started() const { return started_; }
@@ -81,10 +97,18 @@ public:
 
 private:
     Result<const std::string*> before_image(db::Connection& c, const std::string& table);
+    // The guard of `table`'s rows the run holds, made once it writes there
+    // (again after a savepoint that made it was rolled back).
+    Result<void> guard(db::Connection& c, const std::string& table);
+    // The guards removed, once the run's rows are its own no more.
+    Result<void> release(AppState& state);
     std::string run_id_;
     std::string subject_;
+    db::WritingAs writing_as_;
+    std::uint64_t seq_;
     bool started_ = false;
     std::map<std::string, std::string> images_;  // table -> the expression of a row as kept
+    std::map<std::string, std::string> guards_;  // table -> the name its triggers start with
 };
 
 // At start-up: the runs of processes no longer running, taken back (or
