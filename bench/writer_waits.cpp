@@ -8,7 +8,10 @@
 //     office suite);
 //   - a court bundle of 50 PDFs merged (`bundle_export_document`);
 //   - a bundle whose ten documents each carry a redaction;
-//   - a manual back up now (`data_safety_backup_now`).
+//   - a manual back up now (`data_safety_backup_now`);
+//   - a hand-off package of 200,000 time entries imported
+//     (`import_matter_handoff`, on a served process of its own, whose peak
+//     memory through the rounds is held to 300 MB).
 // While the long command runs, one client sends `update_matter` after
 // `update_matter` until it is answered; each round keeps the slowest of
 // those saves, and the same number of saves alone is its pair. Goals: the
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,8 @@
 #include "lib/startup.hpp"
 #include "base/file_names.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/session.hpp"
 #include "support/private_profile.hpp"
 #include "support/saves_during.hpp"
 #include "support/served.hpp"
@@ -62,6 +68,11 @@ constexpr int kBundlePdfs = 50;
 constexpr int kRedactedPdfs = 10;
 constexpr int kStopSaves = 20000;
 constexpr int kStarts = 5;
+constexpr int kImportEntries = 200000;
+constexpr int kImportRuns = 3;
+// The import runs for tens of seconds: a save every 10 ms is still far more
+// than a page sends.
+constexpr std::chrono::milliseconds kImportSavePause{10};
 
 std::string& fail_text = tbbench::first_failure();
 using tbbench::invoke;
@@ -139,6 +150,86 @@ fs::path notice_word(const fs::path& exports, const fs::path& work) {
     const fs::path copy = work / "notice.docx";
     fs::copy_file(newest, copy, fs::copy_options::overwrite_existing, ec);
     return ec ? fs::path() : copy;
+}
+
+// The package of a matter with many time entries: its documents' entries
+// as exported, and its time-billing record with one sample entry, written
+// out under a new matter's id as many times as asked (manyHoursPackage).
+struct ManyHours {
+    std::vector<tb::docgen::ZipEntry> entries;
+    std::string matter_id;
+};
+
+// A hand-off package of one time-billing matter with `entries` time entries
+// under the matter id `as` (each round's import brings a matter new to the
+// installation, as a colleague's hand-off does), made from the matter's own
+// package in the bench's process: its sample entry written out as many
+// times as asked, as text (the bench holds no parsed rows). Answers the
+// package's path; empty on failure.
+std::string write_many_hours(const ManyHours& from, const std::string& as, const fs::path& out, int entries) {
+    std::vector<tb::docgen::ZipDiskEntry> written;
+    for (const auto& e : from.entries) {
+        std::string data = e.data;
+        auto renamed = [&](std::string text) {
+            for (std::size_t at = 0; (at = text.find(from.matter_id, at)) != std::string::npos; at += as.size())
+                text.replace(at, from.matter_id.size(), as);
+            return text;
+        };
+        if (e.name == "tool-data/time-billing.json") {
+            json work = json::parse(e.data);
+            json row = work["tables"]["trb_time_entries"][0];
+            row["billed"] = 0;
+            row["invoice_id"] = nullptr;
+            row["id"] = as + "-hours-#";
+            work["tables"]["trb_time_entries"] = json::array();
+            work["tables"]["trb_invoices"] = json::array();
+            const std::string one = row.dump();
+            const std::size_t mark = one.find("hours-#") + 6;
+            std::string rows;
+            rows.reserve(static_cast<std::size_t>(entries) * (one.size() + 8));
+            for (int i = 0; i < entries; ++i) {
+                if (i) rows += ',';
+                rows.append(one, 0, mark).append(std::to_string(i)).append(one, mark + 1);
+            }
+            std::string text = renamed(work.dump());
+            const std::string empty = "\"trb_time_entries\":[]";
+            text.replace(text.find(empty), empty.size(), "\"trb_time_entries\":[" + rows + "]");
+            data = std::move(text);
+        } else if (e.name == "matter.json" || e.name == "handoff-manifest.json") {
+            data = renamed(data);
+        }
+        written.push_back({e.name, {}, std::move(data), false});
+    }
+    if (!tb::docgen::write_zip_file(out, written).ok()) return {};
+    return out.string();
+}
+
+// The package the rounds' packages are made from, read from the export of
+// a time-billing matter with its sample made in `data`; and in `saves_on`
+// a matter of `data` for the saves.
+std::optional<ManyHours> many_hours_source(const fs::path& data, std::string& saves_on) {
+    auto made = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
+    if (!made.ok()) {
+        fail_text = made.error().message();
+        return std::nullopt;
+    }
+    tb::AppState& st = *made.value();
+    st.set_session(tb::Session{"profile-master", true});
+    saves_on = new_matter(st, "Saves land here", "other");
+    const json m = invoke(st, "create_matter",
+                          {{"input",
+                            {{"title", "Two hundred thousand hours"}, {"client_name", "Aoife Byrne"},
+                             {"profile_id", "profile-master"}, {"matter_type", "litigation_general"},
+                             {"tool_ids", {"time-billing"}}}}});
+    if (!m.is_object()) return std::nullopt;
+    invoke(st, "trb_load_sample_data", {{"matterId", m["id"]}});
+    const json exported = invoke(st, "export_matter_handoff", {{"id", m["id"]}});
+    if (!exported.is_string()) return std::nullopt;
+    auto bytes = tb::files::read_file_whole(exported.get<std::string>());
+    if (!bytes.ok()) return std::nullopt;
+    auto read = tb::docgen::read_zip(bytes.value(), tb::docgen::kHandoffZipLimits);
+    if (!read.ok()) return std::nullopt;
+    return ManyHours{std::move(read).value(), m["id"].get<std::string>()};
 }
 
 // The served process's peak memory (VmHWM) once it has printed its address,
@@ -253,6 +344,39 @@ int main() {
         tbbench::report_saves_during(
             goals, "a manual back up now",
             tbbench::saves_during_command(served, "data_safety_backup_now", body_none, save, kRuns));
+
+    // A large package imported, on a served process of its own, so that
+    // its peak memory is the import's.
+    if (tbbench::wanted("slowest save during a 200,000-entry hand-off import")) {
+        const fs::path import_dir = root / "import";
+        std::string import_saves_on;
+        const std::optional<ManyHours> source = many_hours_source(import_dir, import_saves_on);
+        tbbench::Served importing = source ? tbbench::serve(program, import_dir) : tbbench::Served{};
+        int round = 0;
+        if (importing.pid > 0 && importing.port != 0) {
+            // An import needs someone signed in: the master, by the PIN.
+            auto page = tbbench::client(importing);
+            const std::string pin = json{{"input", {{"pin", "4321"}}}}.dump();
+            (void)page->Post("/invoke/set_master_pin", pin, "application/json");
+            (void)page->Post("/invoke/verify_master_pin", pin, "application/json");
+        }
+        const tbbench::SavesDuring imports = tbbench::saves_during_command(
+            importing, "import_matter_handoff",
+            [&] {
+                // Made before the round, untimed.
+                const std::string as = "many-hours-" + std::to_string(++round);
+                const std::string package =
+                    write_many_hours(*source, as, root / (as + ".zip"), kImportEntries);
+                return json{{"zipPath", package}, {"content", nullptr}}.dump();
+            },
+            [&] { return save_body(import_saves_on); }, kImportRuns, kImportSavePause);
+        tbbench::report_saves_during(goals, "a 200,000-entry hand-off import", imports);
+        const long kb = importing.pid > 0 ? tbbench::status_kb(importing.pid, "VmHWM:") : -1;
+        std::printf("    the served process's peak memory through the imports: %.1f MB\n", kb / 1024.0);
+        goals.push_back({"--serve peak memory through 200,000-entry hand-off imports",
+                         kb < 0 || imports.rounds.failed ? -1 : kb / 1024.0, 300, "MB"});
+        tbbench::stop(importing);
+    }
 
     // create_matter against one conversion of its own notice by the suite.
     const fs::path work = root / "convert";

@@ -7,6 +7,7 @@
 // own time; the goals are the slowest save during and the rounds' slowest
 // saves during against those alone (their medians).
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,15 +22,25 @@ struct SavesDuring {
     Paired rounds;                // ours: slowest save during; peer: slowest of as many alone
     std::vector<double> long_ms;  // the long command, each round
     int sent = 0;                 // saves sent during it, all rounds
+    // Every save of the timed rounds, during and alone: their median tells a
+    // disk that is slow for everyone (a shared machine) from a command that
+    // holds the writer.
+    std::vector<double> each_during, each_alone;
 };
 
 // `prepare` gives each round's arguments (it may set up the round's work
-// first, untimed); `save` gives the next save's arguments.
+// first, untimed); `save` gives the next save's arguments. `pause`: the
+// time between one save's answer and the next (none: one after another),
+// for a command that runs long enough that saves sent without a pause
+// would number tens of thousands a round, far more than a page sends, and
+// their slowest would be the disk's worst moment rather than the command's.
 inline SavesDuring saves_during_command(const Served& served, const std::string& command,
                                         const std::function<std::string()>& prepare,
-                                        const std::function<std::string()>& save, int rounds) {
+                                        const std::function<std::string()>& save, int rounds,
+                                        std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     SavesDuring out;
     auto saver = client(served);
+    bool timed = false;  // the first round warms up and is not kept
     auto one_round = [&](double& during, double& alone) {
         const std::string args = prepare();
         // Each round starts as settled as its saves alone do: otherwise the
@@ -51,24 +62,30 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
             answered = true;
         });
         std::vector<double> saves;
-        do saves.push_back(timed_call(*saver, "update_matter", save()));
-        while (!answered);
+        do {
+            saves.push_back(timed_call(*saver, "update_matter", save()));
+            if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        } while (!answered);
         long_work.join();
         out.long_ms.push_back(long_ms);
         out.sent += static_cast<int>(saves.size());
         during = long_ms < 0 ? -1 : 0;
         for (double s : saves) during = s < 0 || during < 0 ? -1 : std::max(during, s);
+        if (timed) out.each_during.insert(out.each_during.end(), saves.begin(), saves.end());
         // Alone means with nothing else running, not in the wake of the
         // long command's after-work.
         alone = settle_for_saves_alone(served, *saver, save()) ? 0 : -1;
         for (std::size_t i = 0; i < saves.size() && alone >= 0; ++i) {
             const double s = timed_call(*saver, "update_matter", save());
             alone = s < 0 ? -1 : std::max(alone, s);
+            if (timed) out.each_alone.push_back(s);
+            if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
     };
     double during = 0, alone = 0;
     one_round(during, alone);  // untimed: warms the saves' connection and the command
     out.rounds.failed = during < 0 || alone < 0;
+    timed = true;
     for (int i = 0; i < rounds && !out.rounds.failed; ++i) {
         one_round(during, alone);
         out.rounds.failed = during < 0 || alone < 0;
@@ -93,6 +110,8 @@ inline void report_saves_during(std::vector<Verdict>& goals, const std::string& 
     const Spread during = spread(d.rounds.ours), alone = spread(d.rounds.peer);
     print_spread("slowest save of a round, during", during);
     print_spread("slowest save of a round, alone", alone);
+    print_spread("each save, during", spread(d.each_during));
+    print_spread("each save, alone", spread(d.each_alone));
     goals.push_back({slowest, during.max, 20, "ms"});
     goals.push_back({ratio, alone.median > 0 ? during.median / alone.median : -1, 5, "x"});
 }

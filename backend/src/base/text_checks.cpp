@@ -35,8 +35,6 @@ Result<void> check_title_text(std::string_view label, std::string_view value) {
     return {};
 }
 
-namespace {
-// "100,000" for a limit in a message.
 std::string with_thousands(std::size_t n) {
     std::string digits = std::to_string(n), out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -45,6 +43,8 @@ std::string with_thousands(std::size_t n) {
     }
     return out;
 }
+
+namespace {
 
 bool all_digits(std::string_view s, std::size_t n) {
     if (s.size() < n) return false;

@@ -31,6 +31,9 @@ Result<void> check_name_text(std::string_view label, std::string_view value);
 // The same for a title, and "<label> must be at most 1,000 characters".
 // Version labels, keys and other short texts a caller stores are held to it.
 Result<void> check_title_text(std::string_view label, std::string_view value);
+
+// "100,000" for a count or a limit in a message.
+std::string with_thousands(std::size_t n);
 // The same for an id a caller sends, which may hold no tab or line break
 // either: "<label> must not contain control characters", "<label> must be
 // at most 1,000 characters".

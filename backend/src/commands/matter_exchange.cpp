@@ -45,7 +45,8 @@ Result<std::string> export_matter_handoff(AppState& state, std::string id) {
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), *m, true));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path, exchange::export_handoff_to_sync_folder(state, *m, *settings, *package));
+    TB_TRY(auto path,
+           exchange::export_handoff_to_sync_folder(state, *m, *settings, *package, files::program_folders(state)));
     return files::path_text(path);
 }
 
@@ -60,7 +61,7 @@ Result<std::string> export_matter(AppState& state, std::string id, std::string o
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), m, false));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, guard));
+    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, guard, files::program_folders(state)));
     return files::path_text(path);
 }
 

@@ -26,6 +26,7 @@ constexpr int kOverduePages = 8 * kCheckpointPages;
 constexpr auto kQuiet = 50ms;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
+std::atomic<int> g_many_short_writes{0};
 
 struct Checkpointer {
     std::string file;
@@ -134,7 +135,10 @@ struct Checkpointer {
     // rather than on the next save. Only with the writer free and nobody
     // waiting for it: otherwise the next commit starts the log, as before.
     void restart_log() {
-        if (!writer_lock) return;
+        // Nor while work writes piece after piece: the flush would fall in a
+        // gap between two pieces, where a save slipping in would wait for it
+        // (the log is then started again by a later commit, as SQLite does).
+        if (!writer_lock || g_many_short_writes.load() > 0) return;
         std::unique_lock held(*writer_lock, std::try_to_lock);
         if (!held.owns_lock()) return;
         const auto taken = writer_trace::Clock::now();
@@ -182,6 +186,9 @@ void stop_checkpointer(void* self) { delete static_cast<Checkpointer*>(self); }
 void marker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
 }  // namespace
+
+ManyShortWrites::ManyShortWrites() { g_many_short_writes.fetch_add(1); }
+ManyShortWrites::~ManyShortWrites() { g_many_short_writes.fetch_sub(1); }
 
 std::uint64_t background_checkpoints_run() { return g_checkpoints_run.load(std::memory_order_relaxed); }
 

@@ -34,6 +34,17 @@ namespace tb::db {
 // `writer` takes first; it must outlive the connection.
 bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock = nullptr);
 
+// While in scope, work is writing many short transactions one after another
+// (an import in pieces): the log is not started again between them, so no
+// save slipping between two pieces waits for the flush that takes.
+class ManyShortWrites {
+public:
+    ManyShortWrites();
+    ~ManyShortWrites();
+    ManyShortWrites(const ManyShortWrites&) = delete;
+    ManyShortWrites& operator=(const ManyShortWrites&) = delete;
+};
+
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();
 

@@ -21,7 +21,7 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 18> kVersions = {
+constexpr std::array<std::string_view, 19> kVersions = {
     "001_core",
     "007_case_hub_profiles",
     "008_matter_links_file_versions",
@@ -40,6 +40,7 @@ constexpr std::array<std::string_view, 18> kVersions = {
     "043_demonstration_matters",
     "044_completion_funds_answered",
     "046_sync_exchanged_matters",
+    "050_long_work_undo",
 };
 
 // Statements three of the core's scripts ran on tools' tables when they

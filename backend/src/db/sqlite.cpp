@@ -15,8 +15,18 @@ constexpr std::size_t kStatementCacheSize = 64;
 // limit), so they are switched off, once, before SQLite starts.
 const bool g_allocations_uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
+thread_local const std::string* t_writing_as = nullptr;
+
+void writing_as_sql(sqlite3_context* ctx, int, sqlite3_value**) {
+    if (t_writing_as) sqlite3_result_text(ctx, t_writing_as->c_str(), static_cast<int>(t_writing_as->size()), SQLITE_TRANSIENT);
+    else sqlite3_result_null(ctx);
+}
+
 AppError error_of(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
+    if (msg && db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER &&
+        std::string_view(msg).starts_with(kRefusedInWords))
+        return AppError::validation(std::string(std::string_view(msg).substr(kRefusedInWords.size())));
     if (msg && *msg && !(db && sqlite3_errcode(db) == SQLITE_OK)) return AppError::database(msg);
     return AppError::database(sqlite3_errstr(rc));
 }
@@ -94,9 +104,16 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
 
 Result<std::unique_ptr<Connection>> Connection::open_memory() { return open(":memory:"); }
 
+WritingAs::WritingAs(std::string who) : who_(std::move(who)), previous_(t_writing_as) { t_writing_as = &who_; }
+WritingAs::~WritingAs() { t_writing_as = previous_; }
+
 Result<void> Connection::configure() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    if (int rc = sqlite3_create_function_v2(db_, "tb_writing_as", 0, SQLITE_UTF8, nullptr, writing_as_sql, nullptr,
+                                            nullptr, nullptr);
+        rc != SQLITE_OK)
+        return error_of(db_, rc);
     return exec_batch("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
 }
 
@@ -112,6 +129,8 @@ Result<void> Connection::exec_batch(std::string_view sql) {
     if (rc != SQLITE_OK) {
         std::string msg = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
+        if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_TRIGGER && msg.starts_with(kRefusedInWords))
+            return AppError::validation(msg.substr(kRefusedInWords.size()));
         return AppError::database(msg);
     }
     return {};
@@ -241,6 +260,20 @@ void Transaction::rollback() {
 }
 
 Transaction::~Transaction() { rollback(); }
+
+namespace {
+std::string between(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char ch : text) {
+        if (ch == quote) out += quote;
+        out += ch;
+    }
+    return out + quote;
+}
+}  // namespace
+
+std::string sql_identifier(std::string_view name) { return between(name, '"'); }
+std::string sql_literal(std::string_view text) { return between(text, '\''); }
 
 void report_contained_error(std::string_view area, const AppError& error) {
     // Error texts name records and files, never a secret.

@@ -272,6 +272,33 @@ auto in_transaction(Connection& c, F&& body) -> decltype(body(c)) {
 // Writes "[<area>] step undone: <error>" on standard error.
 void report_contained_error(std::string_view area, const AppError& error);
 
+// A trigger of the program's own that refuses a write says why in words:
+// its RAISE message starts with this mark, and the error the caller gets is
+// the words after it, not a database failure.
+inline constexpr std::string_view kRefusedInWords = "tb-refused: ";
+
+// Who writes on this thread, as SQL reads it (`tb_writing_as()`, NULL when
+// no one says): long work sets it for the whole of its run, so that a
+// trigger guarding the rows it has written tells its own pieces from another
+// command's write slipping in between them. Scopes nest.
+class WritingAs {
+public:
+    explicit WritingAs(std::string who);
+    ~WritingAs();
+    WritingAs(const WritingAs&) = delete;
+    WritingAs& operator=(const WritingAs&) = delete;
+
+private:
+    std::string who_;
+    const std::string* previous_;
+};
+
+// A name of this database's own schema (a table, a column) as one SQL
+// identifier, and a text as an SQL string literal, for statements made from
+// the schema: each between its quote marks, any quote mark inside doubled.
+std::string sql_identifier(std::string_view name);
+std::string sql_literal(std::string_view text);
+
 // Runs `body(conn)` in a savepoint that contains its failure: a failing
 // body is rolled back, its error written to standard error under `area`
 // ("[matters] step undone: ..."), and answered false; the caller goes on.

@@ -9,6 +9,7 @@
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/file_recovery.hpp"
+#include "services/long_work/undo_journal.hpp"
 #include "services/read_db.hpp"
 
 namespace tb {
@@ -42,6 +43,10 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
         (void)db::empty_log(*conn);
     }
     close_document_folders(data_dir);
+    // Long work written in pieces that a crash cut short (a large package
+    // imported) is taken back, so nothing of it stands half-written.
+    if (auto r = long_work::settle_unfinished_runs(*conn); !r.ok())
+        std::cerr << "[long_work] could not settle the work a crash cut short: " << r.error().message() << "\n";
     // Documents left half-filed by a crash; a failure here is reported and
     // start-up goes on.
     if (auto r = files::recover_unfiled_documents(*conn, data_dir); !r.ok())

@@ -10,14 +10,8 @@
 
 namespace tb::files {
 
-Result<std::string> read_chosen_file(const ProgramFolders& folders, const std::string& path,
-                                     const std::optional<repo::UploadedFileContent>& content,
-                                     const ChosenFileErrors& errors) {
-    if (content) {
-        auto bytes = branding::base64_decode(content->content_base64);
-        if (!bytes.ok()) return errors.unreadable(bytes.error().detail());
-        return std::move(bytes).value();
-    }
+Result<CallerFile> open_chosen_file(const ProgramFolders& folders, const std::string& path,
+                                    const ChosenFileErrors& errors) {
     auto opened = CallerFile::open(folders, path);
     if (!opened.ok()) {
         const AppError& e = opened.error();
@@ -27,12 +21,25 @@ Result<std::string> read_chosen_file(const ProgramFolders& folders, const std::s
         if (e.kind() == AppError::Kind::Validation) return e;
         return errors.unreadable(e.detail());
     }
-    // A chosen file is read whole: one larger than any import takes is
-    // refused before it is read.
+    // One larger than any import takes is refused before it is read.
     if (opened.value().size() > kChosenFileMaxBytes)
         return errors.unreadable("the file is larger than the " + std::to_string(kChosenFileMaxBytes >> 20) +
                                  " MiB an import may read");
-    auto bytes = opened.value().read_all(kChosenFileMaxBytes);
+    return opened;
+}
+
+Result<std::string> decode_chosen_content(const repo::UploadedFileContent& content, const ChosenFileErrors& errors) {
+    auto bytes = branding::base64_decode(content.content_base64);
+    if (!bytes.ok()) return errors.unreadable(bytes.error().detail());
+    return std::move(bytes).value();
+}
+
+Result<std::string> read_chosen_file(const ProgramFolders& folders, const std::string& path,
+                                     const std::optional<repo::UploadedFileContent>& content,
+                                     const ChosenFileErrors& errors) {
+    if (content) return decode_chosen_content(*content, errors);
+    TB_TRY(CallerFile opened, open_chosen_file(folders, path, errors));
+    auto bytes = opened.read_all(kChosenFileMaxBytes);
     if (!bytes.ok()) return errors.unreadable(bytes.error().detail());
     return std::move(bytes).value();
 }

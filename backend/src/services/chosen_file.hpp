@@ -27,6 +27,15 @@ struct ChosenFileErrors {
 // held to the bridge's upload limit instead).
 inline constexpr std::uintmax_t kChosenFileMaxBytes = std::uintmax_t{1} << 30;
 
+// The file at `path`, opened and checked as a caller's file for an import
+// that reads it as it goes: refused in the import's words when there is
+// none or it is larger than any import takes (one of the program's own is
+// refused with own_file_refusal, whatever the import).
+Result<CallerFile> open_chosen_file(const ProgramFolders& folders, const std::string& path,
+                                    const ChosenFileErrors& errors);
+// The decoded `content`, in the import's words when it is no base64.
+Result<std::string> decode_chosen_content(const repo::UploadedFileContent& content, const ChosenFileErrors& errors);
+
 // The whole content: the decoded `content` when given, else the file at
 // `path`, opened and checked as a caller's file (one of the program's own is
 // refused with own_file_refusal, whatever the import).

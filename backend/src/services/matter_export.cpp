@@ -118,12 +118,28 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
         entries.push_back(std::move(e));
     }
     entries.push_back(json_entry("branding.json", branding));
-    for (auto& d : documents) package.documents.push_back({std::move(d.file_name), fs::path(d.file_path)});
+    std::set<std::string> document_files, document_names;
+    for (auto& d : documents) {
+        document_files.insert(d.file_path);
+        document_names.insert(d.file_name);
+        package.documents.push_back({std::move(d.file_name), fs::path(d.file_path)});
+    }
+    // A file a row names that is none of those travels too, so that the row
+    // finds it where the package is opened. One of a document's name (a
+    // generated document's copy in the export folder, filed among the
+    // matter's documents) is found there as that document, as it always was.
+    TB_TRY(auto named, published::files_named_by_work(c, m.id));
+    for (const auto& path : named) {
+        if (document_files.count(path)) continue;
+        const auto name = files::plain_file_name(fs::path(path).filename().string());
+        if (!name || name->empty() || document_names.count(*name)) continue;
+        package.carried.push_back({*name, fs::path(path)});
+    }
     return package;
 }
 
 Result<fs::path> write_matter_package(const MatterPackage& package, const fs::path& output,
-                                      const files::OutputGuard& guard) {
+                                      const files::OutputGuard& guard, const files::ProgramFolders& folders) {
     const LongWork long_work;
     hold_points::reach(kPackageReadHold);
     if (output.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, output.parent_path()));
@@ -142,6 +158,26 @@ Result<fs::path> write_matter_package(const MatterPackage& package, const fs::pa
         e.file = d.file;
         entries.push_back(std::move(e));
     }
+    // The carried files are read as any file named on a caller's behalf:
+    // opened and checked first (never the program's own), read from the
+    // file checked. One that is gone or refused is left out, as a document
+    // whose copy has gone is.
+    std::vector<files::CallerFile> opened;
+    opened.reserve(package.carried.size());
+    matter::CarriedFiles carried;
+    for (const auto& f : package.carried) {
+        auto file = files::CallerFile::open(folders, files::path_text(f.file));
+        if (!file.ok()) continue;
+        std::string name = f.file_name;
+        for (int n = 2; !taken_names.insert(name).second; ++n) name = files::numbered_file_name(f.file_name, n);
+        opened.push_back(std::move(file).value());
+        docgen::ZipDiskEntry e;
+        e.name = "documents/" + name;
+        e.file = opened.back().opened_path();
+        carried.files.push_back({files::path_text(f.file), e.name});
+        entries.push_back(std::move(e));
+    }
+    if (!carried.files.empty()) entries.push_back(json_entry("carried-files.json", carried));
     docgen::ZipWriteOptions options;
     options.deflate_level = 0;
     options.unix_mode_0644 = false;
@@ -163,12 +199,14 @@ std::string handoff_file_name(const matter::Matter& m) {
 }
 
 Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matter::Matter& m,
-                                               const settings::AppSettings& settings, const MatterPackage& package) {
+                                               const settings::AppSettings& settings, const MatterPackage& package,
+                                               const files::ProgramFolders& folders) {
     // The export folder every tool writes to, not one of the data folder's own.
     TB_TRY(std::string root, exports::service_exports_folder(settings, state.data_dir()));
     const fs::path folder = root;
     TB_TRY_VOID(make_folder(folder));
-    TB_TRY(fs::path written, write_matter_package(package, folder / handoff_file_name(m), files::OutputGuard{}));
+    TB_TRY(fs::path written,
+           write_matter_package(package, folder / handoff_file_name(m), files::OutputGuard{}, folders));
     if (settings.cloud_sync_enabled)
         if (auto sync = files::configured_sync_folder(settings.sync))
             (void)copy_into_handoff_folder(*sync, written, state.data_dir());  // the export stands without the copy

@@ -18,6 +18,7 @@
 #include "records/matter/matter.hpp"
 #include "records/settings/settings.hpp"
 #include "services/app_state.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/output_files.hpp"
 
@@ -33,6 +34,11 @@ struct MatterPackage {
     };
     std::vector<docgen::ZipDiskEntry> records;
     std::vector<Document> documents;
+    // The files the matter's rows name that are no document of the matter
+    // (a bundle item's file left where it was picked): each goes in as a
+    // document of its own, read through the read guard, and
+    // "carried-files.json" says which path each stands for.
+    std::vector<Document> carried;
 };
 
 // Where a package has been read and its archive is about to be written
@@ -51,9 +57,12 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
 // name ("name (2).zip").
 // `guard`: where the folder of `output` is made and the file written (see
 // files::write_new_file_with); a caller's guard for a caller's `output`, an
-// empty one for a folder of the program's own choice.
+// empty one for a folder of the program's own choice. `folders`: what a
+// carried file may not be (the program's own files and folders), as for
+// any file read on a caller's behalf.
 Result<std::filesystem::path> write_matter_package(const MatterPackage& package, const std::filesystem::path& output,
-                                                   const files::OutputGuard& guard);
+                                                   const files::OutputGuard& guard,
+                                                   const files::ProgramFolders& folders);
 
 // "handoff-<reference>-<UTC %Y%m%d%H%M%S>.zip": slashes and backslashes of
 // the reference become "-", a matter without one uses "matter".
@@ -64,6 +73,7 @@ std::string handoff_file_name(const matter::Matter& m);
 // failed copy never fails the export). Answers the path in the export folder.
 Result<std::filesystem::path> export_handoff_to_sync_folder(const AppState& state, const matter::Matter& m,
                                                             const settings::AppSettings& settings,
-                                                            const MatterPackage& package);
+                                                            const MatterPackage& package,
+                                                            const files::ProgramFolders& folders);
 
 }  // namespace tb::exchange

@@ -19,6 +19,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/published/matter_work.hpp"
+#include "support/pdf_text.hpp"
 #include "support/refused_rows.hpp"
 
 namespace tbtest {
@@ -56,26 +57,6 @@ const std::vector<ToolCase> kTools = {
     {"time-billing", "residential_purchase", "trb_load_sample_data",
      {"trb_get_detail", "trb_list_invoices", "trb_list_disbursements", "trb_get_matter_wip"}},
 };
-
-// An answer with its ids and stamps set aside: the firm-wide libraries a
-// matter's rows point at carry each installation's own ids, and when a row
-// was written and its version differ between installations; what the
-// answer says does not.
-json without_stamps(const json& v) {
-    if (v.is_array()) {
-        json out = json::array();
-        for (const auto& e : v) out.push_back(without_stamps(e));
-        return out;
-    }
-    if (!v.is_object()) return v;
-    json out = json::object();
-    for (const auto& [k, e] : v.items()) {
-        auto ends = [&](std::string_view e) { return k.size() > e.size() && k.substr(k.size() - e.size()) == e; };
-        const bool stamp = k == "sync_version" || ends("_at") || k == "id" || ends("_id") || ends("_ids");
-        if (!stamp) out[k] = without_stamps(e);
-    }
-    return out;
-}
 
 class MatterTravel : public MattersFixture {
 protected:
@@ -135,24 +116,6 @@ protected:
                                              out += "\n";
                                          });
         EXPECT_TRUE(r.ok());
-        return out;
-    }
-    // The package with its tool's document changed by `change`.
-    fs::path crafted(const fs::path& package, const std::string& tool_id, const std::function<void(json&)>& change,
-                     const fs::path& out) {
-        auto entries = tb::docgen::read_zip(tb::files::read_file_whole(package).value());
-        EXPECT_TRUE(entries.ok());
-        std::vector<tb::docgen::ZipDiskEntry> made;
-        for (auto& e : entries.value()) {
-            std::string data = e.data;
-            if (e.name == "tool-data/" + tool_id + ".json") {
-                json work = json::parse(data);
-                change(work);
-                data = work.dump();
-            }
-            made.push_back({e.name, {}, data, false});
-        }
-        EXPECT_TRUE(tb::docgen::write_zip_file(out, made).ok());
         return out;
     }
     // A PDF of `pages` pages at `folder/name`.
@@ -414,6 +377,49 @@ TEST_F(MatterTravel, DocumentsTheirFilesAndTheFirmsRowsArriveInAFreshFolder) {
               0);
     // The receipt sits in this installation's own default client account.
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts WHERE is_default_client_account = 1 AND deleted_at IS NULL"), 1);
+}
+
+// A bundle item filed among the matter's documents and one left where it
+// was picked both travel: handed off, then the picked file and the first
+// data folder gone, each item's file lies inside the receiver's data folder
+// and the bundle merged there holds both documents.
+TEST_F(MatterTravel, ABundleItemLeftWhereItWasPickedTravelsWithTheMatter) {
+    TempDir a, picked, carried, b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(a.path()));
+    sign_in_master();
+    const std::string id = sample_matter(kTools[16]);
+    json d = ok("bundle_get_detail", {{"matterId", id}});
+    for (auto& bundle : d["bundles"])
+        for (auto& section : bundle["sections"]) section["items"] = json::array();
+    ok("bundle_save_detail", {{"detail", d}});
+    for (const auto& [section, name, archived] : {std::tuple{"plenary_summons", "Plenary Summons.pdf", true},
+                                                  std::tuple{"statement_of_claim", "Defence.pdf", false}})
+        ok("bundle_import_files", {{"matterId", id}, {"sectionKey", section}, {"paths", {write_pdf(picked.path(), name, 2)}},
+                                   {"archiveToDocumentRoom", archived}, {"profileId", "profile-master"}});
+    const std::string package = handoff(id, carried.path() / "bundle.zip");
+
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    fs::remove_all(picked.path());
+    fs::remove_all(a.path());
+    import(package);
+    const fs::path data_here = fs::weakly_canonical(state_->data_dir());
+    std::vector<std::string> items;
+    const json here = ok("bundle_get_detail", {{"matterId", id}});
+    for (const auto& bundle : here["bundles"])
+        for (const auto& section : bundle["sections"])
+            for (const auto& item : section["items"]) {
+                items.push_back(item["title"]);
+                const std::string path = item["file_path"].is_string() ? item["file_path"].get<std::string>() : "";
+                EXPECT_TRUE(fs::is_regular_file(path)) << item.dump();
+                EXPECT_TRUE(tb::files::path_is_inside(data_here, fs::weakly_canonical(path))) << path;
+            }
+    EXPECT_EQ(items.size(), 2u);
+    const json merged = ok("bundle_export_document", {{"matterId", id}, {"exportType", "bundle_pdf"}});
+    ASSERT_TRUE(merged.contains("path")) << merged.dump();
+    const std::string text = pdf_text(tb::files::read_file_whole(merged["path"].get<std::string>()).value());
+    for (const char* page : {"Plenary Summons.pdf page 2", "Defence.pdf page 2"})
+        EXPECT_NE(text.find(page), std::string::npos) << page << " in\n" << text;
 }
 
 // The receiver's own invoice of the same number and its running timer are

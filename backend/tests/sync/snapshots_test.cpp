@@ -1,5 +1,7 @@
 // Matter snapshots read back from the sync folder: which copy wins, what the
 // drift says, and pulling one matter's copy.
+#include <map>
+
 #include "repositories/sqlite/matter_snapshot.hpp"
 #include "sync/sync_fixture.hpp"
 
@@ -68,7 +70,10 @@ TEST_F(Snapshots, ADeletionAppliesWhenPushedNoEarlierThanTheLocalChange) {
     EXPECT_TRUE(deleted("no-entity-id"));
 }
 
-TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
+// A file that cannot be used is passed over, the run goes on, and the run
+// names it among the matters it left aside with why, under the name it
+// bears; nothing of it is taken.
+TEST_F(Snapshots, AnInvalidFileIsPassedOverNamedAndTheRunGoesOn) {
     auto bad = matter("bad-status", 9, "2025-01-01T00:00:00Z");
     put_update(bad);
     std::string text = read(folder_ / "qbr-data/matter/bad-status.json");
@@ -80,8 +85,9 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
     auto escaping = matter("../../x", 1, "2025-01-01T00:00:00Z");
     put_file("qbr-data/matter/escape.json", tb::json::to_text_sorted(escaping));
     put_update(matter("good", 1, "2025-01-01T00:00:00Z"));
+    // Larger than any file an import reads (sparse: it takes no room).
     put_file("qbr-data/matter/huge.json", "{}");
-    fs::resize_file(folder_ / "qbr-data/matter/huge.json", 17u * 1024u * 1024u);
+    fs::resize_file(folder_ / "qbr-data/matter/huge.json", (std::uintmax_t{1} << 30) + 1);
 
     testing::internal::CaptureStderr();
     auto n = ok("trigger_sync")["last_import_summary"];
@@ -90,9 +96,22 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
     EXPECT_EQ(title("good"), "Mirror copy");
     EXPECT_NE(said.find("[data_safety] Invalid matter payload in "), std::string::npos);
     EXPECT_NE(said.find("; passed over"), std::string::npos);
-    EXPECT_NE(said.find("unknown variant `shredded`"), std::string::npos);
-    EXPECT_NE(said.find("huge.json: the file holds 17825792 bytes"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id LIKE '%x'"), 0);
+    std::map<std::string, std::string> named;
+    for (const auto& m : n["skipped"]) named[m["matter_id"]] = m["reason"];
+    const std::map<std::string, std::string> reasons = {
+        {"bad-status", "unknown variant `shredded`"},
+        {"not-json", ": not JSON"},
+        {"escape", "Matter snapshot missing payload"},
+        {"huge", "huge.json: the file holds 1073741825 bytes, more than a change file may"},
+    };
+    for (const auto& [file, reason] : reasons) {
+        ASSERT_TRUE(named.count(file)) << file << " in " << n["skipped"].dump();
+        EXPECT_EQ(named[file].rfind("The folder's copy could not be read: ", 0), 0u) << named[file];
+        EXPECT_NE(named[file].find(reason), std::string::npos) << named[file];
+    }
+    EXPECT_EQ(named.size(), reasons.size()) << n["skipped"].dump();
+    EXPECT_EQ(n["matters_skipped"], reasons.size());
 }
 
 // More copies than one piece of the import takes: the pieces are written

@@ -92,6 +92,39 @@ protected:
             for (const auto& inv : ok_on(s, "trb_list_invoices", {{"matterId", id}})) out[id].push_back(inv["invoice_number"]);
         return out;
     }
+    // The folder's copy `pushed` of a time-billing matter, as `matter_id`
+    // with `n` time entries made from its first (each with `change`),
+    // written as text so that the test holds no parsed rows.
+    void put_copy_with_entries(const json& pushed, const std::string& matter_id, int n, const json& change) {
+        json entry = pushed["tools"]["time-billing"]["tables"]["trb_time_entries"][0];
+        entry["billed"] = 0;
+        entry["invoice_id"] = nullptr;
+        json doc = pushed;
+        doc["entity_id"] = matter_id;
+        doc["payload"]["id"] = matter_id;
+        doc["tools"]["time-billing"]["matter_id"] = matter_id;
+        doc["tools"]["time-billing"]["tables"]["trb_time_entries"] = json::array();
+        std::string text = doc.dump();
+        const std::string empty = "\"trb_time_entries\":[]";
+        json e = entry;
+        e["id"] = "entry-#";
+        e["matter_id"] = matter_id;
+        e.update(change);
+        const std::string row = e.dump();
+        const std::size_t mark = row.find("entry-#") + 6;
+        std::string rows;
+        rows.reserve(static_cast<std::size_t>(n) * (row.size() + 8));
+        for (int i = 0; i < n; ++i) {
+            if (i) rows += ',';
+            rows.append(row, 0, mark).append(std::to_string(i)).append(row, mark + 1);
+        }
+        text.replace(text.find(empty), empty.size(), "\"trb_time_entries\":[" + rows + "]");
+        put_file("qbr-data/matter/" + matter_id + ".json", text);
+    }
+    std::int64_t entries_on(tb::AppState& s, const std::string& matter_id) {
+        auto db = s.lock_db();
+        return db.value().conn().scalar_int("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = ?1", matter_id).value();
+    }
     json matter_file(const fs::path& folder, const std::string& matter_id) {
         std::ifstream in(folder / "qbr-data" / "matter" / (matter_id + ".json"));
         return json::parse(in);
@@ -419,16 +452,21 @@ TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTak
     put_update(matter("m-forged", 5, "2025-03-01T10:00:00Z", std::string("FORGED\x01TITLE")));
     json run = ok("trigger_sync");
     EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
-    EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 1);
+    EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other', 'm-forged')"), 0);
-    // The run names the matter it left aside and why, as the import gave it.
-    const json skipped = run["last_import_summary"]["skipped"];
-    ASSERT_EQ(skipped.size(), 1u) << skipped.dump();
+    // The run names the matters it left aside and why, as the import gave it:
+    // the file under the name it bears.
+    json skipped = run["last_import_summary"]["skipped"];
+    ASSERT_EQ(skipped.size(), 2u) << skipped.dump();
+    if (skipped[0]["matter_id"] != "m-forged") std::swap(skipped[0], skipped[1]);
     EXPECT_EQ(skipped[0]["matter_id"], "m-forged");
     EXPECT_EQ(skipped[0]["title"], "FORGEDTITLE") << "shown without its control character";
     const std::string reason = skipped[0]["reason"];
     EXPECT_EQ(reason.rfind("The folder's copy could not be taken: ", 0), 0u) << reason;
     EXPECT_GT(reason.size(), std::string("The folder's copy could not be taken: ").size());
+    EXPECT_EQ(skipped[1]["matter_id"], "m-other");
+    EXPECT_NE(skipped[1]["reason"].get<std::string>().find("holds another matter (m-real)"), std::string::npos)
+        << skipped[1].dump();
 }
 
 // One run reads the tools' work of many matters together; each matter's file
@@ -798,6 +836,48 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
     // The copy as sent is taken.
     put_file("qbr-data/matter/" + id + ".json", good.dump());
     EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+}
+
+// A copy far larger than a sync run holds whole (a hundred thousand time
+// entries) is taken a piece at a time: every entry arrives and nothing is
+// left aside. A copy whose rows hold a column this installation lacks is
+// never taken, and the run names it with why.
+TEST_F(WholeMatterSync, AHundredThousandTimeEntriesArriveAndAnUnknownColumnIsNamed) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = billed_matter_on(*state_, "Litigation of many hours");
+    ok("trigger_sync");
+    const json pushed = matter_file(folder_, id);
+    auto with_entries = [&](const std::string& matter_id, int n, const json& change) {
+        put_copy_with_entries(pushed, matter_id, n, change);
+    };
+    with_entries("many-hours", 100'000, json::object());
+    with_entries("odd-column", 3, {{"overtime_rate", 2}});
+
+    tb::AppState& b = second();
+    const json run = ok_on(b, "trigger_sync")["last_import_summary"];
+    EXPECT_EQ(entries_on(b, "many-hours"), 100'000);
+    EXPECT_EQ(entries_on(b, "odd-column"), 0);
+    ASSERT_EQ(run["skipped"].size(), 1u) << run["skipped"].dump();
+    EXPECT_EQ(run["skipped"][0]["matter_id"], "odd-column");
+    EXPECT_NE(run["skipped"][0]["reason"].get<std::string>().find(
+                  "holds overtime_rate, a column this installation's trb_time_entries does not have"),
+              std::string::npos)
+        << run["skipped"][0].dump();
+    EXPECT_EQ(run["matters_imported"], 2) << "the pushed matter and the large copy";
+}
+
+// The user's choice of the folder's copy takes one too large to take with
+// the others as it takes any: its rows arrive a piece at a time.
+TEST_F(WholeMatterSync, TheFoldersCopyChosenArrivesWholeWhenTakenInPieces) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = billed_matter_on(*state_, "Litigation of some hours");
+    ok("trigger_sync");
+    tb::AppState& b = second();
+    ok_on(b, "trigger_sync");
+    ASSERT_EQ(entries_on(b, id), 1);
+    put_copy_with_entries(matter_file(folder_, id), id, 300, json::object());
+    EXPECT_EQ(ok_on(b, "pull_matter_from_mirror", {{"matterId", id}}), true);
+    EXPECT_EQ(entries_on(b, id), 300);
 }
 
 }  // namespace

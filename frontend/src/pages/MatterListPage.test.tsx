@@ -52,4 +52,22 @@ describe('the register imports', () => {
     expect(screen.location).toBe(opened)
     expect(client.getQueryState(elsewhere)?.isInvalidated).toBe(true)
   })
+
+  it('names the parts of a package it left aside', async () => {
+    picker.chooseFile.mockResolvedValue({ name: 'handoff.zip', path: '/in/handoff.zip' })
+    api.mattersApi.importMatterHandoff.mockResolvedValue({ action: 'updated', matter_id: 'm7', matter_title: 'Byrne sale', tools_imported: 1, documents_imported: 0, left_aside: ['tool-data/harbour-dues.json (the work of a tool this installation does not have)'] })
+    await act(async () =>
+      screen.root.render(
+        <QueryClientProvider client={new QueryClient()}>
+          <MemoryRouter initialEntries={['/matters']}>
+            <MatterListPage />
+          </MemoryRouter>
+        </QueryClientProvider>,
+      ),
+    )
+    await act(async () => buttonNamed('Import handoff').click())
+    expect(toast.warning).toHaveBeenCalledWith('Parts of the package were left aside', {
+      description: 'tool-data/harbour-dues.json (the work of a tool this installation does not have)',
+    })
+  })
 })

@@ -109,6 +109,8 @@ export function MatterListPage() {
       const r = await mattersApi.importMatterHandoff(file.path ?? file.name, await sentBytes(file))
       void refreshMatterLists()
       toast.success(`${r.action === 'created' ? 'Imported' : 'Updated'} ${r.matter_title} — ${r.tools_imported} tools, ${r.documents_imported} documents`)
+      // What this installation could not take is said, never dropped unseen.
+      if (r.left_aside?.length) toast.warning('Parts of the package were left aside', { description: r.left_aside.join('; ') })
       navigate(`/matters/${r.matter_id}`)
     } catch (err) {
       toast.error(errorText(err, 'Handoff import failed'))

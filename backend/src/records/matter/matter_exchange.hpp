@@ -42,12 +42,31 @@ struct MatterExportBundle {
 };
 TB_JSON_RECORD(MatterExportBundle)
 
+// "carried-files.json": the files the matter's rows name that are no
+// document of the matter (a bundle item's file left where it was picked),
+// each carried as a "documents/" entry of its own: the path the rows name
+// it by, and the entry. The receiver points the rows at its copy.
+struct CarriedFile {
+    std::string path;
+    std::string entry;
+    bool operator==(const CarriedFile&) const = default;
+};
+TB_JSON_RECORD(CarriedFile)
+struct CarriedFiles {
+    std::vector<CarriedFile> files;
+    bool operator==(const CarriedFiles&) const = default;
+};
+TB_JSON_RECORD(CarriedFiles)
+
 struct HandoffImportResult {
     std::string matter_id;
     std::string matter_title;
     std::string action;  // "created" or "updated"
     std::int64_t tools_imported = 0;
     std::int64_t documents_imported = 0;
+    // The parts of the package this installation cannot take and left
+    // aside, each named with why (a tool it does not have); none usually.
+    std::vector<std::string> left_aside;
     bool operator==(const HandoffImportResult&) const = default;
 };
 TB_JSON_RECORD(HandoffImportResult)

@@ -30,7 +30,9 @@ namespace {
     X(zip_source_error) X(zip_source_free) X(zip_source_function) X(zip_source_keep)                               \
     X(zip_source_make_command_bitmap) X(zip_source_open) X(zip_source_read) X(zip_stat_index) X(zip_stat_init)     \
     X(zip_strerror)
-#define TB_ZSTD_FUNCTIONS(X) X(ZSTD_decompress) X(ZSTD_isError) X(ZSTD_getErrorName)
+#define TB_ZSTD_FUNCTIONS(X)                                                                                       \
+    X(ZSTD_decompress) X(ZSTD_isError) X(ZSTD_getErrorName) X(ZSTD_createDStream) X(ZSTD_freeDStream)             \
+    X(ZSTD_initDStream) X(ZSTD_decompressStream)
 TB_ZIP_FUNCTIONS(TB_LIBRARY_POINTER)
 TB_ZSTD_FUNCTIONS(TB_LIBRARY_POINTER)
 TB_LIBRARY_OPENER(open_libzip, "libzip.so.4", TB_ZIP_FUNCTIONS)
@@ -52,32 +54,6 @@ struct ArchiveCloser {
 struct FileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
-
-// The `expected` bytes of an entry, and then its end: an entry that holds
-// more than it declares is refused rather than cut short, and reaching the
-// end has libzip check the content against its CRC. Memory grows with what
-// actually arrives, not with what the entry claims.
-Result<std::string> read_all(zip_file_t* f, zip_uint64_t expected, std::string_view name) {
-    constexpr zip_uint64_t kSlice = 1 << 20;
-    std::string out;
-    out.reserve(static_cast<std::size_t>(std::min(expected, 16 * kSlice)));
-    zip_uint64_t got = 0;
-    while (got < expected) {
-        const zip_uint64_t want = std::min(kSlice, expected - got);
-        out.resize(static_cast<std::size_t>(got + want));
-        zip_int64_t n = zip_fread(f, out.data() + got, want);
-        if (n < 0) return AppError::archive(zip_error_text(zip_file_get_error(f)));
-        if (n == 0) break;
-        got += static_cast<zip_uint64_t>(n);
-    }
-    out.resize(static_cast<std::size_t>(got));
-    if (got != expected) return AppError::archive("Premature end of file");
-    char more;
-    zip_int64_t n = zip_fread(f, &more, 1);
-    if (n < 0) return AppError::archive(zip_error_text(zip_file_get_error(f)));
-    if (n > 0) return AppError::archive("entry '" + std::string(name) + "' holds more than the size it declares");
-    return out;
-}
 
 // Adds one entry with the writer's compression, time and permission bits.
 // On failure the source is freed and false answered (zip_strerror has why).
@@ -168,7 +144,39 @@ zip_int64_t disk_file_callback(void* userdata, void* data, zip_uint64_t len, zip
 
 }  // namespace
 
-Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& limits) {
+struct ZipReader::Archive {
+    std::string bytes;  // kept for an archive opened from bytes
+    std::unique_ptr<zip_t, ArchiveCloser> za;
+    std::vector<zip_stat_t> stats;
+};
+
+ZipReader::ZipReader(std::unique_ptr<Archive> archive) : archive_(std::move(archive)) {}
+ZipReader::ZipReader(ZipReader&&) noexcept = default;
+ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
+ZipReader::~ZipReader() = default;
+
+Result<ZipReader> ZipReader::open_file(const std::filesystem::path& archive, const ZipLimits& limits) {
+    TB_TRY_VOID(open_libzip());
+    int zerr = 0;
+    zip_t* raw = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!raw) return archive_error_from_code(zerr);
+    auto a = std::make_unique<Archive>();
+    a->za.reset(raw);
+    return opened(std::move(a), limits);
+}
+
+Result<ZipReader> ZipReader::open_bytes(std::string bytes, const ZipLimits& limits) {
+    auto a = std::make_unique<Archive>();
+    a->bytes = std::move(bytes);
+    const std::string_view view = a->bytes;  // where the bytes stay, inside `a`
+    return over_bytes(std::move(a), view, limits);
+}
+
+Result<ZipReader> ZipReader::open_view(std::string_view bytes, const ZipLimits& limits) {
+    return over_bytes(std::make_unique<Archive>(), bytes, limits);
+}
+
+Result<ZipReader> ZipReader::over_bytes(std::unique_ptr<Archive> a, std::string_view bytes, const ZipLimits& limits) {
     TB_TRY_VOID(open_libzip());
     zip_error_t err;
     zip_error_init(&err);
@@ -186,59 +194,172 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& 
         return AppError::archive(msg);
     }
     zip_error_fini(&err);
-    std::unique_ptr<zip_t, ArchiveCloser> za(raw);
+    a->za.reset(raw);
+    return opened(std::move(a), limits);
+}
 
+Result<ZipReader> ZipReader::opened(std::unique_ptr<Archive> a, const ZipLimits& limits) {
+    zip_t* za = a->za.get();
     // Every entry's declared size first: an archive that claims more than
     // the limits allow is refused before anything is inflated.
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    if (count < 0) return AppError::archive(zip_strerror(za.get()));
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0) return AppError::archive(zip_strerror(za));
     if (static_cast<std::uint64_t>(count) > limits.entries)
         return AppError::archive("the archive holds " + std::to_string(count) + " entries, more than the " +
                                  std::to_string(limits.entries) + " it may hold");
-    std::vector<zip_stat_t> stats(static_cast<std::size_t>(count));
+    a->stats.resize(static_cast<std::size_t>(count));
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(count));
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t& st = stats[static_cast<std::size_t>(i)];
+        const auto idx = static_cast<zip_uint64_t>(i);
+        zip_stat_t& st = a->stats[static_cast<std::size_t>(i)];
         zip_stat_init(&st);
-        if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0)
-            return AppError::archive(zip_strerror(za.get()));
-        const std::string name = st.name ? st.name : "";
+        if (zip_stat_index(za, idx, 0, &st) != 0) return AppError::archive(zip_strerror(za));
+        Entry e;
+        e.name = st.name ? st.name : "";
+        e.size = st.size;
         if (st.size > limits.entry_bytes)
-            return AppError::archive("entry '" + name + "' is larger than the " + mib_text(limits.entry_bytes) +
+            return AppError::archive("entry '" + e.name + "' is larger than the " + mib_text(limits.entry_bytes) +
                                      " an entry may hold");
         total += st.size;
         if (total > limits.total_bytes)
             return AppError::archive("the archive's entries are larger than the " + mib_text(limits.total_bytes) +
                                      " it may hold in all");
-    }
-
-    std::vector<ZipEntry> out;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        auto idx = static_cast<zip_uint64_t>(i);
-        const zip_stat_t& st = stats[static_cast<std::size_t>(i)];
-        ZipEntry e;
-        e.name = st.name ? st.name : "";
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(za.get(), idx, 0, &opsys, &attributes) == 0 &&
-            opsys == ZIP_OPSYS_UNIX)
+        if (zip_file_get_external_attributes(za, idx, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
             e.is_symlink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
-        if (st.comp_method == kZstdMethod) {
-            std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(za.get(), idx, ZIP_FL_COMPRESSED));
-            if (!f) return AppError::archive(zip_strerror(za.get()));
-            TB_TRY(auto packed, read_all(f.get(), st.comp_size, e.name));
-            // Inflated into exactly the declared size: more does not fit.
-            TB_TRY_VOID(open_libzstd());
-            e.data.resize(st.size);
-            size_t n = ZSTD_decompress(e.data.data(), e.data.size(), packed.data(), packed.size());
-            if (ZSTD_isError(n)) return AppError::archive(std::string("zstd: ") + ZSTD_getErrorName(n));
-            if (n != st.size) return AppError::archive("zstd: entry '" + e.name + "' has the wrong size");
-        } else {
-            std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(za.get(), idx, 0));
-            if (!f) return AppError::archive(zip_strerror(za.get()));
-            TB_TRY(e.data, read_all(f.get(), st.size, e.name));
+        entries.push_back(std::move(e));
+    }
+    ZipReader r(std::move(a));
+    r.entries_ = std::move(entries);
+    return r;
+}
+
+struct ZipReader::EntryReader::State {
+    std::string name;
+    zip_uint64_t size = 0;  // declared, inflated
+    std::unique_ptr<zip_file_t, FileCloser> f;
+    bool done = false;
+    zip_uint64_t got = 0;  // inflated bytes handed out
+    // A zstd entry, which libzip 1.7 does not know: its packed bytes read
+    // raw and inflated here, never past the size the entry declares.
+    std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream*)> ds{nullptr, nullptr};
+    zip_uint64_t comp_size = 0, comp_read = 0;
+    std::string packed;
+    ZSTD_inBuffer in{nullptr, 0, 0};
+    std::size_t last = 1;  // ZSTD_decompressStream's last answer: 0 at a frame's end
+};
+
+ZipReader::EntryReader::EntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZipReader::EntryReader::EntryReader(EntryReader&&) noexcept = default;
+ZipReader::EntryReader& ZipReader::EntryReader::operator=(EntryReader&&) noexcept = default;
+ZipReader::EntryReader::~EntryReader() = default;
+
+Result<ZipReader::EntryReader> ZipReader::open_entry(std::size_t i) const {
+    const zip_stat_t& st = archive_->stats.at(i);
+    zip_t* za = archive_->za.get();
+    auto s = std::make_unique<EntryReader::State>();
+    s->name = entries_.at(i).name;
+    s->size = st.size;
+    const bool zstd = st.comp_method == kZstdMethod;
+    if (zstd) TB_TRY_VOID(open_libzstd());
+    s->f.reset(zip_fopen_index(za, static_cast<zip_uint64_t>(i), zstd ? ZIP_FL_COMPRESSED : 0));
+    if (!s->f) return AppError::archive(zip_strerror(za));
+    if (zstd) {
+        s->ds = {ZSTD_createDStream(), ZSTD_freeDStream};
+        if (!s->ds) return AppError::archive("zstd: out of memory");
+        if (std::size_t rc = ZSTD_initDStream(s->ds.get()); ZSTD_isError(rc))
+            return AppError::archive(std::string("zstd: ") + ZSTD_getErrorName(rc));
+        s->comp_size = st.comp_size;
+        s->packed.resize(1 << 20);
+    }
+    return EntryReader(std::move(s));
+}
+
+Result<std::size_t> ZipReader::EntryReader::read(char* out, std::size_t n) {
+    State& s = *state_;
+    if (s.done || n == 0) return std::size_t{0};
+    auto wrong_size = [&] { return AppError::archive("zstd: entry '" + s.name + "' has the wrong size"); };
+    if (s.ds) {
+        for (;;) {
+            if (s.in.pos == s.in.size) {
+                if (s.comp_read == s.comp_size) {
+                    if (s.last != 0 || s.got != s.size) return wrong_size();
+                    s.done = true;
+                    return std::size_t{0};
+                }
+                const zip_int64_t k = zip_fread(s.f.get(), s.packed.data(),
+                                                std::min<zip_uint64_t>(s.packed.size(), s.comp_size - s.comp_read));
+                if (k < 0) return AppError::archive(zip_error_text(zip_file_get_error(s.f.get())));
+                if (k == 0) return AppError::archive("Premature end of file");
+                s.comp_read += static_cast<zip_uint64_t>(k);
+                s.in = ZSTD_inBuffer{s.packed.data(), static_cast<std::size_t>(k), 0};
+            }
+            ZSTD_outBuffer o{out, n, 0};
+            s.last = ZSTD_decompressStream(s.ds.get(), &o, &s.in);
+            if (ZSTD_isError(s.last)) return AppError::archive(std::string("zstd: ") + ZSTD_getErrorName(s.last));
+            s.got += o.pos;
+            if (s.got > s.size) return wrong_size();
+            if (o.pos) return o.pos;
         }
-        out.push_back(std::move(e));
+    }
+    if (s.got == s.size) {
+        // The end: one byte more is asked for, which finds an entry that
+        // holds more than it declares and has libzip compare the CRC.
+        char more;
+        const zip_int64_t k = zip_fread(s.f.get(), &more, 1);
+        if (k < 0) return AppError::archive(zip_error_text(zip_file_get_error(s.f.get())));
+        if (k > 0) return AppError::archive("entry '" + s.name + "' holds more than the size it declares");
+        s.done = true;
+        return std::size_t{0};
+    }
+    const zip_int64_t k = zip_fread(s.f.get(), out, std::min<zip_uint64_t>(n, s.size - s.got));
+    if (k < 0) return AppError::archive(zip_error_text(zip_file_get_error(s.f.get())));
+    if (k == 0) return AppError::archive("Premature end of file");
+    s.got += static_cast<zip_uint64_t>(k);
+    return static_cast<std::size_t>(k);
+}
+
+Result<void> ZipReader::stream(std::size_t i, const std::function<Result<void>(std::string_view)>& sink) const {
+    TB_TRY(EntryReader entry, open_entry(i));
+    std::string buf(std::size_t{1} << 20, '\0');
+    for (;;) {
+        TB_TRY(std::size_t n, entry.read(buf.data(), buf.size()));
+        if (n == 0) return {};
+        TB_TRY_VOID(sink(std::string_view(buf.data(), n)));
+    }
+}
+
+Result<std::string> ZipReader::read(std::size_t i) const {
+    constexpr std::size_t kSlice = 1 << 20;
+    TB_TRY(EntryReader entry, open_entry(i));
+    const std::uint64_t declared = entries_.at(i).size;
+    std::string out;
+    // Memory grows with what actually arrives, not with what the entry claims.
+    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, 16 * kSlice)));
+    std::size_t got = 0;
+    for (;;) {
+        const std::size_t want =
+            std::max<std::size_t>(1, static_cast<std::size_t>(std::min<std::uint64_t>(kSlice, declared - std::min<std::uint64_t>(declared, got))));
+        out.resize(got + want);
+        TB_TRY(std::size_t n, entry.read(out.data() + got, want));
+        got += n;
+        if (n == 0) break;
+    }
+    out.resize(got);
+    return out;
+}
+
+Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& limits) {
+    TB_TRY(ZipReader reader, ZipReader::open_view(bytes, limits));
+    std::vector<ZipEntry> out;
+    out.reserve(reader.entries().size());
+    for (std::size_t i = 0; i < reader.entries().size(); ++i) {
+        const auto& e = reader.entries()[i];
+        TB_TRY(std::string data, reader.read(i));
+        out.push_back(ZipEntry{e.name, std::move(data), e.is_symlink});
     }
     return out;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,68 @@ struct ZipLimits {
 inline constexpr ZipLimits kDocumentZipLimits{64ull << 20, 256ull << 20, 20'000};
 // A matter handed over with its documents: 256 MiB a document, 1 GiB in all.
 inline constexpr ZipLimits kHandoffZipLimits{256ull << 20, 1024ull << 20, 100'000};
+
+// An archive read entry by entry, for an import that must not hold a whole
+// package in memory: opened from a file on disk (libzip reads what an entry
+// needs as it is read) or from bytes the reader keeps. Every entry's
+// declared size is checked against the limits when it is opened, before any
+// entry is read, and no entry is read past what it declares.
+class ZipReader {
+public:
+    struct Entry {
+        std::string name;
+        std::uint64_t size = 0;  // as declared, inflated
+        // The archive marks the entry as a symbolic link (Unix mode bits):
+        // its content is then a link target, not a file.
+        bool is_symlink = false;
+    };
+
+    static Result<ZipReader> open_file(const std::filesystem::path& archive, const ZipLimits& limits);
+    static Result<ZipReader> open_bytes(std::string bytes, const ZipLimits& limits);
+    // Over bytes the caller keeps alive as long as the reader.
+    static Result<ZipReader> open_view(std::string_view bytes, const ZipLimits& limits);
+
+    ZipReader(ZipReader&&) noexcept;
+    ZipReader& operator=(ZipReader&&) noexcept;
+    ~ZipReader();
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // One entry read from its start, as a caller asks for it.
+    class EntryReader {
+    public:
+        EntryReader(EntryReader&&) noexcept;
+        EntryReader& operator=(EntryReader&&) noexcept;
+        ~EntryReader();
+        // Up to `n` bytes into `out`; 0 once the entry is read to its end,
+        // where libzip has checked the content against its CRC. An entry
+        // that holds more than it declares is refused rather than cut short.
+        Result<std::size_t> read(char* out, std::size_t n);
+
+    private:
+        friend class ZipReader;
+        struct State;
+        explicit EntryReader(std::unique_ptr<State> state);
+        std::unique_ptr<State> state_;
+    };
+    Result<EntryReader> open_entry(std::size_t i) const;
+
+    // Entry `i` whole.
+    Result<std::string> read(std::size_t i) const;
+    // Entry `i` in slices of at most 1 MiB, handed to `sink` in order; at its
+    // end libzip checks the content against its CRC. A failing sink ends
+    // the read with its error.
+    Result<void> stream(std::size_t i, const std::function<Result<void>(std::string_view)>& sink) const;
+
+private:
+    struct Archive;
+    explicit ZipReader(std::unique_ptr<Archive> archive);
+    static Result<ZipReader> over_bytes(std::unique_ptr<Archive> archive, std::string_view bytes,
+                                        const ZipLimits& limits);
+    static Result<ZipReader> opened(std::unique_ptr<Archive> archive, const ZipLimits& limits);
+    std::unique_ptr<Archive> archive_;
+    std::vector<Entry> entries_;
+};
 
 // Reads every entry of an archive, in index order. Deflate, stored and zstd
 // entries are understood. Fails with an Archive error carrying the reader's

@@ -22,6 +22,12 @@
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/long_work/undo_journal.hpp"
+#include "services/long_work/write_pieces.hpp"
+#include "services/read_db.hpp"
+#include "db/background_checkpoint.hpp"
+#include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 
 namespace tb::published {
 
@@ -57,23 +63,13 @@ RegistryOf<Registered>& works() {
     return r;
 }
 
-// `text` between `quote` marks, each one inside doubled.
-std::string quoted(std::string_view text, char quote) {
-    std::string out(1, quote);
-    for (char ch : text) {
-        if (ch == quote) out += quote;
-        out += ch;
-    }
-    return out + quote;
-}
-
 // Table and column names come from this database's own schema, never from a
 // document; quoting them still keeps any name one identifier.
-std::string sql_name(std::string_view name) { return quoted(name, '"'); }
+std::string sql_name(std::string_view name) { return db::sql_identifier(name); }
 
 // A text as an SQL literal: the JSON paths of a statement are built from
 // column names, quoted as any text would be.
-std::string sql_text(std::string_view text) { return quoted(text, '\''); }
+std::string sql_text(std::string_view text) { return db::sql_literal(text); }
 
 // What a column means, by its name (the rule in services/tool_plugin.hpp;
 // column_rule_breaches finds the columns that break it).
@@ -475,10 +471,16 @@ Result<void> check_row_values(const std::vector<Column>& cols, const Json& row, 
     return {};
 }
 
-// The row as the tool's save would take it: the tool's own check where it
-// declares one, with its words; the columns' types for what that leaves.
+// The row as the tool's save would take it: every member one of the
+// table's columns here (one it lacks would be lost), the tool's own check
+// where it declares one, with its words; the columns' types for what that
+// leaves.
 Result<void> check_row(const Registered& w, const std::string& table, const std::vector<Column>& cols,
                        const Json& row) {
+    for (const auto& [member, value] : row.items())
+        if (!has_column(cols, member))
+            return unusable(w.tool_id, "its row " + row_name(row, cols) + " of " + table + " holds " + member +
+                                           ", a column this installation's " + table + " does not have");
     auto refused = [&](const AppError& e) {
         return unusable(w.tool_id, "its row " + row_name(row, cols) + " of " + table + " is refused: " + e.detail());
     };
@@ -488,6 +490,29 @@ Result<void> check_row(const Registered& w, const std::string& table, const std:
         if (auto checked = own->second(row); !checked.ok()) return refused(checked.error());
     if (auto checked = check_row_values(cols, row, !declared); !checked.ok()) return refused(checked.error());
     return {};
+}
+
+// Why rows of `table` cannot be the tool's work: the table is another
+// tool's, or no tool's, or this installation has no such table.
+std::string not_the_tools(const Layout& l, const Registered& w, const std::string& table) {
+    for (const auto& other : works().all()) {
+        if (other.tool_id == w.tool_id) continue;
+        bool theirs = table.starts_with(other.prefix);
+        for (const auto& link : other.linked) theirs = theirs || link.table == table;
+        if (theirs) return "it holds rows of " + table + ", a table of the " + other.tool_id + " tool";
+    }
+    const bool here = l.table_names && std::find(l.table_names->begin(), l.table_names->end(), table) != l.table_names->end();
+    if (here) return "it holds rows of " + table + ", which is not one of its tables";
+    return "it holds rows of " + table + ", a table this installation does not have";
+}
+
+// The rows of one table a matter's work may bring: far more than a firm
+// makes by hand (two hundred thousand time entries on one matter import),
+// few enough that a forged package cannot fill the disk with them.
+Result<void> check_row_count(const Registered& w, const std::string& table, std::size_t rows) {
+    if (rows <= kMaxRowsATable) return {};
+    return unusable(w.tool_id, "it holds " + text::with_thousands(rows) + " rows of " + table + ", more than the " +
+                                   text::with_thousands(kMaxRowsATable) + " one matter's table may hold");
 }
 
 // The member of `row` named `column`, as an SQL value.
@@ -546,7 +571,9 @@ Result<void> match_referenced(db::Connection& c, Layout& l, const Registered& w,
                               std::map<std::string, std::string>& repointed) {
     TB_TRY(auto parents, referenced_tables(c, l, w, owned));
     for (auto& [table, rows] : doc.referenced) {
-        if (!parents.count(table)) continue;
+        if (!parents.count(table))
+            return unusable(w.tool_id, "it brings rows of " + table + ", a table its own tables do not point at");
+        TB_TRY_VOID(check_row_count(w, table, rows.size()));
         TB_TRY(auto cols, columns_of(c, l, table));
         TB_TRY(auto uniques, unique_indexes_of(c, l, table));
         const auto key = primary_key_of(cols);
@@ -591,7 +618,8 @@ Result<void> match_referenced(db::Connection& c, Layout& l, const Registered& w,
 // row of its key; a flag this installation keeps its own comes in off while
 // a row here has it on. Answers the rows written.
 Result<RowsOf> add_referenced(db::Connection& c, Layout& l, const Registered& w,
-                              const std::map<std::string, std::vector<Json>>& adding) {
+                              const std::map<std::string, std::vector<Json>>& adding,
+                              long_work::UndoJournal* journal = nullptr) {
     RowsOf out;
     for (const auto& [table, rows] : adding) {
         TB_TRY(auto cols, columns_of(c, l, table));
@@ -628,6 +656,10 @@ Result<RowsOf> add_referenced(db::Connection& c, Layout& l, const Registered& w,
                 return unusable(w.tool_id, "its row " + row_name(row, cols) + " of " + table +
                                                " cannot be added here: " + done.error().detail());
         }
+        if (journal)
+            if (auto added = out.find(table); added != out.end())
+                TB_TRY_VOID(journal->note_written(c, table, std::vector<std::int64_t>(added->second.begin(),
+                                                                                      added->second.end())));
     }
     return out;
 }
@@ -654,14 +686,21 @@ Result<bool> belongs_to_matter(db::Connection& c, const OwnedTable& t, const std
 // Whether `link` names a row of the parent table that is the matter's: one
 // the document brings (its ids as written here) or one already here.
 Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std::string& link,
-                               const std::string& matter_id, const matter::MatterWorkDocument& doc) {
-    if (auto parents = doc.tables.find(t.parent_table); parents != doc.tables.end())
-        for (const auto& p : parents->second)
-            if (text_of(p, t.parent_column) == link) return true;
+                               const std::string& matter_id, const std::set<std::string>& document_keys) {
+    if (document_keys.count(link)) return true;
     TB_TRY(auto here, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.parent_table) + " WHERE " +
                                        sql_name(t.parent_column) + " = ?1 AND matter_id = ?2",
                                    link, matter_id));
     return here > 0;
+}
+
+// The keys the document's rows of `table` hold in `column`.
+std::set<std::string> keys_in(const matter::MatterWorkDocument& doc, const std::string& table, const std::string& column) {
+    std::set<std::string> out;
+    if (auto rows = doc.tables.find(table); rows != doc.tables.end())
+        for (const auto& row : rows->second)
+            if (auto key = text_of(row, column)) out.insert(*key);
+    return out;
 }
 
 // One of `ours` pointing through `fk` at a row the table lacks: the row and
@@ -674,9 +713,23 @@ struct Lacking {
 // of them names, and which. Nothing when SQLite's own check of the whole
 // table is needed (a key of several columns, a parent whose key is not one
 // plain column).
+// The rows a work wrote of one table: an SQL condition on `c.rowid` (?1
+// bound to `bound`), and the same asked of one rowid.
+struct OurRows {
+    std::string where;
+    std::string bound;
+    std::function<bool(std::int64_t)> has;
+};
+
+OurRows rows_in(const std::set<std::int64_t>& ours) {
+    return OurRows{"c.rowid IN (SELECT value FROM json_each(?1))",
+                   Json(std::vector<std::int64_t>(ours.begin(), ours.end())).dump(),
+                   [&ours](std::int64_t rowid) { return ours.count(rowid) > 0; }};
+}
+
 Result<std::optional<std::optional<Lacking>>> lacks_parent(db::Connection& c, Layout& l, const std::string& table,
                                                            const std::vector<ForeignKey>& keys, const ForeignKey& fk,
-                                                           const std::string& rows_json) {
+                                                           const OurRows& ours) {
     using Answer = std::optional<std::optional<Lacking>>;
     for (const auto& other : keys)
         if (other.id == fk.id && &other != &fk) return Answer{};
@@ -693,11 +746,11 @@ Result<std::optional<std::optional<Lacking>>> lacks_parent(db::Connection& c, La
     const std::string named = has_column(cols, "id") ? "c.id" : "c.rowid";
     TB_TRY(auto lacking, c.query_opt<Lacking>(
                              "SELECT " + named + ", c." + sql_name(fk.from) + " FROM " + sql_name(table) +
-                                 " c WHERE c.rowid IN (SELECT value FROM json_each(?1)) AND c." + sql_name(fk.from) +
+                                 " c WHERE (" + ours.where + ") AND c." + sql_name(fk.from) +
                                  " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + sql_name(fk.parent) + " p WHERE p." +
                                  sql_name(to) + " = c." + sql_name(fk.from) + ") LIMIT 1",
                              [](const db::Row& r) { return Lacking{key_text(value_at(r, 0)), key_text(value_at(r, 1))}; },
-                             rows_json));
+                             ours.bound));
     return Answer{lacking};
 }
 
@@ -705,22 +758,23 @@ Result<std::optional<std::optional<Lacking>>> lacks_parent(db::Connection& c, La
 // row this installation does not have. Only those rows are looked at, key
 // by key, so that a matter's rows are checked without reading every other
 // matter's; SQLite's check of the whole table is the fallback.
-Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id, const std::string& table,
-                         const std::set<std::int64_t>& ours) {
-    if (ours.empty()) return {};
+// `skipped`: a parent table not looked at (the matter's own row, written
+// after the rows of a work written in pieces).
+Result<void> check_links_of(db::Connection& c, Layout& l, std::string_view tool_id, const std::string& table,
+                            const OurRows& ours, std::string_view skipped = {}) {
     TB_TRY(auto keys, foreign_keys_of(c, l, table));
     std::set<std::string> tables;
     if (l.table_names)
         for (const auto& name : *l.table_names) tables.insert(name);
-    const std::string rows_json = Json(std::vector<std::int64_t>(ours.begin(), ours.end())).dump();
     std::optional<std::string> missing;
     bool whole_table = false;
     for (const auto& fk : keys) {
+        if (!skipped.empty() && fk.parent == skipped) continue;
         if (!tables.count(fk.parent)) {
             whole_table = true;
             break;
         }
-        TB_TRY(auto lacking, lacks_parent(c, l, table, keys, fk, rows_json));
+        TB_TRY(auto lacking, lacks_parent(c, l, table, keys, fk, ours));
         if (!lacking) {
             whole_table = true;
             break;
@@ -733,12 +787,18 @@ Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id,
     }
     if (whole_table)
         TB_TRY_VOID(c.query("PRAGMA foreign_key_check(" + sql_name(table) + ")", [&](const db::Row& r) {
-            if (!missing && !r.is_null(1) && ours.count(r.int64(1))) missing = r.text(2);
+            if (!missing && !r.is_null(1) && r.text(2) != skipped && ours.has(r.int64(1))) missing = r.text(2);
         }));
     if (missing)
         return unusable(tool_id, "its rows of " + table + " point at rows of " + *missing +
                                      " that neither the package nor this installation holds");
     return {};
+}
+
+Result<void> check_links(db::Connection& c, Layout& l, std::string_view tool_id, const std::string& table,
+                         const std::set<std::int64_t>& ours) {
+    if (ours.empty()) return {};
+    return check_links_of(c, l, tool_id, table, rows_in(ours));
 }
 
 }  // namespace
@@ -897,6 +957,35 @@ Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matte
     return out;
 }
 
+Result<std::vector<std::string>> files_named_by_work(db::Connection& c, const std::string& matter_id) {
+    WorkLayout layout;
+    Layout& l = layout.cache();
+    const std::string ids_json = ids_text({matter_id});
+    std::set<std::string> named;
+    auto note = [&](const db::Row& r) {
+        if (!r.is_null(0))
+            if (std::string path = r.text(0); !path.empty()) named.insert(std::move(path));
+    };
+    for (const auto& w : works().all()) {
+        TB_TRY(const std::vector<OwnedTable>* owned, owned_tables(c, l, w));
+        for (const auto& t : *owned)
+            for (const auto& col : t.columns) {
+                const std::string rows = " FROM " + sql_name(t.name) + " WHERE " + matters_rows_where(t);
+                if (is_path_column(col.name)) {
+                    TB_TRY_VOID(c.query("SELECT " + sql_name(col.name) + rows, note, ids_json));
+                } else if (is_json_column(col.name)) {
+                    // Paths within the stored document, under keys named as a path column is.
+                    TB_TRY_VOID(c.query("SELECT j.value FROM (SELECT " + sql_name(col.name) + " AS doc" + rows +
+                                            ") AS d, json_tree(CASE WHEN json_valid(d.doc) THEN d.doc ELSE 'null' END) "
+                                            "AS j WHERE j.type = 'text' AND (j.key = 'file_path' OR (j.key LIKE '%\\_path' "
+                                            "ESCAPE '\\' AND j.key NOT LIKE 'is\\_%' ESCAPE '\\'))",
+                                        note, ids_json));
+                }
+            }
+    }
+    return std::vector<std::string>(named.begin(), named.end());
+}
+
 namespace {
 
 bool contains(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
@@ -1015,7 +1104,8 @@ Result<Incoming> read_incoming(db::Connection& c, Layout& l, const WorkToRestore
     for (const auto& t : *out.owned) out.by_name[t.name] = &t;
     for (const auto& [name, rows] : out.doc.tables) {
         auto t = out.by_name.find(name);
-        if (t == out.by_name.end()) continue;  // a table this installation does not have
+        if (t == out.by_name.end()) return unusable(in.tool_id, not_the_tools(l, out.w, name));
+        TB_TRY_VOID(check_row_count(out.w, name, rows.size()));
         for (const auto& row : rows) {
             if (!row.is_object()) return unusable(in.tool_id, "a row of " + name + " is not an object");
             TB_TRY_VOID(check_row(out.w, name, t->second->columns, row));
@@ -1100,6 +1190,7 @@ std::string stored_file_name(const std::string& path) {
 std::string path_here(const std::string& stored, const PlacedDocuments& documents,
                       const std::optional<std::string>& document_name) {
     if (stored.empty()) return stored;
+    if (auto carried = documents.by_path.find(stored); carried != documents.by_path.end()) return carried->second;
     if (document_name)
         if (auto placed = documents.paths.find(*document_name); placed != documents.paths.end()) return placed->second;
     const std::string name = stored_file_name(stored);
@@ -1217,11 +1308,15 @@ int bind_stored(sqlite3_stmt* s, int i, const Json& v) {
 
 // Writes the group's rows with one statement, prepared once and run for each
 // row: each row is inserted, or (the row of that primary key being there,
-// the matter's own) that row is brought in line with it; any other clash
-// fails the statement rather than touching another row. Only the columns
-// this table has are written. Answers the rowids written.
-Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::int64_t>& written) {
-    const auto key = primary_key_of(g.table->columns);
+// the matter's own) that row is brought in line with it; a row of that key
+// another matter holds is never touched (the work is refused), nor is any
+// other clash, which fails the statement. Only the columns this table has
+// are written. Answers the rowids written. With a journal, the rows there
+// are kept as they were first, and the rows written are noted.
+Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::int64_t>& written,
+                          long_work::UndoJournal* journal = nullptr) {
+    const OwnedTable& t = *g.table;
+    const auto key = primary_key_of(t.columns);
     std::string cols, params, sets, target;
     for (std::size_t i = 0; i < g.names.size(); ++i) {
         const std::string name = sql_name(g.names[i]);
@@ -1237,16 +1332,44 @@ Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::in
     for (const auto& k : key) target += (target.empty() ? "" : ", ") + sql_name(k);
     // A row of keys alone is still answered, so that it counts as written.
     if (sets.empty() && !key.empty()) sets = sql_name(key.front()) + " = excluded." + sql_name(key.front());
-    const std::string upsert = key.empty() ? "" : " ON CONFLICT(" + target + ") DO UPDATE SET " + sets;
+    // The row of that key is brought in line only while it is this matter's.
+    const bool guarded = t.parent_table.empty() && has_column(t.columns, t.column);
+    const std::string guard =
+        guarded ? " WHERE " + sql_name(t.name) + "." + sql_name(t.column) + " IS excluded." + sql_name(t.column) : "";
+    const std::string upsert = key.empty() ? "" : " ON CONFLICT(" + target + ") DO UPDATE SET " + sets + guard;
     const std::string sql =
-        "INSERT INTO " + sql_name(g.table->name) + " (" + cols + ") VALUES (" + params + ")" + upsert + " RETURNING rowid";
+        "INSERT INTO " + sql_name(t.name) + " (" + cols + ") VALUES (" + params + ")" + upsert + " RETURNING rowid";
     auto failed = [&](const AppError& e) {
-        return AppError::database("Could not restore the " + g.tool_id + " rows of " + g.table->name + ": " +
-                                  e.message());
+        return AppError::database("Could not restore the " + g.tool_id + " rows of " + t.name + ": " + e.message());
     };
+    if (journal && !key.empty()) {
+        Json keys = Json::array();
+        for (const auto& row : g.rows) {
+            if (key.size() == 1) {
+                keys.push_back(row.contains(key.front()) ? row.at(key.front()) : Json());
+                continue;
+            }
+            Json values = Json::array();
+            for (const auto& k : key) values.push_back(row.contains(k) ? row.at(k) : Json());
+            keys.push_back(std::move(values));
+        }
+        std::string where;
+        if (key.size() == 1) {
+            where = sql_name(key.front()) + " IN (SELECT value FROM json_each(?1))";
+        } else {
+            std::string names, picks;
+            for (std::size_t i = 0; i < key.size(); ++i) {
+                names += (i ? ", " : "") + sql_name(key[i]);
+                picks += std::string(i ? ", " : "") + "json_extract(value, '$[" + std::to_string(i) + "]')";
+            }
+            where = "(" + names + ") IN (SELECT " + picks + " FROM json_each(?1))";
+        }
+        TB_TRY_VOID(journal->keep(c, t.name, where, keys.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
     auto st = c.prepare(sql);
     if (!st.ok()) return failed(st.error());
     sqlite3_stmt* raw = st.value().raw();
+    std::vector<std::int64_t> now_written;
     for (const auto& row : g.rows) {
         sqlite3_reset(raw);
         for (std::size_t i = 0; i < g.names.size(); ++i) {
@@ -1254,13 +1377,20 @@ Result<void> upsert_group(db::Connection& c, const RowGroup& g, std::set<std::in
             const int rc = bind_stored(raw, static_cast<int>(i + 1), it == row.end() ? Json() : *it);
             if (rc != SQLITE_OK) return failed(c.fail(raw));
         }
+        bool answered = false;
         while (true) {
             auto more = st.value().step();
             if (!more.ok()) return failed(more.error());
             if (!more.value()) break;
-            written.insert(sqlite3_column_int64(raw, 0));
+            answered = true;
+            now_written.push_back(sqlite3_column_int64(raw, 0));
         }
+        if (!answered && !key.empty())
+            return unusable(g.tool_id, "its row " + row_name(row, t.columns) + " of " + t.name +
+                                           " is held here by another matter");
     }
+    written.insert(now_written.begin(), now_written.end());
+    if (journal) TB_TRY_VOID(journal->note_written(c, t.name, now_written));
     return {};
 }
 
@@ -1314,15 +1444,26 @@ using Claims = std::map<std::string, std::string>;
 // matter's activity records), and a row of which this installation keeps its
 // own is left out. Any other clash refuses the work. Answers whether the row
 // is written.
-Result<bool> settle_unique_values(db::Connection& c, Layout& l, Incoming& b, const OwnedTable& t, Json& row,
-                                  const std::set<std::string>& arriving_keys, Claims& claimed) {
+// The work a row being settled belongs to.
+struct Settling {
+    const Registered& w;
+    const std::string& matter_id;
+    std::vector<std::string>& renewals;  // what the matter's activity says of renewed values
+    // Whether the matter's row here (its key's text, its rowid) is one the
+    // work brings or has written, which never gives way.
+    std::function<Result<bool>(const std::string& key, std::int64_t rowid)> arriving;
+    long_work::UndoJournal* journal = nullptr;  // keeps a row that gives way
+};
+
+Result<bool> settle_unique_values(db::Connection& c, Layout& l, const Settling& b, const OwnedTable& t, Json& row,
+                                  Claims& claimed) {
     TB_TRY(auto uniques, unique_indexes_of(c, l, t.name));
     if (uniques.empty()) return true;
     const auto key = primary_key_of(t.columns);
     std::string own_key;
     for (const auto& k : key)
         if (auto it = row.find(k); it != row.end()) own_key += key_text(*it) + "\x1f";
-    const std::string ids_json = Json(std::vector<std::string>{b.in->matter_id}).dump();
+    const std::string ids_json = Json(std::vector<std::string>{b.matter_id}).dump();
     for (const auto& u : uniques) {
         for (int attempt = 0;; ++attempt) {
             bool all_there = true;
@@ -1343,7 +1484,15 @@ Result<bool> settle_unique_values(db::Connection& c, Layout& l, Incoming& b, con
                     TB_TRY(auto mine, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.name) + " WHERE rowid = ?2 AND " +
                                                        matters_rows_where(t),
                                                    ids_json, here->rowid));
-                    if (mine > 0 && !arriving_keys.count(key_text(here->key))) {
+                    bool gives_way = mine > 0;
+                    if (gives_way) {
+                        TB_TRY(const bool arrives, b.arriving(key_text(here->key), here->rowid));
+                        gives_way = !arrives;
+                    }
+                    if (gives_way) {
+                        if (b.journal)
+                            TB_TRY_VOID(b.journal->keep(c, t.name, "rowid = CAST(?1 AS INTEGER)",
+                                                        std::to_string(here->rowid)));
                         TB_TRY_VOID(c.execute("DELETE FROM " + sql_name(t.name) + " WHERE rowid = ?1", here->rowid));
                     } else {
                         clash = true;
@@ -1433,6 +1582,8 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
             if (const auto key = primary_key_of(t.columns); key.size() == 1)
                 for (const auto& row : rows)
                     if (auto k = row.find(key.front()); k != row.end()) arriving_keys.insert(key_text(*k));
+            const std::set<std::string> parents =
+                t.parent_table.empty() ? std::set<std::string>{} : keys_in(b.doc, t.parent_table, t.parent_column);
             for (auto& row : rows) {
                 // Whatever the document says, its rows are this matter's: a row
                 // that hangs from another row must hang from one of this matter's.
@@ -1440,10 +1591,14 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
                     row[t.column] = matter_id;
                 } else {
                     auto link = text_of(row, t.column);
-                    TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, b.doc) : Result<bool>(false));
+                    TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, parents) : Result<bool>(false));
                     if (!ours) return unusable(b.w.tool_id, "a row of " + name + " belongs to no row of this matter");
                 }
-                TB_TRY(bool kept, settle_unique_values(c, l, b, t, row, arriving_keys, claimed));
+                const Settling settling{b.w, matter_id, b.renewals,
+                                        [&](const std::string& key, std::int64_t) -> Result<bool> {
+                                            return arriving_keys.count(key) > 0;
+                                        }};
+                TB_TRY(bool kept, settle_unique_values(c, l, settling, t, row, claimed));
                 if (!kept) continue;
                 ++done.rows;
                 std::vector<std::string> names;
@@ -1560,6 +1715,372 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
     if (!layout) layout = &own_layout.emplace();
     const WorkToRestore one{tool_id, matter_id, document_text, &documents, replaces};
     return restore_matter_works(c, std::span<const WorkToRestore>(&one, 1), *layout);
+}
+
+// ---- a work restored in pieces -------------------------------------------------
+
+struct WorkInPieces::State {
+    Registered w;
+    std::string matter_id;
+    std::string ids_json;  // [matter id]
+    bool replaces = false;
+    Layout& l;
+    const std::vector<OwnedTable>* owned = nullptr;
+    std::map<std::string, const OwnedTable*> by_name;
+    std::map<std::string, std::size_t> counts;  // rows checked, by table
+    std::size_t rows = 0;
+    // The document less its rows; what its rows point at here.
+    matter::MatterWorkDocument doc;
+    PlacedDocuments documents;
+    std::map<std::string, std::string> new_ids;
+    // The document's keys in the tables a linked table hangs from, by
+    // table and column (as they arrive here, once checked).
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> parent_keys;
+    // Ids of linked rows that a row here holds: whether it is the matter's
+    // is known once every parent has been seen.
+    std::vector<std::pair<const OwnedTable*, std::string>> linked_ids;
+    std::map<std::string, std::vector<Json>> adding;  // firm-wide rows to add, by table
+    bool referenced_added = false;
+    RowsOf referenced;  // the firm-wide rows added, written without a journal
+    Claims claimed;
+    std::vector<std::string> renewals;
+    std::set<std::string> tables_written;
+    // Written without a journal (in the caller's one transaction), by table.
+    std::map<const OwnedTable*, std::set<std::int64_t>> written;
+    bool keys_deferred = false;
+
+    State(Layout& layout) : l(layout) {}
+
+    Result<void> own_tables(db::Connection& c) {
+        if (owned) return {};
+        TB_TRY(owned, owned_tables(c, l, w));
+        for (const auto& t : *owned) by_name[t.name] = &t;
+        return {};
+    }
+    AppError refused(const std::string& why) const { return unusable(w.tool_id, why); }
+};
+
+WorkInPieces::WorkInPieces(std::string_view tool_id, std::string matter_id, bool replaces, WorkLayout& layout)
+    : state_(std::make_unique<State>(layout.cache())) {
+    State& s = *state_;
+    if (auto w = works().find(tool_id)) s.w = std::move(*w);
+    else s.w.tool_id = std::string(tool_id);
+    s.matter_id = std::move(matter_id);
+    s.ids_json = Json(std::vector<std::string>{s.matter_id}).dump();
+    s.replaces = replaces;
+}
+
+WorkInPieces::~WorkInPieces() = default;
+
+std::size_t WorkInPieces::rows() const {
+    std::size_t n = state_->rows;
+    for (const auto& [table, rows] : state_->doc.referenced) n += rows.size();
+    return n;
+}
+
+Result<void> WorkInPieces::check(db::Connection& reader, const std::string& table, std::vector<Json>& rows) {
+    State& s = *state_;
+    if (s.w.prefix.empty()) return AppError::validation("The tool " + s.w.tool_id + " keeps no work of its own to restore");
+    TB_TRY_VOID(s.own_tables(reader));
+    auto it = s.by_name.find(table);
+    if (it == s.by_name.end()) return s.refused(not_the_tools(s.l, s.w, table));
+    const OwnedTable& t = *it->second;
+    std::size_t& counted = s.counts[table];
+    counted += rows.size();
+    s.rows += rows.size();
+    TB_TRY_VOID(check_row_count(s.w, table, counted));
+    for (const auto& row : rows) {
+        if (!row.is_object()) return s.refused("a row of " + table + " is not an object");
+        TB_TRY_VOID(check_row(s.w, table, t.columns, row));
+    }
+    // The keys a linked table's rows may hang from.
+    for (const auto& other : *s.owned)
+        if (other.parent_table == table)
+            for (const auto& row : rows)
+                if (auto key = text_of(row, other.parent_column))
+                    s.parent_keys[{table, other.parent_column}].insert(*key);
+    if (!t.has_id) return {};
+    // Ids another matter's rows hold here take new ones, decided before any
+    // piece is written, so that every piece names the others' rows alike.
+    std::vector<std::string> ids;
+    for (const auto& row : rows)
+        if (auto id = text_of(row, "id"); id && !id->empty()) ids.push_back(*id);
+    if (ids.empty()) return {};
+    std::vector<std::pair<std::string, Json>> held;
+    TB_TRY_VOID(reader.query("SELECT id, " + sql_name(t.column) + " FROM " + sql_name(t.name) +
+                                 " WHERE id IN (SELECT value FROM json_each(?1))",
+                             [&](const db::Row& r) { held.emplace_back(r.text(0), value_at(r, 1)); }, Json(ids).dump()));
+    for (const auto& [id, owner] : held) {
+        if (!t.parent_table.empty()) {
+            s.linked_ids.emplace_back(&t, id);
+        } else if (key_text(owner) != s.matter_id) {
+            s.new_ids.emplace(id, db::new_uuid_v4());
+        }
+    }
+    return {};
+}
+
+Result<void> WorkInPieces::checked(db::Connection& reader, matter::MatterWorkDocument header,
+                                   const PlacedDocuments& documents) {
+    State& s = *state_;
+    if (s.w.prefix.empty()) return AppError::validation("The tool " + s.w.tool_id + " keeps no work of its own to restore");
+    if (header.tool_id != s.w.tool_id) return s.refused("it holds the work of " + header.tool_id);
+    TB_TRY_VOID(s.own_tables(reader));
+    s.doc = std::move(header);
+    s.doc.tables.clear();
+    s.documents = documents;
+    if (s.documents.folder.empty()) s.documents.folder = files_folder_here(reader, s.matter_id);
+    for (const auto& [t, id] : s.linked_ids) {
+        const auto& keys = s.parent_keys[{t->parent_table, t->parent_column}];
+        TB_TRY(bool ours, belongs_to_matter(reader, *t, id, s.matter_id, keys));
+        if (!ours) s.new_ids.emplace(id, db::new_uuid_v4());
+    }
+    s.linked_ids.clear();
+    // The parents' keys as their rows arrive here.
+    for (auto& [at, keys] : s.parent_keys) {
+        std::set<std::string> placed;
+        for (const auto& key : keys) {
+            auto moved = s.new_ids.find(key);
+            placed.insert(moved == s.new_ids.end() ? key : moved->second);
+        }
+        keys = std::move(placed);
+    }
+    std::map<std::string, std::string> repointed;
+    TB_TRY_VOID(match_referenced(reader, s.l, s.w, *s.owned, s.doc, s.adding, repointed));
+    for (auto& [from, to] : repointed) s.new_ids.emplace(from, to);
+    for (auto& [name, rows] : s.adding)
+        for (auto& row : rows) place_row(row, s.doc, s.documents, s.new_ids);
+    return {};
+}
+
+Result<void> WorkInPieces::write(db::Connection& c, const std::string& table, std::vector<Json>& rows,
+                                 long_work::UndoJournal* journal) {
+    State& s = *state_;
+    TB_TRY_VOID(s.own_tables(c));
+    if (!journal && !s.keys_deferred) {
+        // In one transaction the links are checked once every row is in.
+        TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
+        s.keys_deferred = true;
+    }
+    if (!s.referenced_added) {
+        TB_TRY(s.referenced, add_referenced(c, s.l, s.w, s.adding, journal));
+        s.referenced_added = true;
+    }
+    auto it = s.by_name.find(table);
+    if (it == s.by_name.end()) return s.refused(not_the_tools(s.l, s.w, table));
+    const OwnedTable& t = *it->second;
+    s.tables_written.insert(table);
+    for (auto& row : rows) place_row(row, s.doc, s.documents, s.new_ids);
+    std::set<std::string> arriving_keys;
+    const auto key = primary_key_of(t.columns);
+    if (key.size() == 1)
+        for (const auto& row : rows)
+            if (auto k = row.find(key.front()); k != row.end()) arriving_keys.insert(key_text(*k));
+    std::set<std::int64_t>& written = s.written[&t];
+    // A row of the matter here gives way to an arriving one, unless it
+    // arrives too or a piece before wrote it.
+    const Settling settling{s.w, s.matter_id, s.renewals,
+                            [&](const std::string& k, std::int64_t rowid) -> Result<bool> {
+                                if (arriving_keys.count(k) || written.count(rowid)) return true;
+                                if (!journal) return false;
+                                return journal->holds_row(c, t.name, rowid);
+                            },
+                            journal};
+    const std::set<std::string> no_keys;
+    const std::set<std::string>& parents =
+        t.parent_table.empty() ? no_keys : s.parent_keys[{t.parent_table, t.parent_column}];
+    std::vector<RowGroup> groups;
+    std::map<std::vector<std::string>, std::size_t> group_at;
+    for (auto& row : rows) {
+        if (t.parent_table.empty()) {
+            row[t.column] = s.matter_id;
+        } else {
+            auto link = text_of(row, t.column);
+            TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, s.matter_id, parents) : Result<bool>(false));
+            if (!ours) return s.refused("a row of " + table + " belongs to no row of this matter");
+        }
+        TB_TRY(bool kept, settle_unique_values(c, s.l, settling, t, row, s.claimed));
+        if (!kept) continue;
+        std::vector<std::string> names;
+        for (const auto& col : t.columns)
+            if (row.contains(col.name)) names.push_back(col.name);
+        if (names.empty()) continue;
+        auto at = group_at.find(names);
+        if (at == group_at.end()) {
+            at = group_at.emplace(names, groups.size()).first;
+            groups.push_back(RowGroup{&t, s.w.tool_id, std::move(names)});
+        }
+        groups[at->second].rows.push_back(std::move(row));
+    }
+    for (const auto& g : groups) {
+        std::set<std::int64_t> now;
+        TB_TRY_VOID(upsert_group(c, g, now, journal));
+        // Without a journal the rows written are remembered here; with one,
+        // the journal remembers them.
+        if (!journal) written.insert(now.begin(), now.end());
+    }
+    return {};
+}
+
+Result<WorkInPieces::Unheld> WorkInPieces::unheld(db::Connection& reader, const long_work::UndoJournal& journal) {
+    State& s = *state_;
+    Unheld out;
+    if (!s.replaces) return out;
+    TB_TRY_VOID(s.own_tables(reader));
+    for (const auto& t : *s.owned) {
+        // The matter's rows no piece wrote: gone where the newer copy was made.
+        std::vector<std::int64_t> gone;
+        TB_TRY_VOID(reader.query("SELECT c.rowid FROM " + sql_name(t.name) + " AS c WHERE c." + matters_rows_where(t) +
+                                     " AND NOT " + journal.holds(t.name, "c", 2),
+                                 [&](const db::Row& r) { gone.push_back(r.int64(0)); }, s.ids_json, journal.run_id()));
+        if (!gone.empty()) out.emplace_back(t.name, std::move(gone));
+    }
+    return out;
+}
+
+Result<void> WorkInPieces::remove(db::Connection& c, long_work::UndoJournal& journal, const std::string& table,
+                                  std::span<const std::int64_t> rowids) {
+    State& s = *state_;
+    const std::string list = Json(std::vector<std::int64_t>(rowids.begin(), rowids.end())).dump();
+    TB_TRY_VOID(journal.keep(c, table, "rowid IN (SELECT value FROM json_each(?1))", list));
+    auto removed = c.execute("DELETE FROM " + sql_name(table) + " WHERE rowid IN (SELECT value FROM json_each(?1))", list);
+    if (!removed.ok())
+        return AppError::database("Could not restore the " + s.w.tool_id + " rows of " + table + ": " +
+                                  removed.error().message());
+    return {};
+}
+
+Result<void> WorkInPieces::check_links(db::Connection& c, const long_work::UndoJournal* journal) {
+    State& s = *state_;
+    TB_TRY_VOID(s.own_tables(c));
+    // Pieces written with a journal lay their rows before the matter's own
+    // row, which the work's last transaction writes.
+    const std::string_view skipped = journal ? std::string_view("matters") : std::string_view();
+    for (const auto& t : *s.owned) {
+        if (!s.tables_written.count(t.name)) continue;
+        const OurRows ours{"c." + matters_rows_where(t), s.ids_json, [&](std::int64_t rowid) {
+                               auto n = c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.name) + " AS c WHERE c.rowid = ?2 "
+                                                     "AND c." + matters_rows_where(t),
+                                                     s.ids_json, rowid);
+                               return n.ok() && n.value() > 0;
+                           }};
+        TB_TRY_VOID(check_links_of(c, s.l, s.w.tool_id, t.name, ours, skipped));
+    }
+    if (journal) {
+        for (const auto& [table, rows] : s.adding) {
+            const OurRows ours{journal->holds(table, "c", 1), journal->run_id(), [&](std::int64_t rowid) {
+                                   auto held = journal->holds_row(c, table, rowid);
+                                   return held.ok() && held.value();
+                               }};
+            TB_TRY_VOID(check_links_of(c, s.l, s.w.tool_id, table, ours, skipped));
+        }
+    } else {
+        for (const auto& [table, rows] : s.referenced)
+            if (!rows.empty()) TB_TRY_VOID(check_links_of(c, s.l, s.w.tool_id, table, rows_in(rows)));
+    }
+    return {};
+}
+
+Result<RestoredWork> WorkInPieces::finish(db::Connection& c, long_work::UndoJournal* journal) {
+    State& s = *state_;
+    TB_TRY_VOID(s.own_tables(c));
+    if (!s.referenced_added) {
+        // A work of no rows still brings its firm-wide rows.
+        TB_TRY(s.referenced, add_referenced(c, s.l, s.w, s.adding, journal));
+        s.referenced_added = true;
+    }
+    if (!journal) {
+        // In the one transaction: the rows the newer copy no longer holds go,
+        // then every link is checked, as restore_matter_works does.
+        if (s.replaces)
+            for (const auto& t : *s.owned) {
+                TB_TRY(auto rows, rows_of(c, t, s.ids_json));
+                const auto& kept = s.written[&t];
+                std::vector<std::int64_t> gone;
+                for (auto row : rows)
+                    if (!kept.count(row)) gone.push_back(row);
+                if (gone.empty()) continue;
+                auto removed = c.execute("DELETE FROM " + sql_name(t.name) +
+                                             " WHERE rowid IN (SELECT value FROM json_each(?1))",
+                                         Json(gone).dump());
+                if (!removed.ok())
+                    return AppError::database("Could not restore the " + s.w.tool_id + " rows of " + t.name + ": " +
+                                              removed.error().message());
+            }
+        TB_TRY_VOID(check_links(c, nullptr));
+    }
+    if (s.doc.summary_json) TB_TRY_VOID(repo::store_tool_text(c, s.matter_id, s.w.tool_id, *s.doc.summary_json));
+    for (const auto& said : s.renewals)
+        TB_TRY_VOID(repo::record_matter_activity(c, s.matter_id, std::nullopt, "value_renewed", said, std::nullopt));
+    RestoredWork done;
+    done.rows = static_cast<std::int64_t>(s.rows);
+    done.new_ids = static_cast<std::int64_t>(s.new_ids.size());
+    return done;
+}
+
+Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& journal,
+                                   std::span<WorkInPieces* const> works, std::size_t piece, const PieceStream& stream,
+                                   const std::function<Result<void>(db::Connection&)>& before_first) {
+    const LongWork long_work;
+    const db::ManyShortWrites many;
+    // One transaction under the writer: `body(c)` answers whether there is
+    // more to write, and is asked again while the piece's time lasts.
+    auto in_a_piece = [&](const std::function<Result<bool>(db::Connection&)>& body) -> Result<bool> {
+        bool more = false;
+        {
+            TB_TRY(auto db, state.lock_db());
+            // A row may come before one it points at; the links are checked
+            // once every piece is in, and no cascade removes a row the
+            // journal did not keep.
+            long_work::ForeignKeysOff off(db.conn());
+            TB_TRY_VOID(off.status());
+            TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+                if (!journal.started()) TB_TRY_VOID(before_first(c));
+                TB_TRY_VOID(journal.start(c));
+                const auto started = std::chrono::steady_clock::now();
+                do {
+                    TB_TRY(more, body(c));
+                } while (more && std::chrono::steady_clock::now() - started < kWritePiece);
+                return {};
+            }));
+        }
+        hold_points::reach(long_work::kPieceCommittedHold);
+        return more;
+    };
+    // The rows a few at a time, so that a piece ends soon after its time.
+    constexpr std::size_t kRowsAStep = 16;
+    TB_TRY_VOID(stream([&](std::size_t work, const std::string& table, std::vector<Json>& rows) -> Result<void> {
+        std::size_t next = 0;
+        for (bool more = !rows.empty(); more;) {
+            TB_TRY(more, in_a_piece([&](db::Connection& c) -> Result<bool> {
+                const std::size_t to = std::min(rows.size(), next + kRowsAStep);
+                std::vector<Json> step(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(next)),
+                                       std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(to)));
+                TB_TRY_VOID(works[work]->write(c, table, step, &journal));
+                next = to;
+                return next < rows.size();
+            }));
+        }
+        return {};
+    }));
+    for (WorkInPieces* w : works) {
+        WorkInPieces::Unheld gone;
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(gone, w->unheld(reader.conn(), journal));
+        }
+        for (const auto& [table, rowids] : gone)
+            for (std::size_t from = 0; from < rowids.size(); from += piece) {
+                const auto part = std::span(rowids).subspan(from, std::min(piece, rowids.size() - from));
+                TB_TRY_VOID(in_a_piece([&](db::Connection& c) -> Result<bool> {
+                    TB_TRY_VOID(w->remove(c, journal, table, part));
+                    return false;
+                }));
+            }
+    }
+    TB_TRY(auto reader, read_db(state));
+    for (WorkInPieces* w : works) TB_TRY_VOID(w->check_links(reader.conn(), &journal));
+    return {};
 }
 
 }  // namespace tb::published

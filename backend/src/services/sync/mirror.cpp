@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -24,6 +25,9 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/long_work/write_pieces.hpp"
 #include "services/published/matter_work.hpp"
+#include "services/published/work_stream.hpp"
+#include "services/long_work/undo_journal.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sync {
 
@@ -31,7 +35,18 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::uintmax_t kMaxSnapshotBytes = 16u * 1024u * 1024u;
+// A matter's change file is a few kilobytes: one larger than this is read
+// without its tools' rows, which are read again a piece at a time when the
+// copy is taken; one larger than the most a file read for an import may be
+// is no change file.
+constexpr std::uintmax_t kWholeSnapshotBytes = 1u << 20;
+constexpr std::uintmax_t kMaxSnapshotBytes = std::uintmax_t{1} << 30;
+
+// Where a sync file keeps its tools' rows.
+const published::TablesAt kSyncTables{"tools", "*", "tables"};
+
+// The rows of a streamed copy read (and handed on, or only looked at) at a time.
+constexpr std::size_t kStreamedPiece = 2000;
 
 // A time that does not read counts as the earliest of all.
 db::Timestamp instant(const std::optional<std::string>& text) {
@@ -274,18 +289,35 @@ Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Excha
                             });
 }
 
+// The sync file's text read as it goes, its tools' rows each handed to `sink`.
+Result<Json> stream_sync_file(const fs::path& file, const published::RowsSink& sink) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return AppError::io(shown(file) + ": the file could not be opened");
+    return published::read_streaming(published::stream_source(in), kSyncTables, kStreamedPiece, sink);
+}
+
 Result<Snapshot> read_snapshot(const fs::path& file) {
-    // A matter's change file is a few kilobytes; anything far larger is not one.
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (!ec && size > kMaxSnapshotBytes)
         return AppError::other("Invalid matter payload in " + shown(file) + ": the file holds " +
                                std::to_string(size) + " bytes, more than a change file may");
-    TB_TRY(std::string text, files::read_file_whole(file));
     Snapshot s;
     s.path = file;
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return AppError::other("Invalid matter payload in " + shown(file) + ": not JSON");
+    Json doc;
+    if (!ec && size > kWholeSnapshotBytes) {
+        // Too large to hold: read without its rows, which are only looked at.
+        s.streamed = true;
+        auto read = stream_sync_file(file, [](const std::vector<std::string>&, const std::string&,
+                                              std::vector<Json>&) -> Result<void> { return {}; });
+        if (!read.ok())
+            return AppError::other("Invalid matter payload in " + shown(file) + ": " + read.error().detail());
+        doc = std::move(read).value();
+    } else {
+        TB_TRY(std::string text, files::read_file_whole(file));
+        doc = Json::parse(text, nullptr, false);
+        if (doc.is_discarded()) return AppError::other("Invalid matter payload in " + shown(file) + ": not JSON");
+    }
 
     Json payload;
     std::optional<std::string> entity_id, operation;
@@ -306,15 +338,26 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
         if (auto it = doc.find("payload"); it != doc.end()) payload = std::move(*it);
         if (auto it = doc.find("tools"); it != doc.end() && it->is_object()) {
             std::set<std::string> sent;
+            std::size_t rows_held = 0;
             for (const auto& [tool_id, work] : it->items()) {
                 sent.insert(tool_id);
                 if (!work.is_object()) continue;
                 // Read here, once: the restore takes the document as read.
                 Snapshot::ToolWork& w = s.tools[tool_id];
+                if (auto tables = work.find("tables"); tables != work.end() && tables->is_object())
+                    for (const auto& [table, rows] : tables->items())
+                        if (rows.is_array()) rows_held += rows.size();
                 if (auto read = tb::json::from_value<matter::MatterWorkDocument>(work); read.ok())
                     w.document = std::move(read).value();
                 else
                     w.text = work.dump();
+            }
+            // Too many rows for a batch of copies: taken on its own, a piece
+            // at a time, read again from the file then.
+            if (rows_held > kStreamedPiece) {
+                s.streamed = true;
+                for (auto& [tool_id, work] : s.tools)
+                    if (work.document) work.document->tables.clear();
             }
             // An older file lists nothing: its absent tools are left as they are.
             if (auto listed = doc.find(kInstalledTools); listed != doc.end() && listed->is_array()) {
@@ -516,16 +559,27 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
         reader();
         for (auto& t : threads) t.join();
     }
+    // A file that cannot be used is named, under the matter it is named after.
+    auto refused = [&](std::size_t i, std::string why) {
+        Snapshot r;
+        r.path = files[i];
+        r.matter_id = std::string(utf8::first_chars(utf8::sanitize(files::path_text(files[i].stem())), 64));
+        r.refused = std::move(why);
+        out.push_back(std::move(r));
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
         auto& s = *read[i];
         if (!s.ok()) {
             report(s.error().message() + "; passed over");
+            refused(i, "The folder's copy could not be read: " + s.error().message());
             continue;
         }
         // A file named after one matter that holds another is no copy of either.
         if (s.value().matter_id != files::path_text(files[i].stem())) {
             report("the copy " + shown(files[i]) + " holds another matter (" + s.value().matter_id.substr(0, 64) +
                    "); passed over");
+            refused(i, "The folder's copy " + shown(files[i]) + " holds another matter (" +
+                           s.value().matter_id.substr(0, 64) + ")");
             continue;
         }
         out.push_back(std::move(s).value());
@@ -683,6 +737,11 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
         return std::string(utf8::first_chars(shown, text::kMaxTitleChars));
     };
     for (const auto& s : snapshots) {
+        if (s.refused) {
+            ++n.skipped;
+            n.left_aside.push_back(SkippedMatter{s.matter_id, title_of(s), *s.refused});
+            continue;
+        }
         std::optional<MatterStamp> local;
         if (auto it = rows.find(s.matter_id); it != rows.end()) local = it->second.stamp;
         std::optional<ExchangedCopy> base;
@@ -706,7 +765,10 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
                                       db::now_rfc3339(), s.matter_id));
                 ++n.deleted;
                 break;
-            case Take::import: taken.push_back(&s); break;
+            case Take::import:
+                if (s.streamed) n.streamed.push_back(&s);
+                else taken.push_back(&s);
+                break;
         }
     }
     // All the newer copies together; when one of them cannot be taken, each
@@ -755,7 +817,16 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
 
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
                                      published::WorkLayout* layout) {
-    return apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each);
+    TB_TRY(auto n, apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each));
+    // A copy too large for one transaction is never taken in the caller's:
+    // it waits for a run, which takes it in pieces.
+    for (const Snapshot* big : n.streamed) {
+        ++n.skipped;
+        n.left_aside.push_back(SkippedMatter{big->matter_id, big->matter_id,
+                                             "The folder's copy is taken a piece at a time, by a sync run"});
+    }
+    n.streamed.clear();
+    return n;
 }
 
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
@@ -782,8 +853,24 @@ Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const
         n.skipped += got.skipped;
         n.deleted += got.deleted;
         for (auto& m : got.left_aside) n.left_aside.push_back(std::move(m));
+        for (const Snapshot* big : got.streamed) n.streamed.push_back(big);
         from = to;
     }
+    // The copies too large to hold, each on its own, a piece at a time.
+    for (const Snapshot* big : n.streamed) {
+        auto taken = take_streamed_snapshot(state, *big, false);
+        if (taken.ok()) {
+            ++n.imported;
+            continue;
+        }
+        report("the copy of matter " + big->matter_id + " could not be taken: " + taken.error().message() +
+               "; passed over");
+        ++n.skipped;
+        const std::string shown_title = utf8::sanitize(text::drop_control_chars(big->matter->title));
+        n.left_aside.push_back(SkippedMatter{big->matter_id, std::string(utf8::first_chars(shown_title, text::kMaxTitleChars)),
+                                             "The folder's copy could not be taken: " + taken.error().message()});
+    }
+    n.streamed.clear();
     return n;
 }
 
@@ -864,6 +951,9 @@ Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matte
 }
 
 Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at) {
+    // Its rows were never read: only take_streamed_snapshot takes it.
+    if (s.streamed && !s.is_delete)
+        return AppError::validation("The folder's copy of matter " + s.matter_id + " is taken a piece at a time");
     if (s.is_delete) {
         TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
                               at, s.matter_id));
@@ -933,6 +1023,94 @@ Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const 
     TB_TRY(auto local, matter_stamp(c, matter_id));
     return local && local->sync_version == h.value().matter->sync_version &&
            same_instant(local->updated_at, h.value().matter->updated_at);
+}
+
+Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool chosen,
+                                    const std::function<Result<void>(db::Connection&)>& in_last) {
+    const LongWork long_work;
+    if (!s.matter) return AppError::validation("The folder's copy of matter " + s.matter_id + " holds no matter");
+    const matter::Matter& m = *s.matter;
+    published::WorkLayout layout;
+    std::vector<std::unique_ptr<published::WorkInPieces>> works;
+    std::map<std::string, std::size_t> at;  // tool id -> its work
+    std::vector<const matter::MatterWorkDocument*> headers;
+    for (const auto& [tool_id, work] : s.tools) {
+        // A tool this installation does not have is passed over, as for any copy.
+        if (!published::publishes_matter_work(tool_id)) continue;
+        if (!work.document)
+            return AppError::validation("The " + tool_id + " work in this copy cannot be used: it does not read as a tool's work");
+        at[tool_id] = works.size();
+        works.push_back(std::make_unique<published::WorkInPieces>(tool_id, m.id, true, layout));
+        headers.push_back(&*work.document);
+    }
+    // Taken only while it stands as a change in the folder alone, unless chosen.
+    auto still_taken = [&](db::Connection& c) -> Result<void> {
+        if (chosen) return {};
+        TB_TRY(auto local, matter_stamp(c, m.id));
+        TB_TRY(auto base, exchanged_copy(c, m.id));
+        TB_TRY(const auto pending, matters_with_pending_changes(c, {m.id}));
+        if (judge_snapshot(s, local, !pending.empty(), base) != Take::import)
+            return AppError::validation("The matter changed here while the folder's copy was being taken; the next "
+                                        "sync run looks at it again");
+        return {};
+    };
+    auto stream = [&](const published::PieceSink& sink) -> Result<void> {
+        auto read = stream_sync_file(s.path, [&](const std::vector<std::string>& wild, const std::string& table,
+                                                 std::vector<Json>& rows) -> Result<void> {
+            auto it = wild.empty() ? at.end() : at.find(wild.front());
+            if (it == at.end()) return {};
+            return sink(it->second, table, rows);
+        });
+        if (!read.ok()) return std::move(read).error();
+        return {};
+    };
+    {
+        TB_TRY(auto reader, read_db(state));
+        db::Connection& c = reader.conn();
+        TB_TRY_VOID(still_taken(c));
+        TB_TRY_VOID(stream([&](std::size_t i, const std::string& table, std::vector<Json>& rows) {
+            return works[i]->check(c, table, rows);
+        }));
+        for (std::size_t i = 0; i < works.size(); ++i) TB_TRY_VOID(works[i]->checked(c, *headers[i], {}));
+        for (const auto& tool_id : s.emptied_tools) TB_TRY_VOID(published::read_matter_work(c, tool_id, m.id, layout));
+    }
+    long_work::UndoJournal journal("the sync of matter " + m.id);
+    std::vector<published::WorkInPieces*> in_work;
+    for (auto& w : works) in_work.push_back(w.get());
+    auto written = [&]() -> Result<void> {
+        TB_TRY_VOID(published::write_works_in_pieces(state, journal, in_work, kStreamedPiece, stream, still_taken));
+        TB_TRY(auto db, state.lock_db());
+        return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            TB_TRY_VOID(still_taken(c));
+            if (in_last) TB_TRY_VOID(in_last(c));
+            TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
+            TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
+            const Exchanged taken[] = {exchanged_of(m)};
+            TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
+            for (auto* w : in_work) TB_TRY_VOID(w->finish(c, &journal));
+            if (!s.emptied_tools.empty()) {
+                std::vector<published::WorkToRestore> emptied;
+                for (const auto& tool_id : s.emptied_tools)
+                    emptied.push_back(published::WorkToRestore::nothing(tool_id, m.id));
+                TB_TRY_VOID(published::restore_matter_works(c, emptied, layout));
+            }
+            if (chosen)
+                TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = "
+                                      "'pending' AND ((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = "
+                                      "'matter_tool_data' AND substr(entity_id, 1, length(?2) + 2) = ?2 || '__'))",
+                                      db::now_rfc3339(), m.id));
+            return journal.stand(c);
+        });
+    }();
+    if (!written.ok()) {
+        if (auto back = journal.take_back(state); !back.ok())
+            report("the copy of matter " + m.id + " could not be taken back now (" + back.error().message() +
+                   "); the next start takes it back");
+        return std::move(written).error();
+    }
+    if (auto forgotten = journal.forget(state); !forgotten.ok())
+        report("the journal of the copy of matter " + m.id + " stays until the next start");
+    return {};
 }
 
 }  // namespace tb::sync

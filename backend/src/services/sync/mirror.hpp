@@ -10,6 +10,7 @@
 // outcome under the writer in one transaction.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -86,6 +87,13 @@ struct Snapshot {
         std::string text;  // when there is no document
     };
     std::map<std::string, ToolWork> tools;
+    // The file is too large to be held whole: the tools' documents above
+    // hold no rows, which are read from the file again, a piece at a time,
+    // when the copy is taken (take_streamed_snapshot).
+    bool streamed = false;
+    // A file that cannot be used, with why: it carries no matter, and the
+    // run names it among the matters left aside.
+    std::optional<std::string> refused;
     // The tools the file lists among the sender's but carries nothing of:
     // they keep nothing for the matter there, so a newer copy clears their
     // rows here. None from an older file, which lists no tools.
@@ -205,8 +213,9 @@ Result<fs::path> change_file_target(const fs::path& data_folder, const ChangeFil
 
 // The matter snapshots under "<root>/qbr-data/matter", in listing order. A
 // file that cannot be read or used, or that holds another matter than the one
-// it is named after, is reported ("[data_safety] …") and passed over; only
-// failing to list the folder is an error.
+// it is named after, is reported ("[data_safety] …") and comes as a snapshot
+// `refused` with why, which the run names among the matters left aside;
+// only failing to list the folder is an error.
 Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root);
 
 struct ImportCounts {
@@ -215,6 +224,9 @@ struct ImportCounts {
     std::uint64_t deleted = 0;
     // Of the skipped, those the user has to hear of, with the reason.
     std::vector<SkippedMatter> left_aside;
+    // Newer copies too large to take with the others (Snapshot::streamed),
+    // not counted yet: apply_snapshots_in_batches takes them one by one.
+    std::vector<const Snapshot*> streamed;
 };
 
 // Applies the snapshots under the writer: a copy changed in the folder only
@@ -232,8 +244,20 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
 // the writer, which is let go between them: a save sent meanwhile waits for
 // one batch, not the whole run. Each matter comes in whole or not at all; a
 // run that stops part-way leaves the rest for the next, which finds the same
-// files.
+// files. A newer copy too large to hold is taken last, on its own
+// (take_streamed_snapshot); one that cannot be taken is named with why.
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots);
+
+// A copy too large to be held (Snapshot::streamed), taken with its tools'
+// rows read again from its file a piece at a time, each piece written in a
+// short transaction of its own and kept in a journal that takes them all
+// back when the copy cannot be taken or the program stops part-way; it
+// stands only with its last transaction. `chosen`: the user chose it, and it
+// is taken as take_snapshot takes a copy (whatever the versions, its pending
+// changes settled); otherwise only while it still stands as a change made in
+// the folder alone. `in_last` runs first in the last transaction.
+Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool chosen,
+                                    const std::function<Result<void>(db::Connection&)>& in_last = {});
 
 // The snapshot file of one matter, read; Validation when it holds another
 // matter than the one it is named after.

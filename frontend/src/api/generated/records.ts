@@ -824,6 +824,15 @@ export interface CalendarEvent {
   event_kind: string
 }
 
+export interface CarriedFile {
+  path: string
+  entry: string
+}
+
+export interface CarriedFiles {
+  files: CarriedFile[]
+}
+
 export interface CaseHubSettings {
   auto_archive_exports: boolean
 }
@@ -2703,6 +2712,7 @@ export interface HandoffImportResult {
   action: string
   tools_imported: number
   documents_imported: number
+  left_aside?: string[]
 }
 
 export interface HandoffManifest {
