@@ -58,7 +58,7 @@ RenderResult render_without_empty_parts(std::string_view body, const ValueMap& v
                                         const Tokeniser& tokeniser) {
     RenderResult r = render_placeholders(body, values, placeholder_map, draft, tokeniser);
     const std::string source = draft ? *draft : std::string(body);
-    const std::string kept = drop_empty_parts(source, tokeniser, [&](const DetectedPlaceholder& p) {
+    const std::string kept = drop_empty_text(source, tokeniser, [&](const DetectedPlaceholder& p) {
         return !text::is_blank_text(placeholder_value(p, values, placeholder_map));
     });
     if (kept != source) r.text = render_placeholders(kept, values, placeholder_map, std::nullopt, tokeniser).text;

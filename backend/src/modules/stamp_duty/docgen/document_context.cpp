@@ -5,6 +5,8 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
 #include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
+#include "services/docgen/empty_clauses.hpp"
 
 namespace tb::stamp_duty {
 
@@ -35,8 +37,12 @@ Result<StampDutyDocumentContext> load_sd_document_context(db::Connection& c, con
 }
 
 std::string payment_reference(const StampDutyDocumentContext& ctx, const std::optional<std::string>& reference) {
-    std::string out = ctx.payment_reference_template;
-    text::replace_all(out, "{{matter_reference}}", reference.value_or(""));
+    const std::string ref = reference.value_or("");
+    // A matter with no reference leaves no dangling " — ": "Stamp Duty".
+    std::string out = docgen::drop_empty_parts(ctx.payment_reference_template, {}, [&](const docgen::DetectedPlaceholder& p) {
+        return p.raw_token != "{{matter_reference}}" || !text::is_blank_text(ref);
+    });
+    text::replace_all(out, "{{matter_reference}}", ref);
     return out;
 }
 
