@@ -319,9 +319,12 @@ TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
         {"Tel: {{name}} | {{email}}", "Tel: {{name}}"},
         {"| Service charge | {{amount}} | {{share}} |", "| Service charge | {{amount}} | {{share}} |"},
         {"{{nothing}} {{name}}", "{{name}}"},
-        // A field inside words, or before a full stop, is the sentence's own
-        // business; a line whose fields all have values stays as it was.
-        {"the estate of {{deceased}}.", "the estate of {{deceased}}."},
+        // A field that ends a sentence or a bracket says that its value is
+        // not yet known; a line whose fields all have values stays as it was.
+        {"the estate of {{deceased}}.", "the estate of (not yet known)."},
+        {"(Folio {{folio}}) of Unit {{unit}}, {{development}}.", "(Folio (not yet known)) of Unit (not yet known)."},
+        // A bracket of nothing but an empty field goes.
+        {"for the year ending {{end}} ({{period}}).", "for the year ending (not yet known)."},
         // A date's word goes with it, before a full stop too.
         {"drawdown of {{amount}} for completion on {{when}}.", "drawdown for completion."},
         {"our requisitions on title dated {{when}} in the above matter", "our requisitions on title in the above matter"},

@@ -223,6 +223,9 @@ bool is_empty_part(std::string_view part, const std::vector<std::string>& empty,
     return words.empty() || is_lead_word(words);
 }
 
+// What a document says in place of a value the matter does not have yet.
+constexpr std::string_view kNotYetKnown = "(not yet known)";
+
 // The empty fields of a part that stays, each with what only served it: one
 // brought in by "of", "at" or "by" and followed by a space or the part's end goes
 // with the word ("Declared at {place} this" reads "Declared this"); one after
@@ -230,6 +233,11 @@ bool is_empty_part(std::string_view part, const std::vector<std::string>& empty,
 // goes with that space, and one that opens the part with the space after it,
 // so that no double space and no " ," is left.
 std::string without_empty_fields(std::string part, const std::vector<std::string>& empty) {
+    // A bracket that holds nothing but an empty field goes with the space
+    // before it: "the year ending {end} ({period})".
+    for (const auto& token : empty)
+        for (const std::string& bracket : {" (" + token + ")", "(" + token + ")"})
+            for (std::size_t at; (at = part.find(bracket)) != std::string::npos;) part.erase(at, bracket.size());
     for (const auto& token : empty) {
         for (std::size_t from = 0, at; (at = part.find(token, from)) != std::string::npos;) {
             const std::size_t end = at + token.size();
@@ -257,6 +265,15 @@ std::string without_empty_fields(std::string part, const std::vector<std::string
                 }
             }
             if (cut == std::string::npos) {
+                // A field that ends a sentence or a bracket after a word
+                // ("payable to {payee}.", "(Folio {folio})") cannot go without
+                // leaving the sentence unfinished: it says that its value is
+                // not yet known.
+                if (at > 0 && part[at - 1] == ' ' && end < part.size() && (part[end] == '.' || part[end] == ')')) {
+                    part.replace(at, token.size(), kNotYetKnown);
+                    from = at + kNotYetKnown.size();
+                    continue;
+                }
                 from = end;
                 continue;
             }
@@ -289,8 +306,19 @@ std::string without_empty_pieces(std::string_view text, const std::vector<std::s
     }
     const std::vector<std::string_view> rest(separators.begin() + 1, separators.end());
     std::vector<std::string> kept;
-    for (const auto& piece : split_at(text, separators.front()))
-        kept.push_back(without_empty_pieces(piece, rest, empty, all));
+    std::vector<std::string> pieces = split_at(text, separators.front());
+    // The last piece, empty but for the full stop that ends the sentence
+    // ("of Unit {unit}, {development}."), goes and leaves its stop to the
+    // piece before it.
+    if (const std::string& last = pieces.back();
+        pieces.size() > 1 && holds_any(last, empty) && !holds_any(without_tokens(last, empty), all)) {
+        const std::string words(text::trim_unicode_space(without_tokens(last, empty)));
+        if (!words.empty() && words.find_first_not_of(".;:!?") == std::string::npos) {
+            pieces.pop_back();
+            pieces.back() += words;
+        }
+    }
+    for (const auto& piece : pieces) kept.push_back(without_empty_pieces(piece, rest, empty, all));
     return joined_present(kept, separators.front());
 }
 

@@ -65,6 +65,20 @@ RenderResult render_without_empty_parts(std::string_view body, const ValueMap& v
     return r;
 }
 
+std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields) {
+    std::string out = drop_empty_parts(tmpl, {}, [&](const DetectedPlaceholder& p) {
+        for (const auto& [key, value] : fields)
+            if (p.raw_token == "{{" + key + "}}") return !text::is_blank_text(value);
+        return true;
+    });
+    for (const auto& [key, value] : fields) text::replace_all(out, "{{" + key + "}}", value);
+    return out;
+}
+
+std::string labelled_line(std::string_view label, std::string_view value) {
+    return fill_named_fields(std::string(label) + ": {{value}}", {{"value", std::string(value)}});
+}
+
 std::string compute_field_snapshot_hash(const ValueMap& values) {
     return json::hash_hex(json::field_snapshot_hash(values));
 }

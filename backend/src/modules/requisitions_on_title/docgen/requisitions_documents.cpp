@@ -6,8 +6,7 @@
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "base/text_replace.hpp"
-#include "base/text_trim.hpp"
-#include "services/docgen/empty_clauses.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::rot {
 
@@ -79,10 +78,7 @@ std::string letter_date(const json::UtcDateTime& t) {
 std::vector<std::string> template_lines(std::string_view template_text, std::string_view requisitions_date) {
     // With no date of the requisitions, "dated {{requisitions_date}}" goes
     // whole: "our requisitions on title in the above matter".
-    std::string filled = docgen::drop_empty_parts(template_text, {}, [&](const docgen::DetectedPlaceholder& p) {
-        return p.raw_token != "{{requisitions_date}}" || !text::is_blank_text(requisitions_date);
-    });
-    text::replace_all(filled, "{{requisitions_date}}", requisitions_date);
+    const std::string filled = docgen::fill_named_fields(template_text, {{"requisitions_date", std::string(requisitions_date)}});
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < filled.size()) {

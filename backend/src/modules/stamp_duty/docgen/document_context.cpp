@@ -5,8 +5,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
 #include "base/text_replace.hpp"
-#include "base/text_trim.hpp"
-#include "services/docgen/empty_clauses.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::stamp_duty {
 
@@ -37,13 +36,8 @@ Result<StampDutyDocumentContext> load_sd_document_context(db::Connection& c, con
 }
 
 std::string payment_reference(const StampDutyDocumentContext& ctx, const std::optional<std::string>& reference) {
-    const std::string ref = reference.value_or("");
     // A matter with no reference leaves no dangling " — ": "Stamp Duty".
-    std::string out = docgen::drop_empty_parts(ctx.payment_reference_template, {}, [&](const docgen::DetectedPlaceholder& p) {
-        return p.raw_token != "{{matter_reference}}" || !text::is_blank_text(ref);
-    });
-    text::replace_all(out, "{{matter_reference}}", ref);
-    return out;
+    return docgen::fill_named_fields(ctx.payment_reference_template, {{"matter_reference", reference.value_or("")}});
 }
 
 }  // namespace tb::stamp_duty
