@@ -15,6 +15,7 @@
 
 #include "base/iso_date.hpp"
 #include "docgen/docgen_test_util.hpp"
+#include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
@@ -82,14 +83,9 @@ std::vector<ReadDocument> documents_of(const json& answer) {
 std::vector<std::string> iso_dated_lines(const std::string& text) {
     static const std::regex iso(R"(\b\d{4}-\d{2}-\d{2}\b)");
     std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
+    for (const auto& line : tb::docgen::split_body_lines(text))
         if (line.find("Exported from Tollbrae") == std::string::npos && std::regex_search(line, iso))
             out.push_back(line);
-        start = end + 1;
-    }
     return out;
 }
 
@@ -222,15 +218,11 @@ std::vector<std::string> stray_punctuation(const std::string& text) {
         R"(^(Re|Ref|Our ref|Your ref|Reference|Matter|Matter ref|Client|Property|Unit|Folio|Development|Tel|Email|)"
         R"(Deceased|Testator|Vendor|Purchaser|Amount|Amount due|Payment reference): *$))");
     std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const auto& line : tb::docgen::split_body_lines(text)) {
         // A table drawn in text keeps its empty columns.
-        const bool table_row = line.find_first_not_of(' ') != std::string::npos && line[line.find_first_not_of(' ')] == '|';
+        const std::size_t first = line.find_first_not_of(' ');
+        const bool table_row = first != std::string::npos && line[first] == '|';
         if (!table_row && std::regex_search(line, stray)) out.push_back(line);
-        start = end + 1;
     }
     return out;
 }
