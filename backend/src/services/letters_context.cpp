@@ -269,16 +269,18 @@ MergedText merge_letter_text(std::string_view text, const FieldValues& context,
     const auto tokeniser = letter_tokeniser(context, placeholder_map);
     auto r = docgen::render_placeholders(text, context, placeholder_map, std::nullopt, tokeniser);
     // "We refer to the Contract for Sale dated ." says nothing: such a
-    // sentence is left out, and what it lacked is still listed.
-    const std::string kept = docgen::drop_empty_sentences(text, tokeniser, has_value(context, placeholder_map));
+    // sentence is left out, "Re:  — 4 Main Street" loses its empty part and
+    // "Dear ," reads "Dear Sir or Madam,"; what it lacked is still listed.
+    const std::string kept = docgen::drop_empty_text(text, tokeniser, has_value(context, placeholder_map),
+                                                       docgen::EmptySentences::left_out);
     if (kept != text) r.text = docgen::render_placeholders(kept, context, placeholder_map, std::nullopt, tokeniser).text;
     return {std::move(r.text), std::move(r.unresolved)};
 }
 
-docgen::TokenMap empty_letter_sentences(std::string_view docx, const FieldValues& context,
-                                        const docgen::PlaceholderMap& placeholder_map) {
-    return docgen::empty_sentence_tokens(docx, letter_tokeniser(context, placeholder_map),
-                                         has_value(context, placeholder_map));
+docgen::TokenMap empty_letter_texts(std::string_view docx, const FieldValues& context,
+                                    const docgen::PlaceholderMap& placeholder_map, const docgen::TokenMap& fill) {
+    return docgen::empty_text_tokens(docx, letter_tokeniser(context, placeholder_map),
+                                     has_value(context, placeholder_map), fill, docgen::EmptySentences::left_out);
 }
 
 }  // namespace tb::letters_context

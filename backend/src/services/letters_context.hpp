@@ -112,17 +112,19 @@ docgen::TokenMap apply_field_overrides(const docgen::PlaceholderMap& placeholder
 // the context; a token that finds none is removed and listed as unresolved,
 // except square-bracketed text that names no field and is not in the map
 // ("[2024] IEHC 1", "[sic]"), which is the letter's own wording and stays.
-// A sentence whose every field is empty is left out
-// (`docgen::drop_empty_sentences`); its fields are still listed.
+// What has nothing to say is left out (`docgen::drop_empty_text`: a
+// sentence whose every field is empty, an empty part with its separator; a
+// salutation to nobody named reads "Dear Sir or Madam,"); its fields are
+// still listed.
 struct MergedText {
     std::string text;
     std::vector<std::string> unresolved;
 };
 MergedText merge_letter_text(std::string_view text, const FieldValues& context,
                              const docgen::PlaceholderMap& placeholder_map);
-// The same rule in a firm's Word letter: each of its paragraphs that is a
-// sentence whose every field is empty, as a token its filler empties.
-docgen::TokenMap empty_letter_sentences(std::string_view docx, const FieldValues& context,
-                                        const docgen::PlaceholderMap& placeholder_map);
+// The same rules in a firm's Word letter: each of its texts they change, as
+// a token whose value is the changed text filled from `fill`.
+docgen::TokenMap empty_letter_texts(std::string_view docx, const FieldValues& context,
+                                    const docgen::PlaceholderMap& placeholder_map, const docgen::TokenMap& fill);
 
 }  // namespace tb::letters_context

@@ -93,7 +93,7 @@ protected:
         d["searches"][0]["status"] = "complete";
         d["searches"][10]["notes"] = "Ask about the folio map";
         d["specialConditions"]["selected"] = {{{"conditionId", nullptr}, {"sortOrder", 0}, {"isCustom", true},
-                                               {"title", "Access"}, {"text", "Access to {{PROPERTY_ADDRESS}}."}}};
+                                               {"title", "Access"}, {"text", "Access to {{PROPERTY_ADDRESS}} until {{COMPLETION_DATE}}."}}};
         save(matter_, d);
     }
 
@@ -174,7 +174,7 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
          {"Kilbride &amp; Co", "3 Quay Street, Galway, H91 X2Y3", "Tel: 091 555 010 | Email: office@kilbride.ie",
           "CONTRACT FOR SALE", "VENDOR(S): Aoife Brennan (beneficial owner)", "PURCHASER(S): Cian Walsh",
           "Folio number(s): DN12345F", "Purchase Price: EUR 350,000", "Deposit: EUR 35,000",
-          "Completion date: 10 March 2026", "6. SPECIAL CONDITIONS", "1. Access", "Access to 12 Main St., Dublin 4.",
+          "Completion date: 10 March 2026", "6. SPECIAL CONDITIONS", "1. Access", "Access to 12 Main St., Dublin 4 until 10 March 2026.",
           "7. SOLICITORS", "Purchaser&apos;s Solicitors: Harbour Solicitors"})
         EXPECT_NE(xml.find(expected), std::string::npos) << expected;
 
@@ -185,7 +185,7 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
     const std::string text = pdf_text(pdf, dir_.path());
     for (const char* expected : {"Kilbride & Co | Ref: TB-2026-0042", "Page 1", "Page 2", "CONTRACT FOR SALE",
                                  "VENDOR(S): Aoife Brennan (beneficial owner)", "Address: 1 Main Street, Galway",
-                                 "Access to 12 Main St., Dublin 4.", "8. SOLICITORS", "9. SIGNATURES",
+                                 "Access to 12 Main St., Dublin 4 until 10 March 2026.", "8. SOLICITORS", "9. SIGNATURES",
                                  "Exported from Tollbrae · tool: Contract for Sale"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
@@ -309,10 +309,11 @@ TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
                                  "Vendor(s): Aoife Brennan (beneficial owner)", "Tenure: freehold",
                                  "Price: EUR 350,000 | Deposit: EUR 35,000 | Balance: EUR 315,000",
                                  "DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION", "1. Access",
+                                 "Access to 12 Main St., Dublin 4 until 10 March 2026.",
                                  "Purchaser: Harbour Solicitors"})
         EXPECT_NE(filled.find(expected), std::string::npos) << expected;
     for (const char* key : {"{{FIRM_NAME}}", "{{FIRM_DX}}", "{{SELLER_NAMES}}", "{{TEMPLATE_NOTICE}}", "{{TENURE}}",
-                            "{{SPECIAL_CONDITIONS}}", "{{PURCHASER_SOLICITOR}}"})
+                            "{{SPECIAL_CONDITIONS}}", "{{PURCHASER_SOLICITOR}}", "{{COMPLETION_DATE}}"})
         EXPECT_EQ(filled.find(key), std::string::npos) << key;
     EXPECT_EQ(filled.find("CONTRACT FOR SALE"), filled.rfind("CONTRACT FOR SALE"));  // the template's, not ours
     const std::string unbranded = document_xml(slurp(export_to("contract_docx", out_.string(), "u.docx", false)));

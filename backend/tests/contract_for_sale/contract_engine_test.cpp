@@ -203,13 +203,15 @@ TEST(ContractPreview, PageEscapesAndPrintsTheConditions) {
     d.sellers = {party("Brennan & <Sons>", "", "beneficial owner")};
     d.property.folios = {{"f", "  "}};
     d.transaction.proposed_completion_date.reset();
-    d.special_conditions.selected = {SelectedCondition{std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}}"}};
+    d.special_conditions.selected = {
+        SelectedCondition{std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}} until {{COMPLETION_DATE}}"}};
     const ContractPreview p = contract_preview_html(d);
     EXPECT_NE(p.html.find("<p><strong>Vendor(s):</strong> Brennan &amp; &lt;Sons&gt; (beneficial owner)</p>"),
               std::string::npos);
     EXPECT_NE(p.html.find("registered</p>\n\n<h2>3. Purchase Price</h2>"), std::string::npos);
     EXPECT_NE(p.html.find("<p><strong>Completion:</strong> TBC</p>"), std::string::npos);
-    EXPECT_NE(p.html.find("<p><strong>1. Access</strong><br/>At {{PROPERTY_ADDRESS}}</p><p><strong>Additional:</strong>"
+    // A condition reads as the contract prints it, no completion date set.
+    EXPECT_NE(p.html.find("<p><strong>1. Access</strong><br/>At 12 Main St until completion</p><p><strong>Additional:</strong>"
                           "<br/>Bespoke</p>"),
               std::string::npos);
     EXPECT_EQ(p.html.substr(p.html.size() - 14), "</body></html>");

@@ -252,6 +252,31 @@ TEST(DocgenText, EmptyNumberedClausesAreLeftOutAndTheRestNumberedAgain) {
     for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_clauses(in, {}, has_value), out) << in;
 }
 
+TEST(DocgenText, ALetterOrDeclarationLeavesOutWhatHasNothingToSay) {
+    const tb::docgen::ValueMap values{{"a", "Alpha"}, {"name", "Aoife Byrne"}};
+    auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };
+    using tb::docgen::EmptySentences;
+    struct Case {
+        std::string in;
+        EmptySentences sentences;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        // A numbered line of nothing but empty fields goes, the numbering
+        // closing up; so does an empty sentence where sentences are left out.
+        {"1. Fixed.\n2. My date of birth is {{dob}}.\n3. {{body}}\n4. {{a}}.", EmptySentences::left_out,
+         "1. Fixed.\n2. {{a}}."},
+        // A requisition that asks for what the matter lacks stays, its lead
+        // word gone; a number with nothing after it goes either way.
+        {"1. Confirm a term of not less than {{term}} years.\n2. \n3. {{body}}\n4. Furnish the lease.",
+         EmptySentences::stay, "1. Confirm a term of not less than years.\n2. Furnish the lease."},
+        {"Dear {{client}},\n\nWe refer to the contract dated {{d}}.\n\nRe: {{ref}} \xE2\x80\x94 {{a}}",
+         EmptySentences::left_out, "Dear Sir or Madam,\n\nRe: {{a}}"},
+        {"Nothing to fill.\n", EmptySentences::left_out, "Nothing to fill.\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tb::docgen::drop_empty_text(c.in, {}, has_value, c.sentences), c.out) << c.in;
+}
+
 TEST(DocgenText, ASentenceWhoseEveryFieldIsEmptyIsLeftOut) {
     const tb::docgen::ValueMap values{{"a", "Alpha"}};
     auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };
@@ -290,13 +315,29 @@ TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
         {"Dear {{client}}, thank you", "Dear, thank you"},
         // The firm's lines: a contact line's groups go as its parts do; a
         // table's row keeps its columns.
-        {"{phone} | {email}\n{city}, {county}", "\n"},
+        {"{phone} | {email}\n{city}, {county}\nEnd", "End"},
         {"Tel: {{name}} | {{email}}", "Tel: {{name}}"},
         {"| Service charge | {{amount}} | {{share}} |", "| Service charge | {{amount}} | {{share}} |"},
         {"{{nothing}} {{name}}", "{{name}}"},
-        // A field inside words, or before a full stop, is the sentence's own
-        // business; a line whose fields all have values stays as it was.
-        {"the estate of {{deceased}}.", "the estate of {{deceased}}."},
+        // A field that ends a sentence or a bracket says that its value is
+        // not yet known; a line whose fields all have values stays as it was.
+        {"the estate of {{deceased}}.", "the estate of (not yet known)."},
+        {"(Folio {{folio}}) of Unit {{unit}}, {{development}}.", "(Folio (not yet known)) of Unit (not yet known)."},
+        // A bracket of nothing but an empty field goes.
+        {"for the year ending {{end}} ({{period}}).", "for the year ending (not yet known)."},
+        // A date's word goes with it, before a full stop too.
+        {"drawdown of {{amount}} for completion on {{when}}.", "drawdown for completion."},
+        {"our requisitions on title dated {{when}} in the above matter", "our requisitions on title in the above matter"},
+        // A heading's particulars set apart by a dash go with the dash; a label
+        // with nothing after it goes with its line.
+        {"Re: {{reference}} \xE2\x80\x94 Unit {{name}}", "Re: Unit {{name}}"},
+        {"{{reference}} \xE2\x80\x94 Stamp Duty", "Stamp Duty"},
+        {"Re: {{name}} - {{address}}", "Re: {{name}}"},
+        {"Dear Sirs,\nRe: {{reference}}\nOur ref: {{ref}}\nTel: {{phone}} | Email: {{email}}\nBody", "Dear Sirs,\nBody"},
+        // A salutation to nobody named.
+        {"Dear {{client}},", "Dear Sir or Madam,"},
+        {"Dear {{client}} {{other}},", "Dear Sir or Madam,"},
+        {"Dear {{name}} {{client}},", "Dear {{name}},"},
         {"Of {name}, at {occupation},  twice\r\nnext", "Of {name}, at {occupation},  twice\r\nnext"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_parts(in, {}, has_value), out) << in;

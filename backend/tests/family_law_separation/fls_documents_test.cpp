@@ -241,6 +241,12 @@ TEST_F(FlsDocuments, AWillFromABlankMatterIsRefusedAsTheWillDrafterRefusesIt) {
     EXPECT_EQ(fail("fls_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", wills},
                                                      {"actor_profile_id", "profile-master"}}}}),
               refusal);
+    // A codicil names who makes it, or it is not written either.
+    const std::string codicil = template_id("codicil");
+    ASSERT_FALSE(codicil.empty());
+    EXPECT_EQ(fail("fls_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", codicil},
+                                                        {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
+              "Validation error: The codicil cannot be generated until these are filled in: the testator's name.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
     EXPECT_TRUE(!fs::exists(folder()) || fs::is_empty(folder()));
@@ -263,11 +269,14 @@ TEST_F(FlsDocuments, AWillFromABlankMatterIsRefusedAsTheWillDrafterRefusesIt) {
     json will = generate(wills[0]);
     const std::string words = docx_text(read_bytes(will["output_docx_path"].get<std::string>()));
     EXPECT_TRUE(contains(words, "Ellen Tierney")) << words;
+    const std::string codicil_words = docx_text(read_bytes(generate(codicil)["output_docx_path"].get<std::string>()));
+    EXPECT_TRUE(contains(codicil_words, "I, Ellen Tierney of 4 Mill Lane, Ennis, DECLARE this to be a codicil to my Will."))
+        << codicil_words;
     EXPECT_FALSE(contains(words, "of , being")) << words;
 }
 
 TEST_F(FlsDocuments, TheArchiveFiltersAnEmptyMatterIdAndTheFieldsNameTheTool) {
-    generate(template_id("codicil"));
+    generate(template_id("letter_of_advice"));
     // The archive is restricted to the viewer's matters: nobody signed in sees none.
     EXPECT_EQ(ok("fls_search_archive", {{"filter", json::object()}, {"viewerProfileId", "profile-master"},
                                         {"viewerIsMaster", true}}),

@@ -192,7 +192,8 @@ TEST(LettersTokens, NotationsAliasesAndTheTokenTable) {
 TEST(LettersTokens, CitationsAndSicStayInTheLetter) {
     lc::FieldValues ctx{{"client_name", "Ann"}, {"matter_title", "Sale"}};
     auto r = lc::merge_letter_text("Dear {{client_name}}, see [2024] IEHC 1 [sic] re [Matter Title] {{nothing}}.", ctx, {});
-    EXPECT_EQ(r.text, "Dear Ann, see [2024] IEHC 1 [sic] re Sale .");
+    // A field that ends the sentence and has no value says so.
+    EXPECT_EQ(r.text, "Dear Ann, see [2024] IEHC 1 [sic] re Sale (not yet known).");
     EXPECT_EQ(r.unresolved, (std::vector<std::string>{"{{nothing}}"}));
     // A bracketed token the map names is filled like any other.
     auto mapped = lc::merge_letter_text("[sic]", ctx, {{"[sic]", {"client_name", "", ""}}});

@@ -144,16 +144,28 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
         for (const auto& [was, now] : std::vector<std::pair<std::string, std::string>>{
                  {", of , , SOLEMNLY", ", SOLEMNLY"},
                  {"Declared at ,  this", "Declared this"},
-                 {"Re: \nUnit: \nDevelopment: \nFolio: \n", "Re:\nUnit:\nDevelopment:\nFolio:\n"},
+                 {"Re: \nUnit: \nDevelopment: \nFolio: \n", ""},
                  {"in respect of Unit , , Folio :", "in respect of Unit, Folio:"},
                  {"not less than  years.", "not less than years."},
                  {"policy number , premium , and", "policy number, premium, and"},
-                 {"\n9. \n", "\n9.\n"},
-                 {"\n, \n | ", "\n\n"}})
+                 {"\n9. \n", "\n"},
+                 {"\n, \n | ", "\n\n"},
+                 // and a line, a numbered line or a sentence with nothing
+                 // but empty fields is left out, a heading's empty part with
+                 // its dash, so blank lines are compared as one run.
+                 {"\n2. My date of birth is .\n3. I confirm", "\n2. I confirm"},
+                 {"Re: FX-1 \xE2\x80\x94 \n", "Re: FX-1\n"},
+                 {"Property: \n", ""},
+                 {"\nPrepared by ", "\nPrepared"}})
             if (auto at = before.find(was); at != std::string::npos) before.replace(at, was.size(), now);
+        auto blank_runs_as_one = [](std::string t) {
+            for (std::size_t at; (at = t.find("\n\n\n")) != std::string::npos;) t.erase(at, 1);
+            return t;
+        };
+        before = blank_runs_as_one(before);
         if (std::string(c.generate) == "lmud_generate_custom_blank" && before == "Signature:")
             before = "Signature: " + text("SELECT client_name FROM matters WHERE id = '" + matter_ + "'");
-        EXPECT_EQ(without_days(fresh["merged_text"]), before);
+        EXPECT_EQ(blank_runs_as_one(without_days(fresh["merged_text"])), before);
         EXPECT_NE(fresh["output_docx_path"], old["output_docx_path"]);
     }
 }

@@ -3,12 +3,19 @@
 // text parts read back) and every PDF (through pdftotext) a tool makes
 // prints each date in words, as an Irish letter writes it, and no date in
 // the ISO form: that form is the files' own (names, manifests, workbooks,
-// calendars), which are not read here.
+// calendars), which are not read here. On a blank matter, whose dates,
+// amounts, client and firm are all unknown, every built-in template of every
+// tool reads without a stray comma, full stop, dash or label, or is refused
+// in words.
 #include <functional>
 #include <regex>
+#include <set>
+
+#include "repositories/sqlite/settings.hpp"
 
 #include "base/iso_date.hpp"
 #include "docgen/docgen_test_util.hpp"
+#include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
@@ -76,14 +83,9 @@ std::vector<ReadDocument> documents_of(const json& answer) {
 std::vector<std::string> iso_dated_lines(const std::string& text) {
     static const std::regex iso(R"(\b\d{4}-\d{2}-\d{2}\b)");
     std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
+    for (const auto& line : tb::docgen::split_body_lines(text))
         if (line.find("Exported from Tollbrae") == std::string::npos && std::regex_search(line, iso))
             out.push_back(line);
-        start = end + 1;
-    }
     return out;
 }
 
@@ -203,6 +205,131 @@ TEST_F(DocumentDates, EveryToolPrintsItsDatesInWordsAndNoneInTheIsoForm) {
             dated = dated || d.text.find(date) != std::string::npos;
         }
         EXPECT_TRUE(dated) << "no document prints " << date;
+    }
+}
+
+// The places of a text a reader would stumble on where a value was left out:
+// a comma or full stop after a space, two commas, a double space, "Dear ,",
+// "dated" before nothing, a dash or a bar with nothing after it, an empty
+// bracket, or a label line with nothing after its colon.
+std::vector<std::string> stray_punctuation(const std::string& text) {
+    static const std::regex stray(
+        R"(( ,| \.(\s|$)|, ,|\S  +\S|Dear ,|dated\s*[.,]|dated  |\( *\)|\S\s*(—|–| -)\s*$|: \||)"
+        R"(^(Re|Ref|Our ref|Your ref|Reference|Matter|Matter ref|Client|Property|Unit|Folio|Development|Tel|Email|)"
+        R"(Deceased|Testator|Vendor|Purchaser|Amount|Amount due|Payment reference): *$))");
+    std::vector<std::string> out;
+    for (const auto& line : tb::docgen::split_body_lines(text)) {
+        // A table drawn in text keeps its empty columns.
+        const std::size_t first = line.find_first_not_of(' ');
+        const bool table_row = first != std::string::npos && line[first] == '|';
+        if (!table_row && std::regex_search(line, stray)) out.push_back(line);
+    }
+    return out;
+}
+
+class BlankMatterDocuments : public ShowcaseFixture {
+protected:
+    void SetUp() override {
+        ShowcaseFixture::SetUp();
+        sign_in_master();
+        // A firm that has filled in nothing, and a matter that holds nothing
+        // but its title: no reference, client, property, dates or amounts.
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto settings = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(settings.ok());
+        settings.value().firm = {};
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
+    }
+    std::string blank_matter() {
+        const std::string id = create_simple("Blank matter")["id"];
+        exec("UPDATE matters SET reference = '', client_name = NULL WHERE id = '" + id + "'");
+        return id;
+    }
+};
+
+TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords) {
+    const std::string matter = blank_matter();
+    // Each tool's templates and the command that generates one.
+    const std::vector<std::pair<std::string, std::string>> tools = {
+        {"lng", "lng_generate_letter"},       {"sda", "sda_generate_declaration"}, {"lmud", "lmud_generate_document"},
+        {"wd", "wd_generate_document"},       {"fls", "fls_generate_document"},    {"tdr", "tdr_generate_document"},
+        {"aft", "aft_generate_document"},
+    };
+    std::size_t read = 0;
+    for (const auto& [prefix, command] : tools) {
+        const std::string keys = text("SELECT group_concat(template_key, char(10)) FROM " + prefix +
+                                      "_templates WHERE deleted_at IS NULL AND template_key NOT IN "
+                                      "('once_off', 'custom_blank') ORDER BY template_key");
+        ASSERT_NE(keys, "<null>") << prefix;
+        for (std::size_t start = 0; start < keys.size();) {
+            std::size_t end = keys.find('\n', start);
+            if (end == std::string::npos) end = keys.size();
+            const std::string key = keys.substr(start, end - start);
+            start = end + 1;
+            SCOPED_TRACE(prefix + " " + key);
+            const std::string id = text("SELECT id FROM " + prefix + "_templates WHERE template_key = '" + key +
+                                        "' AND deleted_at IS NULL");
+            const tb::Answer a = call(command, {{"input",
+                                                 {{"matter_id", matter},
+                                                  {"template_id", id},
+                                                  {"draft_html", nullptr},
+                                                  {"actor_profile_id", nullptr}}}});
+            if (!a.ok) {
+                // A document that cannot be written blank is refused with
+                // what it lacks.
+                EXPECT_NE(a.error_text().find("cannot be generated until these are filled in: "), std::string::npos)
+                    << a.error_text();
+                continue;
+            }
+            const std::vector<ReadDocument> documents = documents_of(json::parse(a.json));
+            EXPECT_EQ(documents.size(), 2u);
+            for (const auto& d : documents) {
+                EXPECT_EQ(stray_punctuation(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
+                ++read;
+            }
+        }
+    }
+    EXPECT_GT(read, 0u);
+
+    // The tools' own documents, from their export buttons: each is written
+    // and reads cleanly, or is refused in words.
+    auto exported = [&](const std::string& command, json args) {
+        args["matterId"] = matter;
+        return call(command, args);
+    };
+    const std::vector<std::pair<std::string, std::function<tb::Answer()>>> exports = {
+        {"contract for sale (Word)",
+         [&] {
+             return call("cfs_export_document", {{"request",
+                                                   {{"matterId", matter},
+                                                    {"exportType", "contract_docx"},
+                                                    {"outputPath", ""},
+                                                    {"fileName", nullptr},
+                                                    {"includeBranding", true}}}});
+         }},
+        {"closing statement package", [&] { return exported("cs_export_zip", json::object()); }},
+        {"stamp duty package", [&] { return exported("sd_export_zip", json::object()); }},
+        {"requisitions package", [&] { return exported("rot_export_zip", json::object()); }},
+        {"deadline diary package", [&] { return exported("dd_export_zip", json::object()); }},
+        {"undertakings package", [&] { return exported("ur_export_zip", json::object()); }},
+        {"searches package", [&] { return exported("sdd_export_zip", {{"includeAttachments", false}}); }},
+        {"inheritance tax package", [&] { return exported("it_export_zip", json::object()); }},
+        {"family law mediation letter",
+         [&] { return exported("fls_export_court_document", {{"exportType", "mediation_referral_docx"}}); }},
+        {"title defects report",
+         [&] { return exported("tdr_export_document", {{"exportType", "investigation_report_pdf"}}); }},
+        {"farm report", [&] { return exported("aft_export_document", {{"exportType", "investigation_report_docx"}}); }},
+    };
+    for (const auto& [what, make] : exports) {
+        SCOPED_TRACE(what);
+        const tb::Answer a = make();
+        if (!a.ok) {
+            EXPECT_EQ(a.error_text().find("Database error"), std::string::npos) << a.error_text();
+            continue;
+        }
+        for (const auto& d : documents_of(json::parse(a.json)))
+            EXPECT_EQ(stray_punctuation(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -580,8 +581,11 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
         }
         EXPECT_FALSE(words.empty());
         EXPECT_EQ(token_forms_in(words), std::vector<std::string>{}) << words;
-        // A sentence whose value the matter lacks (DEMO-08 has no contract) is left out.
+        // A sentence whose value the matter lacks (DEMO-08 has no contract) is left out,
+        // and so is a numbered paragraph with nothing to say ("3." alone).
         EXPECT_EQ(words.find("dated ."), std::string::npos) << words;
+        static const std::regex bare_number(R"((^|\n)\d+\.[ \t]*(\r?\n|$))");
+        EXPECT_FALSE(std::regex_search(words, bare_number)) << words;
     }
 }
 

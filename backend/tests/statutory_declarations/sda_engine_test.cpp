@@ -102,8 +102,6 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
 TEST(SdaBlocks, FixedTextsOfADeclaration) {
     EXPECT_EQ(sda_money(12.5), "EUR 12.50");
     EXPECT_EQ(sda_money(350000), "EUR 350000.00");
-    EXPECT_EQ(sda_long_date(2026y / March / 5d), "05 March 2026");
-    EXPECT_EQ(sda_short_date(2026y / March / 5d), "2026-03-05");
     EXPECT_EQ(sda_place("", ""), "");
     EXPECT_EQ(sda_place("", "Co. Galway"), "Co. Galway");
     EXPECT_EQ(sda_place("Galway", "Co. Galway"), "Galway, Co. Galway");

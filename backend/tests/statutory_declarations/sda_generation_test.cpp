@@ -319,7 +319,8 @@ TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
     // The workspace sends the body with "<br>" for each line break.
     const std::string draft = "I, {{declarant_name}}, declare:<br><br>1. All is <b>well</b>.<br>{{missing}}";
     json g = generate("general_stat_dec", draft);
-    EXPECT_EQ(g["merged_text"], "I, Siobhán Ó Briain, declare:\n\n1. All is well.\n");
+    // The last line, an empty field alone, is left out.
+    EXPECT_EQ(g["merged_text"], "I, Siobhán Ó Briain, declare:\n\n1. All is well.");
     EXPECT_EQ(g["draft_html"], draft);
     const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
     const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));

@@ -211,7 +211,7 @@ TEST_F(TdrDocuments, AFirmWordTemplateIsFilledAsAWordFile) {
     EXPECT_EQ(p["unresolved_placeholders"], json({"{{unknown}}"}));
     json g = ok("tdr_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", id}, {"draft_html", ""}}}});
     const std::string body = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
-    EXPECT_EQ(body, "Dear Nóra Ní Bhriain\nRe A&B Solicitors,  and KB-0001");
+    EXPECT_EQ(body, "Dear Nóra Ní Bhriain\nRe A&B Solicitors, and KB-0001");
     EXPECT_EQ(g["merged_text"], body);
     EXPECT_NE(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())).find("Dear Nóra Ní Bhriain"),
               std::string::npos);

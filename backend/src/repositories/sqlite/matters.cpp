@@ -413,6 +413,8 @@ Result<std::string> get_matter_title(db::Connection& c, const std::string& matte
 
 Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto m, read_matter(c, matter_id));
+    // A reference of blanks is none: no document prints "Ref: " before nothing.
+    if (m.reference && text::is_blank_text(*m.reference)) return std::optional<std::string>();
     return m.reference;
 }
 

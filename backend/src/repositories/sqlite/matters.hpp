@@ -44,6 +44,7 @@ Result<std::string> get_matter_title(db::Connection& c, const std::string& matte
 // (work made from the matter ahead of its write compares it there); none for
 // no live matter.
 Result<std::optional<std::string>> matter_stamp(db::Connection& c, const std::string& matter_id);
+// The matter's reference; none when it has none, or only blanks.
 Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const std::string& matter_id);
 
 // Exact-name lookups; none for any other text.

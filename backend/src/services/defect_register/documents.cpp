@@ -14,6 +14,8 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/word_fill.hpp"
 #include "services/letters_context.hpp"
 #include "services/published/context.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -125,12 +127,17 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
     if (word_file) {
         auto detected = docgen::detect_file_placeholders(*word_file, map_field);
         docgen::TokenMap tokens = docx_tokens(m.ctx, map, detected);
+        std::vector<std::string> emptied;
+        for (const auto& d : detected)
+            if (tokens[d.raw_token].empty()) emptied.push_back(d.raw_token);
+        // What has nothing to say on this matter is left out, as in a
+        // document from the built-in text.
+        docgen::add_empty_part_tokens(tokens, *word_file, map_field);
         auto filled = docgen::fill_docx_template(*word_file, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());
         auto text = docgen::extract_docx_text(filled.value());
         m.merged_text = text.ok() ? text.value() : std::string();
-        for (const auto& d : detected)
-            if (tokens[d.raw_token].empty()) m.unresolved.push_back(d.raw_token);
+        m.unresolved = std::move(emptied);
         m.filled_docx = std::move(filled).value();
         return m;
     }
@@ -139,7 +146,7 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
     // line breaks, its entities decoded once.
     std::optional<std::string> draft_text;
     if (draft) draft_text = docgen::html_to_text(*draft);
-    docgen::RenderResult r = docgen::render_placeholders(body, m.ctx, map, draft_text, tokeniser);
+    docgen::RenderResult r = docgen::render_without_empty_parts(body, m.ctx, map, draft_text, tokeniser);
     m.merged_text = std::move(r.text);
     m.unresolved = std::move(r.unresolved);
     return m;

@@ -51,9 +51,35 @@ struct Clause {
 
 }  // namespace
 
-std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
-                               const std::function<bool(const DetectedPlaceholder&)>& has_value) {
-    std::vector<std::string> lines = split_body_lines(text);
+namespace {
+
+// How the clauses of a text are read: a drafted text's clause runs on to the
+// next empty line or clause, and goes when its every field is empty; in any
+// other text a clause is its numbered line alone, and goes when it has nothing
+// but empty fields after its number ("3. {{declaration_body}}"), or, with
+// `sentences`, when it is a sentence whose every field is empty. With
+// `keep_bare_heads`, a clause with no text after its number stays (in a Word
+// file the number may be a run of its own, its text in the next).
+struct ClauseReading {
+    bool drafted = true;
+    bool keep_bare_heads = false;
+    bool sentences = false;
+};
+
+bool holds_only_empty_fields(std::string_view text, const std::vector<DetectedPlaceholder>& found,
+                             const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::string rest(text);
+    for (const auto& p : found) {
+        if (has_value(p)) return false;
+        for (std::size_t at; (at = rest.find(p.raw_token)) != std::string::npos;) rest.erase(at, p.raw_token.size());
+    }
+    return !found.empty() && rest.find_first_not_of(" \t.;:,") == std::string::npos;
+}
+
+// Which lines of `lines` stay, the clauses' heads renumbered in place.
+std::vector<bool> plan_clauses(std::vector<std::string>& lines, const Tokeniser& tokeniser,
+                               const std::function<bool(const DetectedPlaceholder&)>& has_value,
+                               const ClauseReading& reading) {
     std::vector<Clause> clauses;
     for (std::size_t i = 0; i < lines.size();) {
         auto head = clause_head(lines[i]);
@@ -63,18 +89,24 @@ std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser
         }
         Clause cl{i, i, *head};
         std::size_t j = i + 1;
-        while (j < lines.size() && !is_empty_line(lines[j]) && !clause_head(lines[j])) ++j;
+        if (reading.drafted)
+            while (j < lines.size() && !is_empty_line(lines[j]) && !clause_head(lines[j])) ++j;
         cl.last = j - 1;
         std::string body = lines[i].substr(head->text_at);
         for (std::size_t k = i + 1; k <= cl.last; ++k) body += "\n" + lines[k];
         if (is_empty_line(body)) {
-            cl.dropped = true;
+            cl.dropped = !reading.keep_bare_heads;
         } else {
             auto found = tokeniser ? tokeniser(body) : placeholder_patterns(body);
-            bool any_value = false;
-            for (const auto& p : found)
-                if (has_value(p)) any_value = true;
-            cl.dropped = !found.empty() && !any_value;
+            if (reading.drafted) {
+                bool any_value = false;
+                for (const auto& p : found)
+                    if (has_value(p)) any_value = true;
+                cl.dropped = !found.empty() && !any_value;
+            } else {
+                cl.dropped = holds_only_empty_fields(body, found, has_value) ||
+                             (reading.sentences && is_empty_sentence(body, tokeniser, has_value));
+            }
         }
         clauses.push_back(cl);
         i = j;
@@ -85,17 +117,21 @@ std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser
         any_dropped = any_dropped || clauses[k].dropped;
         if (clauses[k].head.number != static_cast<int>(k) + 1) in_order = false;
     }
-    if (!any_dropped) return std::string(text);
-
     std::vector<bool> keep(lines.size(), true);
+    if (!any_dropped) return keep;
     int next = 1;
     for (const auto& cl : clauses) {
         if (cl.dropped) {
             for (std::size_t k = cl.first; k <= cl.last; ++k) keep[k] = false;
-            // One empty line beside the clause goes with it: the one after,
-            // else the one before.
-            if (cl.last + 1 < lines.size() && is_empty_line(lines[cl.last + 1])) keep[cl.last + 1] = false;
-            else if (cl.first > 0 && is_empty_line(lines[cl.first - 1]) && keep[cl.first - 1]) keep[cl.first - 1] = false;
+            // One empty line beside the clause goes with it, where it stood
+            // apart ("2. a\n\n3. b\n\n4. c"): the one after, else the one
+            // before. A clause that closes a block ("8. x\n9.\n\nYours
+            // faithfully") leaves the block's empty line in place.
+            const bool open_before = cl.first == 0 || is_empty_line(lines[cl.first - 1]);
+            const bool open_after = cl.last + 1 >= lines.size() || is_empty_line(lines[cl.last + 1]);
+            if (!open_before || !open_after) continue;
+            if (cl.last + 1 < lines.size()) keep[cl.last + 1] = false;
+            else if (cl.first > 0 && keep[cl.first - 1]) keep[cl.first - 1] = false;
             continue;
         }
         if (in_order) {
@@ -105,6 +141,16 @@ std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser
         }
         ++next;
     }
+    return keep;
+}
+
+}  // namespace
+
+std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
+                               const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::vector<std::string> lines = split_body_lines(text);
+    const std::vector<bool> keep = plan_clauses(lines, tokeniser, has_value, ClauseReading{});
+    if (std::find(keep.begin(), keep.end(), false) == keep.end()) return std::string(text);
     return kept_lines(lines, keep);
 }
 
@@ -146,16 +192,12 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
     return kept_lines(lines, keep);
 }
 
-TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
-                               const std::function<bool(const DetectedPlaceholder&)>& has_value) {
-    return emptied_texts(docx, [&](std::string_view t) { return is_empty_sentence(t, tokeniser, has_value); });
-}
-
 namespace {
 
 // The words that bring in a particular of a phrase: "of <address>", "at
-// <place>", "by <firm>".
-bool is_lead_word(std::string_view word) { return word == "of" || word == "at" || word == "by"; }
+// <place>", "by <firm>", "dated <date>", "on <date>".
+bool is_date_word(std::string_view word) { return word == "dated" || word == "on"; }
+bool is_lead_word(std::string_view word) { return word == "of" || word == "at" || word == "by" || is_date_word(word); }
 
 std::string without_tokens(std::string part, const std::vector<std::string>& tokens) {
     for (const auto& t : tokens) {
@@ -181,6 +223,9 @@ bool is_empty_part(std::string_view part, const std::vector<std::string>& empty,
     return words.empty() || is_lead_word(words);
 }
 
+// What a document says in place of a value the matter does not have yet.
+constexpr std::string_view kNotYetKnown = "(not yet known)";
+
 // The empty fields of a part that stays, each with what only served it: one
 // brought in by "of", "at" or "by" and followed by a space or the part's end goes
 // with the word ("Declared at {place} this" reads "Declared this"); one after
@@ -188,11 +233,20 @@ bool is_empty_part(std::string_view part, const std::vector<std::string>& empty,
 // goes with that space, and one that opens the part with the space after it,
 // so that no double space and no " ," is left.
 std::string without_empty_fields(std::string part, const std::vector<std::string>& empty) {
+    // A bracket that holds nothing but an empty field goes with the space
+    // before it: "the year ending {end} ({period})".
+    for (const auto& token : empty)
+        for (const std::string& bracket : {" (" + token + ")", "(" + token + ")"})
+            for (std::size_t at; (at = part.find(bracket)) != std::string::npos;) part.erase(at, bracket.size());
     for (const auto& token : empty) {
         for (std::size_t from = 0, at; (at = part.find(token, from)) != std::string::npos;) {
             const std::size_t end = at + token.size();
             const bool open_end = end == part.size() || part[end] == ' ';
             const bool clause_end = open_end || std::string_view(",;:").find(part[end]) != std::string_view::npos;
+            // "for completion on {date}." reads "for completion.": a date's
+            // word goes with it before the full stop too ("the estate of
+            // {deceased}." is the sentence's own business).
+            const bool sentence_end = open_end || part[end] == '.';
             std::size_t cut = std::string::npos, stop = end;
             if (at == 0) {
                 if (open_end) {
@@ -202,7 +256,8 @@ std::string without_empty_fields(std::string part, const std::vector<std::string
             } else if (part[at - 1] == ' ') {
                 std::size_t word = at - 1;
                 while (word > 0 && part[word - 1] != ' ') --word;
-                if (open_end && is_lead_word(std::string_view(part).substr(word, at - 1 - word))) {
+                const std::string_view lead = std::string_view(part).substr(word, at - 1 - word);
+                if (is_lead_word(lead) && (open_end || (sentence_end && is_date_word(lead)))) {
                     cut = word > 0 ? word - 1 : 0;
                     if (word == 0 && stop < part.size()) ++stop;
                 } else if (clause_end) {
@@ -210,6 +265,15 @@ std::string without_empty_fields(std::string part, const std::vector<std::string
                 }
             }
             if (cut == std::string::npos) {
+                // A field that ends a sentence or a bracket after a word
+                // ("payable to {payee}.", "(Folio {folio})") cannot go without
+                // leaving the sentence unfinished: it says that its value is
+                // not yet known.
+                if (at > 0 && part[at - 1] == ' ' && end < part.size() && (part[end] == '.' || part[end] == ')')) {
+                    part.replace(at, token.size(), kNotYetKnown);
+                    from = at + kNotYetKnown.size();
+                    continue;
+                }
                 from = end;
                 continue;
             }
@@ -231,6 +295,79 @@ std::vector<std::string> split_at(std::string_view text, std::string_view separa
     }
 }
 
+// The pieces of a phrase with the empty ones left out, each as `joined_present`
+// drops an empty part: the pieces between `separators[0]` (each split at the
+// next separators in turn), the last level being the ", " parts.
+std::string without_empty_pieces(std::string_view text, const std::vector<std::string_view>& separators,
+                                 const std::vector<std::string>& empty, const std::vector<std::string>& all) {
+    if (separators.empty()) {
+        if (is_empty_part(text, empty, all)) return "";
+        return without_empty_fields(std::string(text), empty);
+    }
+    const std::vector<std::string_view> rest(separators.begin() + 1, separators.end());
+    std::vector<std::string> kept;
+    std::vector<std::string> pieces = split_at(text, separators.front());
+    // The last piece, empty but for the full stop that ends the sentence
+    // ("of Unit {unit}, {development}."), goes and leaves its stop to the
+    // piece before it.
+    if (const std::string& last = pieces.back();
+        pieces.size() > 1 && holds_any(last, empty) && !holds_any(without_tokens(last, empty), all)) {
+        const std::string words(text::trim_unicode_space(without_tokens(last, empty)));
+        if (!words.empty() && words.find_first_not_of(".;:!?") == std::string::npos) {
+            pieces.pop_back();
+            pieces.back() += words;
+        }
+    }
+    for (const auto& piece : pieces) kept.push_back(without_empty_pieces(piece, rest, empty, all));
+    return joined_present(kept, separators.front());
+}
+
+// A label that opens a line or a contact group ("Re: ", "Tel: ", "Our ref:
+// "): up to four words and a colon, with no field in it; its length with the
+// space after it, or 0 when the text does not open with one.
+std::size_t label_length(std::string_view text, const std::vector<std::string>& all) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 30) return 0;
+    const std::string_view label = text.substr(0, colon);
+    if (holds_any(label, all) || label.front() == ' ') return 0;
+    if (std::count(label.begin(), label.end(), ' ') > 3) return 0;
+    for (char ch : label)
+        if (!std::isalpha(static_cast<unsigned char>(ch)) && std::string_view(" '&/.()").find(ch) == std::string_view::npos)
+            return 0;
+    if (colon + 1 < text.size() && text[colon + 1] != ' ') return 0;
+    return colon + 1 < text.size() ? colon + 2 : colon + 1;
+}
+
+// A contact group or a line without its empty parts: a label before nothing
+// goes with it ("Tel: {phone}" with no phone is left out whole), one before
+// something stays with what is left ("Re: {reference} — Unit {unit}" with
+// no reference reads "Re: Unit 4").
+std::string group_without_empty_parts(std::string_view group, const std::vector<std::string>& empty,
+                                      const std::vector<std::string>& all) {
+    // A heading's particulars are set apart by a dash ("Re: 2026/0001 —
+    // 4 Main Street"), the particulars of a party by commas.
+    static const std::vector<std::string_view> kSeparators = {" \xE2\x80\x94 ", " \xE2\x80\x93 ", " - ", ", "};
+    const std::size_t label = label_length(group, all);
+    const std::string_view body = group.substr(label);
+    if (label == 0 || !holds_any(body, all)) return without_empty_pieces(group, kSeparators, empty, all);
+    const std::string rest = without_empty_pieces(body, kSeparators, empty, all);
+    if (text::trim_unicode_space(rest).empty()) return "";
+    return std::string(group.substr(0, label)) + rest;
+}
+
+// "Dear {client_name}," for nobody named: the salutation a letter to an
+// unnamed reader takes.
+std::optional<std::string> unnamed_salutation(std::string_view line, const std::vector<std::string>& empty,
+                                              const std::vector<std::string>& all) {
+    const std::string_view t = text::trim_unicode_space(line);
+    if (!t.starts_with("Dear ") || !t.ends_with(",")) return std::nullopt;
+    const std::string_view name = t.substr(5, t.size() - 6);
+    if (!holds_any(name, empty)) return std::nullopt;
+    const std::string rest = without_tokens(std::string(name), empty);
+    if (holds_any(rest, all) || !text::trim_unicode_space(rest).empty()) return std::nullopt;
+    return std::string(line.substr(0, line.find_first_not_of(" \t"))) + "Dear Sir or Madam,";
+}
+
 std::string line_without_empty_parts(std::string_view line, const Tokeniser& tokeniser,
                                      const std::function<bool(const DetectedPlaceholder&)>& has_value) {
     std::vector<std::string> empty, all;
@@ -245,15 +382,11 @@ std::string line_without_empty_parts(std::string_view line, const Tokeniser& tok
     auto longest_first = [](const std::string& a, const std::string& b) { return a.size() > b.size(); };
     std::stable_sort(empty.begin(), empty.end(), longest_first);
     std::stable_sort(all.begin(), all.end(), longest_first);
-    // A line of particulars joins its parts with ", ", and a contact line its
-    // groups with " | " ("Tel: {phone} | Email: {email}").
+    if (auto salutation = unnamed_salutation(line, empty, all)) return *salutation;
+    // A contact line joins its groups with " | " ("Tel: {phone} | Email:
+    // {email}").
     std::vector<std::string> groups;
-    for (const auto& group : split_at(line, " | ")) {
-        std::vector<std::string> kept;
-        for (auto& part : split_at(group, ", "))
-            if (!is_empty_part(part, empty, all)) kept.push_back(without_empty_fields(std::move(part), empty));
-        groups.push_back(joined_present(kept, ", "));
-    }
+    for (const auto& group : split_at(line, " | ")) groups.push_back(group_without_empty_parts(group, empty, all));
     return joined_present(groups, " | ");
 }
 
@@ -267,7 +400,19 @@ std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
         std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         const bool cr = line.ends_with('\r');
         if (cr) line.remove_suffix(1);
-        out += line_without_empty_parts(line, tokeniser, has_value);
+        const std::string kept = line_without_empty_parts(line, tokeniser, has_value);
+        // A line the rule empties ("Re: {reference}" with no reference) is
+        // left out, not printed as a blank line.
+        if (!is_empty_line(line) && is_empty_line(kept)) {
+            if (nl == std::string_view::npos) {
+                if (out.ends_with('\n')) out.pop_back();
+                if (out.ends_with('\r')) out.pop_back();
+                return out;
+            }
+            start = nl + 1;
+            continue;
+        }
+        out += kept;
         if (cr) out += '\r';
         if (nl == std::string_view::npos) return out;
         out += '\n';
@@ -275,13 +420,42 @@ std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
     }
 }
 
-TokenMap empty_part_tokens(std::string_view docx, const Tokeniser& tokeniser,
-                           const std::function<bool(const DetectedPlaceholder&)>& has_value, const TokenMap& fill) {
-    return rewritten_texts(docx, [&](std::string_view t) -> std::optional<std::string> {
-        const std::string kept = drop_empty_parts(t, tokeniser, has_value);
-        if (kept == t) return std::nullopt;
-        return fill_text_tokens(kept, fill);
+std::string drop_empty_text(std::string_view text, const Tokeniser& tokeniser,
+                            const std::function<bool(const DetectedPlaceholder&)>& has_value, EmptySentences sentences) {
+    const bool left_out = sentences == EmptySentences::left_out;
+    std::vector<std::string> lines = split_body_lines(text);
+    const std::vector<bool> keep =
+        plan_clauses(lines, tokeniser, has_value, ClauseReading{.drafted = false, .sentences = left_out});
+    std::string out = std::find(keep.begin(), keep.end(), false) == keep.end() ? std::string(text) : kept_lines(lines, keep);
+    if (left_out) out = drop_empty_sentences(out, tokeniser, has_value);
+    return drop_empty_parts(out, tokeniser, has_value);
+}
+
+TokenMap empty_text_tokens(std::string_view docx, const Tokeniser& tokeniser,
+                           const std::function<bool(const DetectedPlaceholder&)>& has_value, const TokenMap& fill,
+                           EmptySentences sentences) {
+    const bool left_out = sentences == EmptySentences::left_out;
+    // The file's texts in order, each a paragraph of its own: an empty line
+    // between any two.
+    std::vector<std::string> lines;
+    rewritten_texts(docx, [&](std::string_view t) -> std::optional<std::string> {
+        if (!lines.empty()) lines.emplace_back();
+        lines.emplace_back(t);
+        return std::nullopt;
     });
+    std::vector<std::string> renumbered = lines;
+    const std::vector<bool> keep = plan_clauses(
+        renumbered, tokeniser, has_value, ClauseReading{.drafted = false, .keep_bare_heads = true, .sentences = left_out});
+    TokenMap out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (is_empty_line(lines[i]) || out.count(lines[i])) continue;
+        std::string kept;
+        if (keep[i] && !(left_out && is_empty_sentence(renumbered[i], tokeniser, has_value)))
+            kept = drop_empty_parts(renumbered[i], tokeniser, has_value);
+        if (kept == lines[i]) continue;
+        out.emplace(lines[i], fill_text_tokens(kept, fill));
+    }
+    return out;
 }
 
 }  // namespace tb::docgen

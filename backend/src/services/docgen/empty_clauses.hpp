@@ -35,10 +35,6 @@ bool is_empty_sentence(std::string_view paragraph, const Tokeniser& tokeniser,
 // empty line beside it; the text as it was when there is none.
 std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokeniser,
                                  const std::function<bool(const DetectedPlaceholder&)>& has_value);
-// The same in a Word file: each paragraph text that is an empty sentence as
-// a token its filler empties (an empty paragraph stays in its place).
-TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser,
-                               const std::function<bool(const DetectedPlaceholder&)>& has_value);
 
 // The parts of a phrase left with nothing to say, gone with their separators
 // as `joined_present` drops an empty part: in each line, a part between
@@ -49,16 +45,40 @@ TokenMap empty_sentence_tokens(std::string_view docx, const Tokeniser& tokeniser
 // Aoife Byrne, SOLEMNLY ..."); inside a part that stays, an empty field
 // brought in by "of", "at" or "by" before a space or the part's end goes with the
 // word ("Declared at {place} this" reads "Declared this", "Prepared by
-// {firm_name} for internal use" "Prepared for internal use"), and any other
-// empty field between spaces, or before a comma, goes with one space. A
-// line without an empty field stays as it is.
+// {firm_name} for internal use" "Prepared for internal use"; "dated" and
+// "on" bring in a date, before a full stop too: "for completion on {date}."
+// reads "for completion."), and any other empty field between spaces, or
+// before a comma, goes with one space; one after a word and before a full
+// stop or a closing bracket, which cannot go without leaving the sentence
+// unfinished, reads "(not yet known)" ("payable to (not yet known)."). The particulars of a heading set apart
+// by a dash (" — ", " – ", " - ") go as the parts between commas do ("Re:
+// {reference} — Unit {unit}" reads "Re: Unit 4"); a label that opens the
+// line or a " | " group ("Re:", "Tel:") goes when nothing is left after it,
+// and a line so emptied is left out. A salutation to nobody named ("Dear
+// {client_name},") reads "Dear Sir or Madam,". A line without an empty field
+// stays as it is.
 std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
                              const std::function<bool(const DetectedPlaceholder&)>& has_value);
-// The same in a Word file: each text of its text parts that the rule
-// changes, as a token whose value is the changed text filled from `fill`
-// (the filler takes the longest token at a place, so it goes whole before
-// the fields inside it).
-TokenMap empty_part_tokens(std::string_view docx, const Tokeniser& tokeniser,
-                           const std::function<bool(const DetectedPlaceholder&)>& has_value, const TokenMap& fill);
+// Whether a sentence whose every field is empty is left out: in a letter or
+// a declaration, yes; in a text that asks for what it lacks (a requisition
+// "Confirm ... not less than {{term}} years.") it stays.
+enum class EmptySentences { stay, left_out };
+// Everything of a text left with nothing to say, in turn: its numbered lines
+// with nothing but empty fields after the number, or with no text at all (and
+// with `left_out`, those that are empty sentences), the numbering closed up as
+// `drop_empty_clauses` closes it; then with `left_out` its other empty
+// sentences (`drop_empty_sentences`); then its empty parts
+// (`drop_empty_parts`).
+std::string drop_empty_text(std::string_view text, const Tokeniser& tokeniser,
+                            const std::function<bool(const DetectedPlaceholder&)>& has_value,
+                            EmptySentences sentences = EmptySentences::stay);
+// The same in a Word file, each of its texts a paragraph of its own: each text
+// the rules change, as a token whose value is the changed text filled from
+// `fill` (an emptied line as an empty text, a numbered line after it numbered
+// again). A number alone in its text ("3." in a run of its own) stays, its
+// clause's text being in another.
+TokenMap empty_text_tokens(std::string_view docx, const Tokeniser& tokeniser,
+                           const std::function<bool(const DetectedPlaceholder&)>& has_value, const TokenMap& fill,
+                           EmptySentences sentences = EmptySentences::stay);
 
 }  // namespace tb::docgen

@@ -58,11 +58,25 @@ RenderResult render_without_empty_parts(std::string_view body, const ValueMap& v
                                         const Tokeniser& tokeniser) {
     RenderResult r = render_placeholders(body, values, placeholder_map, draft, tokeniser);
     const std::string source = draft ? *draft : std::string(body);
-    const std::string kept = drop_empty_parts(source, tokeniser, [&](const DetectedPlaceholder& p) {
+    const std::string kept = drop_empty_text(source, tokeniser, [&](const DetectedPlaceholder& p) {
         return !text::is_blank_text(placeholder_value(p, values, placeholder_map));
     });
     if (kept != source) r.text = render_placeholders(kept, values, placeholder_map, std::nullopt, tokeniser).text;
     return r;
+}
+
+std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields) {
+    std::string out = drop_empty_parts(tmpl, {}, [&](const DetectedPlaceholder& p) {
+        for (const auto& [key, value] : fields)
+            if (p.raw_token == "{{" + key + "}}") return !text::is_blank_text(value);
+        return true;
+    });
+    for (const auto& [key, value] : fields) text::replace_all(out, "{{" + key + "}}", value);
+    return out;
+}
+
+std::string labelled_line(std::string_view label, std::string_view value) {
+    return fill_named_fields(std::string(label) + ": {{value}}", {{"value", std::string(value)}});
 }
 
 std::string compute_field_snapshot_hash(const ValueMap& values) {

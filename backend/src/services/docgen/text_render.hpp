@@ -28,13 +28,26 @@ struct RenderResult {
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser = {});
 
-// The same with the text's empty parts left out first (see
-// `drop_empty_parts`: "of {address}, " for a party with no address, "at
-// {place}" for a firm with no town); what the text lacked is listed as for
-// the text as written.
+// The same with what has nothing to say left out first (see
+// `drop_empty_text`: a clause or sentence whose every field is empty, "of
+// {address}, " for a party with no address, "at {place}" for a firm with no
+// town); what the text lacked is listed as for the text as written.
 RenderResult render_without_empty_parts(std::string_view body, const ValueMap& values,
                                         const PlaceholderMap& placeholder_map, const std::optional<std::string>& draft,
                                         const Tokeniser& tokeniser = {});
+
+// A tool's own text template ("Matter: {{matter_reference}}") filled from
+// named fields, each "{{key}}" in the order given (a value is never searched
+// again for the fields before it); first what a field without a value leaves
+// with nothing to say goes (`drop_empty_parts`: the line "Matter:" for a
+// matter with no reference, "dated" before no date). A placeholder not named
+// stays as written.
+using NamedFields = std::vector<std::pair<std::string, std::string>>;
+std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields);
+// "<label>: <value>", or nothing for a value of blanks: a document's
+// particulars line ("Property: 4 Main Street") never stands with nothing
+// after its colon.
+std::string labelled_line(std::string_view label, std::string_view value);
 
 // The text a placeholder takes: its mapped field's value (the map's field,
 // else the tokeniser's, else its own name), else the map's fallback; empty

@@ -33,7 +33,8 @@ void drop_separators_of_empty(docgen::TokenMap& tokens) {
         for (const char* separator : {" \xE2\x80\x94 ", " - "}) tokens.try_emplace(separator + token, "");
 }
 
-void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, const WordFieldMapper& map_field) {
+void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, const WordFieldMapper& map_field,
+                           EmptySentences sentences) {
     const Tokeniser tokeniser = [&](std::string_view t) { return placeholder_patterns(t, map_field); };
     // A placeholder the filler leaves as written (a citation's "[2024]") is
     // the text's own and never taken for an empty field.
@@ -41,7 +42,7 @@ void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, cons
         auto it = tokens.find(p.raw_token);
         return it == tokens.end() || !text::is_blank_text(it->second);
     };
-    for (auto& [phrase, value] : empty_part_tokens(docx, tokeniser, has_value, tokens)) tokens[phrase] = std::move(value);
+    for (auto& [phrase, value] : empty_text_tokens(docx, tokeniser, has_value, tokens, sentences)) tokens[phrase] = std::move(value);
 }
 
 }  // namespace tb::docgen

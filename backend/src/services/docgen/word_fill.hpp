@@ -11,6 +11,7 @@
 
 #include "records/templates/template_records.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/empty_clauses.hpp"
 
 namespace tb::docgen {
 
@@ -45,11 +46,12 @@ docgen::TokenMap detected_fill_tokens(std::string_view docx, const WordFieldValu
 // place, so these win over the token alone.
 void drop_separators_of_empty(docgen::TokenMap& tokens);
 
-// The file's texts that lose an empty part (see `drop_empty_parts`), each as
-// a token filled from `tokens` with its empty parts left out; a placeholder
+// The file's texts that lose an empty clause, sentence or part (see
+// `empty_text_tokens`), each as a token filled from `tokens`; a placeholder
 // is empty when `tokens` fills it with blanks (one it does not fill stays as
 // written). Added over `tokens`.
-void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, const WordFieldMapper& map_field);
+void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, const WordFieldMapper& map_field,
+                           EmptySentences sentences = EmptySentences::stay);
 
 // Over `tokens`, a later entry replacing an earlier one: the template's saved
 // map (its field's value, else its fallback); then every field under

@@ -1,6 +1,7 @@
 #include "services/drafting/checks.hpp"
 
 #include <cmath>
+#include <span>
 #include <cstdio>
 
 #include "base/text_trim.hpp"
@@ -227,22 +228,34 @@ std::optional<std::string> non_finite_amount(const DraftBody& d) {
 std::optional<std::string> unfinished_will(WdTemplateCategory category,
                                            const std::map<std::string, std::string>& fields) {
     using C = WdTemplateCategory;
-    if (category != C::simple_will && category != C::mirror_will_a && category != C::mirror_will_b)
-        return std::nullopt;
-    static constexpr std::pair<const char*, const char*> kNeeded[] = {
+    using Needed = std::pair<const char*, const char*>;
+    static constexpr Needed kWill[] = {
         {"testator_name", "the testator's name"},
         {"testator_address", "the testator's address"},
         {"executor_names", "an executor"},
         {"residuary_clause", "the residuary beneficiaries"},
     };
+    // A codicil changes a will the testator has made: it names who makes it
+    // ("I, DECLARE" is no codicil); the rest it may leave to the will.
+    static constexpr Needed kCodicil[] = {{"testator_name", "the testator's name"}};
+    std::span<const Needed> needed;
+    std::string_view document = "will";
+    if (category == C::simple_will || category == C::mirror_will_a || category == C::mirror_will_b) {
+        needed = kWill;
+    } else if (category == C::codicil) {
+        needed = kCodicil;
+        document = "codicil";
+    } else {
+        return std::nullopt;
+    }
     std::string missing;
-    for (auto [key, words] : kNeeded) {
+    for (auto [key, words] : needed) {
         auto it = fields.find(key);
         if (it != fields.end() && !text::is_blank_text(it->second)) continue;
         missing += std::string(missing.empty() ? "" : ", ") + words;
     }
     if (missing.empty()) return std::nullopt;
-    return "The will cannot be generated until these are filled in: " + missing + ".";
+    return "The " + std::string(document) + " cannot be generated until these are filled in: " + missing + ".";
 }
 
 }  // namespace tb::drafting

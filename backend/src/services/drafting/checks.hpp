@@ -44,8 +44,10 @@ WizardState initial_wizard_state();
 // fields as they stand (the refusal's words), or none: a will names its
 // testator, where the testator lives, its executors and who takes the
 // residue, and written without one of them it would read "of , being of
-// sound mind" or "to .". Every tool that drafts from the will texts holds
-// its wills to this; other categories pass.
+// sound mind" or "to .". A codicil names its testator ("The codicil cannot
+// be generated until these are filled in: the testator's name."). Every
+// tool that drafts from the will texts holds its wills and codicils to this;
+// other categories pass.
 std::optional<std::string> unfinished_will(WdTemplateCategory category,
                                            const std::map<std::string, std::string>& fields);
 

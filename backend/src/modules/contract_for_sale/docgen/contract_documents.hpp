@@ -25,6 +25,12 @@ Result<std::string> requisitions_letter_pdf(const MatterPayload& data, const Cfs
 Result<std::string> requisitions_letter_docx(const MatterPayload& data, const CfsLetterhead& lh,
                                              const std::string& today);
 
+// A special condition's text with the matter's particulars in it: the
+// property's address, the proposed completion date in words ("completion"
+// while none is set) and the purchase price. The contract's PDF, its Word
+// file, the firm's Word template and the preview all fill a condition so.
+std::string special_condition_text(std::string_view body, const MatterPayload& data);
+
 // Every placeholder of a firm contract template with its value (24 keys).
 docgen::TokenMap fill_contract_template(const MatterPayload& data, const CfsLetterhead& lh);
 // A Word document with a placeholder for each part of the contract.

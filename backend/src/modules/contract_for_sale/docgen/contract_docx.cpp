@@ -22,16 +22,28 @@ void text(std::vector<DocxParagraph>& out, const std::string& s, bool bold = fal
 void heading(std::vector<DocxParagraph>& out, std::string s) { out.push_back({std::move(s), 24, true}); }
 
 // "1. <title>\n<text>\n\n2. ..." then the free text; "None." without either.
-std::string numbered_conditions(const SpecialConditionsData& sc) {
+std::string numbered_conditions(const MatterPayload& d) {
+    const SpecialConditionsData& sc = d.special_conditions;
     if (!has_special_conditions(sc)) return "None.";
     std::string out;
     int n = 0;
-    for (const auto& c : sc.selected) out += std::to_string(++n) + ". " + c.title + "\n" + c.text + "\n\n";
+    for (const auto& c : sc.selected)
+        out += std::to_string(++n) + ". " + c.title + "\n" + special_condition_text(c.text, d) + "\n\n";
     if (!is_blank(sc.free_text)) out += "Additional special conditions:\n" + sc.free_text;
     return std::string(trim(out));
 }
 
 }  // namespace
+
+std::string special_condition_text(std::string_view body, const MatterPayload& d) {
+    const auto& t = d.transaction;
+    std::string out(body);
+    text::replace_all(out, "{{PROPERTY_ADDRESS}}", d.property.address);
+    text::replace_all(out, "{{COMPLETION_DATE}}",
+                      t.proposed_completion_date ? docgen::date_words(*t.proposed_completion_date) : std::string("completion"));
+    text::replace_all(out, "{{PURCHASE_PRICE}}", format_contract_money(t.purchase_price, t.currency));
+    return out;
+}
 
 Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& lh) {
     const auto& p = d.property;
@@ -71,10 +83,7 @@ Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& l
         int n = 0;
         for (const auto& c : sc.selected) {
             text(out, std::to_string(++n) + ". " + c.title, true);
-            std::string body = c.text;
-            text::replace_all(body, "{{PROPERTY_ADDRESS}}", p.address);
-            text::replace_all(body, "{{PURCHASE_PRICE}}", money(t.purchase_price));
-            text(out, body);
+            text(out, special_condition_text(c.text, d));
         }
         if (!is_blank(sc.free_text)) {
             text(out, "Additional special conditions:", true);
@@ -115,7 +124,7 @@ docgen::TokenMap fill_contract_template(const MatterPayload& d, const CfsLetterh
         {"{{FIXTURES_FITTINGS}}", fixtures_or_default(p.fixtures_fittings)},
         {"{{VENDOR_SOLICITOR}}", d.solicitors.vendor.firm_name},
         {"{{PURCHASER_SOLICITOR}}", d.solicitors.purchaser.firm_name},
-        {"{{SPECIAL_CONDITIONS}}", numbered_conditions(d.special_conditions)},
+        {"{{SPECIAL_CONDITIONS}}", numbered_conditions(d)},
         {"{{TEMPLATE_VERSION}}", std::string(kTemplateVersion)},
         {"{{TEMPLATE_NOTICE}}", std::string(kDraftNotice)},
     };

@@ -114,12 +114,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
         int n = 0;
         for (const auto& c : sc.selected) {
             text(r, std::to_string(++n) + ". " + c.title);
-            std::string body = c.text;
-            text::replace_all(body, "{{PROPERTY_ADDRESS}}", p.address);
-            text::replace_all(body, "{{COMPLETION_DATE}}",
-                              t.proposed_completion_date ? docgen::date_words(*t.proposed_completion_date) : std::string("completion"));
-            text::replace_all(body, "{{PURCHASE_PRICE}}", money(t.purchase_price));
-            text(r, body);
+            text(r, special_condition_text(c.text, d));
             add_gap(r, 1);
         }
         if (!is_blank(sc.free_text)) {

@@ -1,5 +1,6 @@
 #include "modules/contract_for_sale/docgen/preview_html.hpp"
 
+#include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/comparison.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/validation.hpp"
@@ -12,13 +13,14 @@ namespace {
 
 using docgen::html_escape;
 
-std::string conditions_block(const SpecialConditionsData& sc) {
+std::string conditions_block(const MatterPayload& d) {
+    const SpecialConditionsData& sc = d.special_conditions;
     if (!has_special_conditions(sc)) return "<p><em>None.</em></p>";
     std::string out;
     int n = 0;
     for (const auto& c : sc.selected)
         out += "<p><strong>" + std::to_string(++n) + ". " + html_escape(c.title) + "</strong><br/>" +
-               html_escape(c.text) + "</p>";
+               html_escape(special_condition_text(c.text, d)) + "</p>";
     if (!is_blank(sc.free_text)) out += "<p><strong>Additional:</strong><br/>" + html_escape(sc.free_text) + "</p>";
     return out;
 }
@@ -63,7 +65,7 @@ std::string preview_page(const MatterPayload& d) {
         "<p>The General Conditions of Sale (Law Society of Ireland edition) shall apply save as varied by the Special "
         "Conditions below.</p>",
         "<h2>6. Special Conditions</h2>",
-        conditions_block(d.special_conditions),
+        conditions_block(d),
         "<h2>7. Solicitors</h2>",
         "<p><strong>Vendor:</strong> " + html_escape(d.solicitors.vendor.firm_name) + "</p>",
         "<p><strong>Purchaser:</strong> " + html_escape(d.solicitors.purchaser.firm_name) + "</p>",

@@ -17,6 +17,7 @@
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::diary {
 
@@ -143,16 +144,14 @@ std::string render_dd_template(std::string_view tmpl, const DdMatterDetail& deta
     const std::string overdue = join_lines(overdue_lines(detail.deadlines));
     const std::string summary = join_lines(render_deadlines_summary_lines(detail.deadlines));
     const std::string critical = join_lines(critical_path_lines(detail.deadlines));
-    std::string out(tmpl);
-    text::replace_all(out, "{{matter_reference}}", matter_reference.value_or(""));
-    text::replace_all(out, "{{matter_title}}", matter_title);
-    text::replace_all(out, "{{property_address}}", detail.property.address);
-    text::replace_all(out, "{{date}}", long_date(diary_today()));
-    text::replace_all(out, "{{overdue_deadlines}}", overdue);
-    text::replace_all(out, "{{deadlines_summary}}", summary);
-    text::replace_all(out, "{{critical_path_summary}}", critical);
-    text::replace_all(out, "{{disclaimer}}", settings.disclaimer_text);
-    return out;
+    return docgen::fill_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
+                                            {"matter_title", matter_title},
+                                            {"property_address", detail.property.address},
+                                            {"date", long_date(diary_today())},
+                                            {"overdue_deadlines", overdue},
+                                            {"deadlines_summary", summary},
+                                            {"critical_path_summary", critical},
+                                            {"disclaimer", settings.disclaimer_text}});
 }
 
 std::vector<std::string> render_deadlines_summary_lines(const std::vector<Deadline>& deadlines) {

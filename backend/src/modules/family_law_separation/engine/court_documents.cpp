@@ -1,6 +1,8 @@
 #include "modules/family_law_separation/engine/court_documents.hpp"
 
 #include "services/docgen/merge_values.hpp"
+#include "services/docgen/text_render.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::family_law {
 
@@ -26,7 +28,15 @@ std::string joined(const std::vector<std::string>& parts, std::string_view sep) 
     return out;
 }
 
-std::string reference(const matter::Matter& m) { return m.reference ? *m.reference : "[Reference]"; }
+std::string reference(const matter::Matter& m) {
+    return m.reference && !text::is_blank_text(*m.reference) ? *m.reference : "[Reference]";
+}
+
+// The applicant as the draft names them: the record's name, or the mark a
+// draft leaves for a party not yet named, as for the other party.
+std::string applicant(const FlsMatterDetail& d) {
+    return text::is_blank_text(d.testator.full_name) ? std::string("[Applicant]") : d.testator.full_name;
+}
 
 // The spouse the record names wins, even as an empty text; then the
 // opposing party of the matter's case.
@@ -63,7 +73,7 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                                                      : "Property adjustment:\n" + asset_lines;
     return lines({"IN THE FAMILY COURT",
                   "Court: Circuit Family Court",
-                  "Matter: " + m.title,
+                  docgen::labelled_line("Matter", m.title),
                   "Reference: " + reference(m),
                   "Date: " + date,
                   "",
@@ -73,7 +83,7 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                   "(Judicial Separation \xE2\x80\x94 Judicial Separation and Family Law Reform Act 1989 and Family Law Act 1995)",
                   "",
                   "BETWEEN:",
-                  d.testator.full_name,
+                  applicant(d),
                   "Applicant",
                   "\xE2\x80\x94 AND \xE2\x80\x94",
                   other_party(d, m, "[Respondent]"),
@@ -130,11 +140,11 @@ std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matt
                   "",
                   "Dear Sir/Madam,",
                   "",
-                  "Re: Mediation referral \xE2\x80\x94 " + m.title,
+                  docgen::fill_named_fields("Re: Mediation referral \xE2\x80\x94 {{title}}", {{"title", m.title}}),
                   "Our ref: " + reference(m),
-                  "Parties: " + d.testator.full_name + " and " + other_party(d, m, "[Other party]"),
+                  "Parties: " + applicant(d) + " and " + other_party(d, m, "[Other party]"),
                   "",
-                  "We act for " + d.testator.full_name + " in family law proceedings concerning judicial separation.",
+                  "We act for " + applicant(d) + " in family law proceedings concerning judicial separation.",
                   "",
                   "The issues in dispute include:",
                   issues,

@@ -14,6 +14,7 @@
 #include "services/docgen/minimal_docx.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
+#include "services/docgen/text_render.hpp"
 #include "services/export_places.hpp"
 
 namespace tb::inheritance {
@@ -76,7 +77,7 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
     line("");
     line(title, 14, true);
     line(ctx.matter_line());
-    line("Deceased: " + d.deceased.full_name);
+    line(docgen::labelled_line("Deceased", d.deceased.full_name));
     line("");
     line("Gross estate: " + euro(calc.gross_estate) + " | Total CAT: " + euro(calc.total_cat));
     docgen::PdfTable table;
@@ -101,7 +102,7 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
     p.push_back(docx_xml_escape(ctx.firm_name, true));
     p.push_back(docx_xml_escape(title, true));
     p.push_back(docx_xml_escape(ctx.matter_line(), false));
-    p.push_back(docx_xml_escape("Deceased: " + d.deceased.full_name, false));
+    p.push_back(docx_xml_escape(docgen::labelled_line("Deceased", d.deceased.full_name), false));
     p.push_back(docx_xml_escape("Gross estate: " + euro(calc.gross_estate) + " | Total CAT: " + euro(calc.total_cat),
                                 false));
     for (const auto& b : calc.beneficiary_results)

@@ -173,9 +173,9 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
         auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
             return letters_context::placeholder_field_alias(k);
         });
-        // A sentence of the firm's letter whose every field is empty is left
-        // out, as in a letter from the built-in text.
-        for (auto& [token, value] : letters_context::empty_letter_sentences(bytes, m.fields, t.placeholder_map))
+        // What of the firm's letter has nothing to say is left out, as in a
+        // letter from the built-in text.
+        for (auto& [token, value] : letters_context::empty_letter_texts(bytes, m.fields, t.placeholder_map, tokens))
             tokens[token] = std::move(value);
         auto filled = docgen::fill_docx_template_letters(bytes, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());

@@ -2,6 +2,7 @@
 
 #include "services/docgen/minimal_docx.hpp"
 #include "base/text_replace.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::rot {
 
@@ -52,10 +53,12 @@ LetterDocx& LetterDocx::para(std::string_view text, bool bold) {
 Result<std::string> LetterDocx::render() const { return docgen::write_minimal_docx_package(paragraphs_); }
 
 std::string date_line(const RotLetterContext& ctx) { return "Date: " + ctx.today; }
-std::string addressee_line(const RotMatterDetail& d) { return "To: " + d.parties.vendor_solicitor.firm_name; }
+std::string addressee_line(const RotMatterDetail& d) { return docgen::labelled_line("To", d.parties.vendor_solicitor.firm_name); }
 std::string subject_line(const RotMatterDetail& d) {
     const auto& names = d.parties.purchaser_names;
-    return "Re: Sale of " + d.property.address + " to " + (names.empty() ? std::string("the Purchaser") : text::join(names, ", "));
+    return docgen::fill_named_fields("Re: Sale of {{property}} to {{purchasers}}",
+                                     {{"property", d.property.address},
+                                      {"purchasers", names.empty() ? std::string("the Purchaser") : text::join(names, ", ")}});
 }
 std::string pdf_reference_line(const std::string& ref) { return "Matter reference: " + ref; }
 std::string docx_reference_line(const std::string& ref) { return "Ref: " + ref; }

@@ -3,6 +3,7 @@
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::rot {
 
@@ -67,7 +68,7 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
     pdf.letterhead(ctx).heading(kChaseHeading);
     if (ref) pdf.para(pdf_reference_line(*ref));
     pdf.gap(1).para(addressee_line(d)).gap(2);
-    pdf.para("Re: Sale of " + d.property.address).gap(2);
+    pdf.para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}})).gap(2);
     pdf.para("Dear Sirs,").gap(1);
     for (auto& line : template_lines(ctx.chase_template, requisitions_date(d))) pdf.para(std::move(line));
     if (!log.empty()) {
@@ -84,7 +85,7 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
 Result<std::string> rot_chase_letter_docx(const RotMatterDetail& d, const RotLetterContext& ctx, const ChaseLog& log,
                                           const Reference& ref) {
     LetterDocx doc(ctx);
-    doc.para(kChaseHeading, true).para(addressee_line(d)).para("Re: Sale of " + d.property.address).para("Dear Sirs,");
+    doc.para(kChaseHeading, true).para(addressee_line(d)).para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}})).para("Dear Sirs,");
     for (const auto& line : template_lines(ctx.chase_template, requisitions_date(d))) doc.para(line);
     if (!log.empty()) {
         doc.para("CHASE HISTORY", true);
@@ -99,7 +100,7 @@ Result<std::string> rot_checklist_pdf(const RotMatterDetail& d, const RotLetterC
     LetterPdf pdf("Checklist", 10);
     pdf.letterhead(ctx).heading("REQUISITIONS CHECKLIST");
     if (ref) pdf.para(pdf_reference_line(*ref));
-    pdf.para("Property: " + d.property.address).gap(1);
+    pdf.para(docgen::labelled_line("Property", d.property.address)).gap(1);
     std::vector<std::vector<std::string>> rows;
     for (const auto* i : visible_items(d))
         rows.push_back({std::to_string(rows.size() + 1), i->text, i->section, item_status_label(i->status)});
@@ -112,7 +113,7 @@ Result<std::string> rot_search_summary_pdf(const RotMatterDetail& d, const RotLe
     LetterPdf pdf("Search Summary");
     pdf.letterhead(ctx).heading("SEARCH RESULTS SUMMARY");
     if (ref) pdf.para(pdf_reference_line(*ref));
-    pdf.para("Property: " + d.property.address).gap(1);
+    pdf.para(docgen::labelled_line("Property", d.property.address)).gap(1);
     if (d.search_results.empty()) {
         pdf.para("No search results recorded.");
     } else {
@@ -127,7 +128,7 @@ Result<std::string> rot_search_summary_pdf(const RotMatterDetail& d, const RotLe
 Result<std::string> rot_search_summary_docx(const RotMatterDetail& d, const RotLetterContext& ctx,
                                             const Reference& ref) {
     LetterDocx doc(ctx);
-    doc.para("SEARCH RESULTS SUMMARY", true).para("Property: " + d.property.address);
+    doc.para("SEARCH RESULTS SUMMARY", true).para(docgen::labelled_line("Property", d.property.address));
     for (const auto& s : d.search_results)
         doc.para(s.title + " [" + s.search_type + "] " + kDash + " " + s.status + " " + kDash + " " +
                  s.result_summary.value_or(kDash));

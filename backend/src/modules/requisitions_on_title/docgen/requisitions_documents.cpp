@@ -6,6 +6,7 @@
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "base/text_replace.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::rot {
 
@@ -75,8 +76,9 @@ std::string letter_date(const json::UtcDateTime& t) {
 }
 
 std::vector<std::string> template_lines(std::string_view template_text, std::string_view requisitions_date) {
-    std::string filled(template_text);
-    text::replace_all(filled, "{{requisitions_date}}", requisitions_date);
+    // With no date of the requisitions, "dated {{requisitions_date}}" goes
+    // whole: "our requisitions on title in the above matter".
+    const std::string filled = docgen::fill_named_fields(template_text, {{"requisitions_date", std::string(requisitions_date)}});
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < filled.size()) {

@@ -5,6 +5,7 @@
 #include "modules/searches_due_diligence/docgen/page_setup.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "base/text_replace.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::sdd {
 
@@ -64,12 +65,12 @@ std::string sdd_outstanding_searches_text(const SddDetail& d) {
 
 std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
                             const std::optional<std::string>& reference) {
-    std::string text = in.*spec(letter).text;
-    const std::string ref = reference.value_or(kDash);
+    const std::string& text = in.*spec(letter).text;
+    const std::string ref = reference.value_or("");
     const std::string date = format_letter_date(in.today);
     // Each pair in the letter's own order; a value is never searched again
     // for the placeholders of the pairs before it.
-    std::vector<std::pair<const char*, std::string>> pairs;
+    docgen::NamedFields pairs;
     switch (letter) {
         case SddLetter::cover_note:
             pairs = {{"matter_reference", ref}, {"property_address", d.property.address}, {"date", date}};
@@ -87,8 +88,7 @@ std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocum
                      {"search_summary", sdd_search_summary_text(d)}};
             break;
     }
-    for (const auto& [key, value] : pairs) text::replace_all(text, std::string("{{") + key + "}}", value);
-    return text;
+    return docgen::fill_named_fields(text, pairs);
 }
 
 Result<std::string> sdd_letter_pdf(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,

@@ -2,6 +2,7 @@
 
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/docgen/page_setup.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::sdd {
 
@@ -31,7 +32,9 @@ constexpr std::array<SddChecklistItem, 8> kBerItems = {{
     {"Client advised on energy rating", "Note rating implications for lending and retrofit costs.", std::nullopt},
 }};
 
-std::string matter_line(const std::optional<std::string>& reference) { return "Matter: " + reference.value_or(kDash); }
+std::string matter_line(const std::optional<std::string>& reference) {
+    return docgen::labelled_line("Matter", reference.value_or(""));
+}
 
 std::string item_status(const SddChecklistItem& item, const SddDetail& d) {
     if (!item.search_key) return "Manual check";
@@ -64,7 +67,7 @@ Result<std::string> sdd_summary_pdf(const SddDetail& d, const SddDocumentInputs&
     r.flow.push_back({"DUE DILIGENCE SUMMARY", kBodyPt, true});
     add_gap(r, 1);
     r.flow.push_back({matter_line(reference), kBodyPt});
-    r.flow.push_back({"Property: " + d.property.address, kBodyPt});
+    r.flow.push_back({docgen::labelled_line("Property", d.property.address), kBodyPt});
     add_gap(r, 1);
     auto cell = [](std::string text, bool bold = false) { return docgen::PdfParagraph{std::move(text), kBodyPt, bold}; };
     docgen::PdfTable table{{3, 2, 2}, {{cell("Search", true), cell("Status", true), cell("Provider", true)}}, true};
@@ -86,7 +89,7 @@ Result<std::string> sdd_summary_docx(const SddDetail& d, const SddDocumentInputs
     auto paras = sdd_docx_heading(in);
     paras.push_back({"DUE DILIGENCE SUMMARY", 0, true});
     paras.push_back({matter_line(reference)});
-    paras.push_back({"Property: " + d.property.address});
+    paras.push_back({docgen::labelled_line("Property", d.property.address)});
     for (const auto& s : d.searches)
         if (s.visible)
             paras.push_back({"\xE2\x80\xA2 " + s.title + " " + kDash + " " + search_status_label(s.status) + " (" +
@@ -98,7 +101,7 @@ Result<std::string> sdd_summary_docx(const SddDetail& d, const SddDocumentInputs
 std::vector<std::string> sdd_checklist_lines(const SddChecklist& list, const SddDetail& d,
                                              const std::optional<std::string>& reference, std::chrono::sys_days today) {
     std::vector<std::string> lines = {std::string(list.heading), "", matter_line(reference),
-                                      "Property: " + d.property.address, "Date: " + format_letter_date(today), ""};
+                                      docgen::labelled_line("Property", d.property.address), "Date: " + format_letter_date(today), ""};
     int n = 0;
     for (const auto& item : list.items) {
         lines.push_back(std::to_string(++n) + ". " + std::string(item.label));

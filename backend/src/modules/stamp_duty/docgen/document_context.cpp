@@ -6,6 +6,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "base/text_replace.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::stamp_duty {
 
@@ -36,9 +37,8 @@ Result<StampDutyDocumentContext> load_sd_document_context(db::Connection& c, con
 }
 
 std::string payment_reference(const StampDutyDocumentContext& ctx, const std::optional<std::string>& reference) {
-    std::string out = ctx.payment_reference_template;
-    text::replace_all(out, "{{matter_reference}}", reference.value_or(""));
-    return out;
+    // A matter with no reference leaves no dangling " — ": "Stamp Duty".
+    return docgen::fill_named_fields(ctx.payment_reference_template, {{"matter_reference", reference.value_or("")}});
 }
 
 }  // namespace tb::stamp_duty

@@ -198,7 +198,9 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
         });
         // The firm's own wording loses its empty parts as the built-in
         // text does ("I, <name> of , MAKE OATH" never reaches the client).
-        docgen::add_empty_part_tokens(tokens, bytes, [](const std::string& k) { return resolve_sda_placeholder_alias(k); });
+        docgen::add_empty_part_tokens(
+            tokens, bytes, [](const std::string& k) { return resolve_sda_placeholder_alias(k); },
+            docgen::EmptySentences::left_out);
         auto filled = docgen::fill_docx_template(bytes, tokens);
         if (!filled.ok()) return AppError::other(filled.error().detail());
         docx = std::move(filled).value();

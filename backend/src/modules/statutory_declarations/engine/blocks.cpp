@@ -54,20 +54,4 @@ std::string sda_money(double euros) {
     return buf;
 }
 
-std::string sda_long_date(std::chrono::year_month_day day) {
-    static constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
-                                                         "July",    "August",   "September", "October", "November", "December"};
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02u %s %04d", static_cast<unsigned>(day.day()),
-                  kMonths[static_cast<unsigned>(day.month()) - 1], static_cast<int>(day.year()));
-    return buf;
-}
-
-std::string sda_short_date(std::chrono::year_month_day day) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                  static_cast<unsigned>(day.day()));
-    return buf;
-}
-
 }  // namespace tb::declarations

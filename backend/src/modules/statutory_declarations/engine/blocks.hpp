@@ -29,9 +29,5 @@ std::string sda_place(std::string_view city, std::string_view county);
 std::string sda_jurat(std::string_view stored, DeclarationKind kind = DeclarationKind::statutory);
 // "EUR 12.50": two decimals, no thousands separator.
 std::string sda_money(double euros);
-// "05 March 2026".
-std::string sda_long_date(std::chrono::year_month_day day);
-// "2026-03-05".
-std::string sda_short_date(std::chrono::year_month_day day);
 
 }  // namespace tb::declarations

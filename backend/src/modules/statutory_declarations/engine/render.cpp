@@ -78,11 +78,13 @@ RenderedText render_sda_text(std::string_view body, const RenderContext& context
     RenderedText r = fill_text(source, context, map);
     // A declarant with no address or occupation, or a firm with no town,
     // leaves no "of , ," and no "Declared at  this": those parts go with
-    // their separators. What was missing is still listed.
+    // their separators, and a numbered paragraph with nothing to declare
+    // ("2. My date of birth is ." with no date of birth) goes, the numbering
+    // closing up. What was missing is still listed.
     const std::string kept =
-        docgen::drop_empty_parts(source, sda_tokeniser(), [&](const docgen::DetectedPlaceholder& p) {
+        docgen::drop_empty_text(source, sda_tokeniser(), [&](const docgen::DetectedPlaceholder& p) {
             return !text::is_blank_text(value_of(p, context, map));
-        });
+        }, docgen::EmptySentences::left_out);
     if (kept != source) r.merged = fill_text(kept, context, map).merged;
     return r;
 }

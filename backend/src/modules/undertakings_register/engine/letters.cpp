@@ -7,6 +7,7 @@
 #include <cstdio>
 #include "modules/undertakings_register/engine/clock.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::undertakings {
 
@@ -32,11 +33,6 @@ std::string lines_of(const UrMatterDetail& d, Keep keep, Line line) {
 }
 
 std::string dashed(const Undertaking& u) { return "- " + u.title; }
-
-void replace_all(std::string& s, std::string_view token, std::string_view value) {
-    for (std::size_t pos = s.find(token); pos != std::string::npos; pos = s.find(token, pos + value.size()))
-        s.replace(pos, token.size(), value);
-}
 
 std::string long_date(std::chrono::sys_days day) {
     static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -105,17 +101,15 @@ std::string format_undertakings_summary(const UrMatterDetail& d) {
 
 std::string fill_ur_template(std::string_view tmpl, const UrMatterDetail& d, const UrSettings& s,
                              std::string_view matter_title, const std::optional<std::string>& matter_reference) {
-    std::string out(tmpl);
-    replace_all(out, "{{matter_reference}}", matter_reference.value_or(""));
-    replace_all(out, "{{matter_title}}", matter_title);
-    replace_all(out, "{{property_address}}", d.property.address);
-    replace_all(out, "{{date}}", long_date(ur_today()));
-    replace_all(out, "{{outstanding_undertakings}}", format_outstanding_undertakings(d));
-    replace_all(out, "{{fulfilled_undertakings}}", format_fulfilled_undertakings(d));
-    replace_all(out, "{{discharged_undertakings}}", format_discharged_undertakings(d));
-    replace_all(out, "{{undertakings_summary}}", format_undertakings_summary(d));
-    replace_all(out, "{{disclaimer}}", s.disclaimer_text);
-    return out;
+    return docgen::fill_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
+                                            {"matter_title", std::string(matter_title)},
+                                            {"property_address", d.property.address},
+                                            {"date", long_date(ur_today())},
+                                            {"outstanding_undertakings", format_outstanding_undertakings(d)},
+                                            {"fulfilled_undertakings", format_fulfilled_undertakings(d)},
+                                            {"discharged_undertakings", format_discharged_undertakings(d)},
+                                            {"undertakings_summary", format_undertakings_summary(d)},
+                                            {"disclaimer", s.disclaimer_text}});
 }
 
 std::string ur_export_file_name(std::string_view kind, std::string_view extension) {
