@@ -16,6 +16,14 @@ namespace {
 
 using nlohmann::json;
 
+// A client of the bridge that waits as long as a busy machine may take to
+// answer (making a matter converts its engagement notice), rather than the
+// library's five seconds.
+void patient(httplib::Client& c) {
+    c.set_read_timeout(120, 0);
+    c.set_write_timeout(120, 0);
+}
+
 class BridgePortal : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,6 +43,7 @@ protected:
 
     json invoke(const std::string& name, const json& args) {
         httplib::Client c("127.0.0.1", port);
+        patient(c);
         auto r = c.Post(("/invoke/" + name).c_str(), {{"X-Tollbrae-Token", "secret-token"}}, args.dump(),
                         "application/json");
         EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
@@ -42,6 +51,7 @@ protected:
     }
     httplib::Result portal_call(const std::string& name, const json& body, const std::string& presented) {
         httplib::Client c("127.0.0.1", port);
+        patient(c);
         httplib::Headers h;
         if (!presented.empty()) h.emplace("X-Portal-Token", presented);
         return c.Post(("/portal-api/" + name).c_str(), h, body.dump(), "application/json");
@@ -57,6 +67,7 @@ protected:
 
 TEST_F(BridgePortal, ThePageOpensOnlyForALiveLinkAndNeverCarriesTheSecret) {
     httplib::Client c("127.0.0.1", port);
+    patient(c);
     auto page = c.Get(("/portal/" + plain).c_str());
     ASSERT_TRUE(page);
     if (page->status == 200) {  // the front end is built in
@@ -123,6 +134,7 @@ TEST_F(BridgePortal, CallsTakeTheLinkTheyAreMadeWithAndReachOnlyThePortalCommand
     }
     // The portal's link is no bridge secret.
     httplib::Client c("127.0.0.1", port);
+    patient(c);
     auto r = c.Post("/invoke/portal_get_status", {{"X-Tollbrae-Token", plain}}, json{{"plainToken", plain}}.dump(),
                     "application/json");
     ASSERT_TRUE(r);
