@@ -127,6 +127,20 @@ struct Checkpointer {
         return log > 0 && copied == log ? Copied::whole : Copied::partly;
     }
 
+    // The log and the database flushed to disk, with the writer free,
+    // through this connection's own handles (a handle of our own, closed,
+    // would drop SQLite's locks on the file). The restart's write must flush
+    // the log's new header under the writer; what the filesystem would flush
+    // with it (the files' last changes) is then already on disk, so that
+    // flush takes a moment rather than as long as the disk is busy.
+    void flush_to_disk() {
+        for (const int op : {SQLITE_FCNTL_JOURNAL_POINTER, SQLITE_FCNTL_FILE_POINTER}) {
+            sqlite3_file* f = nullptr;
+            if (sqlite3_file_control(own, "main", op, &f) == SQLITE_OK && f && f->pMethods)
+                f->pMethods->xSync(f, SQLITE_SYNC_NORMAL);
+        }
+    }
+
     // The log, copied whole, started again from its beginning: SQLite does
     // that in the first write after such a checkpoint (when no reader still
     // reads from the log), flushing the log's new header before the write
@@ -139,6 +153,7 @@ struct Checkpointer {
         // gap between two pieces, where a save slipping in would wait for it
         // (the log is then started again by a later commit, as SQLite does).
         if (!writer_lock || g_many_short_writes.load() > 0) return;
+        flush_to_disk();
         std::unique_lock held(*writer_lock, std::try_to_lock);
         if (!held.owns_lock()) return;
         const auto taken = writer_trace::Clock::now();
