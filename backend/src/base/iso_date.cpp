@@ -59,13 +59,19 @@ std::string irish_date(std::string_view text) {
     return iso->substr(8, 2) + "/" + iso->substr(5, 2) + "/" + iso->substr(0, 4);
 }
 
-std::string long_date_words(Day d) {
+namespace {
+std::string date_in_words(Day d, bool two_digit_day) {
     static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};
     const std::chrono::year_month_day ymd{d};
-    return std::to_string(static_cast<unsigned>(ymd.day())) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] +
-           " " + std::to_string(static_cast<int>(ymd.year()));
+    const unsigned day = static_cast<unsigned>(ymd.day());
+    return (two_digit_day && day < 10 ? "0" : "") + std::to_string(day) + " " +
+           kMonths[static_cast<unsigned>(ymd.month()) - 1] + " " + std::to_string(static_cast<int>(ymd.year()));
 }
+}  // namespace
+
+std::string long_date_words(Day d) { return date_in_words(d, false); }
+std::string long_date_words_two_digit_day(Day d) { return date_in_words(d, true); }
 
 std::string utc_date(const char* format) {
     std::time_t t = std::time(nullptr);

@@ -21,6 +21,9 @@ std::optional<Day> add_days(Day d, std::int64_t days);
 // The date in words, as a letter or a notice writes it: "14 October 2015".
 std::string long_date_words(Day d);
 inline std::string long_date_words(std::chrono::year_month_day d) { return long_date_words(Day{d}); }
+// The same with the day always two digits, as the tools' letters date
+// themselves: "05 March 2026".
+std::string long_date_words_two_digit_day(Day d);
 // The first ten characters when the fifth is "-" (a date or a timestamp).
 std::optional<std::string> leading_iso_date(std::string_view text);
 // The one form a solicitor reads a date in, on screen and on paper:

@@ -1,4 +1,5 @@
 #include "modules/deadline_diary/docgen/diary_documents.hpp"
+#include "base/iso_date.hpp"
 
 #include <chrono>
 #include <cctype>
@@ -60,15 +61,7 @@ std::vector<std::string> critical_path_lines(const std::vector<Deadline>& ds) {
 }
 
 // "05 March 2026": the day always two digits, the English month name.
-std::string long_date(Day day) {
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    const std::chrono::year_month_day ymd{day};
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02u %s %d", static_cast<unsigned>(ymd.day()),
-                  months[static_cast<unsigned>(ymd.month()) - 1], static_cast<int>(ymd.year()));
-    return buf;
-}
+std::string long_date(Day day) { return dates::long_date_words_two_digit_day(day); }
 
 std::string matter_line(const DiaryDocSource& s) { return calendar_matter_label(s.title, s.reference); }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
+#include "base/iso_date.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "base/text_replace.hpp"
 #include "services/docgen/text_render.hpp"
@@ -65,14 +66,7 @@ std::string rejoinder_label(std::size_t i) {
 }
 
 std::string letter_date(const json::UtcDateTime& t) {
-    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                              "July",    "August",   "September", "October", "November", "December"};
-    const auto days = std::chrono::floor<std::chrono::days>(t.to_sys());
-    const std::chrono::year_month_day ymd{days};
-    char day[3];
-    std::snprintf(day, sizeof day, "%02u", static_cast<unsigned>(ymd.day()));
-    return std::string(day) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] + " " +
-           std::to_string(static_cast<int>(ymd.year()));
+    return dates::long_date_words_two_digit_day(std::chrono::floor<std::chrono::days>(t.to_sys()));
 }
 
 std::vector<std::string> template_lines(std::string_view template_text, std::string_view requisitions_date) {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "modules/searches_due_diligence/docgen/documents.hpp"
+#include "base/iso_date.hpp"
 #include "modules/searches_due_diligence/docgen/page_setup.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "base/text_replace.hpp"
@@ -29,17 +30,7 @@ LetterSpec spec(SddLetter l) {
 
 }  // namespace
 
-std::string format_letter_date(std::chrono::sys_days day) {
-    static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
-                                                           "May",     "June",     "July",      "August",
-                                                           "September", "October", "November", "December"};
-    const std::chrono::year_month_day ymd{day};
-    const unsigned d = static_cast<unsigned>(ymd.day());
-    std::string out = (d < 10 ? "0" : "") + std::to_string(d) + " ";
-    out += kMonths[static_cast<unsigned>(ymd.month()) - 1];
-    out += " " + std::to_string(static_cast<int>(ymd.year()));
-    return out;
-}
+std::string format_letter_date(std::chrono::sys_days day) { return dates::long_date_words_two_digit_day(day); }
 
 std::string sdd_search_summary_text(const SddDetail& d) {
     std::string out;

@@ -1,4 +1,5 @@
 #include "modules/undertakings_register/engine/letters.hpp"
+#include "base/iso_date.hpp"
 
 #include <chrono>
 #include <utility>
@@ -34,15 +35,7 @@ std::string lines_of(const UrMatterDetail& d, Keep keep, Line line) {
 
 std::string dashed(const Undertaking& u) { return "- " + u.title; }
 
-std::string long_date(std::chrono::sys_days day) {
-    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                              "July",    "August",   "September", "October", "November", "December"};
-    const std::chrono::year_month_day ymd{day};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u", static_cast<unsigned>(ymd.day()));
-    return std::string(buf) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] + " " +
-           std::to_string(static_cast<int>(ymd.year()));
-}
+std::string long_date(std::chrono::sys_days day) { return dates::long_date_words_two_digit_day(day); }
 
 constexpr std::pair<std::string_view, std::string_view> kRequisitionKeys[] = {
     {"vacant_possession", "completion"},     {"rates_arrears", "financial"},
