@@ -158,8 +158,6 @@ ForeignKeysOff::~ForeignKeysOff() {
         std::cerr << "[long_work] could not switch foreign keys back on: " << on.error().message() << "\n";
 }
 
-std::string held_by(const std::string& table, const std::string& rowid, const std::string& run);
-
 namespace {
 std::atomic<std::uint64_t> g_runs{0};
 }  // namespace
@@ -167,31 +165,6 @@ std::atomic<std::uint64_t> g_runs{0};
 UndoJournal::UndoJournal(std::string subject)
     : run_id_(files::process_folder_name()), subject_(std::move(subject)), writing_as_(run_id_), seq_(++g_runs) {}
 
-Result<void> UndoJournal::guard(db::Connection& c, const std::string& table) {
-    auto it = guards_.find(table);
-    if (it == guards_.end())
-        it = guards_.emplace(table, "tb_long_work_" + std::to_string(seq_) + "_" + std::to_string(guards_.size())).first;
-    const std::string run = sql_text(run_id_);
-    const std::string when = "tb_writing_as() IS NOT " + run + " AND " + held_by(table, "OLD.rowid", run);
-    const std::string refusal = sql_text(std::string(db::kRefusedInWords) + kHeldRowRefusal);
-    for (const char* event : {"UPDATE", "DELETE"}) {
-        const std::string name = it->second + "_" + event;
-        TB_TRY_VOID(c.exec_batch("CREATE TEMP TRIGGER IF NOT EXISTS " + sql_name(name) + " BEFORE " + event + " ON " +
-                                 sql_name(table) + " WHEN " + when + " BEGIN SELECT RAISE(ABORT, " + refusal +
-                                 "); END"));
-    }
-    return {};
-}
-
-Result<void> UndoJournal::release(AppState& state) {
-    if (guards_.empty()) return {};
-    TB_TRY(auto db, state.lock_db());
-    for (const auto& [table, name] : guards_)
-        for (const char* event : {"UPDATE", "DELETE"})
-            TB_TRY_VOID(db.conn().exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(name + "_" + event)));
-    guards_.clear();
-    return {};
-}
 
 Result<void> UndoJournal::start(db::Connection& c) {
     // Noted by every piece (once it is there, again changes nothing), so
@@ -228,6 +201,32 @@ Result<const std::string*> UndoJournal::before_image(db::Connection& c, const st
 std::string held_by(const std::string& table, const std::string& rowid, const std::string& run) {
     return "COALESCE((SELECT u.row_last FROM long_work_undo AS u WHERE u.run_id = " + run + " AND u.table_name = " +
            sql_text(table) + " AND u.row_id <= " + rowid + " ORDER BY u.row_id DESC LIMIT 1) >= " + rowid + ", 0)";
+}
+
+Result<void> UndoJournal::guard(db::Connection& c, const std::string& table) {
+    auto it = guards_.find(table);
+    if (it == guards_.end())
+        it = guards_.emplace(table, "tb_long_work_" + std::to_string(seq_) + "_" + std::to_string(guards_.size())).first;
+    const std::string run = sql_text(run_id_);
+    const std::string when = "tb_writing_as() IS NOT " + run + " AND " + held_by(table, "OLD.rowid", run);
+    const std::string refusal = sql_text(std::string(db::kRefusedInWords) + kHeldRowRefusal);
+    for (const char* event : {"UPDATE", "DELETE"}) {
+        const std::string name = it->second + "_" + event;
+        TB_TRY_VOID(c.exec_batch("CREATE TEMP TRIGGER IF NOT EXISTS " + sql_name(name) + " BEFORE " + event + " ON " +
+                                 sql_name(table) + " WHEN " + when + " BEGIN SELECT RAISE(ABORT, " + refusal +
+                                 "); END"));
+    }
+    return {};
+}
+
+Result<void> UndoJournal::release(AppState& state) {
+    if (guards_.empty()) return {};
+    TB_TRY(auto db, state.lock_db());
+    for (const auto& [table, name] : guards_)
+        for (const char* event : {"UPDATE", "DELETE"})
+            TB_TRY_VOID(db.conn().exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(name + "_" + event)));
+    guards_.clear();
+    return {};
 }
 
 Result<void> UndoJournal::keep(db::Connection& c, const std::string& table, const std::string& where,

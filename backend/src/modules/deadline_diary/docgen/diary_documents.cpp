@@ -60,9 +60,6 @@ std::vector<std::string> critical_path_lines(const std::vector<Deadline>& ds) {
     return out;
 }
 
-// "05 March 2026": the day always two digits, the English month name.
-std::string long_date(Day day) { return dates::long_date_words_two_digit_day(day); }
-
 std::string matter_line(const DiaryDocSource& s) { return calendar_matter_label(s.title, s.reference); }
 
 docgen::PdfParagraph para(std::string text, double size = 11, bool bold = false) {
@@ -140,7 +137,7 @@ std::string render_dd_template(std::string_view tmpl, const DdMatterDetail& deta
     return docgen::fill_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
                                             {"matter_title", matter_title},
                                             {"property_address", detail.property.address},
-                                            {"date", long_date(diary_today())},
+                                            {"date", dates::long_date_words_two_digit_day(diary_today())},
                                             {"overdue_deadlines", overdue},
                                             {"deadlines_summary", summary},
                                             {"critical_path_summary", critical},

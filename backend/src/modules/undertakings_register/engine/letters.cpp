@@ -35,7 +35,6 @@ std::string lines_of(const UrMatterDetail& d, Keep keep, Line line) {
 
 std::string dashed(const Undertaking& u) { return "- " + u.title; }
 
-std::string long_date(std::chrono::sys_days day) { return dates::long_date_words_two_digit_day(day); }
 
 constexpr std::pair<std::string_view, std::string_view> kRequisitionKeys[] = {
     {"vacant_possession", "completion"},     {"rates_arrears", "financial"},
@@ -97,7 +96,7 @@ std::string fill_ur_template(std::string_view tmpl, const UrMatterDetail& d, con
     return docgen::fill_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
                                             {"matter_title", std::string(matter_title)},
                                             {"property_address", d.property.address},
-                                            {"date", long_date(ur_today())},
+                                            {"date", dates::long_date_words_two_digit_day(ur_today())},
                                             {"outstanding_undertakings", format_outstanding_undertakings(d)},
                                             {"fulfilled_undertakings", format_fulfilled_undertakings(d)},
                                             {"discharged_undertakings", format_discharged_undertakings(d)},
