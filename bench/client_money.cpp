@@ -48,6 +48,11 @@ constexpr int kEntries = 100000;
 constexpr int kOutstanding = 1000;  // the newest entries, not yet on a statement
 constexpr int kLinesPerStatement = 40;
 constexpr int kInvoiceMatters = 100;
+// The reconciliation of the whole book runs for about a second: saves sent
+// one after another would number thousands a round, far more than a page
+// sends, and would themselves fill the log the disk must flush; a save
+// every 10 ms is still far more than a fee earner makes.
+constexpr std::chrono::milliseconds kLongCommandSavePause{10};
 
 std::string& fail_text = tbbench::first_failure();
 
@@ -423,7 +428,8 @@ int main() {
                         static_cast<long long>(unmatched.value()));
         tbbench::report_saves_during(
             goals, "a reconciliation of 100,000 unmatched entries",
-            tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns));
+            tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns,
+                                          kLongCommandSavePause));
     }
     page.reset();
     kill(served.pid, SIGTERM);

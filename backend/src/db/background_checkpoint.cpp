@@ -1,5 +1,6 @@
 #include "db/background_checkpoint.hpp"
 
+#include "base/hold_points.hpp"
 #include "db/writer_trace.hpp"
 
 #include <atomic>
@@ -116,6 +117,11 @@ struct Checkpointer {
             // its commit as well, while it holds the writer. A checkpoint
             // still flushes the log before it copies and the database after.
             sqlite3_exec(own, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+            // Nor may the restart's commit checkpoint: when a commit came in
+            // between and the log cannot start again, the write lands at its
+            // end, and SQLite's automatic checkpoint would then copy the
+            // whole log to the database there and then, under the writer.
+            sqlite3_wal_autocheckpoint(own, 0);
         }
         int log = 0, copied = 0;
         const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
@@ -164,6 +170,7 @@ struct Checkpointer {
                 if (writer_trace::enabled()) writer_trace::report(taken, taken, writer_trace::Clock::now());
             }
         } traced{taken};
+        hold_points::reach(kStartingTheLogHold);
         if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
         int version = 0;
         sqlite3_stmt* read = nullptr;

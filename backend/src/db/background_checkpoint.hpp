@@ -45,6 +45,10 @@ public:
     ManyShortWrites& operator=(const ManyShortWrites&) = delete;
 };
 
+// Where the thread, holding the writer's lock to start the log again, has
+// not yet begun its write (a test holds it there to commit in between).
+inline constexpr const char* kStartingTheLogHold = "database: the writer taken to start the log again";
+
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "base/hold_points.hpp"
 #include "db/background_checkpoint.hpp"
 #include "support/temp_dir.hpp"
 
@@ -126,6 +129,50 @@ TEST_F(CheckpointedWriter, WithTheWriterFreeTheThreadStartsTheLogAgain) {
     EXPECT_EQ(writer.scalar_int("PRAGMA user_version").value(), 7);
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 2200);
     ASSERT_TRUE(writer.exec_batch("INSERT INTO t VALUES (x'00')").ok());
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// When a commit comes in between the copy and the thread's start of the log
+// (another connection's, here), the log cannot start again and the thread's
+// write lands at its end: that commit must not copy the log to the database
+// there and then, as SQLite's automatic checkpoint would, under the writer.
+TEST_F(CheckpointedWriter, TheWriteThatStartsTheLogNeverCopiesItUnderTheWriter) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    auto o = Connection::open(file);
+    ASSERT_TRUE(o.ok());
+    Connection& other = *o.value();
+    // Its commits neither ask the thread for a checkpoint nor run one.
+    ASSERT_TRUE(other.exec_batch("PRAGMA wal_autocheckpoint = 0").ok());
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool reached = false, go = false;
+    std::int64_t before = -1;
+    tb::hold_points::HoldAt hold(tb::db::kStartingTheLogHold, [&] {
+        std::unique_lock lk(m);
+        if (reached) return;
+        reached = true;
+        cv.notify_all();
+        cv.wait(lk, [&] { return go; });
+    });
+    write_pages(writer);
+    {
+        std::unique_lock lk(m);
+        ASSERT_TRUE(cv.wait_for(lk, std::chrono::minutes(2), [&] { return reached; }));
+    }
+    write_pages(other);
+    before = bytes_of(file);
+    {
+        std::lock_guard lk(m);
+        go = true;
+    }
+    cv.notify_all();
+    // Given once the thread's write has committed and let the writer go.
+    { std::unique_lock held(lock); }
+    EXPECT_LT(bytes_of(file), before + 1000 * 4096);
+    EXPECT_GT(log_frames(file), 1000);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 2200);
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
