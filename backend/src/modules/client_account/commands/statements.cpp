@@ -143,8 +143,9 @@ constexpr std::string_view kOutstandingWrittenHold = "client_account: outstandin
 // them for the leavings of a run that stopped: far longer than any run takes
 // from its first piece to its row.
 constexpr std::chrono::hours kUnnamedPiecesKept{1};
-// Pieces removed in one short write: removing a piece frees its pages and,
-// as Debian's SQLite deletes securely, writes them over.
+// Pieces removed in one short write (a removal writes only the pages that
+// name the piece: its own, freed, are not written over, see
+// db/copies_removed.hpp).
 constexpr std::size_t kPiecesRemovedAtOnce = 1;
 
 // The pieces no reconciliation names any more (`replaced`, and what a

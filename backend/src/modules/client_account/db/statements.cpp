@@ -11,6 +11,7 @@
 
 #include "base/euro_text.hpp"
 #include "db/app_meta.hpp"
+#include "db/copies_removed.hpp"
 #include "db/row_readers.hpp"
 #include "modules/client_account/db/store.hpp"
 #include "modules/client_account/docgen/documents.hpp"
@@ -546,7 +547,9 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
 Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::optional<std::string>& pieces_id,
                                           const std::string& written_before, std::size_t limit) {
     // By the pieces' key when they are named, else by when they were
-    // written; either way the list's text is never read to find them.
+    // written; either way the list's text is never read to find them. The
+    // pieces are copies of ledger entries, which stay in the ledger.
+    const db::CopiesRemovedFast copies(c);
     const std::string unnamed =
         " AND NOT EXISTS (SELECT 1 FROM ca_reconciliations r WHERE r.outstanding_pieces_id = o.pieces_id) LIMIT ?2)";
     int removed = 0;
