@@ -203,11 +203,19 @@ int on_commit(void* self, sqlite3*, const char*, int log_pages) {
 }
 
 // SQLite drops the marker function, and with it the checkpointer, when the
-// writer's connection closes.
+// writer's connection closes (or the function is removed).
+constexpr const char* kMarkerFunction = "tb_background_checkpoint_marker";
 void stop_checkpointer(void* self) { delete static_cast<Checkpointer*>(self); }
 void marker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
 }  // namespace
+
+void stop_checkpoint_in_background(Connection& writer) {
+    sqlite3* db = writer.raw();
+    sqlite3_wal_hook(db, nullptr, nullptr);
+    // Removing the marker function drops the checkpointer with it.
+    sqlite3_create_function_v2(db, kMarkerFunction, 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
 
 ManyShortWrites::ManyShortWrites() { g_many_short_writes.fetch_add(1); }
 ManyShortWrites::~ManyShortWrites() { g_many_short_writes.fetch_sub(1); }
@@ -221,7 +229,7 @@ bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock) {
     auto* cp = new Checkpointer;
     cp->file = file;
     cp->writer_lock = writer_lock;
-    if (sqlite3_create_function_v2(db, "tb_background_checkpoint_marker", 0, SQLITE_UTF8, cp, marker, nullptr,
+    if (sqlite3_create_function_v2(db, kMarkerFunction, 0, SQLITE_UTF8, cp, marker, nullptr,
                                    nullptr, stop_checkpointer) != SQLITE_OK) {
         // SQLite has already called the destructor on this failure.
         return false;

@@ -34,6 +34,13 @@ namespace tb::db {
 // `writer` takes first; it must outlive the connection.
 bool checkpoint_in_background(Connection& writer, FairMutex* writer_lock = nullptr);
 
+// Stops `writer`'s background checkpoints, waiting for one under way, so
+// that the connection can checkpoint the log itself (as it empties the log
+// when the program closes: a checkpoint of the thread's still running would
+// refuse that one). SQLite's own automatic checkpoint stays off. Call it
+// holding the writer's lock.
+void stop_checkpoint_in_background(Connection& writer);
+
 // While in scope, work is writing many short transactions one after another
 // (an import in pieces): the log is not started again between them, so no
 // save slipping between two pieces waits for the flush that takes.

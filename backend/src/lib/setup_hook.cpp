@@ -77,7 +77,10 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
 void close_state(std::unique_ptr<AppState> state) {
     if (!state) return;
     close_idle_readers(*state);
-    if (auto writer = state->lock_db(); writer.ok()) (void)db::empty_log(writer.value().conn());
+    if (auto writer = state->lock_db(); writer.ok()) {
+        db::stop_checkpoint_in_background(writer.value().conn());
+        (void)db::empty_log(writer.value().conn());
+    }
     state.reset();
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/hold_points.hpp"
 #include "db/background_checkpoint.hpp"
+#include "db/log_at_rest.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tbtest {
@@ -219,6 +220,34 @@ TEST_F(CheckpointedWriter, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) 
     }
     EXPECT_GE(bytes_of(file), 8000 * 4096);
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// At close the thread is stopped, waiting for its checkpoint, and the
+// connection empties the log itself; the connection then closes cleanly.
+TEST_F(CheckpointedWriter, StoppedTheThreadLeavesTheLogToTheWriterToEmpty) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    const std::uint64_t before = tb::db::background_checkpoints_run();
+    write_pages(writer);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (tb::db::background_checkpoints_run() == before && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(tb::db::background_checkpoints_run(), before);
+    write_pages(writer);
+    {
+        std::unique_lock held(lock);
+        tb::db::stop_checkpoint_in_background(writer);
+        // The thread went with the function that held it.
+        EXPECT_FALSE(writer.exec_batch("SELECT tb_background_checkpoint_marker()").ok());
+        EXPECT_TRUE(tb::db::empty_log(writer));
+    }
+    EXPECT_EQ(tb::db::log_bytes(file), 0u);
+    EXPECT_EQ(writer.scalar_int("PRAGMA wal_autocheckpoint").value(), 0);
+    own.reset();
+    auto again = Connection::open(file);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value()->scalar_int("SELECT COUNT(*) FROM t").value(), 2200);
+    EXPECT_EQ(again.value()->scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
 TEST(BackgroundCheckpoint, AMemoryDatabaseKeepsSQLitesOwn) {
