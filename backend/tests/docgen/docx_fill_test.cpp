@@ -312,6 +312,11 @@ TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
         {"at {place} on {date}.", "on {date}."},
         {"SWORN by the declarant at {{place}} on {{name}}.", "SWORN by the declarant on {{name}}."},
         {"Prepared by {{firm}} for internal use.", "Prepared for internal use."},
+        // A line left with only the verb of its particulars goes.
+        {"ACTIONS\n\nPrepared by {{firm}}", "ACTIONS\n"},
+        {"Prepared by {{firm}} on {{when}}.\nEnd", "End"},
+        {"Prepared by {{name}}", "Prepared by {{name}}"},
+        {"IN THE COURT OF {{court}}", "IN THE COURT OF"},
         {"Dear {{client}}, thank you", "Dear, thank you"},
         // The firm's lines: a contact line's groups go as its parts do; a
         // table's row keeps its columns.

@@ -152,11 +152,12 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
                  {"\n, \n | ", "\n\n"},
                  // and a line, a numbered line or a sentence with nothing
                  // but empty fields is left out, a heading's empty part with
-                 // its dash, so blank lines are compared as one run.
+                 // its dash, and a byline to no firm ("Prepared by "), so
+                 // blank lines are compared as one run.
                  {"\n2. My date of birth is .\n3. I confirm", "\n2. I confirm"},
                  {"Re: FX-1 \xE2\x80\x94 \n", "Re: FX-1\n"},
                  {"Property: \n", ""},
-                 {"\nPrepared by ", "\nPrepared"}})
+                 {"\n\nPrepared by ", ""}})
             if (auto at = before.find(was); at != std::string::npos) before.replace(at, was.size(), now);
         auto blank_runs_as_one = [](std::string t) {
             for (std::size_t at; (at = t.find("\n\n\n")) != std::string::npos;) t.erase(at, 1);

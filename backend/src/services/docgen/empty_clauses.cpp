@@ -368,6 +368,24 @@ std::optional<std::string> unnamed_salutation(std::string_view line, const std::
     return std::string(line.substr(0, line.find_first_not_of(" \t"))) + "Dear Sir or Madam,";
 }
 
+// A line that would say only the verb of its particulars ("Prepared by
+// {firm_name}" or "Prepared by {firm_name} on {date}." with neither): every
+// field on it empty, and besides them one word and the words that brought
+// them in. Left as "Prepared", it would end the document mid-phrase.
+bool is_byline_to_nobody(std::string_view line, const std::vector<std::string>& empty,
+                         const std::vector<std::string>& all) {
+    std::string rest = without_tokens(std::string(line), empty);
+    if (holds_any(rest, all)) return false;
+    std::string_view words = text::trim_unicode_space(rest);
+    if (words.ends_with('.')) words.remove_suffix(1);
+    const std::vector<std::string> parts = split_at(text::trim_unicode_space(words), " ");
+    if (parts.size() < 2 || parts.front().empty()) return false;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (!parts[i].empty() && !is_lead_word(parts[i])) return false;
+    return std::all_of(parts.front().begin(), parts.front().end(),
+                       [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; });
+}
+
 std::string line_without_empty_parts(std::string_view line, const Tokeniser& tokeniser,
                                      const std::function<bool(const DetectedPlaceholder&)>& has_value) {
     std::vector<std::string> empty, all;
@@ -383,6 +401,7 @@ std::string line_without_empty_parts(std::string_view line, const Tokeniser& tok
     std::stable_sort(empty.begin(), empty.end(), longest_first);
     std::stable_sort(all.begin(), all.end(), longest_first);
     if (auto salutation = unnamed_salutation(line, empty, all)) return *salutation;
+    if (is_byline_to_nobody(line, empty, all)) return "";
     // A contact line joins its groups with " | " ("Tel: {phone} | Email:
     // {email}").
     std::vector<std::string> groups;

@@ -55,8 +55,9 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
 // {reference} — Unit {unit}" reads "Re: Unit 4"); a label that opens the
 // line or a " | " group ("Re:", "Tel:") goes when nothing is left after it,
 // and a line so emptied is left out. A salutation to nobody named ("Dear
-// {client_name},") reads "Dear Sir or Madam,". A line without an empty field
-// stays as it is.
+// {client_name},") reads "Dear Sir or Madam,". A line left with only the verb
+// that brought its particulars in ("Prepared by {firm_name}" with no firm
+// named) is left out. A line without an empty field stays as it is.
 std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
                              const std::function<bool(const DetectedPlaceholder&)>& has_value);
 // Whether a sentence whose every field is empty is left out: in a letter or
