@@ -71,6 +71,21 @@ protected:
         return out;
     }
     std::int64_t journal_rows() { return count("SELECT (SELECT COUNT(*) FROM long_work_runs) + (SELECT COUNT(*) FROM long_work_undo)"); }
+    // A worked matter handed off as it was and again with newer notes (both
+    // packages kept in `carried`), and a fresh installation in `here`
+    // holding the older copy: where an import of the newer one starts.
+    struct Copies {
+        std::string id, newer;
+    };
+    void older_copy_imported(const std::string& title, TempDir& carried, TempDir& here, Copies& out) {
+        sign_in_master();
+        out.id = refused_rows::worked_matter(*state_, title);
+        const std::string older = handoff(out.id, carried.path() / "older.zip");
+        ok("update_matter", {{"input", {{"id", out.id}, {"internal_notes", "Newer"}}}});
+        out.newer = handoff(out.id, carried.path() / "newer.zip");
+        ASSERT_NO_FATAL_FAILURE(fresh(here));
+        import(older);
+    }
 };
 
 // Written in pieces of three rows, the matter reads back as it does written
@@ -132,14 +147,11 @@ TEST_F(MatterInPieces, ASaveIsAnsweredBetweenThePieces) {
 // database refuses, leaves every row as it was, the matter's older copy
 // here included.
 TEST_F(MatterInPieces, ARefusalAfterThePiecesTakesThemAllBack) {
-    sign_in_master();
     TempDir carried, b;
-    const std::string id = refused_rows::worked_matter(*state_, "Purchase of 11 Mill Lane");
-    const std::string older = handoff(id, carried.path() / "older.zip");
-    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Newer"}}}});
-    const std::string newer = handoff(id, carried.path() / "newer.zip");
-    ASSERT_NO_FATAL_FAILURE(fresh(b));
-    import(older);
+    Copies copies;
+    ASSERT_NO_FATAL_FAILURE(older_copy_imported("Purchase of 11 Mill Lane", carried, b, copies));
+    const std::string& id = copies.id;
+    const std::string& newer = copies.newer;
     struct Case {
         std::string name;
         std::function<std::string()> package;  // made, and the database readied
@@ -185,14 +197,11 @@ TEST_F(MatterInPieces, ARefusalAfterThePiecesTakesThemAllBack) {
 // matter itself) makes the import refuse at its end, and the row the refused
 // write named stands as it was, free again once the import is taken back.
 TEST_F(MatterInPieces, ARowTheImportHoldsIsRefusedToAnotherCommandUntilTheImportEnds) {
-    sign_in_master();
     TempDir carried, b;
-    const std::string id = refused_rows::worked_matter(*state_, "Purchase of 3 Bridge Street");
-    const std::string older = handoff(id, carried.path() / "older.zip");
-    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Newer"}}}});
-    const std::string newer = handoff(id, carried.path() / "newer.zip");
-    ASSERT_NO_FATAL_FAILURE(fresh(b));
-    import(older);
+    Copies copies;
+    ASSERT_NO_FATAL_FAILURE(older_copy_imported("Purchase of 3 Bridge Street", carried, b, copies));
+    const std::string& id = copies.id;
+    const std::string& newer = copies.newer;
     const tb::exchange::HandoffPiecesOf small(3);
     std::string table;
     std::int64_t rowid = 0;

@@ -307,17 +307,9 @@ TEST_F(MatterTravel, DocumentsTheirFilesAndTheFirmsRowsArriveInAFreshFolder) {
     };
     // Where a file lies is each installation's own; that it lies inside the
     // receiver's folder is checked on its own below.
-    std::function<json(const json&)> without_paths = [&](const json& v) -> json {
-        if (v.is_array()) {
-            json out = json::array();
-            for (const auto& e : v) out.push_back(without_paths(e));
-            return out;
-        }
-        if (!v.is_object()) return v;
-        json out = json::object();
-        for (const auto& [k, e] : v.items())
-            if (!(k == "file_path" || (k.size() > 5 && k.substr(k.size() - 5) == "_path"))) out[k] = without_paths(e);
-        return out;
+    auto without_paths = [](const json& v) {
+        return without_keys(
+            v, [](const std::string& k) { return k == "file_path" || (k.size() > 5 && k.substr(k.size() - 5) == "_path"); });
     };
     auto answers_without_paths = [&](const ToolCase& t, const std::string& m) {
         auto answers = answers_of(t, m);

@@ -15,24 +15,29 @@
 
 namespace tbtest {
 
+// An answer without the keys `set_aside` names, at every depth.
+inline json without_keys(const json& v, const std::function<bool(const std::string&)>& set_aside) {
+    if (v.is_array()) {
+        json out = json::array();
+        for (const auto& e : v) out.push_back(without_keys(e, set_aside));
+        return out;
+    }
+    if (!v.is_object()) return v;
+    json out = json::object();
+    for (const auto& [k, e] : v.items())
+        if (!set_aside(k)) out[k] = without_keys(e, set_aside);
+    return out;
+}
+
 // An answer with its ids and stamps set aside: the firm-wide libraries a
 // matter's rows point at carry each installation's own ids, and when a row
 // was written and its version differ between installations; what the
 // answer says does not.
 inline json without_stamps(const json& v) {
-    if (v.is_array()) {
-        json out = json::array();
-        for (const auto& e : v) out.push_back(without_stamps(e));
-        return out;
-    }
-    if (!v.is_object()) return v;
-    json out = json::object();
-    for (const auto& [k, e] : v.items()) {
+    return without_keys(v, [](const std::string& k) {
         auto ends = [&](std::string_view e) { return k.size() > e.size() && k.substr(k.size() - e.size()) == e; };
-        const bool stamp = k == "sync_version" || ends("_at") || k == "id" || ends("_id") || ends("_ids");
-        if (!stamp) out[k] = without_stamps(e);
-    }
-    return out;
+        return k == "sync_version" || ends("_at") || k == "id" || ends("_id") || ends("_ids");
+    });
 }
 
 class MattersFixture : public CommandFixture {
