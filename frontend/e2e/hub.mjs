@@ -375,10 +375,11 @@ await h.main(async () => {
     await page.reload()
     await go(`/matters/${overviewMatter}`)
     const cards = page.getByTestId('hub-tool-cards')
-    await cards.getByTestId('ca-balance-card').waitFor()
-    await cards.getByTestId('trb-hub-wip-card').waitFor()
-    const order = await cards.evaluate((el) => [...el.children].map((c) => c.getAttribute('data-testid')))
     const want = ['tdr-risk-card', 'aft-risk-card', 'trb-hub-wip-card', 'ca-balance-card']
+    // Each card draws when its own tool's figures arrive, in any order on a
+    // busy machine: the order is read once all four are on the page.
+    for (const card of want) await cards.getByTestId(card).waitFor()
+    const order = await cards.evaluate((el) => [...el.children].map((c) => c.getAttribute('data-testid')))
     return { pass: JSON.stringify(order) === JSON.stringify(want), detail: order.join(', ') }
   })
 
