@@ -12,7 +12,7 @@ ifeq ($(findstring $(TOLLBRAE_NODE_DIR)/bin:,$(PATH)),)
 export PATH := $(TOLLBRAE_NODE_DIR)/bin:$(PATH)
 endif
 
-.PHONY: all deps build frontend frontend-data backend run test test-backend test-frontend test-e2e test-window bench build-cost clean
+.PHONY: all deps build frontend frontend-data backend run serve test test-backend test-frontend test-e2e test-window bench build-cost clean
 
 all: build
 
@@ -46,6 +46,12 @@ frontend-data: $(BUILD_DIR)/build.ninja
 
 run: build
 	./$(BUILD_DIR)/tollbrae
+
+# For a machine with no display: serve the page only and print its address
+# (PORT=N keeps the same port from one start to the next).
+PORT ?=
+serve: build
+	./$(BUILD_DIR)/tollbrae --serve $(if $(PORT),--port $(PORT))
 
 # The suites run side by side, JOBS cores' worth at once (scripts/run-tests).
 test: build

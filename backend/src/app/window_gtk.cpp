@@ -101,7 +101,7 @@ bool window_system_available() { return gtk_init_check(nullptr, nullptr); }
 
 int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_test) {
     if (!gtk_init_check(nullptr, nullptr)) {
-        std::cerr << "[shell] cannot open a window: no display\n";
+        std::cerr << "[shell] cannot open a window: no display; run `tollbrae --serve` instead and open the address it prints in a browser\n";
         return 101;
     }
     GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
