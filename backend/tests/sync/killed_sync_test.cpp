@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/staged_file.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter.hpp"
 #include "support/served_program.hpp"
@@ -93,8 +94,9 @@ TEST(KilledSync, EachRestartSendsTheLocalCopyAndLeavesNoWorkingFile) {
         first->kill(SIGTERM);
     }
     // Other installations' matters in the folder, read back by every run, and
-    // an export's working file a crash left in the export folder: a run has
-    // work to do between writing its files and recording them.
+    // an export's working file in the export folder, of a process still
+    // writing it (this one, so no start removes it): a run has work to do
+    // between writing its files and recording them.
     for (int i = 0; i < 100; ++i) {
         tb::matter::Matter m;
         m.id = "matter-elsewhere-" + std::to_string(i);
@@ -108,7 +110,9 @@ TEST(KilledSync, EachRestartSendsTheLocalCopyAndLeavesNoWorkingFile) {
                                  {"operation", "update"}, {"payload", json::parse(tb::json::to_text_sorted(m))}}
                                 .dump();
     }
-    write_bytes(exports / "Quay St" / "Court_Bundle.pdf.tb-staged-4194000-1.tb-part", 64 * 1024, 1);
+    write_bytes(exports / "Quay St" /
+                    ("Court_Bundle.pdf" + tb::files::staged_working_suffix()),
+                64 * 1024, 1);
 
     std::mt19937 random(102);
     std::atomic<int> acknowledged{0};
