@@ -18,24 +18,13 @@
 #include "services/docgen/text_pdf.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_files.hpp"
 
 namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// The working files under `root`, by their paths below it.
-std::vector<std::string> working_files_under(const fs::path& root) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(".tb-part") != std::string::npos) out.push_back(fs::relative(it->path(), root).string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 std::string bytes_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

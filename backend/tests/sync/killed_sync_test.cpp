@@ -19,6 +19,7 @@
 #include "records/matter/matter.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -26,18 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-// The files under `root` whose names are working names.
-std::vector<std::string> working_files_under(const fs::path& root) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(".tb-part") != std::string::npos || name.find(".tb-staged-") != std::string::npos)
-            out.push_back(fs::relative(it->path(), root).string());
-    }
-    return out;
-}
 
 void write_bytes(const fs::path& p, std::size_t size, unsigned seed) {
     fs::create_directories(p.parent_path());
