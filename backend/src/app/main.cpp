@@ -31,6 +31,7 @@
 #ifdef TB_BRIDGE_PROGRAM
 #include "lib/bridge_server.hpp"
 #endif
+#include "base/hold_points.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
 #include "lib/startup.hpp"
@@ -126,6 +127,7 @@ std::filesystem::path own_program() {
 
 int main(int argc, char** argv) {
     Options o = parse_options(argc, argv);
+    tb::hold_points::stop_at_points_named_in_environment();
     auto data_dir = tb::platform::resolve_data_dir(o.data_dir);
 
     if (o.mode == Options::Mode::Call) {

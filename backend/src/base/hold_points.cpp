@@ -1,6 +1,11 @@
 #include "base/hold_points.hpp"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -51,6 +56,18 @@ HoldAt::~HoldAt() {
     if (previous_) it->second = std::move(previous_);
     else holds().erase(it);
     g_installed.fetch_sub(1, std::memory_order_release);
+}
+
+void stop_at_points_named_in_environment() {
+    const char* named = std::getenv("TOLLBRAE_STOP_AT");
+    if (!named || !*named) return;
+    static std::list<HoldAt> stops;
+    const std::string_view all(named);
+    for (std::size_t from = 0; from <= all.size();) {
+        const auto comma = std::min(all.find(',', from), all.size());
+        if (comma > from) stops.emplace_back(all.substr(from, comma - from), [] { ::raise(SIGSTOP); });
+        from = comma + 1;
+    }
 }
 
 }  // namespace tb::hold_points

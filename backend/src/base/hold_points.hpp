@@ -31,4 +31,12 @@ private:
     Hold previous_;
 };
 
+// For a test that runs the program as a process of its own and must stop it
+// at a known point (to kill it there, say): each point named in the
+// environment variable TOLLBRAE_STOP_AT (names separated by commas) stops the
+// whole process with SIGSTOP whenever it is reached, which its parent sees
+// (waitpid with WUNTRACED) and which SIGCONT ends. Without the variable
+// nothing is installed.
+void stop_at_points_named_in_environment();
+
 }  // namespace tb::hold_points

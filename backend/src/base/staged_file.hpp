@@ -11,8 +11,18 @@
 // rename then frees none of the old file's blocks. Freeing a large file's
 // blocks waits for the disk (on a disk mounted with discard, for the
 // device's trim), and the rename runs while the writer is held.
+//
+// A process killed meanwhile leaves both names behind. Each is named after
+// this machine and the process that made it
+// ("<target>.tb-staged-<machine>-<pid>-<n>[-old].tb-part"), so the next
+// staging of the same target, and the start's sweep of the export folders,
+// remove the ones whose process is gone, and never one another process of
+// this machine is still writing, nor one made on another machine (an export
+// folder may be shared), nor any file of another name.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/error.hpp"
@@ -21,7 +31,8 @@ namespace tb::files {
 
 class StagedFile {
 public:
-    // Io when the working file cannot be written.
+    // Io when the working file cannot be written. Stale working files of the
+    // same target are removed first.
     static Result<StagedFile> write(const std::filesystem::path& target, std::string_view bytes);
     // The same for content too large to hold in memory (an archive of the
     // matter's documents): `write_to(working)` writes the working file; when
@@ -49,5 +60,28 @@ private:
     std::filesystem::path working_;      // empty once placed or moved from
     std::filesystem::path old_content_;  // the second name of the old content, if it had one
 };
+
+// This machine's mark in working names: the same for every process of this
+// machine, another for another machine (16 hexadecimal digits).
+const std::string& machine_mark();
+
+// The end of a new working name of this process,
+// ".tb-staged-<machine>-<pid>-<n><role>.tb-part" (`role` is "" or "-old"),
+// unique within the process.
+std::string staged_working_suffix(std::string_view role = {});
+
+// Whether `name` is a working name so ended whose process is gone: one of
+// this machine's, or one made before working names carried the machine
+// (".tb-staged-<pid>-<n>[-old].tb-part"), by a process that no longer runs
+// here. `of` (when given) is the name the working name must begin with (the
+// target's file name, or "." and it for a hidden one).
+bool is_stale_staged_name(std::string_view name, std::string_view of = {});
+
+// Removes from the folder open as `dir` (or at `folder`) the regular files
+// whose names are stale staged names (of `of`, when given); a link of such a
+// name is left, and nothing it leads to is touched. Answers how many went; a
+// folder that cannot be read removes nothing.
+std::size_t remove_stale_staged_files_at(int dir, std::string_view of = {});
+std::size_t remove_stale_staged_files(const std::filesystem::path& folder, std::string_view of = {});
 
 }  // namespace tb::files

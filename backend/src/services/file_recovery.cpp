@@ -1,10 +1,8 @@
 #include "services/file_recovery.hpp"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <limits>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
@@ -67,11 +65,6 @@ bool folder_of_running_process(const std::string& name) {
     long pid = std::strtol(name.c_str() + kStagingPrefix.size(), &end, 10);
     if (*end != '-') return false;
     return other_process_running(pid);
-}
-
-bool other_process_running(long pid) {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid()) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 fs::path new_upload_staging_folder(const fs::path& data_dir) { return data_dir / "uploads" / process_folder_name(); }

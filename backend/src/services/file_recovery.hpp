@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/running_processes.hpp"
 #include "db/sqlite.hpp"
 
 namespace tb::files {
@@ -36,7 +37,5 @@ std::filesystem::path new_upload_staging_folder(const std::filesystem::path& dat
 std::string process_folder_name();
 // Whether a folder so named belongs to another process that is still running.
 bool folder_of_running_process(const std::string& name);
-// Whether `pid` is another process than this one, still running.
-bool other_process_running(long pid);
 
 }  // namespace tb::files

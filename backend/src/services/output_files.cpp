@@ -13,6 +13,7 @@
 
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
+#include "base/staged_file.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -22,6 +23,9 @@ namespace tb::files {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The longest file name the file systems the program writes to take.
+constexpr std::size_t kMostNameBytes = 255;
 
 // The path made absolute and normal with every link that exists followed;
 // the path as given when that cannot be worked out.
@@ -286,7 +290,19 @@ Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& w
     if (const OwnPlace place = opened_place(dir.fd, guard); place != OwnPlace::none)
         return refusal(place, path_text(wanted));
     if (names_own_file(dir.fd, wanted.filename().string(), guard)) return refusal(OwnPlace::own_file, path_text(wanted));
-    const std::string working = "." + db::new_uuid_v4() + std::string(working_suffix);
+    std::string working;
+    if (working_suffix.empty()) {
+        // Named after the file it becomes, this machine and this process, so
+        // that the next write of the same name removes what a killed one left
+        // (base/staged_file.hpp); a name too long for that is the UUID's,
+        // which the start's sweep of the export folders still finds.
+        const std::string of = "." + wanted.filename().string();
+        remove_stale_staged_files_at(dir.fd, of);
+        working = of + staged_working_suffix();
+        if (working.size() > kMostNameBytes) working = "." + db::new_uuid_v4() + staged_working_suffix();
+    } else {
+        working = "." + db::new_uuid_v4() + std::string(working_suffix);
+    }
     if (announce) TB_TRY_VOID(announce(working));
     // Claimed first, so no other file (nor a link planted under the name)
     // is written through.

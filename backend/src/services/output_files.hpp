@@ -128,23 +128,26 @@ Result<void> make_output_folders(const OutputGuard& guard, const std::filesystem
 // failure removes the working file. Answers the path of the file written
 // (through the folder as the caller named it, or as the system names it
 // when that name now leads elsewhere). `working_suffix` ends the working
-// file's name (a sweep after a crash may look for it). `announce`, when
+// file's name (a sweep after a crash may look for it); by default it is a
+// staged file's working name (base/staged_file.hpp), which the next write of
+// the same name and the start's sweep of the export folders remove when the
+// process that made it is gone. `announce`, when
 // given, hears the working file's name before the file is made, so that a
 // crash at any moment leaves nothing a sweep cannot find; its failure makes
 // nothing.
 Result<std::filesystem::path> write_new_file_with(
     const OutputGuard& guard, const std::filesystem::path& wanted,
     const std::function<Result<void>(const std::filesystem::path&)>& produce,
-    std::string_view working_suffix = ".tb-part",
+    std::string_view working_suffix = {},
     const std::function<Result<void>(const std::string& working_name)>& announce = {});
 
 // The same for bytes in hand.
 Result<std::filesystem::path> write_new_file(const OutputGuard& guard, const std::filesystem::path& wanted,
-                                             std::string_view bytes, std::string_view working_suffix = ".tb-part");
+                                             std::string_view bytes, std::string_view working_suffix = {});
 
 // The same for a copy of the file at `source`.
 Result<std::filesystem::path> copy_to_new_file(const OutputGuard& guard, const std::filesystem::path& source,
                                                const std::filesystem::path& wanted,
-                                               std::string_view working_suffix = ".tb-part");
+                                               std::string_view working_suffix = {});
 
 }  // namespace tb::files

@@ -1,7 +1,8 @@
 // Every command that names a row by its id, called with a well-formed id that
-// no row has (and the smallest arguments of every other kind): each answers
-// in words, never with the database's own text ("Query returned no rows",
-// "FOREIGN KEY constraint failed"), and writes nothing. A key or a name that
+// no row has, and with a blank one (and the smallest arguments of every other
+// kind, those it may go without left out and given): each answers in words,
+// never with the database's own text ("Query returned no rows", "FOREIGN KEY
+// constraint failed"), and writes nothing. A key or a name that
 // another row holds is refused in words too ("UNIQUE constraint failed" is
 // the database's).
 #include <algorithm>
@@ -83,18 +84,31 @@ TEST_F(AbsentIds, EveryCommandNamingAnAbsentRowAnswersInWordsAndWritesNothing) {
                                                       {"profile_id", "profile-master"},
                                                       {"matter_type", "residential_purchase"}}}})["id"];
     const IdFor absent = [](const std::string&) { return kAbsent; };
+    const IdFor blank = [](const std::string&) { return std::string(); };
     const IdFor in_the_matter = [&](const std::string& key) {
         return key == "matterId" || key == "matter_id" ? matter : kAbsent;
     };
+    // Each command is called in every way: the ids absent, blank (a caller
+    // that sends "" for none) and, in a matter that is there, the other rows
+    // absent; with the arguments it may go without left out, and given (a
+    // snapshot sent rather than read from the matter, a note with a chase).
+    struct Way {
+        const IdFor* ids;
+        bool every_argument;
+    };
+    const Way ways[] = {{&absent, false}, {&absent, true}, {&blank, false},
+                        {&blank, true},   {&in_the_matter, false}, {&in_the_matter, true}};
     for (const auto& name : registry.names()) {
         const auto keys = registry.argument_keys(name).value();
         if (std::none_of(keys.begin(), keys.end(), names_an_id) && !naming_inside.count(name)) continue;
         if (left_out.count(name)) continue;
         SCOPED_TRACE(name);
-        for (const IdFor* ids : {&absent, &in_the_matter}) {
-            const bool in_matter = ids == &in_the_matter;
+        for (const Way& way : ways) {
+            const bool in_matter = way.ids == &in_the_matter;
+            SCOPED_TRACE(std::string(way.ids == &absent ? "absent" : way.ids == &blank ? "blank" : "in the matter") +
+                         (way.every_argument ? ", every argument given" : ""));
             const auto before = rows();
-            const MadeCall made = call_with_made_arguments(*state_, name, *ids);
+            const MadeCall made = call_with_made_arguments(*state_, name, *way.ids, way.every_argument);
             if (!made.answer) {
                 ADD_FAILURE() << name << ": no arguments could be made: " << made.unmade;
                 break;
@@ -102,13 +116,13 @@ TEST_F(AbsentIds, EveryCommandNamingAnAbsentRowAnswersInWordsAndWritesNothing) {
             const std::string sent = made.args.dump();
             const std::string args = sent.substr(0, 400);
             if (in_matter && (sent.find(matter) == std::string::npos || sent.find(kAbsent) == std::string::npos))
-                break;  // names no other row than the matter: the first call had it all
-            if (!in_matter && naming_inside.count(name)) {
+                continue;  // names no other row than the matter: the calls without it had it all
+            if (way.ids == &absent && naming_inside.count(name)) {
                 EXPECT_NE(sent.find(kAbsent), std::string::npos) << name << " names no row: " << args;
             }
             const std::string said = made.answer->ok ? made.answer->json : made.answer->error_text();
             EXPECT_EQ(said.find("Database error"), std::string::npos) << name << " " << args << "\n" << said;
-            // Nothing names a row here on the first call, so nothing is
+            // Nothing names a row here outside the matter, so nothing is
             // written; in the matter, a first look may set up its tool's
             // record, but a refusal writes nothing.
             if (in_matter && made.answer->ok) continue;

@@ -90,7 +90,8 @@ const std::map<std::string, std::vector<const RecordMeta*>>& records_by_name() {
 
 bool names_an_id(const std::string& key) { return key == "id" || key == "ids" || ends_with(key, "Id") || ends_with(key, "Ids"); }
 
-MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id) {
+MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id,
+                                  bool every_argument) {
     const auto& registry = tb::Registry::global();
     MadeCall made;
     const auto keys = registry.argument_keys(command);
@@ -103,6 +104,11 @@ MadeCall call_with_made_arguments(tb::AppState& state, const std::string& comman
     };
     for (const auto& key : *keys)
         if (names_an_id(key)) made.args[key] = id_value(key);
+    // A value no argument but a flag takes: the dispatcher's refusal of it
+    // names the type of every other.
+    if (every_argument)
+        for (const auto& key : *keys)
+            if (!made.args.contains(key)) made.args[key] = true;
 
     // The record candidate tried for each key, by its place among the records of its name.
     std::map<std::string, std::size_t> candidate;

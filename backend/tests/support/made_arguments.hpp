@@ -9,7 +9,9 @@
 // naming an id (`id`, `*Id`) and a record member naming another row
 // (`*_id`) hold the id `id_for` gives for that key, and a list of ids
 // (`*Ids`, `*_ids`) holds it once. A record's own `id` stays "" (a new
-// record).
+// record). An argument the command may go without is left out, or, with
+// `every_argument`, given the smallest value of its type as well (a path
+// that only a given value takes is then taken).
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ struct MadeCall {
 bool names_an_id(const std::string& key);
 
 using IdFor = std::function<std::string(const std::string& key)>;
-MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id_for);
+MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id_for,
+                                  bool every_argument = false);
 
 }  // namespace tbtest

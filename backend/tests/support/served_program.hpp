@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,16 +26,20 @@ namespace tbtest {
 
 // `tollbrae --serve --data-dir D`, its address read from the line it prints.
 // It runs under umask 022 (or the one given), with `home` (when given) as
-// its home folder, so the vault and the default backups are the test's own.
+// its home folder, so the vault and the default backups are the test's own,
+// and with the variables of `env` set.
 class Served {
 public:
-    explicit Served(const std::filesystem::path& data, const std::filesystem::path& home = {}, mode_t mask = 022) {
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    explicit Served(const std::filesystem::path& data, const std::filesystem::path& home = {}, mode_t mask = 022,
+                    const Environment& env = {}) {
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::umask(mask);
             if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
@@ -75,6 +80,23 @@ public:
         int status;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
+    }
+    // Waits until the program has stopped itself at a point named in its
+    // TOLLBRAE_STOP_AT (base/hold_points.hpp): a state, seen by waitpid;
+    // false when it ended instead, or did not stop within two minutes.
+    bool wait_stopped() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            const pid_t seen = ::waitpid(pid_, &status, WUNTRACED | WNOHANG);
+            if (seen == pid_ && WIFSTOPPED(status)) return true;
+            if (seen == pid_ || seen < 0) {
+                pid_ = -1;
+                return false;
+            }
+            ::usleep(1000);
+        }
+        return false;
     }
     httplib::Result invoke(const std::string& command, const nlohmann::json& args, int timeout_s = 10) const {
         httplib::Client c("127.0.0.1", port_);

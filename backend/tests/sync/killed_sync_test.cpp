@@ -14,10 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/staged_file.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -25,18 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-// The files under `root` whose names are working names.
-std::vector<std::string> working_files_under(const fs::path& root) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(".tb-part") != std::string::npos || name.find(".tb-staged-") != std::string::npos)
-            out.push_back(fs::relative(it->path(), root).string());
-    }
-    return out;
-}
 
 void write_bytes(const fs::path& p, std::size_t size, unsigned seed) {
     fs::create_directories(p.parent_path());
@@ -93,8 +83,9 @@ TEST(KilledSync, EachRestartSendsTheLocalCopyAndLeavesNoWorkingFile) {
         first->kill(SIGTERM);
     }
     // Other installations' matters in the folder, read back by every run, and
-    // an export's working file a crash left in the export folder: a run has
-    // work to do between writing its files and recording them.
+    // an export's working file in the export folder, of a process still
+    // writing it (this one, so no start removes it): a run has work to do
+    // between writing its files and recording them.
     for (int i = 0; i < 100; ++i) {
         tb::matter::Matter m;
         m.id = "matter-elsewhere-" + std::to_string(i);
@@ -108,7 +99,9 @@ TEST(KilledSync, EachRestartSendsTheLocalCopyAndLeavesNoWorkingFile) {
                                  {"operation", "update"}, {"payload", json::parse(tb::json::to_text_sorted(m))}}
                                 .dump();
     }
-    write_bytes(exports / "Quay St" / "Court_Bundle.pdf.tb-staged-4194000-1.tb-part", 64 * 1024, 1);
+    write_bytes(exports / "Quay St" /
+                    ("Court_Bundle.pdf" + tb::files::staged_working_suffix()),
+                64 * 1024, 1);
 
     std::mt19937 random(102);
     std::atomic<int> acknowledged{0};

@@ -46,7 +46,10 @@ Result<DiaryVersion> dd_save_version(AppState& state, std::string matter_id, std
                                      std::optional<std::string> snapshot_json) {
     TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<DiaryVersion> {
+        // A snapshot sent is stored without reading the matter's diary: the
+        // matter is looked for first, so a missing one is refused in words.
+        TB_TRY_VOID(repo::read_matter(c, matter_id));
         return save_diary_version(c, matter_id, label, snapshot_json);
     });
 }

@@ -18,6 +18,8 @@ Result<UrChaseEntry> ur_log_chase(AppState& state, std::string matter_id, Opt un
     TB_TRY_VOID(chases::check_chase_for_log(chase_type, notes, sent_to, sent_at));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrChaseEntry> {
+        // A chase of no undertaking names only the matter, which must be there.
+        TB_TRY_VOID(repo::read_matter(c, matter_id));
         TB_TRY(UrChaseEntry e,
                insert_ur_chase_entry(c, matter_id, undertaking_id, chase_type, notes, sent_to, sent_at));
         TB_TRY_VOID(repo::touch_matter(c, matter_id));

@@ -1,0 +1,186 @@
+// What a killed export leaves under working names (base/staged_file.hpp):
+// the next write of the same file, and the next start in every folder
+// exports are written to, remove it once the process that made it is gone,
+// and nothing else: not a working file another process of this machine is
+// still writing, nor one of another machine, nor another file's, nor any
+// file of the user's, nor anything through a link.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "base/staged_file.hpp"
+#include "services/output_files.hpp"
+#include "support/command_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A process that has ended, and one that runs until the test ends.
+class Processes {
+public:
+    Processes() {
+        gone_ = ::fork();
+        if (gone_ == 0) ::_exit(0);
+        ::waitpid(gone_, nullptr, 0);
+        running_ = ::fork();
+        if (running_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~Processes() {
+        ::kill(running_, SIGKILL);
+        ::waitpid(running_, nullptr, 0);
+    }
+    std::string gone() const { return std::to_string(gone_); }
+    std::string running() const { return std::to_string(running_); }
+
+private:
+    pid_t gone_ = -1, running_ = -1;
+};
+
+const std::string kOtherMachine = "0123456789abcdef";
+
+void put(const fs::path& p, const std::string& text = "working") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+struct Planted {
+    std::string name;
+    bool removed;
+};
+
+// The names a killed export of `file` may leave beside it and those it must
+// not touch, each marked with whether the next write of `file` removes it.
+std::vector<Planted> beside(const std::string& file, const Processes& p) {
+    const std::string mark = tb::files::machine_mark();
+    const std::string me = std::to_string(::getpid());
+    return {
+        {file + ".tb-staged-" + mark + "-" + p.gone() + "-1.tb-part", true},
+        {file + ".tb-staged-" + mark + "-" + p.gone() + "-2-old.tb-part", true},
+        {file + ".tb-staged-" + p.gone() + "-3.tb-part", true},  // named before the machine was in the name
+        {file + ".tb-staged-" + p.gone() + "-3-old.tb-part", true},
+        {file + ".tb-staged-" + mark + "-" + p.running() + "-4.tb-part", false},
+        {file + ".tb-staged-" + p.running() + "-5-old.tb-part", false},
+        {file + ".tb-staged-" + mark + "-" + me + "-6.tb-part", false},
+        {file + ".tb-staged-" + kOtherMachine + "-" + p.gone() + "-7.tb-part", false},
+        {"Other_" + file + ".tb-staged-" + mark + "-" + p.gone() + "-8.tb-part", false},
+        {file + ".tb-staged-notes-1.tb-part", false},
+        {file + ".tb-staged-" + mark + "-" + p.gone() + "-9.tb-part.txt", false},
+        {file + ".tb-staged-" + mark + "-" + p.gone() + ".tb-part", false},
+        {file + " (2).pdf", false},
+    };
+}
+
+TEST(StaleWorkingFiles, TheNextWriteOfAFileRemovesOnlyWhatAKilledWriteOfItLeft) {
+    ASSERT_NE(tb::files::machine_mark(), kOtherMachine);
+    const Processes p;
+    TempDir dir;
+    const fs::path outside = dir.path() / "outside.pdf";
+    put(outside, "the user's");
+    struct Writer {
+        std::string what, file;
+        std::function<void(const fs::path& target)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"a staged file put in place", "Court_Bundle.pdf",
+         [](const fs::path& target) {
+             auto staged = tb::files::StagedFile::write(target, "new bundle");
+             ASSERT_TRUE(staged.ok()) << staged.error().message();
+             ASSERT_TRUE(staged.value().place().ok());
+         }},
+        {"a staged file written by its writer", "client_pack.zip",
+         [](const fs::path& target) {
+             auto staged = tb::files::StagedFile::write_by(target, [](const fs::path& working) -> tb::Result<void> {
+                 std::ofstream(working, std::ios::binary) << "new pack";
+                 return {};
+             });
+             ASSERT_TRUE(staged.ok()) << staged.error().message();
+             ASSERT_TRUE(staged.value().place().ok());
+         }},
+        {"a new file beside the user's", ".Index.xlsx",
+         [](const fs::path& target) {
+             const fs::path wanted = target.parent_path() / "Index.xlsx";
+             auto written = tb::files::write_new_file({}, wanted, "new index");
+             ASSERT_TRUE(written.ok()) << written.error().message();
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        const fs::path folder = dir.path() / w.file;
+        const auto planted = beside(w.file, p);
+        for (const auto& f : planted) put(folder / f.name);
+        // A link and a folder under working names of the file: neither is a
+        // working file, and the link's file is the user's.
+        const std::string named = w.file + ".tb-staged-" + tb::files::machine_mark() + "-" + p.gone();
+        const std::string link = named + "-10.tb-part", folder_named = named + "-11.tb-part";
+        fs::create_symlink(outside, folder / link);
+        fs::create_directories(folder / folder_named);
+        w.write(folder / w.file);
+        for (const auto& f : planted) EXPECT_EQ(fs::exists(folder / f.name), !f.removed) << f.name;
+        EXPECT_TRUE(fs::is_symlink(folder / link));
+        EXPECT_TRUE(fs::is_directory(folder / folder_named));
+    }
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's");
+}
+
+// The start removes the same leftovers from every folder exports are written
+// to, two folders deep, and from no other folder.
+class StaleExportWorkingFiles : public CommandFixture {};
+
+TEST_F(StaleExportWorkingFiles, TheNextStartRemovesThemFromEveryExportFolderAndNowhereElse) {
+    const Processes p;
+    const std::string mark = tb::files::machine_mark();
+    const std::string stale = "Court_Bundle.pdf.tb-staged-" + mark + "-" + p.gone() + "-1.tb-part";
+    const std::string live = "Court_Bundle.pdf.tb-staged-" + mark + "-" + p.running() + "-2.tb-part";
+    const std::string older = ".Index.xlsx.tb-staged-" + p.gone() + "-3-old.tb-part";
+    const fs::path firm = outside_.path() / "Firm exports";
+    const fs::path bundles = outside_.path() / "Bundles";
+    const fs::path elsewhere = outside_.path() / "Elsewhere";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         firm.string());
+    exec("UPDATE cb_settings SET export_folder_path = ?1 WHERE id = 'default'", bundles.string());
+    struct Case {
+        fs::path file;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {firm / stale, true},
+        {firm / "court-bundle_Byrne_v__Kilduff_m1" / stale, true},
+        {firm / "court-bundle_Byrne_v__Kilduff_m1" / older, true},
+        {firm / "client_pack" / "m1" / stale, true},
+        {bundles / "court-bundle_Byrne_v__Kilduff_m1" / stale, true},
+        {dir_.path() / "exports" / "court-bundle_Byrne_v__Kilduff_m1" / stale, true},
+        {firm / "court-bundle_Byrne_v__Kilduff_m1" / live, false},
+        {firm / "client_pack" / "m1" / "old" / stale, false},  // deeper than any export writes
+        {firm / "court-bundle_Byrne_v__Kilduff_m1" / "Court_Bundle.pdf", false},
+        {firm / "court-bundle_Byrne_v__Kilduff_m1" / "Court_Bundle.pdf.tb-part", false},
+        {elsewhere / stale, false},
+        {elsewhere / "court-bundle_Byrne_v__Kilduff_m1" / stale, false},
+    };
+    for (const auto& c : cases) put(c.file);
+    // A folder of the export folder that is a link leads out of it: not followed.
+    fs::create_directories(elsewhere / "linked");
+    put(elsewhere / "linked" / stale);
+    fs::create_symlink(elsewhere / "linked", firm / "linked");
+
+    state_.reset();
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+    EXPECT_TRUE(fs::exists(elsewhere / "linked" / stale));
+    EXPECT_NE(said.find("[files] after an interrupted export: removed 6 working files from the export folders"),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace
+}  // namespace tbtest
