@@ -10,13 +10,15 @@
 // figures, marks a balanced one complete, narrows the firm ledger by every filter, enters a
 // payment and a lodgement by hand that the statement already shows (each counted once), matches
 // a statement line to its ledger entry by hand and completes the reconciliation on screen, sees the
-// ledger preview, downloads every export and the package, finds it in the history, saves every setting, loads
+// ledger preview, chooses the bank account reconciled and downloads every export and the package (the
+// reconciliation report on that account, named), finds it in the history, saves every setting, loads
 // sample data from the accounts page once confirmed and removes a bank account once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
+import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
-import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
+import { downloadsOf, sameAsWritten, writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-account', { totalLimitMs: 300_000 })
@@ -510,13 +512,27 @@ await h.main(async () => {
       await h.toast(`${said}${name}`).waitFor()
       return name
     }
+    // Two bank accounts: the report and the package wait for the one reconciled.
+    const report = card.getByRole('button', { name: 'Export Reconciliation Report (PDF)', exact: true })
+    const pack = workspace.getByRole('button', { name: 'Export ZIP package' })
+    await card.getByText('Choose the bank account whose reconciliation the report and the package give.').waitFor()
+    if (!(await report.isDisabled()) || !(await pack.isDisabled())) throw new Error('the report or the package can be exported before the account is chosen')
+    await card.getByLabel('Bank account reconciled').selectOption({ label: 'AIB Client Account' })
+    await noViolations(page, '[data-testid="ca-workspace"]')
     const names = []
     const buttons = card.getByRole('button', { name: /^Export / })
     const labels = await buttons.evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
     if (labels.length !== 8) throw new Error(`export buttons: ${labels.join(', ')}`)
     for (const label of labels) names.push(await downloads('ca_export_document', card.getByRole('button', { name: label, exact: true }), 'Exported to '))
-    const zip = await downloads('ca_export_zip', workspace.getByRole('button', { name: 'Export ZIP package' }), 'Exported package to ')
+    const zip = await downloads('ca_export_zip', pack, 'Exported package to ')
     if (zip !== 'Client_Account_Export.zip') throw new Error(`the package came down as ${zip}`)
+    // The report is on the account chosen and names it: its completed February.
+    await h.dismissToasts()
+    const [written] = await writtenBy(page, 'ca_export_document', () => report.click())
+    const printed = execFileSync('pdftotext', ['-enc', 'UTF-8', written, '-']).toString()
+    const want = ['Bank account: AIB Client Account', 'Bank: AIB', 'Period: 01/02/2025 to 28/02/2025', 'Status: Balanced', 'Marked complete: ']
+    const lacking = want.filter((w) => !printed.includes(w))
+    if (lacking.length || printed.includes('No reconciliation has been started')) throw new Error(`the report lacks ${lacking.join(', ') || 'nothing'}: ${printed.slice(0, 600)}`)
     return { pass: true, detail: [...names, zip].join(', ') }
   })
 

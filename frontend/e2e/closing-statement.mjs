@@ -7,9 +7,13 @@
 // still saved); compares an alternative completion date; exports the bundle
 // (written to the matter's export folder, no save dialog) and keeps a
 // version; then, in full mode, rent the vendor received is credited to the
-// purchaser. Each step checks the back end too. Ends with `N passed, N failed`.
+// purchaser. On a second purchase the stamp duty its workspace shows (opened
+// and left as it was) is offered for import with that figure, and the
+// client summary prints it once imported. Each step checks the back end too.
+// Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
+import { execFileSync } from 'node:child_process'
 import { existsSync } from 'node:fs'
 import { accessibilityFailures } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
@@ -163,6 +167,42 @@ await h.main(async () => {
     if (failures.length) throw new Error(failures.join('\n'))
     const line = (await stored()).apportionments.find((l) => l.catalog_key === 'rent')
     return line?.calculation?.direction === 'seller_owes_buyer' && line.calculation.net_adjustment === 750 && line.calculation.purchaser_days === 15
+  })
+
+  await h.step('the stamp duty its workspace shows is offered with that figure, and the client summary prints it once imported', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 9 Elm Park', client_name: 'Seán Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'closing-statement', tool_ids: ['closing-statement', 'stamp-duty'] },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const other = made.value.id
+    const priced = await h.invoke('update_matter', { input: { id: other, case_profile: { ...made.value.case_profile, property_address: '9 Elm Park, Dublin 4', purchase_price: 485000 } } })
+    if (!priced.ok) throw new Error(priced.error)
+    // The workspace opened and left as it is: it shows the duty on the case's price.
+    await h.goto(`/matters/${other}/overview?tool=stamp-duty`)
+    const sd = page.getByTestId('sd-workspace')
+    await sd.getByTestId('sd-total-duty').filter({ hasText: '€4,850.00' }).waitFor()
+    const shown = (await sd.getByTestId('sd-total-duty').innerText()).trim()
+    const sdFailures = await accessibilityFailures(page, '[data-testid="sd-workspace"]')
+    if (sdFailures.length) throw new Error(sdFailures.join('\n'))
+
+    await h.goto(`/matters/${other}/overview?tool=closing-statement`)
+    const offer = page.getByTestId('cs-context-source').filter({ hasText: 'Import from stamp-duty' })
+    await offer.getByText(`Stamp duty: ${shown}`, { exact: true }).waitFor()
+    const csFailures = await accessibilityFailures(page, '[data-testid="cs-context"]')
+    if (csFailures.length) throw new Error(csFailures.join('\n'))
+    await offer.getByRole('button', { name: 'Import from stamp-duty' }).click()
+    await h.toast('Imported from stamp-duty').waitFor()
+    await waitFor(async () => {
+      const d = (await h.invoke('cs_get_detail', { matterId: other })).value
+      return d?.stamp_duty?.amount === 4850 && d.stamp_duty.source === 'stamp_duty'
+    }, 'the imported stamp duty to be stored')
+
+    await h.goto(`/matters/${other}/export?tool=closing-statement`)
+    await page.getByRole('heading', { name: 'Generate & Export' }).waitFor()
+    const [summary] = await writtenBy(page, 'cs_export_document', () => page.getByRole('button', { name: 'Export Client Summary (PDF)' }).click())
+    const printed = execFileSync('pdftotext', ['-enc', 'UTF-8', summary, '-']).toString()
+    if (!printed.includes(`Stamp duty: ${shown}`)) throw new Error(`Client_Summary.pdf prints ${(/Stamp duty: \S+/.exec(printed) ?? ['no stamp duty'])[0]}, the workspace showed ${shown}`)
+    return { pass: true, detail: `${shown} shown, offered and printed` }
   })
 
   h.recordPageErrors()

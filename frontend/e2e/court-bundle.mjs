@@ -8,7 +8,10 @@
 // is saved once, 600 ms after it ends; the compliance check lists its issues,
 // the preview shows the cover and index, the merged PDF waits for a passing
 // report, the merged PDF, the index and the package are exported and read
-// back; a version is saved and restored.
+// back; the Index section takes no document (the screen says so and offers
+// no upload, the back end refuses one sent), and three an older bundle left
+// there are named on the builder and by the check, stop the merged bundle,
+// and once moved are merged with every page; a version is saved and restored.
 // Every screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -23,14 +26,14 @@ import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness
 const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'court-bundle'
 
-// A small valid PDF of `pages` pages, each page saying its number.
-function pdf(pages) {
+// A small valid PDF of `pages` pages, each page saying `label` and its number.
+function pdf(pages, label = 'Page') {
   const objects = ['<< /Type /Catalog /Pages 2 0 R >>', '']
   const kids = []
   for (let i = 0; i < pages; i++) {
     const page = objects.length + 1
     kids.push(`${page} 0 R`)
-    const text = `BT /F1 24 Tf 72 720 Td (Page ${i + 1}) Tj ET`
+    const text = `BT /F1 24 Tf 72 720 Td (${label} ${i + 1}) Tj ET`
     objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 ${3 + pages * 2} 0 R >> >> /Contents ${page + 1} 0 R >>`)
     objects.push(`<< /Length ${text.length} >>\nstream\n${text}\nendstream`)
   }
@@ -293,6 +296,84 @@ await h.main(async () => {
     const entries = execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n')
     if (entries.join(',') !== 'Court_Bundle.pdf,Bundle_Index.pdf,Bundle_Index.xlsx,manifest.json') throw new Error(`package ${entries}`)
     return { pass: true, detail: `${pages} pages merged; package ${entries.length} entries` }
+  })
+
+  await h.check('the Index section takes no document, and three an older bundle left there are named, stop the merge and are merged once moved', async () => {
+    await tab('Builder').click()
+    await workspace.getByTestId('cb-builder').waitFor()
+    const index = workspace.locator('[data-testid="cb-section"][data-key="index"]')
+    await index.getByTestId('cb-index-note').filter({ hasText: 'Documents cannot be placed here' }).waitFor()
+    if (await index.getByRole('button', { name: /^(Upload PDF|Add from document room) to Index$/ }).count()) throw new Error('the Index section offers an upload')
+    const reply = path.join(h.workDir, 'Reply_to_Defence.pdf')
+    writeFileSync(reply, pdf(1, 'DELTA'))
+    await h.chooseFiles(() => pleadings().getByRole('button', { name: 'Upload PDF to Pleadings' }).click(), [reply])
+    await h.toast('File imported').waitFor()
+    await h.dismissToasts()
+    const older = [['Index_of_Pleadings.pdf', 1, 'ALPHA'], ['Chronology.pdf', 2, 'BETA'], ['Core_Correspondence.pdf', 4, 'GAMMA']].map(([name, pages, label]) => {
+      const file = path.join(h.workDir, name)
+      writeFileSync(file, pdf(pages, label))
+      return file
+    })
+    // Sent to the Index section as a stale page or another caller would: refused in words.
+    const sent = await h.invoke('bundle_import_files', { matterId, sectionKey: 'index', paths: older, archiveToDocumentRoom: false, profileId: null })
+    if (sent.ok || !String(sent.error).includes('Documents cannot be placed in the Index section')) throw new Error(`an import into the Index section answered ${JSON.stringify(sent)}`)
+    // As an older bundle holds them: the three in the Index section.
+    const imported = await h.invoke('bundle_import_files', { matterId, sectionKey: 'pleadings', paths: older, archiveToDocumentRoom: false, profileId: null })
+    if (!imported.ok) throw new Error(imported.error)
+    const d = imported.value
+    const sections = d.bundles[0].sections
+    const pl = sections.find((x) => x.key === 'pleadings')
+    const left = pl.items.slice(-3)
+    pl.items = pl.items.slice(0, -3)
+    sections.find((x) => x.key === 'index').items = left
+    const placed = await h.invoke('bundle_save_detail', { detail: d })
+    if (!placed.ok) throw new Error(placed.error)
+    await page.reload()
+    await h.signInIfAsked()
+    await workspace.getByTestId('cb-builder').waitFor()
+    await index.getByText('3 items').waitFor()
+    await waitFor(async () => (await index.getByTestId('cb-item-left-out').filter({ hasText: 'Left out of the bundle' }).count()) === 3, 'each of the three said to be left out')
+    await noAxeFailures('the builder with documents left in the Index section', '[data-testid="cb-workspace"]')
+
+    await tab('Compliance').click()
+    const check = workspace.getByTestId('cb-compliance')
+    await check.getByRole('button', { name: 'Run compliance check' }).click()
+    await h.toast('Compliance issues found').waitFor()
+    for (const title of ['Index of Pleadings', 'Chronology', 'Core Correspondence'])
+      await check.getByTestId('cb-issue').filter({ hasText: `Document in the Index section is left out of the bundle: ${title}` }).getByText('Error', { exact: true }).waitFor()
+    await check.getByText('Export blocked').waitFor()
+    await tab('Export').click()
+    const panel = workspace.getByTestId('cb-export')
+    await panel.getByText('Export blocked').waitFor()
+    if (!(await panel.locator('[data-testid="cb-export-tile"][data-type="bundle_pdf"]').getByRole('button').isDisabled())) throw new Error('the merged PDF can be exported')
+    await h.dismissToasts()
+    await panel.getByRole('button', { name: 'Export ZIP' }).click()
+    await page.locator('[data-sonner-toast]').filter({ hasText: 'Documents in the Index section would be left out of the bundle: "Index of Pleadings", "Chronology", "Core Correspondence"' }).first().waitFor()
+
+    // Moved on the builder, each to the Pleadings.
+    await tab('Builder').click()
+    for (let n = 3; n > 0; n--) {
+      await index.getByTestId('cb-item-left-out').first().getByRole('combobox').selectOption({ label: 'Pleadings' })
+      await waitFor(async () => (await index.getByTestId('cb-item').count()) === n - 1, `${n - 1} left in the Index section`)
+    }
+    await waitFor(async () => {
+      const now = (await stored()).bundles[0].sections
+      return now.find((x) => x.key === 'index').items.length === 0 && now.find((x) => x.key === 'pleadings').items.length === 7
+    }, 'the three moved to be stored', 10_000)
+    await tab('Compliance').click()
+    await check.getByRole('button', { name: 'Run compliance check' }).click()
+    await h.toast('Compliance check passed — ready to export').waitFor()
+    await tab('Export').click()
+    await panel.getByText('Ready to export').waitFor()
+    const [merged] = await writtenBy(page, 'bundle_export_document', () => panel.locator('[data-testid="cb-export-tile"][data-type="bundle_pdf"]').getByRole('button').click())
+    const pages = Number(execFileSync('qpdf', ['--show-npages', merged]).toString().trim())
+    const total = (await stored()).bundles[0].total_pages
+    const words = execFileSync('pdftotext', [merged, '-']).toString()
+    const missing = ['DELTA 1', 'ALPHA 1', 'BETA 1', 'BETA 2', 'GAMMA 1', 'GAMMA 4'].filter((w) => !words.includes(w))
+    if (missing.length) throw new Error(`the merged PDF lacks ${missing.join(', ')}`)
+    // The index page, the three earlier documents (3 + 2 + 2), the reply and the three moved (1 + 2 + 4).
+    if (pages !== total || pages !== 1 + 7 + 1 + 7) throw new Error(`${pages} pages merged, the index counts ${total}`)
+    return { pass: true, detail: `${pages} pages merged` }
   })
 
   await h.check('the history tab saves a version and restores it', async () => {

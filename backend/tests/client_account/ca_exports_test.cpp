@@ -446,6 +446,81 @@ TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
     EXPECT_TRUE(has(regulator, "Client bank account overdrawn: Ulster Client Account")) << regulator;
 }
 
+// With two bank accounts the report is on the one the user reconciled,
+// chosen for the export, never the matter's default; it names the account
+// with its bank and numbers. Without a choice the report and the package
+// (which holds it) are refused in words naming the accounts; a document
+// without the report needs none.
+TEST_F(CaExports, TheReconciliationReportIsOnTheAccountChosenAndNamesIt) {
+    json aib = ok("ca_list_bank_accounts")[0];
+    aib["id"] = "";
+    aib["name"] = "AIB Client Account";
+    aib["bank_name"] = "AIB";
+    aib["sort_code"] = "93-10-20";
+    aib["account_number"] = "12345678";
+    aib["is_default_client_account"] = false;
+    const std::string aib_id = ok("ca_save_bank_account", {{"account", aib}})["id"];
+    json deposit = tx(250000, "credit", "receipt", "client_money", "pending", sale_);
+    deposit["bank_account_id"] = aib_id;
+    deposit["transaction_date"] = "2025-11-03";
+    deposit["description"] = "Deposit Byrne";
+    create(deposit);
+    json imp = ok("ca_import_csv", {{"bankAccountId", aib_id},
+                                    {"content", "Date,Description,Amount\n04/11/2025,Deposit Byrne,2500.00\n"},
+                                    {"columnMap", json::object()}});
+    ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}});
+    json november = ok("ca_start_reconciliation",
+                       {{"bankAccountId", aib_id}, {"periodStart", "2025-11-01"}, {"periodEnd", "2025-11-30"}});
+    ASSERT_EQ(november["difference_cents"], 0) << november.dump();
+    EXPECT_EQ(ok("ca_complete_reconciliation", {{"reconciliationId", november["id"]}})["status"], "completed");
+
+    auto report = [&](const json& account, const std::string& type = "reconciliation_report") {
+        return ok("ca_export_document", {{"matterId", sale_}, {"exportType", type}, {"viewerProfileId", nullptr},
+                                         {"viewerIsMaster", false}, {"bankAccountId", account}});
+    };
+    const std::string chosen = pdf_text(read_bytes(report(aib_id)["path"].get<std::string>()));
+    for (const std::string want : {"Bank account: AIB Client Account", "Bank: AIB", "Sort code: 93-10-20",
+                                   "Account number: 12345678", "Period: 01/11/2025 to 30/11/2025",
+                                   "Balance per client ledger: \xE2\x82\xAC" "2,500.00", "Status: Balanced",
+                                   "Marked complete: "})
+        EXPECT_TRUE(has(chosen, want)) << want << "\n" << chosen;
+    EXPECT_FALSE(has(chosen, "No reconciliation has been started")) << chosen;
+    const std::string word = docx_text(read_bytes(report(aib_id, "reconciliation_report_docx")["path"].get<std::string>()));
+    EXPECT_TRUE(has(word, "Bank account: AIB Client Account")) << word;
+    EXPECT_TRUE(has(word, "Status: Balanced")) << word;
+
+    // The default account, never reconciled, says so under its own name.
+    const std::string other = pdf_text(read_bytes(report(account_id_)["path"].get<std::string>()));
+    EXPECT_TRUE(has(other, "Bank account: Client Account")) << other;
+    EXPECT_TRUE(has(other, "No reconciliation has been started for this bank account.")) << other;
+    EXPECT_FALSE(has(other, "AIB")) << other;
+
+    const std::string choose =
+        "Validation error: Choose the bank account the reconciliation report is on: AIB Client Account, Client Account";
+    const auto before = count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'");
+    EXPECT_EQ(fail("ca_export_document", {{"matterId", sale_}, {"exportType", "reconciliation_report_pdf"},
+                                          {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+              choose);
+    EXPECT_EQ(fail("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+              choose);
+    EXPECT_EQ(fail("ca_export_document", {{"matterId", sale_}, {"exportType", "reconciliation_report"},
+                                          {"viewerProfileId", nullptr}, {"viewerIsMaster", false},
+                                          {"bankAccountId", "nope"}}),
+              "Not found: Bank account not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), before);
+    EXPECT_EQ(export_doc("ledger")["files"], json::array({"Client_Ledger.pdf"}));
+
+    const json package = ok("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr},
+                                              {"viewerIsMaster", false}, {"bankAccountId", aib_id}});
+    auto entries = tb::docgen::read_zip(read_bytes(package["path"].get<std::string>()));
+    ASSERT_TRUE(entries.ok());
+    std::string packed;
+    for (const auto& e : entries.value())
+        if (e.name == "Reconciliation_Report.pdf") packed = pdf_text(e.data);
+    EXPECT_TRUE(has(packed, "Bank account: AIB Client Account")) << packed;
+    EXPECT_TRUE(has(packed, "Status: Balanced")) << packed;
+}
+
 // A payment booked by hand after its statement was imported is on both
 // sides with no match between them: it counts once (no unpresented cheque
 // on top of the statement that already shows it), is listed once as still

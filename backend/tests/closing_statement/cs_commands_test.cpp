@@ -237,6 +237,38 @@ TEST_F(Commands, ContextCandidatesAndTheirImport) {
               "invalid args `import` for command `cs_apply_context`: missing field `source_tool`");
 }
 
+// The figure the stamp duty workspace shows is the one offered: opening a
+// purchase's workspace fills its price from the case profile, and what that
+// stores is worked out; a document stored without its result (as an earlier
+// build's fill left it) offers the figure its input gives.
+TEST_F(Commands, TheStampDutyOfferedIsTheFigureItsWorkspaceShows) {
+    const std::string id = new_matter("Purchase of 9 Elm Park", "residential_purchase",
+                                      profile({{"purchase_price", 485000}}), {{"completion", "2026-03-01"}});
+    const json shown = ok("sd_get_detail", {{"matterId", id}});
+    const double duty = shown["scenarios"][0]["result"]["total_duty"];
+    ASSERT_EQ(duty, 4850.0);
+    auto offered = [&]() -> json {
+        for (const auto& c : ok("cs_get_matter_context", {{"matterId", id}}))
+            if (c["source_tool"] == "stamp-duty") return c;
+        return nullptr;
+    };
+    const json c = offered();
+    ASSERT_TRUE(c.is_object());
+    EXPECT_EQ(c["stamp_duty_amount"], duty);
+    EXPECT_EQ(c["purchase_price"], 485000.0);
+    EXPECT_EQ(c["stamp_duty_execution_date"], "2026-03-01");
+    const json stored = json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["scenarios"][0]["result"]["total_duty"], duty);
+
+    json older = stored;
+    older["scenarios"][0]["result"] = nullptr;
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", older.dump(), id);
+    EXPECT_EQ(offered()["stamp_duty_amount"], duty);
+    const json d = ok("cs_apply_context", {{"matterId", id}, {"import", offered()}});
+    EXPECT_EQ(d["stamp_duty"]["amount"], duty);
+    EXPECT_EQ(d["stamp_duty"]["source"], "stamp_duty");
+}
+
 TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
     const std::string id = new_matter();
     ok("cs_load_sample_data", {{"matterId", id}});

@@ -175,6 +175,18 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
     EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "exhibits"}, {"paths", {three}}}),
               "Validation error: Section not found: exhibits");
+    // The index section is made by the tool: nothing is placed there.
+    const std::string refused =
+        "Validation error: Documents cannot be placed in the Index section: the tool makes the bundle's index from "
+        "the other sections. Place the document in another section";
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "index"}, {"paths", {three}},
+                                           {"archiveToDocumentRoom", true}}),
+              refused);
+    EXPECT_EQ(fail("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "index"},
+                                                  {"matterFileIds", {filed["matter_file_id"]}}}),
+              refused);
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files_before);
 
     // The matter's own documents, by id.
     const std::string file_id = filed["matter_file_id"];

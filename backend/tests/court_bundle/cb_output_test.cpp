@@ -3,6 +3,7 @@
 // what it covers in the exported merged file, the merged PDF agreeing with
 // its index (the index counting its own pages), the package with its
 // manifest, the workbook read back from its XML, and the preview page.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -287,6 +288,51 @@ TEST_F(CbOutput, AnItemKeptOutOfTheIndexHasNoRowNorLineInTheIndexDocumentsButKee
     EXPECT_NE(cells.find("Defence"), std::string::npos);
     EXPECT_EQ(cells.find("Private"), std::string::npos);
     EXPECT_EQ(pages_of(export_doc("bundle_pdf")["path"]), 7);
+}
+
+// The index section is the index the tool makes: a document an older bundle
+// left there is in no part of the bundle, so the check names it as an error,
+// the merged bundle (alone or in the package) is refused naming it, and
+// once moved to a section it is merged with its pages and listed.
+TEST_F(CbOutput, ADocumentLeftInTheIndexSectionIsNamedAndStopsTheBundleUntilMoved) {
+    import({write_pdf("Affidavit.pdf", 2), write_pdf("Exhibit_Bundle.pdf", 4), write_pdf("Defence.pdf", 3)});
+    auto move = [&](const std::string& from, const std::string& to, const std::vector<std::string>& titles) {
+        json d = detail();
+        json* source = nullptr;
+        json* target = nullptr;
+        for (auto& sec : d["bundles"][0]["sections"]) {
+            if (sec["key"] == from) source = &sec;
+            if (sec["key"] == to) target = &sec;
+        }
+        json kept = json::array();
+        for (auto& item : (*source)["items"])
+            (std::find(titles.begin(), titles.end(), item["title"]) != titles.end() ? (*target)["items"] : kept).push_back(item);
+        (*source)["items"] = kept;
+        ok("bundle_save_detail", {{"detail", d}});
+    };
+    move("pleadings", "index", {"Affidavit", "Exhibit Bundle"});
+    const json r = compliance();
+    EXPECT_EQ(issue_lines(r),
+              (std::vector<std::string>{
+                  "document_in_index|error|Document in the Index section is left out of the bundle: Affidavit (move it "
+                  "to another section)|\"index\"",
+                  "document_in_index|error|Document in the Index section is left out of the bundle: Exhibit Bundle "
+                  "(move it to another section)|\"index\""}));
+    EXPECT_FALSE(r["can_export"]);
+    EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}),
+              "Validation error: Bundle has compliance errors — resolve before exporting merged PDF");
+    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", matter_id_}}),
+              "Validation error: Documents in the Index section would be left out of the bundle: \"Affidavit\", "
+              "\"Exhibit Bundle\". Move them to another section");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE export_type IN ('zip', 'bundle_pdf')"), 0);
+
+    move("index", "pleadings", {"Affidavit", "Exhibit Bundle"});
+    ASSERT_TRUE(compliance()["can_export"]);
+    const std::string merged = export_doc("bundle_pdf")["path"];
+    EXPECT_EQ(pages_of(merged), 1 + 3 + 2 + 4);
+    const std::string words = text_of(merged);
+    for (const char* title : {"Defence", "Affidavit", "Exhibit Bundle"}) EXPECT_NE(words.find(title), std::string::npos) << title;
+    EXPECT_EQ(ok("bundle_export_zip", {{"matterId", matter_id_}})["files"], json::array({"Court_Bundle_Export.zip"}));
 }
 
 TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {

@@ -466,17 +466,37 @@ function ExportTab({ matterId }: { matterId: string }) {
   // Written into the matter's export folder; a plain browser downloads it too.
   const { busy, run } = useExportRunner()
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
+  // The reconciliation report is on the account the user reconciled: with
+  // more than one the user chooses it (the package holds the report too);
+  // with one, the back end takes that one.
+  const accounts = useBankAccounts().data ?? []
+  const [chosen, setChosen] = useState('')
+  const choosing = accounts.length > 1
+  const account = choosing && accounts.some((a) => a.id === chosen) ? chosen : null
+  const waiting = choosing && !account
+  const heldBack = (id: CaExportType | 'zip') => waiting && (id === 'zip' || id.startsWith('reconciliation_report'))
   return (
     <ExportPageLayout>
       <PreviewCard matterId={matterId} />
       <Card data-testid="ca-export">
         <CardHeader><CardTitle className="text-base">Matter exports — {matter.data?.title || matter.data?.reference || 'this matter'}</CardTitle></CardHeader>
         <CardContent>
+          {choosing && (
+            <div className="space-y-1 pb-2" data-testid="ca-report-account">
+              <Field id="ca-report-account" label="Bank account reconciled">
+                <Select id="ca-report-account" value={account ?? ''} onChange={(e) => setChosen(e.target.value)}>
+                  <option value="">Choose a bank account…</option>
+                  {accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}
+                </Select>
+              </Field>
+              {waiting && <p className="text-sm text-muted-foreground">Choose the bank account whose reconciliation the report and the package give.</p>}
+            </div>
+          )}
           <ul className="divide-y">
             {exportTypes.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 py-2 text-sm">
                 <span className="flex items-center gap-2">{t.label}<Badge variant="outline">{t.ext.toUpperCase()}</Badge></span>
-                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== null} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer), 'Exported to ')}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
+                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== null || heldBack(t.id)} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer, account), 'Exported to ')}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
               </li>
             ))}
           </ul>
@@ -484,7 +504,7 @@ function ExportTab({ matterId }: { matterId: string }) {
       </Card>
       <Card>
         <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
-        <CardContent><Button disabled={busy !== null} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer), 'Exported package to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
+        <CardContent><Button disabled={busy !== null || heldBack('zip')} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer, account), 'Exported package to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
       </Card>
     </ExportPageLayout>
   )

@@ -117,8 +117,8 @@ const commands = {
   listReconciliations: command('ca_list_reconciliations'),
   completeReconciliation: command('ca_complete_reconciliation', ['reconciliationId']),
   getPreviewHtml: command('ca_get_preview_html', ['matterId']),
-  exportDocument: command('ca_export_document', ['matterId', 'exportType', 'viewerProfileId', 'viewerIsMaster']),
-  exportZip: command('ca_export_zip', ['matterId', 'viewerProfileId', 'viewerIsMaster']),
+  exportDocument: command('ca_export_document', ['matterId', 'exportType', 'viewerProfileId', 'viewerIsMaster', 'bankAccountId']),
+  exportZip: command('ca_export_zip', ['matterId', 'viewerProfileId', 'viewerIsMaster', 'bankAccountId']),
 }
 
 // A stored document may predate a field; every screen reads it completed.
@@ -177,7 +177,10 @@ export const caApi = Object.freeze({
   // Only a balanced draft is completed; the signed-in profile completes it.
   completeReconciliation: (reconciliationId: string) => commands.completeReconciliation<Reconciliation>({ reconciliationId }),
   getPreviewHtml: (matterId: string) => commands.getPreviewHtml<CaPreview>({ matterId }),
-  exportDocument: (matterId: string, exportType: CaExportType, viewer: Viewer) =>
-    commands.exportDocument<ExportResult>({ matterId, exportType, ...viewer }),
-  exportZip: (matterId: string, viewer: Viewer) => commands.exportZip<ExportResult>({ matterId, ...viewer }),
+  // `bankAccountId`: the account the reconciliation report is on; none takes
+  // the firm's only account, and is refused when it has more than one.
+  exportDocument: (matterId: string, exportType: CaExportType, viewer: Viewer, bankAccountId: string | null = null) =>
+    commands.exportDocument<ExportResult>({ matterId, exportType, ...viewer, bankAccountId }),
+  exportZip: (matterId: string, viewer: Viewer, bankAccountId: string | null = null) =>
+    commands.exportZip<ExportResult>({ matterId, ...viewer, bankAccountId }),
 })

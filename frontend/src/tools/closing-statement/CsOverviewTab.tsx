@@ -104,7 +104,7 @@ function ContextImport(p: CsTabProps) {
         ) : (
           <div className="grid gap-3 md:grid-cols-2">
             {candidates.map((c) => (
-              <div key={c.source_tool} className="space-y-1 rounded-md border p-3">
+              <div key={c.source_tool} className="space-y-1 rounded-md border p-3" data-testid="cs-context-source">
                 <p className="font-medium">Import from {c.source_tool}</p>
                 {c.property_address && <p>Property: {c.property_address}</p>}
                 {c.reference && <p>Reference: {c.reference}</p>}

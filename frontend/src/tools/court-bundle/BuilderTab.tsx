@@ -21,7 +21,7 @@ import { bundleKeys, failToast, useBundle } from './BundleContext'
 import CommentsPanel from './CommentsPanel'
 import DocumentPreview from './DocumentPreview'
 import RedactionEditor from './RedactionEditor'
-import { activeBundle, itemDragId, removeItem, reorderAfterDrag, sectionDragId, sourceLabel, updateActiveBundle, updateItem } from './model'
+import { activeBundle, INDEX_SECTION_KEY, itemDragId, moveItemToSection, removeItem, reorderAfterDrag, sectionDragId, sourceLabel, updateActiveBundle, updateItem } from './model'
 
 interface Selected { sectionKey: string; itemId: string }
 
@@ -131,7 +131,7 @@ export default function BuilderTab() {
             <SortableContext items={dragIds} strategy={verticalListSortingStrategy}>
               {bundle.sections.map((s) => (
                 <SectionBlock key={s.key} section={s} busy={busy} onUpload={() => void upload(s.key)} onFromRoom={() => void fromRoom(s.key)}>
-                  {!s.items.length ? <p className="text-sm text-muted-foreground">No documents in this section.</p>
+                  {!s.items.length ? (s.key === INDEX_SECTION_KEY ? null : <p className="text-sm text-muted-foreground">No documents in this section.</p>)
                     : s.items.map((item) => (
                       <ItemRow key={item.id} sectionKey={s.key} item={item} selected={selected?.itemId === item.id}
                         onSelect={() => setSelected({ sectionKey: s.key, itemId: item.id })}
@@ -139,6 +139,13 @@ export default function BuilderTab() {
                         onRemove={() => {
                           updateDetail((d) => removeItem(d, s.key, item.id))
                           if (selected?.itemId === item.id) setSelected(null)
+                        }}
+                        moveTo={s.key !== INDEX_SECTION_KEY ? null : {
+                          sections: bundle.sections.filter((t) => t.key !== INDEX_SECTION_KEY),
+                          onMove: (toKey) => {
+                            updateDetail((d) => moveItemToSection(d, s.key, item.id, toKey))
+                            if (selected?.itemId === item.id) setSelected({ sectionKey: toKey, itemId: item.id })
+                          },
                         }} />
                     ))}
                 </SectionBlock>
@@ -184,8 +191,11 @@ function sectionName(sections: BundleSection[], key: string): string {
   return sections.find((s) => s.key === key)?.label ?? key.replace(/_/g, ' ')
 }
 
+// The index section is the index the tool makes: it says so in place of the
+// buttons that would put a document there.
 function SectionBlock({ section, busy, onUpload, onFromRoom, children }: { section: BundleSection; busy: boolean; onUpload: () => void; onFromRoom: () => void; children: ReactNode }) {
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition } = useSortable({ id: sectionDragId(section.key) })
+  const generated = section.key === INDEX_SECTION_KEY
   return (
     <section ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }} className="rounded-md border bg-card p-3" data-testid="cb-section" data-key={section.key} aria-label={section.label}>
       <div className="mb-2 flex flex-wrap items-center gap-2">
@@ -193,19 +203,30 @@ function SectionBlock({ section, busy, onUpload, onFromRoom, children }: { secti
           <GripVertical className="h-4 w-4" aria-hidden />
         </button>
         <h3 className="font-medium">{section.label}</h3>
-        {section.required && <Badge variant="outline">Required</Badge>}
-        <Badge variant="secondary">{section.items.length} items</Badge>
-        <span className="ml-auto flex gap-2">
-          <Button size="sm" variant="outline" disabled={busy} onClick={onUpload} aria-label={`Upload PDF to ${section.label}`}>Upload PDF</Button>
-          <Button size="sm" variant="outline" disabled={busy} onClick={onFromRoom} aria-label={`Add from document room to ${section.label}`}>From document room</Button>
-        </span>
+        {generated ? <Badge variant="outline">Made by the tool</Badge> : section.required && <Badge variant="outline">Required</Badge>}
+        {(!generated || section.items.length > 0) && <Badge variant="secondary">{section.items.length} items</Badge>}
+        {!generated && (
+          <span className="ml-auto flex gap-2">
+            <Button size="sm" variant="outline" disabled={busy} onClick={onUpload} aria-label={`Upload PDF to ${section.label}`}>Upload PDF</Button>
+            <Button size="sm" variant="outline" disabled={busy} onClick={onFromRoom} aria-label={`Add from document room to ${section.label}`}>From document room</Button>
+          </span>
+        )}
       </div>
+      {generated && (
+        <p className="mb-2 text-sm text-muted-foreground" data-testid="cb-index-note">
+          The bundle&apos;s index, made from the documents of the sections below. Documents cannot be placed here: upload them to another section.
+        </p>
+      )}
       <div className="space-y-2">{children}</div>
     </section>
   )
 }
 
-function ItemRow({ sectionKey, item, selected, onSelect, onEdit, onRemove }: { sectionKey: string; item: BundleItem; selected: boolean; onSelect: () => void; onEdit: (patch: Partial<BundleItem>) => void; onRemove: () => void }) {
+// A document an older bundle left in the index section is in no part of the
+// bundle: the row says so and offers the sections it can be moved to.
+interface MoveTo { sections: BundleSection[]; onMove: (toKey: string) => void }
+
+function ItemRow({ sectionKey, item, selected, onSelect, onEdit, onRemove, moveTo }: { sectionKey: string; item: BundleItem; selected: boolean; onSelect: () => void; onEdit: (patch: Partial<BundleItem>) => void; onRemove: () => void; moveTo: MoveTo | null }) {
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition } = useSortable({ id: itemDragId(sectionKey, item.id) })
   const base = `cb-item-${item.id}`
   return (
@@ -227,6 +248,16 @@ function ItemRow({ sectionKey, item, selected, onSelect, onEdit, onRemove }: { s
       <label htmlFor={`${base}-exhibit`} className="sr-only">Exhibit label</label>
       <Input id={`${base}-exhibit`} className="w-28" placeholder="Exhibit label" value={item.exhibit_label ?? ''} onChange={(e) => onEdit({ exhibit_label: e.target.value || null })} />
       <Button size="icon" variant="ghost" aria-label={`Remove ${item.title || 'document'}`} onClick={onRemove}><Trash2 className="h-4 w-4" aria-hidden /></Button>
+      {moveTo && (
+        <div className="flex w-full flex-wrap items-center gap-2" data-testid="cb-item-left-out">
+          <p className="text-sm font-medium text-destructive">Left out of the bundle: the Index section holds no documents. Move it to another section.</p>
+          <label htmlFor={`${base}-move`} className="sr-only">Move {item.title || 'document'} to section</label>
+          <Select id={`${base}-move`} className="w-auto" value="" onChange={(e) => { if (e.target.value) moveTo.onMove(e.target.value) }}>
+            <option value="">Move to…</option>
+            {moveTo.sections.map((t) => <option key={t.key} value={t.key}>{t.label}</option>)}
+          </Select>
+        </div>
+      )}
     </div>
   )
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import type { BundleSection } from './api'
-import { itemDragId, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
+import type { BundleSection, BundleWorkspaceDetail } from './api'
+import { defaultBundleMeta, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
 
 const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
 const sections = (): BundleSection[] => ['a', 'b', 'c', 'd', 'e'].map((k, i) => ({ key: k, label: k.toUpperCase(), required: false, sort_order: i * 10, items: k === 'b' ? [item('1'), item('2'), item('3')] : k === 'c' ? [item('x::y')] : [] }))
@@ -20,6 +20,21 @@ describe('reordering after a drag', () => {
   it('splits an item id at its last separator', () => {
     expect(splitItemDragId('item::pleadings::abc')).toEqual({ sectionKey: 'pleadings', itemId: 'abc' })
     expect(splitItemDragId('section-pleadings')).toBeNull()
+  })
+})
+
+describe('moving a document to another section', () => {
+  const detail = (): BundleWorkspaceDetail => ({
+    matter_id: 'm', schema_version: 1, active_bundle_id: 'b1', meta: defaultBundleMeta(), compliance: null, index_rows: [], created_at: '', updated_at: '',
+    bundles: [{ id: 'b1', label: 'Main', template_id: 'book_of_pleadings', status: 'draft', version_label: 'v1', total_pages: null, estimated_sheets: null, sections: sections() }],
+  })
+  const keys = (d: BundleWorkspaceDetail) => d.bundles[0].sections.map((s) => `${s.key}:${s.items.map((i) => i.id).join(',')}`)
+  it('takes it out of its section and puts it last in the other', () => {
+    expect(keys(moveItemToSection(detail(), 'b', '2', 'c'))).toEqual(['a:', 'b:1,3', 'c:x::y,2', 'd:', 'e:'])
+  })
+  it.each([['b', '9', 'c'], ['b', '1', 'b'], ['b', '1', 'nowhere'], ['z', '1', 'c']])('changes nothing for %s/%s to %s', (from, id, to) => {
+    const d = detail()
+    expect(moveItemToSection(d, from, id, to)).toBe(d)
   })
 })
 

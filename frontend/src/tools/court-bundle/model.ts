@@ -84,6 +84,26 @@ export function removeItem(d: BundleWorkspaceDetail, sectionKey: string, itemId:
   }))
 }
 
+/**
+ * The section every template opens with: the index the tool makes of the
+ * other sections. It takes no document; one an older bundle left there is in
+ * no part of the bundle until it is moved.
+ */
+export const INDEX_SECTION_KEY = 'index'
+
+/** The item taken out of its section and put last in another; unchanged when either is missing. */
+export function moveItemToSection(d: BundleWorkspaceDetail, fromKey: string, itemId: string, toKey: string): BundleWorkspaceDetail {
+  const b = activeBundle(d)
+  const moved = b?.sections.find((s) => s.key === fromKey)?.items.find((i) => i.id === itemId)
+  if (!b || !moved || fromKey === toKey || !b.sections.some((s) => s.key === toKey)) return d
+  return updateActiveBundle(d, (x) => ({
+    ...x,
+    sections: x.sections.map((s) =>
+      s.key === fromKey ? { ...s, items: s.items.filter((i) => i.id !== itemId) }
+        : s.key === toKey ? { ...s, items: [...s.items, moved] } : s),
+  }))
+}
+
 export function countBundleItems(d: BundleWorkspaceDetail | null): number {
   return activeBundle(d)?.sections.reduce((n, s) => n + s.items.length, 0) ?? 0
 }

@@ -77,15 +77,54 @@ const ExportKind* kind_of(std::string_view export_type) {
     return nullptr;
 }
 
+// Whether the export type is the reconciliation report.
+bool is_reconciliation_report(std::string_view export_type) {
+    return export_type.rfind("reconciliation_report", 0) == 0;
+}
+
 struct Source {
     CaDocumentInput in;
     std::optional<std::string> owner;
     std::filesystem::path base_folder;
+    // The firm's bank accounts, when it has more than one and the caller
+    // chose none for the reconciliation report.
+    std::vector<std::string> unchosen_accounts;
 };
+
+// The bank account the reconciliation report is on: the one the caller
+// chose, else the firm's only account. The matter's default account is no
+// answer: each account is reconciled on its own, and a report on another
+// than the one the user reconciled would say no reconciliation was made.
+Result<void> read_reported_account(db::Connection& c, const std::optional<std::string>& chosen, Source& s) {
+    TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
+    const BankAccount* reported = nullptr;
+    if (chosen) {
+        for (const auto& a : accounts)
+            if (a.id == *chosen) reported = &a;
+        if (!reported) return AppError::not_found("Bank account not found: " + *chosen);
+    } else if (accounts.size() == 1) {
+        reported = &accounts.front();
+    } else {
+        for (const auto& a : accounts) s.unchosen_accounts.push_back(a.name);
+    }
+    if (!reported) return {};
+    TB_TRY(auto latest, latest_reconciliation(c, reported->id));
+    s.in.reconciliation = ReconciledAccount{*reported, std::move(latest)};
+    return {};
+}
+
+// An export holding the reconciliation report needs its account.
+Result<void> check_account_chosen(const Source& s) {
+    if (s.unchosen_accounts.empty()) return {};
+    std::string names;
+    for (const auto& n : s.unchosen_accounts) names += (names.empty() ? "" : ", ") + n;
+    return AppError::validation("Choose the bank account the reconciliation report is on: " + names);
+}
 
 std::string today_iso() { return db::now_rfc3339().substr(0, 10); }
 
-Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id,
+                           const std::optional<std::string>& bank_account_id = std::nullopt) {
     const Viewer viewer = session_viewer(state);
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
@@ -109,17 +148,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     const auto cutoff = dates::add_days(*today, -730);
     TB_TRY(auto stale, stale_balances(c, viewer, dates::format_iso_date(cutoff ? *cutoff : *today)));
     for (auto& b : stale) in.dormant.push_back({b.matter_title, b.client_name, b.balance_cents, b.last_movement});
-    if (in.detail.meta.default_bank_account_id) {
-        const std::string& account = *in.detail.meta.default_bank_account_id;
-        TB_TRY(auto latest, latest_reconciliation(c, account));
-        if (latest) {
-            TB_TRY(auto accounts, list_bank_accounts(c));
-            std::string name;
-            for (const auto& a : accounts)
-                if (a.id == account) name = a.name;
-            in.reconciliation = LatestReconciliation{*latest, name};
-        }
-    }
+    TB_TRY_VOID(read_reported_account(c, bank_account_id, s));
     TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), in.settings.default_exports_path));
     s.base_folder = base;
     return s;
@@ -169,9 +198,10 @@ Result<CaPreview> ca_get_preview_html(AppState& state, std::string matter_id) {
 
 // The documents are made and written with the writer free (export_in_steps).
 Result<docgen::ExportResult> export_written(AppState& state, const std::string& matter_id,
+                                            const std::optional<std::string>& bank_account_id,
                                             const std::function<Result<WrittenExport>(const Source&)>& make) {
     return export_in_steps(
-        state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
+        state, [&](db::Connection& c) { return load_source(c, state, matter_id, bank_account_id); }, make,
         [&](db::Connection& c, const Source& s, const WrittenExport& w) -> Result<docgen::ExportResult> {
             TB_TRY_VOID(log_and_file(c, state, s, w.kind, w.path, w.file_name, w.manifest));
             return docgen::ExportResult{w.path.string(), w.files};
@@ -179,11 +209,14 @@ Result<docgen::ExportResult> export_written(AppState& state, const std::string& 
 }
 
 // The page's viewer arguments are kept for the interface; the session decides.
+// `bank_account_id` is the account the reconciliation report is on.
 Result<docgen::ExportResult> ca_export_document(AppState& state, std::string matter_id, std::string export_type,
-                                                std::optional<std::string>, bool) {
-    return export_written(state, matter_id, [&](const Source& s) -> Result<WrittenExport> {
+                                                std::optional<std::string>, bool,
+                                                std::optional<std::string> bank_account_id) {
+    return export_written(state, matter_id, bank_account_id, [&](const Source& s) -> Result<WrittenExport> {
         const ExportKind* kind = kind_of(export_type);
         if (!kind) return AppError::validation("Unknown export type: " + export_type);
+        if (is_reconciliation_report(export_type)) TB_TRY_VOID(check_account_chosen(s));
         TB_TRY(std::string bytes, kind->make(s.in));
         TB_TRY(auto folder, export_folder(s));
         const std::string name(kind->file_name);
@@ -197,8 +230,10 @@ Result<docgen::ExportResult> ca_export_document(AppState& state, std::string mat
     });
 }
 
-Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_id, std::optional<std::string>, bool) {
-    return export_written(state, matter_id, [&](const Source& s) -> Result<WrittenExport> {
+Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_id, std::optional<std::string>, bool,
+                                           std::optional<std::string> bank_account_id) {
+    return export_written(state, matter_id, bank_account_id, [&](const Source& s) -> Result<WrittenExport> {
+        TB_TRY_VOID(check_account_chosen(s));  // the package holds the reconciliation report
         docgen::ExportEntries entries;
         for (std::string_view type : kPackage) {
             const ExportKind* k = kind_of(type);
@@ -223,8 +258,8 @@ Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_i
 TB_COMMANDS(client_account_exports) {
     reg.command("ca_get_preview_html", ca_get_preview_html, "matterId");
     reg.command("ca_export_document", ca_export_document, "matterId", "exportType", "viewerProfileId",
-                "viewerIsMaster");
-    reg.command("ca_export_zip", ca_export_zip, "matterId", "viewerProfileId", "viewerIsMaster");
+                "viewerIsMaster", "bankAccountId");
+    reg.command("ca_export_zip", ca_export_zip, "matterId", "viewerProfileId", "viewerIsMaster", "bankAccountId");
 }
 
 }  // namespace tb::client_account

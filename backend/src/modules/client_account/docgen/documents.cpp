@@ -119,8 +119,8 @@ Sums sums_of(const CaMatterDetail& d) {
 constexpr const char* kNotMatched = "On the statement and in the ledger, not yet matched";
 
 std::vector<OutstandingItem> outstanding_of(const CaDocumentInput& in) {
-    if (!in.reconciliation) return {};
-    auto items = json::from_text<std::vector<OutstandingItem>>(in.reconciliation->reconciliation.outstanding_items_json);
+    if (!in.reconciliation || !in.reconciliation->latest) return {};
+    auto items = json::from_text<std::vector<OutstandingItem>>(in.reconciliation->latest->outstanding_items_json);
     return items.ok() ? items.value() : std::vector<OutstandingItem>{};
 }
 
@@ -164,16 +164,31 @@ DocumentKind kind_of(CaDocument d) {
     return {"", &CaSettings::ledger_template, false};
 }
 
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// The account reported on, as the firm keeps it: its name, then its bank
+// and numbers where they are held (a detail not held has no line).
+void account_lines(const BankAccount& a, std::vector<std::string>& out) {
+    out.push_back("Bank account: " + a.name);
+    const std::pair<const char*, const std::optional<std::string>*> details[] = {
+        {"Bank: ", &a.bank_name}, {"Sort code: ", &a.sort_code}, {"Account number: ", &a.account_number},
+        {"IBAN: ", &a.iban}};
+    for (const auto& [label, value] : details)
+        if (*value && !blank(**value)) out.push_back(label + **value);
+}
+
 // The reconciliation's own figures, which the firm's template cannot lose:
 // the quarterly balancing statement, closed by the compliance partner's
 // written approval.
 std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
     std::vector<std::string> out = {"", "BANK RECONCILIATION"};
+    if (in.reconciliation) account_lines(in.reconciliation->account, out);
     if (!in.reconciliation) {
+        out.push_back("No bank account has been set up for the client account.");
+    } else if (!in.reconciliation->latest) {
         out.push_back("No reconciliation has been started for this bank account.");
     } else {
-        const Reconciliation& r = in.reconciliation->reconciliation;
-        out.push_back("Bank account: " + in.reconciliation->bank_account_name);
+        const Reconciliation& r = *in.reconciliation->latest;
         out.push_back("Period: " + irish_date(r.period_start) + " to " + irish_date(r.period_end));
         out.push_back("Balance per bank statement: " + money::euro_cents(r.statement_balance_cents));
         const auto items = outstanding_of(in);
@@ -236,8 +251,6 @@ std::vector<std::string> body_lines(CaDocument doc, const CaDocumentInput& in) {
     }
     return lines;
 }
-
-bool blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 docgen::PdfParagraph para(std::string text, double size = 12, bool bold = false) {
     docgen::PdfParagraph p;
@@ -358,7 +371,7 @@ std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in,
         if (f.status == "open") alerts += (alerts.empty() ? "" : "\n") + ("- " + f.title + ": " + f.description);
     const Transaction* first = booked.empty() ? nullptr : booked.front();
     const std::string today = today_long(in.today);
-    const Reconciliation* r = in.reconciliation ? &in.reconciliation->reconciliation : nullptr;
+    const Reconciliation* r = in.reconciliation && in.reconciliation->latest ? &*in.reconciliation->latest : nullptr;
     const auto& a = in.stats.accounts;
     const std::map<std::string, std::string, std::less<>> values = {
         {"matter_reference", in.matter_reference.value_or("")},
@@ -373,7 +386,7 @@ std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in,
         {"closing_balance", money::euro_cents(d.balance_cents)},
         {"outstanding_items", outstanding_lines(in)},
         {"period", r ? irish_date(r->period_start) + " to " + irish_date(r->period_end) : today},
-        {"bank_account", in.reconciliation ? in.reconciliation->bank_account_name : ""},
+        {"bank_account", in.reconciliation ? in.reconciliation->account.name : ""},
         {"amount", money::euro_cents(first ? first->amount_cents : 0)},
         {"type", first ? label(first->transaction_type) : ""},
         {"payee", first ? first->payee_payer.value_or("") : ""},

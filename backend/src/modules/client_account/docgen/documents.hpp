@@ -26,10 +26,11 @@ struct DormantBalance {
     std::string last_movement;  // "%Y-%m-%d"
 };
 
-// The latest reconciliation of the matter's bank account, with its name.
-struct LatestReconciliation {
-    Reconciliation reconciliation;
-    std::string bank_account_name;
+// The bank account the reconciliation report is on, with its latest
+// reconciliation (none when none has been started on it).
+struct ReconciledAccount {
+    BankAccount account;
+    std::optional<Reconciliation> latest;
 };
 
 struct CaDocumentInput {
@@ -42,7 +43,7 @@ struct CaDocumentInput {
     std::optional<std::string> matter_reference;
     std::optional<std::string> client_name;
     DashboardStats stats;  // for the viewer who exports
-    std::optional<LatestReconciliation> reconciliation;
+    std::optional<ReconciledAccount> reconciliation;  // none: no bank account to report on
     std::vector<DormantBalance> dormant;  // firm-wide, for the viewer
     std::string today;                    // "%Y-%m-%d"
 };

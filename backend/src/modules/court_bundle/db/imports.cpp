@@ -34,9 +34,11 @@ BundleItem scanned_item(const std::string& scan_from, const std::string& path, c
     return item;
 }
 
-// Whether the active bundle has the section: Validation "No active bundle"
-// / "Section not found: <key>" otherwise.
+// Whether the active bundle has the section and a document may go there:
+// Validation "No active bundle" / "Section not found: <key>" / the index
+// section's refusal otherwise.
 Result<void> check_section(const BundleWorkspaceDetail& d, const std::string& section_key) {
+    if (section_key == kIndexSectionKey) return AppError::validation(std::string(kIndexSectionRefusal));
     for (const auto& b : d.bundles) {
         if (b.id != d.active_bundle_id) continue;
         for (const auto& s : b.sections)

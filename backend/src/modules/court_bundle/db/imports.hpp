@@ -20,7 +20,8 @@
 namespace tb::court_bundle {
 
 // Appends the item to the section of the active bundle. Validation "No
-// active bundle" / "Section not found: <key>".
+// active bundle" / "Section not found: <key>", and the index section's
+// refusal (kIndexSectionRefusal): the tool makes that section itself.
 Result<void> add_item_to_section(BundleWorkspaceDetail& d, const std::string& section_key, BundleItem item);
 
 // The files picked on disk, read with the writer free: each checked and its

@@ -88,7 +88,7 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
         return r;
     }
     for (const auto& t : template_section_catalogue(b->template_id)) {
-        if (!t.required || t.key == "index") continue;
+        if (!t.required || t.key == kIndexSectionKey) continue;
         const auto it = std::find_if(b->sections.begin(), b->sections.end(),
                                      [&](const BundleSection& s) { return s.key == t.key; });
         if (it == b->sections.end())
@@ -121,7 +121,13 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
             if (item.page_count && *item.page_count == 0)
                 r.issues.push_back(
                     issue("zero_pages", ComplianceSeverity::error, "PDF has no pages: " + item.title, item.id, s.key));
-            if (s.key != "index") check_file(item, s.key, folders, r.issues);
+            if (s.key == kIndexSectionKey)
+                r.issues.push_back(issue("document_in_index", ComplianceSeverity::error,
+                                         "Document in the Index section is left out of the bundle: " + item.title +
+                                             " (move it to another section)",
+                                         item.id, s.key));
+            else
+                check_file(item, s.key, folders, r.issues);
             if (!item.redactions.empty())
                 r.issues.push_back(issue("has_redactions", ComplianceSeverity::info,
                                          "Item has redactions: " + item.title, item.id, s.key));

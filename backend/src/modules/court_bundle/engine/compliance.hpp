@@ -11,7 +11,8 @@ namespace tb::court_bundle {
 // The report for a workspace whose index has just been rebuilt. Reads each
 // document's file (never changes anything); never fails: bad data becomes
 // issues. The generated "index" section is exempt from the required-section
-// checks and from the file checks, since the tool itself makes it.
+// checks, since the tool itself makes it; a document left in it is an error
+// naming the document, since the merged bundle holds none from there.
 // With `folders`, each file is read as a caller's file (see scan_pdf_file).
 ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d,
                                             const files::ProgramFolders* folders = nullptr);

@@ -90,12 +90,19 @@ Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, cons
                                             const files::ProgramFolders& folders) {
     const BundleInstance* b = find_active(d);
     if (!b) return AppError::validation("No active bundle");
+    // The index section is the index document itself: a document left there
+    // would be missing from the bundle, so the bundle is not made without it.
+    if (const auto left = items_in_index_section(*b); !left.empty()) {
+        std::string names;
+        for (const BundleItem* item : left) names += (names.empty() ? "\"" : ", \"") + item->title + "\"";
+        return AppError::validation("Documents in the Index section would be left out of the bundle: " + names +
+                                    ". Move them to another section");
+    }
     TB_TRY(docgen::PdfDocument target, docgen::PdfDocument::empty());
     TB_TRY_VOID(docgen::merge_pdf_pages(target, index_pdf));
     const std::uint32_t index_pages = d.index_rows.empty() ? 1 : d.index_rows.front().page_end;
     std::uint32_t expected = index_pages;
     for (const auto& s : b->sections) {
-        if (s.key == "index") continue;
         for (const auto& item : s.items) {
             if (!item.file_path || item.file_path->empty()) continue;
             auto opened = files::CallerFile::open(folders, *item.file_path, true);

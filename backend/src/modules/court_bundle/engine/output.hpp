@@ -32,7 +32,8 @@ void index_bundle(BundleWorkspaceDetail& d, const std::string& matter_title,
                   const std::optional<std::string>& reference);
 
 // The merged bundle of a workspace settled by settle_bundle_index, whose
-// index document is given. Documents without a file are left out; a file
+// index document is given. Documents left in the index section refuse the
+// build, naming them; documents without a file are left out; a file
 // that cannot be read, merged or redacted ends the build with its error, and
 // so does a result whose pages are not those the index gives its documents.
 // Each document is read as a caller's file (files::CallerFile): a document

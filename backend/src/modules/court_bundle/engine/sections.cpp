@@ -132,7 +132,7 @@ std::vector<BundleSection> build_sections_from_template(std::string_view templat
     };
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& t = list[i];
-        if (mode == BundleMode::quick && !t.required && t.key != "index") continue;
+        if (mode == BundleMode::quick && !t.required && t.key != kIndexSectionKey) continue;
         out.push_back({std::string(t.key), std::string(t.label), t.required, static_cast<std::int32_t>(i),
                        items_of(t.key)});
         made.insert(std::string(t.key));
@@ -174,6 +174,14 @@ void normalise_active_bundle(BundleWorkspaceDetail& d) {
     }
 }
 
+std::vector<const BundleItem*> items_in_index_section(const BundleInstance& b) {
+    std::vector<const BundleItem*> out;
+    for (const auto& s : b.sections)
+        if (s.key == kIndexSectionKey)
+            for (const auto& item : s.items) out.push_back(&item);
+    return out;
+}
+
 void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pages) {
     d.index_rows.clear();
     BundleInstance* b = active_bundle(d);
@@ -183,7 +191,7 @@ void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pag
         {"A", "Index", "Table of Contents", std::nullopt, 1, index_pages, std::nullopt, std::nullopt});
     std::uint32_t page = index_pages + 1;
     for (const auto& s : b->sections) {
-        if (s.key == "index") continue;
+        if (s.key == kIndexSectionKey) continue;
         for (const auto& item : s.items) {
             const std::uint32_t pages = item.page_count.value_or(0) == 0 ? 1 : *item.page_count;
             // A document kept out of the index still takes its pages in the

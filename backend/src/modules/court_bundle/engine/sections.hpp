@@ -11,6 +11,15 @@
 
 namespace tb::court_bundle {
 
+// The section every template opens with: the index the tool makes of the
+// other sections' documents. It holds no document of its own; one an older
+// bundle left there is in no part of the bundle until it is moved.
+inline constexpr std::string_view kIndexSectionKey = "index";
+// Why a document cannot go into that section, as the refusal reads.
+inline constexpr std::string_view kIndexSectionRefusal =
+    "Documents cannot be placed in the Index section: the tool makes the bundle's index from the other sections. "
+    "Place the document in another section";
+
 struct TemplateEntry {
     std::string_view id;
     std::string_view label;
@@ -42,6 +51,9 @@ BundleInstance* active_bundle(BundleWorkspaceDetail& d);
 // quick mode the unlabelled items of "exhibits" and "authorities" get
 // "Exhibit A" .. "Exhibit Z", then "Exhibit 27", "Exhibit 28" ...
 void normalise_active_bundle(BundleWorkspaceDetail& d);
+
+// The documents left in the bundle's index section, in order.
+std::vector<const BundleItem*> items_in_index_section(const BundleInstance& b);
 
 // The index rows of the active bundle (the index itself takes its first
 // `index_pages` pages, an item its page count or one page) and its page and

@@ -61,7 +61,6 @@ Result<StampDutyDetail> sd_save_detail(AppState& state, StampDutyDetail detail) 
     TB_TRY_VOID(db::ids_for_save(detail.parties));
     TB_TRY_VOID(db::ids_for_save(detail.properties));
     TB_TRY_VOID(db::ids_for_save(detail.scenarios));
-    recalculate_scenarios(detail);
     detail.updated_at = utc_now();
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {

@@ -1,5 +1,7 @@
 #include "modules/stamp_duty/db/publication.hpp"
 
+#include "json/json.hpp"
+#include "modules/stamp_duty/engine/calculate.hpp"
 #include "services/published/stored_json.hpp"
 
 namespace tb::stamp_duty {
@@ -20,6 +22,18 @@ bool is_primary(const Json& scenario) {
     return p.is_boolean() && p.get<bool>();
 }
 
+// The scenario's result as the workspace shows it: worked out from its
+// input at the deed's execution date, as every opening of the document
+// does. A document stored before its result was worked out (filled from the
+// case hub on opening, or carried from an older copy) so offers the figure
+// on the screen, not none. An input that does not read keeps the result
+// stored with it.
+Json shown_result(const Json& doc, const Json& scenario) {
+    auto input = json::from_value<CalculationInput>(member(scenario, "input"));
+    if (!input.ok()) return member(scenario, "result");
+    return json::to_value(calculate_stamp_duty(input.value(), text(member(doc, "meta"), "execution_date")));
+}
+
 }  // namespace
 
 Result<published::DutyFacts> duty_facts_of(std::string_view stored_text_in) {
@@ -29,9 +43,10 @@ Result<published::DutyFacts> duty_facts_of(std::string_view stored_text_in) {
     if (scenarios.is_array())
         for (const auto& s : scenarios)
             if (is_primary(s)) {
-                // Only the first scenario marked primary counts, calculated or not.
-                f.total_duty = number(member(s, "result"), "total_duty");
-                f.payment_deadline = text(member(s, "result"), "payment_deadline");
+                // Only the first scenario marked primary counts.
+                const Json result = shown_result(doc, s);
+                f.total_duty = number(result, "total_duty");
+                f.payment_deadline = text(result, "payment_deadline");
                 f.consideration = number(member(s, "input"), "consideration");
                 break;
             }
@@ -55,7 +70,7 @@ Result<published::DatedFacts> duty_dated_facts_of(std::string_view stored_text_i
         }
     if (!chosen->is_object() || !chosen->contains("result")) return out;
     out.listed = true;
-    const Json& result = (*chosen)["result"];
+    const Json result = shown_result(doc, *chosen);
     const std::string prefix = "Synced from Stamp Duty calculator: ";
     if (auto filing = text(result, "filing_deadline"))
         out.facts.push_back({"stamp:filing", "filing_deadline", filing, "Stamp duty filing deadline",

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "db/app_meta.hpp"
+#include "modules/stamp_duty/engine/calculate.hpp"
 #include "modules/stamp_duty/engine/hub_autofill.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -46,6 +47,10 @@ Result<StampDutyDetail> load_sd_matter_data(db::Connection& c, const std::string
 
 Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    // Whoever writes the document (the page, a fill from the case hub on
+    // opening, the intake, the sample), it is stored with the results its
+    // inputs give, the figures the workspace shows; a few bands' arithmetic.
+    recalculate_scenarios(d);
     d.updated_at = utc_now();
     TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
     return assemble_sd_matter_data(c, d.matter_id);

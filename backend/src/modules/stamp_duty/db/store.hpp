@@ -20,8 +20,9 @@ namespace tb::stamp_duty {
 // otherwise "Not found: Matter not found: <id>". A stored text that does not
 // read fails with the serialization error and is left as it is.
 Result<StampDutyDetail> load_sd_matter_data(db::Connection& c, const std::string& matter_id);
-// Stores the whole document (its `updated_at` becomes now) and answers it as
-// read back. The matter must be live.
+// Stores the whole document (its `updated_at` becomes now, every scenario's
+// result the engine's answer for its input at the execution date) and
+// answers it as read back. The matter must be live.
 Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d);
 // The hub's facts filled into the loaded document (`apply_hub_to_stamp_duty`);
 // when a field changed the document is saved and replaced by what was stored.

@@ -15,8 +15,8 @@ Result<std::string> prefill_from_intake(db::Connection& c, const prefill::Intake
         }
         break;
     }
-    TB_TRY_VOID(save_sd_matter_data(c, doc));
-    return json::to_text(doc);
+    TB_TRY(StampDutyDetail stored, save_sd_matter_data(c, doc));
+    return json::to_text(stored);
 }
 
 }  // namespace tb::stamp_duty
