@@ -63,7 +63,7 @@ std::vector<FieldCatalogEntry> core_placeholder_catalog() {
         entry("email", "Email", firm, fs),
         entry("letterhead_footer", "Letterhead footer", firm, "Branding settings"),
         entry("date", "Date (long)", firm, "Today's date"),
-        entry("date_short", "Date (short)", firm, "Today's date (DD/MM/YYYY)"),
+        entry("date_short", "Date (short)", firm, "Today's date (YYYY-MM-DD)"),
         entry("signature", "Signature block", firm, "Generated signature lines"),
         entry("matter_title", "Matter title", matter, "Case Hub"),
         entry("matter_reference", "Matter reference", matter, "Case Hub"),

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <cstdio>
 
-#include "base/iso_date.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_replace.hpp"
 #include "base/text_trim.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/address_county.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
@@ -92,15 +92,14 @@ void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings:
 void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
     const auto& f = s.firm;
     firm_fields(v, s, b);
-    v["date"] = dates::utc_date("%d %B %Y");
-    // The short form a reader meets a date in; the ISO form is the files' own.
-    v["date_short"] = dates::utc_date("%d/%m/%Y");
+    v["date"] = docgen::document_day_words();
+    v["date_short"] = docgen::document_day_text("%Y-%m-%d");
     v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
 }
 
 void key_date_fields(FieldValues& v, const matter::KeyDates& d) {
-    v["completion_date"] = d.completion ? docgen::date_words(*d.completion) : std::string("TBC");
-    v["contract_date"] = docgen::date_words(d.contract_signed.value_or(""));
+    v["completion_date"] = d.completion.value_or("TBC");
+    v["contract_date"] = d.contract_signed.value_or("");
 }
 
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id) {

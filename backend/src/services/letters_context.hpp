@@ -73,12 +73,14 @@ std::string money_text(double euros);
 // The firm's details every document context holds: `firm_name`, the
 // address parts, `phone`, `email`, and the branding's `letterhead_footer`.
 void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b);
-// Those, today as `date` ("05 March 2026") and `date_short` ("05/03/2026"),
-// and `signature`, the signing line over the firm's name.
+// Those, the document day (`docgen::document_day`) as `date` ("05 March
+// 2026") and `date_short` ("2026-03-05"), and `signature`, the signing line
+// over the firm's name.
 void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b);
-// The matter's key dates as a document prints them, in words
-// (`docgen::date_words`): `completion_date` ("TBC" when not set) and
-// `contract_date` (empty when not set).
+// The matter's key dates as the merge fields carry them, as stored (a firm
+// whose template wants them in words says so in its own text):
+// `completion_date` ("TBC" when not set) and `contract_date` (empty when not
+// set).
 void key_date_fields(FieldValues& v, const matter::KeyDates& d);
 
 // Builds the context; never fails (an unreadable source leaves out its keys).

@@ -309,7 +309,8 @@ TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
                                  "Vendor(s): Aoife Brennan (beneficial owner)", "Tenure: freehold",
                                  "Price: EUR 350,000 | Deposit: EUR 35,000 | Balance: EUR 315,000",
                                  "DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION", "1. Access",
-                                 "Access to 12 Main St., Dublin 4 until 10 March 2026.",
+                                 // The firm's wording carries the date as the contract holds it.
+                                 "Completion: 2026-03-10", "Access to 12 Main St., Dublin 4 until 2026-03-10.",
                                  "Purchaser: Harbour Solicitors"})
         EXPECT_NE(filled.find(expected), std::string::npos) << expected;
     for (const char* key : {"{{FIRM_NAME}}", "{{FIRM_DX}}", "{{SELLER_NAMES}}", "{{TEMPLATE_NOTICE}}", "{{TENURE}}",

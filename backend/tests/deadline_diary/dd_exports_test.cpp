@@ -128,7 +128,7 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     const std::string pdf = pdf_text(file_of(export_doc(m, "summary_report_pdf")));
     for (const std::string want :
          {"Kilbride & Co", "Deadline Diary Summary", "Sale of 12 Main Street (KB-7)", "As at 05 March 2026 for KB-7",
-          "- Searches back [pending] \xE2\x80\x94 1 March 2026", "- Undated task [pending] \xE2\x80\x94 no due date",
+          "- Searches back [pending] \xE2\x80\x94 2026-03-01", "- Undated task [pending] \xE2\x80\x94 no due date",
           "| Catalog 2026.1 | Kilbride & Co, Main St", "Exported from Tollbrae \xC2\xB7 tool: Deadline & Diary Tracker"})
         EXPECT_NE(pdf.find(want), std::string::npos) << want << "\n" << pdf;
     EXPECT_NE(pdf.find(settings["disclaimer_text"].get<std::string>().substr(0, 40)), std::string::npos);
@@ -136,10 +136,10 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
         EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
 
     const std::string chase = pdf_text(file_of(export_doc(m, "chase_letter_pdf")));
-    EXPECT_NE(chase.find("- Searches back (pending) \xE2\x80\x94 1 March 2026"), std::string::npos) << chase;
+    EXPECT_NE(chase.find("- Searches back (pending) \xE2\x80\x94 2026-03-01"), std::string::npos) << chase;
     EXPECT_EQ(chase.find("Undated task"), std::string::npos);
     const std::string critical = pdf_text(file_of(export_doc(m, "critical_path_report_pdf")));
-    EXPECT_NE(critical.find("- Searches back \xE2\x80\x94 1 March 2026"), std::string::npos) << critical;
+    EXPECT_NE(critical.find("- Searches back \xE2\x80\x94 2026-03-01"), std::string::npos) << critical;
 
     const std::string docx = file_of(export_doc(m, "summary_report_docx"));
     const std::string xml = zip_entry(docx, "word/document.xml");
@@ -156,7 +156,7 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     EXPECT_EQ(paragraphs[1], "Deadline Diary Summary");
     EXPECT_EQ(paragraphs[2], "Sale of 12 Main Street (KB-7)");
     EXPECT_EQ(paragraphs[3], "As at 05 March 2026 for KB-7");  // the line of spaces gave no paragraph
-    EXPECT_EQ(paragraphs[4], "- Searches back [pending] \xE2\x80\x94 1 March 2026");
+    EXPECT_EQ(paragraphs[4], "- Searches back [pending] \xE2\x80\x94 2026-03-01");
     EXPECT_NE(xml.find("Exported from Tollbrae \xC2\xB7 tool: Deadline &amp; Diary Tracker"), std::string::npos);
     for (const auto& p : paragraphs) EXPECT_FALSE(p.empty()) << "blank paragraph in the Word file";
 }

@@ -203,7 +203,7 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
                      {{"matterType", "family_law"}, {"category", "Codicil"}, {"templateId", id}});
         EXPECT_EQ(d1["category"], "codicil") << t.prefix;
         EXPECT_EQ(d2["category"], "simple_will") << t.prefix;
-        EXPECT_EQ(d1["matter_type"], "familylaw") << t.prefix;
+        EXPECT_EQ(d1["matter_type"], "family_law") << t.prefix;
         EXPECT_EQ(d1["template_id"], id) << t.prefix;
         EXPECT_NE(d1["id"], d2["id"]) << t.prefix;
         EXPECT_EQ(ok(cmd(t, "list_matter_type_defaults")).size(), 2u) << t.prefix;

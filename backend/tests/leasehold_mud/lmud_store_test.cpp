@@ -224,7 +224,7 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(fields["insurance_premium"], "EUR 850.00");
     EXPECT_EQ(fields["service_charge_vendor"], "EUR 240.00");
     EXPECT_EQ(fields["net_apportionment"], "EUR 1230.00");
-    EXPECT_EQ(fields["completion_date"], "15 March 2026");
+    EXPECT_EQ(fields["completion_date"], "2026-03-15");
     EXPECT_EQ(fields["folio_number"], "DN1234");
     EXPECT_FALSE(fields.contains("unit_number"));
 

@@ -319,7 +319,7 @@ TEST_F(LngGeneration, ASentenceWhoseFieldIsEmptyIsLeftOut) {
         g = ok("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr},
                                                   {"actor_profile_id", nullptr}}}});
         words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
-        EXPECT_NE(words.find(sentence + "20 February 2026."), std::string::npos) << words;
+        EXPECT_NE(words.find(sentence + "2026-02-20."), std::string::npos) << words;
         exec("UPDATE matters SET key_dates_json = '{}' WHERE id = 'm1'");
     }
 }

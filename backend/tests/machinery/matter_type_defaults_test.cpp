@@ -1,8 +1,9 @@
 // A firm's default template for a kind of matter, in each of the five tools
 // that keep one: stored only for one of the program's matter types (by its
-// name, or the same without underscores, the form it is kept in) and a
+// name, or the same without underscores), kept as the caller gave it, and a
 // template the tool holds, and then listed; anything else is refused in
-// words and leaves the defaults as they were.
+// words and leaves the defaults as they were. The letters' and declarations'
+// suggestions find a default set in either form.
 #include <gtest/gtest.h>
 
 #include "services/session.hpp"
@@ -34,9 +35,9 @@ TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
             return json{{"matterType", type}, {"category", category}, {"templateId", template_id}};
         };
 
-        // Kept as the suggestions read a type, without its underscores.
+        // Kept as the caller gave it.
         const json stored = ok(set, args("residential_purchase", first));
-        EXPECT_EQ(stored["matter_type"], "residentialpurchase");
+        EXPECT_EQ(stored["matter_type"], "residential_purchase");
         EXPECT_EQ(stored["template_id"], first);
         EXPECT_EQ(stored["category"], category);
         EXPECT_EQ(ok(list), json::array({stored}));
@@ -56,12 +57,14 @@ TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
         }
         EXPECT_EQ(ok(list), json::array({stored}));
 
-        // The same type in that form replaces the pair's default rather
-        // than standing beside it, as does one an older build kept as sent.
+        // The same type in the other form replaces the pair's default rather
+        // than standing beside it, as it does one an earlier build kept
+        // without its underscores.
         exec("INSERT INTO " + prefix + "_matter_type_defaults (id, matter_type, category, template_id, created_at) "
-             "VALUES ('older', 'residential_purchase', ?1, ?2, '2025-01-01T00:00:00Z')",
+             "VALUES ('older', 'residentialpurchase', ?1, ?2, '2025-01-01T00:00:00Z')",
              stored["category"].get<std::string>(), first);
         const json replaced = ok(set, args("residentialpurchase", second));
+        EXPECT_EQ(replaced["matter_type"], "residentialpurchase");
         EXPECT_EQ(ok(list), json::array({replaced}));
         EXPECT_NE(replaced["id"], stored["id"]);
 
@@ -69,6 +72,34 @@ TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
         exec("UPDATE " + prefix + "_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", first);
         EXPECT_EQ(fail(set, args("family_law", first)), no_template);
         EXPECT_EQ(ok(list), json::array({replaced}));
+    }
+}
+
+TEST_F(MatterTypeDefaults, TheSuggestionsFindADefaultSetInEitherForm) {
+    exec("INSERT INTO matters (id, title, matter_type, primary_tool_id, created_at, updated_at) VALUES ('m1', "
+         "'Purchase of 4 Main Street', 'residential_purchase', 'letters-notices', '2026-01-01T00:00:00Z', "
+         "'2026-01-01T00:00:00Z')");
+    struct Tool {
+        std::string prefix, suggest, template_key;
+    };
+    // Templates no rule of the tool suggests for a purchase.
+    for (const Tool& t : {Tool{"lng", "lng_suggest_letters", "file_closure"},
+                          Tool{"sda", "sda_suggest_declarations", "company_director"}}) {
+        for (const std::string type : {"residential_purchase", "residentialpurchase"}) {
+            SCOPED_TRACE(t.prefix + " " + type);
+            exec("DELETE FROM " + t.prefix + "_matter_type_defaults");
+            const std::string id = text("SELECT id FROM " + t.prefix + "_templates WHERE template_key = '" +
+                                        t.template_key + "' AND deleted_at IS NULL");
+            const json category = text("SELECT category FROM " + t.prefix + "_templates WHERE id = '" + id + "'");
+            ok(t.prefix + "_set_matter_type_default",
+               {{"matterType", type}, {"category", category}, {"templateId", id}});
+            EXPECT_EQ(ok(t.prefix + "_list_matter_type_defaults")[0]["matter_type"], type);
+            std::vector<std::string> reasons;
+            for (const auto& s : ok(t.suggest, {{"matterId", "m1"}}))
+                if (s["template_id"] == id) reasons.push_back(s["reason"]);
+            EXPECT_EQ(reasons, std::vector<std::string>{"Default for residentialpurchase / " +
+                                                        category.get<std::string>()});
+        }
     }
 }
 

@@ -176,7 +176,7 @@ TEST(RotDocuments, RepliesCoverChaseChecklistAndSearchSummary) {
     EXPECT_TRUE(contains_in_order(
         pdf_lines(rot_chase_letter_pdf(d, ctx, log, std::nullopt).value()),
         {"CHASE LETTER \xE2\x80\x94 REQUISITIONS ON TITLE", "Re: Sale of 4 Elm Row", "Dear Sirs,",
-         "requisitions on title dated 5 March 2026", "CHASE HISTORY", "04 March 2026 \xE2\x80\x94 email (J. Byrne)",
+         "requisitions on title dated 2026-03-05", "CHASE HISTORY", "04 March 2026 \xE2\x80\x94 email (J. Byrne)",
          "01 February 2026 \xE2\x80\x94 letter (\xE2\x80\x94)", "Posted", "Yours faithfully,"}));
     auto chase_word = docx_lines(rot_chase_letter_docx(d, ctx, log, std::nullopt).value());
     EXPECT_TRUE(contains_in_order(chase_word, {"*CHASE HISTORY", "04 March 2026 \xE2\x80\x94 email",

@@ -54,8 +54,8 @@ TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
     // The address's "{{date}}" is filled by the later date pair in every letter.
     EXPECT_EQ(fill_sdd_letter(SddLetter::cover_note, d, in, std::nullopt), "Re 05 March 2026 Main St on 05 March 2026");
     const std::string certificate = fill_sdd_letter(SddLetter::status_certificate, d, in, std::nullopt);
-    // A matter with no reference has no "Matter:" line.
-    EXPECT_EQ(certificate.rfind("Property: 05 March 2026 Main St\r\n05 March 2026 05 March 2026\r\n"
+    // A matter with no reference is said to have none.
+    EXPECT_EQ(certificate.rfind("Matter: \xE2\x80\x94\r\nProperty: 05 March 2026 Main St\r\n05 March 2026 05 March 2026\r\n"
                                 "- Land Registry / Folio Search: Ordered\n",
                                 0),
               0u);

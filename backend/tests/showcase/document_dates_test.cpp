@@ -1,13 +1,18 @@
 // The dates a client reads in the tools' documents. On the demonstration
-// matters, whose key dates and tools' dates are set, every Word file (its
-// text parts read back) and every PDF (through pdftotext) a tool makes
-// prints each date in words, as an Irish letter writes it, and no date in
-// the ISO form: that form is the files' own (names, manifests, workbooks,
-// calendars), which are not read here. On a blank matter, whose dates,
-// amounts, client and firm are all unknown, every built-in template of every
-// tool reads without a stray comma, full stop, dash or label, or is refused
-// in words.
+// matters, whose key dates and tools' dates are set, each document and each
+// tool's merge fields print a date in the form the document's kind gives it:
+// a stored date its kind prints as stored stays as it was stored
+// ("2026-03-15", never "15 March 2026"), today reads "05 March 2026" with its
+// day in two digits, the short date "2026-03-05", and a date whose form
+// nothing fixes is written in words as an Irish letter writes it ("1 July
+// 2026"), no line of such a document holding the ISO form (the files' own
+// form: names, manifests, workbooks, calendars, which are not read here).
+// Each Word file is read through its text parts, each PDF through
+// pdftotext. On a blank matter, whose dates, amounts, client and firm are
+// all unknown, every built-in template of every tool reads without a stray
+// comma, full stop, dash or label, or is refused in words.
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -16,6 +21,8 @@
 #include "base/iso_date.hpp"
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/document_day.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
@@ -24,15 +31,13 @@ namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono;
 
-// Today as the documents' own date line prints it.
-std::string today_words() { return tb::dates::utc_date("%d %B %Y"); }
-
-std::string words_of(const std::string& iso) {
-    auto day = tb::dates::parse_iso_date(iso);
-    EXPECT_TRUE(day) << iso;
-    return day ? tb::dates::long_date_words(*day) : iso;
-}
+// The documents are dated on the fifth of a month, so that a day written in
+// one digit where the documents print two would show.
+constexpr year_month_day kToday{year{2026} / March / 5};
+const std::string kTodayWords = "05 March 2026";
+const std::string kTodayShort = "2026-03-05";
 
 // A document's name and the text its reader sees.
 struct ReadDocument {
@@ -89,6 +94,14 @@ std::vector<std::string> iso_dated_lines(const std::string& text) {
     return out;
 }
 
+// Whether a text holds a date in words as written, its day not the end of a
+// longer number ("5 March 2026" is not inside "05 March 2026").
+bool holds_words(const std::string& text, const std::string& words) {
+    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1))
+        if (at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]))) return true;
+    return false;
+}
+
 class DocumentDates : public ShowcaseFixture {
 protected:
     void SetUp() override {
@@ -124,89 +137,167 @@ protected:
         args["matterId"] = matter(reference);
         return ok(command, args);
     }
-    // The due date of the first dated item of a tool's list.
-    std::string first_due(const std::string& command, const std::string& list, const std::string& reference) {
+    json contract(const std::string& reference, const std::string& type) {
+        return ok("cfs_export_document", {{"request",
+                                           {{"matterId", matter(reference)},
+                                            {"exportType", type},
+                                            {"outputPath", ""},
+                                            {"fileName", nullptr},
+                                            {"includeBranding", true}}}});
+    }
+    // The due dates of a tool's list, as stored.
+    std::vector<std::string> dues(const std::string& command, const std::string& list, const std::string& reference) {
+        std::vector<std::string> out;
         const json detail = exported(command, reference);
         for (const auto& item : detail[list])
-            if (item["due_date"].is_string()) return item["due_date"];
-        ADD_FAILURE() << "no dated item in " << list << " of " << reference;
-        return "";
+            if (item["due_date"].is_string()) out.push_back(item["due_date"]);
+        EXPECT_FALSE(out.empty()) << "no dated item in " << list << " of " << reference;
+        return out;
     }
+    json key_dates(const std::string& reference) { return ok("get_matter", {{"id", matter(reference)}})["key_dates"]; }
+
+    tb::docgen::ScopedDocumentDay today_{kToday};
 };
 
-TEST_F(DocumentDates, EveryToolPrintsItsDatesInWordsAndNoneInTheIsoForm) {
+TEST_F(DocumentDates, EachDocumentPrintsItsDatesInTheFormItsKindGives) {
     struct Case {
         std::string what;
         std::function<json()> make;
-        // The date the documents must print (in words): none given, today's
-        // (a tool whose documents print no other); an empty one, none.
-        std::function<std::string()> printed;
+        // Stored dates the documents print unchanged; their words are nowhere.
+        std::function<std::vector<std::string>()> as_stored;
+        // Stored dates the documents print in words; then no line of them
+        // holds a date in the ISO form.
+        std::vector<std::string> in_words;
+        // Whether the documents are dated today.
+        bool dated;
     };
-    auto iso = [](std::string date) { return [date] { return date; }; };
+    using Dates = std::vector<std::string>;
+    auto given = [](Dates d) { return [d] { return d; }; };
     const std::vector<Case> cases = {
+        // The letters' and declarations' merge fields carry the key dates as
+        // stored and today as "05 March 2026" and "2026-03-05".
         {"letter on the contract", [&] { return generated("lng_generate_letter", "lng", "section_150_notice", "DEMO-01"); },
-         iso("2026-02-20")},
+         given({"2026-02-20"}), {}, false},
         {"declaration of the completion",
          [&] {
              return custom("sda_generate_custom_blank", "DEMO-01", "Completion declaration",
-                           "<p>Completion is set for {{completion_date}}; signed {{date_short}}.</p>");
+                           "<p>Completion is set for {{completion_date}}; signed {{date}} ({{date_short}}).</p>");
          },
-         iso("2026-07-01")},
+         given({"2026-07-01", kTodayShort}), {}, true},
         {"leasehold certificate request",
          [&] { return generated("lmud_generate_document", "lmud", "sinking_fund_certificate", "DEMO-09"); },
-         iso("2026-10-15")},
-        {"closing statement package", [&] { return exported("cs_export_zip", "DEMO-01"); }, iso("2026-07-01")},
-        {"stamp duty package", [&] { return exported("sd_export_zip", "DEMO-01"); }, iso("2026-08-14")},
-        {"requisitions package", [&] { return exported("rot_export_zip", "DEMO-01"); }, iso("2026-03-15")},
-        {"contract for sale",
-         [&] {
-             json both = json::array();
-             for (const char* type : {"contract_docx", "contract_pdf"})
-                 both.push_back(ok("cfs_export_document", {{"request",
-                                                            {{"matterId", matter("DEMO-01")},
-                                                             {"exportType", type},
-                                                             {"outputPath", ""},
-                                                             {"fileName", nullptr},
-                                                             {"includeBranding", true}}}}));
-             return both;
-         },
-         iso("2026-07-01")},
-        {"deadline diary package", [&] { return exported("dd_export_zip", "DEMO-01"); },
-         [&] { return first_due("dd_get_detail", "deadlines", "DEMO-01"); }},
-        {"undertakings package", [&] { return exported("ur_export_zip", "DEMO-05"); },
-         [&] { return first_due("ur_get_detail", "undertakings", "DEMO-05"); }},
-        {"searches package", [&] { return exported("sdd_export_zip", "DEMO-01", {{"includeAttachments", false}}); },
-         {}},
-        {"inheritance tax package", [&] { return exported("it_export_zip", "DEMO-05"); }, iso("")},
+         given({"2026-10-15"}), {}, true},
         {"will drafter document",
          [&] {
              return custom("wd_generate_custom_blank", "DEMO-06", "Attendance note",
                            "<p>Instructions taken {{date}} (filed {{date_short}}).</p>");
          },
-         {}},
+         given({kTodayShort}), {}, true},
+        // The requisitions chase letter refers to the due date of the
+        // requisitions as stored; the cover letter is dated today.
+        {"requisitions package", [&] { return exported("rot_export_zip", "DEMO-01"); }, given({"2026-03-15"}), {}, true},
+        // The stamp duty papers print the payment deadline as the
+        // calculation holds it.
+        {"stamp duty package", [&] { return exported("sd_export_zip", "DEMO-01"); }, given({"2026-08-14"}), {}, false},
+        // The diary's and the register's lists print each due date as
+        // stored, "as at" today.
+        {"deadline diary package", [&] { return exported("dd_export_zip", "DEMO-01"); },
+         [&] { return dues("dd_get_detail", "deadlines", "DEMO-01"); }, {}, true},
+        {"undertakings package", [&] { return exported("ur_export_zip", "DEMO-05"); },
+         [&] { return dues("ur_get_detail", "undertakings", "DEMO-05"); }, {}, true},
+        // Documents whose dates nothing fixes: in words.
+        {"closing statement package", [&] { return exported("cs_export_zip", "DEMO-01"); }, {}, {"2026-07-01"}, false},
+        // The contract's own PDF writes the completion date in words; the
+        // firm's Word template, which the demonstration firm keeps, fills
+        // "{{COMPLETION_DATE}}" with it as the contract holds it.
+        {"contract for sale", [&] { return contract("DEMO-01", "contract_pdf"); }, {}, {"2026-07-01"}, false},
+        {"firm's contract template", [&] { return contract("DEMO-01", "contract_docx"); }, given({"2026-07-01"}), {},
+         false},
+        // Documents dated today and nothing else.
+        {"searches package", [&] { return exported("sdd_export_zip", "DEMO-01", {{"includeAttachments", false}}); },
+         {}, {}, true},
+        {"inheritance tax package", [&] { return exported("it_export_zip", "DEMO-05"); }, {}, {}, false},
         {"family law mediation letter",
          [&] { return exported("fls_export_court_document", "DEMO-07", {{"exportType", "mediation_referral_docx"}}); },
-         {}},
+         {}, {}, true},
         {"title defects report",
-         [&] { return exported("tdr_export_document", "DEMO-01", {{"exportType", "investigation_report_pdf"}}); }, {}},
+         [&] { return exported("tdr_export_document", "DEMO-01", {{"exportType", "investigation_report_pdf"}}); }, {},
+         {}, true},
         {"farm report",
-         [&] { return exported("aft_export_document", "DEMO-10", {{"exportType", "investigation_report_docx"}}); },
-         {}},
+         [&] { return exported("aft_export_document", "DEMO-10", {{"exportType", "investigation_report_docx"}}); }, {},
+         {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<ReadDocument> documents = documents_of(c.make());
         ASSERT_FALSE(documents.empty());
-        const std::string given = c.printed ? c.printed() : std::string("today");
-        const std::string date = given == "today" ? today_words() : given.empty() ? "" : words_of(given);
-        bool dated = date.empty();
-        for (const auto& d : documents) {
-            EXPECT_EQ(iso_dated_lines(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
-            dated = dated || d.text.find(date) != std::string::npos;
+        auto printed = [&](const std::string& text) {
+            return std::any_of(documents.begin(), documents.end(), [&](const auto& d) { return holds_words(d.text, text); });
+        };
+        const Dates stored = c.as_stored ? c.as_stored() : Dates{};
+        for (const auto& date : stored) {
+            EXPECT_TRUE(printed(date)) << "no document prints " << date << " as stored";
+            const std::string words = tb::docgen::date_words(date);
+            EXPECT_FALSE(words != date && printed(words)) << words;
         }
-        EXPECT_TRUE(dated) << "no document prints " << date;
+        for (const auto& date : c.in_words) EXPECT_TRUE(printed(tb::docgen::date_words(date))) << date;
+        if (!c.in_words.empty()) {
+            for (const auto& d : documents)
+                EXPECT_EQ(iso_dated_lines(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
+        }
+        if (c.dated) {
+            EXPECT_TRUE(printed(kTodayWords)) << "no document is dated " << kTodayWords;
+        }
+        // Today's day in one digit, as the house writes a date in words.
+        for (const auto& d : documents) EXPECT_FALSE(holds_words(d.text, kTodayWords.substr(1))) << d.name << "\n" << d.text;
     }
 }
+
+// The merge fields each tool's templates are filled from: today in the long
+// and the short form, and the matter's stored dates as stored.
+TEST_F(DocumentDates, EachToolsMergeFieldsCarryTodayAndTheStoredDatesInTheirForms) {
+    struct Case {
+        std::string command, reference;
+        // The fields that carry a stored date and the dates they must carry.
+        std::function<std::map<std::string, std::string>()> stored;
+    };
+    auto key_date_fields = [&](const std::string& reference) {
+        const json k = key_dates(reference);
+        return std::map<std::string, std::string>{
+            {"completion_date", k["completion"].is_string() ? k["completion"].get<std::string>() : "TBC"},
+            {"contract_date", k["contract_signed"].is_string() ? k["contract_signed"].get<std::string>() : ""}};
+    };
+    const std::vector<Case> cases = {
+        {"lng_get_matter_fields", "DEMO-01", [&] { return key_date_fields("DEMO-01"); }},
+        {"sda_get_matter_fields", "DEMO-01", [&] { return key_date_fields("DEMO-01"); }},
+        {"lmud_get_matter_fields", "DEMO-09",
+         [&] {
+             const json d = exported("lmud_get_detail", "DEMO-09");
+             auto fields = key_date_fields("DEMO-09");
+             fields.erase("completion_date");  // the apportionment's, when it has one
+             fields["lease_date"] = d["lease_review"]["lease_date"];
+             return fields;
+         }},
+        {"wd_get_matter_fields", "DEMO-06", {}},
+        {"fls_get_matter_fields", "DEMO-07", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const json fields = exported(c.command, c.reference);
+        EXPECT_EQ(fields["date"], kTodayWords);
+        EXPECT_EQ(fields["date_short"], kTodayShort);
+        if (!c.stored) continue;
+        for (const auto& [key, date] : c.stored()) {
+            EXPECT_EQ(fields[key], date) << key;
+            if (key == "lease_date") {
+                EXPECT_TRUE(tb::dates::parse_iso_date(date)) << date;
+            }
+        }
+    }
+}
+
+// The line the searches documents give a matter with no reference.
+const std::string kNoReference = "Matter: \xE2\x80\x94";
 
 // The places of a text a reader would stumble on where a value was left out:
 // a comma or full stop after a space, two commas, a double space, "Dear ,",
@@ -219,10 +310,11 @@ std::vector<std::string> stray_punctuation(const std::string& text) {
         R"(Deceased|Testator|Vendor|Purchaser|Amount|Amount due|Payment reference): *$))");
     std::vector<std::string> out;
     for (const auto& line : tb::docgen::split_body_lines(text)) {
-        // A table drawn in text keeps its empty columns.
+        // A table drawn in text keeps its empty columns; the searches
+        // documents say a reference not yet given with a dash.
         const std::size_t first = line.find_first_not_of(' ');
         const bool table_row = first != std::string::npos && line[first] == '|';
-        if (!table_row && std::regex_search(line, stray)) out.push_back(line);
+        if (!table_row && line != kNoReference && std::regex_search(line, stray)) out.push_back(line);
     }
     return out;
 }
@@ -330,6 +422,23 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
         }
         for (const auto& d : documents_of(json::parse(a.json)))
             EXPECT_EQ(stray_punctuation(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
+    }
+}
+
+// The searches documents name the matter by its reference, and a matter
+// with none by a dash: its summary, status certificate and checklists each
+// hold the line "Matter: —", in Word and in PDF.
+TEST_F(BlankMatterDocuments, SearchesDocumentsSayAMatterHasNoReference) {
+    const std::string matter = blank_matter();
+    for (const char* type : {"dd_summary_pdf", "dd_summary_docx", "status_certificate_pdf", "status_certificate_docx",
+                             "planning_checklist_pdf", "planning_checklist_docx", "ber_checklist_pdf",
+                             "ber_checklist_docx"}) {
+        SCOPED_TRACE(type);
+        const std::vector<ReadDocument> documents =
+            documents_of(ok("sdd_export_document", {{"matterId", matter}, {"exportType", type}}));
+        ASSERT_EQ(documents.size(), 1u);
+        const auto lines = tb::docgen::split_body_lines(documents[0].text);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << documents[0].text;
     }
 }
 

@@ -542,7 +542,7 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
     const std::string notice = docx_text(read_bytes(
         text("SELECT g.output_docx_path FROM lng_generated_letters g JOIN demonstration_matters d ON d.matter_id = "
              "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Section 150 notice'")));
-    EXPECT_NE(notice.find("We refer to the Contract for Sale dated 20 February 2026."), std::string::npos) << notice;
+    EXPECT_NE(notice.find("We refer to the Contract for Sale dated 2026-02-20."), std::string::npos) << notice;
 
     // Every letter, declaration and leasehold document on the litigation
     // matter, which has no property.

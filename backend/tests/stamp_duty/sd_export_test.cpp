@@ -176,14 +176,14 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     EXPECT_EQ(pdf_title(letter), "Stamp Duty Advice");
     expect_contains(pdf_text(letter), {"Dear Aoife Murphy,", "Re: Stamp duty on your property purchase",
                                        "the estimated stamp duty payable is €4,850.00.",
-                                       "must be filed and paid by 14 August 2026 (44 days from execution).",
+                                       "must be filed and paid by 2026-08-14 (44 days from execution).",
                                        "Yours faithfully,", "Ref: KP-2026-014"});
 
     const std::string pay = entry(zip, "Payment_Instructions.pdf");
     EXPECT_EQ(pdf_title(pay), "Payment Instructions");
     expect_contains(pdf_text(pay), {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €4,850.00", "Bank: Bank of Ireland",
                                     "Account name: Client Account", "IBAN: IE29AIBK93115212345678", "BIC: AIBKIE2D",
-                                    "Payment reference: KP-2026-014 — Stamp Duty", "Payment deadline: 14 August 2026",
+                                    "Payment reference: KP-2026-014 — Stamp Duty", "Payment deadline: 2026-08-14",
                                     "Revenue Online Service (ROS)"});
 
     const std::string prefill = entry(zip, "ROS_Return_Prefill.pdf");
@@ -192,7 +192,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(prefill), {"STAMP DUTY RETURN — DRAFT PREFILL", "DRAFT — FOR REVIEW ONLY — FILE VIA ROS",
                                         "1. Transferee", "Aoife Murphy", "2. Transferor", "Transferor",
                                         "3. Property address", "12 Oak Avenue", "4. Consideration (€)", "485000.00",
-                                        "5. Stamp duty (€)", "4850.00", "6. Instrument date", "1 July 2026",
+                                        "5. Stamp duty (€)", "4850.00", "6. Instrument date", "2026-07-01",
                                         "7. Reference", "KP-2026-014", "8. Reliefs claimed", "None"});
 }
 
@@ -228,7 +228,7 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
                                         // The matter has no reference: the payment
                                         // reference is the template's own words.
                                         "IBAN: IE29AIBK93115212345678", "Reference: Stamp Duty",
-                                        "Deadline: 14 August 2026"}));
+                                        "Deadline: 2026-08-14"}));
     expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")),
                     {"Partition relief, Charitable exemption"});
 }

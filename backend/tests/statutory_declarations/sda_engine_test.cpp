@@ -171,21 +171,25 @@ TEST(SdaSuggestions, RulesByMatterTypeThenTheFirmsDefaults) {
              {MT::commercial_property, "company_director 80, identity_passport 70, general_stat_dec 50"},
              {MT::remortgage_transfer, "identity_passport 70, general_stat_dec 50"},
          })
-        EXPECT_EQ(keys(suggest_declarations(sda_type_name(c.type), library(), {})), c.expected) << sda_type_name(c.type);
+        EXPECT_EQ(keys(suggest_declarations(c.type, library(), {})), c.expected) << sda_type_name(c.type);
 
     auto lib = library();
     lib.push_back(listed("firm_own", "firm-1"));
+    lib.push_back(listed("firm_older", "firm-2"));
+    lib.push_back(listed("firm_family", "firm-3"));
     std::vector<SdaMatterTypeDefault> defaults{
-        {"d1", "residential_purchase", DeclarationCategory::general_stat_dec, "firm-1"},  // snake case never applies
-        {"d2", "residentialpurchase", DeclarationCategory::bank_mortgage, "firm-1"},
+        {"d1", "residential_purchase", DeclarationCategory::bank_mortgage, "firm-1"},  // as the firm set it
+        {"d2", "residentialpurchase", DeclarationCategory::general_stat_dec, "firm-2"},  // an earlier build's form
         {"d3", "residentialpurchase", DeclarationCategory::general_stat_dec, "pra_land_registry"},  // already suggested
         {"d4", "residentialpurchase", DeclarationCategory::general_stat_dec, "gone"},
+        {"d5", "family_law", DeclarationCategory::general_stat_dec, "firm-3"},  // another type
     };
-    auto s = suggest_declarations("residentialpurchase", lib, defaults);
-    EXPECT_EQ(keys(s), "pra_land_registry 95, firm_own 92, bank_mortgage 90, identity_passport 70, general_stat_dec 50");
+    auto s = suggest_declarations(MT::residential_purchase, lib, defaults);
+    EXPECT_EQ(keys(s), "pra_land_registry 95, firm_own 92, firm_older 92, bank_mortgage 90, identity_passport 70, "
+                       "general_stat_dec 50");
     EXPECT_EQ(s[1].reason, "Default for residentialpurchase / bank_mortgage");
     EXPECT_EQ(s[0].reason, "Property transaction \xE2\x80\x94 PRA");
-    EXPECT_TRUE(suggest_declarations("residentialpurchase", {}, defaults).empty());
+    EXPECT_TRUE(suggest_declarations(MT::residential_purchase, {}, defaults).empty());
 }
 
 TEST(SdaCustomisation, OnlyTheFirmsOwnTextOrFileCountsAsCustomised) {

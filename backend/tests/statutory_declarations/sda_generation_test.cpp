@@ -83,7 +83,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     json f = fields(sale_);
     EXPECT_EQ(f["purchase_price"], "EUR 12.50");
     EXPECT_EQ(f["date"], utc_today("%d %B %Y"));
-    EXPECT_EQ(f["date_short"], utc_today("%d/%m/%Y"));
+    EXPECT_EQ(f["date_short"], utc_today("%Y-%m-%d"));
     EXPECT_EQ(f["declarant_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["matter_type"], "Probate estate sale");

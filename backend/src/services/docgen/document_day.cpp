@@ -1,5 +1,7 @@
 #include "services/docgen/document_day.hpp"
 
+#include "base/iso_date.hpp"
+
 #include <ctime>
 #include <mutex>
 
@@ -35,6 +37,8 @@ std::string document_day_text(const char* format) {
     std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
     return std::string(buf, n);
 }
+
+std::string document_day_words() { return dates::long_date_words_two_digit_day(document_day()); }
 
 ScopedDocumentDay::ScopedDocumentDay(std::chrono::year_month_day day) {
     std::lock_guard lock(fixed_mutex());

@@ -13,6 +13,9 @@ std::chrono::sys_days document_day();
 // The day written with a strftime format ("%d %B %Y", "%Y%m%d"), with the
 // English month names whatever the machine's locale.
 std::string document_day_text(const char* format);
+// The day as a document's own date prints it, "%d %B %Y" with the day in two
+// digits ("05 March 2026"), the month named in English whatever the locale.
+std::string document_day_words();
 
 class ScopedDocumentDay {
 public:

@@ -15,10 +15,12 @@ std::string money_eur(double euros);
 // is grouped as it stands, so nothing passes through a float again.
 std::string euro_text(std::string_view decimal);
 
-// A stored date as a document prints it, in words as an Irish letter writes
-// it: "2026-02-20" (or a timestamp on that day) -> "20 February 2026". Any
-// other text is printed as it stands ("TBC", "end of March"), so a value
-// typed in words keeps the words it was given.
+// A stored date as a document prints it where the document's kind gives the
+// date no form of its own (a kind that prints it as stored, or in a set
+// form, does so), in words as an Irish letter writes it: "2026-02-20" (or a
+// timestamp on that day) -> "20 February 2026". Any other text is printed
+// as it stands ("TBC", "end of March"), so a value typed in words keeps the
+// words it was given.
 std::string date_words(std::string_view stored);
 
 // A stored code as a document prints it, in words: "residential_purchase" ->

@@ -27,6 +27,10 @@ std::optional<matter::MatterType> named_matter_type(std::string_view text) {
 
 }  // namespace
 
+bool names_matter_type(std::string_view stored, matter::MatterType type) {
+    return named_matter_type(stored) == type;
+}
+
 Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const std::string& prefix,
                                                      const std::string& matter_type, const std::string& category,
                                                      const std::string& template_id) {
@@ -34,20 +38,20 @@ Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const st
     if (!type)
         return AppError::validation("Unknown matter type: choose one of the matter types, such as residential_purchase");
     const std::string name(json::enum_name(*type));
-    const std::string kept = matter_type_key(*type);
+    const std::string key = matter_type_key(*type);
     TB_TRY(std::int64_t live, c.scalar_int("SELECT COUNT(*) FROM " + prefix +
                                                "_templates WHERE id = ?1 AND deleted_at IS NULL",
                                            template_id));
     if (live == 0) return AppError::not_found("Template not found: the default must name one of this tool's templates");
     const std::string table = prefix + "_matter_type_defaults";
-    MatterTypeDefaultRow row{db::new_uuid_v4(), kept, category, template_id};
-    // The pair's default goes, under either spelling of its type (an older
-    // build kept the type as it was sent).
-    TB_TRY_VOID(c.execute("DELETE FROM " + table + " WHERE matter_type IN (?1, ?2) AND category = ?3", name, kept,
+    MatterTypeDefaultRow row{db::new_uuid_v4(), matter_type, category, template_id};
+    // The pair's default goes under either spelling of its type (an earlier
+    // build kept the type without its underscores).
+    TB_TRY_VOID(c.execute("DELETE FROM " + table + " WHERE matter_type IN (?1, ?2) AND category = ?3", name, key,
                           category));
     TB_TRY_VOID(c.execute("INSERT INTO " + table + " (id, matter_type, category, template_id, created_at) "
                           "VALUES (?1, ?2, ?3, ?4, ?5)",
-                          row.id, kept, category, template_id, db::now_rfc3339()));
+                          row.id, matter_type, category, template_id, db::now_rfc3339()));
     return row;
 }
 

@@ -20,20 +20,24 @@ struct MatterTypeDefaultRow {
     std::string template_id;
 };
 
-// The form a default keeps its matter type in, and the tools' suggestions
-// compare a matter's type in: the type's name without its underscores
-// ("residentialpurchase").
+// The form the tools' suggestions name a matter's type in: the type's name
+// without its underscores ("residentialpurchase").
 std::string matter_type_key(matter::MatterType type);
+// Whether a default's stored matter type names `type`, in either of the two
+// forms a default may be set with ("residential_purchase" or
+// "residentialpurchase"): how the suggestions find a matter's defaults.
+bool names_matter_type(std::string_view stored, matter::MatterType type);
 
 // Replaces the pair's default with one naming `template_id`, a live template
 // of the tool's library ("<prefix>_templates"). The matter type is one of
 // the program's, by its name ("residential_purchase") or by the same without
-// underscores, and is kept in that second form (matter_type_key). Refused in words, before the old
-// default goes: any other matter type (Validation "Unknown matter type:
-// choose one of the matter types, such as residential_purchase") and a
-// template the library does not hold (NotFound "Template not found: the
-// default must name one of this tool's templates"). Run inside the
-// command's transaction.
+// underscores, and is kept as the caller gave it; the pair's earlier default
+// goes under either spelling, so a pair has one default. Refused in words,
+// before the old default goes: any other matter type (Validation "Unknown
+// matter type: choose one of the matter types, such as
+// residential_purchase") and a template the library does not hold (NotFound
+// "Template not found: the default must name one of this tool's
+// templates"). Run inside the command's transaction.
 Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const std::string& prefix,
                                                      const std::string& matter_type, const std::string& category,
                                                      const std::string& template_id);

@@ -72,7 +72,7 @@ std::vector<std::string> forestry_checklist_body(std::string_view title, const s
                                    "",
                                    "Matter: " + or_dash(matter_reference),
                                    "Property: " + or_dash(property_address),
-                                   "Date: " + docgen::document_day_text("%d %B %Y"),
+                                   "Date: " + docgen::document_day_words(),
                                    ""};
     int n = 1;
     for (const auto& p : kForestryPoints) {

@@ -2,7 +2,6 @@
 // The export runs in the shared three steps (services/export_steps.hpp): the
 // writer is held to load and to record, never while a document is built or
 // written.
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/caller_file.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
@@ -32,16 +32,6 @@ namespace tb::cfs {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Today's date in UTC as a letter prints it ("05 March 2026").
-std::string letter_date_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[64];
-    const std::size_t n = std::strftime(buf, sizeof buf, "%d %B %Y", &tm);
-    return std::string(buf, n);
-}
 
 // What the export reads in its first short write.
 struct ExportInputs {
@@ -86,8 +76,8 @@ Result<std::string> build_document(const std::string& type, const MatterPayload&
     }
     if (type == "searches_pdf") return searches_summary_pdf(d, lh);
     if (type == "searches_docx") return searches_summary_docx(d, lh);
-    if (type == "requisitions_pdf") return requisitions_letter_pdf(d, lh, letter_date_today());
-    if (type == "requisitions_docx") return requisitions_letter_docx(d, lh, letter_date_today());
+    if (type == "requisitions_pdf") return requisitions_letter_pdf(d, lh, docgen::document_day_words());
+    if (type == "requisitions_docx") return requisitions_letter_docx(d, lh, docgen::document_day_words());
     return AppError::validation("Unknown export type: " + type);
 }
 

@@ -28,7 +28,9 @@ Result<std::string> requisitions_letter_docx(const MatterPayload& data, const Cf
 // A special condition's text with the matter's particulars in it: the
 // property's address, the proposed completion date in words ("completion"
 // while none is set) and the purchase price. The contract's PDF, its Word
-// file, the firm's Word template and the preview all fill a condition so.
+// file and the preview fill a condition so; the firm's Word template puts
+// the completion date in as the contract holds it, as it fills its own
+// "{{COMPLETION_DATE}}", so that its text carries one form of the date.
 std::string special_condition_text(std::string_view body, const MatterPayload& data);
 
 // Every placeholder of a firm contract template with its value (24 keys).

@@ -21,14 +21,24 @@ void text(std::vector<DocxParagraph>& out, const std::string& s, bool bold = fal
 }
 void heading(std::vector<DocxParagraph>& out, std::string s) { out.push_back({std::move(s), 24, true}); }
 
+// A condition's text with the address, `completion` and the price in it.
+std::string condition_text(std::string_view body, const MatterPayload& d, const std::string& completion) {
+    const auto& t = d.transaction;
+    std::string out(body);
+    text::replace_all(out, "{{PROPERTY_ADDRESS}}", d.property.address);
+    text::replace_all(out, "{{COMPLETION_DATE}}", completion);
+    text::replace_all(out, "{{PURCHASE_PRICE}}", format_contract_money(t.purchase_price, t.currency));
+    return out;
+}
+
 // "1. <title>\n<text>\n\n2. ..." then the free text; "None." without either.
-std::string numbered_conditions(const MatterPayload& d) {
+std::string numbered_conditions(const MatterPayload& d, const std::string& completion) {
     const SpecialConditionsData& sc = d.special_conditions;
     if (!has_special_conditions(sc)) return "None.";
     std::string out;
     int n = 0;
     for (const auto& c : sc.selected)
-        out += std::to_string(++n) + ". " + c.title + "\n" + special_condition_text(c.text, d) + "\n\n";
+        out += std::to_string(++n) + ". " + c.title + "\n" + condition_text(c.text, d, completion) + "\n\n";
     if (!is_blank(sc.free_text)) out += "Additional special conditions:\n" + sc.free_text;
     return std::string(trim(out));
 }
@@ -36,13 +46,8 @@ std::string numbered_conditions(const MatterPayload& d) {
 }  // namespace
 
 std::string special_condition_text(std::string_view body, const MatterPayload& d) {
-    const auto& t = d.transaction;
-    std::string out(body);
-    text::replace_all(out, "{{PROPERTY_ADDRESS}}", d.property.address);
-    text::replace_all(out, "{{COMPLETION_DATE}}",
-                      t.proposed_completion_date ? docgen::date_words(*t.proposed_completion_date) : std::string("completion"));
-    text::replace_all(out, "{{PURCHASE_PRICE}}", format_contract_money(t.purchase_price, t.currency));
-    return out;
+    const auto& date = d.transaction.proposed_completion_date;
+    return condition_text(body, d, date ? docgen::date_words(*date) : std::string("completion"));
 }
 
 Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& lh) {
@@ -120,11 +125,12 @@ docgen::TokenMap fill_contract_template(const MatterPayload& d, const CfsLetterh
         {"{{PURCHASE_PRICE}}", money(t.purchase_price)},
         {"{{DEPOSIT}}", money(t.deposit.amount)},
         {"{{BALANCE_DUE}}", money(t.balance_due)},
-        {"{{COMPLETION_DATE}}", t.proposed_completion_date ? docgen::date_words(*t.proposed_completion_date) : std::string("TBC")},
+        // The firm's own wording prints the date as the contract holds it.
+        {"{{COMPLETION_DATE}}", t.proposed_completion_date.value_or("TBC")},
         {"{{FIXTURES_FITTINGS}}", fixtures_or_default(p.fixtures_fittings)},
         {"{{VENDOR_SOLICITOR}}", d.solicitors.vendor.firm_name},
         {"{{PURCHASER_SOLICITOR}}", d.solicitors.purchaser.firm_name},
-        {"{{SPECIAL_CONDITIONS}}", numbered_conditions(d)},
+        {"{{SPECIAL_CONDITIONS}}", numbered_conditions(d, t.proposed_completion_date.value_or("completion"))},
         {"{{TEMPLATE_VERSION}}", std::string(kTemplateVersion)},
         {"{{TEMPLATE_NOTICE}}", std::string(kDraftNotice)},
     };

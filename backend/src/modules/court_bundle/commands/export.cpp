@@ -16,7 +16,6 @@
 // only names it.
 #include <malloc.h>
 
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +33,7 @@
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/tool_id.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -131,15 +131,6 @@ void file_export(db::Connection& c, AppState& state, const std::string& matter_i
                                        profile);
     });
     documents::document_generated(c, documents::DocumentGenerated{matter_id, kToolId, "generate", profile});
-}
-
-std::string today_text() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[64];
-    const std::size_t n = std::strftime(buf, sizeof buf, "%d %B %Y", &tm);
-    return std::string(buf, n);
 }
 
 constexpr const char* kCheckKeptChanging =
@@ -294,7 +285,7 @@ Result<BundlePreviewResult> bundle_get_preview_html(AppState& state, std::string
     TB_TRY(auto db, read_db(state));
     TB_TRY(Source s, load_source(db.conn(), state, matter_id));
     std::string html = render_bundle_preview_html(s.detail, s.report, s.firm_name, s.settings, s.title, s.reference,
-                                                  today_text());
+                                                  docgen::document_day_words());
     return BundlePreviewResult{std::move(html), s.report, s.detail.index_rows};
 }
 

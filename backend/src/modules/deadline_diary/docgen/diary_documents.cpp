@@ -15,7 +15,6 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/export_footer.hpp"
-#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
 #include "services/docgen/text_render.hpp"
@@ -36,12 +35,6 @@ std::string due_or(const Deadline& d, std::string_view none) {
     return d.due_date ? *d.due_date : std::string(none);
 }
 
-// A due date in a letter or a report's lines, in words as the letter writes
-// its own date.
-std::string due_words_or(const Deadline& d, std::string_view none) {
-    return d.due_date ? docgen::date_words(*d.due_date) : std::string(none);
-}
-
 std::string join_lines(const std::vector<std::string>& lines) { return text::join(lines, "\n"); }
 
 std::vector<std::string> overdue_lines(const std::vector<Deadline>& ds) {
@@ -49,14 +42,14 @@ std::vector<std::string> overdue_lines(const std::vector<Deadline>& ds) {
     for (const auto& d : ds)
         if (deadline_is_overdue(d))
             out.push_back("- " + d.title + " (" + std::string(text_of(d.status)) + ") " + kEmDash + " " +
-                          due_words_or(d, "no due date"));
+                          due_or(d, "no due date"));
     return out;
 }
 
 std::vector<std::string> critical_path_lines(const std::vector<Deadline>& ds) {
     std::vector<std::string> out;
     for (const auto& d : ds)
-        if (d.is_critical_path) out.push_back("- " + d.title + " " + kEmDash + " " + due_words_or(d, "no due date"));
+        if (d.is_critical_path) out.push_back("- " + d.title + " " + kEmDash + " " + due_or(d, "no due date"));
     return out;
 }
 
@@ -148,7 +141,7 @@ std::vector<std::string> render_deadlines_summary_lines(const std::vector<Deadli
     std::vector<std::string> out;
     for (const auto& d : deadlines)
         out.push_back("- " + d.title + " [" + std::string(text_of(d.status)) + "] " + kEmDash + " " +
-                      due_words_or(d, "no due date"));
+                      due_or(d, "no due date"));
     return out;
 }
 

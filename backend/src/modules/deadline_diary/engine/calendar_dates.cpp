@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "services/docgen/document_day.hpp"
+
 namespace tb::diary {
 
 namespace {
@@ -14,7 +16,7 @@ Day diary_today() {
         std::lock_guard lk(fixed_mutex);
         if (fixed_today) return *fixed_today;
     }
-    return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return docgen::document_day();
 }
 
 void fix_diary_today(std::optional<Day> day) {

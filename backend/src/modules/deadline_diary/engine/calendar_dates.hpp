@@ -10,7 +10,8 @@ namespace tb::diary {
 
 using Day = std::chrono::sys_days;
 
-// Today's date in UTC, or the date a test fixed.
+// Today's date in UTC (the day the documents are dated with,
+// `docgen::document_day`), or the date a test fixed.
 Day diary_today();
 // Fixes today's date (tests); none returns to the system clock.
 void fix_diary_today(std::optional<Day> day);

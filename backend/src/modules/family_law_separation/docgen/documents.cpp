@@ -6,13 +6,13 @@
 #include "modules/family_law_separation/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/app_state.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/export_steps.hpp"
 #include "services/drafting/draft_documents_impl.hpp"
-#include "services/firm_templates_fields.hpp"
 #include "services/matter_files.hpp"
 
 template class tb::drafting::DraftDocuments<tb::family_law::FlsTool, tb::family_law::FlsArchiveSearchHit,
@@ -110,7 +110,7 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
             return s;
         },
         [&](const CourtSource& s) -> Result<fs::path> {
-            const std::string date = firm_templates::utc_date("%d %B %Y");
+            const std::string date = docgen::document_day_words();
             const std::string text = s.chosen->consent_order
                                          ? consent_order_text(s.detail, s.matter, s.settings, date)
                                          : mediation_referral_text(s.detail, s.matter, s.settings, date);

@@ -27,10 +27,6 @@ std::string money(double euros) { return docgen::money_eur(euros); }
 void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
     if (value && !value->empty()) v[key] = *value;
 }
-// A stored date as the documents print it, in words.
-void put_date_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
-    if (value && !value->empty()) v[key] = docgen::date_words(*value);
-}
 
 std::string joined_lines(const std::vector<std::string>& lines) {
     std::string out;
@@ -55,14 +51,14 @@ void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues
     put_if_present(v, "parking_space", pr.parking_space);
     put_if_present(v, "storage_unit", pr.storage_unit);
     const auto& lr = p.lease_review;
-    put_date_if_present(v, "lease_date", lr.lease_date);
+    put_if_present(v, "lease_date", lr.lease_date);
     put_if_present(v, "lessor_name", lr.lessor_name);
     put_if_present(v, "unexpired_term", lr.unexpired_term);
     put_if_present(v, "ground_rent_amount", lr.ground_rent_amount);
     put_if_present(v, "ground_rent_frequency", lr.ground_rent_frequency);
     const auto& ap = p.apportionment;
-    put_date_if_present(v, "completion_date", ap.completion_date);
-    put_date_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
+    put_if_present(v, "completion_date", ap.completion_date);
+    put_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
     if (ap.service_charge_annual) v["service_charge_annual"] = money(*ap.service_charge_annual);
     if (ap.insurance_annual) {
         v["insurance_annual"] = money(*ap.insurance_annual);

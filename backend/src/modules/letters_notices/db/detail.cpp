@@ -114,7 +114,7 @@ Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, con
         push_suggestion(out, templates, "pre_action_letter", "Litigation matter", 65);
     if (auto defaults = list_lng_matter_type_defaults(c); defaults.ok()) {
         for (const auto& row : defaults.value()) {
-            if (row.matter_type != type) continue;
+            if (!tool_templates::names_matter_type(row.matter_type, m.value().matter_type)) continue;
             auto t = std::find_if(templates.begin(), templates.end(), [&](const auto& x) { return x.id == row.template_id; });
             if (t == templates.end()) continue;
             if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) continue;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdio>
 
 #include "base/file_names.hpp"
 #include "base/text_replace.hpp"
 #include "base/text_trim.hpp"
+#include "services/docgen/document_day.hpp"
 
 namespace tb::pra {
 
@@ -97,21 +96,10 @@ std::vector<std::string> checklist_lines(const std::vector<ChecklistItem>& items
     return out;
 }
 
-std::string today_long_date() {
-    static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
-                                                            "May",     "June",     "July",      "August",
-                                                            "September", "October", "November", "December"};
-    const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02u %s %04d", static_cast<unsigned>(ymd.day()),
-                  kMonths[static_cast<unsigned>(ymd.month()) - 1], static_cast<int>(ymd.year()));
-    return buf;
-}
-
 std::string render_pra_letter(const CustomTemplate& tpl, const MatterDetail& d, const PraFirmSettings& firm,
                               std::string_view today) {
     const auto& m = d.matter;
-    const std::string date = today.empty() ? today_long_date() : std::string(today);
+    const std::string date = today.empty() ? docgen::document_day_words() : std::string(today);
     const std::pair<const char*, std::string> values[] = {
         {"{{firm_name}}", firm.firm_name},
         {"{{address_line1}}", firm.address_line1},

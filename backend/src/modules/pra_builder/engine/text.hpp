@@ -42,7 +42,6 @@ std::vector<std::string> checklist_lines(const std::vector<ChecklistItem>& items
 // date text ("%d %B %Y"); empty takes today's UTC date.
 std::string render_pra_letter(const CustomTemplate& tpl, const MatterDetail& d, const PraFirmSettings& firm,
                               std::string_view today = {});
-std::string today_long_date();
 
 // Whether a folio number passes: blank, or (trimmed, upper-cased) two
 // letters, one to six digits and at most one more letter.

@@ -20,6 +20,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
@@ -54,7 +55,7 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     s.ctx.rejoinder_prefix = rs.rejoinder_prefix;
     s.ctx.chase_template = rs.chase_template;
     s.ctx.cover_letter_template = rs.cover_letter_template;
-    s.ctx.today = letter_date(utc_now());
+    s.ctx.today = docgen::document_day_words();
     TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), rs.export_folder_path));
     s.base_folder = base;
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));

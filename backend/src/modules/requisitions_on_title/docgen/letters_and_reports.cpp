@@ -2,7 +2,6 @@
 // report and the search results summary; and the table of export types.
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
-#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 
 namespace tb::rot {
@@ -12,10 +11,9 @@ namespace {
 constexpr const char* kDash = "\xE2\x80\x94";  // an em dash
 constexpr const char* kChaseHeading = "CHASE LETTER \xE2\x80\x94 REQUISITIONS ON TITLE";
 
-// The date the chase letter refers to, in words as the letter writes dates.
-std::string requisitions_date(const RotMatterDetail& d) {
-    return docgen::date_words(d.meta.deadlines.requisitions_due.value_or(""));
-}
+// The date the chase letter refers to: the requisitions' due date exactly as
+// the deadlines hold it, not a date of the letter's own making.
+std::string requisitions_date(const RotMatterDetail& d) { return d.meta.deadlines.requisitions_due.value_or(""); }
 
 std::string chase_entry_line(const RotChaseLogEntry& e, bool with_recipient) {
     std::string line = letter_date(e.created_at) + " " + kDash + " " + e.chase_type;

@@ -32,6 +32,10 @@ enum class SddLetter { cover_note, chase_letter, status_certificate };
 
 // "05 March 2026".
 std::string format_letter_date(std::chrono::sys_days day);
+// The matter's reference as every searches document prints it, "—" (an em
+// dash) for a matter that has none: "Matter: —" says the reference is not
+// yet given rather than leaving the line out.
+std::string reference_or_dash(const std::optional<std::string>& reference);
 // "- <title>: <status>" per visible search.
 std::string sdd_search_summary_text(const SddDetail& d);
 // "- <title>[ (ref: <ref>)] — <provider>" per visible ordered search.

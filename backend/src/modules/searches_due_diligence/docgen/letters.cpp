@@ -32,6 +32,8 @@ LetterSpec spec(SddLetter l) {
 
 std::string format_letter_date(std::chrono::sys_days day) { return dates::long_date_words_two_digit_day(day); }
 
+std::string reference_or_dash(const std::optional<std::string>& reference) { return reference.value_or(kDash); }
+
 std::string sdd_search_summary_text(const SddDetail& d) {
     std::string out;
     for (const auto& s : d.searches) {
@@ -57,7 +59,7 @@ std::string sdd_outstanding_searches_text(const SddDetail& d) {
 std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
                             const std::optional<std::string>& reference) {
     const std::string& text = in.*spec(letter).text;
-    const std::string ref = reference.value_or("");
+    const std::string ref = reference_or_dash(reference);
     const std::string date = format_letter_date(in.today);
     // Each pair in the letter's own order; a value is never searched again
     // for the placeholders of the pairs before it.

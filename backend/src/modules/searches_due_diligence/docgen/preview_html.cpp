@@ -29,7 +29,7 @@ std::string sdd_preview_html(const SddDetail& d, const SddDocumentInputs& in, co
                              const std::optional<std::string>& reference) {
     std::string h = "<div class=\"sdd-preview\">\n<h1>Searches &amp; Due Diligence Summary</h1>\n";
     h += "<p><strong>Firm:</strong> " + esc(in.firm_name) + "</p>\n";
-    h += "<p><strong>Matter ref:</strong> " + (reference ? esc(*reference) : std::string(kDash)) + "</p>\n";
+    h += "<p><strong>Matter ref:</strong> " + esc(reference_or_dash(reference)) + "</p>\n";
     h += "<p><strong>Property:</strong> " + esc(d.property.address) + "</p>\n";
     h += "<p><strong>Readiness:</strong> " + short_number(evaluation.readiness_pct) + "%</p>\n";
     h += "<h2>Search checklist</h2>\n<table><thead><tr><th>Search</th><th>Status</th><th>Provider</th>"

@@ -32,9 +32,7 @@ constexpr std::array<SddChecklistItem, 8> kBerItems = {{
     {"Client advised on energy rating", "Note rating implications for lending and retrofit costs.", std::nullopt},
 }};
 
-std::string matter_line(const std::optional<std::string>& reference) {
-    return docgen::labelled_line("Matter", reference.value_or(""));
-}
+std::string matter_line(const std::optional<std::string>& reference) { return "Matter: " + reference_or_dash(reference); }
 
 std::string item_status(const SddChecklistItem& item, const SddDetail& d) {
     if (!item.search_key) return "Manual check";

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "services/docgen/document_day.hpp"
+
 namespace tb::sdd {
 
 namespace {
@@ -76,7 +78,7 @@ std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text) {
     return std::chrono::sys_days{ymd};
 }
 
-std::chrono::sys_days sdd_today() { return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()); }
+std::chrono::sys_days sdd_today() { return docgen::document_day(); }
 
 double round_one_decimal(double v) { return std::round(v * 10) / 10; }
 

@@ -23,7 +23,8 @@ std::vector<const SearchItem*> collect_searches_missing_provider(const std::vect
 
 // A date written "%Y-%m-%d" (month and day of one or two digits), or nothing.
 std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text);
-// Today's date in UTC.
+// Today's date in UTC: the day the documents are dated with
+// (`docgen::document_day`).
 std::chrono::sys_days sdd_today();
 
 SddProgress sdd_progress(const SddDetail& d);

@@ -2,7 +2,6 @@
 
 #include "modules/stamp_duty/docgen/pdfs.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
-#include "services/docgen/merge_values.hpp"
 #include "services/docgen/minimal_docx.hpp"
 
 namespace tb::stamp_duty {
@@ -61,7 +60,7 @@ Result<std::string> payment_instructions_docx(const CalculationResult& r, const 
     p.push_back(docx_xml_escape("Amount due: " + money_text(r.total_duty), false));
     if (!ctx.iban.empty()) p.push_back(docx_xml_escape("IBAN: " + ctx.iban, false));
     p.push_back(docx_xml_escape("Reference: " + payment_reference(ctx, reference), false));
-    if (r.payment_deadline) p.push_back(docx_xml_escape("Deadline: " + docgen::date_words(*r.payment_deadline), false));
+    if (r.payment_deadline) p.push_back(docx_xml_escape("Deadline: " + *r.payment_deadline, false));
     return package(p);
 }
 

@@ -1,7 +1,6 @@
 #include "modules/stamp_duty/docgen/pdfs.hpp"
 
 #include "services/docgen/export_footer.hpp"
-#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_pdf.hpp"
 
 namespace tb::stamp_duty {
@@ -120,7 +119,7 @@ Result<std::string> sd_advice_letter_pdf(const StampDutyDetail& d, const Calcula
     paragraph(r, "The breakdown of this calculation is set out in the enclosed computation report. Please review "
                  "carefully and contact us if any details are incorrect.");
     if (res.payment_deadline)
-        paragraph(r, "The stamp duty return must be filed and paid by " + docgen::date_words(*res.payment_deadline) +
+        paragraph(r, "The stamp duty return must be filed and paid by " + *res.payment_deadline +
                          " (44 days from execution).");
     gap(r);
     disclaimer(r);
@@ -142,7 +141,7 @@ Result<std::string> sd_payment_instructions_pdf(const CalculationResult& res, co
     if (!ctx.iban.empty()) paragraph(r, "IBAN: " + ctx.iban);
     if (!ctx.bic.empty()) paragraph(r, "BIC: " + ctx.bic);
     paragraph(r, "Payment reference: " + payment_reference(ctx, reference));
-    if (res.payment_deadline) paragraph(r, "Payment deadline: " + docgen::date_words(*res.payment_deadline));
+    if (res.payment_deadline) paragraph(r, "Payment deadline: " + *res.payment_deadline);
     gap(r);
     paragraph(r, "Stamp duty is filed and paid via Revenue Online Service (ROS). These details are for your reference "
                  "when arranging payment.");
@@ -163,7 +162,7 @@ Result<std::string> sd_return_prefill_pdf(const ReturnPrefill& p, const StampDut
     page.push_labelled_box("3. Property address", p.property_address, 20, 90, 170);
     page.push_labelled_box("4. Consideration (\xE2\x82\xAC)", amount_text(p.consideration), 20, 110, 85);
     page.push_labelled_box("5. Stamp duty (\xE2\x82\xAC)", amount_text(p.stamp_duty), 110, 110, 80);
-    page.push_labelled_box("6. Instrument date", docgen::date_words(p.instrument_date.value_or("")), 20, 130, 85);
+    page.push_labelled_box("6. Instrument date", p.instrument_date.value_or(""), 20, 130, 85);
     page.push_labelled_box("7. Reference", p.reference.value_or(""), 110, 130, 80);
     page.push_labelled_box("8. Reliefs claimed", reliefs.empty() ? "None" : reliefs, 20, 150, 170);
     auto bytes = docgen::render_pdf_page(page);

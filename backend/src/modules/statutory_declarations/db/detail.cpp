@@ -34,7 +34,7 @@ std::vector<DeclarationSuggestion> suggestions_for(db::Connection& c, const matt
     auto templates = list_sda_templates(c, std::nullopt);
     if (!templates.ok()) return {};
     auto defaults = list_sda_matter_type_defaults(c);
-    return suggest_declarations(sda_type_name(m.matter_type), templates.value(),
+    return suggest_declarations(m.matter_type, templates.value(),
                                 defaults.ok() ? defaults.value() : std::vector<SdaMatterTypeDefault>{});
 }
 

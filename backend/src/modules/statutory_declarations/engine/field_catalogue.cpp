@@ -15,7 +15,7 @@ const std::vector<FieldEntry>& sda_placeholder_catalog() {
         {"email", "Email", "", "Firm settings", "Firm & branding"},
         {"letterhead_footer", "Letterhead footer", "", "Branding settings", "Firm & branding"},
         {"date", "Date (long)", "", "Today's date", "Firm & branding"},
-        {"date_short", "Date (short)", "", "Today's date (DD/MM/YYYY)", "Firm & branding"},
+        {"date_short", "Date (short)", "", "Today's date (YYYY-MM-DD)", "Firm & branding"},
         {"signature", "Signature block", "", "Generated signature lines", "Firm & branding"},
         {"matter_title", "Matter title", "", "Case Hub", "Matter"},
         {"matter_reference", "Matter reference", "", "Case Hub", "Matter"},

@@ -36,9 +36,10 @@ constexpr std::int32_t kDefaultPriority = 92;
 
 std::string sda_type_name(matter::MatterType type) { return tool_templates::matter_type_key(type); }
 
-std::vector<DeclarationSuggestion> suggest_declarations(std::string_view type_name,
+std::vector<DeclarationSuggestion> suggest_declarations(matter::MatterType type,
                                                         const std::vector<SdaTemplate>& templates,
                                                         const std::vector<SdaMatterTypeDefault>& defaults) {
+    const std::string type_name = sda_type_name(type);
     std::vector<DeclarationSuggestion> out;
     auto suggested = [&](const std::string& id) {
         return std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == id; });
@@ -57,10 +58,10 @@ std::vector<DeclarationSuggestion> suggest_declarations(std::string_view type_na
         if (it != templates.end()) add(*it, rule.reason, rule.priority);
     }
     for (const auto& d : defaults) {
-        if (d.matter_type != type_name) continue;
+        if (!tool_templates::names_matter_type(d.matter_type, type)) continue;
         auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.id == d.template_id; });
         if (it == templates.end()) continue;
-        add(*it, "Default for " + std::string(type_name) + " / " + std::string(json::enum_name(d.category)),
+        add(*it, "Default for " + type_name + " / " + std::string(json::enum_name(d.category)),
             kDefaultPriority);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });

@@ -15,8 +15,9 @@ namespace tb::declarations {
 std::string sda_type_name(matter::MatterType type);
 
 // `templates` is the listed library, in its order; `defaults` every stored
-// matter-type default, in stored order.
-std::vector<DeclarationSuggestion> suggest_declarations(std::string_view type_name,
+// matter-type default, in stored order (one for `type` under either spelling
+// of its name applies).
+std::vector<DeclarationSuggestion> suggest_declarations(matter::MatterType type,
                                                         const std::vector<SdaTemplate>& templates,
                                                         const std::vector<SdaMatterTypeDefault>& defaults);
 

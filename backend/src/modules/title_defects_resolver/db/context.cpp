@@ -73,7 +73,7 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
 RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b, const TdrMatterDetail& detail,
                                  const std::string& resolution_text) {
-    RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, tdr_today_text("%d %B %Y"),
+    RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, docgen::document_day_words(),
                                                        std::string(defect_register::investigation_status_label(detail.meta.investigation_status)));
     defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "");
     return ctx;

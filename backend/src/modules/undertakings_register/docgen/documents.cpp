@@ -4,7 +4,6 @@
 
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
-#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/xlsx_book.hpp"
 #include "base/text_trim.hpp"
@@ -19,10 +18,6 @@ namespace {
 constexpr const char* kDash = "\xE2\x80\x94";
 
 std::string due_or_dash(const Undertaking& u) { return u.due_date ? *u.due_date : std::string(kDash); }
-// The due date in a Word file or a PDF: in words, as the letters write dates.
-std::string due_words_or_dash(const Undertaking& u) {
-    return u.due_date ? docgen::date_words(*u.due_date) : std::string(kDash);
-}
 
 docgen::PdfParagraph para(std::string text, double size = 11, bool bold = false) {
     docgen::PdfParagraph p;
@@ -137,7 +132,7 @@ Result<std::string> write_ur_register_table_pdf(const UrDocumentSource& s) {
                           para("Risk", 10, true)});
     for (const auto& u : s.detail.undertakings)
         table.rows.push_back({para(u.title, 10), para(std::string(status_name(u.status)), 10),
-                              para(due_words_or_dash(u), 10), para(std::string(risk_name(u.risk_level)), 10)});
+                              para(due_or_dash(u), 10), para(std::string(risk_name(u.risk_level)), 10)});
     docgen::PdfReport r;
     r.title = kRegister;
     r.flow.push_back(para(s.ctx.firm_name, 16, true));
@@ -153,7 +148,7 @@ Result<std::string> write_ur_register_table_docx(const UrDocumentSource& s) {
                                           dpara(matter_line(s.title, s.reference))};
     for (const auto& u : s.detail.undertakings)
         ps.push_back(dpara(u.title + " " + kDash + " " + std::string(status_name(u.status)) + " " + kDash + " due " +
-                           due_words_or_dash(u) + " " + kDash + " " + std::string(risk_label(u.risk_level))));
+                           due_or_dash(u) + " " + kDash + " " + std::string(risk_label(u.risk_level))));
     ps.push_back(dpara(s.settings.disclaimer_text));
     return docgen::build_docx(ps);
 }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "services/docgen/document_day.hpp"
+
 namespace tb::undertakings {
 
 namespace {
@@ -19,7 +21,7 @@ bool all_digits(std::string_view s) {
 std::chrono::sys_days ur_today() {
     const long long fixed = fixed_day.load();
     if (fixed != kUnset) return std::chrono::sys_days{std::chrono::days{fixed}};
-    return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return docgen::document_day();
 }
 
 std::string format_day(std::chrono::sys_days d) {

@@ -1,7 +1,8 @@
 #pragma once
 // Today as the register sees it: the current date in UTC, not the local date
-// (just after midnight in Irish summer time it is still yesterday). Tests
-// hold it at a fixed date with `ScopedUrToday`.
+// (just after midnight in Irish summer time it is still yesterday), the day
+// the documents are dated with (`docgen::document_day`). Tests hold it at a
+// fixed date with `ScopedUrToday`.
 #include <chrono>
 #include <optional>
 #include <string>

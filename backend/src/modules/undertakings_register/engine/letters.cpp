@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include "modules/undertakings_register/engine/clock.hpp"
-#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 
 namespace tb::undertakings {
@@ -87,7 +86,7 @@ std::string format_undertakings_summary(const UrMatterDetail& d) {
         d, [](const Undertaking&) { return true; },
         [](const Undertaking& u) {
             return "- " + u.title + " [" + std::string(status_name(u.status)) + "] \xE2\x80\x94 " +
-                   (u.due_date ? docgen::date_words(*u.due_date) : std::string("no due date"));
+                   u.due_date.value_or("no due date");
         });
 }
 
