@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/shown_value.hpp"
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
@@ -48,6 +49,8 @@ std::string audit_details(std::string_view key, std::string_view value) {
 Result<void> insert_audit(db::Connection& c, const std::string& matter_id, const std::string& undertaking_id,
                           std::string_view action, const std::optional<std::string>& actor,
                           const std::optional<std::string>& details) {
+    // The profile a caller names as the one acting is kept as an id is.
+    if (actor) TB_TRY_VOID(text::check_id_text("Actor profile id", *actor));
     TB_TRY_VOID(c.execute(
         "INSERT INTO ur_audit_log (id, matter_id, undertaking_id, action, actor_profile_id, details_json, "
         "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
