@@ -157,7 +157,7 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 
     const fs::path firm = dir_.path() / "firm exports";
     json s = ok("get_settings");
-    s["export"]["folder_path"] = "  " + firm.string() + " ";
+    s["export"]["folder_path"] = firm.string();
     ok("save_settings", {{"settings", s}});
     EXPECT_EQ(ok("get_default_exports_path"), firm.string());
     EXPECT_TRUE(fs::is_directory(firm));
@@ -165,12 +165,15 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     tb::settings::AppSettings doc;
     doc.export_.folder_path = "   ";
     EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
+    // A relative folder stored before the rule is refused by the export,
+    // which writes neither beside the program nor anywhere else.
     doc.export_.folder_path = "relative-tb-exports/out";
     auto service = tb::exports::service_exports_folder(doc, data());
-    ASSERT_TRUE(service.ok());
-    EXPECT_EQ(*service, (data() / "exports").string());
-    EXPECT_TRUE(fs::is_directory(data() / "exports"));
-    // Nothing is made against the working folder.
+    ASSERT_FALSE(service.ok());
+    EXPECT_EQ(service.error().message(),
+              "Validation error: Export folder must be a full path (from the root of a disk): relative-tb-exports/out. "
+              "Choose another export folder in Settings.");
+    EXPECT_FALSE(fs::exists(data() / "exports"));
     EXPECT_FALSE(fs::exists("relative-tb-exports"));
     std::error_code ec;
     fs::remove_all("relative-tb-exports", ec);
