@@ -8,6 +8,8 @@
 // records carry (the record's own, and each entry's of each list, however
 // deep) is then sent holding U+202E, and each list is sent with two entries
 // of one id. Neither may be stored.
+#include <iostream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -179,12 +181,13 @@ TEST_F(CallerIdsSwept, NoSaveKeepsAnIdHoldingAControlCharacterOrTwoEntriesUnderO
         for (const auto& [key, record] : made.records)
             if (record) sweep(name, made.args, *record, json::json_pointer("/" + key), 0);
     }
-    // The lists the sweep could fill, and those whose made entries a save
-    // refuses for reasons of their own (each of those has its own check).
+    // A list whose made entries the reader refuses is named (the client
+    // account's compliance flags, which the back end works out on every
+    // read and never takes from the page, are one).
     std::string taken, left;
     for (const auto& l : lists_taken_) taken += "\n  " + l;
     for (const auto& l : untried_) left += "\n  " + l;
-    std::cout << "lists taken:" << taken << "\nlists whose made entries were refused:" << left << "\n";
+    if (!left.empty()) std::cout << "lists whose made entries were refused:" << left << "\n";
     EXPECT_TRUE(lists_taken_.count("bundle_save_detail /detail/bundles")) << taken;
     EXPECT_GT(checked_, 0);
 }

@@ -3,6 +3,7 @@
 // its id back. Swept over every command that looks a row up by an id (its
 // arguments name one, or it gets, updates or deletes a record that does),
 // with every id in its arguments 5,000 characters long.
+#include <algorithm>
 #include <regex>
 
 #include "base/shown_value.hpp"
