@@ -1,12 +1,14 @@
 #!/usr/bin/env node
 // Settings: the master changes the firm name and the accent colour, uploads a
 // logo and sees the letterhead preview, reloads and finds them kept, switches
-// a tool off and sees it leave the tools page; a solicitor cannot switch tools.
+// a tool off and sees it leave the tools page; an export folder or a footer
+// the back end refuses is shown in its words and kept as typed; a solicitor
+// cannot switch tools.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('settings', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 // A 2x2 red PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==', 'base64')
 
@@ -128,6 +130,87 @@ await h.main(async () => {
     const found = await axeViolations(page)
     await page.setViewportSize({ width: 1280, height: 900 })
     return { pass: dangling.length === 0 && found.length === 0, detail: [...dangling.map((id) => `no #${id}`), ...found].join(' | ') }
+  })
+
+  // A settings save refuses what an export would refuse as a folder: the
+  // page shows the back end's words and keeps what was typed, and the stored
+  // folder stays as it was until a plain one is typed.
+  await h.step('an export folder ending in a space is refused in a toast, kept as typed and not stored; a plain one is stored', async () => {
+    const { axeViolations } = await import('./support/axe.mjs')
+    await h.goto('/settings')
+    await page.locator('#export_folder').waitFor()
+    await h.dismissToasts()
+    const storedFolder = async () => (await h.invoke('get_settings', {})).value?.export?.folder_path ?? null
+    const before = await storedFolder()
+    const plain = path.join(h.workDir, 'Firm Exports')
+    const typed = `${plain} `
+    await page.locator('#export_folder').fill(typed)
+    await h.toast(`Export folder cannot be used: "${typed}" begins or ends with a space`).waitFor()
+    const kept = await page.locator('#export_folder').inputValue()
+    const refusedStored = await storedFolder()
+    const found = await axeViolations(page, '#settings-panel-firm')
+    await page.locator('#export_folder').fill(plain)
+    await waitFor(async () => (await storedFolder()) === plain, 'the plain folder to be stored')
+    const problems = []
+    if (kept !== typed) problems.push(`the field holds "${kept}"`)
+    if (refusedStored !== before) problems.push(`"${refusedStored}" was stored`)
+    return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') }
+  })
+
+  await h.step('a tool\'s settings page refuses a folder beginning with a space in a toast and keeps it as typed', async () => {
+    await h.goto('/deadline-diary/settings')
+    const field = page.locator('#dd-s-exports')
+    await field.waitFor()
+    await h.dismissToasts()
+    const before = (await h.invoke('dd_get_settings', {})).value?.default_exports_path ?? null
+    const typed = ` ${path.join(h.workDir, 'Diary Exports')}`
+    await field.fill(typed)
+    await page.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast(`Export folder cannot be used: "${typed}" begins or ends with a space`).waitFor()
+    const kept = await field.inputValue()
+    const stored = (await h.invoke('dd_get_settings', {})).value?.default_exports_path ?? null
+    return { pass: kept === typed && stored === before, detail: `field "${kept}", stored "${stored}"` }
+  })
+
+  await h.step('a letterhead footer with a control character is refused in a toast, kept as typed and not stored', async () => {
+    await h.goto('/settings?tab=branding')
+    const footer = page.locator('#letterhead_footer')
+    await footer.waitFor()
+    await h.dismissToasts()
+    const storedFooter = async () => (await h.invoke('get_branding', {})).value?.letterhead_footer
+    const before = await storedFooter()
+    const typed = 'Harbour & Quay\u0002 Solicitors'
+    await footer.fill(typed)
+    await h.toast('Letterhead footer must not contain control characters').waitFor()
+    const kept = await footer.inputValue()
+    const refusedStored = await storedFooter()
+    await footer.fill('Harbour & Quay Solicitors, Cork')
+    await waitFor(async () => (await storedFooter()) === 'Harbour & Quay Solicitors, Cork', 'the plain footer to be stored')
+    return { pass: kept === typed && refusedStored === before, detail: `field ${JSON.stringify(kept)}, stored ${JSON.stringify(refusedStored)}` }
+  })
+
+  await h.step('a colour the firm keeps as #rgb colours the page as its six digits would, shows in full in its field, and axe finds nothing on the branding tab', async () => {
+    const { axeViolations } = await import('./support/axe.mjs')
+    const settings = (await h.invoke('get_settings', {})).value
+    const chose = await h.invoke('save_settings', { settings: { ...settings, appearance: { ...settings.appearance, accent_preset: 'firm' } } })
+    if (!chose.ok) throw new Error(`save_settings: ${chose.error}`)
+    const branding = (await h.invoke('get_branding', {})).value
+    const saved = await h.invoke('save_branding', { branding: { ...branding, primary_color: '#345' } })
+    if (!saved.ok) throw new Error(`save_branding: ${saved.error}`)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await h.goto('/settings?tab=branding')
+    const field = page.locator('#primary_color')
+    await field.waitFor()
+    await h.atRest('the branding tab to settle')
+    // The sidebar's accent is mixed from the primary colour: "#345" read as
+    // no colour would leave it "#345".
+    const accent = await page.evaluate(() => document.documentElement.style.getPropertyValue('--sidebar-accent'))
+    const shown = await field.inputValue()
+    const found = await axeViolations(page, '#settings-panel-branding')
+    const problems = []
+    if (!/^#[0-9a-f]{6}$/.test(accent) || accent === '#334455') problems.push(`the sidebar accent is "${accent}"`)
+    if (shown !== '#334455') problems.push(`the field shows ${shown}`)
+    return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') || `accent ${accent}` }
   })
 
   await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {

@@ -37,6 +37,15 @@ public:
         return out;
     }
 
+    // Every key, in order.
+    std::vector<std::string> keys() const {
+        std::lock_guard lock(m_);
+        std::vector<std::string> out;
+        out.reserve(items_.size());
+        for (const auto& [key, item] : items_) out.push_back(key);
+        return out;
+    }
+
     // Every entry by ascending `order_of(entry)`; equal orders by key.
     template <class OrderOf>
     std::vector<T> ordered(OrderOf order_of) const {

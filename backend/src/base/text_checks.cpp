@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/iso_date.hpp"
+#include "base/utf8.hpp"
 
 namespace tb::text {
 
@@ -117,10 +118,29 @@ namespace {
 bool has_any_control_char(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
+
+// What an id may not hold: a control character of any kind (tabs and line
+// breaks too), or one that turns the text around or breaks its line where
+// it is shown. An id with a right-to-left override reads as another id on
+// screen and in every log, and names a row nobody can tell from the one it
+// seems to be.
+bool is_id_control(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||                 // C0, DEL and C1
+           cp == 0x061C || cp == 0x200E || cp == 0x200F ||             // direction marks
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||  // embeddings, overrides, isolates
+           cp == 0x2028 || cp == 0x2029;                               // line and paragraph separators
+}
+
+bool has_id_control_chars(std::string_view value) {
+    for (std::size_t pos = 0; pos < value.size();)
+        if (is_id_control(utf8::next(value, pos))) return true;
+    return false;
+}
+
 }  // namespace
 
 Result<void> check_id_text(std::string_view label, std::string_view value) {
-    if (has_any_control_char(value))
+    if (has_id_control_chars(value))
         return AppError::validation(std::string(label) + " must not contain control characters");
     return check_title_text(label, value);
 }
@@ -131,6 +151,13 @@ Result<void> check_plain_id(std::string_view label, std::string_view value) {
         return AppError::validation(std::string(label) + " must not contain \"/\" or \"\\\"");
     if (!value.empty() && value.front() == '.') return AppError::validation(std::string(label) + " must not start with \".\"");
     return {};
+}
+
+bool is_hex_colour(std::string_view value) {
+    if ((value.size() != 4 && value.size() != 7) || value.front() != '#') return false;
+    return std::all_of(value.begin() + 1, value.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
 }
 
 Result<void> check_path_text(std::string_view path) {

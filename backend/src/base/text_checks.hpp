@@ -35,8 +35,10 @@ Result<void> check_title_text(std::string_view label, std::string_view value);
 // "100,000" for a count or a limit in a message.
 std::string with_thousands(std::size_t n);
 // The same for an id a caller sends, which may hold no tab or line break
-// either: "<label> must not contain control characters", "<label> must be
-// at most 1,000 characters".
+// either, nor a C1 control, a mark or override that turns the text around
+// (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069) or a line or
+// paragraph separator: "<label> must not contain control characters",
+// "<label> must be at most 1,000 characters".
 Result<void> check_id_text(std::string_view label, std::string_view value);
 // The rule for an id a caller gives a row it saves (db::id_for_save applies
 // it): check_id_text, and plain text that could never be taken for a path,
@@ -100,6 +102,11 @@ Result<void> check_percentage(std::string_view label, const Opt& value) {
 // The number of characters of UTF-8 text (every byte but a continuation
 // starts one).
 std::size_t char_count(std::string_view value);
+
+// Whether `value` is a colour as the firm's branding keeps one: "#" and
+// three or six hex digits ("#1e3a5f", "#fff"), which every document and the
+// page's styles take as they are.
+bool is_hex_colour(std::string_view value);
 
 // Validation "Invalid path: it contains a control character" for a path with
 // a NUL (the system would take the text before it) or any other control

@@ -3,6 +3,7 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/branding_checks.hpp"
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/read_db.hpp"
@@ -16,6 +17,9 @@ Result<BrandingSettings> get_branding(AppState& state) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(auto s, repo::read_settings(db.conn()));
     TB_TRY(BrandingSettings b, repo::read_branding(db.conn()));
+    // A logo an older build kept as sent, which names no picture, is none:
+    // the page would load whatever it names.
+    if (b.logo_data_url && !branding::is_image_data_url(*b.logo_data_url)) b.logo_data_url.reset();
     if (!b.logo_data_url && b.logo_path) {
         TB_TRY(b.logo_data_url, branding::logo_data_url_from_file(state.data_dir(), *b.logo_path));
     }
@@ -36,6 +40,8 @@ Result<BrandingSettings> save_branding(AppState& state, BrandingSettings incomin
             if (incoming.letterhead_footer == repo::letterhead_placeholders(current.value(), s).letterhead_footer)
                 incoming.letterhead_footer = stored_footer;
         }
+        // What is stored is checked, before a logo file or the row is written.
+        TB_TRY_VOID(branding::check_branding(incoming));
         TB_TRY(BrandingSettings b, branding::store_logo_file(state.data_dir(), std::move(incoming)));
         TB_TRY(b, branding::store_letter_shell_file(state.data_dir(), std::move(b)));
         TB_TRY(BrandingSettings stored, repo::write_branding(c, b));

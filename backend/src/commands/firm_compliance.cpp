@@ -2,6 +2,7 @@
 // (practising certificate, PI insurance, AML policy, CPD, accounts, data
 // protection), not tied to any matter and kept out of the vault and sync.
 // An empty register fills itself with the six default duties when listed.
+#include "base/shown_value.hpp"
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -37,7 +38,7 @@ FirmComplianceItem map_item(const db::Row& r) {
 }
 
 AppError item_not_found(std::string_view id) {
-    return AppError::not_found("Compliance item " + std::string(id) + " not found");
+    return AppError::not_found("Compliance item " + text::shown_value(id) + " not found");
 }
 
 Result<void> seed_default_duties(db::Connection& c) {

@@ -2,7 +2,6 @@
 #include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/export_places.hpp"
@@ -40,14 +39,9 @@ Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
             incoming.sync.graph_tokens.reset();
         if (!incoming.sync.graph_last_synced_at) incoming.sync.graph_last_synced_at = stored.sync.graph_last_synced_at;
 
-        // Only a folder that exports can be written to is kept; an unchanged
-        // one (stored before this rule) is left for the health check to report.
-        if (incoming.export_.folder_path != stored.export_.folder_path) {
-            // Judged beside the vault the settings sent name (they may move it too).
-            if (const auto& folder = incoming.export_.folder_path)
-                TB_TRY_VOID(exports::check_export_folder_place(incoming, state.data_dir(), *folder));
-            TB_TRY_VOID(exports::check_export_folder_setting(incoming));
-        }
+        // Only a folder that exports can write into is kept, and it is kept
+        // as an export will use it.
+        TB_TRY_VOID(exports::check_firm_export_folder(incoming, stored, state.data_dir()));
 
         // Which tools the firm uses is the master's decision.
         if (incoming.tools != stored.tools)

@@ -1,5 +1,6 @@
 #include "json/json.hpp"
 
+#include "base/shown_value.hpp"
 #include "base/utf8.hpp"
 #include "json/date_time.hpp"
 #include "json/describe.hpp"
@@ -161,38 +162,12 @@ std::string describe_float(double d) {
     return s;
 }
 
-namespace {
-// A bad value comes back in its error, and a caller may send megabytes: a
-// long one is shown by its start and its length only.
-constexpr std::size_t kEchoWhole = 128;
-constexpr std::size_t kEchoPrefix = 64;
-
-// The start of `s` for an error, never cutting a UTF-8 sequence; `clipped`
-// tells whether anything was left out.
-std::string_view echo_prefix(std::string_view s, bool& clipped) {
-    clipped = s.size() > kEchoWhole;
-    if (!clipped) return s;
-    std::size_t cut = kEchoPrefix;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80) --cut;
-    return s.substr(0, cut);
-}
-
-std::string clipped_note(std::size_t size) { return "... (" + std::to_string(size) + " bytes)"; }
-
-std::string short_echo(std::string_view s) {
-    bool clipped = false;
-    std::string out(echo_prefix(s, clipped));
-    if (clipped) out += clipped_note(s.size());
-    return out;
-}
-}  // namespace
-
 // Strings are shown with the escapes of a debug print: quote, backslash,
 // \n \r \t \0 and other control characters as \u{..}.
 std::string describe_string(std::string_view whole) {
     static const char* hex = "0123456789abcdef";
     bool clipped = false;
-    std::string_view s = echo_prefix(whole, clipped);
+    std::string_view s = text::shown_start(whole, clipped);
     std::string out = "string \"";
     for (std::size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -219,7 +194,7 @@ std::string describe_string(std::string_view whole) {
         }
     }
     out += '"';
-    if (clipped) out += clipped_note(whole.size());
+    if (clipped) out += text::clipped_note(whole.size());
     return out;
 }
 
@@ -286,12 +261,12 @@ std::string one_of(const std::string_view* names, std::size_t count) {
 }  // namespace
 
 std::string unknown_variant_text(std::string_view name, const std::string_view* names, std::size_t count) {
-    std::string s = "unknown variant `" + short_echo(name) + "`, ";
+    std::string s = "unknown variant `" + text::shown_value(name) + "`, ";
     if (count == 0) return s + "there are no variants";
     return s + "expected " + one_of(names, count);
 }
 std::string unknown_field_text(std::string_view name, const std::string_view* names, std::size_t count) {
-    std::string s = "unknown field `" + short_echo(name) + "`, ";
+    std::string s = "unknown field `" + text::shown_value(name) + "`, ";
     if (count == 0) return s + "there are no fields";
     return s + "expected " + one_of(names, count);
 }

@@ -4,7 +4,6 @@
 
 #include "base/file_names.hpp"
 #include "base/text_checks.hpp"
-#include "base/text_fold.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -25,12 +24,8 @@ fs::path resolved(const fs::path& p) {
 
 bool is_default_folder(const fs::path& folder) { return resolved(folder) == resolved(default_exports_folder()); }
 
-std::optional<std::string> trimmed(const std::optional<std::string>& s) {
-    if (!s) return std::nullopt;
-    std::string t = text::trim_ascii_space(*s);
-    if (t.empty()) return std::nullopt;
-    return t;
-}
+// Whether a stored folder names none: no text, or nothing but spaces.
+bool names_no_folder(const std::optional<std::string>& folder) { return !folder || files::is_no_path(*folder); }
 
 constexpr std::string_view kChangeFirmFolder = ". Choose another export folder in Settings.";
 constexpr std::string_view kChangeToolFolder = ". Choose another export folder in this tool's settings.";
@@ -39,7 +34,7 @@ constexpr std::string_view kChangeToolFolder = ". Choose another export folder i
 // program's own.
 Result<void> refuse_own_place(const settings::AppSettings& s, const fs::path& data_dir, const fs::path& folder,
                               std::string_view change_it) {
-    if (!folder.is_absolute() || is_default_folder(folder)) return {};
+    if (is_default_folder(folder)) return {};
     const std::string refused = "Export folder cannot be used: " + files::path_text(folder);
     // The folder is judged as a place of its own, not as the export folder
     // it is (or would become): inside the data folder, the export folder in
@@ -59,28 +54,55 @@ Result<void> refuse_own_place(const settings::AppSettings& s, const fs::path& da
     return {};
 }
 
+// The firm's folder as saved, once the rule passes it: made with its
+// parents now, so that a folder that can never be one (it lies under a
+// file, the disk refuses it) is refused while the user is at the field.
+Result<void> made_export_folder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec))
+        return AppError::validation("Export folder cannot be used: " + folder + (ec ? ": " + ec.message() : std::string()));
+    return {};
+}
+
 }  // namespace
 
-Result<void> check_export_folder_place(const settings::AppSettings& s, const fs::path& data_dir,
-                                       std::string_view folder_text, std::string_view change_it) {
-    const std::string folder = text::trim_ascii_space(folder_text);
-    if (folder.empty() || !text::check_path_text(folder).ok()) return {};
-    return refuse_own_place(s, data_dir, fs::path(folder), change_it);
+Result<void> check_export_folder(const settings::AppSettings& s, const fs::path& data_dir, std::string_view folder,
+                                 std::string_view change_it) {
+    const std::string then(change_it);
+    if (!text::check_path_text(folder).ok())
+        return AppError::validation("Export folder cannot be used: it contains a control character" + then);
+    if (files::is_no_path(folder)) return {};
+    const std::string named(folder);
+    if (folder.front() == ' ' || folder.back() == ' ')
+        return AppError::validation("Export folder cannot be used: \"" + named + "\" begins or ends with a space" + then);
+    const fs::path p{named};
+    if (!p.is_absolute())
+        return AppError::validation("Export folder must be a full path (from the root of a disk): " + named + then);
+    return refuse_own_place(s, data_dir, p, change_it);
+}
+
+Result<void> check_firm_export_folder(const settings::AppSettings& incoming, const settings::AppSettings& stored,
+                                      const fs::path& data_dir) {
+    const auto& folder = incoming.export_.folder_path;
+    if (folder == stored.export_.folder_path || names_no_folder(folder)) return {};
+    TB_TRY_VOID(check_export_folder(incoming, data_dir, *folder));
+    return made_export_folder(*folder);
 }
 
 Result<void> check_tool_export_folder(db::Connection& c, const fs::path& data_dir, std::string_view tool_id,
                                       const std::optional<std::string>& folder) {
-    const auto sent = trimmed(folder);
-    if (!sent || sent == tool_export_folder(c, tool_id)) return {};
-    return check_export_folder_place(repo::read_settings_or_default(c), data_dir, *sent);
+    if (names_no_folder(folder) || folder == tool_export_folder(c, tool_id)) return {};
+    return check_export_folder(repo::read_settings_or_default(c), data_dir, *folder);
 }
 
 Result<fs::path> checked_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
                                         const std::optional<std::string>& own) {
-    const fs::path folder = usable_exports_folder(s, own);
-    const std::string_view change_it = trimmed(s.export_.folder_path) ? kChangeFirmFolder : kChangeToolFolder;
-    TB_TRY_VOID(refuse_own_place(s, data_dir, folder, change_it));
-    return folder;
+    const bool firms = !names_no_folder(s.export_.folder_path);
+    const std::optional<std::string>& chosen = firms ? s.export_.folder_path : own;
+    if (names_no_folder(chosen)) return default_exports_folder();
+    TB_TRY_VOID(check_export_folder(s, data_dir, *chosen, firms ? kChangeFirmFolder : kChangeToolFolder));
+    return fs::path(*chosen);
 }
 
 Result<void> check_document_folder(const templates::DocSettingsBase& d, const fs::path& data_dir) {
@@ -97,14 +119,7 @@ Result<fs::path> document_exports_dir(const templates::DocSettingsBase& d, const
 
 Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
                                            const std::optional<std::string>& own) {
-    // A relative choice is never made against the working folder: the data
-    // folder's "exports" takes its place.
-    fs::path folder = chosen_exports_folder(s, own);
-    if (folder.is_absolute()) {
-        TB_TRY(folder, checked_exports_folder(s, data_dir, own));
-    } else {
-        folder = data_dir / "exports";
-    }
+    TB_TRY(const fs::path folder, checked_exports_folder(s, data_dir, own));
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return io_error_from_errno(ec.value());

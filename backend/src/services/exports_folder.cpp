@@ -10,6 +10,7 @@
 #include "db/sqlite.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/app_state.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::exports {
 
@@ -62,11 +63,13 @@ std::optional<std::string> tool_export_folder(db::Connection& c, std::string_vie
     return (*read)(c);
 }
 
+std::vector<std::string> tools_with_export_folder() { return tool_folders().keys(); }
+
 std::optional<std::string> folder_setting(db::Connection& c, std::string_view sql) {
     auto row = db::read_single_opt(c, std::string(sql), db::col_opt_text);
     if (!row.ok() || !row.value() || !*row.value()) return std::nullopt;
-    std::string folder = text::trim_ascii_space(**row.value());
-    if (folder.empty()) return std::nullopt;
+    std::string folder = std::move(**row.value());
+    if (files::is_no_path(folder)) return std::nullopt;
     return folder;
 }
 
@@ -76,9 +79,12 @@ std::vector<fs::path> export_folders(db::Connection& c, const settings::AppSetti
         if (!read) continue;
         // A relative choice stands for a folder already listed: the default
         // one, or "exports" in the data folder.
+        // A folder an older build stored with spaces around it is refused to
+        // exports now, but what went into it then still comes down.
         const auto own = read(c);
-        if (!own || !fs::path(*own).is_absolute()) continue;
-        const fs::path folder(*own);
+        if (!own) continue;
+        const fs::path folder(text::trim_ascii_space(*own));
+        if (!folder.is_absolute()) continue;
         if (std::find(out.begin(), out.end(), folder) == out.end()) out.push_back(folder);
     }
     return out;

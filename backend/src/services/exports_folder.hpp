@@ -43,9 +43,10 @@ enum class FolderRefusal {
 // docgen::tool_exports_dir.
 Result<std::filesystem::path> made_folder(const std::filesystem::path& folder, FolderRefusal refusal);
 
-// A tool's own export folder as its settings name it: where its exports go
-// while the firm names no export folder. None when the setting is blank,
-// missing or cannot be read.
+// A tool's own export folder as its settings store it: where its exports go
+// while the firm names no export folder. None when the setting is blank
+// (nothing, or only spaces), missing or cannot be read; any other text as
+// stored, which an export holds to exports::check_export_folder.
 using ToolFolderReader = std::optional<std::string> (*)(db::Connection&);
 // From a tool's plugin (its `export_folder`).
 void register_tool_export_folder(std::string tool_id, ToolFolderReader read);
@@ -53,9 +54,12 @@ void register_tool_export_folder(std::string tool_id, ToolFolderReader read);
 // none when the tool publishes none.
 std::optional<std::string> tool_export_folder(db::Connection& c, std::string_view tool_id);
 
+// The tools that publish an export folder of their own, by id.
+std::vector<std::string> tools_with_export_folder();
+
 // The text of the one column of the one row `sql` reads (a tool's settings
-// row); none when it is blank, missing or cannot be read. What a tool's
-// ToolFolderReader is usually made of.
+// row), as stored; none when it is blank, missing or cannot be read. What a
+// tool's ToolFolderReader is usually made of.
 std::optional<std::string> folder_setting(db::Connection& c, std::string_view sql);
 
 // Every export folder the stored settings `s` name: the firm's (the default

@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
+#include "base/shown_value.hpp"
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
@@ -167,7 +168,7 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(stamp, repo::firm_template_stamp(reader.conn(), id));
-        if (!stamp) return AppError::not_found("Template " + id + " not found");
+        if (!stamp) return AppError::not_found("Template " + text::shown_value(id) + " not found");
         TB_TRY(auto t, repo::get_firm_template(reader.conn(), id));
         file_path = t.file_path;
     }
@@ -177,13 +178,13 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<DetectedPlaceholder>> {
         TB_TRY(auto now, repo::firm_template_stamp(c, id));
-        if (!now) return AppError::not_found("Template " + id + " not found");
+        if (!now) return AppError::not_found("Template " + text::shown_value(id) + " not found");
         if (*now != *stamp)
             return AppError::other("Template " + id +
                                    " changed while its placeholders were being read; nothing was stored. Detect "
                                    "them again.");
         TB_TRY(int n, repo::update_firm_template_detected(c, id, json::to_text(detected), db::now_rfc3339()));
-        if (n == 0) return AppError::not_found("Template " + id + " not found");
+        if (n == 0) return AppError::not_found("Template " + text::shown_value(id) + " not found");
         return detected;
     });
 }
@@ -191,14 +192,14 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
 Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,
                                                const FirmPlaceholderMap& map) {
     TB_TRY(int n, repo::update_firm_template_map(c, id, json::to_text(map), db::now_rfc3339()));
-    if (n == 0) return AppError::not_found("Template " + id + " not found");
+    if (n == 0) return AppError::not_found("Template " + text::shown_value(id) + " not found");
     return repo::get_firm_template(c, id);
 }
 
 Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSetGovernanceInput& in) {
     TB_TRY(int n, repo::update_firm_template_governance(c, in.template_id, in.approved_by_profile_id,
                                                         in.effective_date, db::now_rfc3339()));
-    if (n == 0) return AppError::not_found("Template " + in.template_id + " not found");
+    if (n == 0) return AppError::not_found("Template " + text::shown_value(in.template_id) + " not found");
     return repo::get_firm_template(c, in.template_id);
 }
 
@@ -389,7 +390,7 @@ Result<PreparedFirmExport> prepare_firm_letter_by_key(db::Connection& reader, co
                                                       const std::optional<std::string>& profile_id) {
     const std::string scope = template_output().letter_scope;
     TB_TRY(auto id, repo::find_firm_template_id_by_key(reader, template_key, scope));
-    if (!id) return AppError::not_found("Template " + scope + "/" + template_key + " not found");
+    if (!id) return AppError::not_found("Template " + text::shown_value(scope) + "/" + text::shown_value(template_key) + " not found");
     return prepare_firm_export(reader, data_dir, FtExportDocumentInput{*id, matter_id, format, profile_id, false});
 }
 

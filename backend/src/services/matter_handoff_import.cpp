@@ -15,6 +15,7 @@
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
+#include "base/shown_value.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
@@ -122,7 +123,7 @@ struct Package {
 
 const files::ChosenFileErrors& package_errors() {
     static const files::ChosenFileErrors errors{
-        [](const std::string& p) { return AppError::not_found("Handoff file not found: " + p); },
+        [](const std::string& p) { return AppError::not_found("Handoff file not found: " + text::shown_value(p)); },
         [](const std::string& reason) { return AppError::other("Could not open handoff ZIP: " + reason); }};
     return errors;
 }

@@ -151,7 +151,7 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
              s["export"]["folder_path"] = (dir_.path() / "exports").string() + std::string(1, '\0') + "tail";
              return json{{"settings", s}};
          }(),
-         "Validation error: Invalid path: it contains a control character"},
+         "Validation error: Export folder cannot be used: it contains a control character"},
         // A document save without a list it must carry.
         {"sd_save_detail", {{"detail", duty_without_scenarios}},
          "invalid args `detail` for command `sd_save_detail`: missing field `scenarios`"},

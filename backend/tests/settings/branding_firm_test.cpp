@@ -65,6 +65,67 @@ TEST_F(BrandingFirm, LogoUploadIsWrittenUnderBrandingAndFooterFilled) {
     EXPECT_EQ(ok("get_branding")["logo_data_url"], url);
 }
 
+// Branding holds what its fields claim: colours that are colours, texts
+// without control characters and a logo that is a picture's data URL.
+// Anything else is refused in words before anything is stored or written;
+// a logo an older build kept as sent is answered as no logo.
+TEST_F(BrandingFirm, ValuesThatAreNotWhatTheyClaimAreRefusedAndNothingIsStored) {
+    const std::string colour = "Validation error: Primary colour must be a colour: # and three or six hex digits, "
+                               "such as #1e3a5f";
+    const std::string logo = "Validation error: Logo must be a PNG, JPEG, GIF, WebP or SVG image sent as a data: URL";
+    struct Case {
+        json overrides;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"primary_color", "red\x01; background:url(x)"}}, colour},
+        {{{"primary_color", "red"}}, colour},
+        {{{"primary_color", "#12345"}}, colour},
+        {{{"primary_color", "#1e3a5g"}}, colour},
+        {{{"primary_color", " #1e3a5f"}}, colour},
+        {{{"secondary_color", "not a colour"}},
+         "Validation error: Secondary colour must be a colour: # and three or six hex digits, such as #1e3a5f"},
+        {{{"letterhead_footer", "Ryan & Co\x02 Solicitors"}},
+         "Validation error: Letterhead footer must not contain control characters"},
+        {{{"logo_data_url", "../x"}}, logo},
+        {{{"logo_data_url", "not a url"}}, logo},
+        {{{"logo_data_url", "https://example.com/logo.png"}}, logo},
+        {{{"logo_data_url", "data:text/html;base64,PHNjcmlwdD4="}}, logo},
+        {{{"logo_data_url", "data:application/pdf;base64,JVBERg=="}}, logo},
+        {{{"logo_path", std::string("/home/u/logo.png\0.x", 19)}},
+         "Validation error: Invalid path: it contains a control character"},
+        {{{"house_style_docx_path", "/srv/firm/shell\x07.docx"}},
+         "Validation error: Invalid path: it contains a control character"},
+    };
+    for (const auto& c : cases) {
+        json sent = branding(c.overrides);
+        EXPECT_EQ(fail("save_branding", {{"branding", sent}}), c.error) << c.overrides.dump();
+    }
+    EXPECT_EQ(count("SELECT sync_version FROM branding"), 1);
+    EXPECT_EQ(text("SELECT primary_color || secondary_color || letterhead_footer FROM branding"), "#1e3a5f#64748b");
+    EXPECT_FALSE(fs::exists(data() / "branding"));
+
+    // Colours of three or six digits in either case, a footer over lines
+    // and a PNG's data URL are stored.
+    const std::string png =
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5"
+        "ErkJggg==";
+    auto saved = ok("save_branding", {{"branding", branding({{"primary_color", "#1E3A5F"},
+                                                              {"secondary_color", "#abc"},
+                                                              {"letterhead_footer", "Ryan & Co\n\tMain St"},
+                                                              {"logo_data_url", png}})}});
+    EXPECT_EQ(saved["primary_color"], "#1E3A5F");
+    EXPECT_EQ(saved["secondary_color"], "#abc");
+    EXPECT_EQ(saved["letterhead_footer"], "Ryan & Co\n\tMain St");
+    EXPECT_EQ(saved["logo_data_url"], png);
+    EXPECT_EQ(saved["logo_path"], (data() / "branding" / "logo.png").string());
+    EXPECT_EQ(ok("get_branding"), saved);
+
+    // Kept as sent by an older build, a logo that names no picture is none.
+    exec("UPDATE branding SET logo_data_url = '../x', logo_path = NULL");
+    EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
+}
+
 TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
     struct Case {
         std::string url, error;
@@ -81,12 +142,10 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
     EXPECT_EQ(fail("save_branding", {{"branding", json{{"primary_color", "#000"}, {"secondary_color", "#fff"}}}}),
               "invalid args `branding` for command `save_branding`: missing field `letterhead_footer`");
 
-    // A path from outside keeps only its plain name, inside the branding folder;
-    // a non-data-URL text is stored as sent and writes no file.
-    auto saved = ok("save_branding", {{"branding", branding({{"logo_path", "../../../../etc/passwd"},
-                                                              {"logo_data_url", "not a url"}})}});
+    // A path from outside keeps only its plain name, inside the branding
+    // folder, and writes no file.
+    auto saved = ok("save_branding", {{"branding", branding({{"logo_path", "../../../../etc/passwd"}})}});
     EXPECT_EQ(saved["logo_path"], (data() / "branding" / "passwd").string());
-    EXPECT_EQ(saved["logo_data_url"], "not a url");
     EXPECT_FALSE(fs::exists(data() / "branding"));
 
     // A stored path outside the folder is never read either.
@@ -157,7 +216,7 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 
     const fs::path firm = dir_.path() / "firm exports";
     json s = ok("get_settings");
-    s["export"]["folder_path"] = "  " + firm.string() + " ";
+    s["export"]["folder_path"] = firm.string();
     ok("save_settings", {{"settings", s}});
     EXPECT_EQ(ok("get_default_exports_path"), firm.string());
     EXPECT_TRUE(fs::is_directory(firm));
@@ -165,12 +224,15 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     tb::settings::AppSettings doc;
     doc.export_.folder_path = "   ";
     EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
+    // A relative folder stored before the rule is refused by the export,
+    // which writes neither beside the program nor anywhere else.
     doc.export_.folder_path = "relative-tb-exports/out";
     auto service = tb::exports::service_exports_folder(doc, data());
-    ASSERT_TRUE(service.ok());
-    EXPECT_EQ(*service, (data() / "exports").string());
-    EXPECT_TRUE(fs::is_directory(data() / "exports"));
-    // Nothing is made against the working folder.
+    ASSERT_FALSE(service.ok());
+    EXPECT_EQ(service.error().message(),
+              "Validation error: Export folder must be a full path (from the root of a disk): relative-tb-exports/out. "
+              "Choose another export folder in Settings.");
+    EXPECT_FALSE(fs::exists(data() / "exports"));
     EXPECT_FALSE(fs::exists("relative-tb-exports"));
     std::error_code ec;
     fs::remove_all("relative-tb-exports", ec);

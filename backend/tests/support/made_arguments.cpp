@@ -88,6 +88,8 @@ const std::map<std::string, std::vector<const RecordMeta*>>& records_by_name() {
 
 }  // namespace
 
+nlohmann::json made_record(const tb::json::RecordMeta& record, const IdFor& id) { return sample_record(record, id, 0); }
+
 bool names_an_id(const std::string& key) { return key == "id" || key == "ids" || ends_with(key, "Id") || ends_with(key, "Ids"); }
 
 MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id,
@@ -135,6 +137,7 @@ MadeCall call_with_made_arguments(tb::AppState& state, const std::string& comman
             const std::string name = made.args[key].is_object() ? tried_names[key] : std::string();
             const auto it = records_by_name().find(name);
             if (it == records_by_name().end() || tried->second >= it->second.size()) return false;
+            made.records[key] = it->second[tried->second];
             made.args[key] = sample_record(*it->second[tried->second++], id, 0);
             return true;
         };
@@ -180,6 +183,7 @@ MadeCall call_with_made_arguments(tb::AppState& state, const std::string& comman
             if (it == records_by_name().end()) return made;
             tried_names[key] = it->first;
             candidate[key] = 1;
+            made.records[key] = it->second[0];
             value = sample_record(*it->second[0], id, 0);
         } else {
             return made;

@@ -13,6 +13,7 @@
 // `every_argument`, given the smallest value of its type as well (a path
 // that only a given value takes is then taken).
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -21,10 +22,16 @@
 #include "lib/dispatch.hpp"
 #include "services/app_state.hpp"
 
+namespace tb::json {
+struct RecordMeta;
+}
+
 namespace tbtest {
 
 struct MadeCall {
     nlohmann::json args = nlohmann::json::object();
+    // The record each argument holding one was made as.
+    std::map<std::string, const tb::json::RecordMeta*> records;
     // The command's own answer once the arguments were taken; none when
     // they could not be made (then `unmade` holds the last refusal).
     std::optional<tb::Answer> answer;
@@ -37,5 +44,8 @@ bool names_an_id(const std::string& key);
 using IdFor = std::function<std::string(const std::string& key)>;
 MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id_for,
                                   bool every_argument = false);
+
+// A record of `record`'s members made as the arguments above make one.
+nlohmann::json made_record(const tb::json::RecordMeta& record, const IdFor& id_for);
 
 }  // namespace tbtest

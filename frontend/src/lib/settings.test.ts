@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { applyAppearance, buildAccentPalette, mergeSettings, mixHex, readableForeground } from './settings'
+import { applyAppearance, buildAccentPalette, longHex, mergeSettings, mixHex, readableForeground } from './settings'
 
 describe('settings merge', () => {
   it('fills missing sections and keeps tool switches per id', () => {
@@ -16,8 +16,15 @@ describe('colours', () => {
     ['#1e3a5f', '#ffffff', 0.85, '#dde1e7'],
     ['#1e3a5f', '#000000', 0.35, '#14263e'],
     ['#1e3a5f', '#ffffff', 1.7, '#ffffff'],
-    ['#1e3a5f', '#fff', 0.5, '#1e3a5f'],
+    ['#1e3a5f', '#fff', 0.5, '#8f9daf'],
+    ['#1e3a5f', '#ffff', 0.5, '#1e3a5f'],
   ])('mixHex(%s, %s, %s) = %s', (a, b, w, out) => expect(mixHex(a, b, w)).toBe(out))
+  it.each([
+    ['#abc', '#aabbcc'],
+    ['#1E3a5f', '#1E3a5f'],
+    ['#abcd', '#abcd'],
+    ['red', 'red'],
+  ])('longHex(%s) = %s', (short, long) => expect(longHex(short)).toBe(long))
   it('picks a readable foreground', () => {
     expect(readableForeground('#d1fae5')).toBe('#0f172a')
     expect(readableForeground('#1e3a5f')).toBe('#f8fafc')

@@ -76,9 +76,18 @@ export function mergeSettings(loaded: unknown, defaults: AppSettings = makeDefau
 // ---------------------------------------------------------------------------
 // Colours
 
+/**
+ * A branding colour as six digits: the firm may keep one as "#rgb", which a
+ * colour input cannot show ("#abc" is "#aabbcc"); anything else as it is.
+ */
+export function longHex(colour: string): string {
+  return typeof colour === 'string' && /^#[0-9a-fA-F]{3}$/.test(colour) ? '#' + [...colour.slice(1)].map((d) => d + d).join('') : colour
+}
+
 function parseHex(colour: string): [number, number, number] | null {
   if (typeof colour !== 'string') return null
-  const body = colour.startsWith('#') ? colour.slice(1) : colour
+  const long = longHex(colour)
+  const body = long.startsWith('#') ? long.slice(1) : long
   if (!/^[0-9a-fA-F]{6}$/.test(body)) return null
   return [0, 2, 4].map((i) => parseInt(body.slice(i, i + 2), 16)) as [number, number, number]
 }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "base/text_checks.hpp"
 #include "base/file_names.hpp"
 
 namespace tb::exports {
@@ -59,20 +58,6 @@ std::string exports_folder(const settings::AppSettings& s, const std::optional<s
     // made beside wherever the program was started: the default stands in,
     // and the health check warns about the stored one.
     return created(usable_exports_folder(s, own));
-}
-
-Result<void> check_export_folder_setting(const settings::AppSettings& s) {
-    auto f = trimmed(s.export_.folder_path);
-    if (!f) return {};
-    TB_TRY_VOID(text::check_path_text(*f));
-    const fs::path p(*f);
-    if (!p.is_absolute())
-        return AppError::validation("Export folder must be a full path (from the root of a disk): " + *f);
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    if (ec || !fs::is_directory(p, ec))
-        return AppError::validation("Export folder cannot be used: " + *f + (ec ? ": " + ec.message() : std::string()));
-    return {};
 }
 
 }  // namespace tb::exports

@@ -26,10 +26,7 @@ std::filesystem::path chosen_exports_folder(const settings::AppSettings& s,
 // default folder instead.
 std::filesystem::path usable_exports_folder(const settings::AppSettings& s,
                                             const std::optional<std::string>& own = std::nullopt);
-// The settings' export folder as the user saves it: blank, or a full path
-// that is (or can be made) a folder; Validation otherwise.
-Result<void> check_export_folder_setting(const settings::AppSettings& s);
-// An export's folder is checked against the program's own places before it
-// is made: exports::service_exports_folder (services/export_places.hpp).
+// The rule an export folder is held to, at its save and before an export
+// writes into it: exports::check_export_folder (services/export_places.hpp).
 
 }  // namespace tb::exports

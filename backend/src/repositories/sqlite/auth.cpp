@@ -2,6 +2,7 @@
 
 #include "base/hold_points.hpp"
 #include "base/pin_hash.hpp"
+#include "base/shown_value.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 
@@ -62,7 +63,7 @@ Result<profiles::CreateAuthTokenResult> store_firm_token(db::Connection& c, std:
 Result<void> revoke_firm_token(db::Connection& c, std::string_view token_id) {
     TB_TRY(int changed, c.execute("UPDATE firm_auth_tokens SET revoked_at = ?1 WHERE id = ?2 AND revoked_at IS NULL",
                                   db::now_rfc3339(), token_id));
-    if (changed == 0) return AppError::not_found("Token " + std::string(token_id));
+    if (changed == 0) return AppError::not_found("Token " + text::shown_value(token_id));
     return {};
 }
 

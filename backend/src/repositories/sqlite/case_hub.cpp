@@ -1,5 +1,6 @@
 #include "repositories/sqlite/case_hub.hpp"
 
+#include "base/shown_value.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
@@ -112,7 +113,7 @@ Result<void> delete_matter_link_record(db::Connection& c, const std::string& id)
     TB_TRY(int changed, c.execute("UPDATE matter_links SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND "
                                   "deleted_at IS NULL",
                                   db::now_rfc3339(), id));
-    if (changed == 0) return AppError::not_found("Matter link not found: " + id);
+    if (changed == 0) return AppError::not_found("Matter link not found: " + text::shown_value(id));
     return {};
 }
 

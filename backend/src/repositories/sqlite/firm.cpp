@@ -1,5 +1,6 @@
 #include "repositories/sqlite/firm.hpp"
 
+#include "base/shown_value.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed.hpp"
 
@@ -11,7 +12,7 @@ Result<settings::Firm> read_firm(db::Connection& c, std::string_view firm_id) {
                        db::read_record<settings::Firm, std::string, std::string, std::string, std::string,
                                        std::string, std::int64_t>,
                        firm_id));
-    if (!f) return AppError::not_found("Firm " + std::string(firm_id));
+    if (!f) return AppError::not_found("Firm " + text::shown_value(firm_id));
     return std::move(*f);
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
+#include "base/shown_value.hpp"
 #include "db/after_writer.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -136,7 +137,7 @@ Result<void> insert_row(db::Connection& c, const NewRow& n) {
 Result<void> file_new_row(db::Connection& c, const fs::path& data_dir, const fs::path& source,
                           std::string_view plain_name, bool later_version, NewRow& row, CopyGuard& guard) {
     TB_TRY(auto matters, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1", row.matter_id));
-    if (matters <= 0) return AppError::not_found("Matter not found: " + row.matter_id);
+    if (matters <= 0) return AppError::not_found("Matter not found: " + text::shown_value(row.matter_id));
     TB_TRY(row.copy, copy_into_matter_files(c, data_dir, row.matter_id, source,
                                             files::versioned_file_name(plain_name, row.version)));
     guard.watch(row.copy.file_path);
@@ -383,7 +384,7 @@ Result<std::vector<MatterFile>> list_matter_file_rows(db::Connection& c, const s
 Result<MatterFile> get_matter_file(db::Connection& c, const std::string& id) {
     TB_TRY(auto found,
            first_file(c, sql({"SELECT ", kColumns, " FROM matter_files WHERE id = ?1 AND deleted_at IS NULL"}), id));
-    if (!found) return AppError::not_found("Matter file not found: " + id);
+    if (!found) return AppError::not_found("Matter file not found: " + text::shown_value(id));
     return std::move(*found);
 }
 
@@ -400,7 +401,7 @@ Result<std::vector<MatterFile>> list_matter_file_version_rows(db::Connection& c,
 Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                                           const fs::path& source, std::string_view wanted_name) {
     std::error_code ec;
-    if (!fs::exists(source, ec)) return AppError::not_found("File not found: " + files::path_text(source));
+    if (!fs::exists(source, ec)) return AppError::not_found("File not found: " + text::shown_value(files::path_text(source)));
 
     // The matter id becomes a folder name: it must not climb out of "matters".
     auto plain_id = files::plain_file_name(matter_id);
@@ -470,7 +471,7 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
                                    " AND matter_id = ?2 AND deleted_at IS NULL AND is_current = 1 "
                                    "ORDER BY version DESC LIMIT 1"}),
                               *input.version_group_id, input.matter_id));
-            if (!current) return AppError::not_found("Version group not found: " + *input.version_group_id);
+            if (!current) return AppError::not_found("Version group not found: " + text::shown_value(*input.version_group_id));
             new_version = true;
             row.version = static_cast<std::int64_t>(current->version) + 1;
             row.group_key = current->version_group_id;

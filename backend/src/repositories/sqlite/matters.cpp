@@ -1,3 +1,4 @@
+#include "base/shown_value.hpp"
 #include "base/text_checks.hpp"
 #include "repositories/sqlite/matters.hpp"
 
@@ -247,7 +248,7 @@ static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
 
 Result<Matter> read_matter(db::Connection& c, const std::string& id) {
     TB_TRY(auto rows, matter_rows(c, std::string(kMatterSelect) + "WHERE m.id = ?1 AND m.deleted_at IS NULL", id));
-    if (rows.empty()) return AppError::not_found("Matter not found: " + id);
+    if (rows.empty()) return AppError::not_found("Matter not found: " + text::shown_value(id));
     return std::move(rows.front());
 }
 

@@ -1,3 +1,4 @@
+#include "base/shown_value.hpp"
 #include "base/text_checks.hpp"
 #include "repositories/sqlite/profiles.hpp"
 
@@ -48,7 +49,7 @@ Result<Profile> map_profile_row(const db::Row& r) {
 Result<Profile> get_profile_record(db::Connection& c, std::string_view id) {
     TB_TRY(auto p, db::read_optional<Profile>(c, select_profiles("WHERE id = ?1 AND deleted_at IS NULL"),
                                               map_profile_row, id));
-    if (!p) return AppError::not_found("Profile not found: " + std::string(id));
+    if (!p) return AppError::not_found("Profile not found: " + text::shown_value(id));
     return std::move(*p);
 }
 

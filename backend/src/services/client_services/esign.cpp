@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/shown_value.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -77,7 +78,7 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
         TB_TRY(std::int64_t known, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE matter_id = ?1 AND "
                                                 "deleted_at IS NULL AND file_path = ?2",
                                                 m.id, *in.file_path));
-        if (known == 0) return AppError::not_found("File not found: " + *in.file_path);
+        if (known == 0) return AppError::not_found("File not found: " + text::shown_value(*in.file_path));
         path = *in.file_path;
     } else {
         auto newest = db::read_single_opt(c,
@@ -88,7 +89,7 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
         path = *newest.value();
     }
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + path);
+    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + text::shown_value(path));
     const std::string id = db::new_uuid_v4();
     const std::string label = in.document_label.value_or("Document");
     TB_TRY_VOID(c.execute("INSERT INTO client_portal_esign_pending (id, matter_id, token_id, source_file_path, "

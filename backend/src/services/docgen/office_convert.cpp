@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/shown_value.hpp"
 #include "base/utf8.hpp"
 #include "services/docgen/child_process.hpp"
 #include "services/office_suite.hpp"
@@ -150,7 +151,7 @@ Result<std::pair<fs::path, fs::path>> docx_and_pdf(const fs::path& docx_in) {
     std::string stem = docx.stem().string();
     // The converted file is found by name; the name must survive as text.
     if (stem.empty() || !utf8::is_valid(stem)) return AppError::other("Invalid DOCX filename");
-    if (!fs::is_regular_file(docx, ec)) return AppError::not_found("DOCX file " + docx.string());
+    if (!fs::is_regular_file(docx, ec)) return AppError::not_found("DOCX file " + text::shown_value(docx.string()));
     return std::pair<fs::path, fs::path>{docx, docx.parent_path() / (stem + ".pdf")};
 }
 
@@ -196,7 +197,7 @@ Result<fs::path> convert_doc_to_docx(const fs::path& source_in, const OfficeConv
     if (ec || source.parent_path().empty()) return AppError::other("Source file has no parent directory");
     std::string stem = source.stem().string();
     if (stem.empty() || !utf8::is_valid(stem)) return AppError::other("Invalid source filename");
-    if (!fs::is_regular_file(source, ec)) return AppError::not_found("Word file " + source.string());
+    if (!fs::is_regular_file(source, ec)) return AppError::not_found("Word file " + text::shown_value(source.string()));
     if (source.extension() == ".docx")
         return AppError::validation("The file is already a Word (.docx) document");
     fs::path expected = source.parent_path() / (stem + ".docx");

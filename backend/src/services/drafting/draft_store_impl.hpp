@@ -3,6 +3,7 @@
 // instantiates the store for its traits.
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "services/cat/thresholds.hpp"
 #include "services/drafting/checks.hpp"
 #include "services/drafting/draft_store.hpp"
@@ -81,7 +82,13 @@ Result<DraftVersion> DraftStore<Tool>::save_version(db::Connection& c, const std
     // A snapshot keeps the document as it was sent; an amount that is not a
     // number would be written as null and the snapshot could never be restored.
     if (auto bad = non_finite_amount(d)) return AppError::validation("Not a number: " + *bad);
-    return insert_version(c, cfg_.tables, matter_id, label, json::to_text(d), d.wizard_state.current_step,
+    // It is restored through the save, so its ids are held to the save's
+    // rule now: a version never keeps an id its restore would refuse.
+    Detail snapshot = d;
+    TB_TRY_VOID(prepare_payload_for_save(snapshot));
+    TB_TRY_VOID(db::ids_for_save(snapshot.draft_versions));
+    TB_TRY_VOID(db::ids_for_save(snapshot.recent_documents));
+    return insert_version(c, cfg_.tables, matter_id, label, json::to_text(snapshot), snapshot.wizard_state.current_step,
                           actor_profile_id);
 }
 

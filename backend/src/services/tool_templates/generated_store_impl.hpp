@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "base/shown_value.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -291,7 +292,7 @@ Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit
                                             "_templates WHERE id = ?1 AND deleted_at IS NULL",
                                         db::col_flag, id);
             if (!live.ok()) return mark_failed(c, live.error());
-            if (!live.value()) return mark_failed(c, AppError::not_found("Template " + id));
+            if (!live.value()) return mark_failed(c, AppError::not_found("Template " + text::shown_value(id)));
         }
     }
     auto made = long_work::batch_outside_writer<Generated>(

@@ -18,7 +18,7 @@ import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { chooseFile, chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
-import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, makeDefaultAppSettings } from '../../lib/settings'
+import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, longHex, makeDefaultAppSettings } from '../../lib/settings'
 import { queryKeys } from '../../lib/queryKeys'
 import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
 import { useAutosave } from '../../lib/useAutosave'
@@ -268,10 +268,10 @@ export function AppSettingsPage() {
               </div>
               <div className="grid gap-4 sm:grid-cols-2">
                 <Field id="primary_color" label="Primary Colour">
-                  <Input id="primary_color" type="color" className="h-10 w-24 p-1" value={brand.primary_color} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, primary_color: v })) }} />
+                  <Input id="primary_color" type="color" className="h-10 w-24 p-1" value={longHex(brand.primary_color)} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, primary_color: v })) }} />
                 </Field>
                 <Field id="secondary_color" label="Secondary Colour">
-                  <Input id="secondary_color" type="color" className="h-10 w-24 p-1" value={brand.secondary_color} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, secondary_color: v })) }} />
+                  <Input id="secondary_color" type="color" className="h-10 w-24 p-1" value={longHex(brand.secondary_color)} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, secondary_color: v })) }} />
                 </Field>
               </div>
               <Field id="letterhead_footer" label="Letterhead Footer">

@@ -10,6 +10,7 @@
 
 #include "base/file_names.hpp"
 #include "base/iso_date.hpp"
+#include "base/shown_value.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -128,7 +129,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     const Viewer viewer = session_viewer(state);
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
-    if (!visible) return AppError::not_found("Matter not found: " + matter_id);
+    if (!visible) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
     Source s;
     CaDocumentInput& in = s.in;
     TB_TRY(in.detail, load_ca_detail(c, matter_id));

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "base/euro_text.hpp"
+#include "base/shown_value.hpp"
 #include "db/app_meta.hpp"
 #include "db/copies_removed.hpp"
 #include "db/row_readers.hpp"
@@ -125,7 +126,7 @@ Result<BankAccount> live_account(db::Connection& c, const std::string& id) {
     TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
     for (auto& a : accounts)
         if (a.id == id) return std::move(a);
-    return AppError::not_found("Bank account not found: " + id);
+    return AppError::not_found("Bank account not found: " + text::shown_value(id));
 }
 
 bool same_lines(const std::vector<StatementLine>& a, const std::vector<StatementLine>& b) {
@@ -228,7 +229,7 @@ Result<std::string> import_of_line(db::Connection& c, const std::string& line_id
                                            "SELECT import_id FROM ca_bank_statement_lines WHERE id = ?1 AND "
                                            "deleted_at IS NULL",
                                            db::col_text, line_id));
-    if (!found) return AppError::not_found("Statement line not found: " + line_id);
+    if (!found) return AppError::not_found("Statement line not found: " + text::shown_value(line_id));
     return std::move(*found);
 }
 
@@ -569,7 +570,7 @@ Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::optional
 Result<void> complete_reconciliation(db::Connection& c, const std::string& id,
                                      const std::optional<std::string>& actor) {
     TB_TRY(auto found, read_reconciliations(c, " AND id = ?1", ListNeeded::figures, id));
-    if (found.empty()) return AppError::not_found("Reconciliation not found: " + id);
+    if (found.empty()) return AppError::not_found("Reconciliation not found: " + text::shown_value(id));
     const Reconciliation& r = found.front();
     if (r.status == "completed" || r.completed_at)
         return AppError::validation("This reconciliation is already completed");
@@ -587,7 +588,7 @@ Result<void> complete_reconciliation(db::Connection& c, const std::string& id,
 
 Result<Reconciliation> read_reconciliation_by_id(db::Connection& c, const std::string& id) {
     TB_TRY(auto found, read_reconciliations(c, " AND id = ?1", ListNeeded::whole, id));
-    if (found.empty()) return AppError::not_found("Reconciliation not found: " + id);
+    if (found.empty()) return AppError::not_found("Reconciliation not found: " + text::shown_value(id));
     return std::move(found.front());
 }
 

@@ -150,6 +150,8 @@ Result<CsSettings> cs_get_settings(AppState& state) {
 
 Result<CsSettings> cs_save_settings(AppState& state, CsSettings settings) {
     TB_TRY_VOID(text::check_percentage("VAT rate", settings.default_vat_rate));
+    // Its lines are copied into every new statement, each under its id.
+    TB_TRY_VOID(db::ids_for_save(settings.disbursements_template));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsSettings> {
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));

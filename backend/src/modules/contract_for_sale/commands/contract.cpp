@@ -45,6 +45,7 @@ Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, M
     TB_TRY_VOID(db::ids_for_save(data.buyers));
     TB_TRY_VOID(db::ids_for_save(data.property.folios));
     TB_TRY_VOID(db::ids_for_save(data.optional.apportionments));
+    TB_TRY_VOID(db::ids_for_save(data.searches));
     // A chosen condition names the library row it came from; that name is an
     // id, and its title a title, however the page sends them.
     for (const auto& chosen : data.special_conditions.selected) {

@@ -1,5 +1,6 @@
 // Saved versions of the workspace, review comments on its items, and the
 // sample bundle.
+#include "base/shown_value.hpp"
 #include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -54,9 +55,9 @@ Result<void> check_comment_place(const BundleWorkspaceDetail& d, const std::stri
         for (const BundleSection& s : b.sections)
             for (const BundleItem& i : s.items)
                 if (i.id == item_id) return {};
-        return AppError::not_found("Bundle item not found: " + item_id);
+        return AppError::not_found("Bundle item not found: " + text::shown_value(item_id));
     }
-    return AppError::not_found("Bundle not found: " + bundle_id);
+    return AppError::not_found("Bundle not found: " + text::shown_value(bundle_id));
 }
 
 // The comment's author is whoever is signed in: the `profileId` the page

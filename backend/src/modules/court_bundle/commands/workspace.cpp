@@ -112,15 +112,24 @@ Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::strin
 }
 
 // The page's bundles and items made fit to store: each new one an id of its
-// own (the active bundle's too), no id a path.
+// own (the active bundle's too), no id a path, and no id held twice: not by
+// two bundles, nor by two items of one bundle, whichever sections they lie
+// in (comments and moves name an item by its id alone).
 Result<void> prepare_bundles_for_save(BundleWorkspaceDetail& d) {
+    std::vector<std::string_view> bundles;
     for (auto& b : d.bundles) {
         const bool was_active = b.id == d.active_bundle_id;
         TB_TRY(b.id, db::id_for_save(b.id));
         if (was_active) d.active_bundle_id = b.id;
-        for (auto& s : b.sections) TB_TRY_VOID(db::ids_for_save(s.items));
+        bundles.push_back(b.id);
+        std::vector<std::string_view> items;
+        for (auto& s : b.sections) {
+            TB_TRY_VOID(db::ids_for_save(s.items));
+            for (const auto& item : s.items) items.push_back(item.id);
+        }
+        TB_TRY_VOID(db::ids_once(std::move(items)));
     }
-    return {};
+    return db::ids_once(std::move(bundles));
 }
 
 // The detail is the page's own: it is laid out with the writer free for
@@ -162,6 +171,7 @@ Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspac
 Result<BundleWorkspaceDetail> bundle_create_bundle(AppState& state, std::string matter_id, std::string label,
                                                    std::string template_id) {
     TB_TRY_VOID(text::check_line_text("Label", label));
+    TB_TRY_VOID(text::check_id_text("Template id", template_id));
     return change_workspace(state, matter_id, Stamp::matter, [&](BundleWorkspaceDetail& d) -> Result<void> {
         BundleInstance b;
         b.id = db::new_uuid_v4();
@@ -187,6 +197,7 @@ Result<BundleWorkspaceDetail> bundle_set_active(AppState& state, std::string mat
 }
 
 Result<BundleWorkspaceDetail> bundle_apply_template(AppState& state, std::string matter_id, std::string template_id) {
+    TB_TRY_VOID(text::check_id_text("Template id", template_id));
     return change_workspace(state, matter_id, Stamp::matter, [&](BundleWorkspaceDetail& d) -> Result<void> {
         BundleInstance* b = active_bundle(d);
         if (!b) return AppError::validation("No active bundle");

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/text_checks.hpp"
 #include "base/text_replace.hpp"
 #include "base/text_trim.hpp"
 #include "json/describe.hpp"
@@ -68,13 +69,6 @@ docgen::DocxParagraph dpara(std::string text, bool bold = false) {
     p.text = std::move(text);
     p.bold = bold;
     return p;
-}
-
-bool is_hex_colour(std::string_view c) {
-    if (c.size() != 7 || c[0] != '#') return false;
-    for (char ch : c.substr(1))
-        if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
-    return true;
 }
 
 template <auto Heading, auto Template>
@@ -223,7 +217,7 @@ std::vector<const DiaryExportType*> diary_package_types() {
 
 std::string render_diary_preview_html(const DiaryDocSource& s) {
     using docgen::escape_html_keep_apostrophe;
-    const std::string colour = is_hex_colour(s.ctx.primary_color) ? s.ctx.primary_color : kDefaultBrandColour;
+    const std::string colour = text::is_hex_colour(s.ctx.primary_color) ? s.ctx.primary_color : kDefaultBrandColour;
     std::string reference_line;
     if (s.reference && !s.reference->empty())
         reference_line = "<p><strong>Reference:</strong> " + escape_html_keep_apostrophe(*s.reference) + "</p>";

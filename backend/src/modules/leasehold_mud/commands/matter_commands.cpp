@@ -3,6 +3,7 @@
 // hand-overs to the other tools.
 #include <nlohmann/json.hpp>
 
+#include "base/shown_value.hpp"
 #include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -128,7 +129,7 @@ Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord rec
     return in_write(state, [&](db::Connection& c) -> Result<ExecutionRecord> {
         auto document = lmud_documents().get(c, record.generated_document_id);
         if (!document.ok())
-            return AppError::not_found("Generated document " + record.generated_document_id +
+            return AppError::not_found("Generated document " + text::shown_value(record.generated_document_id) +
                                        " does not exist; its execution record was not saved");
         TB_TRY_VOID(lmud_documents().write_audit(c, {document.value().matter_id, record.generated_document_id,
                                                      document.value().template_id, "execution", std::nullopt,

@@ -47,6 +47,7 @@ Result<IntakeDetail> intake_save_detail(AppState& state, IntakeDetail detail) {
 Result<IntakeVersion> intake_save_version(AppState& state, std::string label, std::optional<std::string> matter_id,
                                           std::optional<std::string> draft_id) {
     TB_TRY_VOID(text::check_title_text("Label", label));
+    if (draft_id) TB_TRY_VOID(text::check_id_text("Draft id", *draft_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeVersion> {
         IntakeDetail d;

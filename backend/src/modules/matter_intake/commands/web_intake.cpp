@@ -1,6 +1,7 @@
 // Importing a web intake pack as a new matter. The window passes the path of
 // the file the user picked; a plain browser, which has no path to give, sends
 // the file's bytes with the call instead.
+#include "base/shown_value.hpp"
 #include "base/text_trim.hpp"
 
 #include "base/utf8.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 Result<std::string> read_pack(AppState& state, const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
     static const files::ChosenFileErrors errors{
-        [](const std::string& p) { return AppError::validation("File not found: " + p); },
+        [](const std::string& p) { return AppError::validation("File not found: " + text::shown_value(p)); },
         [](const std::string& reason) { return AppError::validation("Could not read intake pack: " + reason); }};
     TB_TRY(std::string text, files::read_chosen_file(files::program_folders(state), path, content, errors));
     if (!utf8::is_valid(text)) return errors.unreadable("stream did not contain valid UTF-8");

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/shown_value.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
@@ -80,7 +81,7 @@ Result<OfficialForm> of_save_placeholder_map(AppState& state, std::string id, Pl
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
         TB_TRY(int n, save_placeholder_map_json(c, id, text));
-        if (n == 0) return AppError::not_found("Form " + id + " not found");
+        if (n == 0) return AppError::not_found("Form " + text::shown_value(id) + " not found");
         return load_official_form(c, id);
     });
 }

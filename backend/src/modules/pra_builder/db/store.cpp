@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/shown_value.hpp"
 #include "db/record_ids.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -362,7 +363,7 @@ Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matte
     TB_TRY_VOID(ensure_pra_meta(c, matter_id));
     TB_TRY(matter::Matter shared, repo::read_matter(c, matter_id));
     TB_TRY(auto meta, read_meta(c, matter_id));
-    if (!meta) return AppError::not_found("PRA matter meta not found: " + matter_id);
+    if (!meta) return AppError::not_found("PRA matter meta not found: " + text::shown_value(matter_id));
 
     MatterDetail d;
     Matter& m = d.matter;

@@ -1,5 +1,6 @@
 // The lender panel: which panel bank a name denotes, the banks and their pack
 // sizes, the state of a matter's lender pack, and applying a bank's pack.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/requisitions_on_title/commands/commit.hpp"
@@ -34,6 +35,7 @@ Result<RotLenderStatus> rot_lender_status(AppState& state, std::string matter_id
 }
 
 Result<RotMatterDetail> rot_apply_lender_bank(AppState& state, std::string matter_id, std::string lender_id) {
+    TB_TRY_VOID(text::check_id_text("Lender id", lender_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));

@@ -1,5 +1,6 @@
 #include "modules/time_billing/engine/fixed_fees.hpp"
 
+#include "base/shown_value.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 
 namespace tb::billing {
@@ -49,7 +50,7 @@ std::optional<FixedFeeTemplate> find_fixed_fee_template(const std::string& key) 
 Result<MatterBillingConfig> apply_fixed_fee_template(db::Connection& c, const std::string& matter_id,
                                                      const std::string& key) {
     auto t = find_fixed_fee_template(key);
-    if (!t) return AppError::not_found("Fixed-fee template: " + key);
+    if (!t) return AppError::not_found("Fixed-fee template: " + text::shown_value(key));
     MatterBillingConfig b = load_matter_billing(c, matter_id);
     b.fixed_fee_cents = t->fixed_fee_cents;
     b.billing_model = t->billing_model;

@@ -1,5 +1,6 @@
 #include "modules/title_defects_resolver/db/pushes.hpp"
 
+#include "base/shown_value.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
@@ -138,7 +139,7 @@ Result<PushResult> tdr_run_push_action(db::Connection& c, const std::string& mat
     if (action_id.starts_with("push_rot_")) return tdr_push_defect_to_rot(c, action_id.substr(9));
     if (action_id.starts_with("push_sc_")) return tdr_push_resolution_condition(c, matter_id, action_id.substr(8));
     if (action_id.starts_with("push_und_")) return tdr_push_resolution_undertaking(c, action_id.substr(9));
-    return AppError::validation("Unknown push action: " + action_id);
+    return AppError::validation("Unknown push action: " + text::shown_value(action_id));
 }
 
 }  // namespace tb::title

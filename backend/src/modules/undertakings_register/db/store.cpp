@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/shown_value.hpp"
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
@@ -47,6 +49,8 @@ std::string audit_details(std::string_view key, std::string_view value) {
 Result<void> insert_audit(db::Connection& c, const std::string& matter_id, const std::string& undertaking_id,
                           std::string_view action, const std::optional<std::string>& actor,
                           const std::optional<std::string>& details) {
+    // The profile a caller names as the one acting is kept as an id is.
+    if (actor) TB_TRY_VOID(text::check_id_text("Actor profile id", *actor));
     TB_TRY_VOID(c.execute(
         "INSERT INTO ur_audit_log (id, matter_id, undertaking_id, action, actor_profile_id, details_json, "
         "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
@@ -380,7 +384,7 @@ Result<std::optional<std::string>> undertaking_of_matter(db::Connection& c, cons
     if (!undertaking_id || undertaking_id->empty()) return std::optional<std::string>{};
     TB_TRY(auto row, any_row(c, *undertaking_id));
     if (!row || !row->live || row->matter_id != matter_id)
-        return AppError::validation("Undertaking not found in this matter: " + *undertaking_id);
+        return AppError::validation("Undertaking not found in this matter: " + text::shown_value(*undertaking_id));
     return undertaking_id;
 }
 
