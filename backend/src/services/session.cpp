@@ -30,4 +30,9 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
     return AppError::validation("Signed in as a different profile.");
 }
 
+std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed) {
+    const Session s = state.session();
+    return s.profile_id ? s.profile_id : claimed;
+}
+
 }  // namespace tb::session

@@ -37,4 +37,9 @@ Result<void> require_master(const AppState& state, std::string_view action);
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master);
 
+// The profile a change is recorded against: the one signed in, whatever a
+// request names; the named one only while nobody is signed in (the command
+// line and the tests' set-up), so an audit line never credits someone else.
+std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed);
+
 }  // namespace tb::session

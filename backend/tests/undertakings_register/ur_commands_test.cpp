@@ -5,6 +5,7 @@
 #include <map>
 
 #include "modules/undertakings_register/records/undertaking.hpp"
+#include "services/session.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
 namespace tbtest {
@@ -54,6 +55,20 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     EXPECT_EQ(audit[1]["actor_profile_id"], "profile-master");
     EXPECT_EQ(audit[2]["details_json"], "{\"title\":\"Keys\"}");
     EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Not found: Undertaking not found");
+}
+
+// Whoever the page names, the audit credits the profile signed in: a
+// request cannot put a change down to a colleague.
+TEST_F(UrCommands, TheAuditNamesTheProfileSignedInNotTheOneARequestClaims) {
+    tb::session::sign_in_profile(*state_, "profile-master");
+    json made = ok("ur_create_undertaking", {{"undertaking", undertaking("Keys")}, {"actorProfileId", "someone-else"}});
+    made["status"] = "fulfilled";
+    ok("ur_update_undertaking", {{"undertaking", made}, {"actorProfileId", "someone-else"}});
+    ok("ur_apply_template",
+       {{"matterId", matter_id_}, {"templateId", "seed_vacant_possession"}, {"actorProfileId", "someone-else"}});
+    ok("ur_delete_undertaking", {{"undertakingId", made["id"]}, {"actorProfileId", "someone-else"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE actor_profile_id IS NOT 'profile-master'"), 0);
 }
 
 TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {

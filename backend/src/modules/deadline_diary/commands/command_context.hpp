@@ -7,6 +7,7 @@
 
 #include "modules/deadline_diary/db/diary_queries.hpp"
 #include "services/app_state.hpp"
+#include "services/session.hpp"
 
 namespace tb::diary {
 
@@ -17,8 +18,7 @@ inline Viewer session_viewer(const AppState& state) {
 
 // The signed-in profile acts; the named one only while nobody is signed in.
 inline std::optional<std::string> session_actor(const AppState& state, const std::optional<std::string>& claimed) {
-    const Session s = state.session();
-    return s.profile_id ? s.profile_id : claimed;
+    return session::acting_profile(state, claimed);
 }
 
 }  // namespace tb::diary

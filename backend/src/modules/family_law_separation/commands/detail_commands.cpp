@@ -6,6 +6,7 @@
 #include "modules/family_law_separation/db/sample.hpp"
 #include "modules/family_law_separation/db/store.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::family_law {
 namespace {
@@ -61,8 +62,7 @@ Result<WizardState> fls_advance_wizard(AppState& state, std::string matter_id, F
 Result<DraftVersion> fls_save_draft_version(AppState& state, std::string matter_id, std::string label,
                                             FlsMatterDetail detail, std::optional<std::string> actor_profile_id) {
     // The version is the signed-in profile's, whoever the page names.
-    const Session session = state.session();
-    const auto actor = session.profile_id ? session.profile_id : actor_profile_id;
+    const auto actor = session::acting_profile(state, actor_profile_id);
     return in_write(state,
                     [&](db::Connection& c) { return fls_store().save_version(c, matter_id, label, detail, actor); });
 }

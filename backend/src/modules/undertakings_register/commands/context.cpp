@@ -5,6 +5,7 @@
 #include "modules/undertakings_register/commands/commit.hpp"
 #include "modules/undertakings_register/db/imports.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -16,7 +17,7 @@ Result<std::vector<Undertaking>> run_import(AppState& state, const std::string& 
                                             const std::optional<std::string>& actor, Import import) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<Undertaking>> {
-        TB_TRY(auto created, import(c, matter_id, actor));
+        TB_TRY(auto created, import(c, matter_id, session::acting_profile(state, actor)));
         if (created.empty()) TB_TRY_VOID(announce_ur_detail(c, state, matter_id));
         else TB_TRY_VOID(commit_undertaking_change(c, state, matter_id));
         return created;

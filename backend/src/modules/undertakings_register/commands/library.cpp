@@ -9,6 +9,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -46,7 +47,7 @@ Result<Undertaking> ur_apply_template(AppState& state, std::string matter_id, st
                                       std::optional<std::string> actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking u, create_undertaking_from_template(c, matter_id, template_id, actor));
+        TB_TRY(Undertaking u, create_undertaking_from_template(c, matter_id, template_id, session::acting_profile(state, actor)));
         TB_TRY_VOID(commit_undertaking_change(c, state, matter_id));
         return u;
     });

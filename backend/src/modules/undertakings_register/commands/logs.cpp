@@ -7,6 +7,7 @@
 #include "services/chase_log_checks.hpp"
 #include "services/chosen_file.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -52,7 +53,7 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
         TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, read_from, undertaking_id, notes,
-                                                 archive, profile_id));
+                                                 archive, session::acting_profile(state, profile_id)));
         TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return a;
     });

@@ -7,17 +7,21 @@
 #include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::undertakings {
 namespace {
 
 using Actor = std::optional<std::string>;
 
+// The audit line names the profile signed in, whoever the page names.
+Actor acting(const AppState& state, const Actor& claimed) { return session::acting_profile(state, claimed); }
+
 Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor actor) {
     TB_TRY(u.id, db::id_for_save(u.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking stored, create_undertaking(c, u, actor));
+        TB_TRY(Undertaking stored, create_undertaking(c, u, acting(state, actor)));
         TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
         return stored;
     });
@@ -26,7 +30,7 @@ Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor 
 Result<Undertaking> ur_update_undertaking(AppState& state, Undertaking u, Actor actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking stored, update_undertaking(c, u, actor));
+        TB_TRY(Undertaking stored, update_undertaking(c, u, acting(state, actor)));
         TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
         return stored;
     });
@@ -35,7 +39,7 @@ Result<Undertaking> ur_update_undertaking(AppState& state, Undertaking u, Actor 
 Result<void> ur_delete_undertaking(AppState& state, std::string id, Actor actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY(std::string matter_id, delete_undertaking(c, id, actor));
+        TB_TRY(std::string matter_id, delete_undertaking(c, id, acting(state, actor)));
         return commit_undertaking_change(c, state, matter_id);
     });
 }

@@ -4,6 +4,7 @@
 #include "modules/will_drafter/commands/commit.hpp"
 #include "modules/will_drafter/db/store.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::wills {
 namespace {
@@ -36,8 +37,7 @@ Result<WizardState> wd_advance_wizard(AppState& state, std::string matter_id, Wi
 Result<DraftVersion> wd_save_draft_version(AppState& state, std::string matter_id, std::string label,
                                            WillDraftDetail detail, std::optional<std::string> actor_profile_id) {
     // The version is the signed-in profile's, whoever the page names.
-    const Session session = state.session();
-    const auto actor = session.profile_id ? session.profile_id : actor_profile_id;
+    const auto actor = session::acting_profile(state, actor_profile_id);
     return in_write(state, [&](db::Connection& c) { return will_store().save_version(c, matter_id, label, detail, actor); });
 }
 
