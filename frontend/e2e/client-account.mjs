@@ -494,7 +494,8 @@ await h.main(async () => {
     // Read on screen, so in words: "Client money", not its stored code.
     await frame.getByRole('cell', { name: 'Client money', exact: true }).first().waitFor()
     if (await frame.getByRole('cell', { name: 'client_money', exact: true }).count()) throw new Error('the preview shows stored codes')
-    await frame.getByText('Balance: -€7.65', { exact: false }).or(frame.getByText('Balance: €-7.65', { exact: false })).first().waitFor()
+    // A negative balance is written as every screen writes it, with the minus sign.
+    await frame.getByText('Balance: \u2212€7.65', { exact: false }).first().waitFor()
     await workspace.getByTestId('ca-export').getByText('Matter exports — Purchase of 4 Rowan Close', { exact: true }).waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
     return true

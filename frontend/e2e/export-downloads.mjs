@@ -21,6 +21,8 @@ import { downloadsOf, sameAsWritten, UUID } from './support/downloads.mjs'
 import { Harness } from './support/harness.mjs'
 
 const h = new Harness('export-downloads', { totalLimitMs: 300_000 })
+// A file two tools both write comes down under its tool's name too.
+const byTool = (tool) => (name) => (/^Chase_Letter\./.test(name) ? `${tool}_${name}` : name)
 const FIRM = 'Brennan & Co Solicitors'
 
 await h.main(async () => {
@@ -52,11 +54,11 @@ await h.main(async () => {
 
   // Clicks an export button and holds its downloads to the files written and
   // its toast to their names.
-  const exported = async (command, button, what) => {
+  const exported = async (command, button, what, downloadName) => {
     await h.dismissToasts()
     const made = await downloadsOf(page, command, () => button.click())
-    const names = sameAsWritten(made, what)
-    const toast = h.toast(names[0])
+    const names = sameAsWritten(made, what, downloadName)
+    const toast = h.toast(path.basename(made.written[0]))
     await toast.waitFor()
     const said = await toast.innerText()
     if (said.includes('/') || said.includes('\\') || UUID.test(said)) throw new Error(`${what}: the toast says ${said}`)
@@ -75,12 +77,35 @@ await h.main(async () => {
     const labels = await panel.getByTestId('rot-export-tile').locator('p.font-medium').allInnerTexts()
     if (labels.length !== 11) throw new Error(`${labels.length} export tiles`)
     const names = []
-    for (const label of labels) names.push(...await exported('rot_export_document', panel.getByRole('button', { name: `Export ${label}`, exact: true }), label))
+    for (const label of labels) names.push(...await exported('rot_export_document', panel.getByRole('button', { name: `Export ${label}`, exact: true }), label, byTool('Requisitions')))
     const zip = await exported('rot_export_zip', panel.getByRole('button', { name: 'Export ZIP' }), 'the ZIP')
     if (zip[0] !== 'KB_2026_7_Purchase_of_4_Elm_Row_requisitions_package.zip') throw new Error(`the package is ${zip[0]}`)
     await noPathAsked('requisitions')
     const found = await axeViolations(page, '[data-testid="rot-export"]')
     return { pass: found.length === 0, detail: found.length ? found.join(' | ') : `${names.length + 1} downloads: ${[...names, ...zip].join(', ')}` }
+  })
+
+  await h.check('the requisitions and the searches chase letters of one matter come down under names that tell them apart', async () => {
+    const ordered = await h.invoke('sdd_get_detail', { matterId })
+    if (!ordered.ok) throw new Error(`sdd_get_detail: ${ordered.error}`)
+    const detail = ordered.value
+    detail.searches = detail.searches.map((s, i) => (i === 0 ? { ...s, visible: true, status: 'ordered', provider: 'Land Registry' } : s))
+    const saved = await h.invoke('sdd_save_detail', { detail })
+    if (!saved.ok) throw new Error(`sdd_save_detail: ${saved.error}`)
+    await h.goto(`/matters/${matterId}/export?tool=requisitions-on-title`)
+    const rot = page.getByTestId('rot-export')
+    await rot.waitFor()
+    const fromRequisitions = []
+    for (const kind of ['PDF', 'Word']) fromRequisitions.push(...await exported('rot_export_document', rot.getByRole('button', { name: `Export Chase Letter (${kind})`, exact: true }), `the requisitions chase letter (${kind})`, byTool('Requisitions')))
+    await h.goto(`/matters/${matterId}/export?tool=searches-due-diligence`)
+    const sdd = page.getByTestId('sdd-workspace')
+    await sdd.getByRole('heading', { name: 'Generate & Export' }).waitFor()
+    const fromSearches = []
+    for (const kind of ['PDF', 'Word']) fromSearches.push(...await exported('sdd_export_document', sdd.getByRole('button', { name: `Export Chase Letter (${kind})`, exact: true }), `the searches chase letter (${kind})`, byTool('Searches')))
+    const all = [...fromRequisitions, ...fromSearches]
+    if (new Set(all).size !== all.length) throw new Error(`two downloads share a name: ${all.join(', ')}`)
+    const found = await axeViolations(page, '[data-testid="sdd-workspace"]')
+    return { pass: found.length === 0, detail: found.length ? found.join(' | ') : all.join(', ') }
   })
 
   await h.check('the land registry builder\'s PDF set, Word form, ZIP and template files download the files they wrote', async () => {

@@ -12,6 +12,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
+import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -51,7 +52,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a chase letter with no search ordered is refused in words, and nothing is written', async () => {
+    await tab('Export').click()
+    await h.dismissToasts()
+    const refusal = page.waitForResponse((r) => r.url().includes('/invoke/sdd_export_document'))
+    await ws.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click()
+    if ((await refusal).status() === 200) throw new Error('the empty chase letter was written')
+    await h.toast('Nothing to chase: no search on this matter is ordered and awaiting its results.').waitFor()
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (files.some((f) => f.file_name.includes('Chase_Letter'))) throw new Error('a chase letter was filed')
+    const found = await axeViolations(page, '[data-testid="sdd-workspace"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   await h.check('switching to Full saves and brings the full-mode searches', async () => {
+    await tab('Overview').click()
     await ws.getByRole('button', { name: 'Full', exact: true }).click()
     await ws.getByText('All changes saved').waitFor()
     await waitFor(async () => (await stored())?.searches.filter((s) => s.visible).length === 29, 'twenty-nine visible searches')

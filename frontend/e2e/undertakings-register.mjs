@@ -173,6 +173,10 @@ await h.main(async () => {
     await rows.filter({ hasText: title }).first().getByText(title, { exact: true }).waitFor()
     const raw = (await rows.allInnerTexts()).filter((t) => /[{}]/.test(t))
     if (raw.length) throw new Error(`rows shown as JSON: ${raw.slice(0, 3).join(' | ')}`)
+    // The breach's change of status reads in the register's own words, not its code.
+    await workspace.getByTestId('ur-audit').getByText('Status: Breached', { exact: true }).first().waitFor()
+    const coded = (await rows.allInnerTexts()).filter((t) => /Status: [a-z_]+\b/.test(t))
+    if (coded.length) throw new Error(`a status shown as its code: ${coded.slice(0, 3).join(' | ')}`)
     return { pass: true, detail: `${log.length} rows` }
   })
 

@@ -7,7 +7,7 @@ std::string euro_cents(std::int64_t cents) {
     // The magnitude as unsigned, so the most negative amount prints too.
     const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
     const std::string whole = std::to_string(m / 100);
-    std::string out = negative ? "-\xE2\x82\xAC" : "\xE2\x82\xAC";
+    std::string out = negative ? "\xE2\x88\x92\xE2\x82\xAC" : "\xE2\x82\xAC";
     for (std::size_t i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
         out += whole[i];

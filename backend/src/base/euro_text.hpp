@@ -1,7 +1,7 @@
 #pragma once
 // The one form money is printed in wherever a solicitor reads it, on screen
 // or on paper: "€1,234.56", "€0.00", and a negative amount with its sign
-// before the euro sign, "-€2.50".
+// before the euro sign, the minus sign (U+2212) the screens write: "−€2.50".
 #include <cstdint>
 #include <string>
 

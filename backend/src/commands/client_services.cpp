@@ -16,6 +16,7 @@
 #include "services/client_services/esign.hpp"
 #include "services/client_services/payment_requests.hpp"
 #include "services/caller_file.hpp"
+#include "services/engagement_notice.hpp"
 #include "services/client_services/portal.hpp"
 #include "services/read_db.hpp"
 
@@ -55,7 +56,11 @@ auto written_in_transaction(AppState& state, F&& body, P&& written_file)
     return r;
 }
 
+// The engagement letter the link offers for signature reads as the matter
+// is now: one made afresh, with the writer free, when the filed one is out of
+// date.
 Result<cs::PortalTokenCreated> portal_create_token(AppState& state, cs::PortalCreateTokenInput in) {
+    (void)engagement::refresh_engagement_notice(state, in.matter_id, in.profile_id.value_or(""));
     return locked_transaction(state, [&](db::Connection& c) { return cs::create_portal_token(c, in); });
 }
 
@@ -129,6 +134,7 @@ Result<cs::PaymentBalanceSummary> payment_request_balance_summary(AppState& stat
 
 // The cover letter and the archive are made with the writer free.
 Result<cs::ClientPackBuildResult> client_pack_build(AppState& state, cs::ClientPackBuildInput in) {
+    (void)engagement::refresh_engagement_notice(state, in.matter_id, in.profile_id.value_or(""));
     return cs::build_client_pack(state, in);
 }
 

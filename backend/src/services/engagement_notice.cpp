@@ -3,11 +3,13 @@
 #include "db/sqlite.hpp"
 #include "db/writer_trace.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::engagement {
 
-bool file_engagement_notice(AppState& state, const matter::Matter& created, const std::string& profile_id) {
-    auto made = repo::make_engagement_notice(state, created, profile_id);
+namespace {
+
+bool file_made(AppState& state, Result<std::optional<repo::EngagementNoticeStore>> made) {
     if (!made.ok()) {
         db::report_contained_error("matters", made.error());
         return false;
@@ -26,6 +28,25 @@ bool file_engagement_notice(AppState& state, const matter::Matter& created, cons
         return false;
     }
     return filed.value();
+}
+
+}  // namespace
+
+bool file_engagement_notice(AppState& state, const matter::Matter& created, const std::string& profile_id) {
+    return file_made(state, repo::make_engagement_notice(state, created, profile_id));
+}
+
+bool refresh_engagement_notice(AppState& state, const std::string& matter_id, const std::string& profile_id) {
+    std::optional<matter::Matter> m;
+    {
+        auto reader = read_db(state);
+        if (!reader.ok()) return false;
+        auto read = repo::read_matter(reader.value().conn(), matter_id);
+        // An unknown matter is the caller's to refuse.
+        if (!read.ok()) return true;
+        m = std::move(read).value();
+    }
+    return file_made(state, repo::make_current_engagement_notice(state, *m, profile_id));
 }
 
 }  // namespace tb::engagement

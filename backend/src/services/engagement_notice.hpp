@@ -16,4 +16,10 @@ namespace tb::engagement {
 // create. Called without the writer held.
 bool file_engagement_notice(AppState& state, const matter::Matter& created, const std::string& profile_id);
 
+// Before the engagement notice is offered to the client: when the one filed
+// newest no longer reads as the matter now makes it, a notice made afresh is
+// filed as its next version, so the client reads and signs the matter as it
+// is. Answers as above; called without the writer held.
+bool refresh_engagement_notice(AppState& state, const std::string& matter_id, const std::string& profile_id);
+
 }  // namespace tb::engagement

@@ -17,10 +17,10 @@ TEST(BaseReaderForms, MoneyAndDates) {
         std::string text;
     } money[] = {{0, "\xE2\x82\xAC" "0.00"},
                  {7, "\xE2\x82\xAC" "0.07"},
-                 {-250, "-\xE2\x82\xAC" "2.50"},
+                 {-250, "\xE2\x88\x92\xE2\x82\xAC" "2.50"},
                  {100000, "\xE2\x82\xAC" "1,000.00"},
-                 {-123456789, "-\xE2\x82\xAC" "1,234,567.89"},
-                 {std::numeric_limits<std::int64_t>::min(), "-\xE2\x82\xAC" "92,233,720,368,547,758.08"}};
+                 {-123456789, "\xE2\x88\x92\xE2\x82\xAC" "1,234,567.89"},
+                 {std::numeric_limits<std::int64_t>::min(), "\xE2\x88\x92\xE2\x82\xAC" "92,233,720,368,547,758.08"}};
     for (const auto& m : money) EXPECT_EQ(tb::money::euro_cents(m.cents), m.text) << m.cents;
     struct Date {
         std::string in, out;

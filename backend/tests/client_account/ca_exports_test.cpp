@@ -64,7 +64,7 @@ TEST(CaDocumentText, PreviewPage) {
          {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
           "h1 { color: #1b5e20; }", "Catalog 2026.1</p>"},
          {"Reference:", "2026.1 | "}},
-        {"negative", negative, {" class=\"negative\"", "-\xE2\x82\xAC" "2.50", "02/01/2025"}, {"\xE2\x82\xAC-"}},
+        {"negative", negative, {" class=\"negative\"", "\xE2\x88\x92\xE2\x82\xAC" "2.50", "02/01/2025"}, {"\xE2\x82\xAC-"}},
         {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
         {"words, not codes", worded,
          {"<td>Fee draw</td><td>Professional fee</td><td>Debit</td>", "<td>Receipt</td><td>Client money</td><td>Credit</td>",
@@ -86,7 +86,7 @@ TEST(CaDocumentText, PreviewPage) {
     struct Money {
         std::int64_t cents;
         std::string text;
-    } money[] = {{0, "\xE2\x82\xAC" "0.00"}, {-5, "-\xE2\x82\xAC" "0.05"}, {-250, "-\xE2\x82\xAC" "2.50"}, {123456, "\xE2\x82\xAC" "1,234.56"},
+    } money[] = {{0, "\xE2\x82\xAC" "0.00"}, {-5, "\xE2\x88\x92\xE2\x82\xAC" "0.05"}, {-250, "\xE2\x88\x92\xE2\x82\xAC" "2.50"}, {123456, "\xE2\x82\xAC" "1,234.56"},
                  {48500000, "\xE2\x82\xAC" "485,000.00"}};
     for (const auto& m : money) EXPECT_EQ(tb::money::euro_cents(m.cents), m.text);
 }
@@ -185,7 +185,7 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
 }
 
 // The client's statement as a firm's client reads it: the client named, the
-// entries, the balance in the one money form ("-€2.50") and the disclaimer
+// entries, the balance in the one money form ("−€2.50") and the disclaimer
 // once, whether the firm's template prints it or leaves it to the page. An
 // installation whose template is still the one first seeded is brought up to
 // the fuller one; a template the firm wrote is kept.
@@ -232,7 +232,7 @@ TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaime
         const std::string words = docx_text(read_bytes(export_doc("ledger_docx", id)["path"].get<std::string>()));
         for (const std::string* text : {&pdf, &words}) {
             EXPECT_EQ(has(*text, "Client: Aoife Brennan"), c.client_and_balance) << *text;
-            EXPECT_EQ(has(*text, "Balance: -\xE2\x82\xAC" "2.50"), c.client_and_balance) << *text;
+            EXPECT_EQ(has(*text, "Balance: \xE2\x88\x92\xE2\x82\xAC" "2.50"), c.client_and_balance) << *text;
             EXPECT_TRUE(has(*text, "09/02/2026 | Payment | Client money | Debit | \xE2\x82\xAC" "102.50 | Entry")) << *text;
             // The disclaimer wraps in the PDF: one of its words stands for it.
             EXPECT_EQ(occurrences(*text, "record-keeping"), 1u) << *text;
@@ -406,7 +406,7 @@ TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
     const std::string text = pdf_text(read_bytes(export_doc("reconciliation_report_pdf")["path"].get<std::string>()));
     for (const std::string want :
          {"Balance per bank statement: \xE2\x82\xAC" "3,000.00",
-          "Less unpresented cheque: 20/03/2024 | Cheque 102 | -\xE2\x82\xAC" "500.00",
+          "Less unpresented cheque: 20/03/2024 | Cheque 102 | \xE2\x88\x92\xE2\x82\xAC" "500.00",
           "Add outstanding lodgement: 31/03/2024 | Lodgement Walsh | \xE2\x82\xAC" "300.00",
           "Adjusted bank balance: \xE2\x82\xAC" "2,800.00", "Balance per client ledger: \xE2\x82\xAC" "2,800.00",
           "Difference: \xE2\x82\xAC" "0.00", "Status: Balanced"})
@@ -566,9 +566,9 @@ TEST_F(CaExports, AnEntryOnBothSidesButNotYetMatchedCountsOnce) {
     for (const std::string want :
          {"Balance per bank statement: \xE2\x82\xAC" "7,495.00", "Outstanding lodgements and unpresented cheques: none",
           "Adjusted bank balance: \xE2\x82\xAC" "7,495.00", "Balance per client ledger: \xE2\x82\xAC" "7,500.00",
-          "Difference: -\xE2\x82\xAC" "5.00",
-          "On the statement, not in the ledger: 20/03/2024 | Bank charge | -\xE2\x82\xAC" "5.00",
-          "On the statement and in the ledger, not yet matched: 12/03/2024 | CHQ 000123 | -\xE2\x82\xAC" "2,500.00"})
+          "Difference: \xE2\x88\x92\xE2\x82\xAC" "5.00",
+          "On the statement, not in the ledger: 20/03/2024 | Bank charge | \xE2\x88\x92\xE2\x82\xAC" "5.00",
+          "On the statement and in the ledger, not yet matched: 12/03/2024 | CHQ 000123 | \xE2\x88\x92\xE2\x82\xAC" "2,500.00"})
         EXPECT_TRUE(has(text, want)) << want << "\n" << text;
     EXPECT_FALSE(has(text, "Less unpresented cheque")) << text;
     EXPECT_FALSE(has(text, "On the statement, not in the ledger: 12/03/2024")) << text;

@@ -588,7 +588,7 @@ TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {
 
     EXPECT_EQ(refused(april["id"]), "Validation error: Only a balanced reconciliation can be completed: the "
                                     "adjusted bank balance \xE2\x82\xAC" "499.99 differs from the client ledger "
-                                    "\xE2\x82\xAC" "500.00 by -\xE2\x82\xAC" "0.01");
+                                    "\xE2\x82\xAC" "500.00 by \xE2\x88\x92\xE2\x82\xAC" "0.01");
     json done = complete(march["id"]);
     EXPECT_EQ(done["status"], "completed");
     EXPECT_EQ(done["completed_by_profile_id"], "profile-master");

@@ -46,7 +46,11 @@ TEST_F(Esign, ASignedDocumentEndsWithItsCertificatePage) {
     EXPECT_EQ(r["signed_at"], "2026-03-02T14:05:00+00:00");
     const std::string path = r["signed_file_path"];
     EXPECT_EQ(std::filesystem::path(path).parent_path(), signed_folder);
-    EXPECT_EQ(std::filesystem::path(path).filename(), "signed_Contract_for_sale_20260302_" + pending + ".pdf");
+    // Named by the matter as the firm knows it, never by an id.
+    const json m = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(std::filesystem::path(path).filename(),
+              tb::files::matter_file_stem(m["reference"].is_string() ? m["reference"].get<std::string>() : "", "12 Main St purchase") +
+                  "_signed_Contract_for_sale_20260302.pdf");
     const std::string pdf = read_file(path);
     EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 4);
     const auto pages = pdf_page_texts(pdf);
@@ -81,10 +85,17 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
     };
     const std::string a = queue();
     const std::string b = queue();
-    ASSERT_TRUE(sign(a).ok);
-    ASSERT_TRUE(sign(b).ok);
+    const tb::Answer first = sign(a);
+    const tb::Answer second = sign(b);
+    ASSERT_TRUE(first.ok && second.ok);
     const std::filesystem::path folder = dir_.path() / "portal_signed" / id;
     EXPECT_EQ(files_in(folder), 2u);
+    // The second of one name takes the next numbered name beside the first.
+    const std::string first_name =
+        std::filesystem::path(json::parse(first.json)["signed_file_path"].get<std::string>()).filename().string();
+    const std::string second_name =
+        std::filesystem::path(json::parse(second.json)["signed_file_path"].get<std::string>()).filename().string();
+    EXPECT_EQ(second_name, tb::files::numbered_file_name(first_name, 2));
     EXPECT_EQ(count("SELECT COUNT(DISTINCT file_path) FROM matter_files WHERE category = 'client_signed'"), 2);
 
     const std::string c = queue();

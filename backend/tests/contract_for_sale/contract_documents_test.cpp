@@ -196,6 +196,15 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
     EXPECT_EQ(plain.find("Kilbride & Co | Ref"), std::string::npos) << plain;
     EXPECT_EQ(plain.find("Tel: 091 555 010"), std::string::npos) << plain;
     EXPECT_EQ(plain.find("Page 1"), std::string::npos);
+
+    // A list of registered owners holding only blanks prints no owners' line;
+    // the blanks beside a name are left out of it.
+    EXPECT_EQ(text.find("Registered owner(s)"), std::string::npos) << text;
+    json d = get(matter_)["data"];
+    d["property"]["registeredOwners"] = {"Aoife Brennan", "  "};
+    save(matter_, d);
+    const std::string named = pdf_text(slurp(export_to("contract_pdf", out_.string(), "named.pdf")), dir_.path());
+    EXPECT_NE(named.find("Registered owner(s): Aoife Brennan\n"), std::string::npos) << named;
 }
 
 TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstandingItems) {

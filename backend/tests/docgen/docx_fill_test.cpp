@@ -273,6 +273,12 @@ TEST(DocgenText, ALetterOrDeclarationLeavesOutWhatHasNothingToSay) {
         {"Dear {{client}},\n\nWe refer to the contract dated {{d}}.\n\nRe: {{ref}} \xE2\x80\x94 {{a}}",
          EmptySentences::left_out, "Dear Sir or Madam,\n\nRe: {{a}}"},
         {"Nothing to fill.\n", EmptySentences::left_out, "Nothing to fill.\n"},
+        // A heading over nothing but empty fields goes with them; one over
+        // words, or over a field with a value, stays.
+        {"**Gifts**\n{{gifts}}\n\n**Residue**\n{{a}}", EmptySentences::stay, "**Residue**\n{{a}}"},
+        {"**Notes**\nFixed.\n\n**Gifts**\n{{gifts}}", EmptySentences::stay, "**Notes**\nFixed."},
+        {"**Client**\nName: {{name}}\nAddress: {{address}}", EmptySentences::stay, "**Client**\nName: {{name}}"},
+        {"**Client**\nAddress: {{address}}\n\nEnd.", EmptySentences::stay, "End."},
     };
     for (const auto& c : cases) EXPECT_EQ(tb::docgen::drop_empty_text(c.in, {}, has_value, c.sentences), c.out) << c.in;
 }

@@ -62,6 +62,12 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
     EXPECT_TRUE(contains(referral, "Parties: Ellen Tierney and [Other party]"));
     EXPECT_TRUE(contains(referral, "Re: Mediation referral \xE2\x80\x94 Smith v Smith (2024)"));
 
+    // A firm with no name: the note stands alone, with no "Prepared by" before a gap.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '') WHERE id = 'default'");
+    const std::string unnamed = court_text("consent_order_docx");
+    EXPECT_TRUE(contains(unnamed, "Educational draft only; review before filing.")) << unnamed;
+    EXPECT_FALSE(contains(unnamed, "Prepared by")) << unnamed;
+
     EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "m1"}, {"exportType", "Consent_order_pdf"}}),
               "Validation error: Unknown export type: Consent_order_pdf");
     EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "none"}, {"exportType", "consent_order_pdf"}}),

@@ -130,7 +130,7 @@ TEST_F(FirmTemplates, UploadGovernanceDefaultsAndScopedFolders) {
 
     // Bytes that are no Word file are refused, and no row is added.
     const auto rows = count("SELECT COUNT(*) FROM firm_templates");
-    EXPECT_EQ(fail("ft_upload_template", upload_args("plain text", "Junk")), "Archive error: Not a zip archive");
+    EXPECT_EQ(fail("ft_upload_template", upload_args("plain text", "Junk")), "Validation error: Not a Word document: the file does not open as a Word (.docx) file");
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), rows);
 }
 

@@ -56,7 +56,7 @@ TEST_F(WordUploads, WhatIsNoWordPackageIsRefusedAtUploadAndLeavesNothing) {
         std::string error;
     };
     const std::vector<Bad> bad = {
-        {"plain text", "hello, not a Word file", "Archive error: Not a zip archive"},
+        {"plain text", "hello, not a Word file", "Validation error: Not a Word document: the file does not open as a Word (.docx) file"},
         {"a ZIP without a document", hostile_zip({{"readme.txt", 0, ' ', "hi"}}),
          "Validation error: Not a Word document: the file has no word/document.xml"},
     };
@@ -84,7 +84,7 @@ TEST_F(WordUploads, AReplacementThatIsNoWordPackageLeavesTheTemplateAsItWas) {
     EXPECT_EQ(fail("lng_replace_template_docx", {{"templateId", first["id"]},
                                                  {"fileName", "a.docx"},
                                                  {"contentBase64", tb::branding::base64_encode("not a zip")}}),
-              "Archive error: Not a zip archive");
+              "Validation error: Not a Word document: the file does not open as a Word (.docx) file");
     json again = ok("lng_list_templates", {{"profileId", nullptr}})[0];
     EXPECT_EQ(again["source_type"], first["source_type"]);
     EXPECT_EQ(again["version_number"], first["version_number"]);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <regex>
 
 #include "official_forms/forms_fixture.hpp"
 #include "services/export_steps.hpp"
@@ -280,4 +281,97 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
                                        {"profile_id", "profile-master"},
                                        {"matter_type", "residential_sale"}}}});
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", bare["id"]}}).empty());
+}
+
+// The engagement letter is a letter to the client, made from the matter as
+// it is when it is offered: opened before its property and the firm's
+// solicitor are known it says nothing of them (no empty "Property:" line),
+// and the link that offers it for signature brings it up to date first. It
+// never lists the matter's fields under their key names, and the signed copy
+// is named by the matter, not by an id.
+TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMatterIsNow) {
+    state_->set_session(tb::Session{"profile-master", true});
+    const auto solicitor = [&](const std::string& name) {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto s = tb::repo::read_settings(db.value().conn()).value();
+        s.firm.solicitor_name = name;
+        s.case_hub.auto_archive_exports = true;
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), s).ok());
+    };
+    solicitor("");
+    const std::string id = ok("create_matter", {{"input",
+                                                 {{"title", "Purchase of 9 Strand Rd"},
+                                                  {"reference", "KP-2026-0042"},
+                                                  {"client_name", kIrishName},
+                                                  {"profile_id", "profile-master"},
+                                                  {"matter_type", "residential_purchase"}}}})["id"];
+    auto newest_letter = [&] {
+        return read_bytes(text("SELECT file_path FROM matter_files WHERE matter_id = '" + id +
+                               "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf' ORDER BY created_at DESC, "
+                               "rowid DESC LIMIT 1"));
+    };
+    auto words_of = [](const std::string& pdf) {
+        auto t = pdf_text(pdf);
+        return t ? *t : std::string("<unreadable>");
+    };
+    const std::string opened = words_of(newest_letter());
+    EXPECT_NE(opened.find("Client: " + kIrishName), std::string::npos) << opened;
+    for (const char* absent : {"Property:", "Solicitor:", "date short", "signature block", "Matter particulars"})
+        EXPECT_EQ(opened.find(absent), std::string::npos) << absent << "\n" << opened;
+
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"case_profile", {{"property_address", "9 Strand Rd, Bray, Co. Wicklow"}, {"folios", json::array()}}}}}});
+    solicitor("Aoife N\xC3\xAD Bhriain");
+    const json link = ok("portal_create_token", {{"input", {{"matter_id", id}}}});
+    const std::string offered = words_of(newest_letter());
+    for (const std::string& present : std::vector<std::string>{"Property: 9 Strand Rd, Bray, Co. Wicklow",
+                                                                "Solicitor: Aoife N\xC3\xAD Bhriain", "Client: " + kIrishName})
+        EXPECT_NE(offered.find(present), std::string::npos) << present << "\n" << offered;
+    for (const char* absent : {"date short", "signature block", "Matter particulars", "matter reference:"})
+        EXPECT_EQ(offered.find(absent), std::string::npos) << absent << "\n" << offered;
+    const json waiting = ok("portal_get_status", {{"plainToken", link["plain_token"]}})["esign_documents"];
+    ASSERT_EQ(waiting.size(), 1u);
+
+    // Nothing changed since: a second link offers the same letter, made once.
+    const auto letters = count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                               "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf'");
+    EXPECT_EQ(letters, 2);
+    const json second = ok("portal_create_token", {{"input", {{"matter_id", id}}}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf'"),
+              letters);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + id + "'"), 1);
+
+    // Changed again before the client signed: the letter made afresh takes
+    // the place of the one waiting, which the client is no longer asked to sign.
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"case_profile", {{"property_address", "9 Strand Road, Bray, Co. Wicklow"}, {"folios", json::array()}}}}}});
+    const json third = ok("portal_create_token", {{"input", {{"matter_id", id}}}});
+    const json now_waiting = ok("portal_get_status", {{"plainToken", third["plain_token"]}})["esign_documents"];
+    ASSERT_EQ(now_waiting.size(), 1u);
+    EXPECT_NE(now_waiting[0]["id"], waiting[0]["id"]);
+    EXPECT_EQ(text("SELECT source_file_path FROM client_portal_esign_pending WHERE id = ?1",
+                   now_waiting[0]["id"].get<std::string>()),
+              text("SELECT file_path FROM matter_files WHERE matter_id = '" + id +
+                   "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf' ORDER BY created_at DESC, rowid DESC LIMIT 1"));
+
+    const json signed_copy = ok(
+        "esign_apply_signature",
+        {{"input",
+          {{"plain_token", second["plain_token"]},
+           {"pending_id", now_waiting[0]["id"]},
+           {"signer_name", kIrishName},
+           {"signature_png_base64",
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg=="},
+           {"signature_method", "drawn"}}}});
+    const std::string name = fs::path(signed_copy["signed_file_path"].get<std::string>()).filename().string();
+    EXPECT_EQ(name.rfind("KP_2026_0042_Purchase_of_9_Strand_Rd_signed_Engagement_letter_", 0), 0u) << name;
+    EXPECT_FALSE(std::regex_search(name, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-"))) << name;
+    EXPECT_EQ(text("SELECT file_name FROM matter_files WHERE category = 'client_signed' AND matter_id = '" + id + "'"),
+              name);
+    const std::string signed_words = words_of(read_bytes(signed_copy["signed_file_path"].get<std::string>()));
+    EXPECT_NE(signed_words.find("Property: 9 Strand Road, Bray"), std::string::npos) << signed_words;
 }

@@ -71,7 +71,8 @@ TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
     auto f = firm();
     f.firm_name = "Firm {{date}}";
     const std::string letter = pra::render_pra_letter(tpl, record(d), f, "10 February 2026");
-    EXPECT_EQ(letter, "Firm 10 February 2026 | 10 February 2026 | KB-0001 |  | {{ firm_name }} | {{unknown}}\n"
+    // The website the firm has none of goes with its separator.
+    EXPECT_EQ(letter, "Firm 10 February 2026 | 10 February 2026 | KB-0001 | {{ firm_name }} | {{unknown}}\n"
                       "Plot 1 Harbour View\nPlot 2 Harbour View\n"
                       "DN100 (Dublin)\nDN101 (Dublin)\n"
                       "1. LR Form 17 \xE2\x80\x94 Transfer of the plots\n"
@@ -170,6 +171,42 @@ TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
     exec("UPDATE pra_custom_templates SET deleted_at = '2026-01-01T00:00:00+00:00'");
     EXPECT_EQ(fail("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}}),
               "Not found: No cover letter template found");
+}
+
+// The standard cover letter of a firm with no town, county, telephone or
+// e-mail, for a property with no folio, leaves those lines out rather than
+// printing "," or an empty "Tel:"; a transfer with no consideration written
+// prints the matter's price on its form, in the PDF and in Word.
+TEST_F(PraDocuments, TheCoverLetterLeavesOutWhatTheFirmLacksAndTheTransferPrintsThePrice) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.city', '', '$.firm.county', '', "
+         "'$.firm.eircode', '', '$.firm.phone', '', '$.firm.email', '') WHERE id = 'default'");
+    const std::string id = new_matter("Purchase of 7 Quay St", "pra-builder", "residential_purchase",
+                                      {{"purchase_price", 350000}});
+    json d = detail(id);
+    d["properties"] = {property("p1", id, "7 Quay St, Galway", 0)};
+    d["applications"] = {application("a1", id, "lr_form_17", "Transfer", 0)};
+    d["applications"][0]["application"]["lr17_category"] = "transfer";
+    d["applications"][0]["application"]["consideration"] = nullptr;
+    save(d);
+    const json r = ok("pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}});
+    const std::string letter = pdf_text(read_file(r["also_written"][0].get<std::string>()));
+    std::stringstream lines(letter);
+    for (std::string line; std::getline(lines, line);) {
+        const bool only_marks = line.find_first_not_of(" ,.;:|\xE2\x80\x93\xE2\x80\x94-\f") == std::string::npos;
+        EXPECT_FALSE(only_marks && !line.empty() && line != "\f") << "[" << line << "]\n" << letter;
+        for (const char* label : {"Folio(s):", "Tel:", "Email:"}) EXPECT_NE(line, label) << letter;
+    }
+    for (const char* kept : {"Kilbride & Co", "1 Main Street", "Property: 7 Quay St, Galway", "Yours faithfully,"})
+        EXPECT_NE(letter.find(kept), std::string::npos) << kept << "\n" << letter;
+
+    const std::string forms = pdf_text(read_file(r["file_path"].get<std::string>()));
+    EXPECT_NE(forms.find("\xE2\x82\xAC" "350000"), std::string::npos) << forms;
+    const json word = ok("pra_export_docx", {{"matterId", id}});
+    auto parts = tb::docgen::read_zip(read_file(word["file_path"].get<std::string>()));
+    ASSERT_TRUE(parts.ok());
+    EXPECT_NE(parts.value()[2].data.find("Consideration: \xE2\x82\xAC" "350000<"), std::string::npos);
+    // The record itself keeps what the user wrote.
+    EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], nullptr);
 }
 
 TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {

@@ -131,6 +131,24 @@ TEST_F(SddExports, EveryDocumentTypeIsWrittenLoggedAndFiled) {
 
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
+// A chase letter with no search ordered and awaiting results would ask the
+// other side for nothing: it is refused in words and nothing is written.
+TEST_F(SddExports, AChaseLetterWithNothingOutstandingIsRefusedInWords) {
+    json d = detail(id_);
+    search(d, "land_registry_folio")["status"] = "received";
+    save(d);
+    for (const char* type : {"chase_letter_pdf", "chase_letter_docx"}) {
+        EXPECT_EQ(fail("sdd_export_document", {{"matterId", id_}, {"exportType", type}}),
+                  "Validation error: Nothing to chase: no search on this matter is ordered and awaiting its results. "
+                  "Mark the searches ordered before writing a chase letter.")
+            << type;
+    }
+    EXPECT_FALSE(fs::exists(folder() + "/Chase_Letter.pdf"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports"), 0);
+    // The other letters still go out.
+    ok("sdd_export_document", {{"matterId", id_}, {"exportType", "cover_note_pdf"}});
+}
+
 TEST_F(SddExports, ThePackageIsMadeWithTheWriterFree) {
     const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "sdd_export_zip", {{"matterId", id_}, {"includeAttachments", false}}, id_);
     ASSERT_TRUE(made.ok) << made.error_text();

@@ -193,6 +193,19 @@ TEST_F(WdWillText, TheLetterOfAdvicePrintsBoldHeadingsAndWords) {
                                         {"draftHtml", editor_html(template_body("letter_of_advice"))}});
     EXPECT_TRUE(has(p["html"], "<strong>Testator details</strong>")) << p["html"];
     EXPECT_FALSE(has(p["html"], "**"));
+
+    // With no gifts the letter has no heading standing over nothing.
+    EXPECT_TRUE(has(words, "Specific gifts")) << words;
+    json d = detail(will_);
+    d["specific_gifts"] = json::array();
+    save(d);
+    tb::Answer without = generate("letter_of_advice");
+    ASSERT_TRUE(without.ok) << without.error_text();
+    const json gw = json::parse(without.json);
+    const std::string plain = docx_text(read_bytes(gw["output_docx_path"].get<std::string>()));
+    EXPECT_FALSE(has(plain, "Specific gifts")) << plain;
+    EXPECT_TRUE(has(plain, "Residuary estate")) << plain;
+    EXPECT_FALSE(has(pdf_text(read_bytes(gw["output_pdf_path"].get<std::string>())), "Specific gifts"));
 }
 
 TEST_F(WdWillText, AResidueWithMoreNamesThanSharesIsAnErrorAndNoWillIsWritten) {

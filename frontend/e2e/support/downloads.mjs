@@ -58,13 +58,15 @@ export async function downloadsOf(page, command, click) {
 
 /**
  * Throws unless each download is the file written in its place: the same
- * name and the same bytes; and unless no name holds an id.
+ * name (or the name `downloadName` gives the written one, for a tool whose
+ * file another tool writes too) and the same bytes; and unless no name holds
+ * an id.
  */
-export function sameAsWritten({ written, got }, what) {
+export function sameAsWritten({ written, got }, what, downloadName = (name) => name) {
   if (got.length !== written.length) throw new Error(`${what}: ${got.length} downloads for ${written.length} files written`)
   written.forEach((file, i) => {
-    const name = path.basename(file)
-    if (got[i].name !== name) throw new Error(`${what}: downloaded ${got[i].name}, wrote ${name}`)
+    const name = downloadName(path.basename(file))
+    if (got[i].name !== name) throw new Error(`${what}: downloaded ${got[i].name}, wrote ${path.basename(file)}`)
     if (UUID.test(name)) throw new Error(`${what}: ${name} carries an id`)
     if (!got[i].bytes.equals(readFileSync(file))) throw new Error(`${what}: the download of ${name} (${got[i].bytes.length} bytes) is not the file written`)
   })

@@ -189,6 +189,27 @@ EngagementNoticeFiler& filer_slot() {
     static EngagementNoticeFiler f;
     return f;
 }
+EngagementNoticeFiler& refresher_slot() {
+    static EngagementNoticeFiler f;
+    return f;
+}
+
+EngagementNoticeFiler swap_into(EngagementNoticeFiler& slot, EngagementNoticeFiler filer) {
+    std::lock_guard lk(filer_mutex());
+    std::swap(slot, filer);
+    return filer;
+}
+
+Result<std::optional<EngagementNoticeStore>> run_from(EngagementNoticeFiler& slot, AppState& state, const Matter& m,
+                                                      const std::string& profile_id) {
+    EngagementNoticeFiler filer;
+    {
+        std::lock_guard lk(filer_mutex());
+        filer = slot;
+    }
+    if (!filer) return std::optional<EngagementNoticeStore>{};
+    return filer(state, m, profile_id);
+}
 
 }  // namespace
 
@@ -643,20 +664,21 @@ Result<void> record_matter_activity(db::Connection& c, const std::string& matter
 // ---- the engagement notice ---------------------------------------------------------
 
 EngagementNoticeFiler set_engagement_notice_filer(EngagementNoticeFiler filer) {
-    std::lock_guard lk(filer_mutex());
-    std::swap(filer_slot(), filer);
-    return filer;
+    return swap_into(filer_slot(), std::move(filer));
 }
 
 Result<std::optional<EngagementNoticeStore>> make_engagement_notice(AppState& state, const Matter& created,
                                                                     const std::string& profile_id) {
-    EngagementNoticeFiler filer;
-    {
-        std::lock_guard lk(filer_mutex());
-        filer = filer_slot();
-    }
-    if (!filer) return std::optional<EngagementNoticeStore>{};
-    return filer(state, created, profile_id);
+    return run_from(filer_slot(), state, created, profile_id);
+}
+
+EngagementNoticeFiler set_engagement_notice_refresher(EngagementNoticeFiler refresher) {
+    return swap_into(refresher_slot(), std::move(refresher));
+}
+
+Result<std::optional<EngagementNoticeStore>> make_current_engagement_notice(AppState& state, const Matter& m,
+                                                                            const std::string& profile_id) {
+    return run_from(refresher_slot(), state, m, profile_id);
 }
 
 }  // namespace tb::repo

@@ -103,4 +103,13 @@ EngagementNoticeFiler set_engagement_notice_filer(EngagementNoticeFiler filer);
 Result<std::optional<EngagementNoticeStore>> make_engagement_notice(AppState& state, const Matter& created,
                                                                     const std::string& profile_id);
 
+// The same for a matter whose engagement notice is about to be offered to
+// its client (for signature, in the client pack): the refresher answers the
+// step that files a notice made afresh when the one filed newest no longer
+// reads as the matter now makes it (the property and the solicitor set
+// since it was opened), and none when it still does or none was filed.
+EngagementNoticeFiler set_engagement_notice_refresher(EngagementNoticeFiler refresher);
+Result<std::optional<EngagementNoticeStore>> make_current_engagement_notice(AppState& state, const Matter& m,
+                                                                            const std::string& profile_id);
+
 }  // namespace tb::repo

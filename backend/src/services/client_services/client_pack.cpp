@@ -126,7 +126,8 @@ Result<PackSource> read_pack_source(db::Connection& c, const fs::path& data_dir,
     src.zip = src.folder / ("client_pack_" + matter_file_part(m) + ".zip");
     src.outstanding = outstanding_items_text(m, readiness);
 
-    // The engagement letter as filed among the matter's documents when it was opened.
+    // The engagement letter filed newest among the matter's documents (the
+    // command brings it up to date with the matter first).
     TB_TRY(src.engagement,
            db::read_single_opt(c,
                                "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "

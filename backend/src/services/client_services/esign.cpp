@@ -13,6 +13,7 @@
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
+#include "services/output_files.hpp"
 #include "services/client_services/clock.hpp"
 #include "services/client_services/portal.hpp"
 #include "services/docgen/pdf_merge.hpp"
@@ -182,23 +183,23 @@ Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path
 
     if (!files::plain_file_name(req.matter_id)) return AppError::validation("Invalid matter id");
     const fs::path folder = data_dir / "portal_signed" / req.matter_id;
-    const std::string name = "signed_" + label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + "_" +
-                             in.pending_id.substr(0, 36) + ".pdf";
-    const fs::path target = folder / name;
-    if (!files::path_is_inside(folder, target) || target.parent_path() != folder)
+    // Named by the matter as the firm knows it, never by an id; a second
+    // signed copy of the same name takes the next numbered name beside it
+    // rather than replacing the first.
+    using Named = std::pair<std::string, std::string>;  // reference, title
+    TB_TRY(auto named, c.query_opt<Named>("SELECT COALESCE(reference, ''), title FROM matters WHERE id = ?1",
+                                          [](const db::Row& r) { return Named{r.text(0), r.text(1)}; },
+                                          req.matter_id));
+    if (!named) return AppError::not_found("Signature request not found or already signed");
+    const std::string wanted = files::matter_file_stem(named->first, named->second) + "_signed_" +
+                               label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + ".pdf";
+    if (!files::path_is_inside(folder, folder / wanted) || (folder / wanted).parent_path() != folder)
         return AppError::validation("Invalid document label");
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());
-    {
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(signed_pdf.data(), static_cast<std::streamsize>(signed_pdf.size()));
-        out.close();
-        if (!out) {
-            fs::remove(target, ec);
-            return AppError::io("cannot write " + name);
-        }
-    }
+    TB_TRY(const fs::path target, files::write_new_file(files::OutputGuard{}, folder / wanted, signed_pdf));
+    const std::string name = target.filename().string();
     EsignApplyResult out{target.string(), now_text()};
     auto recorded = [&]() -> Result<void> {
         TB_TRY(int changed, c.execute("UPDATE client_portal_esign_pending SET signed_file_path = ?1, signer_name = ?2, "

@@ -43,6 +43,9 @@ Result<void> remove_on_failure(const Result<void>& r, const fs::path& written) {
 
 }  // namespace
 
+// What the client sees the engagement letter called on the portal.
+constexpr std::string_view kEngagementLetterLabel = "Engagement letter";
+
 std::string sha256_hex(std::string_view text) { return pin_hash::salted_sha256_hex(text, ""); }
 
 Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCreateTokenInput& in) {
@@ -76,7 +79,13 @@ Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCr
                                                   "AND source_file_path = ?2 AND signed_at IS NULL",
                                                   m.id, *path));
         if (open > 0) return {};
-        EsignQueueInput q{m.id, *path, std::string("Engagement letter")};
+        // An earlier letter still waiting was made from the matter as it was
+        // then: the one made since takes its place, so the client is never
+        // asked to sign a letter the firm has replaced.
+        TB_TRY_VOID(conn.execute("DELETE FROM client_portal_esign_pending WHERE matter_id = ?1 AND signed_at IS NULL "
+                                 "AND token_id IS NOT NULL AND document_label = ?2",
+                                 m.id, std::string(kEngagementLetterLabel)));
+        EsignQueueInput q{m.id, *path, std::string(kEngagementLetterLabel)};
         TB_TRY_VOID(queue_esign_document(conn, q, out.token_id));
         return {};
     });

@@ -8,6 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "services/docgen/escape.hpp"
+#include "services/docgen/letter_frame.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -213,10 +214,14 @@ Result<std::string> build_demo_document_docx(std::string_view title, const std::
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines) {
     auto ps = build_letterhead_head(title);
     for (const auto& l : lines) ps.push_back(plain(l));
-    ps.push_back(plain("Yours faithfully,"));
-    ps.push_back(blank());
-    // The signature block names the solicitor and the firm.
-    ps.push_back(plain("{{signature_block}}"));
+    // Lines that sign off themselves ("Yours faithfully," and the firm) are
+    // the letter's close and signature; the shell adds its own to the rest.
+    if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return is_close_line(l); })) {
+        ps.push_back(plain("Yours faithfully,"));
+        ps.push_back(blank());
+        // The signature block names the solicitor and the firm.
+        ps.push_back(plain("{{signature_block}}"));
+    }
     return build_docx(ps);
 }
 

@@ -439,9 +439,47 @@ std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
     }
 }
 
+std::string drop_empty_headings(std::string_view text, const Tokeniser& tokeniser,
+                                const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::vector<std::string> lines = split_body_lines(text);
+    std::vector<bool> keep(lines.size(), true);
+    bool any = false;
+    auto is_heading = [](std::string_view l) {
+        l = text::trim_unicode_space(l);
+        return l.size() > 4 && l.starts_with("**") && l.ends_with("**");
+    };
+    // A line the rules empty: it holds fields, and with none of them filled
+    // nothing of it is left to print.
+    auto emptied = [&](const std::string& l) {
+        const auto found = tokeniser ? tokeniser(l) : placeholder_patterns(l);
+        if (found.empty() || std::any_of(found.begin(), found.end(), has_value)) return false;
+        std::string bare = l;
+        for (const auto& p : found)
+            for (std::size_t at; (at = bare.find(p.raw_token)) != std::string::npos;) bare.erase(at, p.raw_token.size());
+        return is_empty_line(bare) || is_empty_line(drop_empty_parts(l, tokeniser, has_value));
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!is_heading(lines[i])) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && !is_empty_line(lines[end]) && !is_heading(lines[end])) ++end;
+        if (end == i + 1) continue;
+        bool all_emptied = true;
+        for (std::size_t k = i + 1; k < end && all_emptied; ++k) all_emptied = emptied(lines[k]);
+        if (!all_emptied) continue;
+        any = true;
+        for (std::size_t k = i; k < end; ++k) keep[k] = false;
+        if (end < lines.size() && is_empty_line(lines[end])) keep[end] = false;
+        else if (i > 0 && is_empty_line(lines[i - 1]) && keep[i - 1]) keep[i - 1] = false;
+    }
+    if (!any) return std::string(text);
+    return kept_lines(lines, keep);
+}
+
 std::string drop_empty_text(std::string_view text, const Tokeniser& tokeniser,
                             const std::function<bool(const DetectedPlaceholder&)>& has_value, EmptySentences sentences) {
     const bool left_out = sentences == EmptySentences::left_out;
+    const std::string without_headings = drop_empty_headings(text, tokeniser, has_value);
+    text = without_headings;
     std::vector<std::string> lines = split_body_lines(text);
     const std::vector<bool> keep =
         plan_clauses(lines, tokeniser, has_value, ClauseReading{.drafted = false, .sentences = left_out});

@@ -60,11 +60,17 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
 // named) is left out. A line without an empty field stays as it is.
 std::string drop_empty_parts(std::string_view text, const Tokeniser& tokeniser,
                              const std::function<bool(const DetectedPlaceholder&)>& has_value);
+// A heading in bold marks ("**Specific gifts**") whose lines under it, up to
+// the next empty line or heading, all hold fields none of which has a value
+// would stand over nothing: it goes with them and one empty line beside it.
+std::string drop_empty_headings(std::string_view text, const Tokeniser& tokeniser,
+                                const std::function<bool(const DetectedPlaceholder&)>& has_value);
 // Whether a sentence whose every field is empty is left out: in a letter or
 // a declaration, yes; in a text that asks for what it lacks (a requisition
 // "Confirm ... not less than {{term}} years.") it stays.
 enum class EmptySentences { stay, left_out };
-// Everything of a text left with nothing to say, in turn: its numbered lines
+// Everything of a text left with nothing to say, in turn: its headings over
+// nothing (`drop_empty_headings`); its numbered lines
 // with nothing but empty fields after the number, or with no text at all (and
 // with `left_out`, those that are empty sentences), the numbering closed up as
 // `drop_empty_clauses` closes it; then with `left_out` its other empty

@@ -71,7 +71,14 @@ std::string lower_first(std::string text) {
 }  // namespace
 
 Result<void> check_word_package(std::string_view bytes) {
-    TB_TRY(auto entries, read_zip(bytes));
+    auto read = read_zip(bytes);
+    if (!read.ok()) {
+        // A package too large to read says so; bytes that do not open as a
+        // package at all are simply no Word document.
+        if (ZipReader::open_view(bytes, kDocumentZipLimits).ok()) return read.error();
+        return AppError::validation("Not a Word document: the file does not open as a Word (.docx) file");
+    }
+    const auto& entries = read.value();
     bool has_document = false;
     for (const auto& e : entries) {
         const auto words = filled_part_words(e.name);

@@ -27,10 +27,11 @@ templates::PlaceholderMap build_placeholder_map(const std::vector<templates::Det
 
 // "Invalid base64: <reason>" as a Validation error, or the bytes.
 Result<std::string> decode_upload(std::string_view content_base64);
-// The same for a file that must be a Word package: bytes that are no ZIP get
-// the archive reader's own error (as a constitution upload does), a ZIP
-// without "word/document.xml", or whose document part, a header or a footer
-// is not well-formed XML, a Validation error that names the part.
+// The same for a file that must be a Word package: bytes that are no ZIP
+// get Validation "Not a Word document: the file does not open as a Word
+// (.docx) file", a ZIP beyond the reader's limits the reader's own error, a
+// ZIP without "word/document.xml", or whose document part, a header or a
+// footer is not well-formed XML, a Validation error that names the part.
 Result<std::string> decode_word_upload(std::string_view content_base64);
 Result<void> check_word_package(std::string_view bytes);
 

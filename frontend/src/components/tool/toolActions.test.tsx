@@ -15,7 +15,7 @@ vi.mock('../../lib/browserDownload', async (importOriginal) => ({
   downloadsThroughBrowser: () => handing.browser,
   downloadFile: handing.downloadFile,
 }))
-import { useExportRunner, type ExportAnswer } from './toolActions'
+import { namedByToolWhenShared, useExportRunner, type ExportAnswer, type ExportRunnerOptions } from './toolActions'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -32,10 +32,10 @@ beforeEach(() => {
   handing.browser = true
 })
 
-async function runOnce(answer: () => Promise<ExportAnswer>, done = 'Exported to ', fail = vi.fn()) {
+async function runOnce(answer: () => Promise<ExportAnswer>, done = 'Exported to ', fail = vi.fn(), options: ExportRunnerOptions = {}) {
   const got: { run?: ReturnType<typeof useExportRunner>['run'] } = {}
   function Probe() {
-    got.run = useExportRunner(fail).run
+    got.run = useExportRunner(fail, options).run
     return null
   }
   await act(async () => on.root!.render(<Probe />))
@@ -54,6 +54,16 @@ describe('an export run', () => {
     expect(toasts.success).toHaveBeenCalledWith(said)
     expect(String(toasts.success.mock.calls[0][0])).not.toMatch(UUID)
     expect(handing.downloadFile.mock.calls.map((c) => c[0])).toEqual(downloaded)
+  })
+
+  it.each([
+    ['Requisitions', 'Chase_Letter.pdf', 'Requisitions_Chase_Letter.pdf'],
+    ['Searches', 'Chase_Letter.docx', 'Searches_Chase_Letter.docx'],
+    ['Requisitions', 'Cover_Letter.pdf', 'Cover_Letter.pdf'],
+  ])('of the %s tool downloads %s, a name another tool writes too, under its tool\'s name', async (tool, name, downloaded) => {
+    await runOnce(async () => `${folder}/${name}`, 'Exported to ', vi.fn(), { downloadName: namedByToolWhenShared(tool) })
+    expect(toasts.success).toHaveBeenCalledWith(`Exported to ${name}`)
+    expect(handing.downloadFile.mock.calls).toEqual([[`${folder}/${name}`, downloaded]])
   })
 
   it('in the window names the file and downloads nothing', async () => {

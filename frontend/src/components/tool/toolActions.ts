@@ -4,7 +4,7 @@
 // button's action that shows it is busy while it runs.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
-import { downloadFile, downloadsThroughBrowser, writtenText } from '../../lib/browserDownload'
+import { downloadFile, downloadsThroughBrowser, writtenFileName, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 
@@ -44,14 +44,34 @@ function writtenPaths(answer: Exclude<ExportAnswer, null>): string[] {
 
 const exportFailed = (err: unknown) => toast.error(errorText(err, 'Export failed'))
 
+/** How a runner's downloads are named: a written file's name as it comes down in a plain browser. */
+export interface ExportRunnerOptions {
+  downloadName?: (fileName: string) => string
+}
+
+/**
+ * The download name of a file some other tool writes under the same name
+ * ("Chase_Letter.pdf", from the requisitions and from the searches): in a
+ * downloads folder, where every tool's files land side by side, the name
+ * leads with the tool's (`Requisitions_Chase_Letter.pdf`) so that neither
+ * overwrites nor is taken for the other. Every other name comes down as
+ * written.
+ */
+export function namedByToolWhenShared(tool: string): (fileName: string) => string {
+  return (fileName) => (SHARED_FILE_NAMES.test(fileName) ? `${tool}_${fileName}` : fileName)
+}
+const SHARED_FILE_NAMES = /^Chase_Letter\.(pdf|docx)$/
+
 /**
  * Runs one export at a time: `busy` names the running one. Success names the
  * files written (`done` and their names, never the folder they are in) and,
  * in a plain browser, which cannot reach the export folder, downloads each of
- * them. A failed export goes to `fail` (or to this run's own `failed`); a
- * failed download says so on its own.
+ * them (under `options.downloadName` of its name, when given). A failed
+ * export goes to `fail` (or to this run's own `failed`); a failed download
+ * says so on its own.
  */
-export function useExportRunner(fail: (err: unknown) => void = exportFailed) {
+export function useExportRunner(fail: (err: unknown) => void = exportFailed, options: ExportRunnerOptions = {}) {
+  const { downloadName } = options
   const [busy, setBusy] = useState<string | null>(null)
   const run = useCallback(async (key: string, action: () => Promise<ExportAnswer>, done: string, failed = fail) => {
     setBusy(key)
@@ -68,14 +88,14 @@ export function useExportRunner(fail: (err: unknown) => void = exportFailed) {
       toast.success(writtenText(typeof answer === 'object' && answer.done ? answer.done : done, paths))
       if (!downloadsThroughBrowser()) return
       try {
-        for (const path of paths) await downloadFile(path)
+        for (const path of paths) await downloadFile(path, downloadName?.(writtenFileName(path)))
       } catch (err) {
         failToast('Download failed', err)
       }
     } finally {
       setBusy(null)
     }
-  }, [fail])
+  }, [fail, downloadName])
   return { busy, run }
 }
 

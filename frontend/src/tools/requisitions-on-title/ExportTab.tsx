@@ -3,7 +3,7 @@
 import { useState } from 'react'
 import { toast } from 'sonner'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
-import { useExportRunner } from '../../components/tool/toolActions'
+import { namedByToolWhenShared, useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Select } from '../../components/ui/input'
@@ -14,10 +14,11 @@ import { emailText } from './PreviewTab'
 import { failToast, useRot } from './RotContext'
 
 const exportFailed = (err: unknown) => failToast('Export failed', err)
+const runnerOptions = { downloadName: namedByToolWhenShared('Requisitions') }
 
 export default function ExportTab() {
   const { matterId, detail, evaluation } = useRot()
-  const { busy, run } = useExportRunner(exportFailed)
+  const { busy, run } = useExportRunner(exportFailed, runnerOptions)
   const [mode, setMode] = useState<string>(detail?.meta.export_mode ?? 'first')
 
   async function copyEmail() {

@@ -2,7 +2,7 @@
 import { useCallback, useState } from 'react'
 import { LegalDisclaimer } from '../../components/common'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
-import { useExportRunner, usePreviewLoader } from '../../components/tool/toolActions'
+import { namedByToolWhenShared, useExportRunner, usePreviewLoader } from '../../components/tool/toolActions'
 import { VersionHistory } from '../../components/tool/documents'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -39,8 +39,10 @@ export function PreviewTab({ matterId }: { matterId: string }) {
   )
 }
 
+const runnerOptions = { downloadName: namedByToolWhenShared('Searches') }
+
 export function ExportTab({ matterId }: { matterId: string }) {
-  const { busy, run } = useExportRunner()
+  const { busy, run } = useExportRunner(undefined, runnerOptions)
   const [includeAttachments, setIncludeAttachments] = useState(true)
   const tile = (t: SddExportType) => (
     <div key={t.type} data-testid="sdd-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">

@@ -3,7 +3,11 @@
 import { useQuery } from '@tanstack/react-query'
 import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { urApi } from './api'
+import { statusLabel } from './model'
 import { urKeys, useUr } from './UrContext'
+
+// A change of status is told in the words the register shows it by.
+const detailLabel = (key: string, value: string) => (key === 'status' ? statusLabel(value) : undefined)
 
 const setup: VersionHistorySetup = { tabTestId: 'ur-history', testId: 'ur-version', description: 'Version snapshots and audit trail for this matter.', placeholder: 'e.g. Before clean-up', defaultLabel: 'Snapshot' }
 
@@ -12,7 +16,7 @@ export default function HistoryTab() {
   const audit = useQuery({ queryKey: urKeys.audit(matterId), queryFn: () => urApi.listAuditLog(matterId) })
   return (
     <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
-      <AuditTrail entries={audit.data} testId="ur-audit" />
+      <AuditTrail entries={audit.data} testId="ur-audit" valueLabel={detailLabel} />
     </VersionHistory>
   )
 }

@@ -79,7 +79,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     text(r, "Property type: " + p.property_type + " | Tenure: " + p.tenure + " | Title: " + p.title_type);
     if (!is_blank(p.description)) text(r, "Description: " + p.description);
     if (auto folios = folio_numbers(p); !folios.empty()) text(r, "Folio number(s): " + join(folios, ", "));
-    if (!p.registered_owners.empty()) text(r, "Registered owner(s): " + join(p.registered_owners, ", "));
+    if (auto owners = named_owners(p); !owners.empty()) text(r, "Registered owner(s): " + join(owners, ", "));
     if (p.tenure == "leasehold" && p.leasehold) {
         const auto& l = *p.leasehold;
         text(r, "Leasehold particulars:");

@@ -124,4 +124,11 @@ std::vector<std::string> folio_numbers(const PropertyDetails& property) {
     return out;
 }
 
+std::vector<std::string> named_owners(const PropertyDetails& property) {
+    std::vector<std::string> out;
+    for (const auto& owner : property.registered_owners)
+        if (!is_blank(owner)) out.push_back(owner);
+    return out;
+}
+
 }  // namespace tb::cfs

@@ -50,6 +50,8 @@ inline constexpr std::string_view kStandardFixtures = "Standard fixtures and fit
 std::string fixtures_or_default(const std::string& fixtures);
 // The folio numbers that are not blank, in order.
 std::vector<std::string> folio_numbers(const PropertyDetails& property);
+// The registered owners that are not blank, in order.
+std::vector<std::string> named_owners(const PropertyDetails& property);
 
 inline constexpr std::string_view kTemplateVersion = "2022.1-IRE";
 inline constexpr std::string_view kDraftNotice = "DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION";

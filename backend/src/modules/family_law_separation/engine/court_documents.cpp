@@ -28,6 +28,12 @@ std::string joined(const std::vector<std::string>& parts, std::string_view sep) 
     return out;
 }
 
+// The draft's last line: who prepared it, when the firm has a name.
+std::string prepared_line(const std::string& firm_name) {
+    if (text::is_blank_text(firm_name)) return "Educational draft only; review before filing.";
+    return "Prepared by " + firm_name + " \xE2\x80\x94 educational draft only; review before filing.";
+}
+
 std::string reference(const matter::Matter& m) {
     return m.reference && !text::is_blank_text(*m.reference) ? *m.reference : "[Reference]";
 }
@@ -116,7 +122,7 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                   kRule + std::string(10, ' ') + kRule,
                   "Applicant's Solicitor" + std::string(16, ' ') + "Respondent's Solicitor",
                   firm.firm_name,
-                  "Prepared by " + firm.firm_name + " \xE2\x80\x94 educational draft only; review before filing."});
+                  prepared_line(firm.firm_name)});
 }
 
 std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,

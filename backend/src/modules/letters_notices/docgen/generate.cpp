@@ -12,6 +12,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/letter_frame.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -116,6 +117,14 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
     bool has_body_token = false;
     for (const auto& p : detected)
         if (p.normalised_key == "letter_body") has_body_token = true;
+    // The shell's own salutation and close stand and the letter's go (its
+    // close with the signature after it), so the letter greets and signs off
+    // once; a letter that opens "Dear" in place of the instruction paragraph
+    // takes the shell's standard lines away, its greeting among them.
+    const bool replaces_standard_lines = !has_body_token && letter_text.starts_with("Dear");
+    docgen::ShellFrame shell_frame = docgen::docx_letter_frame(shell);
+    if (replaces_standard_lines) shell_frame.salutation = false;
+    body = docgen::without_shell_frame(body, shell_frame);
     // One fill, so the shell's runs are joined once, before anything is put
     // in: the letter's own line breaks, which come in with the text, are
     // never taken for the shell's. The longest token at a place wins, so a
@@ -132,7 +141,7 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
         if (!tokens.count(p.raw_token) && p.mapped_field_key) tokens[p.raw_token] = "";
     docgen::drop_separators_of_empty(tokens);
     if (!has_body_token) {
-        if (letter_text.starts_with("Dear"))
+        if (replaces_standard_lines)
             for (const char* line : kStandardLines) tokens[line] = "";
         tokens[kInstruction] = body;
     }

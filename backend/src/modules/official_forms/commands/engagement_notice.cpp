@@ -24,6 +24,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "base/file_names.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 
@@ -98,9 +99,46 @@ Result<std::optional<Store>> make_engagement_notice(AppState& state, const matte
     return std::optional<Store>{std::move(store)};
 }
 
+// The Word copy of the notice filed newest among the matter's documents, or
+// none when none was filed or its file is gone.
+Result<std::optional<std::string>> filed_notice_word(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto path, c.query_opt<std::string>(
+                          "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "
+                          "source_export_id = 'firm_template:ENGAGEMENT:docx' ORDER BY created_at DESC, rowid DESC "
+                          "LIMIT 1",
+                          [](const db::Row& r) { return r.text(0); }, matter_id));
+    if (!path) return std::optional<std::string>{};
+    auto bytes = files::read_file_whole(*path);
+    if (!bytes.ok()) return std::optional<std::string>{};
+    return std::optional<std::string>{std::move(bytes).value()};
+}
+
+// A notice made afresh when the one filed newest no longer reads as the
+// matter makes it now (its text against the form filled in memory, which
+// needs no office suite); none when it still does, or none was filed (a
+// matter that never had a notice gets none here either).
+Result<std::optional<Store>> make_current_engagement_notice(AppState& state, const matter::Matter& m,
+                                                            const std::string& profile_id) {
+    if (!matter_type_gets_engagement_notice(json::enum_name(m.matter_type))) return std::optional<Store>{};
+    TB_TRY(auto form, notice_form(state));
+    if (!form) return std::optional<Store>{};
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto filed, filed_notice_word(reader.conn(), m.id));
+        if (!filed) return std::optional<Store>{};
+        TB_TRY(auto now, official_form_word(reader.conn(), *form, m.id));
+        auto filed_text = docgen::extract_docx_text(*filed);
+        auto now_text = docgen::extract_docx_text(now);
+        if (filed_text.ok() && now_text.ok() && filed_text.value() == now_text.value())
+            return std::optional<Store>{};
+    }
+    return make_engagement_notice(state, m, profile_id);
+}
+
 struct InstallFiler {
     InstallFiler() {
         (void)repo::set_engagement_notice_filer(&make_engagement_notice);
+        (void)repo::set_engagement_notice_refresher(&make_current_engagement_notice);
         // The forms the firm produces are correspondence of the matter.
         files::register_export_category(kToolId, [](std::string_view) -> std::string { return "correspondence"; });
     }

@@ -32,12 +32,6 @@ namespace {
 
 constexpr const char* kArrow = " \xE2\x86\x92 ";
 
-docgen::PlaceholderMap render_map(const PlaceholderMap& m) {
-    docgen::PlaceholderMap out;
-    for (const auto& [tok, v] : m) out[tok] = docgen::PlaceholderMapping{v.field_key, v.fallback, v.format};
-    return out;
-}
-
 bool has_value(const MergeFields& merge, const std::string& key) {
     auto it = merge.find(key);
     return it != merge.end() && !it->second.empty();
@@ -85,7 +79,34 @@ Result<PdfOutputs> fill_pdf_form(const OfficialForm& form, const std::string& by
     return out;
 }
 
+// A Word form (or a legacy one, converted first) filled with the matter's
+// fields, with the particulars block in front unless its fill is its own.
+Result<std::pair<std::string, FormFillReport>> filled_word_form(const OfficialForm& form, const fs::path& form_path,
+                                                                std::string bytes, const MergeFields& merge) {
+    if (format_is(form.file_format, "doc")) {
+        TB_TRY(bytes, legacy_word_as_docx(form_path.parent_path(), bytes));
+        return fill_word_form(form.short_code, bytes, form.placeholder_map, merge);
+    }
+    TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
+    if (!has_dedicated_fill(form.short_code, bytes)) {
+        auto with = docgen::fill_docx_template_with_particulars(filled.first, form.display_name, merge,
+                                                                particulars_keys());
+        if (!with.ok()) return AppError::other(with.error().message());
+        filled.first = std::move(with).value();
+    }
+    return filled;
+}
+
 }  // namespace
+
+Result<std::string> official_form_word(db::Connection& c, const OfficialForm& form, const std::string& matter_id) {
+    if (format_is(form.file_format, "pdf")) return AppError::validation(form.display_name + " is not a Word form");
+    TB_TRY(auto merge, build_merge_field_map(c, matter_id));
+    TB_TRY(auto form_path, cached_form_file(c, form.id));
+    TB_TRY(auto bytes, files::read_file_whole(form_path));
+    TB_TRY(auto filled, filled_word_form(form, form_path, std::move(bytes), merge));
+    return std::move(filled.first);
+}
 
 Result<MergeFields> build_merge_field_map(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto s, repo::read_settings(c));
@@ -105,7 +126,7 @@ Result<MadeOfficialForm> make_official_form(db::Connection& c, const fs::path& d
                                             const std::optional<std::string>& format) {
     TB_TRY(auto merge, build_merge_field_map(c, matter_id));
     TB_TRY(auto text, load_form_text(c, form, merge));
-    auto rendered = docgen::render_placeholders(text, merge, render_map(form.placeholder_map), std::nullopt);
+    auto rendered = docgen::render_placeholders(text, merge, fill_placeholder_map(form.placeholder_map), std::nullopt);
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(auto place, firm_templates::matter_output_folder(c, ds.settings, data_dir, matter));
     const fs::path& folder = place.folder;
@@ -130,22 +151,9 @@ Result<MadeOfficialForm> make_official_form(db::Connection& c, const fs::path& d
         pdf = std::move(out.pdf);
         g.fill_report = std::move(out.report);
     } else {
-        if (format_is(form.file_format, "doc")) {
-            TB_TRY(bytes, legacy_word_as_docx(fs::path(form_path).parent_path(), bytes));
-            TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
-            word = std::move(filled.first);
-            g.fill_report = std::move(filled.second);
-        } else {
-            TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
-            word = std::move(filled.first);
-            g.fill_report = std::move(filled.second);
-            if (!has_dedicated_fill(form.short_code, bytes)) {
-                auto with = docgen::fill_docx_template_with_particulars(word, form.display_name, merge,
-                                                                        particulars_keys());
-                if (!with.ok()) return AppError::other(with.error().message());
-                word = std::move(with).value();
-            }
-        }
+        TB_TRY(auto filled, filled_word_form(form, form_path, std::move(bytes), merge));
+        word = std::move(filled.first);
+        g.fill_report = std::move(filled.second);
         // The plain text PDF stands in when the office suite cannot convert;
         // when even that cannot be written the PDF is left empty.
         TB_TRY(auto made, docgen::pdf_of_word(g.docx_file_name, word, [&]() -> Result<std::string> {
@@ -182,7 +190,7 @@ Result<OfPreviewResult> build_form_preview(db::Connection& c, const std::string&
     TB_TRY(auto form, load_official_form(c, form_id));
     TB_TRY(auto merge, build_merge_field_map(c, matter_id));
     TB_TRY(auto text, load_form_text(c, form, merge));
-    auto rendered = docgen::render_placeholders(text, merge, render_map(form.placeholder_map), std::nullopt);
+    auto rendered = docgen::render_placeholders(text, merge, fill_placeholder_map(form.placeholder_map), std::nullopt);
 
     OfPreviewResult out;
     out.preview_text = std::move(rendered.text);

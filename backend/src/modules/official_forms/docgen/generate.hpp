@@ -51,6 +51,10 @@ Result<MadeOfficialForm> make_official_form(db::Connection& c, const std::filesy
                                             const DocSettings& ds, const OfficialForm& form,
                                             const std::string& matter_id, const std::optional<std::string>& format);
 
+// The Word file make_official_form makes of a Word form, without the office
+// suite's conversion and writing nothing. Validation for a PDF form.
+Result<std::string> official_form_word(db::Connection& c, const OfficialForm& form, const std::string& matter_id);
+
 // make_official_form, then both files written (replacing files of the same
 // names).
 Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const std::filesystem::path& data_dir,

@@ -60,6 +60,12 @@ docgen::TokenMap build_word_fill_values(const PlaceholderMap& map, const MergeFi
     return out;
 }
 
+docgen::PlaceholderMap fill_placeholder_map(const PlaceholderMap& map) {
+    docgen::PlaceholderMap out;
+    for (const auto& [token, m] : map) out[token] = docgen::PlaceholderMapping{m.field_key, m.fallback, m.format};
+    return out;
+}
+
 std::string field_label(std::string_view key) {
     std::string s(key);
     std::replace(s.begin(), s.end(), '_', ' ');
@@ -106,6 +112,8 @@ bool matter_type_gets_engagement_notice(std::string_view t) {
     return t == "residential_purchase" || t == "residential_sale" || t == "purchase_and_sale" ||
            t == "remortgage_transfer" || t == "probate_estate_sale" || t == "commercial_property";
 }
+
+bool form_is_client_letter(std::string_view short_code) { return short_code == "ENGAGEMENT"; }
 
 bool format_is(std::string_view format, std::string_view wanted) { return text::lower_ascii(format) == wanted; }
 

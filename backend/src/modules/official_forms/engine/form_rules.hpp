@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "modules/official_forms/records/official_form.hpp"
+#include "records/templates/placeholder_mapping.hpp"
 #include "services/docgen/docx_fill.hpp"
 
 namespace tb::official_forms {
@@ -33,6 +34,9 @@ bool is_stale(const std::optional<std::string>& last_fetched, std::chrono::syste
 // which win over a mapping of the same token.
 docgen::TokenMap build_word_fill_values(const PlaceholderMap& map, const MergeFields& merge);
 
+// The form's placeholder map as the shared text and Word fills read one.
+docgen::PlaceholderMap fill_placeholder_map(const PlaceholderMap& map);
+
 // A field's label: its key with "_" as spaces.
 std::string field_label(std::string_view key);
 
@@ -53,6 +57,11 @@ std::string form_listing_text(std::string_view display_name, std::string_view ve
 
 // Whether a new matter of this type (its stored name) gets an engagement notice.
 bool matter_type_gets_engagement_notice(std::string_view matter_type);
+// The engagement notice ("ENGAGEMENT") is a letter the client reads and
+// signs, not a form to be copied onto: it is filled as a letter, what has
+// nothing to say left out ("Property:" for a matter with no property yet),
+// and carries no block of the matter's fields under their key names.
+bool form_is_client_letter(std::string_view short_code);
 
 // Whether a format text is this one, ASCII letters in either case.
 bool format_is(std::string_view format, std::string_view wanted);

@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 // What an export is made from, read in its first step (export_in_steps).
 struct ExportContext {
     MatterDetail detail;
+    MatterDetail printed;  // the record as the documents print it
     PraFirmSettings firm;
     fs::path folder;
     std::string stem;
@@ -53,6 +54,12 @@ Result<ExportContext> load_context(db::Connection& c, const std::filesystem::pat
     ExportContext x;
     TB_TRY(x.detail, load_pra_detail(c, matter_id));
     TB_TRY(x.firm, get_pra_settings(c, data_dir));
+    // A transfer left without its consideration prints the matter's price,
+    // which the matter knows, rather than a dash; the record itself
+    // ("matter.json") stays as the user wrote it.
+    TB_TRY(const matter::Matter m, repo::read_matter(c, matter_id));
+    x.printed = x.detail;
+    fill_considerations_from_price(x.printed, m.case_profile.purchase_price);
     x.stem = sanitise_file_stem(x.detail.matter.title);
     return x;
 }
@@ -111,9 +118,9 @@ Result<ExportFileResult> export_written(AppState& state, const std::string& matt
 
 Result<ExportFileResult> pra_export_pdf(AppState& state, std::string matter_id, std::optional<std::string> template_id) {
     return export_written(state, matter_id, template_id, true, false, [&](const ExportContext& x) -> Result<PraWritten> {
-        TB_TRY(std::string forms, built(pra_forms_bundle_pdf(x.detail, x.firm)));
-        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, *x.cover_letter)));
-        TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
+        TB_TRY(std::string forms, built(pra_forms_bundle_pdf(x.printed, x.firm)));
+        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.printed, x.firm, *x.cover_letter)));
+        TB_TRY(std::string checklist, built(pra_checklist_pdf(x.printed, x.firm)));
         const fs::path forms_path = x.folder / (x.stem + "_forms.pdf");
         const fs::path letter_path = x.folder / (x.stem + "_cover_letter.pdf");
         const fs::path checklist_path = x.folder / (x.stem + "_checklist.pdf");
@@ -126,9 +133,9 @@ Result<ExportFileResult> pra_export_pdf(AppState& state, std::string matter_id, 
 
 Result<ExportFileResult> pra_export_docx(AppState& state, std::string matter_id) {
     return export_written(state, matter_id, std::nullopt, false, false, [&](const ExportContext& x) -> Result<PraWritten> {
-        if (x.detail.applications.empty()) return AppError::validation("No applications to export");
-        const auto& first = x.detail.applications.front();
-        TB_TRY(std::string docx, built(build_pra_form_docx(x.detail, first, x.firm)));
+        if (x.printed.applications.empty()) return AppError::validation("No applications to export");
+        const auto& first = x.printed.applications.front();
+        TB_TRY(std::string docx, built(build_pra_form_docx(x.printed, first, x.firm)));
         const fs::path path = x.folder / (x.stem + "_" + std::string(form_type_text(first.application.form_type)) + ".docx");
         TB_TRY_VOID(files::write_file_replacing(path, docx));
         return PraWritten{result_of(path), first.application.id, "docx"};
@@ -139,14 +146,14 @@ Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, 
     return export_written(state, matter_id, template_id, true, true, [&](const ExportContext& x) -> Result<PraWritten> {
         std::vector<docgen::ZipEntry> entries;
         entries.push_back({"matter.json", json::pretty_text(write_pra_matter_detail(x.detail))});
-        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, *x.cover_letter)));
+        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.printed, x.firm, *x.cover_letter)));
         entries.push_back({"cover_letter.pdf", std::move(letter)});
-        TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
+        TB_TRY(std::string checklist, built(pra_checklist_pdf(x.printed, x.firm)));
         entries.push_back({"checklist.pdf", std::move(checklist)});
         std::vector<std::string> form_names;
-        for (std::size_t i = 0; i < x.detail.applications.size(); ++i) {
-            const auto& a = x.detail.applications[i];
-            TB_TRY(std::string pdf, built(pra_forms_pdf(x.detail, a, x.firm)));
+        for (std::size_t i = 0; i < x.printed.applications.size(); ++i) {
+            const auto& a = x.printed.applications[i];
+            TB_TRY(std::string pdf, built(pra_forms_pdf(x.printed, a, x.firm)));
             std::string name = "forms/" + std::string(form_type_text(a.application.form_type)) + "_" + std::to_string(i) + ".pdf";
             form_names.push_back(name);
             entries.push_back({std::move(name), std::move(pdf)});

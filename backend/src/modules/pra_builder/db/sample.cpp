@@ -1,8 +1,6 @@
 #include "modules/pra_builder/db/sample.hpp"
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -73,11 +71,7 @@ Result<MatterDetail> build_pra_sample_data(db::Connection& c, const std::string&
                                               : "Declan & Maeve Quinlan";
     }
     std::optional<std::string> consideration;
-    if (!charge) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(cp.purchase_price.value_or(485000.0)));
-        consideration = "\xE2\x82\xAC" + std::string(buf);
-    }
+    if (!charge) consideration = consideration_from_price(cp.purchase_price.value_or(485000.0));
     const std::string title = charge ? "LR Form 17 \xE2\x80\x93 Charge" : "LR Form 17 \xE2\x80\x93 Transfer";
     d.matter.description = cp.case_summary ? cp.case_summary
                            : cp.case_subject ? cp.case_subject

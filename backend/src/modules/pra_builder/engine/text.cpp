@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 
 #include "base/file_names.hpp"
 #include "base/text_replace.hpp"
 #include "base/text_trim.hpp"
 #include "services/docgen/document_day.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::pra {
 
@@ -100,31 +103,50 @@ std::string render_pra_letter(const CustomTemplate& tpl, const MatterDetail& d, 
                               std::string_view today) {
     const auto& m = d.matter;
     const std::string date = today.empty() ? docgen::document_day_words() : std::string(today);
-    const std::pair<const char*, std::string> values[] = {
-        {"{{firm_name}}", firm.firm_name},
-        {"{{address_line1}}", firm.address_line1},
-        {"{{address_line2}}", firm.address_line2.value_or("")},
-        {"{{city}}", firm.city},
-        {"{{county}}", firm.county},
-        {"{{eircode}}", firm.eircode},
-        {"{{phone}}", firm.phone},
-        {"{{email}}", firm.email},
-        {"{{website}}", firm.website.value_or("")},
-        {"{{date}}", date},
-        {"{{matter_title}}", m.title},
-        {"{{matter_reference}}", m.reference.value_or("")},
-        {"{{client_name}}", m.client_name.value_or("")},
-        {"{{client_reference}}", m.client_reference.value_or("")},
-        {"{{property_address}}", d.properties.empty() ? std::string() : d.properties.front().property.address},
-        {"{{property_addresses}}", text::join(property_address_lines(d.properties), "\n")},
-        {"{{folio_numbers}}", text::join(folio_lines(d.properties), "\n")},
-        {"{{applications_summary}}", text::join(application_lines(d.applications), "\n")},
-        {"{{checklist_summary}}", text::join(checklist_lines(d.checklist_items), "\n")},
-        {"{{fee_note}}", firm.default_fee_note.value_or("")},
-    };
-    std::string out = tpl.content;
-    for (const auto& [key, value] : values) text::replace_all(out, key, value);
-    return out;
+    // Filled in this order; first what a field without a value leaves with
+    // nothing to say goes ("{{city}}, {{county}}" for a firm with no town,
+    // "Tel: {{phone}}" with no phone, "Folio(s):" with no folio).
+    return docgen::fill_named_fields(
+        tpl.content,
+        {
+            {"firm_name", firm.firm_name},
+            {"address_line1", firm.address_line1},
+            {"address_line2", firm.address_line2.value_or("")},
+            {"city", firm.city},
+            {"county", firm.county},
+            {"eircode", firm.eircode},
+            {"phone", firm.phone},
+            {"email", firm.email},
+            {"website", firm.website.value_or("")},
+            {"date", date},
+            {"matter_title", m.title},
+            {"matter_reference", m.reference.value_or("")},
+            {"client_name", m.client_name.value_or("")},
+            {"client_reference", m.client_reference.value_or("")},
+            {"property_address", d.properties.empty() ? std::string() : d.properties.front().property.address},
+            {"property_addresses", text::join(property_address_lines(d.properties), "\n")},
+            {"folio_numbers", text::join(folio_lines(d.properties), "\n")},
+            {"applications_summary", text::join(application_lines(d.applications), "\n")},
+            {"checklist_summary", text::join(checklist_lines(d.checklist_items), "\n")},
+            {"fee_note", firm.default_fee_note.value_or("")},
+        });
+}
+
+std::string consideration_from_price(double price) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(price));
+    return "\xE2\x82\xAC" + std::string(buf);
+}
+
+void fill_considerations_from_price(MatterDetail& d, const std::optional<double>& purchase_price) {
+    if (!purchase_price) return;
+    for (auto& a : d.applications) {
+        auto& app = a.application;
+        const bool transfer = app.form_type == FormType::lr_form_17 &&
+                              (!app.lr17_category || *app.lr17_category == Lr17Category::transfer);
+        if (transfer && (!app.consideration || text::is_blank_text(*app.consideration)))
+            app.consideration = consideration_from_price(*purchase_price);
+    }
 }
 
 bool folio_number_valid(std::string_view folio_number) {

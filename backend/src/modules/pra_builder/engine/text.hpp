@@ -52,6 +52,13 @@ inline constexpr const char* kFolioFormatMessage = "Invalid folio format. Expect
 // (so "Westmeath" is never taken for "Meath"); empty when none is named.
 std::string county_from_address(std::string_view address);
 
+// A transfer's consideration from the matter's purchase price in euro, as
+// the builder writes it: "€" and the whole euro, no grouping ("€485000").
+std::string consideration_from_price(double price);
+// The applications that carry a consideration and have none written (a
+// Form 17 transfer) take the matter's purchase price, when it has one.
+void fill_considerations_from_price(MatterDetail& d, const std::optional<double>& purchase_price);
+
 // Letters and digits of any script and "-" stay; every other character becomes "_".
 std::string sanitise_file_stem(std::string_view text);
 

@@ -2,6 +2,8 @@
 // report and the search results summary; and the table of export types.
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
+#include "services/docgen/letter_frame.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 
 namespace tb::rot {
@@ -19,6 +21,12 @@ std::string chase_entry_line(const RotChaseLogEntry& e, bool with_recipient) {
     std::string line = letter_date(e.created_at) + " " + kDash + " " + e.chase_type;
     if (with_recipient) line += " (" + e.sent_to.value_or(kDash) + ")";
     return line;
+}
+
+// The template's lines between the letter's one salutation and one close:
+// the writer's own, unless the template carries them.
+docgen::FramedLetter framed(std::vector<std::string> lines) {
+    return docgen::frame_letter(std::move(lines), "Dear Sirs,", "Yours faithfully,");
 }
 
 // Each cell is a body-size paragraph; the header row is bold.
@@ -44,18 +52,24 @@ Result<std::string> rot_cover_letter_pdf(const RotMatterDetail& d, const RotLett
     pdf.letterhead(ctx).para(date_line(ctx)).gap(1);
     pdf.para(addressee_line(d)).gap(2);
     pdf.para(subject_line(d)).gap(2);
-    pdf.para("Dear Sirs,").gap(1);
-    for (auto& line : template_lines(ctx.cover_letter_template, ctx.today)) pdf.para(std::move(line));
+    auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today));
+    if (letter.salutation) pdf.para(*letter.salutation).gap(1);
+    for (auto& line : letter.body) pdf.para(std::move(line));
     if (ref) pdf.gap(1).para("Our ref: " + *ref);
-    pdf.gap(2).para("Yours faithfully,").gap(3).para(ctx.firm_name);
+    pdf.gap(2);
+    if (letter.close) pdf.para(*letter.close);
+    pdf.gap(3).para(ctx.firm_name);
     return pdf.render();
 }
 
 Result<std::string> rot_cover_letter_docx(const RotMatterDetail& d, const RotLetterContext& ctx, const Reference& ref) {
     LetterDocx doc(ctx);
-    doc.para(date_line(ctx)).para(addressee_line(d)).para(subject_line(d)).para("Dear Sirs,");
-    for (const auto& line : template_lines(ctx.cover_letter_template, ctx.today)) doc.para(line);
-    doc.para("Yours faithfully,").para(ctx.firm_name);
+    doc.para(date_line(ctx)).para(addressee_line(d)).para(subject_line(d));
+    const auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today));
+    if (letter.salutation) doc.para(*letter.salutation);
+    for (const auto& line : letter.body) doc.para(line);
+    if (letter.close) doc.para(*letter.close);
+    doc.para(ctx.firm_name);
     if (ref) doc.para(docx_reference_line(*ref));
     return doc.render();
 }
@@ -67,8 +81,9 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
     if (ref) pdf.para(pdf_reference_line(*ref));
     pdf.gap(1).para(addressee_line(d)).gap(2);
     pdf.para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}})).gap(2);
-    pdf.para("Dear Sirs,").gap(1);
-    for (auto& line : template_lines(ctx.chase_template, requisitions_date(d))) pdf.para(std::move(line));
+    auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)));
+    if (letter.salutation) pdf.para(*letter.salutation).gap(1);
+    for (auto& line : letter.body) pdf.para(std::move(line));
     if (!log.empty()) {
         pdf.gap(2).heading("CHASE HISTORY");
         for (const auto& e : log) {
@@ -76,20 +91,25 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
             if (e.notes) pdf.para(*e.notes);
         }
     }
-    pdf.gap(2).para("Yours faithfully,").gap(3).para(ctx.firm_name);
+    pdf.gap(2);
+    if (letter.close) pdf.para(*letter.close);
+    pdf.gap(3).para(ctx.firm_name);
     return pdf.render();
 }
 
 Result<std::string> rot_chase_letter_docx(const RotMatterDetail& d, const RotLetterContext& ctx, const ChaseLog& log,
                                           const Reference& ref) {
     LetterDocx doc(ctx);
-    doc.para(kChaseHeading, true).para(addressee_line(d)).para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}})).para("Dear Sirs,");
-    for (const auto& line : template_lines(ctx.chase_template, requisitions_date(d))) doc.para(line);
+    doc.para(kChaseHeading, true).para(addressee_line(d)).para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}}));
+    const auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)));
+    if (letter.salutation) doc.para(*letter.salutation);
+    for (const auto& line : letter.body) doc.para(line);
     if (!log.empty()) {
         doc.para("CHASE HISTORY", true);
         for (const auto& e : log) doc.para(chase_entry_line(e, false));
     }
-    doc.para("Yours faithfully,").para(ctx.firm_name);
+    if (letter.close) doc.para(*letter.close);
+    doc.para(ctx.firm_name);
     if (ref) doc.para(docx_reference_line(*ref));
     return doc.render();
 }

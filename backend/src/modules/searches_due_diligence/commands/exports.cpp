@@ -12,6 +12,7 @@
 #include "modules/searches_due_diligence/db/attachments_store.hpp"
 #include "modules/searches_due_diligence/db/exports_log.hpp"
 #include "modules/searches_due_diligence/db/store.hpp"
+#include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/docgen/export_context.hpp"
 #include "modules/searches_due_diligence/docgen/export_types.hpp"
 #include "modules/searches_due_diligence/docgen/package.hpp"
@@ -91,6 +92,11 @@ Result<args::ExportResult> sdd_export_document(AppState& state, std::string matt
         [&](const ExportSource& s) -> Result<WrittenExport> {
             const SddExportType* type = find_sdd_export_type(export_type);
             if (!type) return AppError::validation("Unknown export type: " + export_type);
+            // A chase letter with no search to chase would ask the other side for nothing.
+            if (export_type.rfind("chase_letter", 0) == 0 && sdd_outstanding_searches_text(s.detail).empty())
+                return AppError::validation(
+                    "Nothing to chase: no search on this matter is ordered and awaiting its results. Mark the "
+                    "searches ordered before writing a chase letter.");
             auto bytes = type->build(s.detail, s.ctx.inputs, s.reference);
             if (!bytes.ok()) return AppError::other(bytes.error().message());
             TB_TRY(fs::path folder, matter_export_folder(state, s));

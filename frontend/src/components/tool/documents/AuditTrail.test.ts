@@ -10,4 +10,10 @@ describe('auditDetailsText', () => {
     ['', ''],
     [null, ''],
   ])('%s reads as %s', (details, text) => expect(auditDetailsText(details)).toBe(text))
+
+  it('names a stored code by the tool\'s own label for it', () => {
+    const label = (key: string, value: string) => (key === 'status' && value === 'pending_fulfilment' ? 'Pending fulfilment' : undefined)
+    expect(auditDetailsText('{"status":"pending_fulfilment","title":"Discharge"}', label)).toBe('Discharge · Status: Pending fulfilment')
+    expect(auditDetailsText('{"status":"fulfilled"}', label)).toBe('Status: fulfilled')
+  })
 })

@@ -23,9 +23,14 @@ export interface AuditTrailProps<E extends AuditEntry> {
   testId: string
   /** What an entry shows after its action and time. */
   detail?: (entry: E) => ReactNode
+  /** The tool's own label for a stored value ("Fulfilled" for a status "fulfilled"), as its screens show it. */
+  valueLabel?: ValueLabel
 }
 
-export default function AuditTrail<E extends AuditEntry>({ entries, testId, detail }: AuditTrailProps<E>) {
+/** A tool's label for the value a details key holds, or nothing to show it in words of its own. */
+export type ValueLabel = (key: string, value: string) => string | undefined
+
+export default function AuditTrail<E extends AuditEntry>({ entries, testId, detail, valueLabel }: AuditTrailProps<E>) {
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
@@ -33,7 +38,7 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
         {!entries?.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
           <ul className="divide-y" data-testid={testId}>
             {entries.map((a) => {
-              const words = auditDetailsText(a.details_json)
+              const words = auditDetailsText(a.details_json, valueLabel)
               return (
                 <li key={a.id} className="py-1.5 text-sm">
                   <span className="font-medium">{codeLabel(a.action)}</span> — <span className="text-muted-foreground">{dateTimeIE(a.created_at)}</span>
@@ -53,9 +58,10 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
  * An entry's stored details (a JSON object) as a line a reader takes in:
  * its title first, then each plain value under its name in words. Record
  * ids and nested structures are left out: they mean nothing on a screen.
- * A text that is not a JSON object is shown as it is.
+ * A stored code takes the tool's label for it, else reads as words. A text
+ * that is not a JSON object is shown as it is.
  */
-export function auditDetailsText(details: string | null | undefined): string {
+export function auditDetailsText(details: string | null | undefined, valueLabel?: ValueLabel): string {
   if (!details?.trim()) return ''
   let value: unknown
   try {
@@ -69,7 +75,7 @@ export function auditDetailsText(details: string | null | undefined): string {
   if (typeof record.title === 'string' && record.title.trim()) parts.push(record.title.trim())
   for (const [key, v] of Object.entries(record)) {
     if (key === 'title' || key === 'id' || key.endsWith('_id') || key.endsWith('Id')) continue
-    if (typeof v === 'string' && v.trim()) parts.push(`${codeLabel(key)}: ${v.trim()}`)
+    if (typeof v === 'string' && v.trim()) parts.push(`${codeLabel(key)}: ${valueLabel?.(key, v.trim()) ?? v.trim()}`)
     else if (typeof v === 'number' && Number.isFinite(v)) parts.push(`${codeLabel(key)}: ${v}`)
     else if (typeof v === 'boolean') parts.push(`${codeLabel(key)}: ${v ? 'yes' : 'no'}`)
   }

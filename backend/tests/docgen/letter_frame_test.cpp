@@ -1,0 +1,186 @@
+// Every letter writer that puts a template between a salutation and a close
+// of its own, or a letter into a Word shell, writes one salutation and one
+// close whatever the template or the shell carries: the requisitions cover
+// and chase letters (PDF and Word), the letter in the firm's house-style
+// shell, and the demonstration firm's letter templates, read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "docgen/docgen_test_util.hpp"
+#include "modules/letters_notices/docgen/generate.hpp"
+#include "modules/requisitions_on_title/docgen/documents.hpp"
+#include "modules/requisitions_on_title/engine/defaults.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/letter_frame.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+using tb::docgen::testing::make_docx;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    for (std::string line; std::getline(ss, line);) {
+        const auto b = line.find_first_not_of(" \t\r\f");
+        if (b != std::string::npos) out.push_back(line.substr(b, line.find_last_not_of(" \t\r\f") - b + 1));
+    }
+    return out;
+}
+
+std::size_t count_starting(const std::vector<std::string>& lines, std::string_view lead) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(lead); }));
+}
+
+enum class Form { pdf, word };
+
+std::vector<std::string> read_back(const std::string& bytes, Form form) {
+    return lines_of(form == Form::pdf ? pdf_text(bytes) : docx_text(bytes));
+}
+
+tb::rot::RotLetterContext letter_context(std::string cover, std::string chase) {
+    tb::rot::RotLetterContext c;
+    c.firm_name = "Kilbride & Co";
+    c.address_line1 = "1 Main Street";
+    c.disclaimer_text = tb::rot::kDefaultDisclaimer;
+    c.rejoinder_prefix = tb::rot::kDefaultRejoinderPrefix;
+    c.cover_letter_template = std::move(cover);
+    c.chase_template = std::move(chase);
+    c.today = "05 March 2026";
+    return c;
+}
+
+tb::rot::RotMatterDetail requisitions_matter() {
+    tb::rot::RotMatterDetail d;
+    d.matter_id = "m1";
+    d.property.address = "4 Elm Row";
+    d.parties.vendor_solicitor.firm_name = "Vendor & Co";
+    d.meta.deadlines.requisitions_due = "2026-03-09";
+    return d;
+}
+
+TEST(LetterFrame, EveryWriterThatWrapsATemplateGreetsAndSignsOffOnce) {
+    const auto d = requisitions_matter();
+    const std::string plain = "We enclose our requisitions.";
+    const std::string sincerely = "Dear Ms Byrne,\n\nWe enclose our requisitions.\n\nYours sincerely,";
+    const std::string inside = "Re: the above\nDear Sirs,\nWe enclose our requisitions.\nYours faithfully,\nJ. Kilbride";
+    struct Case {
+        std::string name;
+        std::function<tb::Result<std::string>()> write;
+        Form form;
+        std::string salutation, close;  // what the letter says, once
+    };
+    std::vector<Case> cases;
+    auto requisitions = [&](const std::string& template_name, const std::string& tmpl, std::string salutation,
+                            std::string close) {
+        const auto cover = letter_context(tmpl, tb::rot::kDefaultChaseTemplate);
+        const auto chase = letter_context(tb::rot::kDefaultCoverLetterTemplate, tmpl);
+        const tb::rot::Reference ref = std::string("KB-1");
+        cases.push_back({"cover letter PDF, " + template_name,
+                         [=] { return tb::rot::rot_cover_letter_pdf(d, cover, ref); }, Form::pdf, salutation, close});
+        cases.push_back({"cover letter Word, " + template_name,
+                         [=] { return tb::rot::rot_cover_letter_docx(d, cover, ref); }, Form::word, salutation, close});
+        cases.push_back({"chase letter PDF, " + template_name,
+                         [=] { return tb::rot::rot_chase_letter_pdf(d, chase, {}, ref); }, Form::pdf, salutation, close});
+        cases.push_back({"chase letter Word, " + template_name,
+                         [=] { return tb::rot::rot_chase_letter_docx(d, chase, {}, ref); }, Form::word, salutation,
+                         close});
+    };
+    requisitions("the default template", tb::rot::kDefaultCoverLetterTemplate, "Dear Sirs,", "Yours faithfully,");
+    requisitions("the default chase template", tb::rot::kDefaultChaseTemplate, "Dear Sirs,", "Yours faithfully,");
+    requisitions("a template of the body alone", plain, "Dear Sirs,", "Yours faithfully,");
+    requisitions("a template with its own words", sincerely, "Dear Ms Byrne,", "Yours sincerely,");
+    requisitions("a template greeting after its heading", inside, "Dear Sirs,", "Yours faithfully,");
+
+    // The house-style shell signs off itself; a shell that greets too, its
+    // words split across runs as Word saves them.
+    const std::string letter = "Dear Ann Smith,\n\nRe: KB-1\n\nThe keys are with the agent.\n\nYours faithfully,\n\n"
+                               "Kilbride & Co";
+    const std::map<std::string, std::string> fields{{"client_name", "Ann Smith"}, {"matter_reference", "KB-1"}};
+    const auto house_shell = tb::docgen::build_house_style_shell_docx().value();
+    const std::string split_shell = make_docx(
+        "<w:p><w:r><w:t>Dear {{client_</w:t></w:r><w:r><w:t>name}},</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>{{letter_body}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Yours faith</w:t></w:r><w:r><w:t>fully,</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Kilbride &amp; Co</w:t></w:r></w:p>");
+    const std::string bare_shell = make_docx("<w:p><w:r><w:t>{{letter_body}}</w:t></w:r></w:p>");
+    cases.push_back({"letter in the house-style shell",
+                     [&] { return tb::letters::fill_letter_shell(house_shell, letter, fields); }, Form::word,
+                     "Dear Ann Smith,", "Yours faithfully,"});
+    cases.push_back({"letter in a shell that greets and signs off, split across runs",
+                     [&] { return tb::letters::fill_letter_shell(split_shell, letter, fields); }, Form::word,
+                     "Dear Ann Smith,", "Yours faithfully,"});
+    cases.push_back({"letter in a shell of the body alone",
+                     [&] { return tb::letters::fill_letter_shell(bare_shell, letter, fields); }, Form::word,
+                     "Dear Ann Smith,", "Yours faithfully,"});
+
+    // The demonstration firm's letters: lines that sign off themselves, and
+    // lines that leave the close to the shell.
+    cases.push_back({"demonstration letter signing off itself",
+                     [] {
+                         return tb::docgen::build_demo_letter_docx(
+                             "Payment", {"Dear {{client_name}},", "Please pay.", "Yours faithfully,", "{{firm_name}}"});
+                     },
+                     Form::word, "Dear {{client_name}},", "Yours faithfully,"});
+    cases.push_back({"demonstration letter without a close",
+                     [] { return tb::docgen::build_demo_letter_docx("Update", {"Dear {{client_name}},", "News."}); },
+                     Form::word, "Dear {{client_name}},", "Yours faithfully,"});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = c.write();
+        ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+        const auto lines = read_back(bytes.value(), c.form);
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        EXPECT_EQ(count_starting(lines, "Dear "), 1u) << all;
+        EXPECT_EQ(count_starting(lines, "Yours "), 1u) << all;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.salutation), 1) << all;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.close), 1) << all;
+        const auto greeting = std::find(lines.begin(), lines.end(), c.salutation);
+        const auto close = std::find(lines.begin(), lines.end(), c.close);
+        EXPECT_LT(greeting, close) << all;
+    }
+}
+
+TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) {
+    using tb::docgen::frame_letter;
+    auto framed = frame_letter({"", "Dear Ms Byrne,", "", "Body one.", "", "Body two.", "", "Yours sincerely,", ""},
+                               "Dear Sirs,", "Yours faithfully,");
+    EXPECT_EQ(framed.salutation, "Dear Ms Byrne,");
+    EXPECT_EQ(framed.close, "Yours sincerely,");
+    EXPECT_EQ(framed.body, (std::vector<std::string>{"Body one.", "", "Body two."}));
+
+    framed = frame_letter({"Body."}, "Dear Sirs,", "Yours faithfully,");
+    EXPECT_EQ(framed.salutation, "Dear Sirs,");
+    EXPECT_EQ(framed.close, "Yours faithfully,");
+    EXPECT_EQ(framed.body, std::vector<std::string>{"Body."});
+
+    // Inside the text they stay where they are, and the writer adds none.
+    framed = frame_letter({"Re: X", "Dear Sirs,", "Body.", "Yours faithfully,", "J. Kilbride"}, "Dear Sirs,",
+                          "Yours faithfully,");
+    EXPECT_FALSE(framed.salutation);
+    EXPECT_FALSE(framed.close);
+    EXPECT_EQ(framed.body.size(), 5u);
+
+    EXPECT_EQ(tb::docgen::without_shell_frame("Dear Ann,\n\nBody.\n\nYours faithfully,\n\nKilbride & Co",
+                                              {.salutation = true, .close = true}),
+              "Body.");
+    EXPECT_EQ(tb::docgen::without_shell_frame("Dear Ann,\n\nBody.", {.salutation = false, .close = true}),
+              "Dear Ann,\n\nBody.");
+    for (const char* close : {"Yours faithfully,", "yours sincerely", " Yours truly, "})
+        EXPECT_TRUE(tb::docgen::is_close_line(close)) << close;
+    for (const char* other : {"Yours, as ever, the firm", "Yours", "Kind regards,"})
+        EXPECT_FALSE(tb::docgen::is_close_line(other)) << other;
+    EXPECT_TRUE(tb::docgen::is_salutation_line("Dear Sir/Madam,"));
+    EXPECT_FALSE(tb::docgen::is_salutation_line("Dear client, we write to say hello."));
+}
+
+}  // namespace
+}  // namespace tbtest
