@@ -53,6 +53,8 @@ constexpr int kInvoiceMatters = 100;
 // sends, and would themselves fill the log the disk must flush; a save
 // every 10 ms is still far more than a fee earner makes.
 constexpr std::chrono::milliseconds kLongCommandSavePause{10};
+// A page's autosave, beside a reconciliation started again and again.
+constexpr std::chrono::milliseconds kRestartSavePause{50};
 
 std::string& fail_text = tbbench::first_failure();
 
@@ -204,6 +206,24 @@ json new_billable_work(tb::db::Connection& c, const std::string& staff, int firs
     }
     check(c.exec_batch(fail_text.empty() ? "COMMIT" : "ROLLBACK"));
     return inputs;
+}
+
+// A payment booked by hand, as the page sends it: a cheque not yet on any
+// statement, so the reconciliation's outstanding list gains it.
+std::string payment(const std::string& account, int n) {
+    return json{{"transaction",
+                 {{"id", ""}, {"matter_id", "matter-7"}, {"bank_account_id", account},
+                  {"transaction_date", "2025-12-20"}, {"value_date", nullptr}, {"transaction_type", "payment"},
+                  {"category", "client_money"}, {"direction", "debit"}, {"amount_cents", 5000 + n},
+                  {"vat_amount_cents", 0}, {"net_amount_cents", 5000 + n},
+                  {"description", "Cheque " + std::to_string(n) + " to the Land Registry"}, {"reference", nullptr},
+                  {"payee_payer", "Tailte Éireann"}, {"status", "cleared"}, {"source_type", "manual"},
+                  {"source_tool", "manual"}, {"source_ref", nullptr}, {"source_key", nullptr},
+                  {"reconciliation_id", nullptr}, {"bank_statement_line_id", nullptr},
+                  {"matched_transaction_id", nullptr}, {"assigned_profile_id", nullptr}, {"notes", nullptr},
+                  {"sort_order", 0}, {"created_at", "2025-12-20T09:00:00Z"}, {"updated_at", "2025-12-20T09:00:00Z"}}},
+                {"actorProfileId", nullptr}}
+        .dump();
 }
 
 // A statement of new lines for `count` of the entries not yet on one, from
@@ -412,25 +432,65 @@ int main() {
     // statements are put back as imported and never matched, so none of the
     // 100,000 entries is reconciled and every one stands on the
     // reconciliation's outstanding list (paired with its line, still to be
-    // matched), the longest list the account can give.
-    if (tbbench::wanted("slowest save during a reconciliation of 100,000 unmatched entries")) {
+    // matched), the longest list the account can give. A period is then
+    // also started three times in a row, as a user starts it again to see it
+    // again or after booking an entry: the first start stores its draft, the
+    // second and third bring that draft up to date (with a payment booked
+    // before each, their lists replace the one before). Each round a period
+    // of its own (its first day moves), so that its first start is one; a
+    // save every 50 ms beside it, as a page autosaves.
+    const bool unmatched = tbbench::wanted("slowest save during a reconciliation of 100,000 unmatched entries");
+    const std::string restarted = "a reconciliation of 100,000 unmatched entries started three times for one period";
+    const std::string restarted_booked = restarted + ", a payment booked before each start again";
+    const bool restarts = tbbench::wanted("slowest save during " + restarted);
+    const bool restarts_booked = tbbench::wanted("slowest save during " + restarted_booked);
+    if (unmatched || restarts || restarts_booked) {
         check(work.execute("UPDATE ca_bank_statement_lines SET match_status = 'unmatched', matched_transaction_id = "
                            "NULL, match_confidence = 0, match_reason = NULL WHERE bank_account_id = ?1",
                            account));
         check(work.execute("UPDATE ca_transactions SET bank_statement_line_id = NULL, status = 'cleared' WHERE "
                            "bank_account_id = ?1 AND status = 'reconciled'",
                            account));
-        auto unmatched = work.scalar_int(
+        auto left = work.scalar_int(
             "SELECT COUNT(*) FROM ca_transactions WHERE bank_account_id = ?1 AND bank_statement_line_id IS NULL",
             account);
-        if (check(unmatched))
+        if (check(left))
             std::printf("\n  %lld ledger entries matched to no statement line\n",
-                        static_cast<long long>(unmatched.value()));
+                        static_cast<long long>(left.value()));
+    }
+    if (unmatched)
         tbbench::report_saves_during(
             goals, "a reconciliation of 100,000 unmatched entries",
             tbbench::saves_during_command(served, "ca_start_reconciliation", [&] { return recon_body; }, save, kRuns,
                                           kLongCommandSavePause));
-    }
+    int period = 0, payments = 0;
+    const auto new_period = [&] {
+        char first[16];
+        std::snprintf(first, sizeof first, "2025-11-%02d", 1 + period++ % 28);
+        return json{{"bankAccountId", account}, {"periodStart", first}, {"periodEnd", period_end}}.dump();
+    };
+    const auto started_three_times = [&](bool booked) {
+        return [&, booked](httplib::Client& worker, const std::string& args) {
+            double total = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (booked && i > 0 &&
+                    tbbench::timed_call(worker, "ca_create_transaction", payment(account, ++payments)) < 0)
+                    return -1.0;
+                const double one = tbbench::timed_call(worker, "ca_start_reconciliation", args);
+                if (one < 0) return -1.0;
+                total += one;
+            }
+            return total;
+        };
+    };
+    if (restarts)
+        tbbench::report_saves_during(
+            goals, restarted,
+            tbbench::saves_during(served, started_three_times(false), new_period, save, kRuns, kRestartSavePause));
+    if (restarts_booked)
+        tbbench::report_saves_during(
+            goals, restarted_booked,
+            tbbench::saves_during(served, started_three_times(true), new_period, save, kRuns, kRestartSavePause));
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);

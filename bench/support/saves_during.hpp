@@ -34,10 +34,16 @@ struct SavesDuring {
 // for a command that runs long enough that saves sent without a pause
 // would number tens of thousands a round, far more than a page sends, and
 // their slowest would be the disk's worst moment rather than the command's.
-inline SavesDuring saves_during_command(const Served& served, const std::string& command,
-                                        const std::function<std::string()>& prepare,
-                                        const std::function<std::string()>& save, int rounds,
-                                        std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+// The long work itself: given the round's arguments, it sends what it sends
+// on the connection it is given and answers its time in ms (negative when
+// it failed).
+using LongWork = std::function<double(httplib::Client& worker, const std::string& args)>;
+
+// The same for any long work (several commands in a row, as a user sends
+// them one after another).
+inline SavesDuring saves_during(const Served& served, const LongWork& work, const std::function<std::string()>& prepare,
+                                const std::function<std::string()>& save, int rounds,
+                                std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     SavesDuring out;
     auto saver = client(served);
     bool timed = false;  // the first round warms up and is not kept
@@ -58,7 +64,7 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         std::atomic<bool> answered{false};
         double long_ms = -1;
         std::thread long_work([&] {
-            long_ms = timed_call(*worker, command, args);
+            long_ms = work(*worker, args);
             answered = true;
         });
         std::vector<double> saves;
@@ -93,6 +99,15 @@ inline SavesDuring saves_during_command(const Served& served, const std::string&
         out.rounds.peer.push_back(alone);
     }
     return out;
+}
+
+inline SavesDuring saves_during_command(const Served& served, const std::string& command,
+                                        const std::function<std::string()>& prepare,
+                                        const std::function<std::string()>& save, int rounds,
+                                        std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    return saves_during(
+        served, [&](httplib::Client& worker, const std::string& args) { return timed_call(worker, command, args); },
+        prepare, save, rounds, pause);
 }
 
 inline void report_saves_during(std::vector<Verdict>& goals, const std::string& what, const SavesDuring& d) {

@@ -851,10 +851,46 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id = 'under-way'"), 1);
     EXPECT_EQ(ok("ca_list_reconciliations"), json::array({during}));
 
-    // Worked out again: the new pieces replace the old, which go.
+    // Started again with nothing changed: the draft's pieces are named again,
+    // and nothing but its row is written.
+    const std::string named = "SELECT outstanding_pieces_id FROM ca_reconciliations";
+    const std::string first_list = text(named);
     const json again = start();
     EXPECT_EQ(again["outstanding_items_json"], during["outstanding_items_json"]);
+    EXPECT_EQ(text(named), first_list);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id <> 'under-way'"), pieces);
+
+    // Started again after a cheque was written: the new list goes in pieces
+    // ahead of the row, and until the row is stored the draft reads as it
+    // was; then the list it replaced goes a piece at a time, each a short
+    // write, a save answered between two of them.
+    exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, transaction_type, category, "
+         "direction, amount_cents, net_amount_cents, description, status, source_type, sort_order, created_at, "
+         "updated_at) VALUES ('cheque-late', ?1, ?2, '2024-03-11', 'payment', 'client_money', 'debit', 5000, 5000, "
+         "'A late cheque', 'pending', 'manual', 0, '2024-03-11T09:00:00Z', '2024-03-11T09:00:00Z')",
+         matter_id_, account_id_);
+    const std::string first_left = "SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id = '" +
+                                   first_list + "'";
+    json later;
+    {
+        tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+        tbtest::HeldPoint removing("client_account: a piece no row names removed");
+        auto run = std::async(std::launch::async, start);
+        ASSERT_TRUE(written.wait_reached());
+        ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Rang the bank again"}}}});
+        EXPECT_EQ(ok("ca_list_reconciliations"), json::array({again}));
+        written.release();
+        ASSERT_TRUE(removing.wait_reached());
+        ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "And once more"}}}});
+        EXPECT_EQ(count(first_left), pieces - 1);
+        removing.release();
+        later = run.get();
+    }
+    EXPECT_EQ(json::parse(later["outstanding_items_json"].get<std::string>()).size(), 1001u);
+    EXPECT_EQ(later["id"], during["id"]);
+    EXPECT_NE(text(named), first_list);
+    EXPECT_EQ(count(first_left), 0);
+    EXPECT_EQ(ok("ca_list_reconciliations"), json::array({later}));
 }
 
 TEST(CaOutstandingPieces, CutAtWholeItemsAndJoinedBackToTheSameList) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -35,6 +36,43 @@ TEST(WordToPdf, TwoDocumentsOfOneNameConvertedAtOnceEachGetTheirOwnPdf) {
     EXPECT_EQ(a.value().engine, "libreoffice");
     EXPECT_EQ(a.value().pdf, "%PDF-1.4 first letter's words");
     EXPECT_EQ(b.value().pdf, "%PDF-1.4 second letter's words");
+}
+
+// While a load whose run ahead was stopped at its time limit is in use, a
+// Word file that run did not convert is not given to the suite again (a suite
+// that hung over the load's files would hang over each of them): it takes its
+// fallback PDF, and says why. Without such a load, the suite's own failure is
+// said; a suite that is not installed is no failure and says nothing.
+TEST(WordToPdf, AWordFileNotConvertedAheadSaysWhyItsPdfIsTheFallback) {
+    TempDir dir;
+    const std::string stopped = "LibreOffice PDF conversion timed out after 120 seconds and was stopped";
+    {
+        HeldOffice office(dir.path());
+        tb::docgen::ConvertedAhead ahead;
+        ahead.suite_stopped = stopped;
+        const tb::docgen::UseConvertedAhead use(ahead);
+        auto pdf = convert("a letter's words");
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        EXPECT_EQ(pdf.value().pdf, "%PDF-1.4 fallback");
+        EXPECT_EQ(pdf.value().engine, "simple");
+        EXPECT_EQ(pdf.value().office_error, stopped);
+        EXPECT_EQ(office.log(), "");
+    }
+    const std::filesystem::path broken = dir.path() / "broken-soffice";
+    std::ofstream(broken) << "#!/bin/sh\necho 'no display' >&2\nexit 1\n";
+    std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+    struct Case {
+        std::string suite;
+        std::string office_error;
+    };
+    for (const Case& c : {Case{broken.string(), "LibreOffice PDF conversion failed: no display"},
+                          Case{kNoOfficeSuite, ""}}) {
+        const OfficeSuiteAs as(c.suite);
+        auto pdf = convert("a letter's words");
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        EXPECT_EQ(pdf.value().engine, "simple") << c.suite;
+        EXPECT_EQ(pdf.value().office_error, c.office_error) << c.suite;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +20,7 @@
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/office_suite.hpp"
 #include "support/docx_files.hpp"
+#include "support/held_office.hpp"
 
 namespace {
 
@@ -392,35 +394,149 @@ TEST_F(LngBatchOutsideWriter, ABatchIsMadeWithTheWriterFree) {
     expect_every_file_stored();
 }
 
-// A save of the batch's own matter while its letters are made changes what
-// they were made from: they are made again from the saved matter, and the
-// first ones' files go.
-TEST_F(LngBatchOutsideWriter, ABatchMadeFromAMatterSavedMeanwhileIsMadeAgain) {
-    const tb::Answer made =
-        call_saving_while_held(tb::long_work::kBatchMadeHold, "lng_batch_generate", batch_args(), "m1");
-    ASSERT_TRUE(made.ok) << made.error_text();
-    EXPECT_EQ(json::parse(made.json)["items"].size(), 2u);
-    EXPECT_EQ(letters(), 2);
+// A matter saved while the batch's letters are converted, in the one run of
+// the office suite they share, held until the save is answered. A save of
+// what no letter prints (the matter's notes) leaves both letters stored as
+// they were made; a save of the client's name, which the closing letter
+// prints and the chase letter does not, sets the closing letter aside: it is
+// made again from the saved matter (a run of its own) and named in the
+// answer, while the chase letter is stored as it was made.
+TEST_F(LngBatchOutsideWriter, ASaveDuringTheConversionMakesAgainOnlyTheLettersWhoseFactsItChanged) {
+    const std::string closure = template_id("file_closure");
+    struct Case {
+        const char* name;
+        json save;
+        const char* client;
+        const char* runs;
+        json notes;
+    };
+    const std::vector<Case> cases{
+        {"the matter's notes", {{"internal_notes", "Rang the agent"}}, "Ann Smith", "run\nreleased\n", nullptr},
+        {"the client's name", {{"client_name", "Bríd Smith"}}, "Bríd Smith", "run\nreleased\nrun\nreleased\n",
+         json::array({{{"template_id", closure},
+                       {"title", "File closure letter"},
+                       {"stored", true},
+                       {"note", "Made again, as the client name it uses changed while it was being made."}}})},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldOffice office(dir_.path() / ("office-" + std::to_string(++round)));
+        auto pending = std::async(std::launch::async, [&] { return call("lng_batch_generate", batch_args()); });
+        ASSERT_TRUE(office.wait_started());
+        json save = c.save;
+        save["id"] = "m1";
+        ok("update_matter", {{"input", save}});
+        office.release();
+        const tb::Answer made = pending.get();
+        ASSERT_TRUE(made.ok) << made.error_text();
+        const json r = json::parse(made.json);
+        ASSERT_EQ(r["items"].size(), 2u);
+        EXPECT_EQ(r.value("notes", json()), c.notes);
+        EXPECT_EQ(office.log(), c.runs);
+        EXPECT_NE(r["items"][0]["merged_text"].get<std::string>().find(std::string("Dear ") + c.client + ","),
+                  std::string::npos)
+            << r["items"][0]["merged_text"];
+        for (const auto& item : r["items"])
+            EXPECT_EQ(read_bytes(item["output_pdf_path"].get<std::string>()).rfind("%PDF-1.4 held document-", 0), 0u);
+        EXPECT_EQ(json::parse(text("SELECT results_json FROM lng_batch_jobs WHERE id = '" +
+                                   r["job_id"].get<std::string>() + "' AND status = 'completed'")),
+                  r["items"]);
+    }
+    EXPECT_EQ(letters(), 4);
     expect_every_file_stored();
-    EXPECT_EQ(file_names_in(matter_folder()).size(), 4u);
 }
 
-// A matter that keeps changing while the batch is made: after the third
-// making the change is answered, the job is marked failed, and no letter or
-// file of the batch is left.
-TEST_F(LngBatchOutsideWriter, ABatchWhoseMatterKeepsChangingStoresNothing) {
+// What a letter prints that changes each time it is made, here while the
+// writer is free before each store: the letters that print it are made again
+// at most twice, then left out with the words why. The chase letter, which
+// does not print the client's name, is stored, and its job keeps it; when
+// every letter prints what changes (the matter's reference), nothing is
+// stored and the job fails with the words for each.
+TEST_F(LngBatchOutsideWriter, ALetterWhoseFactsKeepChangingIsLeftOutInWords) {
+    stub_office();
+    const std::string closure = template_id("file_closure"), chase = template_id("general_chase");
+    const std::string kept_changing = " it uses changed each time it was being made (3 times). Generate it again.";
     int made = 0;
+    std::string column;
     const tb::hold_points::HoldAt changing(tb::long_work::kBatchMadeHold, [&] {
         ++made;
-        exec("UPDATE matters SET sync_version = sync_version + 1 WHERE id = 'm1'");
+        exec("UPDATE matters SET " + column + " = 'Changed " + std::to_string(made) +
+             "', sync_version = sync_version + 1 WHERE id = 'm1'");
     });
-    EXPECT_EQ(fail("lng_batch_generate", batch_args()),
-              "Validation error: The matter or its template changed while the document was being made; nothing was "
-              "stored. Generate it again.");
+
+    column = "client_name";
+    const json r = ok("lng_batch_generate", batch_args());
     EXPECT_EQ(made, 3);
-    EXPECT_EQ(letters(), 0);
-    EXPECT_EQ(file_names_in(matter_folder()), std::set<std::string>{});
-    EXPECT_EQ(text("SELECT status || results_json FROM lng_batch_jobs"), "failed[]");
+    ASSERT_EQ(r["items"].size(), 1u);
+    EXPECT_EQ(r["items"][0]["template_id"], chase);
+    EXPECT_EQ(r["notes"], json::array({{{"template_id", closure},
+                                        {"title", "File closure letter"},
+                                        {"stored", false},
+                                        {"note", "Not stored: the client name" + kept_changing}}}));
+    EXPECT_EQ(json::parse(text("SELECT results_json FROM lng_batch_jobs WHERE status = 'completed'")), r["items"]);
+    EXPECT_EQ(letters(), 1);
+    expect_every_file_stored();
+
+    made = 0;
+    column = "reference";
+    EXPECT_EQ(fail("lng_batch_generate", batch_args()),
+              "Validation error: No document was stored. File closure letter: Not stored: the matter reference" +
+                  kept_changing + " General chase letter: Not stored: the matter reference" + kept_changing);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(letters(), 1);
+    expect_every_file_stored();
+    EXPECT_EQ(text("SELECT status || results_json FROM lng_batch_jobs ORDER BY created_at DESC, rowid DESC"),
+              "failed[]");
+}
+
+// What the office suite could not convert is said letter by letter, never
+// passed over: a run that fails leaves each letter converted on its own and,
+// failing again, stored with the plain PDF of its text and a note why; a
+// letter the batch's run passed over is converted on its own, with no note.
+TEST_F(LngBatchOutsideWriter, WhatTheOfficeSuiteDidNotConvertIsConvertedAloneOrSaidLetterByLetter) {
+    const std::string closure = template_id("file_closure"), chase = template_id("general_chase");
+    const std::string failed = "Stored with a plain PDF of its text, as the office suite did not convert it: "
+                               "LibreOffice PDF conversion failed: the suite broke";
+    struct Case {
+        const char* name;
+        std::string converts;  // the stand-in's shell lines, the output folder in $out
+        const char* runs;
+        json notes;
+    };
+    const std::vector<Case> cases{
+        {"a suite that fails", "echo 'the suite broke' >&2; exit 1", "run\nrun\nrun\n",
+         json::array({{{"template_id", closure}, {"title", "File closure letter"}, {"stored", true}, {"note", failed}},
+                      {{"template_id", chase}, {"title", "General chase letter"}, {"stored", true}, {"note", failed}}})},
+        {"a run that passes over one letter",
+         "for a in \"$@\"; do case \"$a\" in *document-2.docx) ;; *.docx) n=$(basename \"$a\" .docx); "
+         "printf '%%PDF-1.4 made %s' \"$n\" > \"$out/$n.pdf\";; esac; done",
+         "run\nrun\n", nullptr},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path suite = dir_.path() / ("soffice-" + std::to_string(++round));
+        const fs::path log = suite.string() + ".log";
+        std::ofstream(suite) << "#!/bin/sh\necho run >> '" << log.string()
+                             << "'\nout=''; prev=''\nfor a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; "
+                                "prev=\"$a\"; done\n"
+                             << c.converts << "\n";
+        fs::permissions(suite, fs::perms::owner_all);
+        const OfficeSuiteAs as(suite.string());
+        const json r = ok("lng_batch_generate", batch_args());
+        ASSERT_EQ(r["items"].size(), 2u);
+        EXPECT_EQ(r.value("notes", json()), c.notes);
+        EXPECT_EQ(read_bytes(log), c.runs);
+        for (const auto& item : r["items"])
+            EXPECT_EQ(read_bytes(item["output_pdf_path"].get<std::string>()).rfind("%PDF", 0), 0u);
+    }
+    // The letter passed over was converted under its own name.
+    const json last = json::parse(text("SELECT results_json FROM lng_batch_jobs ORDER BY created_at DESC, rowid DESC"));
+    EXPECT_EQ(read_bytes(last[0]["output_pdf_path"].get<std::string>()), "%PDF-1.4 made document-1");
+    EXPECT_EQ(read_bytes(last[1]["output_pdf_path"].get<std::string>()).rfind("%PDF-1.4 made Letter_General_chase", 0),
+              0u);
+    expect_every_file_stored();
 }
 
 // A letter whose row cannot be stored undoes the batch: no letter, none of

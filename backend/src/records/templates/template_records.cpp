@@ -11,6 +11,8 @@ TB_JSON_RECORD_IMPL(BatchGenerateInput, ::tb::json::RecordOptions(), TB_F(matter
                     TB_F(actor_profile_id))
 TB_JSON_RECORD_IMPL(PreviewResult, ::tb::json::RecordOptions(), TB_F(html), TB_F(merged_text),
                     TB_F(unresolved_placeholders))
+TB_JSON_RECORD_IMPL(BatchDocumentNote, ::tb::json::RecordOptions(), TB_F(template_id), TB_F(title), TB_F(stored),
+                    TB_F(note))
 TB_JSON_RECORD_IMPL(HtmlPreview, ::tb::json::RecordOptions(), TB_F(html))
 TB_JSON_RECORD_IMPL(ExportResult, ::tb::json::RecordOptions(), TB_F(path), TB_F(files))
 

@@ -125,11 +125,25 @@ struct ToolCustomBlankInput {
     bool operator==(const ToolCustomBlankInput&) const = default;
 };
 
+// What a batch says of one of its documents beside the list of those
+// stored: one it did not store (`stored` false), or one stored whose PDF the
+// office suite did not make, and why, in words.
+struct BatchDocumentNote {
+    std::string template_id;
+    std::string title;  // the template's
+    bool stored = false;
+    std::string note;
+    bool operator==(const BatchDocumentNote&) const = default;
+};
+TB_JSON_RECORD(BatchDocumentNote)
+
 template <class Tool>
 struct ToolBatchGenerateResult {
     std::string job_id;
     std::vector<ToolGeneratedDocument<Tool>> items;
     std::optional<std::string> zip_path;
+    // In the order of the batch's templates; written only when there are any.
+    std::vector<BatchDocumentNote> notes;
     bool operator==(const ToolBatchGenerateResult&) const = default;
 };
 

@@ -143,6 +143,8 @@ struct BatchResultDesc {
         r.add("job_id", &T::job_id);
         r.add("items", &T::items);
         r.add("zip_path", &T::zip_path);
+        r.add_defaulted("notes", &T::notes);
+        r.specs.back().flags |= ::tb::json::dsl::kSkipIfNone;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "base/shown_value.hpp"
@@ -18,6 +19,9 @@ namespace tb::docgen {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kSuiteMissing = "LibreOffice not found \xE2\x80\x94 ";
+constexpr std::string_view kTimedOut = " conversion timed out after ";
 
 std::string file_url(const fs::path& p) {
     std::string out = "file://";
@@ -99,8 +103,8 @@ Result<void> run_suite(const fs::path& soffice, const std::vector<fs::path>& inp
     if (r.timed_out) {
         for (const auto& e : expected) fs::remove(e, ec);  // a half-written file is no result
         auto secs = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
-        return AppError::other(std::string("LibreOffice ") + c.what + " conversion timed out after " +
-                               std::to_string(secs) + " seconds and was stopped");
+        return AppError::other(std::string("LibreOffice ") + c.what + std::string(kTimedOut) + std::to_string(secs) +
+                               " seconds and was stopped");
     }
     if (!r.exited_ok) {
         std::string detail = lossy(r.err);
@@ -137,9 +141,8 @@ Result<std::string> read_pdf(const fs::path& produced) {
 Result<fs::path> soffice_for_pdf() {
     auto soffice = find_soffice();
     if (!soffice)
-        return AppError::other(
-            "LibreOffice not found \xE2\x80\x94 install LibreOffice for Word-quality PDF export, or open the Word "
-            "file directly.");
+        return AppError::other(std::string(kSuiteMissing) +
+                               "install LibreOffice for Word-quality PDF export, or open the Word file directly.");
     return *soffice;
 }
 
@@ -188,10 +191,18 @@ Result<std::vector<std::optional<std::string>>> convert_docx_files_to_pdf(const 
     return out;
 }
 
+ConversionFailure conversion_failure(const AppError& error) {
+    const std::string& d = error.detail();
+    if (error.kind() == AppError::Kind::Other && d.starts_with(kSuiteMissing)) return ConversionFailure::suite_missing;
+    if (error.kind() == AppError::Kind::Other && d.starts_with("LibreOffice ") && d.find(kTimedOut) != std::string::npos)
+        return ConversionFailure::timed_out;
+    return ConversionFailure::failed;
+}
+
 Result<fs::path> convert_doc_to_docx(const fs::path& source_in, const OfficeConvertOptions& opts) {
     auto soffice = find_soffice();
     if (!soffice)
-        return AppError::other("LibreOffice not found \xE2\x80\x94 install LibreOffice to convert legacy Word forms.");
+        return AppError::other(std::string(kSuiteMissing) + "install LibreOffice to convert legacy Word forms.");
     std::error_code ec;
     fs::path source = fs::absolute(source_in, ec);
     if (ec || source.parent_path().empty()) return AppError::other("Source file has no parent directory");

@@ -38,6 +38,12 @@ Result<std::string> convert_docx_to_pdf(const std::filesystem::path& docx, const
 Result<std::vector<std::optional<std::string>>> convert_docx_files_to_pdf(
     const std::vector<std::filesystem::path>& docx, const OfficeConvertOptions& opts = {});
 
+// What a failed conversion met, from its error: no suite installed (a
+// configuration, not a failure), a run stopped at its time limit, or any
+// other failure of an installed suite.
+enum class ConversionFailure { suite_missing, timed_out, failed };
+ConversionFailure conversion_failure(const AppError& error);
+
 // Converts a legacy Word file to "<same folder>/<stem>.docx"; answers its path.
 Result<std::filesystem::path> convert_doc_to_docx(const std::filesystem::path& source,
                                                   const OfficeConvertOptions& opts = {});

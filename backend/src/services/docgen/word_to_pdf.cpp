@@ -63,6 +63,12 @@ Result<PdfOfWord> pdf_of_word(const std::string& docx_name, std::string_view doc
         out.engine = "libreoffice";
         return out;
     }
+    if (in_use && in_use->suite_stopped) {
+        TB_TRY(out.pdf, fallback());
+        out.engine = "simple";
+        out.office_error = *in_use->suite_stopped;
+        return out;
+    }
     // A folder of this conversion's own: two documents of the same name
     // converted at once (nothing serialises them now that they are made
     // with the writer free) never meet.
@@ -80,6 +86,8 @@ Result<PdfOfWord> pdf_of_word(const std::string& docx_name, std::string_view doc
         out.engine = "libreoffice";
         return out;
     }
+    if (conversion_failure(converted.error()) != ConversionFailure::suite_missing)
+        out.office_error = converted.error().message();
     TB_TRY(out.pdf, fallback());
     out.engine = "simple";
     return out;
@@ -107,9 +115,14 @@ ConvertedAhead convert_ahead(const std::vector<std::string>& docx_files) {
         if (pdfs.ok() && pdfs.value()[i]) ahead.pdf_by_parts[keys[i]] = std::move(*pdfs.value()[i]);
         else ahead.pdf_by_parts.erase(keys[i]);
     }
-    if (!pdfs.ok())
+    if (!pdfs.ok() && conversion_failure(pdfs.error()) == ConversionFailure::timed_out) {
+        ahead.suite_stopped = pdfs.error().message();
+        std::fprintf(stderr, "[docgen] converting ahead was stopped; no document starts the suite again: %s\n",
+                     pdfs.error().message().c_str());
+    } else if (!pdfs.ok() && conversion_failure(pdfs.error()) == ConversionFailure::failed) {
         std::fprintf(stderr, "[docgen] converting ahead failed; each document converts as it is written: %s\n",
                      pdfs.error().message().c_str());
+    }
     return ahead;
 }
 

@@ -26,6 +26,16 @@ Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter
                                     const std::string& templates_table, const std::string& template_id,
                                     const std::string& version_column = "version_number");
 
+// A stamp of made_from_stamp in its two parts: the matter's row, and the
+// rest (the template, the firm's settings and branding). A document that
+// checks the matter's facts it used itself (a letter of a batch) compares
+// only the rest whole.
+struct StampParts {
+    std::string matter;
+    std::string rest;
+};
+StampParts stamp_parts(const std::string& stamp);
+
 // The same for a document made without a template: the matter's row, the
 // firm's settings and branding. NotFound when the matter is not live.
 Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string& matter_id);

@@ -1,5 +1,7 @@
 #include "services/long_work/prepared_document.hpp"
 
+#include "services/long_work/checked_batch.hpp"
+
 #include <system_error>
 
 #include "base/file_names.hpp"
@@ -38,6 +40,15 @@ Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_
     auto claimed = std::make_shared<PreparedFiles>(files::path_text(folder / (stem + ".docx")),
                                                    files::path_text(folder / (stem + ".pdf")));
     return ClaimedStem{std::move(stem), std::move(claimed)};
+}
+
+std::string checked::kept_changing(const std::string& changed) {
+    return "Not stored: " + changed + " changed each time it was being made (" + std::to_string(kWriterFreeAttempts) +
+           " times). Generate it again.";
+}
+
+std::string checked::made_again(const std::string& changed) {
+    return "Made again, as " + changed + " changed while it was being made.";
 }
 
 AppError changed_while_made() { return AppError::validation(kChangedWhileMade); }
@@ -80,6 +91,12 @@ Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter
     if (!stamp.first) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
     if (!stamp.second) return AppError::not_found("Template " + text::shown_value(template_id));
     return *stamp.first + "\n" + *stamp.second;
+}
+
+StampParts stamp_parts(const std::string& stamp) {
+    const auto cut = stamp.find('\n');
+    if (cut == std::string::npos) return {stamp, ""};
+    return {stamp.substr(0, cut), stamp.substr(cut + 1)};
 }
 
 Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string& matter_id) {

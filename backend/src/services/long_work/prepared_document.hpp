@@ -82,6 +82,18 @@ Result<void> note_made_from(db::Connection& reader, PreparedGeneration<Generated
     return {};
 }
 
+// `store_rows(c, row)` with the copies made ahead in use, once what `p` was
+// made from has been found unchanged: its files are kept once the rows that
+// name them have committed; undone, they go with the last holder of `p`.
+template <class Generated, class StoreRows>
+auto store_rows_keeping_files(db::Connection& c, const PreparedGeneration<Generated>& p, StoreRows&& store_rows)
+    -> decltype(store_rows(c, p.row)) {
+    const repo::UsePreparedCopies use(p.files->copies());
+    auto stored = store_rows(c, p.row);
+    if (stored.ok()) c.after_commit([files = p.files] { files->keep(); });
+    return stored;
+}
+
 // The second step in the caller's write transaction: the matter and the
 // template still as they were made from, then `store_rows(c, row)` with the
 // copies made ahead in use. Stale: `changed_while_made()`; gone: NotFound.
@@ -92,11 +104,7 @@ auto store_prepared(db::Connection& c, const PreparedGeneration<Generated>& p, S
     -> decltype(store_rows(c, p.row)) {
     TB_TRY(std::string now, made_from_stamp(c, p.row.matter_id, p.templates_table, p.row.template_id));
     if (now != p.made_from) return changed_while_made();
-    const repo::UsePreparedCopies use(p.files->copies());
-    auto stored = store_rows(c, p.row);
-    // Kept once the rows that name them have committed; undone, they go.
-    if (stored.ok()) c.after_commit([files = p.files] { files->keep(); });
-    return stored;
+    return store_rows_keeping_files(c, p, std::forward<StoreRows>(store_rows));
 }
 
 // The first step of a Generate on a reader: the tool's document settings,

@@ -27,6 +27,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/long_work/checked_batch.hpp"
 
 namespace tb {
 class AppState;
@@ -157,12 +158,34 @@ public:
                                                                 const templates::BatchGenerateInput& input,
                                                                 const PrepareOne& prepare) const;
 
+    // The same job over a batch whose documents are checked one by one
+    // (long_work::batch_checked_each): `merge(reader, input)` reads and
+    // merges each document, their Word files are converted in one run of the
+    // office suite, and each is stored unless its own facts changed while it
+    // was made; those are made again, and the job row keeps every document
+    // stored so far. The answer's notes name, with the words why, each
+    // document not stored, made again, or stored with a PDF the office suite
+    // did not make. A batch that stores nothing at all fails its job and
+    // answers why, document by document.
+    using MergeChecked = std::function<Result<long_work::checked::Merged<Generated>>(
+        db::Connection& reader, const templates::ToolGenerateInput<Tool>&)>;
+    Result<templates::ToolBatchGenerateResult<Tool>> run_batch_checked(AppState& state,
+                                                                        const templates::BatchGenerateInput& input,
+                                                                        const MergeChecked& merge) const;
+
     // Files the row's Word file and PDF among the matter's documents under
     // its template's key. A failure is undone on its own, reported on
     // standard error and never fails the generation: answers whether it filed.
     bool file(db::Connection& c, AppState& state, const Generated& g) const;
 
 private:
+    // A batch's job row, 'running', once the matter and every template are
+    // found live (else NotFound, and a job found wanting is marked failed);
+    // answers the templates' titles.
+    Result<std::vector<std::string>> start_batch_job(AppState& state, const templates::BatchGenerateInput& input,
+                                                     const std::string& job_id) const;
+    // The job marked failed, and `error` answered.
+    AppError batch_job_failed(db::Connection& c, const std::string& job_id, const AppError& error) const;
     Result<Generated> read_row(const db::Row& r) const;
     std::string columns() const;
     std::string audit_table() const { return cfg_.prefix + "_audit_log"; }

@@ -259,42 +259,51 @@ Result<std::vector<Audit>> GeneratedStore<Tool, Hit, Audit>::list_audit(db::Conn
 }
 
 template <class Tool, class Hit, class Audit>
+AppError GeneratedStore<Tool, Hit, Audit>::batch_job_failed(db::Connection& c, const std::string& job_id,
+                                                            const AppError& error) const {
+    // A run that stopped says so rather than staying "running" for good.
+    auto marked = c.execute("UPDATE " + cfg_.prefix + "_batch_jobs SET status = 'failed', results_json = '[]', "
+                            "completed_at = ?1 WHERE id = ?2",
+                            db::now_rfc3339(), job_id);
+    if (!marked.ok())
+        std::fprintf(stderr, "[%s] batch job not marked failed: %s\n", cfg_.log_area.c_str(),
+                     marked.error().message().c_str());
+    return error;
+}
+
+template <class Tool, class Hit, class Audit>
+Result<std::vector<std::string>> GeneratedStore<Tool, Hit, Audit>::start_batch_job(
+    AppState& state, const templates::BatchGenerateInput& input, const std::string& job_id) const {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    // A job is the matter's: one that is not there is refused in words,
+    // and no job is recorded for it.
+    TB_TRY_VOID(repo::read_matter(c, input.matter_id));
+    TB_TRY_VOID(c.execute("INSERT INTO " + cfg_.prefix +
+                              "_batch_jobs (id, matter_id, status, template_ids_json, results_json, created_at) "
+                              "VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
+                          job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
+    // Every template is looked up before the first document is made, so
+    // one the library lacks writes nothing.
+    std::vector<std::string> titles;
+    for (const auto& id : input.template_ids) {
+        auto title = db::read_optional<std::string>(c,
+                                                    "SELECT title FROM " + cfg_.prefix +
+                                                        "_templates WHERE id = ?1 AND deleted_at IS NULL",
+                                                    [](const db::Row& r) { return db::col_text(r, 0); }, id);
+        if (!title.ok()) return batch_job_failed(c, job_id, title.error());
+        if (!title.value()) return batch_job_failed(c, job_id, AppError::not_found("Template " + text::shown_value(id)));
+        titles.push_back(std::move(*title.value()));
+    }
+    return titles;
+}
+
+template <class Tool, class Hit, class Audit>
 Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit>::run_batch(
     AppState& state, const templates::BatchGenerateInput& input, const PrepareOne& prepare) const {
-    const std::string jobs = cfg_.prefix + "_batch_jobs";
     templates::ToolBatchGenerateResult<Tool> out;
     out.job_id = db::new_uuid_v4();
-    // A run that stopped says so rather than staying "running" for good.
-    auto mark_failed = [&](db::Connection& c, const AppError& error) -> AppError {
-        auto marked = c.execute("UPDATE " + jobs + " SET status = 'failed', results_json = '[]', completed_at = ?1 "
-                                "WHERE id = ?2",
-                                db::now_rfc3339(), out.job_id);
-        if (!marked.ok())
-            std::fprintf(stderr, "[%s] batch job not marked failed: %s\n", cfg_.log_area.c_str(),
-                         marked.error().message().c_str());
-        return error;
-    };
-    {
-        TB_TRY(auto db, state.lock_db());
-        auto& c = db.conn();
-        // A job is the matter's: one that is not there is refused in words,
-        // and no job is recorded for it.
-        TB_TRY_VOID(repo::read_matter(c, input.matter_id));
-        TB_TRY_VOID(c.execute("INSERT INTO " + jobs +
-                                  " (id, matter_id, status, template_ids_json, results_json, created_at) VALUES (?1, "
-                                  "?2, 'running', ?3, '[]', ?4)",
-                              out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
-        // The batch is all or nothing: every template is looked up before the
-        // first document is made, so one the library lacks writes nothing.
-        for (const auto& id : input.template_ids) {
-            auto live = db::read_single(c,
-                                        "SELECT COUNT(*) > 0 FROM " + cfg_.prefix +
-                                            "_templates WHERE id = ?1 AND deleted_at IS NULL",
-                                        db::col_flag, id);
-            if (!live.ok()) return mark_failed(c, live.error());
-            if (!live.value()) return mark_failed(c, AppError::not_found("Template " + text::shown_value(id)));
-        }
-    }
+    TB_TRY_VOID(start_batch_job(state, input, out.job_id));
     auto made = long_work::batch_outside_writer<Generated>(
         state, input.template_ids,
         [&](db::Connection& reader, const std::string& id) {
@@ -302,16 +311,52 @@ Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit
                                                                      input.actor_profile_id});
         },
         [&](db::Connection& c, const std::vector<Generated>& stored) -> Result<void> {
-            TB_TRY_VOID(c.execute("UPDATE " + jobs +
-                                      " SET status = 'completed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
+            TB_TRY_VOID(c.execute("UPDATE " + cfg_.prefix +
+                                      "_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
+                                      "WHERE id = ?3",
                                   json::to_text(stored), db::now_rfc3339(), out.job_id));
             return {};
         });
     if (!made.ok()) {
         TB_TRY(auto db, state.lock_db());
-        return mark_failed(db.conn(), made.error());
+        return batch_job_failed(db.conn(), out.job_id, made.error());
     }
     out.items = std::move(made).value();
+    return out;
+}
+
+template <class Tool, class Hit, class Audit>
+Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit>::run_batch_checked(
+    AppState& state, const templates::BatchGenerateInput& input, const MergeChecked& merge) const {
+    templates::ToolBatchGenerateResult<Tool> out;
+    out.job_id = db::new_uuid_v4();
+    TB_TRY(std::vector<std::string> titles, start_batch_job(state, input, out.job_id));
+    const auto one = [&](const std::string& id) {
+        return templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt, input.actor_profile_id};
+    };
+    auto made = long_work::batch_checked_each<Generated>(
+        state, input.template_ids, [&](db::Connection& reader, const std::string& id) { return merge(reader, one(id)); },
+        [&](db::Connection& c, const std::vector<Generated>& stored, bool done) -> Result<void> {
+            TB_TRY_VOID(c.execute("UPDATE " + cfg_.prefix +
+                                      "_batch_jobs SET status = CASE WHEN ?1 THEN 'completed' ELSE status END, "
+                                      "results_json = ?2, completed_at = CASE WHEN ?1 THEN ?3 END WHERE id = ?4",
+                                  done, json::to_text(stored), db::now_rfc3339(), out.job_id));
+            return {};
+        });
+    if (!made.ok()) {
+        TB_TRY(auto db, state.lock_db());
+        return batch_job_failed(db.conn(), out.job_id, made.error());
+    }
+    for (auto& n : made.value().notes)
+        out.notes.push_back({input.template_ids[n.index], titles[n.index], n.stored, std::move(n.note)});
+    out.items = std::move(made.value().stored);
+    if (out.items.empty() && !out.notes.empty()) {
+        // Nothing stored: the batch did not do what it was asked, and says why.
+        std::string why = "No document was stored.";
+        for (const auto& n : out.notes) why += " " + n.title + ": " + n.note;
+        TB_TRY(auto db, state.lock_db());
+        return batch_job_failed(db.conn(), out.job_id, AppError::validation(why));
+    }
     return out;
 }
 

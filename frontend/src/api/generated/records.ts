@@ -468,6 +468,13 @@ export interface BankImport {
   updated_at: string
 }
 
+export interface BatchDocumentNote {
+  template_id: string
+  title: string
+  stored: boolean
+  note: string
+}
+
 export interface BatchGenerateInput {
   matter_id: string
   template_ids: string[]
@@ -1610,6 +1617,7 @@ export interface DeclarationsBatchGenerateResult {
   job_id: string
   items: GeneratedDeclaration[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface DeclarationsExecutionRecord {
@@ -2215,6 +2223,7 @@ export interface FamilyLawBatchGenerateResult {
   job_id: string
   items: FamilyLawGeneratedDocument[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface FamilyLawGeneratedDocument {
@@ -2242,6 +2251,7 @@ export interface FarmBatchGenerateResult {
   job_id: string
   items: AftGeneratedDocument[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface FarmDefectRegisterSummary {
@@ -3155,6 +3165,7 @@ export interface LeaseholdBatchGenerateResult {
   job_id: string
   items: LeaseholdGeneratedDocument[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface LeaseholdChecklistItem {
@@ -3271,6 +3282,7 @@ export interface LettersBatchGenerateResult {
   job_id: string
   items: GeneratedLetter[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface LettersMatterTypeDefault {
@@ -5405,6 +5417,7 @@ export interface TitleBatchGenerateResult {
   job_id: string
   items: TitleGeneratedDocument[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface TitleDefect {
@@ -6152,6 +6165,7 @@ export interface WillsBatchGenerateResult {
   job_id: string
   items: FamilyLawGeneratedDocument[]
   zip_path: string | null
+  notes?: BatchDocumentNote[]
 }
 
 export interface WizardState {

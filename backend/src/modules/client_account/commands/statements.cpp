@@ -147,21 +147,41 @@ constexpr std::chrono::hours kUnnamedPiecesKept{1};
 // name the piece: its own, freed, are not written over, see
 // db/copies_removed.hpp).
 constexpr std::size_t kPiecesRemovedAtOnce = 1;
+// Where a list no row names has lost a piece, the writer free between two
+// removals (a test saves there).
+constexpr std::string_view kPieceRemovedHold = "client_account: a piece no row names removed";
 
-// The pieces no reconciliation names any more (`replaced`, and what a
-// stopped run left), removed in short writes. What cannot be removed now is
-// left for a later run: the reconciliation itself is stored.
+// The lists no reconciliation names any more (`replaced`, and what runs
+// that stopped left, found on a reader), removed a piece at a time, each a
+// short write. What cannot be removed now is left for a later run: the
+// reconciliation itself is stored.
 void remove_unnamed(AppState& state, const std::optional<std::string>& replaced) {
     const db::writer_trace::Label label("ca_start_reconciliation, pieces no row names removed");
-    const std::string before = db::format_rfc3339(std::chrono::time_point_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now() - kUnnamedPiecesKept));
-    for (;;) {
-        auto db = state.lock_db();
-        if (!db.ok()) return;
-        auto removed = db::in_transaction(db.value().conn(), [&](db::Connection& c) {
-            return remove_unnamed_pieces(c, replaced, before, kPiecesRemovedAtOnce);
-        });
-        if (!removed.ok() || removed.value() < kPiecesRemovedAtOnce) return;
+    std::vector<std::string> lists;
+    if (replaced) lists.push_back(*replaced);
+    {
+        const std::string before = db::format_rfc3339(std::chrono::time_point_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now() - kUnnamedPiecesKept));
+        auto reader = read_db(state);
+        if (!reader.ok()) return;
+        auto stale = unnamed_lists(reader.value().conn(), before);
+        if (stale.ok())
+            for (auto& list : stale.value())
+                if (!replaced || list != *replaced) lists.push_back(std::move(list));
+    }
+    for (const auto& list : lists) {
+        for (;;) {
+            Result<std::size_t> removed = std::size_t{0};
+            {
+                auto db = state.lock_db();
+                if (!db.ok()) return;
+                removed = db::in_transaction(db.value().conn(), [&](db::Connection& c) {
+                    return remove_unnamed_pieces(c, list, kPiecesRemovedAtOnce);
+                });
+            }
+            if (!removed.ok() || removed.value() < kPiecesRemovedAtOnce) break;
+            hold_points::reach(kPieceRemovedHold);
+        }
     }
 }
 
@@ -169,7 +189,11 @@ void remove_unnamed(AppState& state, const std::optional<std::string>& replaced)
 // outstanding list is written first, in pieces that each take the writer for
 // a moment; the row that names them is stored last, in one short write, so
 // that a run stopped at any point leaves the draft as it was (its pieces
-// named by nothing, removed by a later run). The figures are those of the
+// named by nothing, removed by a later run). A period started again brings
+// its draft up to date the same way: its new list's pieces ahead, then the
+// row, then the list it replaced removed a piece at a time; when the list is
+// as the draft holds it (nothing changed since), the draft's pieces are named
+// again and nothing but the row is written. The figures are those of the
 // moment they were read: an entry saved meanwhile is as if saved just after
 // the reconciliation was started, which reads nothing the writes change.
 // Only the reading and the pieces run as long work: a thread on the longest
@@ -181,20 +205,22 @@ Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank
                                                std::string period_end) {
     for (int attempt = 1;; ++attempt) {
         WorkedReconciliation w;
+        std::optional<std::string> pieces_id;
         {
             const LongWork long_work;
             TB_TRY(auto reader, read_db(state));
             TB_TRY(w, work_out_reconciliation(reader.conn(), bank_account_id, period_start, period_end));
+            TB_TRY(pieces_id, draft_pieces_holding(reader.conn(), w.reconciliation, w.pieces));
         }
-        std::optional<std::string> pieces_id;
-        if (!w.pieces.empty()) {
+        const bool kept = pieces_id.has_value();
+        if (!w.pieces.empty() && !kept) {
             pieces_id = db::new_uuid_v4();
             const db::writer_trace::Label label("ca_start_reconciliation, outstanding list pieces");
-            auto none = [](db::Connection&) -> Result<void> { return {}; };
-            auto written = write_in_pieces(
-                state, w.pieces.size(), none,
-                [&](db::Connection& c, std::size_t i) { return store_outstanding_piece(c, *pieces_id, i, w.pieces[i]); },
-                none);
+            // A piece a write: what a write puts in the log is what the disk
+            // must take while the writer is held, and a piece is already 64 kB.
+            auto written = write_in_batches(state, w.pieces.size(), 1, [&](db::Connection& c, std::size_t i, std::size_t) {
+                return store_outstanding_piece(c, *pieces_id, i, w.pieces[i]);
+            });
             if (!written.ok()) {
                 remove_unnamed(state, pieces_id);
                 return written.error();
@@ -210,9 +236,9 @@ Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank
             });
         }();
         if (!stored.ok()) {
-            // Pieces another run took for a stopped run's leavings: worked
-            // out and written again.
-            remove_unnamed(state, pieces_id);
+            // Pieces another run took for a stopped run's leavings (or, kept,
+            // replaced meanwhile): worked out and written again.
+            if (!kept) remove_unnamed(state, pieces_id);
             if (attempt < long_work::kWriterFreeAttempts && long_work::is_changed_while_made(stored.error())) continue;
             return stored.error();
         }

@@ -521,6 +521,10 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
     if (draft) {
         r.id = draft->id;
         r.created_at = db::stored_utc(draft->created_at);
+        // A draft of an earlier release may hold a long list in its row, a
+        // copy of ledger entries like the pieces: replaced, its pages are
+        // freed without being written over.
+        const db::CopiesRemovedFast copies(c);
         TB_TRY_VOID(c.execute("UPDATE ca_reconciliations SET statement_balance_cents = ?1, ledger_balance_cents = ?2, "
                               "difference_cents = ?3, outstanding_items_json = ?4, outstanding_pieces_id = ?5, "
                               "updated_at = ?6 WHERE id = ?7",
@@ -545,25 +549,60 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
     return out;
 }
 
-Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::optional<std::string>& pieces_id,
-                                          const std::string& written_before, std::size_t limit) {
-    // By the pieces' key when they are named, else by when they were
-    // written; either way the list's text is never read to find them. The
-    // pieces are copies of ledger entries, which stay in the ledger.
+Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const Reconciliation& r,
+                                                        const std::vector<std::string>& pieces) {
+    TB_TRY(std::optional<std::optional<std::string>> named,
+           db::read_optional<std::optional<std::string>>(
+               c,
+               "SELECT outstanding_pieces_id FROM ca_reconciliations WHERE bank_account_id = ?1 AND period_start = "
+               "?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
+               [](const db::Row& row) { return db::col_opt_text(row, 0); }, r.bank_account_id, r.period_start,
+               r.period_end));
+    if (!named || !*named || pieces.empty()) return std::optional<std::string>{};
+    const std::string& id = **named;
+    // Piece by piece as they are read, so that no second copy of a long list
+    // is held.
+    std::size_t at = 0;
+    bool same = true;
+    TB_TRY_VOID(c.query("SELECT items_json FROM ca_reconciliation_outstanding WHERE pieces_id = ?1 ORDER BY piece",
+                        [&](const db::Row& row) {
+                            same = same && at < pieces.size() && text_at(row, 0) == pieces[at];
+                            ++at;
+                        },
+                        id));
+    if (!same || at != pieces.size()) return std::optional<std::string>{};
+    return std::optional<std::string>(id);
+}
+
+Result<std::vector<std::string>> unnamed_lists(db::Connection& c, const std::string& written_before) {
+    // The lists by their key alone (the key's own index holds them all),
+    // then the few no row names looked at one by one: the lists' text is
+    // never read to find them.
+    TB_TRY(std::vector<std::string> unnamed,
+           db::read_rows<std::string>(c,
+                                      "SELECT DISTINCT pieces_id FROM ca_reconciliation_outstanding WHERE pieces_id NOT "
+                                      "IN (SELECT outstanding_pieces_id FROM ca_reconciliations WHERE "
+                                      "outstanding_pieces_id IS NOT NULL)",
+                                      [](const db::Row& r) { return db::col_text(r, 0); }));
+    std::vector<std::string> out;
+    for (auto& id : unnamed) {
+        TB_TRY(std::int64_t stale, db::read_count(c,
+                                                  "SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE "
+                                                  "pieces_id = ?1 AND written_at < ?2",
+                                                  id, written_before));
+        if (stale > 0) out.push_back(std::move(id));
+    }
+    return out;
+}
+
+Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::string& pieces_id, std::size_t limit) {
+    // The pieces are copies of ledger entries, which stay in the ledger.
     const db::CopiesRemovedFast copies(c);
-    const std::string unnamed =
-        " AND NOT EXISTS (SELECT 1 FROM ca_reconciliations r WHERE r.outstanding_pieces_id = o.pieces_id) LIMIT ?2)";
-    int removed = 0;
-    if (pieces_id) {
-        TB_TRY(removed, c.execute("DELETE FROM ca_reconciliation_outstanding WHERE rowid IN (SELECT o.rowid FROM "
-                                  "ca_reconciliation_outstanding o WHERE o.pieces_id = ?1" + unnamed,
-                                  *pieces_id, static_cast<long long>(limit)));
-    }
-    if (removed == 0) {
-        TB_TRY(removed, c.execute("DELETE FROM ca_reconciliation_outstanding WHERE rowid IN (SELECT o.rowid FROM "
-                                  "ca_reconciliation_outstanding o WHERE o.written_at < ?1" + unnamed,
-                                  written_before, static_cast<long long>(limit)));
-    }
+    TB_TRY(int removed,
+           c.execute("DELETE FROM ca_reconciliation_outstanding WHERE rowid IN (SELECT o.rowid FROM "
+                     "ca_reconciliation_outstanding o WHERE o.pieces_id = ?1 AND NOT EXISTS (SELECT 1 FROM "
+                     "ca_reconciliations r WHERE r.outstanding_pieces_id = o.pieces_id) LIMIT ?2)",
+                     pieces_id, static_cast<long long>(limit)));
     return static_cast<std::size_t>(removed);
 }
 

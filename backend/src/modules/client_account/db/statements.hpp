@@ -84,11 +84,20 @@ struct StoredReconciliation {
 Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
                                                   const std::optional<std::string>& pieces_id,
                                                   std::size_t piece_count);
-// Removes up to `limit` pieces that no reconciliation names: those of
-// `pieces_id` (when given) and any written before `written_before` (left by
-// a run that stopped before its row was stored). Answers how many it removed.
-Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::optional<std::string>& pieces_id,
-                                          const std::string& written_before, std::size_t limit);
+// The pieces of the period's draft when they hold `pieces`, one by one
+// (a period started again with nothing changed): the draft's pieces id,
+// which the worked list can name instead of being written again. None when
+// there is no such draft, it keeps its list in its row, or any piece differs.
+Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const Reconciliation& r,
+                                                        const std::vector<std::string>& pieces);
+// The lists that no reconciliation names with a piece written before
+// `written_before` (what a run that stopped before its row was stored left,
+// or a removal that stopped half-way): read on a reader, so that finding
+// them never holds the writer.
+Result<std::vector<std::string>> unnamed_lists(db::Connection& c, const std::string& written_before);
+// Removes up to `limit` pieces of the list `pieces_id` while no
+// reconciliation names it. Answers how many it removed.
+Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::string& pieces_id, std::size_t limit);
 // Marks a balanced draft complete by `actor` (the compliance partner's sign-off
 // stays on the printed report): NotFound for an unknown id, Validation for one
 // already completed or whose two sides differ by anything at all.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <memory>
+#include <set>
 
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
@@ -20,7 +22,7 @@
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/export_places.hpp"
 #include "services/letters_context.hpp"
-#include "services/long_work/batch_outside_writer.hpp"
+#include "services/long_work/checked_batch.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/tool_templates/generation.hpp"
 
@@ -30,11 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using MergeInputs = tool_templates::MergeInputs<letters_context::FieldValues>;
+using MergeInputs = LetterMergeInputs;
 
 Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
-    return tool_templates::read_merge_inputs(
-        c, [&](const auto& s, const auto& b) { return letters_context::render_context(c, matter_id, s, b); });
+    return letter_merge_inputs(c, matter_id);
 }
 
 // The editor sends HTML; template drafts are read as the text they show, the
@@ -58,10 +59,12 @@ Result<void> write_whole(const fs::path& path, std::string_view bytes) {
 }
 
 // The files of one letter: the Word document always, the PDF only when one
-// of the two routes made it (an empty PDF is never written or recorded).
+// of the two routes made it (an empty PDF is never written or recorded), and
+// why there is none.
 struct WrittenFiles {
     std::string docx_path;
     std::optional<std::string> pdf_path;
+    std::string no_pdf;
 };
 
 Result<WrittenFiles> write_letter_files(const fs::path& folder, const std::string& stem, const std::string& docx,
@@ -74,8 +77,8 @@ Result<WrittenFiles> write_letter_files(const fs::path& folder, const std::strin
         TB_TRY_VOID(write_whole(folder / (stem + ".pdf"), pdf.value()));
         out.pdf_path = files::path_text(folder / (stem + ".pdf"));
     } else {
-        std::fprintf(stderr, "[letters] no PDF for %s: %s\n", docx_name.c_str(),
-                     pdf.ok() ? "empty output" : pdf.error().message().c_str());
+        out.no_pdf = pdf.ok() ? "empty output" : pdf.error().message();
+        std::fprintf(stderr, "[letters] no PDF for %s: %s\n", docx_name.c_str(), out.no_pdf.c_str());
     }
     return out;
 }
@@ -161,7 +164,21 @@ struct LetterWord {
     std::string docx;
     bool uploaded = false;
     fs::path folder;
+    // The merge fields its texts name, whatever they were filled with.
+    std::set<std::string> named_fields;
 };
+
+// The fields the placeholders found name: their own key, the letters
+// vocabulary's field, the placeholder map's; more rather than fewer, since a
+// field named but unused only costs a letter made again.
+template <class Map>
+void name_fields(std::set<std::string>& out, const std::vector<docgen::DetectedPlaceholder>& found, const Map& map) {
+    for (const auto& p : found) {
+        out.insert(p.normalised_key);
+        if (p.mapped_field_key) out.insert(*p.mapped_field_key);
+        if (auto it = map.find(p.raw_token); it != map.end()) out.insert(it->second.field_key);
+    }
+}
 
 Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
                                const GenerateLetterInput& input) {
@@ -175,10 +192,16 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     w.letter_text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(w.folder, exports::document_exports_dir(d, data_dir, input.matter_id, matter.title, kToolId));
+    // The letter's folder is named by the matter's title.
+    w.named_fields.insert("matter_title");
+    for (const auto& [token, mapping] : t.placeholder_map) w.named_fields.insert(mapping.field_key);
+    name_fields(w.named_fields, letters_context::letter_placeholders(source), t.placeholder_map);
 
     w.uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
     if (w.uploaded && t.file_path) {
         TB_TRY(std::string bytes, read_whole(*t.file_path));
+        name_fields(w.named_fields, docgen::detect_docx_placeholders(bytes, letters_context::letter_placeholders),
+                    t.placeholder_map);
         auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
             return letters_context::placeholder_field_alias(k);
         });
@@ -192,6 +215,9 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     } else if (!w.uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&
                fs::exists(*m.branding.house_style_docx_path)) {
         TB_TRY(std::string shell, read_whole(*m.branding.house_style_docx_path));
+        name_fields(w.named_fields, docgen::detect_docx_placeholders(shell, letters_context::letter_placeholders),
+                    t.placeholder_map);
+        w.named_fields.insert("letter_body");
         TB_TRY(w.docx, fill_letter_shell(shell, w.letter_text, m.fields));
     } else {
         TB_TRY(w.docx, build_plain_letter_docx(t.title, w.letter_text, d));
@@ -207,9 +233,29 @@ Result<std::string> lng_letter_docx(db::Connection& c, const fs::path& data_dir,
     return std::move(w.docx);
 }
 
-Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
-                                          const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
-    TB_TRY(LetterWord w, letter_word(c, data_dir, d, input));
+namespace {
+
+// A letter read and merged on a reader, its Word file made and nothing
+// written, with what it was made from: `write_letter` makes it a prepared
+// letter once its PDF can be had (in a batch, converted ahead with the
+// other letters' after the reader is let go).
+struct MergedLetter {
+    LetterWord w;
+    GenerateLetterInput input;
+    LngDocSettings d;
+    std::string made_from;
+};
+
+Result<MergedLetter> merge_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                  const GenerateLetterInput& input) {
+    MergedLetter m{{}, input, d, {}};
+    TB_TRY(m.w, letter_word(c, data_dir, d, input));
+    TB_TRY(m.made_from, long_work::made_from_stamp(c, input.matter_id, "lng_templates", m.w.t.id));
+    return m;
+}
+
+Result<PreparedLetter> write_letter(const MergedLetter& m, const TextPdfWriter& text_pdf) {
+    const LetterWord& w = m.w;
     const LngTemplate& t = w.t;
     const std::string& docx = w.docx;
     const fs::path& folder = w.folder;
@@ -220,15 +266,23 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
     const std::string& stem = claimed.stem;
     auto extracted = docgen::extract_docx_text(docx);
     const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
-    const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
+    const auto head = docgen::letterhead_of(m.d, m.d.settings.disclaimer_text);
+    std::string office_error;
     TB_TRY(WrittenFiles written, write_letter_files(folder, stem, docx, [&]() -> Result<std::string> {
                TB_TRY(auto pdf, docgen::pdf_of_word(stem + ".docx", docx,
                                                     [&] { return text_pdf(t.title, doc_text, head); }));
+               office_error = std::move(pdf.office_error);
                return std::move(pdf.pdf);
            }));
 
     PreparedLetter p;
-    p.row = lng_documents().new_row(input, t);
+    p.facts = facts_of(w.named_fields, w.m.fields);
+    if (!written.pdf_path)
+        p.pdf_note = "Stored without a PDF: " + written.no_pdf +
+                     (office_error.empty() ? std::string() : " (the office suite: " + office_error + ")");
+    else if (!office_error.empty())
+        p.pdf_note = "Stored with a plain PDF of its text, as the office suite did not convert it: " + office_error;
+    p.row = lng_documents().new_row(m.input, t);
     GeneratedLetter& g = p.row;
     g.merged_text = w.uploaded ? doc_text : w.letter_text;
     g.output_docx_path = written.docx_path;
@@ -236,8 +290,17 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(w.m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
     p.files = std::move(claimed.files);
-    TB_TRY_VOID(long_work::note_made_from(c, p, "lng_templates"));
+    p.templates_table = "lng_templates";
+    p.made_from = m.made_from;
     return p;
+}
+
+}  // namespace
+
+Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                          const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
+    TB_TRY(MergedLetter m, merge_letter(c, data_dir, d, input));
+    return write_letter(m, text_pdf);
 }
 
 Result<GeneratedLetter> store_lng_letter_rows(db::Connection& c, const GeneratedLetter& g) {
@@ -284,14 +347,36 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
 }
 
 Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input) {
-    return lng_documents().run_batch(
+    namespace checked = long_work::checked;
+    using Outcome = checked::Outcome<GeneratedLetter>;
+    const fs::path dir = state.data_dir();
+    // The matter's fields as the last letter merged, or the last store, read
+    // them: a store that finds the matter as they were reads nothing more.
+    auto now = std::make_shared<FieldsNow>();
+    return lng_documents().run_batch_checked(
         state, input,
-        long_work::batch_documents<GeneratedLetter>(
-            state.data_dir(), load_lng_doc_settings,
-            [](db::Connection& reader, const fs::path& dir, const LngDocSettings& d, const GenerateLetterInput& one) {
-                return prepare_lng_letter(reader, dir, d, one);
-            },
-            [](db::Connection& c, const PreparedLetter& made) { return store_lng_letter_rows(c, made.row); }));
+        [dir, now](db::Connection& reader, const GenerateLetterInput& one) -> Result<checked::Merged<GeneratedLetter>> {
+            TB_TRY(LngDocSettings d, load_lng_doc_settings(reader));
+            TB_TRY(MergedLetter m, merge_letter(reader, dir, d, one));
+            TB_TRY_VOID(now->read(reader, one.matter_id));
+            auto merged = std::make_shared<const MergedLetter>(std::move(m));
+            checked::Merged<GeneratedLetter> out;
+            out.word = merged->w.docx;
+            out.write = [merged, now]() -> Result<checked::Store<GeneratedLetter>> {
+                TB_TRY(PreparedLetter p, write_letter(*merged, default_text_pdf_writer()));
+                auto letter = std::make_shared<const PreparedLetter>(std::move(p));
+                return checked::Store<GeneratedLetter>([letter, now](db::Connection& c) -> Result<Outcome> {
+                    const GeneratedLetter& row = letter->row;
+                    TB_TRY(std::optional<std::string> changed,
+                           letter_facts_changed(c, row.matter_id, row.template_id, letter->made_from, letter->facts,
+                                                *now));
+                    if (changed) return Outcome{std::nullopt, std::move(*changed), {}};
+                    TB_TRY(GeneratedLetter g, long_work::store_rows_keeping_files(c, *letter, store_lng_letter_rows));
+                    return Outcome{std::move(g), {}, letter->pdf_note};
+                });
+            };
+            return out;
+        });
 }
 
 Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,

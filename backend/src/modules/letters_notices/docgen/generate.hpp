@@ -9,6 +9,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "modules/letters_notices/docgen/letter_facts.hpp"
 #include "modules/letters_notices/records/records.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/long_work/prepared_document.hpp"
@@ -40,8 +41,13 @@ Result<std::string> lng_letter_docx(db::Connection& c, const std::filesystem::pa
 
 // A letter from a template in two steps (services/tool_templates/
 // prepared_document.hpp): made by reading alone, its files written (the PDF
-// only when one of the two routes made it), then its rows stored.
-using PreparedLetter = long_work::PreparedGeneration<GeneratedLetter>;
+// only when one of the two routes made it), then its rows stored. With what
+// it used of the matter, and what a batch says of its PDF when the office
+// suite, installed, did not make it.
+struct PreparedLetter : long_work::PreparedGeneration<GeneratedLetter> {
+    LetterFacts facts;
+    std::string pdf_note;
+};
 Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
                                           const LngDocSettings& d, const GenerateLetterInput& input,
                                           const TextPdfWriter& text_pdf = default_text_pdf_writer());
@@ -56,9 +62,12 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const std::filesy
 Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const std::filesystem::path& data_dir,
                                               const LngDocSettings& d, const OnceOffInput& input,
                                               const TextPdfWriter& text_pdf = default_text_pdf_writer());
-// Every letter made with the writer free, then all their rows stored in one
-// short write (GeneratedStore::run_batch); a letter that fails marks the job
-// "failed", and its error is the answer.
+// Every letter made with the writer free, their Word files converted in one
+// run of the office suite, then stored in a short write, each checked against
+// what it used (GeneratedStore::run_batch_checked): a letter whose own facts
+// changed meanwhile is made again, or named in the answer's notes, and the
+// rest stored. A letter that cannot be made before any is stored marks the
+// job "failed", and its error is the answer.
 Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input);
 
 Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
