@@ -8,7 +8,10 @@
 // dwelling house conditions, gifts aggregated by date and group with one
 // small gift exemption per donor's year, the nephew or niece who worked the
 // farm (and a brother, who is not asked), business relief on a farm that
-// fails the farmer test, and a 2017 death on its own threshold. A death before the thresholds
+// fails the farmer test, a €5,000,000 farm whose relief turns on how the
+// deceased farmed it (asked on the farm's row from 1 January 2025: farmed,
+// let to a farmer, neither, left unanswered, and a death of 2024 not asked),
+// and a 2017 death on its own threshold. A death before the thresholds
 // held is refused with the back end's reason. Each screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -16,7 +19,7 @@
 import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('inheritance-tax-reliefs', { totalLimitMs: 420_000, pageLimitMs: 20_000 })
+const h = new Harness('inheritance-tax-reliefs', { totalLimitMs: 600_000, pageLimitMs: 20_000 })
 const TOOL = 'inheritance-tax'
 const DIED = '2026-06-15'
 
@@ -96,6 +99,63 @@ const estates = [
     assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 300000], ['Deposit account', 'Cash and deposits', 0, 100000]],
     cat: ['€118,800.00'],
   },
+  // A son who passes the farmer test inherits a €5,000,000 farm on a death
+  // of 1 June 2026: the deceased must have farmed it, or let it to a farmer.
+  {
+    name: 'a €5,000,000 farm the deceased farmed takes €4,500,000 of agricultural relief: €33,000.00',
+    died: '2026-06-01',
+    beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'Farmed it on a commercial basis, for more than half of their normal working time']],
+    cat: ['€33,000.00'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+  },
+  {
+    name: 'the same farm let by the deceased to an active farmer: €33,000.00',
+    died: '2026-06-01',
+    beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'Leased it to someone who farmed it in either of those ways']],
+    cat: ['€33,000.00'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+  },
+  {
+    name: 'the same farm neither farmed nor let to a farmer by the deceased is taxed in full, and the breakdown says why: €1,518,000.00',
+    died: '2026-06-01',
+    beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'None of these']],
+    cat: ['€1,518,000.00'],
+    warning: ['disponer_test_not_met', 'Agricultural relief not given on Farm at Ballinacurra: Dara Ó Súilleabháin'],
+  },
+  {
+    name: 'the same farm run by the deceased as a farming business takes business relief instead: €33,000.00',
+    died: '2026-06-01',
+    beneficiaries: [{
+      name: 'Dara Ó Súilleabháin',
+      reliefs: [
+        { label: 'Agricultural relief', share: '90', yes: ['will farm the land'] },
+        { label: 'Business relief', yes: ['is a farming business the deceased carried on'] },
+      ],
+    }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'None of these']],
+    cat: ['€33,000.00'],
+    relief: 'Business Relief (90%): €4,500,000.00',
+    warning: ['disponer_test_not_met', 'Business relief is given on it as a farming business instead.'],
+  },
+  {
+    name: 'the question left unanswered gives no agricultural relief until it is answered: €1,518,000.00',
+    died: '2026-06-01',
+    beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000]],
+    cat: ['€1,518,000.00'],
+    warning: ['disponer_test_unanswered', 'so agricultural relief is not given on it until it is'],
+  },
+  {
+    name: 'a death in 2024 is not asked how the deceased farmed: €54,450.00',
+    died: '2024-06-01',
+    beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000]],
+    cat: ['€54,450.00'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+  },
   {
     name: 'a 2017 death takes the threshold then in force: €62,700.00',
     died: '2017-06-15',
@@ -160,13 +220,18 @@ await h.main(async () => {
     }
     // The case file may already have put a property row in; each asset typed
     // goes into a row of its own at the end.
-    for (const [description, type, to, value] of estate.assets) {
+    for (const [description, type, to, value, farming] of estate.assets) {
       await form.getByRole('button', { name: 'Add asset' }).click()
       const row = form.getByTestId('it-asset-row').last()
       await row.getByLabel('Description').fill(description)
       await row.getByLabel('Type').selectOption({ label: type })
       await row.getByLabel('Goes to').selectOption({ label: estate.beneficiaries[to].name })
       await row.getByLabel('Value (€)').fill(String(value))
+      // A farm asks how the deceased farmed it; other assets do not.
+      const question = row.getByLabel('How the deceased farmed this land (for agricultural relief)')
+      if (type === 'Agricultural property (farm)') {
+        if (farming) await question.selectOption({ label: farming })
+      } else if (await question.count() !== 0) throw new Error(`${description} is asked how the deceased farmed it`)
     }
     for (const g of estate.gifts ?? []) {
       await form.getByRole('button', { name: 'Add gift' }).click()
@@ -184,9 +249,11 @@ await h.main(async () => {
     }
     // What was typed is stored before the tax is asked for.
     const typed = estate.assets.length
+    const farmed = estate.assets.filter((a) => a[4]).length
     await waitFor(async () => {
       const d = (await h.invoke('it_get_detail', { matterId })).value
       return d?.assets?.filter((a) => a.value > 0 && a.beneficiary_id).length === typed &&
+        d.assets.filter((a) => a.disponer_farming).length === farmed &&
         (d.lifetime_gifts?.length ?? 0) === (estate.gifts?.length ?? 0) && d.deceased.date_of_death === (estate.died ?? DIED)
     }, 'the estate to be stored', 15_000)
     return matterId
@@ -201,6 +268,8 @@ await h.main(async () => {
       const rows = cat.getByTestId('it-result-row')
       for (const [i, b] of estate.beneficiaries.entries())
         await rows.filter({ hasText: b.name }).locator('td').last().filter({ hasText: new RegExp(`^${estate.cat[i].replace(/[.$]/g, '\\$&')}$`) }).waitFor()
+      if (estate.relief) await rows.first().getByText(estate.relief, { exact: true }).waitFor()
+      if (estate.warning) await cat.getByTestId('it-warnings').locator(`[data-code="${estate.warning[0]}"]`).filter({ hasText: estate.warning[1] }).waitFor()
       await noAxeFailures('the CAT tab')
       const shown = await rows.evaluateAll((trs) => trs.map((tr) => tr.lastElementChild?.textContent))
       return { pass: true, detail: shown.join(', ') }

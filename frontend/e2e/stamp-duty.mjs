@@ -7,8 +7,12 @@
 // then uses the quick calculator, whose input survives a reload and a reset
 // gives the default back, whose consanguinity relief follows the deed's
 // execution date, whose young trained farmer relief stops at the State aid
-// left, whose farmland lease takes the working-time condition, and whose
-// apartment block rate needs three apartments in one block. Each step checks
+// left and asks its five-year farming conditions (refused when the working
+// time is answered no), whose farmland lease takes the working-time
+// condition, is charged on its rent and saves the duty on it (none shown
+// without a rent) and is held to the de minimis ceiling (aid at the ceiling
+// gives none, and the warning says so), and whose apartment block rate needs
+// three apartments in one block. Each step checks
 // the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
@@ -45,7 +49,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.4 (from 01/01/2026)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.5 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true
@@ -299,7 +303,19 @@ await h.main(async () => {
     await reliefs.getByLabel('Is the transferee under 35 at the date of execution?').check()
     await reliefs.getByLabel('Does the transferee hold (or will obtain) a relevant agricultural qualification?').check()
     await reliefs.getByLabel('Has a Teagasc business plan been submitted?').check()
+    // Three answers are not enough: the five-year farming conditions are asked too.
+    await calc.getByTestId('sd-warnings').locator('[data-code="relief_incomplete_young_trained_farmer"]').waitFor()
+    const workingTime = reliefs.getByLabel('Will the transferee spend not less than 50% of their normal working time farming the land for five years from the deed?')
+    await workingTime.check()
+    await reliefs.getByLabel('Will the transferee keep the land for five years from the deed?').check()
     // 7.5% of €2m is €150,000 of duty; the relief stops at the €100,000 limit.
+    await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
+    // The working time answered no: no relief, and the warning says why.
+    await workingTime.uncheck()
+    await calcTotal.filter({ hasText: /^€150,000\.00$/ }).waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="young_trained_farmer_conditions"]').filter({ hasText: 'will not spend not less than 50% of their normal working time farming the land' }).waitFor()
+    await waitFor(async () => (await draft())?.relief_answers?.farms_half_working_time_five_years === false, 'the answer no to be kept in the draft')
+    await workingTime.check()
     await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
     // €30,000 of earlier aid leaves €70,000: €80,000 is charged, and the breakdown says why.
     await reliefs.getByLabel('Young farmer State aid already received (€)').fill('30000')
@@ -320,9 +336,44 @@ await h.main(async () => {
     await reliefs.getByLabel('Lease term (years)').fill('10')
     await calc.getByTestId('sd-warnings').locator('[data-code="relief_incomplete_farmland_lease"]').waitFor()
     await reliefs.getByLabel('Does the lessee spend not less than 50% of their normal working time farming?').check()
+    // A lease is charged on its rent: the €2m consideration is not charged,
+    // and with no rent entered no saving is shown.
+    const breakdown = calc.getByTestId('sd-breakdown')
+    await calc.getByTestId('sd-warnings').locator('[data-code="lease_rent_missing"]').waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="lease_consideration_not_charged"]').waitFor()
     await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
-    await calc.getByTestId('sd-breakdown').getByText('Relief for leases of farmland (s. 81D) — exempt — saved €150,000.00').waitFor()
+    if (await breakdown.getByText(/saved/).count() !== 0) throw new Error('a saving shown for a lease with no rent')
+    // A rent of €30,000: 1% of it is the duty the relief saves.
+    await reliefs.getByLabel('Average annual rent (€)').fill('30000')
+    await breakdown.getByText('Relief for leases of farmland (s. 81D) — exempt: the duty on the rent, 1% of the average annual rent of €30,000.00, is not charged — saved €300.00').waitFor()
+    await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
     failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    return true
+  })
+
+  await h.check('a farmland lease relief is held to the de minimis ceiling, and aid at the ceiling gives none and says so', async () => {
+    const reliefs = calc.getByTestId('sd-relief-list')
+    const draft = () => page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    await calc.getByLabel('Property type').selectOption('agricultural_land')
+    await calc.getByLabel('Execution date (optional)').fill('2026-06-01')
+    await reliefs.getByLabel('Relief for leases of farmland', { exact: true }).check()
+    // The panel may still be open from the check before.
+    const show = reliefs.getByRole('button', { name: 'Show Relief for leases of farmland' })
+    if (await show.count()) await show.click()
+    await reliefs.getByTestId('sd-de-minimis-ceiling').filter({ hasText: 'De minimis aid ceiling over three tax years: €50,000.00 for a deed executed on or after 1 January 2025.' }).waitFor()
+    await reliefs.getByLabel('Does the lessee hold (or will obtain) a relevant qualification?').check()
+    await reliefs.getByLabel('Lease term (years)').fill('12')
+    await reliefs.getByLabel('Average annual rent (€)').fill('30000')
+    await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
+    // The lessee's de minimis aid already at the ceiling: no relief, the rent's duty charged.
+    await reliefs.getByLabel('De minimis aid the lessee has received in this tax year and the two before it (€)').fill('50000')
+    await calcTotal.filter({ hasText: /^€300\.00$/ }).waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="farmland_lease_de_minimis"]').filter({ hasText: 'Relief for leases of farmland (s. 81D) not given — the €50,000.00 de minimis ceiling would be exceeded.' }).waitFor()
+    if (await calc.getByTestId('sd-breakdown').getByText(/saved/).count() !== 0) throw new Error('a saving shown past the ceiling')
+    await waitFor(async () => (await draft())?.relief_answers?.de_minimis_aid_received === 50000, 'the aid to be kept in the draft')
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
     if (failures.length) throw new Error(failures.join('\n'))
     await calc.getByRole('button', { name: 'Reset' }).click()
     return true

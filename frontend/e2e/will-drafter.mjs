@@ -11,8 +11,11 @@
 // the templates tab, a token is mapped and a document made from it; the ZIP
 // bundle is saved; the Preview tab merges the draft into the chosen will and
 // refreshes; History is the audit trail; the guide has its workflow box and
-// the review step links to Preview and Generate; the tool page and the
-// settings page show.
+// the review step links to Preview and Generate; on a second will the
+// residuary step's relationships give each beneficiary their own threshold
+// in the tax estimate (two children in halves of €1,000,000, then the spouse
+// alone), and the intestacy comparison of a married testator names the legal
+// right share only as a will's; the tool page and the settings page show.
 // Every screen is checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
@@ -23,7 +26,7 @@ import { writtenBy } from './support/downloads.mjs'
 import { writeDocx } from './support/docx.mjs'
 import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
-const h = new Harness('will-drafter', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const h = new Harness('will-drafter', { totalLimitMs: 420_000, pageLimitMs: 20_000 })
 const TOOL = 'will-drafter'
 
 await h.main(async () => {
@@ -322,6 +325,82 @@ await h.main(async () => {
     }
     await workspace.getByRole('link', { name: 'Preview will' }).click()
     await workspace.getByTestId('wd-preview').waitFor()
+    return true
+  })
+
+  // A second will: the estate of €1,000,000 left by its residuary clause,
+  // whose relationships are chosen on the wizard's residuary step.
+  const estate = await h.invoke('create_matter', {
+    input: { title: 'Will of Síle Byrne', reference: 'WD-2', profile_id: me?.profileId, matter_type: 'will_estate_planning', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  const willId = estate.value?.id
+  const storedWill = async () => (await h.invoke('wd_get_detail', { matterId: willId })).value
+  const residueRows = workspace.getByTestId('wd-residue-row')
+  const catCard = workspace.getByTestId('wd-cat')
+
+  await h.check('a residue of €1,000,000 in halves to two children is estimated at €66,000.00, each on their own threshold', async () => {
+    if (!estate.ok) throw new Error(estate.error)
+    // The draft starts at the residuary step with the testator and the estate entered.
+    const d = await storedWill()
+    const ready = await h.invoke('wd_save_detail', {
+      detail: {
+        ...d, testator: { ...d.testator, full_name: 'Síle Byrne', address: '2 Strand Road, Sligo' }, marital_status: 'widowed',
+        assets: [{ id: 'farmhouse', description: 'House and lands at Strandhill', asset_type: 'property', estimated_value: 1000000 }],
+        wizard_state: { ...d.wizard_state, current_step: 'residuary' },
+      },
+    })
+    if (!ready.ok) throw new Error(ready.error)
+    await h.goto(`/matters/${willId}/wizard?tool=${TOOL}`)
+    await workspace.getByText('Step 5 of 8').waitFor()
+    for (const [i, name] of ['Cian Byrne', 'Aoife Byrne'].entries()) {
+      await workspace.getByRole('button', { name: 'Add beneficiary' }).click()
+      const row = residueRows.nth(i)
+      await row.getByLabel(`Beneficiary ${i + 1}`, { exact: true }).fill(name)
+      await row.getByLabel('Share').fill('50%')
+      await row.getByLabel('Relationship for CAT').selectOption({ label: 'Child, or a child of a deceased child (Group A)' })
+    }
+    await noAxeFailures('the residuary step')
+    await waitFor(async () => (await storedWill()).residuary.tax_groups?.filter((g) => g === 'group_a').length === 2, 'the relationships to be stored', 15_000)
+    await tab('Planning').click()
+    await catCard.getByTestId('wd-cat-liability').filter({ hasText: /^€66,000\.00$/ }).waitFor()
+    for (const name of ['Cian Byrne', 'Aoife Byrne'])
+      await catCard.getByTestId('wd-cat-share').filter({ hasText: name }).filter({ hasText: 'Group A' }).filter({ hasText: '€400,000.00' }).locator('td').last().filter({ hasText: /^€33,000\.00$/ }).waitFor()
+    await noAxeFailures('the planning tab with the estimate by beneficiary')
+    return true
+  })
+
+  await h.check('the whole estate left to the spouse is estimated at €0.00', async () => {
+    await tab('Wizard').click()
+    await workspace.getByText('Step 5 of 8').waitFor()
+    await workspace.getByRole('button', { name: 'Remove beneficiary 2' }).click()
+    const row = residueRows.first()
+    await row.getByLabel('Beneficiary 1', { exact: true }).fill('Tomás Byrne')
+    await row.getByLabel('Share').fill('100%')
+    await row.getByLabel('Relationship for CAT').selectOption({ label: 'Spouse or civil partner (exempt)' })
+    await waitFor(async () => {
+      const r = (await storedWill()).residuary
+      return r.primary_beneficiaries.length === 1 && r.tax_groups?.[0] === 'spouse_or_civil_partner'
+    }, 'the spouse to be stored', 15_000)
+    await tab('Planning').click()
+    await catCard.getByTestId('wd-cat-liability').filter({ hasText: /^€0\.00$/ }).waitFor()
+    await catCard.getByTestId('wd-cat-share').filter({ hasText: 'Tomás Byrne' }).filter({ hasText: 'Exempt' }).waitFor()
+    return true
+  })
+
+  await h.check('the intestacy comparison names the legal right share only as a will\'s, with its fractions', async () => {
+    await tab('Wizard').click()
+    for (let step = 5; step > 1; step--) await workspace.getByRole('button', { name: 'Back' }).click()
+    await workspace.getByText('Step 1 of 8').waitFor()
+    await workspace.getByLabel('Marital status').selectOption('married')
+    await workspace.getByRole('switch', { name: 'Married / civil partnership' }).click()
+    await workspace.getByLabel('Spouse / partner name').fill('Tomás Byrne')
+    await waitFor(async () => (await storedWill()).marital_status === 'married', 'the marital status to be stored', 15_000)
+    await tab('Intestacy').click()
+    await workspace.getByRole('button', { name: 'Recompute' }).click()
+    const table = workspace.getByTestId('wd-intestacy-table')
+    await table.getByText('On an intestacy the spouse or civil partner takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse or civil partner has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111).').waitFor()
+    if (await table.getByText(/may alter this simplified split/).count() !== 0) throw new Error('the legal right share is said to alter an intestacy')
+    await noAxeFailures('the intestacy tab of a married testator')
     return true
   })
 

@@ -57,7 +57,7 @@ TEST(ItEngine, TheEmptyEstateCannotBeExported) {
     EXPECT_EQ(r.warnings[1].severity, WarningSeverity::error);
     EXPECT_EQ(r.warnings[2].severity, WarningSeverity::warning);
     EXPECT_FALSE(r.can_export);
-    EXPECT_EQ(r.rules_version, "2026.2");
+    EXPECT_EQ(r.rules_version, "2026.3");
 }
 
 struct TaxCase {

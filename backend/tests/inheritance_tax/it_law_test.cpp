@@ -4,9 +4,12 @@
 // small gift exemption of each donor's year, a nephew or niece who worked
 // the farm takes it under Group A, and the thresholds follow the date of
 // death (one before the table is refused).
+#include <chrono>
 #include <map>
+#include <optional>
 
 #include "inheritance_tax/it_fixture.hpp"
+#include "services/cat/thresholds.hpp"
 
 namespace tbtest {
 namespace {
@@ -24,6 +27,14 @@ json reviewed_estate_of(json d) {
 
 json typed(const std::string& id, const std::string& type, double value, const std::string& to) {
     return asset(id, value, {{"asset_type", type}, {"beneficiary_id", to}});
+}
+
+// A farm the deceased used as `farming` says ("farmed_half_working_time",
+// "leased_to_farmer", "not_met"; none: not answered).
+json farm(const std::string& id, double value, const std::string& to, std::optional<std::string> farming) {
+    json a = typed(id, "agricultural", value, to);
+    if (farming) a["disponer_farming"] = *farming;
+    return a;
 }
 
 json gift(const std::string& to, const std::string& donor, const std::string& date, double value, bool exempt,
@@ -76,9 +87,9 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
          {beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(50))),
           beneficiary("d", "Róisín", "group_a", claims("agricultural", farmer(90)))},
          {typed("f", "agricultural", 1000000, "s"), typed("c", "cash", 700000, "d")}, json::array(), {198000, 99000}},
-        // Passing the test at 80%: 100,000 taxable, within the threshold.
+        // Passing the test at 80%, on land the deceased farmed: 100,000 taxable, within the threshold.
         {"a farmer who passes", "2026-06-15", {beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(80)))},
-         {typed("f", "agricultural", 1000000, "s")}, json::array(), {0}},
+         {farm("f", 1000000, "s", "farmed_half_working_time")}, json::array(), {0}},
         // The house is exempt, the 400,000 cash is not: 360,000 over Group B's 40,000.
         {"the dwelling exempts only the dwelling", "2026-06-15",
          {beneficiary("n", "Orla", "group_b", claims("dwelling_house", kDwellingMet))},
@@ -155,7 +166,8 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
                       {{"reliefs", {"business", "agricultural"}},
                        {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 85},
                                            {"farming_business", true}}}})},
-         {typed("f", "agricultural", 1000000, "s"), typed("c", "cash", 400000, "s")}, json::array(), {33000}},
+         {farm("f", 1000000, "s", "farmed_with_qualification"), typed("c", "cash", 400000, "s")}, json::array(),
+         {33000}},
         // A 2017 death takes the 310,000 of 12 October 2016.
         {"a death in 2017", "2017-06-15", {beneficiary("s", "Dara")}, {typed("c", "cash", 500000, "s")},
          json::array(), {62700}},
@@ -183,6 +195,116 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
         }
         EXPECT_NEAR(r["total_cat"].get<double>(), total, 1e-6);
     }
+}
+
+// A son who passes the farmer test inherits a farm of 5,000,000 on a death
+// of 1 June 2026: agricultural relief of 4,500,000 leaves 500,000, taxed
+// 0.33 x (500,000 - 400,000) = 33,000, only where the deceased farmed the
+// land or leased it to a farmer; else business relief where its conditions
+// hold, or the whole farm over the threshold, 0.33 x 4,600,000. A death of
+// 2024 is not asked the question.
+TEST_F(ItLaw, AgriculturalReliefAsksHowTheDeceasedFarmedEachPieceOfLand) {
+    const json son = beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(90)));
+    const json son_with_business = beneficiary(
+        "s", "Dara", "group_a",
+        {{"reliefs", {"agricultural", "business"}},
+         {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 90}, {"farming_business", true}}}});
+    struct FarmCase {
+        const char* what;
+        const char* died;
+        json heir;
+        json assets;
+        double relief;
+        double cat;
+        std::vector<std::string> warnings;  // the codes about the land, in order
+    };
+    const FarmCase cases[] = {
+        {"the deceased farmed it", "2026-06-01", son, {farm("f", 5000000, "s", "farmed_half_working_time")}, 4500000,
+         33000, {}},
+        {"the deceased let it to an active farmer", "2026-06-01", son, {farm("f", 5000000, "s", "leased_to_farmer")},
+         4500000, 33000, {}},
+        {"part farmed, part let", "2026-06-01", son,
+         {farm("f", 3000000, "s", "farmed_with_qualification"), farm("g", 2000000, "s", "leased_to_farmer")}, 4500000,
+         33000, {}},
+        {"neither farmed nor let to a farmer", "2026-06-01", son, {farm("f", 5000000, "s", "not_met")}, 0, 1518000,
+         {"disponer_test_not_met"}},
+        {"neither, with business relief on the farming business", "2026-06-01", son_with_business,
+         {farm("f", 5000000, "s", "not_met")}, 4500000, 33000, {"disponer_test_not_met"}},
+        {"not yet answered", "2026-06-01", son, {farm("f", 5000000, "s", std::nullopt)}, 0, 1518000,
+         {"disponer_test_unanswered"}},
+        // 3,000,000 relieved to 300,000; the 2,000,000 taxed in full: 0.33 x (2,300,000 - 400,000).
+        {"one piece farmed, one not", "2026-06-01", son,
+         {farm("f", 3000000, "s", "farmed_half_working_time"), farm("g", 2000000, "s", "not_met")}, 2700000, 627000,
+         {"disponer_test_not_met"}},
+        // A death of 2024: the relief as it stood, on the 335,000 threshold then: 0.33 x (500,000 - 335,000).
+        {"a death in 2024", "2024-06-01", son, {farm("f", 5000000, "s", std::nullopt)}, 4500000, 54450, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = make_matter();
+        json d = reviewed_estate_of(get_detail(id));
+        d["deceased"]["date_of_death"] = c.died;
+        d["beneficiaries"] = {c.heir};
+        d["assets"] = c.assets;
+        save_detail(d);
+        json r = ok("it_calculate", {{"matterId", id}});
+        EXPECT_EQ(r["rules_version"], "2026.3");
+        const json& b = r["beneficiary_results"][0];
+        double relief = 0;
+        for (const auto& line : b["reliefs"]) relief += line["amount_reduced"].get<double>();
+        EXPECT_NEAR(relief, c.relief, 1e-6);
+        EXPECT_NEAR(b["cat_due"].get<double>(), c.cat, 1e-6);
+        std::vector<std::string> codes;
+        for (const auto& w : r["warnings"])
+            if (w["code"].get<std::string>().starts_with("disponer_test")) codes.push_back(w["code"]);
+        EXPECT_EQ(codes, c.warnings);
+    }
+}
+
+TEST_F(ItLaw, TheBreakdownSaysWhyTheDeceasedsFarmingKeepsTheReliefOff) {
+    const std::string id = make_matter();
+    json d = reviewed_estate_of(get_detail(id));
+    d["deceased"]["date_of_death"] = "2026-06-01";
+    d["beneficiaries"] = {beneficiary("s", "Dara", "group_a",
+                                      {{"reliefs", {"agricultural", "business"}},
+                                       {"relief_answers", {{"active_farmer", true},
+                                                           {"agricultural_assets_pct", 90},
+                                                           {"farming_business", true}}}})};
+    json unanswered = farm("f", 3000000, "s", std::nullopt);
+    unanswered["description"] = "Lands at Rahan";
+    json let_to_nobody = farm("g", 2000000, "s", "not_met");
+    let_to_nobody["description"] = "Outfarm at Killeigh";
+    d["assets"] = {unanswered, let_to_nobody};
+    save_detail(d);
+    json r = ok("it_calculate", {{"matterId", id}});
+    std::map<std::string, json> by_code;
+    for (const auto& w : r["warnings"]) by_code[w["code"]] = w;
+    EXPECT_EQ(by_code["disponer_test_unanswered"]["message"], "Agricultural relief not given on Lands at Rahan: Dara");
+    EXPECT_EQ(by_code["disponer_test_unanswered"]["plain_language"],
+              "For an inheritance taken on or after 1 January 2025 the deceased must also have farmed this land on a "
+              "commercial basis (for more than 50% of their normal working time, or holding an agricultural "
+              "qualification), or leased it to someone who did, over the period that counts: 1 January 2025 to "
+              "1 June 2026. That is not yet answered for this land, so agricultural relief is not given on it until "
+              "it is. Business relief is given on it as a farming business instead.");
+    EXPECT_EQ(by_code["disponer_test_not_met"]["message"], "Agricultural relief not given on Outfarm at Killeigh: Dara");
+    EXPECT_NE(by_code["disponer_test_not_met"]["plain_language"].get<std::string>().find(
+                  "(1 January 2025 to 1 June 2026), so agricultural relief is not given on it (Capital Acquisitions "
+                  "Tax Consolidation Act 2003, s. 89, as amended by Finance Act 2024)."),
+              std::string::npos);
+    // Both farms take business relief as the farming business instead, never agricultural relief.
+    EXPECT_EQ(r["beneficiary_results"][0]["reliefs"], json::parse(R"j([
+        {"relief_id":"business","description":"Business Relief (90%)","amount_reduced":4500000.0}])j"));
+}
+
+TEST_F(ItLaw, TheDisponersPeriodIsSixYearsBackOnceTheTestIsSixYearsOld) {
+    EXPECT_FALSE(tb::cat::disponer_test_period(std::chrono::year{2024} / 12 / 31).has_value());
+    const auto starts = tb::cat::disponer_test_period(std::chrono::year{2025} / 1 / 1);
+    ASSERT_TRUE(starts.has_value());
+    EXPECT_EQ(starts->from, std::chrono::year{2025} / 1 / 1);
+    const auto later = tb::cat::disponer_test_period(std::chrono::year{2032} / 2 / 29);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(later->from, std::chrono::year{2026} / 2 / 28);
+    EXPECT_EQ(later->to, std::chrono::year{2032} / 2 / 29);
 }
 
 TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
@@ -222,7 +344,7 @@ TEST_F(ItLaw, TheResultSaysWhyGroupATreatmentOrAgriculturalReliefWasNotGiven) {
     d["assets"] = {typed("f", "agricultural", 300000, "b"), typed("g", "agricultural", 1500000, "s")};
     save_detail(d);
     json r = ok("it_calculate", {{"matterId", id}});
-    EXPECT_EQ(r["rules_version"], "2026.2");
+    EXPECT_EQ(r["rules_version"], "2026.3");
     std::map<std::string, json> by_code;
     for (const auto& w : r["warnings"]) by_code[w["code"]] = w;
     ASSERT_TRUE(by_code.contains("favourite_not_nephew_niece"));

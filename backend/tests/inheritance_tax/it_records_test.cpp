@@ -30,7 +30,7 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
         {"a group outside the three", [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_d")}); },
          "unknown variant `group_d`, expected one of `group_a`, `group_b`, `group_c`"},
         {"an asset of eight values", [](json& d) { d["assets"] = json::parse(R"([["a","cash","x",1,null,null,null,null]])"); },
-         "invalid length 8, expected struct EstateAsset with 9 elements"},
+         "invalid length 8, expected struct EstateAsset with 10 elements"},
         {"a required checklist flag as text", [](json& d) { d["checklist"][0]["required"] = "true"; }, "invalid type: string \"true\", expected a boolean"},
         {"a relief amount under another name",
          [](json& d) { d["calculation"]["beneficiary_results"] = json::parse(R"([{"beneficiary_id":"b","beneficiary_name":"B",

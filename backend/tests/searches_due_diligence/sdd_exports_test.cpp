@@ -104,7 +104,7 @@ TEST_F(SddExports, EveryDocumentTypeIsWrittenLoggedAndFiled) {
             EXPECT_NE(entry(bytes, "xl/sharedStrings.xml").find("LR-77"), std::string::npos);
         }
         EXPECT_EQ(text("SELECT manifest_json FROM sdd_exports WHERE export_type = ?1", std::string(c.type)),
-                  R"({"catalog_version":"2026.1","export_type":")" + std::string(c.type) + R"(","filename":")" +
+                  R"({"catalog_version":"2026.2","export_type":")" + std::string(c.type) + R"(","filename":")" +
                       c.file + R"(","matter_id":")" + id_ + R"(","rules_version":"2026.1"})");
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports"), 13);
@@ -169,7 +169,7 @@ TEST_F(SddExports, PackageHoldsTheSevenDocumentsAndAByteSortedManifest) {
     EXPECT_EQ(manifest,
               R"({"attachments":[{"file_name":"Folio.pdf","id":")" + a +
                   R"(","included_in_zip":false,"matter_file_id":null,"zip_path":"attachments/Folio.pdf"}],)"
-                  R"("catalog_version":"2026.1","export_type":"zip","files":["Due_Diligence_Summary.pdf",)"
+                  R"("catalog_version":"2026.2","export_type":"zip","files":["Due_Diligence_Summary.pdf",)"
                   R"("Due_Diligence_Summary.docx","Status_Certificate.pdf","Chase_Letter.pdf","Search_Checklist.xlsx",)"
                   R"("Planning_Checklist.pdf","BER_Checklist.pdf"],"include_attachments":false,"matter_id":")" +
                   id_ + R"(","rules_version":"2026.1"})");

@@ -36,7 +36,7 @@ TEST(SddRecords, NewDocumentWritesItsNineKeysCompactly) {
     EXPECT_EQ(text,
               R"({"schema_version":1,"matter_id":"m1","meta":{"mode":"quick","status":"draft","deadlines":)"
               R"({"instruction_date":null,"contract_date":null,"completion_date":null,"target_search_completion":null},)"
-              R"("notes":null,"catalog_version":"2026.1","rules_version":"2026.1","simple_view":false},)"
+              R"("notes":null,"catalog_version":"2026.2","rules_version":"2026.1","simple_view":false},)"
               R"("property":{"address":"","county":null,"eircode":null,"folios":[],"tenure":null,"property_type":null,)"
               R"("is_apartment":false,"is_leasehold":false,"is_agricultural":false,"is_commercial":false},)"
               R"("parties":{"vendor_names":[],"purchaser_names":[],"vendor_type":null,"vendor_is_company":false},)"

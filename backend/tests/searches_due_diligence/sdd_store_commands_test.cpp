@@ -19,7 +19,7 @@ TEST_F(SddStore, ANewMatterShowsTheQuickCatalogueAndStoresNothing) {
         EXPECT_TRUE(s["visible"].get<bool>());
     }
     EXPECT_EQ(d["meta"]["mode"], "quick");
-    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.2");
     EXPECT_EQ(search(d, "ber_certificate")["ordered_by"], "vendor");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data"), 0);
@@ -55,6 +55,24 @@ TEST_F(SddStore, AModeChangeRebuildsTheListAndKeepsHiddenSearches) {
     EXPECT_EQ(d["searches"].back()["key"], "septic_tank");
 }
 
+// Agricultural land's entitlements search is the Basic Income Support for
+// Sustainability's, which replaced the Basic Payment Scheme in 2023; a row
+// stored under the old title takes the new one at the next save.
+TEST_F(SddStore, AgriculturalLandNamesTheBissSearch) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["property"]["is_agricultural"] = true;
+    d = save(d);
+    EXPECT_EQ(search(d, "agricultural_entitlements")["title"],
+              "Basic Income Support for Sustainability (BISS) / Entitlements Search");
+    search(d, "agricultural_entitlements")["title"] = "Basic Payment Scheme / Entitlements Search";
+    d = save(d);
+    EXPECT_EQ(search(d, "agricultural_entitlements")["title"],
+              "Basic Income Support for Sustainability (BISS) / Entitlements Search");
+    EXPECT_EQ(d.dump().find("Basic Payment Scheme"), std::string::npos);
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data").find("Basic Payment Scheme"), std::string::npos);
+}
+
 TEST_F(SddStore, SavingStoresBothCopiesInStepTouchesTheMatterAndAnnouncesTheChange) {
     const std::string id = new_matter();
     cloud_sync_on();
@@ -73,7 +91,7 @@ TEST_F(SddStore, SavingStoresBothCopiesInStepTouchesTheMatterAndAnnouncesTheChan
     EXPECT_EQ(stored.find("matter_id"), std::string::npos);
     const std::string shared =
         text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'");
-    EXPECT_EQ(shared.rfind(R"({"findings":[],"meta":{"catalog_version":"2026.1","deadlines":{"completion_date":null)", 0),
+    EXPECT_EQ(shared.rfind(R"({"findings":[],"meta":{"catalog_version":"2026.2","deadlines":{"completion_date":null)", 0),
               0u);
     EXPECT_NE(shared.find(R"("property":{"address":"4 Elm Row, Cork")"), std::string::npos);
     EXPECT_NE(shared.find(R"("schema_version":1,"searches":[{"cost_eur":null)"), std::string::npos);

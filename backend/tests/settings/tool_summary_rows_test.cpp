@@ -67,7 +67,7 @@ const std::vector<SummaryCase>& cases() {
              note_on_meta(d);
              d["testator"]["full_name"] = "Seán Ó Briain";
          },
-         R"j({"executor_count":0,"gift_count":0,"meta":{"catalog_version":"2026.1","last_generated_at":null,"mode)j"
+         R"j({"executor_count":0,"gift_count":0,"meta":{"catalog_version":"2026.2","last_generated_at":null,"mode)j"
          R"j(":"simple","notes":"Fáilte \"Seán\" \\ line\nnext\tend"},"recent_count":0,"schema_version":1,"testat)j"
          R"j(or":"Seán Ó Briain"})j"},
         {"family-law-separation", "fls_get_detail", "fls_save_detail", note_on_meta, R"j({"executor_count":0,"gift_count":0,"meta":{"catalog_version":"2026.1","last_generated_at":null,"mode)j"

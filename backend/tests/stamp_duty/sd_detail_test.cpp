@@ -29,7 +29,9 @@ TEST_F(StampDutyDetail, AFreshDocumentIsCalculatedButNotStoredAndKeepsItsIdsBetw
         "spouse_or_civil_partner":null,"teagasc_certificate":null,"sale_price":null,"lease_years":null,
         "charitable_body":null,"is_first_time_buyer":null,"property_vacant_12_months":null,
         "will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null,
-        "young_farmer_aid_received":null,"lessee_farms_half_working_time":null},"new_home":false,"qualifying_apartment":false})"));
+        "young_farmer_aid_received":null,"lessee_farms_half_working_time":null,"lease_annual_rent":null,
+        "de_minimis_aid_received":null,"farms_half_working_time_five_years":null,"keeps_land_five_years":null},
+        "new_home":false,"qualifying_apartment":false})"));
     EXPECT_EQ(s["result"]["total_duty"], 0.0);
     EXPECT_EQ(s["result"]["warnings"][0]["code"], "disclaimer");
     ASSERT_EQ(a["properties"].size(), 1u);  // the hub gives the form a property to show

@@ -52,14 +52,80 @@ std::vector<EngineCase> engine_cases() {
     // Farmland conveyed to a young trained farmer who answers every question,
     // with the young farmer aid already had.
     const auto young_farmer = [](double consideration, double aid_received) {
-        json a = {{"under_35", true}, {"has_agricultural_qualification", true}, {"submitted_teagasc_plan", true}};
+        json a = {{"under_35", true},
+                  {"has_agricultural_qualification", true},
+                  {"submitted_teagasc_plan", true},
+                  {"farms_half_working_time_five_years", true},
+                  {"keeps_land_five_years", true}};
         if (aid_received > 0) a["young_farmer_aid_received"] = aid_received;
         return json{{"property_class", "agricultural_land"},
                     {"consideration", consideration},
                     {"reliefs", {"young_trained_farmer"}},
                     {"relief_answers", a}};
     };
+    // A lease of farmland, charged on its rent: `answers` on top of a
+    // qualifying lessee and term.
+    const auto farm_lease = [](json answers, double consideration = 0) {
+        json a = {{"lease_years", 10}, {"has_agricultural_qualification", true}};
+        for (auto& [k, v] : answers.items()) a[k] = v;
+        return json{{"property_class", "agricultural_land"},
+                    {"consideration", consideration},
+                    {"reliefs", {"farmland_lease"}},
+                    {"relief_answers", a}};
+    };
+    const std::string kRent = "Lease: average annual rent (term up to 35 years)";
+    const std::string kLeaseBasis = "Average annual rent (lease)";
     return {
+        // A lease of farmland is charged at 1% of its average annual rent for
+        // a term of up to 35 years, 6% for a longer term; s. 81D relieves it,
+        // saving that duty, within the de minimis ceiling of 50,000 over three
+        // tax years, never in part.
+        {"a farmland lease saves the duty on its rent", farm_lease({{"lease_annual_rent", 30000}}), nullptr,
+         {{kRent, 30000, 300}}, 300, 0, {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt,
+         {{"farmland_lease", 300}}, kLeaseBasis,
+         {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt: the duty on the rent, 1% of the average annual "
+          "rent of \xE2\x82\xAC" "30,000.00, is not charged"}},
+        // The consideration is not what a lease is charged on: no 7.5% of it
+        // is duty, nor a saving; without a rent none is shown.
+        {"a farmland lease with a consideration and no rent", farm_lease(json::object(), 50000), nullptr, {}, 0, 0,
+         {"disclaimer", "lease_consideration_not_charged", "lease_rent_missing", "farmland_lease_de_minimis_limit"},
+         std::nullopt, {}, kLeaseBasis},
+        {"a farmland lease with the de minimis ceiling used up",
+         farm_lease({{"lease_annual_rent", 30000}, {"de_minimis_aid_received", 50000}}), nullptr, {{kRent, 30000, 300}},
+         300, 300, {"disclaimer", "farmland_lease_de_minimis", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
+         kLeaseBasis},
+        {"a farmland lease the ceiling cannot take in full",
+         farm_lease({{"lease_annual_rent", 30000}, {"de_minimis_aid_received", 49800.01}}), nullptr,
+         {{kRent, 30000, 300}}, 300, 300, {"disclaimer", "farmland_lease_de_minimis", "farmland_lease_de_minimis_limit"},
+         std::nullopt, {}, kLeaseBasis},
+        {"a farmland lease that reaches the ceiling exactly",
+         farm_lease({{"lease_annual_rent", 30000}, {"de_minimis_aid_received", 49700}}), nullptr, {{kRent, 30000, 300}},
+         300, 0, {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt, {{"farmland_lease", 300}},
+         kLeaseBasis},
+        {"a forty-year farm lease is charged 6% and gets no relief",
+         farm_lease({{"lease_annual_rent", 10000}, {"lease_years", 40}}), nullptr,
+         {{"Lease: average annual rent (term over 35, up to 100 years)", 10000, 600}}, 600, 600,
+         {"disclaimer", "relief_incomplete_farmland_lease", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
+         kLeaseBasis},
+        // Young trained farmer relief needs the farmer to farm the land for
+        // half their working time, and to keep it, for five years.
+        {"a young trained farmer who will not farm half their working time",
+         [&] {
+             json in = young_farmer(1000000, 0);
+             in["relief_answers"]["farms_half_working_time_five_years"] = false;
+             return in;
+         }(),
+         "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 75000, {"disclaimer", "young_trained_farmer_conditions", "ytf_state_aid"},
+         "2026-07-15"},
+        {"a young trained farmer not asked the five-year conditions",
+         [&] {
+             json in = young_farmer(1000000, 0);
+             in["relief_answers"].erase("farms_half_working_time_five_years");
+             in["relief_answers"].erase("keeps_land_five_years");
+             return in;
+         }(),
+         "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 75000,
+         {"disclaimer", "relief_incomplete_young_trained_farmer", "ytf_state_aid"}, "2026-07-15"},
         {"residential at the first threshold", {{"consideration", 1000000}}, nullptr, {{kUpTo1m, 1e6, 10000}}, 10000,
          10000, {"disclaimer"}},
         {"residential in the second band", {{"consideration", 1200000}}, nullptr,
@@ -236,7 +302,9 @@ std::vector<EngineCase> engine_cases() {
                                                           {"reliefs", {"young_trained_farmer"}},
                                                           {"relief_answers", {{"under_35", true},
                                                                               {"has_agricultural_qualification", true},
-                                                                              {"submitted_teagasc_plan", true}}}},
+                                                                              {"submitted_teagasc_plan", true},
+                                                                              {"farms_half_working_time_five_years", true},
+                                                                              {"keeps_land_five_years", true}}}},
          "2026-06-01", {{kFlat, 500000, 37500}}, 37500, 0, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 37500}}},
         {"young trained farmer for a deed of March 2030", {{"property_class", "agricultural_land"},
@@ -270,17 +338,13 @@ std::vector<EngineCase> engine_cases() {
                                                   {"relief_answers", {{"charitable_body", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt,
          {{"charitable", 4000}, {"charitable", 0}}},
-        {"a five-year farm lease is no relief", {{"consideration", 400000}, {"reliefs", {"farmland_lease"}},
-                                                 {"relief_answers", {{"lease_years", 5},
-                                                                     {"has_agricultural_qualification", true}}}},
-         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "relief_incomplete_farmland_lease"}},
-        {"a 35-year farm lease to a qualified farmer pays nothing", {{"property_class", "agricultural_land"},
-                                                                     {"consideration", 400000},
-                                                                     {"reliefs", {"farmland_lease"}},
-                                                                     {"relief_answers",
-                                                                      {{"lease_years", 35},
-                                                                       {"has_agricultural_qualification", true}}}},
-         nullptr, {{kFlat, 400000, 30000}}, 30000, 0, {"disclaimer"}, std::nullopt, {{"farmland_lease", 30000}}},
+        {"a five-year farm lease is no relief", farm_lease({{"lease_years", 5}, {"lease_annual_rent", 40000}}),
+         nullptr, {{kRent, 40000, 400}}, 400, 400,
+         {"disclaimer", "relief_incomplete_farmland_lease", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
+         kLeaseBasis},
+        {"a 35-year farm lease to a qualified farmer pays nothing",
+         farm_lease({{"lease_years", 35}, {"lease_annual_rent", 40000}}), nullptr, {{kRent, 40000, 400}}, 400, 0,
+         {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt, {{"farmland_lease", 400}}, kLeaseBasis},
         {"young farmer with an answer missing", {{"consideration", 400000}, {"reliefs", {"young_trained_farmer"}},
                                                  {"relief_answers", {{"under_35", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000,
@@ -378,24 +442,22 @@ std::vector<EngineCase> engine_cases() {
          9999, {"disclaimer"}},
         {"13,333.33 non-residential", {{"property_class", "non_residential"}, {"consideration", 13333.33}}, nullptr,
          {{kFlat, 13333.33, 999.99975}}, 999, 999, {"disclaimer"}},
-        // A lease of farmland under s. 81D pays no duty: 7.5 % of 400,000 is
-        // 30,000, all of it relieved; the lessee farms half their working
-        // time, which serves in place of the qualification.
-        {"a farmland lease to a half-time farmer pays nothing", {{"property_class", "agricultural_land"},
-                                                                 {"consideration", 400000},
-                                                                 {"reliefs", {"farmland_lease"}},
-                                                                 {"relief_answers",
-                                                                  {{"lease_years", 10},
-                                                                   {"lessee_farms_half_working_time", true}}}},
-         nullptr, {{kFlat, 400000, 30000}}, 30000, 0, {"disclaimer"}, std::nullopt, {{"farmland_lease", 30000}},
-         "Consideration", {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt"}},
-        {"a farmland lease without either condition is no relief", {{"property_class", "agricultural_land"},
-                                                                     {"consideration", 400000},
-                                                                     {"reliefs", {"farmland_lease"}},
-                                                                     {"relief_answers",
-                                                                      {{"lease_years", 10},
-                                                                       {"lessee_farms_half_working_time", false}}}},
-         nullptr, {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer", "relief_incomplete_farmland_lease"}},
+        // A lease of farmland under s. 81D pays no duty on its rent of 25,000
+        // (1%, 250); the lessee farms half their working time, which serves in
+        // place of the qualification.
+        {"a farmland lease to a half-time farmer pays nothing",
+         farm_lease({{"has_agricultural_qualification", nullptr},
+                     {"lessee_farms_half_working_time", true},
+                     {"lease_annual_rent", 25000}}),
+         nullptr, {{kRent, 25000, 250}}, 250, 0, {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt,
+         {{"farmland_lease", 250}}, kLeaseBasis},
+        {"a farmland lease without either condition is no relief",
+         farm_lease({{"has_agricultural_qualification", nullptr},
+                     {"lessee_farms_half_working_time", false},
+                     {"lease_annual_rent", 25000}}),
+         nullptr, {{kRent, 25000, 250}}, 250, 250,
+         {"disclaimer", "relief_incomplete_farmland_lease", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
+         kLeaseBasis},
         {"execution date across a month end", {{"consideration", 100000}}, "2026-03-01", {{kUpTo1m, 100000, 1000}},
          1000, 1000, {"disclaimer"}, "2026-04-14"},
         {"execution at the end of March", {{"consideration", 100000}}, "2026-03-31", {{kUpTo1m, 100000, 1000}}, 1000,
@@ -457,6 +519,17 @@ const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts =
      {"Consanguinity relief ended 31 December 2028.",
       "Consanguinity relief applies only to a deed executed on or before 31 December 2028; this deed is dated "
       "1 March 2029, so the relief is not applied and the standard rates apply. Check the execution date."}},
+    {"young_trained_farmer_conditions",
+     {"Young trained farmer relief (s. 81AA) not available \xE2\x80\x94 the five-year farming conditions are not met.",
+      "The relief requires the young trained farmer to spend not less than 50% of their normal working time farming "
+      "the land, and to keep it, for five years from the deed. The answers say the farmer will not spend not less "
+      "than 50% of their normal working time farming the land for five years, so the relief is not applied and the "
+      "standard rates apply."}},
+    {"lease_consideration_not_charged",
+     {"A lease is charged on its rent \xE2\x80\x94 the consideration entered is not charged.",
+      "Stamp duty on a lease is charged on its average annual rent (1% for a term of up to 35 years). The "
+      "consideration entered (\xE2\x82\xAC" "50,000.00) is not charged here; a premium paid for the lease is not "
+      "worked out in this calculation."}},
     {"ftb_standard_rates",
      {"First-time buyer \xE2\x80\x94 standard residential rates apply.",
       "There is no general first-time buyer stamp duty discount on a standard residential purchase in 2026. Help to "
@@ -488,7 +561,7 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (auto& w : r["warnings"]) codes.push_back(w["code"]);
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r["warnings"][0]["severity"], "info");
-        EXPECT_EQ(r["rules_version"], "2026.4");
+        EXPECT_EQ(r["rules_version"], "2026.5");
         EXPECT_EQ(r["base_description"], c.basis);
         for (auto& w : r["warnings"])
             if (auto it = kWarningTexts.find(w["code"]); it != kWarningTexts.end()) {
@@ -572,6 +645,34 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
               "Farm consolidation relief (s. 81C) — 1% on net difference (€150,000.00)");
     EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
 
+    // The de minimis refusal says what was received and, when some room was
+    // left, what the lease's duty would take it to.
+    const auto lease = [](double received) {
+        return input_with({{"property_class", "agricultural_land"},
+                           {"reliefs", {"farmland_lease"}},
+                           {"relief_answers", {{"lease_years", 10},
+                                               {"has_agricultural_qualification", true},
+                                               {"lease_annual_rent", 30000},
+                                               {"de_minimis_aid_received", received}}}});
+    };
+    for (auto [received, why] :
+         {std::pair{50000.0, "\xE2\x82\xAC" "50,000.00 has already been received, so no room is left."},
+          std::pair{49800.01, "\xE2\x82\xAC" "49,800.01 has already been received and the duty on this lease's rent is "
+                              "\xE2\x82\xAC" "300.00, which would take the aid past the ceiling."}}) {
+        r = ok("sd_calculate", {{"input", lease(received)}, {"executionDate", "2026-06-01"}});
+        w = r["warnings"][1];
+        EXPECT_EQ(w["code"], "farmland_lease_de_minimis");
+        EXPECT_EQ(w["severity"], "amber");
+        EXPECT_EQ(w["message"], "Relief for leases of farmland (s. 81D) not given \xE2\x80\x94 the \xE2\x82\xAC"
+                                "50,000.00 de minimis ceiling would be exceeded.");
+        EXPECT_EQ(w["plain_language"],
+                  std::string("The relief is de minimis State aid: the lessee's de minimis aid in this tax year and "
+                              "the two before it may come to no more than \xE2\x82\xAC" "50,000.00. ") +
+                      why + " A relief that would pass the ceiling is not given even in part, so the lease bears its "
+                            "duty.");
+        EXPECT_TRUE(r["relief_adjustments"].empty());
+    }
+
     // The State aid note names the ceiling on the deed's date.
     for (auto [date, limit] : {std::pair{"2026-06-01", "€100,000.00"}, std::pair{"2023-06-01", "€70,000.00"}}) {
         r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
@@ -593,7 +694,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
 // The rate table publishes the dated rules the engine applies.
 TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     json t = ok("sd_get_rate_table");
-    EXPECT_EQ(t["version"], "2026.4");
+    EXPECT_EQ(t["version"], "2026.5");
     EXPECT_EQ(t["effective_from"], "2026-01-01");
     EXPECT_EQ(t["residential_bands"].size(), 4u);
     EXPECT_EQ(t["non_residential_rate_pct"], 7.5);
@@ -634,6 +735,7 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
                                                            {"duty_rounding", "Schedule 1"},
                                                            {"farm_consolidation", "s. 81C"},
                                                            {"farmland_lease", "s. 81D"},
+                                                           {"lease_rent", "Schedule 1"},
                                                            {"residential_bands", "Schedule 1"},
                                                            {"young_trained_farmer", "s. 81AA"}}));
     for (const json& p : t["relief_periods"])
@@ -654,6 +756,15 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(after["first_deed_day"], "2024-01-01");
     EXPECT_TRUE(after["last_deed_day"].is_null());
     EXPECT_NE(after["source"].get<std::string>().find("s. 81AA, as amended by Finance Act 2023"), std::string::npos);
+    // The farmland lease relief's de minimis ceiling: the agricultural
+    // sector's, 50,000 over three tax years, from 1 January 2025.
+    ASSERT_EQ(t["farmland_lease_aid_ceilings"].size(), 1u);
+    const json& lease = t["farmland_lease_aid_ceilings"][0];
+    EXPECT_EQ(lease["amount"], 50000.0);
+    EXPECT_EQ(lease["first_deed_day"], "2025-01-01");
+    EXPECT_TRUE(lease["last_deed_day"].is_null());
+    EXPECT_NE(lease["source"].get<std::string>().find("Regulation (EU) No 1408/2013"), std::string::npos);
+    EXPECT_NE(lease["source"].get<std::string>().find("eBrief 021/25"), std::string::npos);
     EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 

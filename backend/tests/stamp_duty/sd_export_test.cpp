@@ -247,6 +247,8 @@ TEST_F(StampDutyExport, TheReportAndPrefillCiteTheReliefBySection) {
                     {"relief_answers", {{"under_35", true},
                                         {"has_agricultural_qualification", true},
                                         {"submitted_teagasc_plan", true},
+                                        {"farms_half_working_time_five_years", true},
+                                        {"keeps_land_five_years", true},
                                         {"young_farmer_aid_received", 30000}}}});
     save_detail(d);
     auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));

@@ -88,8 +88,10 @@ TEST_F(WdChecks, Warnings) {
 }
 
 TEST_F(WdChecks, IntestacyUnderTheSuccessionAct) {
+    // On an intestacy the spouse's share is fixed by s.67; the legal right
+    // share is named only as what a will must leave, with its fraction.
     const json spouse_row = json::parse(R"(["Mary Byrne","spouse","2/3",66.67,
-        "Legal right share and spousal entitlement rules may alter this simplified split."])");
+        "On an intestacy the spouse or civil partner takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse or civil partner has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111)."])");
     const json issue_row = json::parse(
         R"j(["Issue (children)","children","1/3",33.33,"If no issue, the spouse takes the whole estate (s.67(1))."])j");
     auto rows = [&](const std::string& status, const json& spouse) {
@@ -195,22 +197,86 @@ TEST_F(WdChecks, TheTaxEstimateUsesTheThresholdInForceOnItsDate) {
     EXPECT_EQ(tb::cat::rate(on(2026, 12, 18)), 0.33);
     EXPECT_EQ(tb::cat::small_gift_exemption(on(2026, 12, 18)), 3000.0);
 
+
+    // One child takes the residue of 350,000 after the testator's gifts to
+    // them of 10,000 (less the 3,000 exemption) and 20,000: 27,000 of the
+    // threshold used.
     using namespace tb::drafting;
-    const std::vector<AssetEntry> assets{{"a", "Home", "property", 300000.0, std::nullopt, std::nullopt},
-                                         {"b", "Shares", "investment", 50000.0, std::nullopt, std::nullopt},
-                                         {"c", "Car", "other", std::nullopt, std::nullopt, std::nullopt}};
-    const std::vector<LifetimeGift> gifts{{"g1", "A", std::nullopt, 10000.0, std::nullopt, true, std::nullopt},
-                                          {"g2", "B", std::nullopt, 20000.0, std::nullopt, false, std::nullopt}};
+    StoredPayload will;
+    will.assets = {{"a", "Home", "property", 300000.0, std::nullopt, std::nullopt},
+                   {"b", "Shares", "investment", 50000.0, std::nullopt, std::nullopt},
+                   {"c", "Car", "other", std::nullopt, std::nullopt, std::nullopt}};
+    will.lifetime_gifts = {{"g1", "Aoife", "2023-05-01", 10000.0, std::nullopt, true, std::nullopt},
+                           {"g2", "Aoife", "2024-05-01", 20000.0, std::nullopt, false, std::nullopt}};
+    will.residuary.primary_beneficiaries = {"Aoife"};
+    will.residuary.tax_groups = {TaxGroup::group_a};
     for (auto [date, liability] : std::vector<std::pair<std::chrono::year_month_day, double>>{
              {on(2026, 12, 18), 0.0}, {on(2024, 10, 2), 0.0}, {on(2024, 10, 1), 13860.0}, {on(2019, 10, 9), 13860.0},
              {on(2017, 6, 15), 22110.0},   // 377,000 over the 310,000 of 12 October 2016
              {on(2015, 10, 13), 0.0}}) {  // before the thresholds held: no figure is guessed
-        CatEstimate e = tb::cat::estimate_from_draft(assets, gifts, date);
+        CatEstimate e = tb::cat::estimate_from_draft(will, date);
         EXPECT_EQ(e.estimated_estate_value, 350000.0);
         EXPECT_EQ(e.small_gift_exemption_used, 3000.0);
         EXPECT_EQ(e.estimated_taxable_gifts, 27000.0);
         EXPECT_EQ(e.estimated_cat_liability, liability) << static_cast<int>(date.year());
         EXPECT_EQ(e.source, "simplified_estimator");
+    }
+}
+
+// The estimate taxes each residuary beneficiary on their own share against
+// their own threshold, a spouse or civil partner not at all, on today's
+// figures (Group A 400,000, B 40,000, C 20,000, at 33%).
+TEST_F(WdChecks, TheTaxEstimateMeasuresEachBeneficiaryAgainstTheirOwnThreshold) {
+    using namespace tb::drafting;
+    const auto today = std::chrono::year{2026} / 12 / 18;
+    struct Case {
+        const char* what;
+        double estate;
+        MaritalStatus status;
+        std::vector<std::string> names;
+        std::vector<std::string> shares;
+        std::vector<std::optional<TaxGroup>> groups;
+        std::vector<double> cat;  // per beneficiary
+        const char* note;         // a part of the notes, or none
+    };
+    const Case cases[] = {
+        {"the whole estate to the spouse", 650000, MaritalStatus::married, {"Mary Byrne"}, {"100%"},
+         {TaxGroup::spouse_or_civil_partner}, {0}, nullptr},
+        {"the spouse known by name alone", 650000, MaritalStatus::married, {" mary byrne "}, {"100%"}, {}, {0},
+         nullptr},
+        // 500,000 each: 0.33 x 100,000 each, not 0.33 x 600,000 on the whole.
+        {"residue of 1,000,000 in halves to two children", 1000000, MaritalStatus::widowed, {"Cian", "Aoife"},
+         {"50%", "50%"}, {TaxGroup::group_a, TaxGroup::group_a}, {33000, 33000}, nullptr},
+        {"equal shares when none are written", 1000000, MaritalStatus::widowed, {"Cian", "Aoife"}, {"", ""},
+         {TaxGroup::group_a, TaxGroup::group_a}, {33000, 33000}, nullptr},
+        // Two-thirds to a niece, one-third to a friend: 0.33 x (400,000 - 40,000) and 0.33 x (200,000 - 20,000).
+        {"a niece and a friend", 600000, MaritalStatus::single, {"Orla", "Dónal"}, {"2/3", "1/3"},
+         {TaxGroup::group_b, TaxGroup::group_c}, {118800, 59400}, nullptr},
+        {"a relationship not stated", 120000, MaritalStatus::single, {"Dónal"}, {"100%"}, {}, {33000},
+         "The relationship to the testator of Dónal is not stated: measured as Group C"},
+        {"a share not read", 800000, MaritalStatus::widowed, {"Cian", "Aoife"}, {"100%", "the rest"},
+         {TaxGroup::group_a, TaxGroup::group_a}, {132000, 0}, "The share of Aoife is not given as a percentage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredPayload will;
+        will.marital_status = c.status;
+        will.testator.spouse_name = "Mary Byrne";
+        will.assets = {{"a", "Estate", "property", c.estate, std::nullopt, std::nullopt}};
+        will.residuary.primary_beneficiaries = c.names;
+        will.residuary.shares = c.shares;
+        will.residuary.tax_groups = c.groups;
+        const CatEstimate e = tb::cat::estimate_from_draft(will, today);
+        ASSERT_EQ(e.beneficiary_estimates.size(), c.cat.size());
+        double total = 0;
+        for (std::size_t i = 0; i < c.cat.size(); ++i) {
+            EXPECT_EQ(e.beneficiary_estimates[i].cat_due, c.cat[i]) << i;
+            total += c.cat[i];
+        }
+        EXPECT_EQ(e.estimated_cat_liability, total);
+        if (c.note) {
+            EXPECT_NE(e.notes->find(c.note), std::string::npos) << *e.notes;
+        }
     }
 }
 
@@ -220,10 +286,17 @@ TEST_F(WdChecks, TheEstimateShowsAStoredInheritanceTaxCalculation) {
         {"id":"b","description":"Shares","asset_type":"investment","estimated_value":50000}])");
     d["lifetime_gifts"] = json::parse(R"([{"id":"1","recipient_name":"A","amount":10000,"uses_small_gift_exemption":true},
         {"id":"2","recipient_name":"B","amount":20000,"uses_small_gift_exemption":false}])");
+    d["residuary"]["primary_beneficiaries"] = {"A"};
+    d["residuary"]["tax_groups"] = {"group_a"};
     json estimated = save(d)["cat_estimate"];
-    EXPECT_EQ(estimated, json::parse(R"({"estimated_estate_value":350000.0,"estimated_taxable_gifts":27000.0,
-        "estimated_cat_liability":0.0,"small_gift_exemption_used":3000.0,"source":"simplified_estimator",
-        "notes":"Educational estimate only. Thresholds, reliefs and beneficiary groups are not fully modelled."})"));
+    EXPECT_EQ(estimated, json::parse(std::string(R"({"estimated_estate_value":350000.0,"estimated_taxable_gifts":27000.0,
+        "estimated_cat_liability":0.0,"small_gift_exemption_used":3000.0,"source":"simplified_estimator","notes":")") +
+        std::string(tb::cat::kEstimatedNote) +
+        R"( Lifetime gifts to B, who takes no share of the residue, are aggregated with no share here: any tax on them fell due when each was taken.",
+        "beneficiary_estimates":[{"beneficiary_name":"A","tax_group":"group_a","share_value":350000.0,"prior_gifts":7000.0,
+        "threshold":400000.0,"cat_due":0.0}]})"));
+    // The draft's residuary beneficiaries and their relationships are stored.
+    EXPECT_EQ(detail()["residuary"]["tax_groups"], json::array({"group_a"}));
 
     auto store_it = [&](const std::string& document) {
         exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
@@ -237,7 +310,7 @@ TEST_F(WdChecks, TheEstimateShowsAStoredInheritanceTaxCalculation) {
     store_it(R"({"schema_version":1,"calculation":{"gross_estate":812500.5,"total_cat":41250,"beneficiary_results":[]}})");
     EXPECT_EQ(detail()["cat_estimate"], json::parse(R"({"estimated_estate_value":812500.5,"estimated_taxable_gifts":0.0,
         "estimated_cat_liability":41250.0,"small_gift_exemption_used":0.0,"source":"inheritance_tax_tool",
-        "notes":"Imported from Inheritance Tax tool data."})"));
+        "notes":"Imported from Inheritance Tax tool data.","beneficiary_estimates":[]})"));
     store_it("not json");
     EXPECT_EQ(detail()["cat_estimate"]["source"], "simplified_estimator");
 }

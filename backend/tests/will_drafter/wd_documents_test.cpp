@@ -400,7 +400,7 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
     const std::string codicil_pdf = fs::path(second["output_pdf_path"].get<std::string>()).filename().string();
     EXPECT_EQ(names, (std::vector<std::string>{"same.docx", codicil_pdf, "2_same.docx", "manifest.json"}));
     EXPECT_EQ(entries.value().back().data,
-              "{\"catalog_version\":\"2026.1\",\"files\":[\"same.docx\",\"" + codicil_pdf +
+              "{\"catalog_version\":\"2026.2\",\"files\":[\"same.docx\",\"" + codicil_pdf +
                   "\",\"2_same.docx\"],\"matter_id\":\"m1\",\"tool\":\"will-drafter\"}");
 }
 

@@ -22,7 +22,7 @@ TEST_F(WdStore, TheFirstReadCreatesOneRowAndAnswersTheDefaultDraft) {
     EXPECT_EQ(d["schema_version"], 1);
     EXPECT_EQ(d["matter_id"], matter_id_);
     EXPECT_EQ(d["meta"], json({{"mode", "simple"}, {"notes", nullptr}, {"last_generated_at", nullptr},
-                               {"catalog_version", "2026.1"}}));
+                               {"catalog_version", "2026.2"}}));
     EXPECT_EQ(d["marital_status"], "single");
     EXPECT_EQ(d["testator"]["full_name"], "");
     ASSERT_EQ(d["execution_checklist"].size(), 9u);
@@ -75,7 +75,7 @@ TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
     json saved = save(d);
     EXPECT_EQ(saved["testator"]["full_name"], "Seán Byrne");
     EXPECT_EQ(saved["schema_version"], 1);
-    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.2");
     EXPECT_TRUE(saved["meta"]["last_generated_at"].is_null());
     EXPECT_EQ(saved["meta"]["mode"], "mirror");
     EXPECT_EQ(saved["wizard_state"]["current_step"], "executors");
@@ -226,6 +226,11 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     EXPECT_EQ(second["lifetime_gifts"].size(), 1u);
     EXPECT_EQ(second["additional_clauses"], json({"Digital assets to my son."}));
     EXPECT_EQ(second["intestacy_comparison"][0]["beneficiary_label"], "Mary Byrne");
+    // The residue of 650,000 goes to the spouse, who takes free of tax.
+    EXPECT_EQ(second["residuary"]["tax_groups"], json({"spouse_or_civil_partner"}));
+    EXPECT_EQ(second["cat_estimate"]["estimated_estate_value"], 650000.0);
+    EXPECT_EQ(second["cat_estimate"]["estimated_cat_liability"], 0.0);
+    EXPECT_EQ(second["cat_estimate"]["beneficiary_estimates"][0]["beneficiary_name"], "Mary Byrne");
     // On a matter with a client the testator is the client.
     json client = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Aoife Kelly", "Aoife Kelly")}});
     EXPECT_EQ(client["testator"]["full_name"], "Aoife Kelly");

@@ -7,6 +7,9 @@ inline constexpr const char* kToolId = "will-drafter";
 // The inheritance tax tool publishes its calculation in the matter's tool
 // data under this id; the will's tax estimate shows its figures.
 inline constexpr const char* kInheritanceTaxToolId = "inheritance-tax";
-inline constexpr const char* kCatalogVersion = "2026.1";
+// 2026.2: the tax estimate measures each residuary beneficiary against their
+// own group threshold, a spouse or civil partner exempt, and the intestacy
+// comparison speaks of the legal right share only as a will's.
+inline constexpr const char* kCatalogVersion = "2026.2";
 
 }  // namespace tb::wills

@@ -15,6 +15,7 @@ TB_JSON_ENUM_IMPL(MaritalStatus, "single", "married", "civil_partnership", "wido
 TB_JSON_ENUM_IMPL(WarningSeverity, "info", "warning", "error", "critical")
 TB_JSON_ENUM_IMPL(ExecutionStepStatus, "pending", "complete", "na")
 TB_JSON_ENUM_IMPL(ExecutionStatus, "pending", "signed", "witnessed", "registered", "complete")
+TB_JSON_ENUM_IMPL(TaxGroup, "spouse_or_civil_partner", "group_a", "group_b", "group_c")
 
 TB_JSON_RECORD_IMPL(TestatorInfo, RecordOptions(), TB_F(full_name), TB_F(address), TB_F(date_of_birth),
                     TB_F(occupation), TB_F(pps_number_hint), TB_F(is_married), TB_F(spouse_name))
@@ -25,7 +26,7 @@ TB_JSON_RECORD_IMPL(GuardianEntry, RecordOptions(), TB_F(id), TB_F(full_name), T
 TB_JSON_RECORD_IMPL(SpecificGift, RecordOptions(), TB_F(id), TB_F(description), TB_F(beneficiary_name),
                     TB_F(beneficiary_address), TB_F(fails_if_predeceases), TB_F(notes))
 TB_JSON_RECORD_IMPL(ResiduaryClause, RecordOptions(), TB_F(primary_beneficiaries), TB_F(shares),
-                    TB_F(substitute_clause), TB_F(per_stirpes), TB_F(notes))
+                    TB_F(substitute_clause), TB_F(per_stirpes), TB_F(notes), TB_F(tax_groups).with_default())
 TB_JSON_RECORD_IMPL(FuneralWishes, RecordOptions(), TB_F(burial_or_cremation), TB_F(location_preference),
                     TB_F(service_wishes), TB_F(organ_donation), TB_F(prepaid_plan_reference))
 TB_JSON_RECORD_IMPL(TrustConfig, RecordOptions(), TB_F(discretionary_trust_enabled),
@@ -36,8 +37,11 @@ TB_JSON_RECORD_IMPL(AssetEntry, RecordOptions(), TB_F(id), TB_F(description), TB
                     TB_F(estimated_value), TB_F(ownership), TB_F(notes))
 TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions(), TB_F(id), TB_F(recipient_name), TB_F(gift_date), TB_F(amount),
                     TB_F(description), TB_F(uses_small_gift_exemption), TB_F(notes))
+TB_JSON_RECORD_IMPL(CatEstimateShare, RecordOptions(), TB_F(beneficiary_name), TB_F(tax_group), TB_F(share_value),
+                    TB_F(prior_gifts), TB_F(threshold), TB_F(cat_due))
 TB_JSON_RECORD_IMPL(CatEstimate, RecordOptions(), TB_F(estimated_estate_value), TB_F(estimated_taxable_gifts),
-                    TB_F(estimated_cat_liability), TB_F(small_gift_exemption_used), TB_F(source), TB_F(notes))
+                    TB_F(estimated_cat_liability), TB_F(small_gift_exemption_used), TB_F(source), TB_F(notes),
+                    TB_F(beneficiary_estimates).with_default())
 TB_JSON_RECORD_IMPL(IntestacyShare, RecordOptions(), TB_F(beneficiary_label), TB_F(relationship),
                     TB_F(share_fraction), TB_F(share_percent), TB_F(notes))
 TB_JSON_RECORD_IMPL(ExecutionChecklistItem, RecordOptions(), TB_F(key), TB_F(label), TB_F(status),

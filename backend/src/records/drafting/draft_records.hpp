@@ -93,14 +93,23 @@ struct SpecificGift {
 };
 TB_JSON_RECORD(SpecificGift)
 
+// How a beneficiary stands to the testator for capital acquisitions tax: a
+// spouse or civil partner (exempt), or the group whose threshold they are
+// measured against (A: a child, and the like; B: a brother, sister, niece,
+// nephew, grandchild, parent taking a gift; C: anyone else).
+enum class TaxGroup { spouse_or_civil_partner, group_a, group_b, group_c };
+TB_JSON_ENUM(TaxGroup)
+
 // `shares[i]` is the share of `primary_beneficiaries[i]`, free text ("100%");
-// the two lists may differ in length.
+// `tax_groups[i]` how that beneficiary stands for the tax estimate (none: not
+// stated). The lists may differ in length.
 struct ResiduaryClause {
     std::vector<std::string> primary_beneficiaries;
     std::vector<std::string> shares;
     std::optional<std::string> substitute_clause;
     bool per_stirpes = false;
     std::optional<std::string> notes;
+    std::vector<std::optional<TaxGroup>> tax_groups;  // absent in documents stored before it was asked
     bool operator==(const ResiduaryClause&) const = default;
 };
 TB_JSON_RECORD(ResiduaryClause)
@@ -151,6 +160,21 @@ struct LifetimeGift {
 };
 TB_JSON_RECORD(LifetimeGift)
 
+// One residuary beneficiary's part of the estimate: the value of their share
+// of the estate, the earlier gifts from the testator aggregated with it, the
+// threshold they are measured against (0 for a spouse or civil partner, who
+// is exempt) and their tax. `tax_group` none: not stated, measured as Group C.
+struct CatEstimateShare {
+    std::string beneficiary_name;
+    std::optional<TaxGroup> tax_group;
+    double share_value = 0;
+    double prior_gifts = 0;
+    double threshold = 0;
+    double cat_due = 0;
+    bool operator==(const CatEstimateShare&) const = default;
+};
+TB_JSON_RECORD(CatEstimateShare)
+
 struct CatEstimate {
     double estimated_estate_value = 0;
     double estimated_taxable_gifts = 0;
@@ -158,6 +182,9 @@ struct CatEstimate {
     double small_gift_exemption_used = 0;
     std::string source;  // "inheritance_tax_tool" or "simplified_estimator"
     std::optional<std::string> notes;
+    // The draft's own estimate, beneficiary by beneficiary; none for figures
+    // taken from the inheritance tax calculation.
+    std::vector<CatEstimateShare> beneficiary_estimates;
     bool operator==(const CatEstimate&) const = default;
 };
 TB_JSON_RECORD(CatEstimate)

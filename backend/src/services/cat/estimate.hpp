@@ -1,8 +1,8 @@
 #pragma once
 // The capital acquisitions tax estimate a drafted will shows: the figures of
-// the matter's inheritance tax calculation when the firm has made one, else a
-// rough estimate from the draft's own assets and lifetime gifts against the
-// Group A threshold in force on the date of the inheritance.
+// the matter's inheritance tax calculation when the firm has made one, else an
+// estimate from the draft itself, beneficiary by beneficiary, on the figures
+// in force on the date of the inheritance.
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -16,7 +16,9 @@ inline constexpr std::string_view kImportedSource = "inheritance_tax_tool";
 inline constexpr std::string_view kEstimatedSource = "simplified_estimator";
 inline constexpr std::string_view kImportedNote = "Imported from Inheritance Tax tool data.";
 inline constexpr std::string_view kEstimatedNote =
-    "Educational estimate only. Thresholds, reliefs and beneficiary groups are not fully modelled.";
+    "Estimate only, from the draft: each residuary beneficiary's share of the estate is measured against their own "
+    "group threshold, with the testator's earlier gifts to them, and a spouse or civil partner takes free of tax "
+    "(Capital Acquisitions Tax Consolidation Act 2003, s. 71). Reliefs and trusts are not modelled.";
 
 // The two figures a stored inheritance tax calculation publishes.
 struct CalculatedFigures {
@@ -24,16 +26,18 @@ struct CalculatedFigures {
     double total_cat = 0;
 };
 
-// Estate = the assets' values that are set; the gifts count in full less one
-// small gift exemption over all the flagged gifts together; the liability is
-// the rate on what the two exceed the Group A threshold by, on `date`.
-drafting::CatEstimate estimate_from_draft(const std::vector<drafting::AssetEntry>& assets,
-                                          const std::vector<drafting::LifetimeGift>& gifts,
-                                          std::chrono::year_month_day date);
+// The estate is the assets' values that are set, and it passes as the
+// residuary clause shares it (the draft gives specific gifts no value). Each
+// residuary beneficiary is taxed on their share as the estate calculation
+// taxes a benefit (services/cat/benefit_tax.hpp): a spouse or civil partner
+// not at all, anyone else against the threshold of their group on `date`,
+// the testator's earlier gifts to them (matched by name) aggregated first. A
+// beneficiary whose relationship is not stated is measured as Group C, and
+// the notes say so.
+drafting::CatEstimate estimate_from_draft(const drafting::StoredPayload& draft, std::chrono::year_month_day date);
 
 // The calculation's figures when there are any, else the estimate above.
-drafting::CatEstimate estimate_cat_liability(const std::vector<drafting::AssetEntry>& assets,
-                                             const std::vector<drafting::LifetimeGift>& gifts,
+drafting::CatEstimate estimate_cat_liability(const drafting::StoredPayload& draft,
                                              const std::optional<CalculatedFigures>& calculated,
                                              std::chrono::year_month_day date);
 

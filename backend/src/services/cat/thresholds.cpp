@@ -1,5 +1,6 @@
 #include "services/cat/thresholds.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace tb::cat {
@@ -41,10 +42,20 @@ struct DatedFigure {
 constexpr std::array<DatedFigure, 1> kRates{{{ymd(2012, 12, 6), 0.33}}};
 constexpr std::array<DatedFigure, 1> kSmallGiftExemptions{{{ymd(2003, 1, 1), 3000.0}}};
 
-// The farmer test in its present form (the land farmed or leased out for six
-// years, 80% of the assets agricultural) since 1 January 2015; the reliefs at
-// 90% since long before. The earliest row stands for any earlier date.
-constexpr std::array<ReliefFigures, 1> kReliefFigures{{{ymd(2015, 1, 1), 0.9, 0.9, 80.0}}};
+// The reliefs' figures and their conditions by date. The earliest row stands
+// for any earlier date.
+constexpr std::array<ReliefFigures, 2> kReliefFigures{{
+    {ymd(2015, 1, 1), 0.9, 0.9, 80.0, false, 6,
+     "Capital Acquisitions Tax Consolidation Act 2003, s. 89, as amended by Finance Act 2014: the farmer test on the "
+     "beneficiary (80% of their assets agricultural after the benefit, and the land farmed by them, or leased to a "
+     "farmer, for six years); agricultural relief and business relief (s. 92) at 90%"},
+    {ymd(2025, 1, 1), 0.9, 0.9, 80.0, true, 6,
+     "Capital Acquisitions Tax Consolidation Act 2003, s. 89, as amended by Finance Act 2024: for a gift or "
+     "inheritance taken on or after 1 January 2025 the disponer too must have farmed the land on a commercial basis "
+     "for more than 50% of their normal working time, or farmed it commercially with an agricultural qualification, "
+     "or leased it to someone who did either, for the six years before the benefit; only the time from 1 January "
+     "2025 counts, a period before it being taken as met"},
+}};
 
 template <std::size_t N>
 double figure_on(const std::array<DatedFigure, N>& rows, year_month_day date) {
@@ -77,6 +88,23 @@ ReliefFigures relief_figures(year_month_day date) {
     for (const auto& r : kReliefFigures)
         if (date >= r.from) f = r;
     return f;
+}
+
+std::optional<FarmingTestPeriod> disponer_test_period(year_month_day date) {
+    const ReliefFigures f = relief_figures(date);
+    if (!f.disponer_farming_test) return std::nullopt;
+    // The day the test was first asked: the first row that asks it.
+    year_month_day first = f.from;
+    for (const auto& r : kReliefFigures)
+        if (r.disponer_farming_test) {
+            first = r.from;
+            break;
+        }
+    // The same day of the month so many years back (the last day of February
+    // for a 29 February in a common year).
+    year_month_day back{date.year() - std::chrono::years{f.farming_test_years}, date.month(), date.day()};
+    if (!back.ok()) back = year_month_day{std::chrono::year_month_day_last{back.year(), std::chrono::month_day_last{back.month()}}};
+    return FarmingTestPeriod{std::max(back, first), date, first};
 }
 
 year_month_day today_utc() {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace tb::cat {
 
@@ -45,14 +46,32 @@ double small_gift_exemption(std::chrono::year_month_day date);
 // The reliefs' figures on a date: agricultural relief (s. 89) and business
 // relief (s. 92) each take this share off the value of the property that
 // qualifies, and the farmer test needs this per cent of the beneficiary's
-// assets to be agricultural after the benefit.
+// assets to be agricultural after the benefit. From the row that asks it, the
+// person who gives or leaves the land must have farmed it too (commercially,
+// for more than half of their normal working time or with an agricultural
+// qualification, or by leasing it to someone who did) over the years before
+// the benefit this row counts, no day before the row's first counting.
 struct ReliefFigures {
     std::chrono::year_month_day from;
     double agricultural_relief_share;
     double business_relief_share;
     double farmer_test_agricultural_pct;
+    bool disponer_farming_test;
+    int farming_test_years;
+    std::string_view source;  // the Act and section, and what changed on `from`
 };
 ReliefFigures relief_figures(std::chrono::year_month_day date);
+
+// The days over which the disponer's farming counts for a benefit taken on
+// `date`: the farming test's years before it, cut at the first day the test
+// was asked (a period before that day is taken as met). None when the test
+// does not apply on that date.
+struct FarmingTestPeriod {
+    std::chrono::year_month_day from;
+    std::chrono::year_month_day to;
+    std::chrono::year_month_day test_began;  // the first day a benefit was taken under the test
+};
+std::optional<FarmingTestPeriod> disponer_test_period(std::chrono::year_month_day date);
 
 // Today's date in UTC.
 std::chrono::year_month_day today_utc();

@@ -86,6 +86,19 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d) {
     return out;
 }
 
+namespace {
+
+// The spouse's share on an intestacy is fixed by s.67; the legal right share
+// (s.111) arises only under a will, so the row names it as what a will must
+// leave, never as a change to the intestacy split.
+constexpr std::string_view kSpouseOnIntestacy =
+    "On an intestacy the spouse or civil partner takes two-thirds where there are children and the whole estate "
+    "where there are none (Succession Act 1965, s.67). Where there is a will, the spouse or civil partner has "
+    "instead a legal right share, which the will cannot take away: one-third of the estate where there are "
+    "children, one-half where there are none (s.111).";
+
+}  // namespace
+
 std::vector<IntestacyShare> intestacy_shares(const DraftBody& d) {
     // Succession Act 1965, Part VI: a spouse or civil partner with issue takes
     // two thirds and the issue one third (s.67(2)); a spouse without issue the
@@ -97,9 +110,7 @@ std::vector<IntestacyShare> intestacy_shares(const DraftBody& d) {
     switch (d.marital_status) {
         case MaritalStatus::married:
         case MaritalStatus::civil_partnership:
-            return {IntestacyShare{spouse, "spouse", "2/3", 66.67,
-                                   "Legal right share and spousal entitlement rules may alter this simplified split."},
-                    issue};
+            return {IntestacyShare{spouse, "spouse", "2/3", 66.67, std::string(kSpouseOnIntestacy)}, issue};
         case MaritalStatus::separated:
             // Separation without a divorce leaves the spouse a spouse.
             return {IntestacyShare{spouse, "spouse", "2/3", 66.67,

@@ -16,7 +16,7 @@ void DraftStore<Tool>::compute(db::Connection& c, Detail& d, std::chrono::year_m
     d.intestacy_comparison = intestacy_shares(d);
     std::optional<cat::CalculatedFigures> calculated;
     if (cfg_.calculated_tax) calculated = cfg_.calculated_tax(c, d.matter_id);
-    d.cat_estimate = cat::estimate_cat_liability(d.assets, d.lifetime_gifts, calculated, date);
+    d.cat_estimate = cat::estimate_cat_liability(payload_of(d), calculated, date);
     d.warnings.clear();
     for (auto& w : draft_warnings(d)) d.warnings.push_back(Warning{std::move(w)});
 }

@@ -887,6 +887,16 @@ export interface CatEstimate {
   small_gift_exemption_used: number
   source: string
   notes: string | null
+  beneficiary_estimates: CatEstimateShare[]
+}
+
+export interface CatEstimateShare {
+  beneficiary_name: string
+  tax_group: TaxGroup | null
+  share_value: number
+  prior_gifts: number
+  threshold: number
+  cat_due: number
 }
 
 export interface CatGroupPart {
@@ -1941,6 +1951,8 @@ export interface DisbursementLine {
   amount: number
 }
 
+export type DisponerFarming = 'farmed_half_working_time' | 'farmed_with_qualification' | 'leased_to_farmer' | 'not_met'
+
 export interface DocumentSuggestion {
   template_id: string
   template_key: string
@@ -2159,6 +2171,7 @@ export interface EstateAsset {
   jurisdiction: string | null
   valuer: string | null
   valuation_date: string | null
+  disponer_farming: DisponerFarming | null
 }
 
 export interface EstateEvaluation {
@@ -4298,6 +4311,7 @@ export interface RateTable {
   apartment_block_min_apartments: number
   young_farmer_aid_ceilings: AidCeilingRow[]
   sources: RuleSourceRow[]
+  farmland_lease_aid_ceilings: AidCeilingRow[]
 }
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
@@ -4378,6 +4392,7 @@ export interface ResiduaryClause {
   substitute_clause: string | null
   per_stirpes: boolean
   notes: string | null
+  tax_groups: (TaxGroup | null)[]
 }
 
 export interface Resolution {
@@ -5086,6 +5101,10 @@ export interface StampDutyReliefAnswers {
   equality_money: number | null
   young_farmer_aid_received: number | null
   lessee_farms_half_working_time: boolean | null
+  lease_annual_rent: number | null
+  de_minimis_aid_received: number | null
+  farms_half_working_time_five_years: boolean | null
+  keeps_land_five_years: boolean | null
 }
 
 export type StampDutyReliefCode = 'consanguinity' | 'young_trained_farmer' | 'farm_consolidation' | 'farmland_lease' | 'spouse_transfer' | 'partition' | 'charitable' | 'first_time_buyer_vacant'
@@ -5226,6 +5245,8 @@ export interface SyncStateEvent {
 }
 
 export type SyncStatus = 'local' | 'pending' | 'synced' | 'conflict'
+
+export type TaxGroup = 'spouse_or_civil_partner' | 'group_a' | 'group_b' | 'group_c'
 
 export interface TdrAuditEntry {
   id: string

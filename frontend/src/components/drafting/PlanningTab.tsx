@@ -13,7 +13,7 @@ import { MoneyField } from '../ui/moneyField'
 import { Switch } from '../ui/switch'
 import { errorText } from '../../lib/errorText'
 import { type LifetimeGift, type TrustConfig, type WillDraftDetail } from './records'
-import { formatMoney, newId, optionalText } from './model'
+import { formatMoney, newId, optionalText, taxGroupShort } from './model'
 import { ListField } from './parts'
 import { useDraftKeys, useDraftTool, useDraftWords, useWd } from './DraftContext'
 
@@ -75,7 +75,26 @@ export default function PlanningTab() {
           <CardContent className="space-y-1 text-sm">
             <p>Estate value: {formatMoney(detail.cat_estimate.estimated_estate_value)}</p>
             <p>Taxable gifts: {formatMoney(detail.cat_estimate.estimated_taxable_gifts)}</p>
-            <p>CAT liability: <Badge variant="outline">{formatMoney(detail.cat_estimate.estimated_cat_liability)}</Badge></p>
+            <p>CAT liability: <Badge variant="outline" data-testid="wd-cat-liability">{formatMoney(detail.cat_estimate.estimated_cat_liability)}</Badge></p>
+            {(detail.cat_estimate.beneficiary_estimates?.length ?? 0) > 0 && (
+              <table className="mt-2 w-full text-sm" data-testid="wd-cat-shares">
+                <thead><tr className="border-b text-left">
+                  <th scope="col" className="py-1 pr-2 font-medium">Residuary beneficiary</th><th scope="col" className="py-1 pr-2 font-medium">Relationship</th>
+                  <th scope="col" className="py-1 pr-2 text-right font-medium">Share</th><th scope="col" className="py-1 pr-2 text-right font-medium">Threshold</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
+                </tr></thead>
+                <tbody>
+                  {detail.cat_estimate.beneficiary_estimates?.map((b, i) => (
+                    <tr key={i} className="border-b last:border-0" data-testid="wd-cat-share">
+                      <td className="py-1 pr-2">{b.beneficiary_name}</td>
+                      <td className="py-1 pr-2">{taxGroupShort(b.tax_group)}</td>
+                      <td className="py-1 pr-2 text-right tabular-nums">{formatMoney(b.share_value)}</td>
+                      <td className="py-1 pr-2 text-right tabular-nums">{b.tax_group === 'spouse_or_civil_partner' ? 'Exempt' : formatMoney(b.threshold)}{b.prior_gifts > 0 ? ` (earlier gifts ${formatMoney(b.prior_gifts)})` : ''}</td>
+                      <td className="py-1 text-right tabular-nums">{formatMoney(b.cat_due)}</td>
+                    </tr>
+                  ))}
+                </tbody>
+              </table>
+            )}
             {detail.cat_estimate.notes && <p className="text-xs text-muted-foreground">{detail.cat_estimate.notes}</p>}
           </CardContent>
         </Card>

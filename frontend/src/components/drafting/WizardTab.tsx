@@ -9,10 +9,10 @@ import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select, Textarea } from '../ui/input'
 import { Switch } from '../ui/switch'
-import type { ExecutorEntry, GuardianEntry, SpecificGift, TestatorInfo, WillDraftDetail } from './records'
+import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
   continueProblem, funeralChoices, maritalLabel, maritalOptions, modeLabel, modeOptions, moveWizard, newId,
-  optionalText, stepIndex, wizardSteps,
+  optionalText, stepIndex, taxGroupOptions, wizardSteps,
 } from './model'
 import { ClauseList } from './ClauseList'
 import { ListField, RemoveButton } from './parts'
@@ -271,9 +271,21 @@ function ResiduaryStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
     next[i] = v
     return { ...x, residuary: { ...x.residuary, [list]: next } }
   })
+  // The tax group list runs beside the names; a draft stored before it was asked has none.
+  const setGroup = (i: number, v: TaxGroup | null) => edit((x) => {
+    const next = [...(x.residuary.tax_groups ?? [])]
+    while (next.length <= i) next.push(null)
+    next[i] = v
+    return { ...x, residuary: { ...x.residuary, tax_groups: next } }
+  })
   const remove = (i: number) => edit((x) => ({
     ...x,
-    residuary: { ...x.residuary, primary_beneficiaries: x.residuary.primary_beneficiaries.filter((_, j) => j !== i), shares: x.residuary.shares.filter((_, j) => j !== i) },
+    residuary: {
+      ...x.residuary,
+      primary_beneficiaries: x.residuary.primary_beneficiaries.filter((_, j) => j !== i),
+      shares: x.residuary.shares.filter((_, j) => j !== i),
+      tax_groups: (x.residuary.tax_groups ?? []).filter((_, j) => j !== i),
+    },
   }))
   return (
     <Section title="Residuary estate" text="Who inherits the remainder of the estate after specific gifts and expenses.">
@@ -283,12 +295,18 @@ function ResiduaryStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
       </div>
       {r.primary_beneficiaries.length === 0 && <p className="text-sm text-muted-foreground">Add at least one residuary beneficiary.</p>}
       {r.primary_beneficiaries.map((name, i) => (
-        <div key={i} className="flex items-end gap-2">
-          <Field id={`wd-residue-${i}-name`} label={`Beneficiary ${i + 1}`} className="flex-1">
+        <div key={i} className="flex flex-wrap items-end gap-2" data-testid="wd-residue-row">
+          <Field id={`wd-residue-${i}-name`} label={`Beneficiary ${i + 1}`} className="min-w-48 flex-1">
             <Input id={`wd-residue-${i}-name`} value={name} placeholder="Beneficiary name" onChange={(e) => setAt('primary_beneficiaries', i, e.target.value)} />
           </Field>
           <Field id={`wd-residue-${i}-share`} label="Share" className="w-32">
             <Input id={`wd-residue-${i}-share`} value={r.shares[i] ?? ''} placeholder="Share" onChange={(e) => setAt('shares', i, e.target.value)} />
+          </Field>
+          <Field id={`wd-residue-${i}-group`} label="Relationship for CAT" className="w-full sm:w-72">
+            <Select id={`wd-residue-${i}-group`} value={r.tax_groups?.[i] ?? ''} onChange={(e) => setGroup(i, (e.target.value || null) as TaxGroup | null)}>
+              <option value="">Not stated</option>
+              {taxGroupOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+            </Select>
           </Field>
           <RemoveButton label={`Remove beneficiary ${i + 1}`} onClick={() => remove(i)} />
         </div>

@@ -2,7 +2,7 @@
 // completion of a draft that comes from the back end, the wizard's moves and
 // the tests a step passes before "Continue" leaves it.
 import type {
-  ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, WdMode, WillDraftDetail, WizardState, WizardStep,
+  ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, TaxGroup, WdMode, WillDraftDetail, WizardState, WizardStep,
 } from './records'
 import { dateTimeIE } from '../../lib/dates'
 import { formatEuro } from '../../lib/money'
@@ -123,6 +123,19 @@ export function maritalLabel(status: string): string {
   return maritalOptions.find((m) => m.id === status)?.label ?? status
 }
 
+/** How a residuary beneficiary stands to the testator for the CAT estimate. */
+export const taxGroupOptions: ReadonlyArray<{ id: TaxGroup; label: string; short: string }> = [
+  { id: 'spouse_or_civil_partner', label: 'Spouse or civil partner (exempt)', short: 'Spouse or civil partner' },
+  { id: 'group_a', label: 'Child, or a child of a deceased child (Group A)', short: 'Group A' },
+  { id: 'group_b', label: 'Brother, sister, niece, nephew, grandchild or other lineal relative (Group B)', short: 'Group B' },
+  { id: 'group_c', label: 'Anyone else (Group C)', short: 'Group C' },
+]
+
+/** "Group A", "Spouse or civil partner"; a relationship not stated is measured as Group C. */
+export function taxGroupShort(group: TaxGroup | null | undefined): string {
+  return taxGroupOptions.find((o) => o.id === group)?.short ?? 'Not stated (measured as Group C)'
+}
+
 export const executionStatusOptions: ReadonlyArray<{ id: ExecutionStepStatus; label: string }> = [
   { id: 'pending', label: 'Pending' },
   { id: 'complete', label: 'Complete' },
@@ -195,7 +208,7 @@ export function completeDraft(d: WillDraftDetail): WillDraftDetail {
     draft_versions: d.draft_versions ?? [],
     recent_documents: d.recent_documents ?? [],
     suggestions: d.suggestions ?? [],
-    residuary: { primary_beneficiaries: [], shares: [], per_stirpes: false, ...loose(d.residuary) },
+    residuary: { primary_beneficiaries: [], shares: [], per_stirpes: false, tax_groups: [], ...loose(d.residuary) },
     funeral_wishes: d.funeral_wishes ?? {},
     trusts: {
       discretionary_trust_enabled: false, discretionary_trust_beneficiaries: [], discretionary_trust_trustees: [],

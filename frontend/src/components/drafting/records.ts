@@ -15,6 +15,7 @@ export type WizardStep = 'testator' | 'executors' | 'guardians' | 'specific_gift
 export type MaritalStatus = 'single' | 'married' | 'civil_partnership' | 'widowed' | 'divorced' | 'separated'
 export type WarningSeverity = 'info' | 'warning' | 'error' | 'critical'
 export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
+export type TaxGroup = records.TaxGroup
 
 export type TestatorInfo = CommandInput<records.TestatorInfo>
 
@@ -35,6 +36,8 @@ export type AssetEntry = CommandInput<records.AssetEntry>
 export type LifetimeGift = CommandInput<records.DraftingLifetimeGift>
 
 export type CatEstimate = CommandInput<records.CatEstimate>
+
+export type CatEstimateShare = records.CatEstimateShare
 
 export type IntestacyShare = CommandInput<records.DraftingIntestacyShare>
 

@@ -36,7 +36,7 @@ export const reliefRows: readonly ReliefRow[] = [
   {
     code: 'agricultural',
     label: 'Agricultural relief',
-    summary: '90% off the agricultural property only, when the beneficiary passes the farmer test.',
+    summary: '90% off the agricultural property only, when the beneficiary passes the farmer test and, for a death on or after 1 January 2025, the deceased farmed the land or leased it to a farmer (asked on each farm among the assets).',
     agriculturalShare: true,
     questions: [
       { key: 'active_farmer', label: 'The beneficiary will farm the land for six years, for at least half of their working time (or holds an agricultural qualification)' },

@@ -16,6 +16,8 @@ export type Beneficiary = records.Beneficiary
 
 export type EstateAsset = records.EstateAsset
 
+export type DisponerFarming = records.DisponerFarming
+
 /** A gift's `group` is the recipient's towards this gift's donor; none: as towards the deceased. */
 export type LifetimeGift = records.InheritanceLifetimeGift
 

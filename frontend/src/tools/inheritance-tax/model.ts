@@ -1,11 +1,11 @@
 // The inheritance tax tool's rules on the page: its tabs, words and formats,
 // the small gift exemption tracker and the new rows the estate form adds.
 import { newId } from '../../lib/ids'
-import type { AssetType, Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
+import type { AssetType, Beneficiary, DisponerFarming, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
 import { formatEuro, readEuroAmount } from '../../lib/money'
 
 export const TOOL_ID = 'inheritance-tax'
-export const RULES_VERSION = '2026.1'
+export const RULES_VERSION = '2026.3'
 export const AUTOSAVE_MS = 600
 export const SMALL_GIFT_EXEMPTION = 3000
 
@@ -45,6 +45,15 @@ export const assetTypeOptions: ReadonlyArray<{ id: AssetType; label: string }> =
   { id: 'agricultural', label: 'Agricultural property (farm)' },
   { id: 'foreign', label: 'Foreign asset' },
   { id: 'other', label: 'Other' },
+]
+
+// How the deceased used a piece of farmland over the period the farming test
+// counts; the back end decides from the date of death whether it is asked.
+export const disponerFarmingOptions: ReadonlyArray<{ id: DisponerFarming; label: string }> = [
+  { id: 'farmed_half_working_time', label: 'Farmed it on a commercial basis, for more than half of their normal working time' },
+  { id: 'farmed_with_qualification', label: 'Farmed it on a commercial basis, holding an agricultural qualification' },
+  { id: 'leased_to_farmer', label: 'Leased it to someone who farmed it in either of those ways' },
+  { id: 'not_met', label: 'None of these' },
 ]
 
 export const estateTypeOptions: ReadonlyArray<{ id: EstateType; label: string }> = [
@@ -151,7 +160,7 @@ export function newBeneficiary(): Beneficiary {
 export function newAsset(): EstateAsset {
   return {
     id: newId(), asset_type: 'property', description: '', value: 0, beneficiary_id: null, folio_number: null, jurisdiction: null,
-    valuer: null, valuation_date: null,
+    valuer: null, valuation_date: null, disponer_farming: null,
   }
 }
 export function newGift(d: InheritanceTaxDetail): LifetimeGift {

@@ -7,9 +7,9 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
-import type { AssetType, BeneficiaryCatResult, CalculationWarning, CatCalculationResult, CatGroupPart, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
+import type { AssetType, BeneficiaryCatResult, DisponerFarming, CalculationWarning, CatCalculationResult, CatGroupPart, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
 import {
-  assetTypeOptions, disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, groupShort, newAsset, newBeneficiary, newGift,
+  assetTypeOptions, disclaimerText, disponerFarmingOptions, estateTypeOptions, formatMoney, groupLabel, groupOptions, groupShort, newAsset, newBeneficiary, newGift,
 } from './model'
 import { ReliefQuestions } from './ReliefQuestions'
 import { MoneyField } from '../../components/ui/moneyField'
@@ -108,7 +108,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         </CardHeader>
         <CardContent className="space-y-3">
           {detail.assets.map((a, i) => (
-            <div key={a.id} className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_1fr_1fr_auto]" data-testid="it-asset-row">
+            <div key={a.id} className="space-y-2" data-testid="it-asset-row">
+            <div className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_1fr_1fr_auto]">
               <Field id={`it-a-desc-${i}`} label="Description">
                 <Input id={`it-a-desc-${i}`} value={a.description} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, description: v } : x)) })) }} />
               </Field>
@@ -128,6 +129,23 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
               </Field>
               <AmountInput id={`it-a-value-${i}`} label="Value (€)" value={a.value} onChange={(v) => set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, value: v } : x)) }))} />
               <RemoveButton label={`Remove asset ${a.description || i + 1}`} onClick={() => set((d) => ({ ...d, assets: d.assets.filter((x) => x.id !== a.id) }))} />
+            </div>
+            {a.asset_type === 'agricultural' && (
+              <div className="sm:max-w-xl">
+                <Field id={`it-a-disponer-${i}`} label="How the deceased farmed this land (for agricultural relief)">
+                  <Select id={`it-a-disponer-${i}`} value={a.disponer_farming ?? ''} aria-describedby={`it-a-disponer-${i}-help`} onChange={(e) => {
+                    const v = e.target.value as DisponerFarming | ''
+                    set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, disponer_farming: v || null } : x)) }))
+                  }}>
+                    <option value="">Not yet answered</option>
+                    {disponerFarmingOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+                  </Select>
+                </Field>
+                <p id={`it-a-disponer-${i}-help`} className="mt-1 text-xs text-muted-foreground">
+                  For a death on or after 1 January 2025 the deceased must have farmed the land, or leased it to a farmer, for the six years before the death; only the time from 1 January 2025 counts. Until it is answered, agricultural relief is not given on this land.
+                </p>
+              </div>
+            )}
             </div>
           ))}
         </CardContent>

@@ -1,8 +1,9 @@
 // The reliefs, one expandable panel each: ticking claims the relief (added at
 // the end of the list), and a claimed relief shows its eligibility questions.
 // A relief that ends says for which deeds it still applies; one the law
-// grants by a section cites it, and young trained farmer relief gives its
-// State aid limit, all from the back end's dated rules.
+// grants by a section cites it, young trained farmer relief gives its State
+// aid limit and farmland lease relief its de minimis ceiling, all from the
+// back end's dated rules.
 import { useId, useState } from 'react'
 import { ChevronDown } from 'lucide-react'
 import { cn } from '../../lib/cn'
@@ -20,6 +21,7 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
   const lastDeedDay: Partial<Record<string, string>> = Object.fromEntries((rates?.relief_periods ?? []).map((p) => [p.relief, p.last_deed_day]))
   const source: Partial<Record<string, string>> = Object.fromEntries((rates?.sources ?? []).map((s) => [s.rule, s.source]))
   const aidCeilings = rates?.young_farmer_aid_ceilings ?? []
+  const leaseCeilings = rates?.farmland_lease_aid_ceilings ?? []
   return (
     <div data-testid="sd-relief-list" className="grid gap-2">
       {reliefCatalogue.map((r) => {
@@ -44,6 +46,9 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
                 {source[r.id] && <p className="text-xs text-muted-foreground" data-testid="sd-relief-source">{source[r.id]}</p>}
                 {r.id === 'young_trained_farmer' && aidCeilings.length > 0 && (
                   <p className={cn('text-sm', largeText && 'text-base')} data-testid="sd-aid-ceiling">State aid limit: {aidCeilingWords(aidCeilings)}.</p>
+                )}
+                {r.id === 'farmland_lease' && leaseCeilings.length > 0 && (
+                  <p className={cn('text-sm', largeText && 'text-base')} data-testid="sd-de-minimis-ceiling">De minimis aid ceiling over three tax years: {aidCeilingWords(leaseCeilings)}.</p>
                 )}
                 {lastDay && (
                   <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950 dark:text-amber-100" data-testid="sd-relief-period">

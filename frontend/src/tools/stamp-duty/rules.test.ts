@@ -82,11 +82,19 @@ describe('the young farmer State aid limit and the farmland lease', () => {
     ])).toBe('€100,000.00 for a deed executed on or after 1 January 2024; €70,000.00 for a deed executed on or before 31 December 2023')
   })
 
-  it('asks the aid already received, and offers the working-time condition beside the lease qualification', () => {
+  it('asks the aid already received and the five-year conditions, and the lease its rent and de minimis aid', () => {
     const questions = (id: string) => reliefCatalogue.find((r) => r.id === id)?.questions.map((q) => [q.key, q.kind])
     expect(questions('young_trained_farmer')).toContainEqual(['young_farmer_aid_received', 'number'])
-    expect(questions('farmland_lease')).toEqual([['has_agricultural_qualification', 'yes'], ['lessee_farms_half_working_time', 'yes'], ['lease_years', 'whole']])
-    expect(noReliefAnswers()).toMatchObject({ young_farmer_aid_received: null, lessee_farms_half_working_time: null })
+    expect(questions('young_trained_farmer')).toContainEqual(['farms_half_working_time_five_years', 'yes'])
+    expect(questions('young_trained_farmer')).toContainEqual(['keeps_land_five_years', 'yes'])
+    expect(questions('farmland_lease')).toEqual([
+      ['has_agricultural_qualification', 'yes'], ['lessee_farms_half_working_time', 'yes'], ['lease_years', 'whole'],
+      ['lease_annual_rent', 'number'], ['de_minimis_aid_received', 'number'],
+    ])
+    expect(noReliefAnswers()).toMatchObject({
+      young_farmer_aid_received: null, lessee_farms_half_working_time: null, lease_annual_rent: null, de_minimis_aid_received: null,
+      farms_half_working_time_five_years: null, keeps_land_five_years: null,
+    })
   })
 })
 

@@ -18,7 +18,8 @@ export function noReliefAnswers(): ReliefAnswers {
     submitted_teagasc_plan: null, spouse_or_civil_partner: null, teagasc_certificate: null, sale_price: null, lease_years: null,
     charitable_body: null, is_first_time_buyer: null, property_vacant_12_months: null, will_renovate_and_occupy: null,
     deed_of_assurance: null, transferor_age: null, equality_money: null, young_farmer_aid_received: null,
-    lessee_farms_half_working_time: null,
+    lessee_farms_half_working_time: null, lease_annual_rent: null, de_minimis_aid_received: null,
+    farms_half_working_time_five_years: null, keeps_land_five_years: null,
   }
 }
 
@@ -92,6 +93,8 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
       { key: 'under_35', label: 'Is the transferee under 35 at the date of execution?', help: 'The farmer must be under 35 when the deed is signed.', kind: 'yes' },
       { key: 'has_agricultural_qualification', label: 'Does the transferee hold (or will obtain) a relevant agricultural qualification?', help: 'A recognised farming qualification is required within the allowed timeframe.', kind: 'yes' },
       { key: 'submitted_teagasc_plan', label: 'Has a Teagasc business plan been submitted?', help: 'A business plan must be submitted to Teagasc.', kind: 'yes' },
+      { key: 'farms_half_working_time_five_years', label: 'Will the transferee spend not less than 50% of their normal working time farming the land for five years from the deed?', help: 'The young trained farmer must farm the land for at least half of their normal working time for five years.', kind: 'yes' },
+      { key: 'keeps_land_five_years', label: 'Will the transferee keep the land for five years from the deed?', help: 'The relief is withdrawn if the land is disposed of within five years.', kind: 'yes' },
       { key: 'young_farmer_aid_received', label: 'Young farmer State aid already received (€)', help: 'Earlier young trained farmer relief, young trained farmer stock relief and the succession farm partnership credit count against the limit; leave empty when none.', kind: 'number' },
     ],
   },
@@ -106,12 +109,14 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   },
   {
     id: 'farmland_lease', label: 'Relief for leases of farmland',
-    summary: 'No duty on a lease of farmland for 6 to 35 years to a lessee who holds an agricultural qualification or spends not less than 50% of their normal working time farming.',
+    summary: 'No duty on a lease of farmland for 6 to 35 years to a lessee who holds an agricultural qualification or spends not less than 50% of their normal working time farming, within the de minimis aid ceiling. A lease is charged on its rent, so the duty saved is the duty on the rent.',
     guidance: FARMERS,
     questions: [
       { key: 'has_agricultural_qualification', label: 'Does the lessee hold (or will obtain) a relevant qualification?', help: 'The person farming must have or obtain a recognised qualification.', kind: 'yes' },
       { key: 'lessee_farms_half_working_time', label: 'Does the lessee spend not less than 50% of their normal working time farming?', help: 'Either this or the qualification above meets the condition.', kind: 'yes' },
       { key: 'lease_years', label: 'Lease term (years)', help: 'The lease must be between 6 and 35 years.', kind: 'whole' },
+      { key: 'lease_annual_rent', label: 'Average annual rent (€)', help: 'The duty on a lease is charged on its average annual rent; leave empty when not yet known.', kind: 'number' },
+      { key: 'de_minimis_aid_received', label: 'De minimis aid the lessee has received in this tax year and the two before it (€)', help: 'Agricultural de minimis aid already granted to the lessee; leave empty when none.', kind: 'number' },
     ],
   },
   {
@@ -205,7 +210,8 @@ export function answerNumberFrom(raw: string, whole: boolean): number | null {
 }
 
 /**
- * The young farmer State aid ceilings of the rules in words, the one in force
+ * State aid ceilings of the rules in words (young farmer aid, the farmland
+ * lease de minimis ceiling), the one in force
  * first: "€100,000.00 for a deed executed on or after 1 January 2024; €70,000.00
  * for a deed executed on or before 31 December 2023".
  */

@@ -10,6 +10,7 @@
 
 #include "base/iso_date.hpp"
 #include "json/json.hpp"
+#include "services/cat/benefit_tax.hpp"
 #include "services/cat/thresholds.hpp"
 
 namespace tb::inheritance {
@@ -157,11 +158,21 @@ bool claims(const Beneficiary& b, ReliefCode code) {
     return std::find(b.reliefs.begin(), b.reliefs.end(), code) != b.reliefs.end();
 }
 
+// The disponer's side of the farming test, on one piece of land: not asked of
+// an earlier benefit; asked, only an answer that they farmed or leased it
+// meets it.
+bool disponer_test_met(const Holding& h, const cat::ReliefFigures& f) {
+    if (!f.disponer_farming_test) return true;
+    const auto& answer = h.asset ? h.asset->disponer_farming : std::nullopt;
+    return answer && *answer != DisponerFarming::not_met;
+}
+
 // Agricultural relief reaches this holding: it is agricultural property, the
-// relief is claimed and the farmer test is met.
+// relief is claimed, the farmer test is met and, where it is asked, the
+// deceased farmed this land or leased it to a farmer.
 bool agricultural_relief_given(const Beneficiary& b, const Holding& h, const cat::ReliefFigures& f) {
     return of_type(h, AssetType::agricultural) && claims(b, ReliefCode::agricultural) &&
-           passes_farmer_test(b.relief_answers, f);
+           passes_farmer_test(b.relief_answers, f) && disponer_test_met(h, f);
 }
 
 // Business relief on a farm: agricultural property run as a farming business
@@ -177,7 +188,8 @@ double relief_on(ReliefCode code, const Beneficiary& b, const Holding& h, const 
     const auto& a = b.relief_answers;
     switch (code) {
         case ReliefCode::agricultural:
-            if (!of_type(h, AssetType::agricultural) || !passes_farmer_test(a, f)) return 0.0;
+            if (!of_type(h, AssetType::agricultural) || !passes_farmer_test(a, f) || !disponer_test_met(h, f))
+                return 0.0;
             return f.agricultural_relief_share * h.value;
         case ReliefCode::business:
             if (business_property(h) && is_true(a.trading_company)) return f.business_relief_share * h.value;
@@ -249,39 +261,33 @@ const Beneficiary* recipient(const InheritanceTaxDetail& d, const LifetimeGift& 
 // A beneficiary's id and the group a benefit is taxed under.
 using PriorKey = std::pair<std::string, RelationshipGroup>;
 
-// The earlier gifts aggregated with a benefit, by beneficiary and group:
-// only gifts taken since 5 December 1991, and from each donor's gifts in a
-// calendar year the small gift exemption of that year comes off first (off
-// the gifts it was taken for). A gift without a calendar date counts in full
-// on its own.
+// The earlier gifts aggregated with a benefit, by beneficiary and group, as
+// the one CAT arithmetic counts them (from 5 December 1991, after the small
+// gift exemption of each donor's year); `excluded` receives how many were
+// taken before aggregation began.
 std::map<PriorKey, double> prior_benefits(const InheritanceTaxDetail& d, year_month_day date, int* excluded) {
-    struct DonorYear {
-        double total = 0;
-        double exemptable = 0;
-        year_month_day day;  // a day of that year: the exemption in force then
-    };
-    // Beneficiary, group, donor, calendar year.
-    std::map<std::tuple<std::string, RelationshipGroup, std::string, std::string>, DonorYear> years;
+    std::map<PriorKey, std::vector<cat::EarlierGift>> gifts;
     for (const auto& g : d.lifetime_gifts) {
         const Beneficiary* b = recipient(d, g);
         if (!b) continue;
-        const RelationshipGroup group = g.group.value_or(b->group);
-        const auto day = calendar_date(g.gift_date);
-        if (day && *day < cat::aggregation_start()) {
-            ++*excluded;
-            continue;
-        }
-        const std::string year = day ? std::to_string(static_cast<int>(day->year())) : "undated:" + g.id;
-        auto& y = years[{b->id, group, folded(g.donor_name), year}];
-        y.total += g.value;
-        if (g.small_gift_exemption_applied) y.exemptable += g.value;
-        y.day = day.value_or(date);
+        gifts[PriorKey{b->id, g.group.value_or(b->group)}].push_back(
+            cat::EarlierGift{g.donor_name, calendar_date(g.gift_date), g.value, g.small_gift_exemption_applied});
     }
     std::map<PriorKey, double> out;
-    for (const auto& [key, y] : years) {
-        const double exemption = std::min(std::max(0.0, y.exemptable), cat::small_gift_exemption(y.day));
-        out[PriorKey{std::get<0>(key), std::get<1>(key)}] += std::max(0.0, y.total - exemption);
+    for (const auto& [key, list] : gifts) {
+        const cat::EarlierGiftsCounted counted = cat::count_earlier_gifts(list, date);
+        *excluded += counted.before_aggregation;
+        out[key] = counted.counted;
     }
+    return out;
+}
+
+// The land a beneficiary claims agricultural relief on that the disponer's
+// farming test keeps it from, the answer missing or not met.
+std::vector<const Holding*> land_failing_disponer_test(const std::vector<Holding>& mine, const cat::ReliefFigures& f) {
+    std::vector<const Holding*> out;
+    for (const auto& h : mine)
+        if (of_type(h, AssetType::agricultural) && h.value > 0 && !disponer_test_met(h, f)) out.push_back(&h);
     return out;
 }
 
@@ -342,7 +348,6 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
     int excluded_gifts = 0;
     auto prior = prior_benefits(d, date, &excluded_gifts);
 
-    const double rate = cat::rate(date);
     const cat::ReliefFigures figures = cat::relief_figures(date);
     for (const auto& b : d.beneficiaries) {
         if (refused) break;
@@ -372,10 +377,10 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
             p.taxable_benefit = std::max(0.0, amount);
             const PriorKey key{b.id, g};
             p.prior_gifts = prior.contains(key) ? prior[key] : 0.0;
-            p.threshold = cat::group_threshold(core_group(g), date).value_or(0);
-            p.threshold_used = std::min(p.prior_gifts, p.threshold);
-            const double remaining = std::max(0.0, p.threshold - p.threshold_used);
-            p.cat_due = std::max(0.0, rate * (p.taxable_benefit - remaining));
+            const cat::GroupTax tax = cat::tax_under_group(core_group(g), p.taxable_benefit, p.prior_gifts, date);
+            p.threshold = tax.threshold;
+            p.threshold_used = tax.threshold_used;
+            p.cat_due = tax.cat_due;
             return p;
         };
         if (own_gross > 0 || favourite_gross <= 0) x.group_parts.push_back(part(b.group, own));
@@ -448,6 +453,34 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
                                     std::string(claims(b, ReliefCode::business) && is_true(b.relief_answers.farming_business)
                                                     ? "Business relief is given on the farm as a farming business instead."
                                                     : "The farm is taxed in full.")));
+        if (!farm) continue;
+        const auto period = cat::disponer_test_period(date);
+        if (!period) continue;
+        const std::string counted = dates::long_date_words(period->from) + " to " + dates::long_date_words(period->to);
+        const std::string instead = claims(b, ReliefCode::business) && is_true(b.relief_answers.farming_business)
+                                        ? " Business relief is given on it as a farming business instead."
+                                        : " It is taxed in full.";
+        for (const Holding* h : land_failing_disponer_test(mine, figures)) {
+            const std::string land = h->asset->description.empty() ? "the farm" : h->asset->description;
+            const std::string message = "Agricultural relief not given on " + land + ": " + b.full_name;
+            if (!h->asset->disponer_farming)
+                w.push_back(warning(S::warning, "disponer_test_unanswered", message,
+                                    "For an inheritance taken on or after " +
+                                        dates::long_date_words(period->test_began) +
+                                        " the deceased must also have farmed this land on a commercial basis (for "
+                                        "more than 50% of their normal working time, or holding an agricultural "
+                                        "qualification), or leased it to someone who did, over the period that "
+                                        "counts: " + counted +
+                                        ". That is not yet answered for this land, so agricultural relief is not given "
+                                        "on it until it is." + instead));
+            else
+                w.push_back(warning(S::warning, "disponer_test_not_met", message,
+                                    "The deceased neither farmed this land on a commercial basis (for more than 50% of "
+                                    "their normal working time, or holding an agricultural qualification) nor leased "
+                                    "it to someone who did, over the period that counts (" + counted +
+                                        "), so agricultural relief is not given on it (Capital Acquisitions Tax "
+                                        "Consolidation Act 2003, s. 89, as amended by Finance Act 2024)." + instead));
+        }
     }
     for (const auto& b : d.beneficiaries)
         if (!refused && favourite_claimed(b) && !is_nephew_or_niece(b.relationship))

@@ -37,13 +37,17 @@ bool is_nephew_or_niece(std::string_view relationship);
 std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d);
 
 // Each beneficiary's tax. A relief reduces only the property it is for: the
-// agricultural property of a beneficiary who passes the farmer test, the
+// agricultural property of a beneficiary who passes the farmer test (and, for
+// an inheritance taken on or after 1 January 2025, only the land the deceased
+// farmed or leased to a farmer over the period that counts), the
 // business property (and a farm run as a farming business that agricultural
 // relief does not reach), the dwelling house when its conditions are met (the
 // spouse's exemption the whole benefit); cash and other assets are taxed in
 // full. Earlier gifts are aggregated within their group only, from
-// 5 December 1991, after the small gift exemption of each donor's year. A
-// refused date gives no beneficiary figures and an error warning.
+// 5 December 1991, after the small gift exemption of each donor's year; the
+// threshold and the rate are worked by the one CAT arithmetic
+// (services/cat/benefit_tax.hpp). A refused date gives no beneficiary figures
+// and an error warning.
 CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d);
 
 // Succession Act 1965 s.67 shares of an intestate estate.

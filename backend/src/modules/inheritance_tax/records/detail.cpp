@@ -13,6 +13,8 @@ TB_JSON_ENUM_IMPL(RelationshipGroup, "group_a", "group_b", "group_c")
 TB_JSON_ENUM_IMPL(WarningSeverity, "info", "warning", "error")
 TB_JSON_ENUM_IMPL(AssetType, "property", "cash", "shares", "business", "agricultural", "foreign", "other")
 TB_JSON_ENUM_IMPL(ReliefCode, "agricultural", "business", "dwelling_house", "small_gift", "surviving_spouse", "other")
+TB_JSON_ENUM_IMPL(DisponerFarming, "farmed_half_working_time", "farmed_with_qualification", "leased_to_farmer",
+                  "not_met")
 
 TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions(), TB_F(active_farmer), TB_F(land_pct_of_estate),
                     TB_F(trading_company), TB_F(ownership_pct), TB_F(beneficiary_lived_in_dwelling),
@@ -22,7 +24,8 @@ TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions(), TB_F(active_farmer), TB_F(la
                     TB_F(worked_in_business_five_years), TB_F(farming_business))
 TB_JSON_RECORD_IMPL(ReliefAdjustment, RecordOptions(), TB_F(relief_id), TB_F(description), TB_F(amount_reduced))
 TB_JSON_RECORD_IMPL(EstateAsset, RecordOptions(), TB_F(id), TB_F(asset_type), TB_F(description), TB_F(value),
-                    TB_F(beneficiary_id), TB_F(folio_number), TB_F(jurisdiction), TB_F(valuer), TB_F(valuation_date))
+                    TB_F(beneficiary_id), TB_F(folio_number), TB_F(jurisdiction), TB_F(valuer), TB_F(valuation_date),
+                    TB_F(disponer_farming).with_default())
 TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions(), TB_F(id), TB_F(donor_name), TB_F(beneficiary_id),
                     TB_F(beneficiary_name), TB_F(gift_date), TB_F(value), TB_F(small_gift_exemption_applied),
                     TB_F(notes), TB_F(group))

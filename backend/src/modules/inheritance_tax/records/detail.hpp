@@ -29,6 +29,14 @@ enum class AssetType { property, cash, shares, business, agricultural, foreign, 
 TB_JSON_ENUM(AssetType)
 enum class ReliefCode { agricultural, business, dwelling_house, small_gift, surviving_spouse, other };
 TB_JSON_ENUM(ReliefCode)
+// How the deceased (the disponer) used a piece of agricultural land over the
+// period the farming test counts: farmed it on a commercial basis for more
+// than 50% of their normal working time, farmed it commercially holding an
+// agricultural qualification, leased it to someone who farmed it either way,
+// or none of these. Asked of an inheritance taken on or after the day the
+// test began; an absent answer is not yet given.
+enum class DisponerFarming { farmed_half_working_time, farmed_with_qualification, leased_to_farmer, not_met };
+TB_JSON_ENUM(DisponerFarming)
 
 // The answers that qualify a beneficiary's reliefs; an absent answer is not
 // the same as false, and only a present true qualifies.
@@ -90,6 +98,9 @@ struct EstateAsset {
     std::optional<std::string> jurisdiction;    // none counts as in the State
     std::optional<std::string> valuer;
     std::optional<std::string> valuation_date;
+    // Agricultural land only: the disponer's farming of this land (each piece
+    // is answered on its own, as the answer may differ).
+    std::optional<DisponerFarming> disponer_farming;
     bool operator==(const EstateAsset&) const = default;
 };
 TB_JSON_RECORD(EstateAsset)
@@ -261,9 +272,12 @@ struct EstateEvaluation {
 TB_JSON_RECORD(EstateEvaluation)
 
 // 2026.2: business relief on a farm that fails the farmer test, and Group A
-// treatment of a farm or business for a nephew or niece only. The catalogue's
-// 2026.2 names the Statement of Affairs (Probate) Form SA.2.
-inline constexpr const char* kRulesVersion = "2026.2";
+// treatment of a farm or business for a nephew or niece only. 2026.3: for an
+// inheritance taken on or after 1 January 2025, agricultural relief on a
+// piece of land only when the deceased farmed it, or leased it to a farmer,
+// over the period that counts. The catalogue's 2026.2 names the Statement of
+// Affairs (Probate) Form SA.2.
+inline constexpr const char* kRulesVersion = "2026.3";
 inline constexpr const char* kCatalogVersion = "2026.2";
 
 // A new document for the matter (not stored): quick testate estate, the

@@ -52,7 +52,9 @@ const std::array<SddSearchDefinition, 43> kCatalogue = {{
     {"management_company", "management", "Management Company / Service Charge Search", QF, 10, apartment, R::amber, P},
     {"leasehold_title", "leasehold", "Head Lease / Superior Title Search", QF, 14, leasehold, R::red, P},
     {"ground_rent", "leasehold", "Ground Rent / Rent Charge Search", F, 7, leasehold, R::amber, P},
-    {"agricultural_entitlements", "agricultural", "Basic Payment Scheme / Entitlements Search", QF, 10, agricultural, R::amber, P},
+    // The Basic Income Support for Sustainability replaced the Basic Payment
+    // Scheme in 2023; the key stays so saved checklists keep their rows.
+    {"agricultural_entitlements", "agricultural", "Basic Income Support for Sustainability (BISS) / Entitlements Search", QF, 10, agricultural, R::amber, P},
     {"nitrates_directive", "agricultural", "Nitrates Directive / EPA Compliance", F, 10, agricultural, R::amber, P},
     {"forestry_licence", "agricultural", "Forestry Licence / Coillte Search", F, 10, agricultural, R::amber, P},
     {"commercial_lease_search", "commercial", "Commercial Lease / Tenant Search", QF, 10, commercial, R::red, P},

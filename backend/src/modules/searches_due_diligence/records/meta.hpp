@@ -17,8 +17,9 @@ TB_JSON_ENUM(SddMode)
 enum class SddMatterStatus { draft, in_progress, awaiting_results, review, complete };
 TB_JSON_ENUM(SddMatterStatus)
 
-// The catalogue and rules of this build (engine/catalogue.cpp).
-inline constexpr const char* kCatalogVersion = "2026.1";
+// The catalogue and rules of this build (engine/catalogue.cpp). The
+// catalogue's 2026.2 names the BISS entitlements search.
+inline constexpr const char* kCatalogVersion = "2026.2";
 inline constexpr const char* kRulesVersion = "2026.1";
 
 // Dates as the workspace writes them ("%Y-%m-%d"); any text is kept as given.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "modules/stamp_duty/engine/rules.hpp"
 
@@ -97,6 +98,22 @@ BandList class_bands(const CalculationInput& input, double amount) {
         case PropertyClass::agricultural_land: return flat_rate_band("Non-residential / commercial", amount);
     }
     return {};
+}
+
+BandList lease_rent_bands(std::optional<int> term_years, double annual_rent) {
+    BandList out;
+    if (!(annual_rent > 0)) return out;
+    const LeaseRentRate& rate = lease_rent_rate(term_years);
+    // "(term up to 35 years)", "(term over 35, up to 100 years)", "(term over 100 years)".
+    std::optional<int> over;
+    for (const auto& r : kLeaseRentRates) {
+        if (&r == &rate) break;
+        over = r.max_years;
+    }
+    std::string term = over ? "over " + std::to_string(*over) : "";
+    if (rate.max_years) term += (over ? ", up to " : "up to ") + std::to_string(*rate.max_years);
+    add(out, "Lease: average annual rent (term " + term + " years)", 0, std::nullopt, rate.rate_pct, annual_rent);
+    return out;
 }
 
 double charged_duty(const BandList& list) {

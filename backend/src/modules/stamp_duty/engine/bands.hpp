@@ -44,6 +44,11 @@ double mixed_residential_part(const CalculationInput& input, double amount);
 // bands for an amount of 0 or less.
 BandList class_bands(const CalculationInput& input, double amount);
 
+// The band of a lease charged on its average annual rent, at the rate of its
+// term (the shortest terms' rate when none is given). No band for a rent of
+// 0 or less.
+BandList lease_rent_bands(std::optional<int> term_years, double annual_rent);
+
 // The bands' duty as charged: their exact duty (each band's amount kept to
 // the millionth of a euro, times its rate, summed in whole numbers) with any
 // part of a euro dropped; never below 0, and never a figure first rounded to

@@ -73,11 +73,16 @@ bool reduced_apartment_rate_on(year_month_day supply_day) {
     return d >= sys_days{kQualifyingApartmentVat.first_day} && d <= sys_days{kQualifyingApartmentVat.last_day};
 }
 
-// A gift is charged on its market value; a new home on its price without
-// VAT (a qualifying apartment supplied within its period at the reduced
-// rate); anything else on the consideration.
+// A lease of farmland is charged on its rent; a gift on its market value; a
+// new home on its price without VAT (a qualifying apartment supplied within
+// its period at the reduced rate); anything else on the consideration.
 TaxableBase taxable_base_of(const CalculationInput& input, year_month_day deed_day) {
     TaxableBase b;
+    if (charged_as_lease(input)) {
+        b.amount = std::max(input.relief_answers.lease_annual_rent.value_or(0.0), 0.0);
+        b.description = "Average annual rent (lease)";
+        return b;
+    }
     const bool dwelling =
         input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
     if (input.is_gift && input.market_value) {
@@ -143,7 +148,8 @@ CalculationResult calculate_stamp_duty(const CalculationInput& input, const std:
     const year_month_day deed_day = executed.value_or(today);
     TaxableBase taxable = taxable_base_of(input, deed_day);
     const double base = taxable.amount;
-    BandList bands = class_bands(input, base);
+    BandList bands = charged_as_lease(input) ? lease_rent_bands(input.relief_answers.lease_years, base)
+                                             : class_bands(input, base);
     r.standard_duty = charged_duty(bands);
     ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base, deed_day);
     r.total_duty = std::max(reliefs.duty, 0.0);

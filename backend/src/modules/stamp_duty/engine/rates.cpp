@@ -49,8 +49,11 @@ RateTable sd_rate_table() {
         if (rule.last_day)
             t.relief_periods.push_back({rule.code, *day(rule.last_day), std::string(rule.citation.source)});
     }
+    cite("lease_rent", kLeaseRentSource);
     for (const auto& c : kYoungFarmerAidCeilings)
         t.young_farmer_aid_ceilings.push_back({c.amount, day(c.first_day), day(c.last_day), std::string(c.source)});
+    for (const auto& c : kFarmlandLeaseDeMinimisCeilings)
+        t.farmland_lease_aid_ceilings.push_back({c.amount, day(c.first_day), day(c.last_day), std::string(c.source)});
     t.apartment_block_min_apartments = r.apartment_block_min_apartments;
     t.qualifying_apartment_vat_rate_pct = kQualifyingApartmentVat.rate_pct;
     t.qualifying_apartment_vat_from = dates::format_iso_date(dates::Day{kQualifyingApartmentVat.first_day});

@@ -38,6 +38,14 @@ double consanguinity_duty(const CalculationInput& input, double taxable_base) {
 
 long long cents_of(double euros) { return euros > 0 ? std::llround(euros * 100.0) : 0; }
 
+// What the farmland lease is charged on its rent, in whole euros (0 with no
+// rent given).
+double lease_rent_duty(const ReliefAnswers& a) {
+    return charged_duty(lease_rent_bands(a.lease_years, a.lease_annual_rent.value_or(0.0)));
+}
+
+bool rent_given(const ReliefAnswers& a) { return a.lease_annual_rent && *a.lease_annual_rent > 0; }
+
 struct YoungFarmerRelief {
     double duty = 0.0;  // what is charged after it, whole euros
     std::string description;
@@ -94,11 +102,55 @@ std::optional<CalculationWarning> expired(ReliefCode code, std::chrono::year_mon
                 label + why, revenue::kReliefsForFarmers);
 }
 
+// Relief for leases of farmland is de minimis aid: none is given when the aid
+// already had leaves no room, or when this lease's duty on its rent would
+// take the aid past the ceiling (a relief past it is not given in part).
+std::optional<CalculationWarning> de_minimis_refusal(const ReliefAnswers& a, std::chrono::year_month_day deed_day) {
+    const long long ceiling = cents_of(farmland_lease_aid_ceiling(deed_day));
+    const long long received = cents_of(a.de_minimis_aid_received.value_or(0.0));
+    const long long saving = cents_of(lease_rent_duty(a));
+    if (received < ceiling && (!rent_given(a) || received + saving <= ceiling)) return std::nullopt;
+    const std::string limit = money::euro_cents(ceiling);
+    const std::string label = cited_relief_label(ReliefCode::farmland_lease);
+    std::string why = "The relief is de minimis State aid: the lessee's de minimis aid in this tax year and the two "
+                      "before it may come to no more than " + limit + ". " +
+                      money::euro_cents(received) + " has already been received";
+    why += received >= ceiling ? ", so no room is left"
+                               : " and the duty on this lease's rent is " + money::euro_cents(saving) +
+                                     ", which would take the aid past the ceiling";
+    why += ". A relief that would pass the ceiling is not given even in part, so the lease bears its duty.";
+    return note(WarningSeverity::amber, "farmland_lease_de_minimis",
+                label + " not given \xE2\x80\x94 the " + limit + " de minimis ceiling would be exceeded.", why,
+                revenue::kReliefsForFarmers);
+}
+
+// Young trained farmer relief answered no on a condition the farmer must
+// keep for five years: refused, and the notice says which.
+std::optional<CalculationWarning> young_farmer_refusal(const ReliefAnswers& a) {
+    const bool time = a.farms_half_working_time_five_years == false;
+    const bool keeps = a.keeps_land_five_years == false;
+    if (!time && !keeps) return std::nullopt;
+    const std::string label = cited_relief_label(ReliefCode::young_trained_farmer);
+    const std::string what =
+        time && keeps ? "will neither spend not less than 50% of their normal working time farming the land nor keep "
+                        "it for five years"
+        : time        ? "will not spend not less than 50% of their normal working time farming the land for five years"
+                      : "will not keep the land for five years";
+    return note(WarningSeverity::amber, "young_trained_farmer_conditions",
+                label + " not available \xE2\x80\x94 the five-year farming conditions are not met.",
+                "The relief requires the young trained farmer to spend not less than 50% of their normal working time "
+                "farming the land, and to keep it, for five years from the deed. The answers say the farmer " +
+                    what + ", so the relief is not applied and the standard rates apply.",
+                revenue::kReliefsForFarmers);
+}
+
 // Why a claimed relief cannot apply to this instrument whatever the answers;
 // none when nothing rules it out.
 std::optional<CalculationWarning> relief_refusal(ReliefCode code, const CalculationInput& input,
                                                  std::chrono::year_month_day deed_day) {
     if (auto gone = expired(code, deed_day)) return gone;
+    if (code == ReliefCode::farmland_lease) return de_minimis_refusal(input.relief_answers, deed_day);
+    if (code == ReliefCode::young_trained_farmer) return young_farmer_refusal(input.relief_answers);
     if (code != ReliefCode::consanguinity) return std::nullopt;
     if (dwelling(input))
         return note(WarningSeverity::amber, "consanguinity_not_land",
@@ -123,7 +175,8 @@ bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
             return yes(a.related_to_transferor) && yes(a.will_farm_six_years) && a.transferor_age.has_value() &&
                    !transferor_too_old(a);
         case ReliefCode::young_trained_farmer:
-            return yes(a.under_35) && yes(a.has_agricultural_qualification) && yes(a.submitted_teagasc_plan);
+            return yes(a.under_35) && yes(a.has_agricultural_qualification) && yes(a.submitted_teagasc_plan) &&
+                   yes(a.farms_half_working_time_five_years) && yes(a.keeps_land_five_years);
         case ReliefCode::farm_consolidation: return a.sale_price.has_value() && yes(a.teagasc_certificate);
         case ReliefCode::farmland_lease:
             return a.lease_years && *a.lease_years >= 6 && *a.lease_years <= 35 &&
@@ -138,12 +191,48 @@ bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
     return false;
 }
 
+// The notes of a claimed farmland lease: what a lease is charged on, the
+// rent when none is given, and the de minimis ceiling the relief is held to.
+std::vector<CalculationWarning> lease_notes(const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    std::vector<CalculationWarning> out;
+    const ReliefAnswers& a = input.relief_answers;
+    const std::string rent_rate = rate_text(kLeaseRentRates.front().rate_pct, 0);
+    const std::string rent_term = std::to_string(*kLeaseRentRates.front().max_years);
+    if (input.consideration > 0)
+        out.push_back(note(WarningSeverity::amber, "lease_consideration_not_charged",
+                           "A lease is charged on its rent \xE2\x80\x94 the consideration entered is not charged.",
+                           "Stamp duty on a lease is charged on its average annual rent (" + rent_rate +
+                               "% for a term of up to " + rent_term + " years). The consideration entered (" +
+                               money_text(input.consideration) +
+                               ") is not charged here; a premium paid for the lease is not worked out in this "
+                               "calculation.",
+                           revenue::kReliefsForFarmers));
+    if (!rent_given(a))
+        out.push_back(note(WarningSeverity::amber, "lease_rent_missing", "Enter the lease's average annual rent.",
+                           "A lease is charged on its rent: with no rent entered, neither the duty the lease would "
+                           "bear nor what the relief saves can be shown.",
+                           revenue::kReliefsForFarmers));
+    const std::string limit = money::euro_cents(cents_of(farmland_lease_aid_ceiling(deed_day)));
+    out.push_back(note(WarningSeverity::info, "farmland_lease_de_minimis_limit",
+                       "Relief for leases of farmland is limited by the " + limit + " de minimis ceiling.",
+                       "The relief is de minimis State aid (Revenue eBrief 021/25): the lessee's de minimis aid in this "
+                       "tax year and the two before it, this relief included, may come to no more than " + limit +
+                           ". Enter the de minimis aid already received; a relief that would pass the ceiling is "
+                           "not given.",
+                       revenue::kReliefsForFarmers));
+    return out;
+}
+
 }  // namespace
 
 std::string cited_relief_label(ReliefCode code) {
     std::string out(relief_label(code));
     if (auto rule = relief_rule(code)) out += " (" + std::string(rule->citation.section) + ")";
     return out;
+}
+
+bool charged_as_lease(const CalculationInput& input) {
+    return std::find(input.reliefs.begin(), input.reliefs.end(), ReliefCode::farmland_lease) != input.reliefs.end();
 }
 
 bool relief_eligible(ReliefCode code, const CalculationInput& input, std::chrono::year_month_day deed_day) {
@@ -179,7 +268,16 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
                 break;
             }
             case ReliefCode::farmland_lease:
-                description = cited_relief_label(code) + " \xE2\x80\x94 exempt";
+                // The lease is exempt; what it saves is the duty on its rent.
+                // With no rent given there is no figure to show as saved.
+                if (!rent_given(a)) {
+                    out.duty = 0.0;
+                    continue;
+                }
+                description = cited_relief_label(code) + " \xE2\x80\x94 exempt: the duty on the rent, " +
+                              rate_text(lease_rent_rate(a.lease_years).rate_pct, 0) +
+                              "% of the average annual rent of " + money_text(*a.lease_annual_rent) +
+                              ", is not charged";
                 break;
             case ReliefCode::partition: {
                 // Only the equality money is a purchase: it pays what a
@@ -223,7 +321,9 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
                                    "checklist or remove this relief.",
                                revenue::kExemptionsAndReliefs));
         }
-        if (code == ReliefCode::young_trained_farmer && !expired(code, deed_day)) {
+        if (code == ReliefCode::farmland_lease) {
+            for (auto& n : lease_notes(input, deed_day)) out.push_back(std::move(n));
+        } else if (code == ReliefCode::young_trained_farmer && !expired(code, deed_day)) {
             const std::string limit = money::euro_cents(cents_of(young_farmer_aid_ceiling(deed_day)));
             out.push_back(note(WarningSeverity::info, "ytf_state_aid",
                                "Young trained farmer relief is limited to " + limit + " of State aid.",

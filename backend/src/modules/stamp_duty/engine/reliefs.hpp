@@ -21,6 +21,11 @@ namespace tb::stamp_duty {
 // one: "Farm consolidation relief (s. 81C)", "Partition relief".
 std::string cited_relief_label(ReliefCode code);
 
+// Whether the instrument is charged as a lease: relief for leases of
+// farmland is claimed. A lease is charged on its average annual rent, at the
+// rate of its term, never on a consideration.
+bool charged_as_lease(const CalculationInput& input);
+
 // Whether the relief applies to the input: its answers confirm every
 // condition (partition has none) and the instrument is one it can apply to
 // (consanguinity: land, not a dwelling) on the deed's date.

@@ -126,10 +126,33 @@ inline constexpr std::array<ReliefRule, 4> kReliefRules{{
                 "and 024/23)"},
      std::chrono::year{2029} / std::chrono::December / std::chrono::day{31}},
     {ReliefCode::farmland_lease,
-     {"s. 81D", "Stamp Duties Consolidation Act 1999, s. 81D: a lease of farmland for 6 to 35 years to a lessee who "
-                "holds an agricultural qualification or spends not less than 50% of their normal working time farming"},
+     {"s. 81D", "Stamp Duties Consolidation Act 1999, s. 81D: no duty on a lease of farmland for 6 to 35 years to a "
+                "lessee who holds an agricultural qualification or spends not less than 50% of their normal working "
+                "time farming, given as de minimis State aid within the ceiling (Revenue eBrief 021/25)"},
      std::nullopt},
 }};
+
+// Duty on a lease is charged on its average annual rent, at a rate set by
+// the term: up to `max_years` (none: any longer term). A premium is charged
+// apart, at the rates of a conveyance of the same property.
+struct LeaseRentRate {
+    std::optional<int> max_years;
+    double rate_pct;
+};
+
+inline constexpr std::array<LeaseRentRate, 3> kLeaseRentRates{{{35, 1.0}, {100, 6.0}, {std::nullopt, 12.0}}};
+inline constexpr Citation kLeaseRentSource{
+    "Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1, head \"LEASE\": on the average annual rent, 1% "
+                  "for a term not exceeding 35 years or indefinite, 6% for a term over 35 but not over 100 years, 12% "
+                  "for a term over 100 years"};
+
+// The rent rate of a lease of `term_years` (none: not given, taken as the
+// shortest terms' rate).
+constexpr const LeaseRentRate& lease_rent_rate(std::optional<int> term_years) {
+    for (const auto& r : kLeaseRentRates)
+        if (!r.max_years || !term_years || *term_years <= *r.max_years) return r;
+    return kLeaseRentRates.back();
+}
 
 // Young trained farmer relief is State aid: over a farmer's lifetime it may
 // come to no more than the ceiling in force on the deed's date, counted
@@ -150,6 +173,21 @@ inline constexpr std::array<DatedCeiling, 2> kYoungFarmerAidCeilings{{
     {100'000.0, std::chrono::year{2024} / std::chrono::January / std::chrono::day{1}, std::nullopt,
      "Stamp Duties Consolidation Act 1999, s. 81AA, as amended by Finance Act 2023 (Budget 2024): the young farmer "
      "start-up aid of Commission Regulation (EU) 2022/2472, Art. 18"},
+}};
+
+// Relief for leases of farmland is de minimis aid under the agricultural
+// sector's de minimis rules: the lessee, a farmer in primary production, may
+// have no more than the ceiling of de minimis aid in the tax year of the
+// lease and the two before it, this relief included. A relief that would
+// take the aid past the ceiling is not given at all, not even in part
+// (Regulation 1408/2013, Art. 3(7)). The general de minimis ceiling of
+// Regulation (EU) 2023/2831 (€300,000) does not apply to primary agricultural
+// production, which that Regulation leaves out.
+inline constexpr std::array<DatedCeiling, 1> kFarmlandLeaseDeMinimisCeilings{{
+    {50'000.0, std::chrono::year{2025} / std::chrono::January / std::chrono::day{1}, std::nullopt,
+     "Stamp Duties Consolidation Act 1999, s. 81D, given under Commission Regulation (EU) No 1408/2013 (de minimis "
+     "aid in the agriculture sector), Art. 3(2), as amended by Commission Regulation (EU) 2024/3118: "
+     "\xE2\x82\xAC" "50,000 to one undertaking over three fiscal years (Revenue eBrief 021/25)"},
 }};
 
 // The reduced VAT rate on a qualifying new apartment, for a supply made
@@ -183,14 +221,26 @@ constexpr std::optional<ReliefRule> relief_period(ReliefCode code) {
     return rule;
 }
 
-// The young farmer aid ceiling in force on the deed's date.
-constexpr double young_farmer_aid_ceiling(std::chrono::year_month_day deed_day) {
+// The ceiling of `ceilings` in force on the deed's date; the latest for a
+// date none covers.
+template <std::size_t N>
+constexpr double ceiling_on(const std::array<DatedCeiling, N>& ceilings, std::chrono::year_month_day deed_day) {
     const std::chrono::sys_days d{deed_day};
-    for (const auto& c : kYoungFarmerAidCeilings)
+    for (const auto& c : ceilings)
         if ((!c.first_day || d >= std::chrono::sys_days{*c.first_day}) &&
             (!c.last_day || d <= std::chrono::sys_days{*c.last_day}))
             return c.amount;
-    return kYoungFarmerAidCeilings.back().amount;
+    return ceilings.back().amount;
+}
+
+// The young farmer aid ceiling in force on the deed's date.
+constexpr double young_farmer_aid_ceiling(std::chrono::year_month_day deed_day) {
+    return ceiling_on(kYoungFarmerAidCeilings, deed_day);
+}
+
+// The de minimis ceiling of relief for leases of farmland on the deed's date.
+constexpr double farmland_lease_aid_ceiling(std::chrono::year_month_day deed_day) {
+    return ceiling_on(kFarmlandLeaseDeMinimisCeilings, deed_day);
 }
 
 }  // namespace tb::stamp_duty

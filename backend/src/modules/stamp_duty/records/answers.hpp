@@ -47,7 +47,7 @@ struct ReliefPeriodRow {
 TB_JSON_RECORD(ReliefPeriodRow)
 
 // Where one rule comes from: `rule` is a relief code or the name of a rate
-// rule ("residential_bands", "apartment_block", "bulk_purchase",
+// rule ("residential_bands", "apartment_block", "bulk_purchase", "lease_rent",
 // "duty_rounding"), `section` its section of the Stamp Duties Consolidation
 // Act 1999 ("s. 81C", "Schedule 1").
 struct RuleSourceRow {
@@ -97,6 +97,8 @@ struct RateTable {
     std::int32_t apartment_block_min_apartments = 0;
     std::vector<AidCeilingRow> young_farmer_aid_ceilings;
     std::vector<RuleSourceRow> sources;
+    // The de minimis ceiling of relief for leases of farmland, by deed date.
+    std::vector<AidCeilingRow> farmland_lease_aid_ceilings;
     bool operator==(const RateTable&) const = default;
 };
 TB_JSON_RECORD(RateTable)

@@ -26,8 +26,10 @@ namespace tb::stamp_duty {
 // 2026.4 holds young trained farmer relief to the State aid ceiling, keeps
 // the apartment block rate to three or more apartments in one block and the
 // 15% rate off apartments, charges no duty on a qualifying farmland lease,
-// and rounds the exact duty down to the euro.
-inline constexpr std::string_view kRulesVersion = "2026.4";
+// and rounds the exact duty down to the euro; 2026.5 charges a farmland
+// lease on its rent, gives its relief within the de minimis ceiling, and
+// asks young trained farmer relief's working time and five-year conditions.
+inline constexpr std::string_view kRulesVersion = "2026.5";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
@@ -64,6 +66,17 @@ struct ReliefAnswers {
     // Farmland lease: the lessee spends not less than 50% of their normal
     // working time farming (in place of an agricultural qualification).
     std::optional<bool> lessee_farms_half_working_time;
+    // Farmland lease: the average annual rent the lease reserves, on which
+    // a lease is charged; absent: not given.
+    std::optional<double> lease_annual_rent;
+    // Farmland lease: the de minimis aid the lessee has had in this tax year
+    // and the two before it; absent counts as none.
+    std::optional<double> de_minimis_aid_received;
+    // Young trained farmer: for five years from the deed the farmer will
+    // spend not less than 50% of their normal working time farming the land,
+    // and will keep the land for those five years.
+    std::optional<bool> farms_half_working_time_five_years;
+    std::optional<bool> keeps_land_five_years;
     bool operator==(const ReliefAnswers&) const = default;
 };
 TB_JSON_RECORD(ReliefAnswers)

@@ -67,7 +67,8 @@ Result<WillDraftDetail> load_will_sample_data(db::Connection& c, const std::stri
                                   {"100%"},
                                   "If " + spouse_given + " predeceases me, to my children in equal shares.",
                                   false,
-                                  std::nullopt};
+                                  std::nullopt,
+                                  {TaxGroup::spouse_or_civil_partner}};
     d.funeral_wishes = FuneralWishes{"Cremation", "Mount Jerome", std::nullopt, std::nullopt, std::nullopt};
     d.assets = {AssetEntry{db::new_uuid_v4(), "Family home \xE2\x80\x94 " + house, "property", 650000.0, "joint",
                            std::nullopt}};
