@@ -533,7 +533,7 @@ await h.main(async () => {
     const printed = execFileSync('pdftotext', ['-enc', 'UTF-8', written, '-']).toString()
     const want = ['Bank account: AIB Client Account', 'Bank: AIB', 'Period: 01/02/2025 to 28/02/2025', 'Status: Balanced', 'Marked complete: ']
     const lacking = want.filter((w) => !printed.includes(w))
-    if (lacking.length || printed.includes('No reconciliation has been started')) throw new Error(`the report lacks ${lacking.join(', ') || 'nothing'}: ${printed.slice(0, 600)}`)
+    if (lacking.length || printed.includes('No reconciliation has been started')) throw new Error(`the report lacks ${lacking.length ? lacking.join(', ') : 'nothing'}: ${printed.slice(0, 600)}`)
     return { pass: true, detail: [...names, zip].join(', ') }
   })
 

@@ -210,7 +210,7 @@ await h.main(async () => {
     const problems = []
     if (!/^#[0-9a-f]{6}$/.test(accent) || accent === '#334455') problems.push(`the sidebar accent is "${accent}"`)
     if (shown !== '#334455') problems.push(`the field shows ${shown}`)
-    return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') || `accent ${accent}` }
+    return { pass: problems.length === 0 && found.length === 0, detail: problems.length + found.length ? [...problems, ...found].join(' | ') : `accent ${accent}` }
   })
 
   await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {

@@ -362,7 +362,7 @@ await h.main(async () => {
     // The panel may still be open from the check before.
     const show = reliefs.getByRole('button', { name: 'Show Relief for leases of farmland' })
     if (await show.count()) await show.click()
-    await reliefs.getByTestId('sd-de-minimis-ceiling').filter({ hasText: 'De minimis aid ceiling over three tax years: €50,000.00 for a deed executed on or after 1 January 2025.' }).waitFor()
+    await reliefs.getByTestId('sd-de-minimis-ceiling').filter({ hasText: 'De minimis aid ceiling over three tax years: €50,000.00 for a deed executed on or after 1 January 2025; €20,000.00 for a deed executed from 14 March 2019 to 31 December 2024; €15,000.00 for a deed executed on or before 13 March 2019.' }).waitFor()
     await reliefs.getByLabel('Does the lessee hold (or will obtain) a relevant qualification?').check()
     await reliefs.getByLabel('Lease term (years)').fill('12')
     await reliefs.getByLabel('Average annual rent (€)').fill('30000')

@@ -673,6 +673,24 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
         EXPECT_TRUE(r["relief_adjustments"].empty());
     }
 
+    // An older lease is held to the de minimis ceiling of its own date: aid
+    // at that ceiling leaves no room, a little aid leaves the relief.
+    struct OlderLease {
+        const char* date;
+        double ceiling;
+        const char* limit;
+    };
+    for (const OlderLease& c : {OlderLease{"2024-06-01", 20000, "20,000.00"}, OlderLease{"2018-06-01", 15000, "15,000.00"}}) {
+        r = ok("sd_calculate", {{"input", lease(c.ceiling)}, {"executionDate", c.date}});
+        EXPECT_EQ(r["warnings"][1]["message"], std::string("Relief for leases of farmland (s. 81D) not given \xE2\x80\x94 "
+                                                           "the \xE2\x82\xAC") + c.limit +
+                                                   " de minimis ceiling would be exceeded.")
+            << c.date;
+        EXPECT_TRUE(r["relief_adjustments"].empty()) << c.date;
+        r = ok("sd_calculate", {{"input", lease(1000.0)}, {"executionDate", c.date}});
+        EXPECT_EQ(r["relief_adjustments"].size(), 1u) << c.date;
+    }
+
     // The State aid note names the ceiling on the deed's date.
     for (auto [date, limit] : {std::pair{"2026-06-01", "€100,000.00"}, std::pair{"2023-06-01", "€70,000.00"}}) {
         r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
@@ -757,9 +775,19 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_TRUE(after["last_deed_day"].is_null());
     EXPECT_NE(after["source"].get<std::string>().find("s. 81AA, as amended by Finance Act 2023"), std::string::npos);
     // The farmland lease relief's de minimis ceiling: the agricultural
-    // sector's, 50,000 over three tax years, from 1 January 2025.
-    ASSERT_EQ(t["farmland_lease_aid_ceilings"].size(), 1u);
-    const json& lease = t["farmland_lease_aid_ceilings"][0];
+    // sector's over three tax years, 15,000, then 20,000 from 14 March 2019,
+    // then 50,000 from 1 January 2025.
+    ASSERT_EQ(t["farmland_lease_aid_ceilings"].size(), 3u);
+    const json& first = t["farmland_lease_aid_ceilings"][0];
+    const json& amended = t["farmland_lease_aid_ceilings"][1];
+    EXPECT_EQ(first["amount"], 15000.0);
+    EXPECT_TRUE(first["first_deed_day"].is_null());
+    EXPECT_EQ(first["last_deed_day"], "2019-03-13");
+    EXPECT_EQ(amended["amount"], 20000.0);
+    EXPECT_EQ(amended["first_deed_day"], "2019-03-14");
+    EXPECT_EQ(amended["last_deed_day"], "2024-12-31");
+    EXPECT_NE(amended["source"].get<std::string>().find("Regulation (EU) 2019/316"), std::string::npos);
+    const json& lease = t["farmland_lease_aid_ceilings"][2];
     EXPECT_EQ(lease["amount"], 50000.0);
     EXPECT_EQ(lease["first_deed_day"], "2025-01-01");
     EXPECT_TRUE(lease["last_deed_day"].is_null());

@@ -182,8 +182,19 @@ inline constexpr std::array<DatedCeiling, 2> kYoungFarmerAidCeilings{{
 // take the aid past the ceiling is not given at all, not even in part
 // (Regulation 1408/2013, Art. 3(7)). The general de minimis ceiling of
 // Regulation (EU) 2023/2831 (€300,000) does not apply to primary agricultural
-// production, which that Regulation leaves out.
-inline constexpr std::array<DatedCeiling, 1> kFarmlandLeaseDeMinimisCeilings{{
+// production, which that Regulation leaves out. The ceiling is the one in
+// force on the deed's date: 15,000 as the agricultural Regulation first set
+// it, 20,000 from its amendment of 2019 (Ireland does not take the 25,000
+// that Regulation allows a State meeting its sector caps), 50,000 from 2025.
+inline constexpr std::array<DatedCeiling, 3> kFarmlandLeaseDeMinimisCeilings{{
+    {15'000.0, std::nullopt, std::chrono::year{2019} / std::chrono::March / std::chrono::day{13},
+     "Stamp Duties Consolidation Act 1999, s. 81D, given under Commission Regulation (EU) No 1408/2013 (de minimis "
+     "aid in the agriculture sector), Art. 3(2): \xE2\x82\xAC" "15,000 to one undertaking over three fiscal years"},
+    {20'000.0, std::chrono::year{2019} / std::chrono::March / std::chrono::day{14},
+     std::chrono::year{2024} / std::chrono::December / std::chrono::day{31},
+     "Stamp Duties Consolidation Act 1999, s. 81D, given under Commission Regulation (EU) No 1408/2013, Art. 3(2), "
+     "as amended by Commission Regulation (EU) 2019/316: \xE2\x82\xAC" "20,000 to one undertaking over three fiscal "
+     "years"},
     {50'000.0, std::chrono::year{2025} / std::chrono::January / std::chrono::day{1}, std::nullopt,
      "Stamp Duties Consolidation Act 1999, s. 81D, given under Commission Regulation (EU) No 1408/2013 (de minimis "
      "aid in the agriculture sector), Art. 3(2), as amended by Commission Regulation (EU) 2024/3118: "
