@@ -7,6 +7,7 @@
 
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
+#include "base/staged_file.hpp"
 
 namespace tb::files {
 
@@ -16,9 +17,11 @@ namespace {
 
 thread_local PreparedWrites* t_prepared = nullptr;
 
+// Named after this machine and process (base/staged_file.hpp), so that the
+// start after a crash removes one its process left, and never another's.
 std::string working_name() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    return ".tb-ahead-" + std::to_string(random()) + ".part";
+    return ".tb-ahead-" + std::to_string(random()) + staged_working_suffix();
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ bool digits(std::string_view s, std::size_t most) {
 }
 
 // The process that made the staged working name `name` (of `of`, when
-// given), or 0 when it is none of this machine's.
+// given), or 0 when it is none of this machine's; -1 when it is another
+// machine's.
 long staged_process(std::string_view name, std::string_view of) {
     if (!ends_with(name, kPart)) return 0;
     name.remove_suffix(kPart.size());
@@ -58,10 +59,10 @@ long staged_process(std::string_view name, std::string_view of) {
     // "<machine>-<pid>-<n>", or "<pid>-<n>" as builds named them before the
     // machine was in the name (taken for this machine's: a pid that runs
     // here keeps it).
-    if (parts.size() == 3 && parts[0] != machine_mark()) return 0;
     if (parts.size() != 2 && parts.size() != 3) return 0;
     const std::string_view pid = parts[parts.size() - 2], seq = parts[parts.size() - 1];
     if (!digits(pid, 10) || !digits(seq, 20)) return 0;
+    if (parts.size() == 3 && parts[0] != machine_mark()) return -1;
     return std::stol(std::string(pid));
 }
 
@@ -120,6 +121,8 @@ std::string staged_working_suffix(std::string_view role) {
            std::string(role) + std::string(kPart);
 }
 
+bool is_staged_name(std::string_view name) { return staged_process(name, {}) != 0; }
+
 bool is_stale_staged_name(std::string_view name, std::string_view of) {
     const long pid = staged_process(name, of);
     return pid > 0 && pid != ::getpid() && !other_process_running(pid);
@@ -151,6 +154,18 @@ std::size_t remove_stale_staged_files(const fs::path& folder, std::string_view o
     if (dir < 0) return 0;
     const std::size_t removed = remove_stale_staged_files_at(dir, of);
     ::close(dir);
+    return removed;
+}
+
+std::size_t remove_stale_staged_files_below(const fs::path& folder, int depth) {
+    std::size_t removed = remove_stale_staged_files(folder);
+    if (depth == 0) return removed;
+    std::error_code ec;
+    std::vector<fs::path> below;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->symlink_status(ec).type() == fs::file_type::directory) below.push_back(it->path());
+    for (const auto& f : below) removed += remove_stale_staged_files_below(f, depth - 1);
     return removed;
 }
 

@@ -70,6 +70,9 @@ const std::string& machine_mark();
 // unique within the process.
 std::string staged_working_suffix(std::string_view role = {});
 
+// Whether `name` is a working name so ended, of any process or machine.
+bool is_staged_name(std::string_view name);
+
 // Whether `name` is a working name so ended whose process is gone: one of
 // this machine's, or one made before working names carried the machine
 // (".tb-staged-<pid>-<n>[-old].tb-part"), by a process that no longer runs
@@ -83,5 +86,8 @@ bool is_stale_staged_name(std::string_view name, std::string_view of = {});
 // folder that cannot be read removes nothing.
 std::size_t remove_stale_staged_files_at(int dir, std::string_view of = {});
 std::size_t remove_stale_staged_files(const std::filesystem::path& folder, std::string_view of = {});
+// The same in `folder` and in the folders in it, `depth` deep (-1: all the
+// way down), never through a link below `folder`.
+std::size_t remove_stale_staged_files_below(const std::filesystem::path& folder, int depth);
 
 }  // namespace tb::files

@@ -52,9 +52,11 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // start-up goes on.
     if (auto r = files::recover_unfiled_documents(*conn, data_dir); !r.ok())
         std::cerr << "[files] could not look for unfiled documents: " << r.error().message() << "\n";
-    // Exports cut short leave their working files in the user's export
-    // folders; the start removes them there, and nothing else.
+    // Exports and other writes cut short leave their working files in the
+    // user's export folders and the data folder's own; the start removes
+    // those whose process is gone there, and nothing else.
     exports::remove_stale_export_working_files(*conn, data_dir);
+    exports::remove_stale_data_folder_working_files(data_dir);
     // Every recorded change is mirrored into the vault from here on; the
     // vault's own start-up never stops the application from starting.
     data_safety::install_vault_mirror();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/registry.hpp"
 #include "base/staged_file.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
@@ -20,16 +21,14 @@ namespace {
 // matters ("client_pack/<id>").
 constexpr int kExportDepth = 2;
 
-std::size_t sweep(const fs::path& folder, int depth) {
-    std::size_t removed = files::remove_stale_staged_files(folder);
-    if (depth == 0) return removed;
-    std::error_code ec;
-    std::vector<fs::path> below;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->symlink_status(ec).type() == fs::file_type::directory) below.push_back(it->path());
-    for (const auto& f : below) removed += sweep(f, depth - 1);
-    return removed;
+// The data folder's own folders the core writes files into: those of
+// files::kDataFolderOwnFolders that have no sweep of their own.
+constexpr const char* kWrittenDataFolders[] = {"matters",       "templates",      "branding",  "documents",
+                                               "portal_signed", "portal_uploads", "graph-sync"};
+
+RegistryOf<bool>& module_folders() {
+    static RegistryOf<bool> r;
+    return r;
 }
 
 }  // namespace
@@ -44,11 +43,28 @@ std::size_t remove_stale_export_working_files(db::Connection& c, const fs::path&
     std::size_t removed = 0;
     for (const auto& folder : folders) {
         std::error_code ec;
-        if (fs::is_directory(folder, ec)) removed += sweep(folder, kExportDepth);
+        if (fs::is_directory(folder, ec)) removed += files::remove_stale_staged_files_below(folder, kExportDepth);
     }
     if (removed)
         std::cerr << "[files] after an interrupted export: removed " << removed
                   << " working files from the export folders\n";
+    return removed;
+}
+
+void register_written_data_folder(std::string name) { module_folders().put(std::move(name), true); }
+
+std::size_t remove_stale_data_folder_working_files(const fs::path& data_dir) {
+    std::vector<std::string> folders(std::begin(kWrittenDataFolders), std::end(kWrittenDataFolders));
+    for (auto& name : module_folders().keys()) folders.push_back(std::move(name));
+    std::size_t removed = 0;
+    for (const auto& name : folders) {
+        std::error_code ec;
+        if (fs::symlink_status(data_dir / name, ec).type() == fs::file_type::directory)
+            removed += files::remove_stale_staged_files_below(data_dir / name, -1);
+    }
+    if (removed)
+        std::cerr << "[files] after an interrupted write: removed " << removed
+                  << " working files from the data folder\n";
     return removed;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// After a crash: the working files of exports cut short. An export is
+// After a crash: the working files of writes cut short. An export, and a
+// file the program writes into one of the data folder's own folders (a
+// signed copy, a template put in place, a document's copy on its way), is
 // written under a staged working name beside the file it becomes
 // (base/staged_file.hpp) and renamed into place; a process killed before the
-// rename leaves the working file, and the second name of the old content,
-// in the user's export folder. At start-up they are removed from the folders
-// the program writes exports to, and only there.
+// rename leaves the working file, and the second name of the old content.
+// At start-up they are removed from the folders the program writes to, and
+// only there.
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "db/sqlite.hpp"
 
@@ -21,5 +24,21 @@ namespace tb::exports {
 // other folder. Answers how many files went, with one line on standard error
 // when any did.
 std::size_t remove_stale_export_working_files(db::Connection& c, const std::filesystem::path& data_dir);
+
+// The same in each of the data folder's own folders the program writes
+// files into ("matters", "templates", "branding", "documents",
+// "portal_signed", "portal_uploads", "graph-sync", and those a module
+// registers), all the way down: they hold nothing but the program's own
+// files. The uploads' staging folders and the backups' working folders have
+// sweeps of their own (files::recover_unfiled_documents,
+// data_safety::remove_backup_leftovers), and "recovered" keeps what the user
+// is to look at. Answers how many files went, with one line on standard
+// error when any did.
+std::size_t remove_stale_data_folder_working_files(const std::filesystem::path& data_dir);
+
+// A folder of the data folder that a module writes its own files into (a
+// plain name): the sweep above covers it too. Called before main, from a
+// static object of the module.
+void register_written_data_folder(std::string name);
 
 }  // namespace tb::exports

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/file_names.hpp"
+#include "base/staged_file.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matter_files.hpp"
@@ -107,6 +108,11 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
             for (const auto& entry : fs::directory_iterator(folder, ec)) {
                 if (entry.symlink_status(ec).type() != fs::file_type::regular) continue;
                 const std::string name = path_text(entry.path().filename());
+                // A copy on its way under a working name of a process: the
+                // start's sweep of the data folder removes it once that
+                // process is gone, and a running one's stays where it is.
+                if (is_staged_name(name)) continue;
+                // One named before working copies carried their process.
                 if (starts_with(name, kPartPrefix) && ends_with(name, kPartSuffix)) {
                     if (fs::remove(entry.path(), ec)) ++report.removed_parts;
                     continue;

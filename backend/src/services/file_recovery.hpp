@@ -1,14 +1,16 @@
 #pragma once
 // After a crash: documents that were being filed when the program stopped.
 //
-// A document's copy is written under a temporary ".tb-copy-*.part" name,
-// flushed, renamed to its own name and only then named by its row, all in
-// one write transaction. A crash can therefore leave an unfinished part
-// file, or a finished copy whose row never committed; an upload sent as
-// bytes also leaves its staging folder under "uploads". At start-up the part
-// files are removed and every other file that no row names is moved into
-// the data folder's "recovered" folder, never deleted, with one line on
-// standard error.
+// A document's copy is written under a working name of its process
+// (repo::matter_file_working_name), flushed, renamed to its own name and
+// only then named by its row. A crash can therefore leave an unfinished
+// working copy, or a finished copy whose row never committed; an upload sent
+// as bytes also leaves its staging folder under "uploads". At start-up the
+// working copies are left to the sweep of the data folder
+// (exports::remove_stale_data_folder_working_files: those whose process is
+// gone), the part files older builds named ".tb-copy-*.part" are removed,
+// and every other file that no row names is moved into the data folder's
+// "recovered" folder, never deleted, with one line on standard error.
 #include <cstddef>
 #include <filesystem>
 #include <string>

@@ -21,6 +21,7 @@
 #include "json/json.hpp"
 #include "records/matter/matter_work.hpp"
 #include "records/tools/tools.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matter_snapshot.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -335,7 +336,7 @@ public:
         One one;
         one.dest = folder_ / name;
         if (!files::path_is_inside(folder_, one.dest)) return AppError::other("Invalid document path: " + name);
-        one.temp = folder_ / (".tb-copy-" + db::new_uuid_v4() + ".part");
+        one.temp = repo::matter_file_working_name(folder_);
         {
             std::ofstream out(one.temp, std::ios::binary | std::ios::trunc);
             auto copied = zip.stream(index, [&](std::string_view slice) -> Result<void> {

@@ -1,8 +1,9 @@
-// Every letter writer that puts a template between a salutation and a close
-// of its own, or a letter into a Word shell, writes one salutation and one
-// close whatever the template or the shell carries: the requisitions cover
-// and chase letters (PDF and Word), the letter in the firm's house-style
-// shell, and the demonstration firm's letter templates, read back.
+// Every letter writer that puts a template between a subject line, a
+// salutation and a close of its own, or a letter into a Word shell, writes
+// one subject line, one salutation and one close whatever the template or
+// the shell carries: the requisitions cover and chase letters (PDF and
+// Word), the letter in the firm's house-style shell (Word, and the PDF made
+// from it), and the demonstration firm's letter templates, read back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/letter_frame.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/word_to_pdf.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 
@@ -65,72 +68,107 @@ tb::rot::RotMatterDetail requisitions_matter() {
     return d;
 }
 
-TEST(LetterFrame, EveryWriterThatWrapsATemplateGreetsAndSignsOffOnce) {
+TEST(LetterFrame, EveryWriterThatWrapsATemplateGreetsNamesItsSubjectAndSignsOffOnce) {
     const auto d = requisitions_matter();
     const std::string plain = "We enclose our requisitions.";
     const std::string sincerely = "Dear Ms Byrne,\n\nWe enclose our requisitions.\n\nYours sincerely,";
     const std::string inside = "Re: the above\nDear Sirs,\nWe enclose our requisitions.\nYours faithfully,\nJ. Kilbride";
+    const std::string subject = "Dear Sirs,\n\nRe: Requisitions on title\n\nWe enclose our requisitions.";
     struct Case {
         std::string name;
         std::function<tb::Result<std::string>()> write;
         Form form;
-        std::string salutation, close;  // what the letter says, once
+        std::string salutation, close, subject;  // what the letter says, once
     };
     std::vector<Case> cases;
+    // A template that names no subject of its own gets the writer's.
     auto requisitions = [&](const std::string& template_name, const std::string& tmpl, std::string salutation,
-                            std::string close) {
+                            std::string close, std::optional<std::string> subject = std::nullopt) {
         const auto cover = letter_context(tmpl, tb::rot::kDefaultChaseTemplate);
         const auto chase = letter_context(tb::rot::kDefaultCoverLetterTemplate, tmpl);
         const tb::rot::Reference ref = std::string("KB-1");
+        const std::string cover_subject = subject.value_or("Re: Sale of 4 Elm Row to the Purchaser");
+        const std::string chase_subject = subject.value_or("Re: Sale of 4 Elm Row");
         cases.push_back({"cover letter PDF, " + template_name,
-                         [=] { return tb::rot::rot_cover_letter_pdf(d, cover, ref); }, Form::pdf, salutation, close});
+                         [=] { return tb::rot::rot_cover_letter_pdf(d, cover, ref); }, Form::pdf, salutation, close,
+                         cover_subject});
         cases.push_back({"cover letter Word, " + template_name,
-                         [=] { return tb::rot::rot_cover_letter_docx(d, cover, ref); }, Form::word, salutation, close});
+                         [=] { return tb::rot::rot_cover_letter_docx(d, cover, ref); }, Form::word, salutation, close,
+                         cover_subject});
         cases.push_back({"chase letter PDF, " + template_name,
-                         [=] { return tb::rot::rot_chase_letter_pdf(d, chase, {}, ref); }, Form::pdf, salutation, close});
+                         [=] { return tb::rot::rot_chase_letter_pdf(d, chase, {}, ref); }, Form::pdf, salutation, close,
+                         chase_subject});
         cases.push_back({"chase letter Word, " + template_name,
                          [=] { return tb::rot::rot_chase_letter_docx(d, chase, {}, ref); }, Form::word, salutation,
-                         close});
+                         close, chase_subject});
     };
     requisitions("the default template", tb::rot::kDefaultCoverLetterTemplate, "Dear Sirs,", "Yours faithfully,");
     requisitions("the default chase template", tb::rot::kDefaultChaseTemplate, "Dear Sirs,", "Yours faithfully,");
     requisitions("a template of the body alone", plain, "Dear Sirs,", "Yours faithfully,");
     requisitions("a template with its own words", sincerely, "Dear Ms Byrne,", "Yours sincerely,");
-    requisitions("a template greeting after its heading", inside, "Dear Sirs,", "Yours faithfully,");
+    requisitions("a template greeting after its heading", inside, "Dear Sirs,", "Yours faithfully,", "Re: the above");
+    requisitions("a template naming its subject", subject, "Dear Sirs,", "Yours faithfully,",
+                 "Re: Requisitions on title");
 
-    // The house-style shell signs off itself; a shell that greets too, its
-    // words split across runs as Word saves them.
-    const std::string letter = "Dear Ann Smith,\n\nRe: KB-1\n\nThe keys are with the agent.\n\nYours faithfully,\n\n"
-                               "Kilbride & Co";
-    const std::map<std::string, std::string> fields{{"client_name", "Ann Smith"}, {"matter_reference", "KB-1"}};
+    // The house-style shell names the subject and signs off itself; a shell
+    // that greets too, its words split across runs as Word saves them; a
+    // shell whose standard lines a letter of its own takes the place of.
+    const std::string letter = "Dear Ann Smith,\n\nRe: Keys to 4 Elm Row\n\nThe keys are with the agent.\n\n"
+                               "Yours faithfully,\n\nKilbride & Co";
+    const std::map<std::string, std::string> fields{
+        {"client_name", "Ann Smith"}, {"matter_reference", "KB-1"}, {"property_address", "4 Elm Row"}};
     const auto house_shell = tb::docgen::build_house_style_shell_docx().value();
     const std::string split_shell = make_docx(
         "<w:p><w:r><w:t>Dear {{client_</w:t></w:r><w:r><w:t>name}},</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>R</w:t></w:r><w:r><w:t>e: {{matter_reference}}</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>{{letter_body}}</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>Yours faith</w:t></w:r><w:r><w:t>fully,</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>Kilbride &amp; Co</w:t></w:r></w:p>");
     const std::string bare_shell = make_docx("<w:p><w:r><w:t>{{letter_body}}</w:t></w:r></w:p>");
+    const std::string standard_shell = make_docx(
+        "<w:p><w:r><w:t>Dear {{client_name}},</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Re: {{matter_reference}} \xE2\x80\x94 {{property_address}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>[Type your letter text here, or replace this paragraph with fixed wording and matter field "
+        "placeholders for each letter type.]</w:t></w:r></w:p>");
     cases.push_back({"letter in the house-style shell",
                      [&] { return tb::letters::fill_letter_shell(house_shell, letter, fields); }, Form::word,
-                     "Dear Ann Smith,", "Yours faithfully,"});
+                     "Dear Ann Smith,", "Yours faithfully,", "Re: KB-1 \xE2\x80\x94 4 Elm Row"});
+    // Its PDF, as a letter's is made: the office suite's when it converts,
+    // else the text PDF of the Word file's text.
+    cases.push_back({"letter in the house-style shell, its PDF",
+                     [&]() -> tb::Result<std::string> {
+                         TB_TRY(auto word, tb::letters::fill_letter_shell(house_shell, letter, fields));
+                         TB_TRY(auto pdf, tb::docgen::pdf_of_word("Letter.docx", word, [&] {
+                                    return tb::docgen::write_text_pdf("Letter", docx_text(word), {});
+                                }));
+                         return pdf.pdf;
+                     },
+                     Form::pdf, "Dear Ann Smith,", "Yours faithfully,", "Re: KB-1 \xE2\x80\x94 4 Elm Row"});
     cases.push_back({"letter in a shell that greets and signs off, split across runs",
                      [&] { return tb::letters::fill_letter_shell(split_shell, letter, fields); }, Form::word,
-                     "Dear Ann Smith,", "Yours faithfully,"});
+                     "Dear Ann Smith,", "Yours faithfully,", "Re: KB-1"});
     cases.push_back({"letter in a shell of the body alone",
                      [&] { return tb::letters::fill_letter_shell(bare_shell, letter, fields); }, Form::word,
-                     "Dear Ann Smith,", "Yours faithfully,"});
+                     "Dear Ann Smith,", "Yours faithfully,", "Re: Keys to 4 Elm Row"});
+    cases.push_back({"letter in place of a shell's standard lines",
+                     [&] { return tb::letters::fill_letter_shell(standard_shell, letter, fields); }, Form::word,
+                     "Dear Ann Smith,", "Yours faithfully,", "Re: Keys to 4 Elm Row"});
 
     // The demonstration firm's letters: lines that sign off themselves, and
     // lines that leave the close to the shell.
     cases.push_back({"demonstration letter signing off itself",
                      [] {
-                         return tb::docgen::build_demo_letter_docx(
-                             "Payment", {"Dear {{client_name}},", "Please pay.", "Yours faithfully,", "{{firm_name}}"});
+                         return tb::docgen::build_demo_letter_docx("Payment",
+                                                                   {"Dear {{client_name}},", "Re: {{matter_reference}}",
+                                                                    "Please pay.", "Yours faithfully,", "{{firm_name}}"});
                      },
-                     Form::word, "Dear {{client_name}},", "Yours faithfully,"});
+                     Form::word, "Dear {{client_name}},", "Yours faithfully,", "Re: {{matter_reference}}"});
     cases.push_back({"demonstration letter without a close",
-                     [] { return tb::docgen::build_demo_letter_docx("Update", {"Dear {{client_name}},", "News."}); },
-                     Form::word, "Dear {{client_name}},", "Yours faithfully,"});
+                     [] {
+                         return tb::docgen::build_demo_letter_docx(
+                             "Update", {"Dear {{client_name}},", "Re: {{matter_reference}}", "News."});
+                     },
+                     Form::word, "Dear {{client_name}},", "Yours faithfully,", "Re: {{matter_reference}}"});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,8 +179,10 @@ TEST(LetterFrame, EveryWriterThatWrapsATemplateGreetsAndSignsOffOnce) {
         for (const auto& l : lines) all += l + "\n";
         EXPECT_EQ(count_starting(lines, "Dear "), 1u) << all;
         EXPECT_EQ(count_starting(lines, "Yours "), 1u) << all;
+        EXPECT_EQ(count_starting(lines, "Re:"), 1u) << all;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), c.salutation), 1) << all;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), c.close), 1) << all;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.subject), 1) << all;
         const auto greeting = std::find(lines.begin(), lines.end(), c.salutation);
         const auto close = std::find(lines.begin(), lines.end(), c.close);
         EXPECT_LT(greeting, close) << all;
@@ -162,18 +202,30 @@ TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) 
     EXPECT_EQ(framed.close, "Yours faithfully,");
     EXPECT_EQ(framed.body, std::vector<std::string>{"Body."});
 
-    // Inside the text they stay where they are, and the writer adds none.
+    // Inside the text they stay where they are, and the writer adds none;
+    // so does a subject line the template names.
     framed = frame_letter({"Re: X", "Dear Sirs,", "Body.", "Yours faithfully,", "J. Kilbride"}, "Dear Sirs,",
-                          "Yours faithfully,");
+                          "Yours faithfully,", "Re: Sale of 4 Elm Row");
     EXPECT_FALSE(framed.salutation);
     EXPECT_FALSE(framed.close);
+    EXPECT_FALSE(framed.subject);
     EXPECT_EQ(framed.body.size(), 5u);
+    framed = frame_letter({"Body."}, "Dear Sirs,", "Yours faithfully,", "Re: Sale of 4 Elm Row");
+    EXPECT_EQ(framed.subject, "Re: Sale of 4 Elm Row");
+    EXPECT_FALSE(frame_letter({"Body."}, "Dear Sirs,", "Yours faithfully,").subject);
 
     EXPECT_EQ(tb::docgen::without_shell_frame("Dear Ann,\n\nBody.\n\nYours faithfully,\n\nKilbride & Co",
                                               {.salutation = true, .close = true}),
               "Body.");
     EXPECT_EQ(tb::docgen::without_shell_frame("Dear Ann,\n\nBody.", {.salutation = false, .close = true}),
               "Dear Ann,\n\nBody.");
+    EXPECT_EQ(tb::docgen::without_shell_frame("Dear Ann,\n\nRe: KB-1\n\nBody.\n\nRe: the keys, below.",
+                                              {.subject = true}),
+              "Dear Ann,\n\nBody.\n\nRe: the keys, below.");
+    for (const char* subject : {"Re: KB-1", " RE: Sale of 4 Elm Row", "re:"})
+        EXPECT_TRUE(tb::docgen::is_subject_line(subject)) << subject;
+    for (const char* other : {"Ref: KB-1", "Regarding the sale", "Dear Sirs,"})
+        EXPECT_FALSE(tb::docgen::is_subject_line(other)) << other;
     for (const char* close : {"Yours faithfully,", "yours sincerely", " Yours truly, "})
         EXPECT_TRUE(tb::docgen::is_close_line(close)) << close;
     for (const char* other : {"Yours, as ever, the firm", "Yours", "Kind regards,"})

@@ -11,7 +11,10 @@
 #include <fstream>
 #include <map>
 
+#include "base/prepared_writes.hpp"
 #include "base/staged_file.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/prepared_copies.hpp"
 #include "services/output_files.hpp"
 #include "support/command_fixture.hpp"
 
@@ -178,6 +181,83 @@ TEST_F(StaleExportWorkingFiles, TheNextStartRemovesThemFromEveryExportFolderAndN
     for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
     EXPECT_TRUE(fs::exists(elsewhere / "linked" / stale));
     EXPECT_NE(said.find("[files] after an interrupted export: removed 6 working files from the export folders"),
+              std::string::npos)
+        << said;
+}
+
+// The same leftovers in the data folder's own folders, named as the
+// program's writers name them there: the next start removes a dead
+// process's from every folder the program writes files into, and leaves a
+// running process's (a copy on its way stays in the matter's folder, never
+// taken for a stray), another machine's, the user's rescued files, every
+// other file, and anything through a link.
+class StaleDataFolderWorkingFiles : public CommandFixture {};
+
+TEST_F(StaleDataFolderWorkingFiles, TheNextStartRemovesADeadProcesssFromEveryFolderTheProgramWritesInto) {
+    const Processes p;
+    const fs::path data = dir_.path();
+    // The working names this process's writers give, and the same names as
+    // a process that has ended, or one still running, left them.
+    const std::string me = "-" + std::to_string(::getpid()) + "-";
+    auto of = [&](const fs::path& working, const std::string& pid) {
+        std::string name = working.filename().string();
+        name.replace(name.rfind(me), me.size(), "-" + pid + "-");
+        return working.parent_path() / name;
+    };
+    auto new_file = [](const fs::path& folder, const std::string& name) {  // files::write_new_file
+        return folder / ("." + name + tb::files::staged_working_suffix());
+    };
+    auto staged = [](const fs::path& folder, const std::string& name) {  // files::StagedFile
+        return folder / (name + tb::files::staged_working_suffix());
+    };
+    tb::files::PreparedWrites ahead;
+    const fs::path source = outside_.path() / "Deed.pdf";
+    put(source, "deed");
+    tb::repo::PreparedCopies copies;
+    copies.prepare(data, "m1", source);
+    fs::path copy;
+    for (const auto& e : fs::directory_iterator(tb::repo::matter_files_dir(data, "m1"))) copy = e.path();
+    const std::vector<fs::path> working = {
+        new_file(data / "portal_signed" / "m1", "KB-1_Byrne_signed_Contract_20261229.pdf"),
+        new_file(data / "portal_uploads" / "m1", "0f1e_passport.pdf"),
+        ahead.prepare(data / "templates", "firm letter"),
+        ahead.prepare(data / "templates" / "letters-notices", "firm letter"),
+        staged(data / "templates", "kesterby_contract_template.docx"),
+        ahead.prepare(data / "official_forms" / "LR17", "form"),
+        staged(data / "branding", "logo.png"),
+        copy,
+        new_file(data / "documents" / "leasehold-mud" / "m1", "Constitution.pdf"),
+        staged(data / "graph-sync" / "qbr-data" / "matter", "m1.json"),
+    };
+    std::vector<fs::path> removed, kept;
+    for (const auto& w : working) {
+        ASSERT_TRUE(tb::files::is_staged_name(w.filename().string())) << w;
+        removed.push_back(of(w, p.gone()));
+        kept.push_back(of(w, p.running()));
+    }
+    const std::string mark = tb::files::machine_mark();
+    const std::string dead = "." + mark + "-" + p.gone() + "-1.tb-part";
+    kept.push_back(data / "templates" / ("x.docx.tb-staged-" + kOtherMachine + "-" + p.gone() + "-1.tb-part"));
+    kept.push_back(data / "recovered" / "m1" / ("Deed.pdf.tb-staged" + dead));
+    kept.push_back(data / "branding" / "notes.txt");
+    kept.push_back(data / "branding" / "logo.png.tb-part");
+    for (const auto& f : removed) put(f);
+    for (const auto& f : kept) put(f);
+    // A folder of the data folder's own that is a link leads out of it: not followed.
+    const fs::path elsewhere = outside_.path() / "Elsewhere";
+    put(elsewhere / ("Deed.pdf.tb-staged" + dead));
+    fs::create_symlink(elsewhere, data / "templates" / "linked");
+
+    state_.reset();
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& f : removed) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(elsewhere / ("Deed.pdf.tb-staged" + dead)));
+    EXPECT_FALSE(fs::exists(data / "recovered" / "m1" / of(copy, p.running()).filename()));
+    EXPECT_NE(said.find("[files] after an interrupted write: removed " + std::to_string(removed.size()) +
+                        " working files from the data folder"),
               std::string::npos)
         << said;
 }

@@ -231,15 +231,20 @@ TEST_F(LngGeneration, EachLineOfALetterIsALineOfItsOwnThroughTheHouseShell) {
         EXPECT_EQ(kept->second, merged);
         auto lines = lines_of(merged);
         ASSERT_GE(lines.size(), 3u) << merged;
-        // The shell that signs off itself keeps its own close and signature
-        // in place of the letter's.
+        // The shell that names the subject and signs off itself keeps its own
+        // subject line, close and signature in place of the letter's.
         if (c.shell == body_path) {
             const auto close = std::find(lines.begin(), lines.end(), "Yours faithfully,");
             if (close != lines.end()) lines.erase(close + 1, lines.end());
+            std::erase_if(lines, [](const std::string& l) { return l.starts_with("Re:"); });
         }
         const std::string docx = read_bytes(g["output_docx_path"].get<std::string>());
         const auto word_lines = lines_of(docx_text(docx));
         EXPECT_LE(std::count(word_lines.begin(), word_lines.end(), "Yours faithfully,"), 1) << docx_text(docx);
+        EXPECT_LE(std::count_if(word_lines.begin(), word_lines.end(),
+                                [](const std::string& l) { return l.starts_with("Re:"); }),
+                  1)
+            << docx_text(docx);
         auto pdf = tb::docgen::testing::pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
         ASSERT_TRUE(pdf.has_value());
         const auto pdf_lines = lines_of(*pdf);

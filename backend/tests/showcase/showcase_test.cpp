@@ -586,6 +586,10 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
         EXPECT_EQ(words.find("dated ."), std::string::npos) << words;
         static const std::regex bare_number(R"((^|\n)\d+\.[ \t]*(\r?\n|$))");
         EXPECT_FALSE(std::regex_search(words, bare_number)) << words;
+        // A letter names its subject once, its own or the house-style shell's.
+        static const std::regex subject_line(R"((^|\n)[ \t]*Re:)");
+        const auto subjects = std::distance(std::sregex_iterator(words.begin(), words.end(), subject_line), {});
+        EXPECT_LE(subjects, 1) << words;
     }
 }
 

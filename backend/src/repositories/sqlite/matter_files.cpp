@@ -13,6 +13,7 @@
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
 #include "base/shown_value.hpp"
+#include "base/staged_file.hpp"
 #include "db/after_writer.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -159,7 +160,6 @@ int sync_path(const fs::path& p, int flags) {
 // `dest` in one step, so a reader never sees a half-written document and an
 // interrupted copy leaves no file under a document's name. The rename never
 // replaces an existing file: false when `dest` was taken meanwhile.
-fs::path working_copy_name(const fs::path& folder) { return folder / (".tb-copy-" + db::new_uuid_v4() + ".part"); }
 
 // Copies `source` to `tmp` and flushes it: 0 or the errno.
 int copy_flushed(const fs::path& source, const fs::path& tmp) {
@@ -209,7 +209,7 @@ Result<bool> place_copy(db::Connection& c, const fs::path& folder, const fs::pat
     fs::path tmp = take_prepared_copy(folder, source);
     int err = 0;
     if (tmp.empty()) {
-        tmp = working_copy_name(folder);
+        tmp = matter_file_working_name(folder);
         err = copy_flushed(source, tmp);
     }
     if (err != 0) {
@@ -266,7 +266,7 @@ void PreparedCopies::prepare(const fs::path& data_dir, const std::string& matter
     if (ec) return;
     c.folder = folder;
     c.source = source;
-    c.working = working_copy_name(folder);
+    c.working = matter_file_working_name(folder);
     if (copy_flushed(bytes, c.working) != 0) {
         fs::remove(c.working, ec);
         return;
@@ -340,6 +340,10 @@ Result<std::string> documents_archive_name(db::Connection& c, const std::string&
 
 fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) {
     return data_dir / "matters" / std::string(matter_id) / "files";
+}
+
+fs::path matter_file_working_name(const fs::path& folder) {
+    return folder / (".tb-copy-" + db::new_uuid_v4() + files::staged_working_suffix());
 }
 
 std::string matter_file_change_payload(const MatterFile& f) {

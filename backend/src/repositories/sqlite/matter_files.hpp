@@ -66,6 +66,11 @@ TB_JSON_RECORD(ArchiveMatterFileFromExportInput)
 
 // The matter's files folder: <data dir>/matters/<matter id>/files. Only joins.
 std::filesystem::path matter_files_dir(const std::filesystem::path& data_dir, std::string_view matter_id);
+// A new working name in a matter's files folder for a copy on its way to
+// its own name: ".tb-copy-<uuid>" and a staged working name's end
+// (base/staged_file.hpp), so that the start after a crash removes one whose
+// process is gone, and never one a running process is still writing.
+std::filesystem::path matter_file_working_name(const std::filesystem::path& folder);
 
 // The name of the matter's documents archive in its files folder:
 // "<files::matter_file_stem of its reference and title>_documents.zip".

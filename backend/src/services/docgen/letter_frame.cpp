@@ -52,14 +52,21 @@ bool is_salutation_line(std::string_view line) {
     return t.size() > 6 && t.starts_with("Dear ") && t.back() == ',';
 }
 
+bool is_subject_line(std::string_view line) {
+    return text::lower_ascii(text::trim_unicode_space(line)).starts_with("re:");
+}
+
 bool is_close_line(std::string_view line) {
     std::string t = text::lower_ascii(text::trim_unicode_space(line));
     if (!t.empty() && t.back() == ',') t.pop_back();
     return t == "yours faithfully" || t == "yours sincerely" || t == "yours truly";
 }
 
-FramedLetter frame_letter(Lines lines, std::string_view salutation, std::string_view close) {
+FramedLetter frame_letter(Lines lines, std::string_view salutation, std::string_view close,
+                          std::string_view subject) {
     FramedLetter out;
+    if (!subject.empty() && std::none_of(lines.begin(), lines.end(), [](const auto& l) { return is_subject_line(l); }))
+        out.subject = std::string(subject);
     out.salutation = std::string(salutation);
     out.close = std::string(close);
     if (auto first = first_written(lines); first && is_salutation_line(lines[*first])) {
@@ -79,24 +86,28 @@ FramedLetter frame_letter(Lines lines, std::string_view salutation, std::string_
     return out;
 }
 
-ShellFrame docx_letter_frame(std::string_view docx) {
+ShellFrame docx_letter_frame(std::string_view docx, const std::vector<std::string_view>& left_out) {
     ShellFrame out;
     auto words = extract_docx_text(docx);
     if (!words.ok()) return out;
     for (const auto& line : split_body_lines(words.value())) {
+        if (std::find(left_out.begin(), left_out.end(), text::trim_unicode_space(line)) != left_out.end()) continue;
         out.salutation = out.salutation || is_salutation_line(line);
         out.close = out.close || is_close_line(line);
+        out.subject = out.subject || is_subject_line(line);
     }
     return out;
 }
 
 std::string without_shell_frame(std::string_view text, const ShellFrame& shell) {
-    if (!shell.salutation && !shell.close) return std::string(text);
+    if (!shell.salutation && !shell.close && !shell.subject) return std::string(text);
     Lines lines = split_body_lines(text);
-    if (shell.salutation) {
-        auto it = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return is_salutation_line(l); });
+    auto remove_first = [&](bool (*is)(std::string_view)) {
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return is(l); });
         if (it != lines.end()) remove_with_gap_after(lines, static_cast<std::size_t>(it - lines.begin()));
-    }
+    };
+    if (shell.salutation) remove_first(is_salutation_line);
+    if (shell.subject) remove_first(is_subject_line);
     if (shell.close) {
         auto it = std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) { return is_close_line(l); });
         if (it != lines.rend()) remove_to_end_with_gap_before(lines, static_cast<std::size_t>(lines.rend() - it - 1));

@@ -120,14 +120,16 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
     bool has_body_token = false;
     for (const auto& p : detected)
         if (p.normalised_key == "letter_body") has_body_token = true;
-    // The shell's own salutation and close stand and the letter's go (its
-    // close with the signature after it), so the letter greets and signs off
-    // once; a letter that opens "Dear" in place of the instruction paragraph
-    // takes the shell's standard lines away, its greeting among them.
+    // The shell's own salutation, subject line and close stand and the
+    // letter's go (its close with the signature after it), so the letter
+    // greets, names its subject and signs off once; a letter that opens
+    // "Dear" in place of the instruction paragraph takes the shell's standard
+    // lines away, its greeting and subject line among them.
     const bool replaces_standard_lines = !has_body_token && letter_text.starts_with("Dear");
-    docgen::ShellFrame shell_frame = docgen::docx_letter_frame(shell);
-    if (replaces_standard_lines) shell_frame.salutation = false;
-    body = docgen::without_shell_frame(body, shell_frame);
+    const std::vector<std::string_view> emptied =
+        replaces_standard_lines ? std::vector<std::string_view>(std::begin(kStandardLines), std::end(kStandardLines))
+                                : std::vector<std::string_view>{};
+    body = docgen::without_shell_frame(body, docgen::docx_letter_frame(shell, emptied));
     // One fill, so the shell's runs are joined once, before anything is put
     // in: the letter's own line breaks, which come in with the text, are
     // never taken for the shell's. The longest token at a place wins, so a

@@ -22,6 +22,7 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
+#include "services/export_working_files.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
@@ -40,6 +41,13 @@ bool exists(const std::optional<std::string>& path) {
     std::error_code ec;
     return fs::exists(*path, ec);
 }
+
+// The forms' copies lie in the data folder's "official_forms": what a write
+// killed there leaves is swept at the next start with the rest of the data
+// folder's.
+const struct SweptAtStart {
+    SweptAtStart() { exports::register_written_data_folder("official_forms"); }
+} swept_at_start;
 
 Result<fs::path> form_folder(const fs::path& data_dir, const std::string& short_code) {
     auto plain = files::plain_file_name(short_code);

@@ -23,10 +23,15 @@ std::string chase_entry_line(const RotChaseLogEntry& e, bool with_recipient) {
     return line;
 }
 
-// The template's lines between the letter's one salutation and one close:
-// the writer's own, unless the template carries them.
-docgen::FramedLetter framed(std::vector<std::string> lines) {
-    return docgen::frame_letter(std::move(lines), "Dear Sirs,", "Yours faithfully,");
+// The template's lines between the letter's one subject line, salutation
+// and close: the writer's own, unless the template carries them.
+docgen::FramedLetter framed(std::vector<std::string> lines, std::string_view subject) {
+    return docgen::frame_letter(std::move(lines), "Dear Sirs,", "Yours faithfully,", subject);
+}
+
+// The chase letter's subject line.
+std::string chase_subject_line(const RotMatterDetail& d) {
+    return docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}});
 }
 
 // Each cell is a body-size paragraph; the header row is bold.
@@ -51,8 +56,8 @@ Result<std::string> rot_cover_letter_pdf(const RotMatterDetail& d, const RotLett
     LetterPdf pdf("Cover Letter");
     pdf.letterhead(ctx).para(date_line(ctx)).gap(1);
     pdf.para(addressee_line(d)).gap(2);
-    pdf.para(subject_line(d)).gap(2);
-    auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today));
+    auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today), subject_line(d));
+    if (letter.subject) pdf.para(*letter.subject).gap(2);
     if (letter.salutation) pdf.para(*letter.salutation).gap(1);
     for (auto& line : letter.body) pdf.para(std::move(line));
     if (ref) pdf.gap(1).para("Our ref: " + *ref);
@@ -64,8 +69,9 @@ Result<std::string> rot_cover_letter_pdf(const RotMatterDetail& d, const RotLett
 
 Result<std::string> rot_cover_letter_docx(const RotMatterDetail& d, const RotLetterContext& ctx, const Reference& ref) {
     LetterDocx doc(ctx);
-    doc.para(date_line(ctx)).para(addressee_line(d)).para(subject_line(d));
-    const auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today));
+    doc.para(date_line(ctx)).para(addressee_line(d));
+    const auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today), subject_line(d));
+    if (letter.subject) doc.para(*letter.subject);
     if (letter.salutation) doc.para(*letter.salutation);
     for (const auto& line : letter.body) doc.para(line);
     if (letter.close) doc.para(*letter.close);
@@ -80,8 +86,8 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
     pdf.letterhead(ctx).heading(kChaseHeading);
     if (ref) pdf.para(pdf_reference_line(*ref));
     pdf.gap(1).para(addressee_line(d)).gap(2);
-    pdf.para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}})).gap(2);
-    auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)));
+    auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)), chase_subject_line(d));
+    if (letter.subject) pdf.para(*letter.subject).gap(2);
     if (letter.salutation) pdf.para(*letter.salutation).gap(1);
     for (auto& line : letter.body) pdf.para(std::move(line));
     if (!log.empty()) {
@@ -100,8 +106,9 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
 Result<std::string> rot_chase_letter_docx(const RotMatterDetail& d, const RotLetterContext& ctx, const ChaseLog& log,
                                           const Reference& ref) {
     LetterDocx doc(ctx);
-    doc.para(kChaseHeading, true).para(addressee_line(d)).para(docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}}));
-    const auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)));
+    doc.para(kChaseHeading, true).para(addressee_line(d));
+    const auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)), chase_subject_line(d));
+    if (letter.subject) doc.para(*letter.subject);
     if (letter.salutation) doc.para(*letter.salutation);
     for (const auto& line : letter.body) doc.para(line);
     if (!log.empty()) {
