@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "base/registry.hpp"
 #include "base/staged_file.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::exports {
 
@@ -25,11 +25,6 @@ constexpr int kExportDepth = 2;
 // files::kDataFolderOwnFolders that have no sweep of their own.
 constexpr const char* kWrittenDataFolders[] = {"matters",       "templates",      "branding",  "documents",
                                                "portal_signed", "portal_uploads", "graph-sync"};
-
-RegistryOf<bool>& module_folders() {
-    static RegistryOf<bool> r;
-    return r;
-}
 
 }  // namespace
 
@@ -51,11 +46,9 @@ std::size_t remove_stale_export_working_files(db::Connection& c, const fs::path&
     return removed;
 }
 
-void register_written_data_folder(std::string name) { module_folders().put(std::move(name), true); }
-
 std::size_t remove_stale_data_folder_working_files(const fs::path& data_dir) {
     std::vector<std::string> folders(std::begin(kWrittenDataFolders), std::end(kWrittenDataFolders));
-    for (auto& name : module_folders().keys()) folders.push_back(std::move(name));
+    for (auto& name : files::module_data_folders()) folders.push_back(std::move(name));
     std::size_t removed = 0;
     for (const auto& name : folders) {
         std::error_code ec;

@@ -13,6 +13,7 @@
 
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
+#include "base/registry.hpp"
 #include "base/staged_file.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
@@ -43,7 +44,22 @@ bool same_file(const fs::path& a, const fs::path& b) {
            sa.st_ino == sb.st_ino;
 }
 
+RegistryOf<bool>& module_folders() {
+    static RegistryOf<bool> r;
+    return r;
+}
+
 }  // namespace
+
+void register_module_data_folder(std::string name) { module_folders().put(std::move(name), true); }
+
+std::vector<std::string> module_data_folders() { return module_folders().keys(); }
+
+std::vector<std::string> data_folder_own_folders() {
+    std::vector<std::string> out(std::begin(kDataFolderOwnFolders), std::end(kDataFolderOwnFolders));
+    for (auto& name : module_data_folders()) out.push_back(std::move(name));
+    return out;
+}
 
 bool is_data_folder_own_file(const fs::path& data_dir, const fs::path& p) {
     const fs::path folder = resolved(data_dir);
@@ -69,8 +85,8 @@ bool at_or_inside(const fs::path& folder, const fs::path& target) {
 bool in_data_folders_own(const fs::path& data_dir, const fs::path& target) {
     const fs::path folder = resolved(data_dir);
     if (target == folder || target.parent_path() == folder) return true;
-    for (std::string_view name : kDataFolderOwnFolders)
-        if (at_or_inside(folder / std::string(name), target)) return true;
+    for (const std::string& name : data_folder_own_folders())
+        if (at_or_inside(folder / name, target)) return true;
     return false;
 }
 
@@ -155,9 +171,9 @@ OwnPlace opened_place(int dir, const OutputGuard& guard) {
     struct stat data {};
     const bool have_data = ::stat(data_dir.c_str(), &data) == 0;
     std::vector<struct stat> own, copies;
-    for (std::string_view name : kDataFolderOwnFolders) {
+    for (const std::string& name : data_folder_own_folders()) {
         struct stat st {};
-        if (::stat((data_dir / std::string(name)).c_str(), &st) == 0) own.push_back(st);
+        if (::stat((data_dir / name).c_str(), &st) == 0) own.push_back(st);
     }
     if (guard.callers_path)
         for (const auto& folder : guard.places.private_folders) {

@@ -9,6 +9,7 @@
 // written.
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,16 +23,31 @@ inline constexpr std::string_view kDataFolderOwnFiles[] = {
     "tollbrae.db", "tollbrae.db-wal", "tollbrae.db-shm", "tollbrae.db-journal", ".tollbrae-instance.json",
     ".tollbrae-start-stamp"};
 
-// The data folder's own folders: the matters' documents, the firm's
-// templates and branding, and the working folders of backups, uploads and
-// recovery. No file of the program's own choosing is written into one of
-// them, nor into the data folder itself (its "exports" folder, where tools
-// write when no export folder can be used, is its own choice); a path a
-// caller gives stays out of the whole data folder.
+// The data folder's own folders the core keeps: the matters' documents,
+// the firm's templates and branding, the portal's uploads and signed copies,
+// the folder sync's copies and the working folders of backups, uploads and
+// recovery. With the folders modules register (below), these are the data
+// folder's own folders (data_folder_own_folders): no file of the program's
+// own choosing is written into one of them, nor into the data folder itself
+// (its "exports" folder, where tools write when no export folder can be
+// used, is its own choice); a path a caller gives stays out of the whole
+// data folder.
 inline constexpr std::string_view kDataFolderOwnFolders[] = {"matters",   "branding",      "templates",
                                                              "documents", "backup-work",   "uploads",
                                                              "recovered", "graph-sync",    "portal_signed",
                                                              "portal_uploads"};
+
+// A folder of the data folder that a module keeps its own files in (a plain
+// name, "official_forms"): one of the data folder's own folders from then
+// on, kept out of by the guards below as the core's are, and swept of the
+// working files a killed write left at every start
+// (exports::remove_stale_data_folder_working_files). Called before main,
+// from a static object of the module.
+void register_module_data_folder(std::string name);
+// The folders the modules registered, by name.
+std::vector<std::string> module_data_folders();
+// kDataFolderOwnFolders and the modules' folders.
+std::vector<std::string> data_folder_own_folders();
 
 // Where the program keeps its data and the copies of it: the data folder
 // (whose own files are never read for a caller) and the folders no caller's

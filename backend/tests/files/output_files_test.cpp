@@ -117,6 +117,53 @@ TEST(OutputFiles, TheDataFoldersOwnFilesAndNonPathsAreRefused) {
     EXPECT_FALSE(tb::files::check_output_path(in_exports, (data / "newdir" / "x.zip").string()).ok());
 }
 
+// Each of the data folder's own folders, those its modules keep among them,
+// is kept out of: no file of the program's choosing is written in one, nor
+// in a folder below one, nor is a folder made there, and a caller's path in
+// one is refused also where the export folder in use holds the data folder
+// (a profile folder above it).
+TEST(OutputFiles, NoFileLandsInAnyOfTheDataFoldersOwnFolders) {
+    // The folders the data folder holds: of them "exports" alone is where
+    // the program writes what a caller takes away.
+    const std::vector<std::string> folders = {"backup-work",    "branding",       "documents", "graph-sync",
+                                              "matters",        "official_forms", "portal_signed",
+                                              "portal_uploads", "recovered",      "templates", "uploads"};
+    std::vector<std::string> own = tb::files::data_folder_own_folders();
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, folders);
+    tbtest::TempDir dir;
+    const fs::path profile = dir.path() / "profile";
+    const fs::path data = profile / "data";
+    tb::files::ProgramFolders places = places_of(data, dir.path() / "vault");
+    places.export_folder = profile;
+    const tb::files::OutputGuard program = tb::files::programs_guard(data);
+    const tb::files::OutputGuard caller = tb::files::callers_guard(places);
+    const std::string refused = "Validation error: Not allowed: ";
+    for (const auto& name : folders) {
+        SCOPED_TRACE(name);
+        const fs::path folder = data / name;
+        fs::create_directories(folder / "m1");
+        for (const fs::path& wanted : {folder / "x.pdf", folder / "m1" / "x.pdf"}) {
+            for (const auto* guard : {&program, &caller}) {
+                auto written = tb::files::write_new_file(*guard, wanted, "bytes");
+                ASSERT_FALSE(written.ok()) << wanted;
+                EXPECT_EQ(written.error().message(), refused + wanted.string() + " is inside the program's data folder");
+            }
+            auto checked = tb::files::check_output_path(places, wanted.string());
+            ASSERT_FALSE(checked.ok()) << wanted;
+            EXPECT_EQ(checked.error().message(), refused + wanted.string() + " is inside the program's data folder");
+        }
+        EXPECT_FALSE(tb::files::make_output_folders(program, folder / "m1" / "new").ok());
+    }
+    std::vector<std::string> made;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+        if (!e.is_directory() || e.path().filename() == "new") made.push_back(e.path().string());
+    EXPECT_EQ(made, std::vector<std::string>{});
+    // Beside them, in the export folder that holds the data folder, a
+    // caller's file is written.
+    EXPECT_TRUE(tb::files::write_new_file(caller, profile / "x.pdf", "bytes").ok());
+}
+
 TEST(OutputFiles, ANewFileTakesTheNextFreeNameAndNeverWritesThroughALink) {
     tbtest::TempDir dir;
     const fs::path wanted = dir.path() / "Contract.pdf";

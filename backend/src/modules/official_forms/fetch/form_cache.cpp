@@ -22,12 +22,12 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
-#include "services/export_working_files.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/http_fetch.hpp"
 #include "services/long_work/prepared_document.hpp"
+#include "services/output_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::official_forms {
@@ -42,12 +42,12 @@ bool exists(const std::optional<std::string>& path) {
     return fs::exists(*path, ec);
 }
 
-// The forms' copies lie in the data folder's "official_forms": what a write
-// killed there leaves is swept at the next start with the rest of the data
-// folder's.
-const struct SweptAtStart {
-    SweptAtStart() { exports::register_written_data_folder("official_forms"); }
-} swept_at_start;
+// The forms' copies lie in the data folder's "official_forms", one of its
+// own folders: no output is written there, and what a write killed there
+// leaves is swept at the next start with the rest of the data folder's.
+const struct OwnFolder {
+    OwnFolder() { files::register_module_data_folder("official_forms"); }
+} own_folder;
 
 Result<fs::path> form_folder(const fs::path& data_dir, const std::string& short_code) {
     auto plain = files::plain_file_name(short_code);
