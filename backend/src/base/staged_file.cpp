@@ -169,6 +169,36 @@ std::size_t remove_stale_staged_files_below(const fs::path& folder, int depth) {
     return removed;
 }
 
+std::size_t remove_stale_staged_folders_below(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    std::vector<fs::path> below;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->symlink_status(ec).type() != fs::file_type::directory) continue;
+        if (!is_stale_staged_name(it->path().filename().native())) {
+            below.push_back(it->path());
+            continue;
+        }
+        // remove_all removes a link it meets, never what it leads to.
+        std::error_code gone;
+        if (fs::remove_all(it->path(), gone) > 0 && !gone) ++removed;
+    }
+    for (const auto& f : below) removed += remove_stale_staged_folders_below(f);
+    return removed;
+}
+
+Result<StagedFolder> StagedFolder::make(const fs::path& parent, std::string_view of) {
+    fs::path folder = parent / (std::string(of) + staged_working_suffix());
+    if (::mkdir(folder.c_str(), 0700) != 0) return io_error_from_errno(errno, folder.string());
+    return StagedFolder(std::move(folder));
+}
+
+StagedFolder::~StagedFolder() {
+    std::error_code ignore;
+    if (!path_.empty()) fs::remove_all(path_, ignore);
+}
+
 Result<StagedFile> StagedFile::write(const fs::path& target, std::string_view bytes) {
     remove_stale_beside(target);
     fs::path working = working_name(target, "");

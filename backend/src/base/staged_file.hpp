@@ -61,6 +61,29 @@ private:
     std::filesystem::path old_content_;  // the second name of the old content, if it had one
 };
 
+// A folder of this process's own under a working name in `parent`
+// ("<parent>/<of>.tb-staged-<machine>-<pid>-<n>.tb-part", 0700), for work
+// whose working files must carry names of their own (an office suite reads
+// its input by its extension and names its output after it). It goes with
+// everything in it when the object goes; one a killed process left is
+// removed by the start's sweep of the data folder
+// (remove_stale_staged_folders_below).
+class StagedFolder {
+public:
+    // Io when the folder cannot be made.
+    static Result<StagedFolder> make(const std::filesystem::path& parent, std::string_view of);
+    StagedFolder(StagedFolder&& o) noexcept : path_(std::move(o.path_)) { o.path_.clear(); }
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+    StagedFolder& operator=(StagedFolder&&) = delete;
+    ~StagedFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    explicit StagedFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
 // This machine's mark in working names: the same for every process of this
 // machine, another for another machine (16 hexadecimal digits).
 const std::string& machine_mark();
@@ -89,5 +112,13 @@ std::size_t remove_stale_staged_files(const std::filesystem::path& folder, std::
 // The same in `folder` and in the folders in it, `depth` deep (-1: all the
 // way down), never through a link below `folder`.
 std::size_t remove_stale_staged_files_below(const std::filesystem::path& folder, int depth);
+
+// Removes the folders under stale staged names (StagedFolder's of processes
+// that are gone) in `folder` and in the folders in it all the way down, with
+// all they hold; never through a link (a link of such a name is left, and
+// nothing it leads to is touched). Only for folders that hold nothing but
+// the program's own files (the data folder's own): a user's folder might be
+// so named. Answers how many went.
+std::size_t remove_stale_staged_folders_below(const std::filesystem::path& folder);
 
 }  // namespace tb::files

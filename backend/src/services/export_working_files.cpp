@@ -52,8 +52,9 @@ std::size_t remove_stale_data_folder_working_files(const fs::path& data_dir) {
     std::size_t removed = 0;
     for (const auto& name : folders) {
         std::error_code ec;
-        if (fs::symlink_status(data_dir / name, ec).type() == fs::file_type::directory)
-            removed += files::remove_stale_staged_files_below(data_dir / name, -1);
+        if (fs::symlink_status(data_dir / name, ec).type() != fs::file_type::directory) continue;
+        removed += files::remove_stale_staged_folders_below(data_dir / name);
+        removed += files::remove_stale_staged_files_below(data_dir / name, -1);
     }
     if (removed)
         std::cerr << "[files] after an interrupted write: removed " << removed

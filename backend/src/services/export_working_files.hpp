@@ -27,12 +27,14 @@ std::size_t remove_stale_export_working_files(db::Connection& c, const std::file
 // The same in each of the data folder's own folders the program writes
 // files into ("matters", "templates", "branding", "documents",
 // "portal_signed", "portal_uploads", "graph-sync", and those a module
-// registers with files::register_module_data_folder), all the way down:
-// they hold nothing but the program's own files. The uploads' staging
-// folders and the backups' working folders have sweeps of their own
-// (files::recover_unfiled_documents, data_safety::remove_backup_leftovers),
-// and "recovered" keeps what the user is to look at. Answers how many files
-// went, with one line on standard error when any did.
+// registers with files::register_module_data_folder), all the way down,
+// and with them the working folders of processes that are gone
+// (files::StagedFolder): they hold nothing but the program's own files. The
+// uploads' staging folders and the backups' working folders have sweeps of
+// their own (files::recover_unfiled_documents,
+// data_safety::remove_backup_leftovers), and "recovered" keeps what the user
+// is to look at. Answers how many files and folders went, with one line on
+// standard error when any did.
 std::size_t remove_stale_data_folder_working_files(const std::filesystem::path& data_dir);
 
 }  // namespace tb::exports

@@ -14,6 +14,7 @@
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
 #include "base/prepared_writes.hpp"
+#include "base/staged_file.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
@@ -264,17 +265,14 @@ std::string effective_fetch_url(const std::string& url) {
 }
 
 Result<std::string> legacy_word_as_docx(const fs::path& folder, const std::string& bytes) {
-    const fs::path working = folder / (".tb-convert-" + db::new_uuid_v4() + ".doc");
-    struct Remove {
-        fs::path path;
-        ~Remove() {
-            std::error_code ec;
-            if (!path.empty()) fs::remove(path, ec);
-        }
-    } source{working}, output;
+    // The suite reads the form by its extension and names its output after
+    // it, so both lie in a working folder of this process's own, which goes
+    // with them, or, if the process is killed meanwhile, at the next start.
+    TB_TRY(const files::StagedFolder work, files::StagedFolder::make(folder, ".converting"));
+    const fs::path working = work.path() / "official.doc";
     TB_TRY_VOID(files::write_file_replacing(working, bytes));
-    TB_TRY(output.path, docgen::convert_doc_to_docx(working));
-    return files::read_file_whole(output.path);
+    TB_TRY(const fs::path output, docgen::convert_doc_to_docx(working));
+    return files::read_file_whole(output);
 }
 
 Result<FormFetched> fetch_official_form(AppState& state, const std::string& form_id, bool force, bool detect_again) {

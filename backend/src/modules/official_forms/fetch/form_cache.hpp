@@ -84,9 +84,11 @@ Result<std::string> ensure_form_file(AppState& state, const std::string& form_id
 Result<std::string> cached_form_file(db::Connection& c, const std::string& form_id);
 
 // A legacy Word file's bytes as a Word (.docx) file, converted by the office
-// suite through working files of its own in `folder` (removed afterwards), so
-// that conversions side by side never meet and no other file there is
-// touched. Errors: those of the conversion (a missing suite included).
+// suite through working files in a working folder of this conversion's own
+// in `folder` (files::StagedFolder: removed afterwards, or by the next start
+// when the process was killed meanwhile), so that conversions side by side
+// never meet and no other file there is touched. Errors: those of the
+// conversion (a missing suite included).
 Result<std::string> legacy_word_as_docx(const std::filesystem::path& folder, const std::string& bytes);
 
 // Whether the form's local file is there, so that fetching it without
