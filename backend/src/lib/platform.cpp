@@ -2,6 +2,7 @@
 
 #include "base/child_descriptors.hpp"
 #include "base/crypto.hpp"
+#include "base/file_names.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -170,7 +171,9 @@ void register_url_scheme(const fs::path& program) {
         std::string old;
         if (std::ifstream in{desktop}) old.assign(std::istreambuf_iterator<char>(in), {});
         if (old != content) {
-            std::ofstream(desktop) << content;
+            // Put in place whole: a kill meanwhile leaves the old entry, which
+            // the next start finds differs and writes again.
+            if (!files::write_file_replacing(desktop, content).ok()) return;
             (void)spawn_detached({"xdg-mime", "default", "tollbrae-url-handler.desktop", "x-scheme-handler/tollbrae"});
         }
     } catch (...) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/private_files.hpp"
 #include "base/registry.hpp"
 #include "base/staged_file.hpp"
@@ -336,6 +337,7 @@ Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& w
     // The producer writes by a path that leads through the opened folder.
     const fs::path through = fs::path("/proc/self/fd/" + std::to_string(dir.fd)) / working;
     TB_TRY_VOID(produce(through));
+    hold_points::reach(kNewFileWrittenHold);
     TB_TRY(std::string taken, rename_to_free_name(dir.fd, working, wanted.filename().string(), wanted));
     leftover.keep = true;
     ::fsync(dir.fd);
@@ -348,10 +350,12 @@ Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& w
 }
 
 Result<fs::path> write_new_file(const OutputGuard& guard, const fs::path& wanted, std::string_view bytes,
-                                std::string_view working_suffix) {
+                                std::string_view working_suffix, unsigned mode) {
     return write_new_file_with(guard, wanted, [&](const fs::path& working) -> Result<void> {
         const int fd = ::open(working.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return io_error_from_errno(errno, path_text(wanted));
+        // Best effort, as for folders: not every file system keeps modes.
+        if (mode != 0666) ::fchmod(fd, static_cast<mode_t>(mode));
         int err = write_whole(fd, bytes);
         if (!err && ::fsync(fd) != 0) err = errno;
         if (::close(fd) != 0 && !err) err = errno;

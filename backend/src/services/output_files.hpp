@@ -157,9 +157,16 @@ Result<std::filesystem::path> write_new_file_with(
     std::string_view working_suffix = {},
     const std::function<Result<void>(const std::string& working_name)>& announce = {});
 
-// The same for bytes in hand.
+// Where write_new_file_with holds once the working file is written and
+// before it takes its name (tests hold it there: what a kill then leaves).
+inline constexpr const char* kNewFileWrittenHold = "files.new_file_written";
+
+// The same for bytes in hand, flushed before the file takes its name. The
+// file is made `mode` exactly before a byte is written (0666: as the umask
+// leaves it).
 Result<std::filesystem::path> write_new_file(const OutputGuard& guard, const std::filesystem::path& wanted,
-                                             std::string_view bytes, std::string_view working_suffix = {});
+                                             std::string_view bytes, std::string_view working_suffix = {},
+                                             unsigned mode = 0666);
 
 // The same for a copy of the file at `source`.
 Result<std::filesystem::path> copy_to_new_file(const OutputGuard& guard, const std::filesystem::path& source,

@@ -4,8 +4,6 @@
 // and nothing else: not a working file another process of this machine is
 // still writing, nor one of another machine, nor another file's, nor any
 // file of the user's, nor anything through a link.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -17,35 +15,14 @@
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/output_files.hpp"
 #include "support/command_fixture.hpp"
+#include "support/processes.hpp"
 
 namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A process that has ended, and one that runs until the test ends.
-class Processes {
-public:
-    Processes() {
-        gone_ = ::fork();
-        if (gone_ == 0) ::_exit(0);
-        ::waitpid(gone_, nullptr, 0);
-        running_ = ::fork();
-        if (running_ == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-    }
-    ~Processes() {
-        ::kill(running_, SIGKILL);
-        ::waitpid(running_, nullptr, 0);
-    }
-    std::string gone() const { return std::to_string(gone_); }
-    std::string running() const { return std::to_string(running_); }
-
-private:
-    pid_t gone_ = -1, running_ = -1;
-};
+using Processes = GoneAndRunning;
 
 const std::string kOtherMachine = "0123456789abcdef";
 

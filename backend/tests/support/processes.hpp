@@ -2,7 +2,10 @@
 // Whether processes a test started through a stand-in program are gone: read
 // from /proc (a process that has exited but is not yet reaped counts as
 // gone), waited for as a state, never timed.
+#include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -37,5 +40,32 @@ inline bool processes_end(const std::string& file) {
     }
     return false;
 }
+
+// A process that has ended, and one that runs until the object goes: the
+// pids a working name of a killed run and of a running one carry.
+class GoneAndRunning {
+public:
+    GoneAndRunning() {
+        gone_ = ::fork();
+        if (gone_ == 0) ::_exit(0);
+        ::waitpid(gone_, nullptr, 0);
+        running_ = ::fork();
+        if (running_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~GoneAndRunning() {
+        ::kill(running_, SIGKILL);
+        ::waitpid(running_, nullptr, 0);
+    }
+    GoneAndRunning(const GoneAndRunning&) = delete;
+    GoneAndRunning& operator=(const GoneAndRunning&) = delete;
+    std::string gone() const { return std::to_string(gone_); }
+    std::string running() const { return std::to_string(running_); }
+
+private:
+    pid_t gone_ = -1, running_ = -1;
+};
 
 }  // namespace tbtest

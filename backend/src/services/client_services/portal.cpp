@@ -19,6 +19,7 @@
 #include "services/client_services/esign.hpp"
 #include "services/client_services/portal_upload_checks.hpp"
 #include "services/completion/spine.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::client_services {
 
@@ -277,12 +278,14 @@ Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const fs
     if (!files::path_is_inside(folder, stored) || stored.parent_path() != folder)
         return AppError::validation("Invalid file name");
     TB_TRY_VOID(files::create_private_dirs(folder));
-    // The upload id makes the name new: nothing that is there is replaced.
-    TB_TRY_VOID(files::write_new_private_file(stored, bytes.value()));
+    // The upload id makes the name new, and the file takes it whole, once
+    // written and flushed under a working name: nothing that is there is
+    // replaced, and a kill meanwhile leaves no part of the file under it.
+    TB_TRY(const fs::path written, files::write_new_file(files::OutputGuard{}, stored, bytes.value(), {}, 0600));
     hold_points::reach(kUploadWrittenHold);
     return WrittenPortalUpload{std::move(token),          id,
                                name,
-                               stored.string(),
+                               written.string(),
                                std::string(kind->mime_type),
                                in.upload_type,
                                static_cast<std::int64_t>(bytes.value().size())};

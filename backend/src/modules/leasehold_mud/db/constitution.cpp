@@ -1,14 +1,13 @@
 // The management company's constitution: a copy of the file kept under the
 // data folder, its text searched for the key clauses, and the result stored
 // as the leasehold file's `mud_constitution`.
-#include <fstream>
-
 #include "db/app_meta.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/docgen/constitution_text.hpp"
 #include "modules/leasehold_mud/engine/clauses.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "services/exports_folder.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::leasehold {
 
@@ -38,14 +37,11 @@ Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c,
         return AppError::validation("Invalid matter id for a file folder");
     TB_TRY(const std::filesystem::path folder,
            exports::made_folder(data_dir / "documents" / kToolId / matter_id, exports::FolderRefusal::reason));
-    const std::filesystem::path path = folder / (db::new_uuid_v4() + "_" + plain_file_name(file_name));
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) return AppError::io("Cannot write " + path.string());
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) return AppError::io("Cannot write " + path.string());
-    }
+    // A new name, which the copy takes whole once it is written and flushed:
+    // a kill meanwhile leaves no part of it under a name a record could hold.
+    TB_TRY(const std::filesystem::path path,
+           files::write_new_file(files::OutputGuard{}, folder / (db::new_uuid_v4() + "_" + plain_file_name(file_name)),
+                                 bytes));
     MudConstitutionUpload upload;
     upload.id = db::new_uuid_v4();
     upload.file_name = file_name;

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <memory>
 #include <set>
 
@@ -24,6 +23,7 @@
 #include "services/letters_context.hpp"
 #include "services/long_work/checked_batch.hpp"
 #include "services/long_work/prepared_document.hpp"
+#include "services/output_files.hpp"
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::letters {
@@ -50,36 +50,46 @@ Result<std::string> read_whole(const std::string& path) {
     return std::move(r).value();
 }
 
-Result<void> write_whole(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return AppError::io("Cannot write " + files::path_text(path));
-    return {};
-}
-
-// The files of one letter: the Word document always, the PDF only when one
-// of the two routes made it (an empty PDF is never written or recorded), and
-// why there is none.
+// The files of one letter, each put in place whole, once written and
+// flushed under a working name (files::write_new_file): a kill at any point
+// leaves no part of a letter under a letter's name, and no file that is
+// there is replaced. The PDF is made first; the Word file then takes the
+// first stem free for both ("Letter_<title>_<date>", then " (2)", ...: one
+// taken meanwhile by a letter made at the same moment makes it the next
+// free name), and the PDF the same stem. The PDF only when one of the two
+// routes made it (an empty PDF is never written or recorded), and why there
+// is none. The files go with the last holder of `files` unless the letter
+// is stored.
 struct WrittenFiles {
     std::string docx_path;
     std::optional<std::string> pdf_path;
     std::string no_pdf;
+    std::shared_ptr<long_work::PreparedFiles> files;
 };
 
-Result<WrittenFiles> write_letter_files(const fs::path& folder, const std::string& stem, const std::string& docx,
-                                        const std::function<Result<std::string>()>& pdf_bytes) {
-    const std::string docx_name = stem + ".docx";
-    TB_TRY_VOID(write_whole(folder / docx_name, docx));
-    WrittenFiles out{files::path_text(folder / docx_name), std::nullopt};
-    auto pdf = pdf_bytes();
-    if (pdf.ok() && !pdf.value().empty()) {
-        TB_TRY_VOID(write_whole(folder / (stem + ".pdf"), pdf.value()));
-        out.pdf_path = files::path_text(folder / (stem + ".pdf"));
-    } else {
+Result<WrittenFiles> write_letter_files(const fs::path& folder, std::string_view title, const std::string& docx,
+                                        const std::function<Result<std::string>(const std::string& docx_name)>& pdf_bytes) {
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
+    WrittenFiles out;
+    auto pdf = pdf_bytes(stem + ".docx");
+    const bool has_pdf = pdf.ok() && !pdf.value().empty();
+    if (!has_pdf) {
         out.no_pdf = pdf.ok() ? "empty output" : pdf.error().message();
-        std::fprintf(stderr, "[letters] no PDF for %s: %s\n", docx_name.c_str(), out.no_pdf.c_str());
+        std::fprintf(stderr, "[letters] no PDF for %s.docx: %s\n", stem.c_str(), out.no_pdf.c_str());
     }
+    TB_TRY(const fs::path docx_path, files::write_new_file(files::OutputGuard{}, folder / (stem + ".docx"), docx));
+    out.docx_path = files::path_text(docx_path);
+    if (has_pdf) {
+        const fs::path wanted = docx_path.parent_path() / (docx_path.stem().string() + ".pdf");
+        auto pdf_path = files::write_new_file(files::OutputGuard{}, wanted, pdf.value());
+        if (!pdf_path.ok()) {
+            std::error_code ignore;
+            fs::remove(docx_path, ignore);
+            return pdf_path.error();
+        }
+        out.pdf_path = files::path_text(pdf_path.value());
+    }
+    out.files = std::make_shared<long_work::PreparedFiles>(out.docx_path, out.pdf_path);
     return out;
 }
 
@@ -261,17 +271,16 @@ Result<PreparedLetter> write_letter(const MergedLetter& m, const TextPdfWriter& 
     const LngTemplate& t = w.t;
     const std::string& docx = w.docx;
     const fs::path& folder = w.folder;
-    // The name is claimed as it is chosen: the files are written with the
-    // writer free, so another letter may be choosing at the same moment.
-    TB_TRY(long_work::ClaimedStem claimed,
-           long_work::claim_stem(folder, "Letter", t.title, docgen::utc_day_stamp()));
-    const std::string& stem = claimed.stem;
+    // The files are written with the writer free, so another letter may be
+    // choosing its name at the same moment: each file takes a name only as
+    // it is put in place.
     auto extracted = docgen::extract_docx_text(docx);
     const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
     const auto head = docgen::letterhead_of(m.d, m.d.settings.disclaimer_text);
     std::string office_error;
-    TB_TRY(WrittenFiles written, write_letter_files(folder, stem, docx, [&]() -> Result<std::string> {
-               TB_TRY(auto pdf, docgen::pdf_of_word(stem + ".docx", docx,
+    TB_TRY(WrittenFiles written,
+           write_letter_files(folder, t.title, docx, [&](const std::string& docx_name) -> Result<std::string> {
+               TB_TRY(auto pdf, docgen::pdf_of_word(docx_name, docx,
                                                     [&] { return text_pdf(t.title, doc_text, head); }));
                office_error = std::move(pdf.office_error);
                return std::move(pdf.pdf);
@@ -291,7 +300,7 @@ Result<PreparedLetter> write_letter(const MergedLetter& m, const TextPdfWriter& 
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(w.m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
-    p.files = std::move(claimed.files);
+    p.files = std::move(written.files);
     p.templates_table = "lng_templates";
     p.made_from = m.made_from;
     return p;
@@ -331,11 +340,11 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     if (title.empty()) title = "Once-off letter";
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, exports::document_exports_dir(d, data_dir, input.matter_id, matter.title, kToolId));
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
     TB_TRY(std::string docx, build_plain_letter_docx(title, letter_text, d));
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
-    TB_TRY(WrittenFiles written,
-           write_letter_files(folder, stem, docx, [&] { return text_pdf(title, letter_text, head); }));
+    TB_TRY(WrittenFiles written, write_letter_files(folder, title, docx, [&](const std::string&) {
+               return text_pdf(title, letter_text, head);
+           }));
 
     GeneratedLetter g = lng_documents().new_row(input, slot, LetterCategory::general_practice, title);
     g.merged_text = letter_text;
@@ -345,6 +354,8 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     g.signature_placeholder = letter_text.find("signature") != std::string::npos;
     TB_TRY_VOID(lng_documents().record(c, g, false, "generate_once_off", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    // The files are the letter's once its rows have committed.
+    c.after_commit([files = written.files] { files->keep(); });
     return lng_documents().get(c, g.id);
 }
 
