@@ -38,9 +38,9 @@ inline constexpr std::string_view kDataFolderOwnFolders[] = {"matters",   "brand
                                                              "portal_uploads"};
 
 // A folder of the data folder that a module keeps its own files in (a plain
-// name, "official_forms"): one of the data folder's own folders from then
-// on, kept out of by the guards below as the core's are, and swept of the
-// working files a killed write left at every start
+// name, such as the fetched forms' folder): one of the data folder's own
+// folders from then on, kept out of by the guards below as the core's are,
+// and swept of the working files a killed write left at every start
 // (exports::remove_stale_data_folder_working_files). Called before main,
 // from a static object of the module.
 void register_module_data_folder(std::string name);
