@@ -27,8 +27,10 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/long_work/undo_journal.hpp"
+#include "services/matter_travel/read.hpp"
+#include "services/matter_travel/stream.hpp"
+#include "services/matter_travel/write.hpp"
 #include "services/published/matter_work.hpp"
-#include "services/published/work_stream.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -218,7 +220,7 @@ Result<Package> read_package(AppState& state, const std::string& path,
         // absent tools are then left alone as they always were.
         if (auto text = read_text(*manifest); text.ok() && !entries[*manifest].is_symlink)
             if (auto m = json::from_text<matter::HandoffManifest>(text.value()); m.ok() && m.value().installed_tools)
-                pkg.emptied_tools = published::tools_sent_empty(*m.value().installed_tools, sent_tools);
+                pkg.emptied_tools = travel::tools_sent_empty(*m.value().installed_tools, sent_tools);
     }
     if (carried) {
         TB_TRY(std::string text, read_text(*carried));
@@ -235,7 +237,7 @@ Result<Package> read_package(AppState& state, const std::string& path,
 struct ToolWork {
     const ToolEntry* entry = nullptr;
     // A whole-work document, checked; its header (the document less its rows).
-    std::unique_ptr<published::WorkInPieces> work;
+    std::unique_ptr<travel::WorkInPieces> work;
     matter::MatterWorkDocument header;
     // Tables the document kept whole (its members in another order than
     // this program writes them), written from here.
@@ -246,10 +248,10 @@ struct ToolWork {
 };
 
 // The tool entry's text as the document's reader pulls it.
-Result<nlohmann::json> stream_entry(const docgen::ZipReader& zip, const ToolEntry& e, const published::RowsSink& sink) {
+Result<nlohmann::json> stream_entry(const docgen::ZipReader& zip, const ToolEntry& e, const travel::RowsSink& sink) {
     TB_TRY(auto entry, zip.open_entry(e.index));
-    const published::TextSource source = [&entry](char* out, std::size_t n) { return entry.read(out, n); };
-    auto read = published::read_streaming(source, published::kWorkTables, g_piece_rows.load(), sink);
+    const travel::TextSource source = [&entry](char* out, std::size_t n) { return entry.read(out, n); };
+    auto read = travel::read_streaming(source, travel::kWorkTables, g_piece_rows.load(), sink);
     if (!read.ok() && read.error().kind() == AppError::Kind::Archive)
         return unreadable_entry(e.name, read.error().detail());
     return read;
@@ -257,7 +259,7 @@ Result<nlohmann::json> stream_entry(const docgen::ZipReader& zip, const ToolEntr
 
 // Reads and checks one tool's entry on the reader, a piece at a time.
 Result<ToolWork> check_tool(db::Connection& reader, const Package& pkg, const ToolEntry& e, bool newer,
-                            published::WorkLayout& layout, const published::PlacedDocuments& placed) {
+                            travel::WorkLayout& layout, const travel::PlacedDocuments& placed) {
     ToolWork tw;
     tw.entry = &e;
     auto bare = [&]() -> Result<ToolWork> {
@@ -269,7 +271,7 @@ Result<ToolWork> check_tool(db::Connection& reader, const Package& pkg, const To
         return Result<ToolWork>(std::move(tw));
     };
     if (!published::publishes_matter_work(e.tool_id)) return bare();
-    tw.work = std::make_unique<published::WorkInPieces>(e.tool_id, pkg.matter.id, newer, layout);
+    tw.work = std::make_unique<travel::WorkInPieces>(e.tool_id, pkg.matter.id, newer, layout);
     auto header = stream_entry(*pkg.zip, e, [&](const std::vector<std::string>&, const std::string& table,
                                                  std::vector<nlohmann::json>& rows) {
         return tw.work->check(reader, table, rows);
@@ -452,9 +454,9 @@ Result<void> upsert_handoff_document(db::Connection& c, const std::string& matte
 // Where the package's documents go here, and under which ids the rows that
 // point at them will find them: the current document of that name, else a
 // new one. The matter's other documents here are found by name as well.
-Result<published::PlacedDocuments> plan_documents(db::Connection& reader, const Package& pkg, const fs::path& folder,
+Result<travel::PlacedDocuments> plan_documents(db::Connection& reader, const Package& pkg, const fs::path& folder,
                                                   std::map<std::string, std::string>& planned_ids) {
-    published::PlacedDocuments placed;
+    travel::PlacedDocuments placed;
     placed.folder = files::path_text(folder);
     TB_TRY(auto here, repo::list_matter_file_rows(reader, pkg.matter.id));
     for (const auto& f : here) placed.ids.emplace(f.file_name, f.id);
@@ -535,10 +537,10 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // row of every tool. A refused package is answered before anything is
     // written. The tools' tables are looked up here too, so that the write
     // need not.
-    published::WorkLayout layout;
+    travel::WorkLayout layout;
     std::vector<ToolWork> works;
     std::map<std::string, std::string> planned_ids;
-    published::PlacedDocuments placed;
+    travel::PlacedDocuments placed;
     bool newer = false;
     {
         TB_TRY(auto reader, read_db(state));
@@ -550,7 +552,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
             TB_TRY(ToolWork tw, check_tool(c, pkg, e, newer, layout, placed));
             works.push_back(std::move(tw));
         }
-        for (const auto& tool_id : pkg.emptied_tools) TB_TRY_VOID(published::read_matter_work(c, tool_id, m.id, layout));
+        for (const auto& tool_id : pkg.emptied_tools) TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
     }
     std::size_t rows = 0;
     for (const auto& tw : works)
@@ -595,16 +597,16 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // may import, and whether the package is still as new as it was, are
     // asked again before the first row is written.
     auto pieces = [&]() -> Result<void> {
-        std::vector<published::WorkInPieces*> in_work;
+        std::vector<travel::WorkInPieces*> in_work;
         std::vector<ToolWork*> of;
         for (auto& tw : works)
             if (tw.work) {
                 in_work.push_back(tw.work.get());
                 of.push_back(&tw);
             }
-        return published::write_works_in_pieces(
+        return travel::write_works_in_pieces(
             state, journal, in_work, piece,
-            [&](const published::PieceSink& sink) -> Result<void> {
+            [&](const travel::PieceSink& sink) -> Result<void> {
                 for (std::size_t i = 0; i < of.size(); ++i)
                     TB_TRY_VOID(write_tool_rows(pkg, *of[i], [&](const std::string& table, std::vector<nlohmann::json>& r) {
                         return sink(i, table, r);
@@ -668,13 +670,13 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         // tool that sent its work does.
         if (newer)
             for (const auto& tool_id : pkg.emptied_tools) {
-                TB_TRY(auto held, published::read_matter_work(c, tool_id, m.id, layout));
+                TB_TRY(auto held, travel::read_matter_work(c, tool_id, m.id, layout));
                 if (!held) continue;  // nothing here either
-                const auto nothing = published::WorkToRestore::nothing(tool_id, m.id);
-                TB_TRY_VOID(published::restore_matter_works(c, std::span(&nothing, 1), layout));
-                TB_TRY(auto now_held, published::read_matter_work(c, tool_id, m.id, layout));
+                const auto nothing = travel::WorkToRestore::nothing(tool_id, m.id);
+                TB_TRY_VOID(travel::restore_matter_works(c, std::span(&nothing, 1), layout));
+                TB_TRY(auto now_held, travel::read_matter_work(c, tool_id, m.id, layout));
                 TB_TRY_VOID(record_tool_document_change(
-                    c, m.id, tool_id, now_held.value_or(published::empty_matter_work(tool_id, m.id)), quiet));
+                    c, m.id, tool_id, now_held.value_or(travel::empty_matter_work(tool_id, m.id)), quiet));
             }
         // As read back (owner's name, client link); a package that carries
         // an archived matter has no live row to read, so its own values go.

@@ -9,7 +9,8 @@
 #include <map>
 
 #include "db/app_meta.hpp"
-#include "services/published/matter_work.hpp"
+#include "services/matter_travel/read.hpp"
+#include "services/matter_travel/write.hpp"
 #include "services/sync/mirror.hpp"
 
 #include "support/refused_rows.hpp"
@@ -494,7 +495,7 @@ TEST_F(WholeMatterSync, ManyMattersInOneRunEachCarryTheirOwnWork) {
         std::map<std::string, std::string> alone;
         {
             auto db = state_->lock_db();
-            auto works = tb::published::read_all_matter_work(db.value().conn(), id);
+            auto works = tb::travel::read_all_matter_work(db.value().conn(), id);
             ASSERT_TRUE(works.ok()) << works.error().message();
             alone = works.value();
         }
@@ -823,7 +824,7 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
         // The refusal the run reports the matter with.
         const std::string reason = refused_rows::save_refusal(b, c, here);
         auto db = b.lock_db();
-        auto refused = tb::published::restore_matter_work(db.value().conn(), c.tool_id, id, file["tools"][c.tool_id].dump());
+        auto refused = tb::travel::restore_matter_work(db.value().conn(), c.tool_id, id, file["tools"][c.tool_id].dump());
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().message(), "Validation error: The " + c.tool_id +
                                                  " work in this package cannot be used: its row " + row + " of " +
