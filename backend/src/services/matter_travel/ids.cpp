@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "db/app_meta.hpp"
 #include "services/long_work/undo_journal.hpp"
 #include "services/matter_travel/checks.hpp"
 
@@ -69,6 +70,75 @@ Result<bool> belongs_to_matter(db::Connection& c, const OwnedTable& t, const std
                                        sql_name(t.parent_column) + " = ?1 AND matter_id = ?2",
                                    held, matter_id));
     return here > 0;
+}
+
+Result<void> take_ids(db::Connection& c, std::span<WorkIds* const> works) {
+    std::map<const OwnedTable*, std::set<std::string>> wanted;
+    for (WorkIds* w : works)
+        for (const auto& [t, ids] : w->wanted) wanted[t].insert(ids.begin(), ids.end());
+    std::map<const OwnedTable*, std::map<std::string, Json>> held;  // id -> its `column` here
+    for (const auto& [t, ids] : wanted) {
+        if (ids.empty()) continue;
+        auto& here = held[t];
+        TB_TRY_VOID(c.query("SELECT id, " + sql_name(t->column) + " FROM " + sql_name(t->name) +
+                                " WHERE id IN (SELECT value FROM json_each(?1))",
+                            [&](const db::Row& r) { here.emplace(r.text(0), value_at(r, 1)); },
+                            Json(std::vector<std::string>(ids.begin(), ids.end())).dump()));
+    }
+    // Claimed among the works of different matters: id -> the matter that has it.
+    std::map<const OwnedTable*, std::map<std::string, std::string>> claimed;
+    const bool many_matters = std::any_of(works.begin(), works.end(),
+                                          [&](const WorkIds* w) { return w->matter_id != works.front()->matter_id; });
+    for (WorkIds* w : works) {
+        for (const auto& [t, ids] : w->wanted) {
+            auto& here = held[t];
+            auto& claims = claimed[t];
+            for (const auto& id : ids) {
+                if (w->new_ids.count(id)) continue;
+                if (many_matters) {
+                    if (auto claim = claims.find(id); claim != claims.end()) {
+                        if (claim->second != w->matter_id) {
+                            w->new_ids[id] = db::new_uuid_v4();
+                            ++w->taken;
+                        }
+                        continue;
+                    }
+                }
+                bool ours = true;
+                if (auto h = here.find(id); h != here.end()) {
+                    if (!t->parent_table.empty()) {
+                        w->linked.emplace_back(t, id);
+                        continue;
+                    }
+                    ours = key_text(h->second) == w->matter_id;
+                }
+                if (!ours) {
+                    w->new_ids[id] = db::new_uuid_v4();
+                    ++w->taken;
+                } else if (many_matters) {
+                    claims.emplace(id, w->matter_id);
+                }
+            }
+        }
+        w->wanted.clear();
+    }
+    return {};
+}
+
+Result<void> settle_linked_ids(db::Connection& c, WorkIds& ids,
+                               const std::map<std::pair<std::string, std::string>, std::set<std::string>>& parent_keys) {
+    static const std::set<std::string> none;
+    for (const auto& [t, id] : ids.linked) {
+        if (ids.new_ids.count(id)) continue;
+        auto keys = parent_keys.find({t->parent_table, t->parent_column});
+        TB_TRY(bool ours, belongs_to_matter(c, *t, id, ids.matter_id, keys == parent_keys.end() ? none : keys->second));
+        if (!ours) {
+            ids.new_ids.emplace(id, db::new_uuid_v4());
+            ++ids.taken;
+        }
+    }
+    ids.linked.clear();
+    return {};
 }
 
 Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std::string& link,

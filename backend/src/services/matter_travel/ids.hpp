@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.hpp"
@@ -23,6 +25,32 @@ class UndoJournal;
 }  // namespace tb::long_work
 
 namespace tb::travel {
+
+// The ids a work's rows bring, and those they take here instead.
+struct WorkIds {
+    std::string matter_id;
+    // The ids of the rows checked since the last look-up, by table.
+    std::map<const OwnedTable*, std::vector<std::string>> wanted;
+    // An id the row cannot keep here -> the id it takes; a firm-wide row's
+    // key -> the key of the row here that stands for it.
+    std::map<std::string, std::string> new_ids;
+    std::size_t taken = 0;  // of `new_ids`, the rows given a new id because theirs was taken
+    // Ids a row of a linked table holds here: whether it is the matter's
+    // is known once every parent has been seen (settle_linked_ids).
+    std::vector<std::pair<const OwnedTable*, std::string>> linked;
+};
+
+// The wanted ids of the works looked up, one statement a table for all of
+// them, and each settled: an id another matter's row holds here takes a new
+// one, decided before any row is written, so that every row names the
+// others as they arrive; an id two works of different matters both bring
+// stays with the first.
+Result<void> take_ids(db::Connection& c, std::span<WorkIds* const> works);
+
+// Once every row is checked: the linked ids held here settled against the
+// parents' keys the work brings (by table and column, as they arrive here).
+Result<void> settle_linked_ids(db::Connection& c, WorkIds& ids,
+                               const std::map<std::pair<std::string, std::string>, std::set<std::string>>& parent_keys);
 
 // Whether the local row of this id is the matter's own (or free to take);
 // `parent_keys`: the keys of the parent rows the work brings.
