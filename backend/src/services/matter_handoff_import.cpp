@@ -499,15 +499,29 @@ Result<bool> refuse_older_package(db::Connection& c, const matter::Matter& m) {
     return !local || m.sync_version > *local;
 }
 
+// The matter's row here as a save leaves it (its version, the time of its
+// last change, whether it is deleted); none when it is not here.
+Result<std::optional<std::string>> matter_stamp(db::Connection& c, const std::string& matter_id) {
+    return c.query_opt<std::string>(
+        "SELECT sync_version || '|' || COALESCE(updated_at, '') || '|' || COALESCE(deleted_at, '') FROM matters WHERE "
+        "id = ?1",
+        [](const db::Row& r) { return r.text(0); }, matter_id);
+}
+
 // Asked again with the writer held: the matter may have come, changed
-// hands or moved on since the package was read. Answers the owner.
-Result<std::string> ask_again(db::Connection& c, const AppState& state, const matter::Matter& m, bool newer) {
+// hands or moved on since the package was read (`stamp`, as it read then).
+// Answers the owner.
+Result<std::string> ask_again(db::Connection& c, const AppState& state, const matter::Matter& m, bool newer,
+                              const std::optional<std::string>& stamp) {
     TB_TRY(std::string owner, owner_for_import(c, state, m));
     TB_TRY(const bool now_newer, refuse_older_package(c, m));
     // The rows were checked as a newer copy, or not: a matter that moved
     // to the package's own version meanwhile is no longer what they were
-    // checked against.
-    if (now_newer != newer)
+    // checked against. A save answered meanwhile, even one that leaves the
+    // package newer, is not written over: the package is imported again
+    // over the matter as it now is.
+    TB_TRY(auto now, matter_stamp(c, m.id));
+    if (now_newer != newer || now != stamp)
         return AppError::validation("The matter changed here while the package was being read; nothing was changed. "
                                     "Import it again.");
     return owner;
@@ -539,20 +553,34 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // need not.
     travel::WorkLayout layout;
     std::vector<ToolWork> works;
+    struct Emptied {
+        std::string tool_id;
+        std::unique_ptr<travel::WorkInPieces> work;
+    };
+    std::vector<Emptied> emptied;
     std::map<std::string, std::string> planned_ids;
     travel::PlacedDocuments placed;
     bool newer = false;
+    std::optional<std::string> stamp;
     {
         TB_TRY(auto reader, read_db(state));
         db::Connection& c = reader.conn();
         TB_TRY_VOID(owner_for_import(c, state, m));
         TB_TRY(newer, refuse_older_package(c, m));
+        TB_TRY(stamp, matter_stamp(c, m.id));
         TB_TRY(placed, plan_documents(c, pkg, folder, planned_ids));
         for (const auto& e : pkg.tools) {
             TB_TRY(ToolWork tw, check_tool(c, pkg, e, newer, layout, placed));
             works.push_back(std::move(tw));
         }
-        for (const auto& tool_id : pkg.emptied_tools) TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
+        // A tool whose last row for the matter went where the package was
+        // made sent nothing: its rows here go too, as a deleted row of a
+        // tool that sent its work does.
+        if (newer)
+            for (const auto& tool_id : pkg.emptied_tools) {
+                TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
+                emptied.push_back({tool_id, travel::WorkInPieces::nothing(tool_id, m.id, layout)});
+            }
     }
     std::size_t rows = 0;
     for (const auto& tw : works)
@@ -593,9 +621,11 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     long_work::UndoJournal journal("the import of matter " + m.id);
 
     // A package too large for one short write: its rows go in pieces, each
-    // a transaction of its own (the journal keeping what it changes). Who
-    // may import, and whether the package is still as new as it was, are
-    // asked again before the first row is written.
+    // a transaction of its own (the journal keeping what it changes), and
+    // the rows here of a tool that sent nothing go in pieces too. Who may
+    // import, and whether the matter is still as it was read, are asked
+    // again before the first row is written; from then on the matter is
+    // the run's until it stands.
     auto pieces = [&]() -> Result<void> {
         std::vector<travel::WorkInPieces*> in_work;
         std::vector<ToolWork*> of;
@@ -604,6 +634,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
                 in_work.push_back(tw.work.get());
                 of.push_back(&tw);
             }
+        for (auto& e : emptied) in_work.push_back(e.work.get());
         return travel::write_works_in_pieces(
             state, journal, in_work, piece,
             [&](const travel::PieceSink& sink) -> Result<void> {
@@ -614,7 +645,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
                 return {};
             },
             [&](db::Connection& c) -> Result<void> {
-                TB_TRY_VOID(ask_again(c, state, m, newer));
+                TB_TRY_VOID(ask_again(c, state, m, newer, stamp));
                 return {};
             });
     };
@@ -624,7 +655,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // that makes the import stand.
     auto last = [&](db::Connection& c) -> Result<void> {
         const bool existed = repo::read_matter(c, m.id).ok();
-        TB_TRY(std::string owner, ask_again(c, state, m, newer));
+        TB_TRY(std::string owner, ask_again(c, state, m, newer, stamp));
         result.action = existed ? "updated" : "created";
         TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
         for (const auto& d : pkg.documents) {
@@ -665,19 +696,16 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
             }
             ++result.tools_imported;
         }
-        // A tool whose last row for the matter went where the package was
-        // made sent nothing: its rows here go too, as a deleted row of a
-        // tool that sent its work does.
-        if (newer)
-            for (const auto& tool_id : pkg.emptied_tools) {
-                TB_TRY(auto held, travel::read_matter_work(c, tool_id, m.id, layout));
-                if (!held) continue;  // nothing here either
-                const auto nothing = travel::WorkToRestore::nothing(tool_id, m.id);
-                TB_TRY_VOID(travel::restore_matter_works(c, std::span(&nothing, 1), layout));
-                TB_TRY(auto now_held, travel::read_matter_work(c, tool_id, m.id, layout));
-                TB_TRY_VOID(record_tool_document_change(
-                    c, m.id, tool_id, now_held.value_or(travel::empty_matter_work(tool_id, m.id)), quiet));
-            }
+        // The tools that sent nothing: their rows here gone (in pieces, or
+        // now), what is left of their work (a summary) is announced, unless
+        // nothing was here either.
+        for (auto& e : emptied) {
+            TB_TRY_VOID(e.work->finish(c, in_pieces ? &journal : nullptr));
+            TB_TRY(auto now_held, travel::read_matter_work(c, e.tool_id, m.id, layout));
+            if (e.work->removed() == 0 && !now_held) continue;
+            TB_TRY_VOID(record_tool_document_change(
+                c, m.id, e.tool_id, now_held.value_or(travel::empty_matter_work(e.tool_id, m.id)), quiet));
+        }
         // As read back (owner's name, client link); a package that carries
         // an archived matter has no live row to read, so its own values go.
         auto stored = repo::read_matter(c, m.id);

@@ -219,13 +219,45 @@ Result<void> UndoJournal::guard(db::Connection& c, const std::string& table) {
     return {};
 }
 
+Result<void> UndoJournal::hold_rows(db::Connection& c, const std::string& table,
+                                    const std::function<std::string(std::string_view row)>& condition) {
+    const std::string name = "tb_long_work_" + std::to_string(seq_) + "_held_" + std::to_string(++held_tables_);
+    const std::string others = "tb_writing_as() IS NOT " + sql_text(run_id_);
+    const std::string refusal = sql_text(std::string(db::kRefusedInWords) + kHeldRowRefusal);
+    const std::pair<const char*, std::string> events[] = {
+        {"INSERT", condition("NEW")},
+        {"UPDATE", "(" + condition("OLD") + ") OR (" + condition("NEW") + ")"},
+        {"DELETE", condition("OLD")},
+    };
+    for (const auto& [event, rows] : events) {
+        const std::string trigger = name + "_" + event;
+        TB_TRY_VOID(c.exec_batch("CREATE TEMP TRIGGER IF NOT EXISTS " + sql_name(trigger) + " BEFORE " + event + " ON " +
+                                 sql_name(table) + " WHEN " + others + " AND (" + rows + ") BEGIN SELECT RAISE(ABORT, " +
+                                 refusal + "); END"));
+        holds_.push_back(trigger);
+    }
+    return {};
+}
+
 Result<void> UndoJournal::release(AppState& state) {
-    if (guards_.empty()) return {};
-    TB_TRY(auto db, state.lock_db());
+    std::vector<std::string> names = holds_;
     for (const auto& [table, name] : guards_)
-        for (const char* event : {"UPDATE", "DELETE"})
-            TB_TRY_VOID(db.conn().exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(name + "_" + event)));
+        for (const char* event : {"UPDATE", "DELETE"}) names.push_back(name + "_" + event);
+    // Removing a trigger costs about what making one does: a run that held
+    // many tables lets them go over several short transactions.
+    for (std::size_t next = 0; next < names.size();) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            const auto started = std::chrono::steady_clock::now();
+            do {
+                TB_TRY_VOID(c.exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(names[next])));
+                ++next;
+            } while (next < names.size() && std::chrono::steady_clock::now() - started < kWritePiece);
+            return {};
+        }));
+    }
     guards_.clear();
+    holds_.clear();
     return {};
 }
 
@@ -279,9 +311,11 @@ Result<void> UndoJournal::stand(db::Connection& c) {
 }
 
 Result<void> UndoJournal::forget(AppState& state) {
+    // The run stood: its rows are free at once, whatever is left of its journal.
+    TB_TRY_VOID(release(state));
     if (started_) TB_TRY_VOID(in_pieces(state, run_id_, false, forget_piece));
     started_ = false;
-    return release(state);
+    return {};
 }
 
 Result<void> UndoJournal::take_back(AppState& state) {

@@ -541,11 +541,71 @@ Result<RestoredWork> WorkInPieces::finish(db::Connection& c, long_work::UndoJour
     return RestoredWork{s.a.written_rows, static_cast<std::int64_t>(s.a.ids.taken)};
 }
 
+namespace {
+
+// A set of rows a run holds: those of `table` that `condition` names.
+struct Hold {
+    std::string table;
+    std::function<std::string(std::string_view row)> condition;
+};
+
+// What a run in pieces holds of each matter its works write
+// (UndoJournal::hold_rows): the matter's own row first, then its
+// documents', tools' summaries and attachments, which the run's last
+// transaction writes, then every row of the works' tables that is the
+// matter's.
+Result<std::vector<Hold>> holds_of(db::Connection& c, std::span<WorkInPieces* const> works) {
+    std::vector<Hold> out;
+    std::set<std::string> matters;
+    std::set<std::pair<std::string, std::string>> tables;  // matter, table
+    for (WorkInPieces* w : works) {
+        const std::string& id = w->state().a.matter_id();
+        if (!matters.insert(id).second) continue;
+        const std::string matter = sql_text(id);
+        out.push_back(Hold{"matters", [matter](std::string_view row) { return std::string(row) + ".id = " + matter; }});
+        for (const char* table : {"matter_files", "matter_tool_data", "matter_attached_tools"})
+            out.push_back(Hold{table, [matter](std::string_view row) { return std::string(row) + ".matter_id = " + matter; }});
+    }
+    for (WorkInPieces* w : works) {
+        WorkInPieces::State& s = w->state();
+        TB_TRY_VOID(open(c, s.run.l, s.a));
+        const std::string matter = sql_text(s.a.matter_id());
+        for (const OwnedTable& t : *s.a.owned)
+            if (tables.emplace(s.a.matter_id(), t.name).second)
+                out.push_back(Hold{t.name, [&t, matter](std::string_view row) { return matter_row_is(t, row, matter); }});
+    }
+    return out;
+}
+
+}  // namespace
+
 Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& journal,
                                    std::span<WorkInPieces* const> works, std::size_t piece, const PieceStream& stream,
                                    const std::function<Result<void>(db::Connection&)>& before_first) {
     const LongWork long_work;
     const db::ManyShortWrites many;
+    // Asked again, and the matters held, before anything is written: in
+    // transactions as short as any piece (each table held costs about a
+    // tenth of a millisecond), the matter's own row in the first.
+    std::vector<Hold> holds;
+    std::size_t next_hold = 0;
+    for (bool first = true; first || next_hold < holds.size(); first = false) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            const auto started = std::chrono::steady_clock::now();
+            if (first) {
+                TB_TRY_VOID(before_first(c));
+                TB_TRY_VOID(journal.start(c));
+                TB_TRY(holds, holds_of(c, works));
+            }
+            while (next_hold < holds.size()) {
+                const Hold& h = holds[next_hold++];
+                TB_TRY_VOID(journal.hold_rows(c, h.table, h.condition));
+                if (std::chrono::steady_clock::now() - started >= kWritePiece) break;
+            }
+            return {};
+        }));
+    }
     // One transaction under the writer: `body(c)` answers whether there is
     // more to write, and is asked again while the piece's time lasts.
     auto in_a_piece = [&](const std::function<Result<bool>(db::Connection&)>& body) -> Result<bool> {
@@ -558,7 +618,6 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
             long_work::ForeignKeysOff off(db.conn());
             TB_TRY_VOID(off.status());
             TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-                if (!journal.started()) TB_TRY_VOID(before_first(c));
                 TB_TRY_VOID(journal.start(c));
                 const auto started = std::chrono::steady_clock::now();
                 do {

@@ -145,10 +145,17 @@ using PieceStream = std::function<Result<void>(const PieceSink& sink)>;
 // foreign keys off and its changes kept in `journal`; then (for a work that
 // is a newer copy) the matter's rows it no longer holds are removed, found
 // on a reader, `piece` rows at a time; then every work's links are checked
-// on a reader. `before_first(c)` runs in the first piece's transaction
-// before anything is written: what the caller must ask again with the
-// writer held. After a failure the caller takes the journal back; after
-// success its last transaction finishes the works and makes them stand.
+// on a reader.
+//
+// Before anything is written, a short transaction of its own runs
+// `before_first(c)` (what the caller must ask again with the writer held)
+// and holds each matter the works write: from then until the run stands or
+// is taken back, another command's change of the matter's own row, of its
+// documents' and tools' rows, or of any row of the works' tables that is
+// the matter's (a row added, changed or removed) is refused in words, as
+// the run's end would otherwise write over it or remove it. After a failure
+// the caller takes the journal back; after success its last transaction
+// finishes the works and makes them stand.
 Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& journal,
                                    std::span<WorkInPieces* const> works, std::size_t piece, const PieceStream& stream,
                                    const std::function<Result<void>(db::Connection&)>& before_first);

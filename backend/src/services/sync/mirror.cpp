@@ -1074,7 +1074,12 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
             return works[i]->check(c, table, rows);
         }));
         for (std::size_t i = 0; i < works.size(); ++i) TB_TRY_VOID(works[i]->checked(c, *headers[i], {}));
-        for (const auto& tool_id : s.emptied_tools) TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
+        // A tool the copy lists as the sender's but brings nothing of keeps
+        // nothing there: its rows here go too, in pieces like the rest.
+        for (const auto& tool_id : s.emptied_tools) {
+            TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
+            works.push_back(travel::WorkInPieces::nothing(tool_id, m.id, layout));
+        }
     }
     long_work::UndoJournal journal("the sync of matter " + m.id);
     std::vector<travel::WorkInPieces*> in_work;
@@ -1090,12 +1095,6 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
             const Exchanged taken[] = {exchanged_of(m)};
             TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
             for (auto* w : in_work) TB_TRY_VOID(w->finish(c, &journal));
-            if (!s.emptied_tools.empty()) {
-                std::vector<travel::WorkToRestore> emptied;
-                for (const auto& tool_id : s.emptied_tools)
-                    emptied.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
-                TB_TRY_VOID(travel::restore_matter_works(c, emptied, layout));
-            }
             if (chosen)
                 TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = "
                                       "'pending' AND ((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = "
