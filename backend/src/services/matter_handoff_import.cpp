@@ -698,11 +698,17 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         }
         // The tools that sent nothing: their rows here gone (in pieces, or
         // now), what is left of their work (a summary) is announced, unless
-        // nothing was here either.
+        // nothing was here either. Which keep a summary is asked once for
+        // them all, so that a package whose matter is new here reads none
+        // of their tables in this transaction.
+        std::set<std::string> summarised;
+        if (!emptied.empty())
+            TB_TRY_VOID(c.query("SELECT tool_id FROM matter_tool_data WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                [&](const db::Row& r) { summarised.insert(r.text(0)); }, m.id));
         for (auto& e : emptied) {
             TB_TRY_VOID(e.work->finish(c, in_pieces ? &journal : nullptr));
+            if (e.work->removed() == 0 && !summarised.count(e.tool_id)) continue;
             TB_TRY(auto now_held, travel::read_matter_work(c, e.tool_id, m.id, layout));
-            if (e.work->removed() == 0 && !now_held) continue;
             TB_TRY_VOID(record_tool_document_change(
                 c, m.id, e.tool_id, now_held.value_or(travel::empty_matter_work(e.tool_id, m.id)), quiet));
         }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -160,10 +161,34 @@ ForeignKeysOff::~ForeignKeysOff() {
 
 namespace {
 std::atomic<std::uint64_t> g_runs{0};
+
+// What the runs of this process have claimed, by what: the run's number.
+std::mutex g_claims_mutex;
+std::map<std::string, std::uint64_t>& claimed() {
+    static std::map<std::string, std::uint64_t> c;
+    return c;
+}
 }  // namespace
 
 UndoJournal::UndoJournal(std::string subject)
     : run_id_(files::process_folder_name()), subject_(std::move(subject)), writing_as_(run_id_), seq_(++g_runs) {}
+
+UndoJournal::~UndoJournal() { drop_claims(); }
+
+bool UndoJournal::claim(const std::string& what) {
+    std::lock_guard lk(g_claims_mutex);
+    auto [at, added] = claimed().emplace(what, seq_);
+    if (!added) return at->second == seq_;
+    claims_.push_back(what);
+    return true;
+}
+
+void UndoJournal::drop_claims() {
+    std::lock_guard lk(g_claims_mutex);
+    for (const auto& what : claims_)
+        if (auto at = claimed().find(what); at != claimed().end() && at->second == seq_) claimed().erase(at);
+    claims_.clear();
+}
 
 
 Result<void> UndoJournal::start(db::Connection& c) {
@@ -258,6 +283,7 @@ Result<void> UndoJournal::release(AppState& state) {
     }
     guards_.clear();
     holds_.clear();
+    drop_claims();
     return {};
 }
 

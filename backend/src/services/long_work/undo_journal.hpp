@@ -65,6 +65,7 @@ public:
     // A new run about `subject` ("the import of matter <id>"), named after
     // this process, writing as the run on this thread while it lives.
     explicit UndoJournal(std::string subject);
+    ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
@@ -98,6 +99,10 @@ public:
     // millisecond a table.
     Result<void> hold_rows(db::Connection& c, const std::string& table,
                            const std::function<std::string(std::string_view row)>& condition);
+    // Claims `what` (a matter the run holds whole) for this run until it
+    // lets its rows go: false when another run of this process holds it, as
+    // two runs holding the same rows would each refuse the other's pieces.
+    bool claim(const std::string& what);
 
     // In the run's last transaction: the run stands.
     Result<void> stand(db::Connection& c);
@@ -126,6 +131,8 @@ private:
     std::map<std::string, std::string> guards_;  // table -> the name its triggers start with
     std::vector<std::string> holds_;             // the triggers of hold_rows, by name
     std::size_t held_tables_ = 0;
+    std::vector<std::string> claims_;
+    void drop_claims();
 };
 
 // At start-up: the runs of processes no longer running, taken back (or

@@ -554,13 +554,17 @@ struct Hold {
 // documents', tools' summaries and attachments, which the run's last
 // transaction writes, then every row of the works' tables that is the
 // matter's.
-Result<std::vector<Hold>> holds_of(db::Connection& c, std::span<WorkInPieces* const> works) {
+Result<std::vector<Hold>> holds_of(db::Connection& c, long_work::UndoJournal& journal,
+                                   std::span<WorkInPieces* const> works) {
     std::vector<Hold> out;
     std::set<std::string> matters;
     std::set<std::pair<std::string, std::string>> tables;  // matter, table
     for (WorkInPieces* w : works) {
         const std::string& id = w->state().a.matter_id();
         if (!matters.insert(id).second) continue;
+        // Another run writing the same matter would refuse this one's
+        // pieces, and this one its: the later one is refused now.
+        if (!journal.claim("matter " + id)) return AppError::validation(long_work::kHeldRowRefusal);
         const std::string matter = sql_text(id);
         out.push_back(Hold{"matters", [matter](std::string_view row) { return std::string(row) + ".id = " + matter; }});
         for (const char* table : {"matter_files", "matter_tool_data", "matter_attached_tools"})
@@ -596,7 +600,7 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
             if (first) {
                 TB_TRY_VOID(before_first(c));
                 TB_TRY_VOID(journal.start(c));
-                TB_TRY(holds, holds_of(c, works));
+                TB_TRY(holds, holds_of(c, journal, works));
             }
             while (next_hold < holds.size()) {
                 const Hold& h = holds[next_hold++];
