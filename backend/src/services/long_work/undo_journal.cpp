@@ -106,7 +106,11 @@ Result<bool> timed_piece(db::Connection& c, Step&& step) {
 Result<bool> undo_piece(db::Connection& c, const std::string& run_id) {
     return timed_piece(c, [&](db::Connection& c) -> Result<bool> {
         std::vector<UndoEntry> entries;
-        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, row_last, before_json FROM long_work_undo WHERE run_id = ?1 "
+        // Newest first along the table's own order (`+run_id` keeps the index
+        // by run out of it): through that index every piece would sort all
+        // of the run's entries to take the newest fifty, and taking back a
+        // run of two hundred thousand rows would grow with its square.
+        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, row_last, before_json FROM long_work_undo WHERE +run_id = ?1 "
                             "ORDER BY seq DESC LIMIT ?2",
                             [&](const db::Row& r) {
                                 entries.push_back(UndoEntry{r.int64(0), r.text(1), r.int64(2), r.int64(3), r.opt_text(4)});
