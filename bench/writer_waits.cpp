@@ -69,7 +69,7 @@ constexpr int kRedactedPdfs = 10;
 constexpr int kStopSaves = 20000;
 constexpr int kStarts = 5;
 constexpr int kImportEntries = 200000;
-constexpr int kImportRuns = 3;
+constexpr int kImportRuns = 5;
 // The import runs for tens of seconds: a save every 10 ms is still far more
 // than a page sends.
 constexpr std::chrono::milliseconds kImportSavePause{10};

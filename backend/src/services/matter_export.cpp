@@ -23,6 +23,8 @@
 #include "services/export_places.hpp"
 #include "services/matter_files.hpp"
 #include "services/output_files.hpp"
+#include "services/matter_travel/documents.hpp"
+#include "services/matter_travel/read.hpp"
 #include "services/published/matter_work.hpp"
 #include "services/sync/working_files.hpp"
 
@@ -76,7 +78,7 @@ Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::pat
 
 Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matter& m, bool as_handoff) {
     TB_TRY(auto tools, repo::list_tool_data(c, m.id));
-    TB_TRY(auto works, published::read_all_matter_work(c, m.id));
+    TB_TRY(auto works, travel::read_all_matter_work(c, m.id));
     TB_TRY(auto branding, repo::read_branding(c));
     TB_TRY(auto attached, repo::list_attached_tool_ids(c, m.id));
     TB_TRY(auto documents, repo::list_matter_file_rows(c, m.id));
@@ -128,7 +130,7 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
     // finds it where the package is opened. One of a document's name (a
     // generated document's copy in the export folder, filed among the
     // matter's documents) is found there as that document, as it always was.
-    TB_TRY(auto named, published::files_named_by_work(c, m.id));
+    TB_TRY(auto named, travel::files_named_by_work(c, m.id));
     for (const auto& path : named) {
         if (document_files.count(path)) continue;
         const auto name = files::plain_file_name(fs::path(path).filename().string());

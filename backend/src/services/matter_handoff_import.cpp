@@ -29,8 +29,10 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/long_work/undo_journal.hpp"
+#include "services/matter_travel/read.hpp"
+#include "services/matter_travel/stream.hpp"
+#include "services/matter_travel/write.hpp"
 #include "services/published/matter_work.hpp"
-#include "services/published/work_stream.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -220,7 +222,7 @@ Result<Package> read_package(AppState& state, const std::string& path,
         // absent tools are then left alone as they always were.
         if (auto text = read_text(*manifest); text.ok() && !entries[*manifest].is_symlink)
             if (auto m = json::from_text<matter::HandoffManifest>(text.value()); m.ok() && m.value().installed_tools)
-                pkg.emptied_tools = published::tools_sent_empty(*m.value().installed_tools, sent_tools);
+                pkg.emptied_tools = travel::tools_sent_empty(*m.value().installed_tools, sent_tools);
     }
     if (carried) {
         TB_TRY(std::string text, read_text(*carried));
@@ -237,7 +239,7 @@ Result<Package> read_package(AppState& state, const std::string& path,
 struct ToolWork {
     const ToolEntry* entry = nullptr;
     // A whole-work document, checked; its header (the document less its rows).
-    std::unique_ptr<published::WorkInPieces> work;
+    std::unique_ptr<travel::WorkInPieces> work;
     matter::MatterWorkDocument header;
     // Tables the document kept whole (its members in another order than
     // this program writes them), written from here.
@@ -248,10 +250,10 @@ struct ToolWork {
 };
 
 // The tool entry's text as the document's reader pulls it.
-Result<nlohmann::json> stream_entry(const docgen::ZipReader& zip, const ToolEntry& e, const published::RowsSink& sink) {
+Result<nlohmann::json> stream_entry(const docgen::ZipReader& zip, const ToolEntry& e, const travel::RowsSink& sink) {
     TB_TRY(auto entry, zip.open_entry(e.index));
-    const published::TextSource source = [&entry](char* out, std::size_t n) { return entry.read(out, n); };
-    auto read = published::read_streaming(source, published::kWorkTables, g_piece_rows.load(), sink);
+    const travel::TextSource source = [&entry](char* out, std::size_t n) { return entry.read(out, n); };
+    auto read = travel::read_streaming(source, travel::kWorkTables, g_piece_rows.load(), sink);
     if (!read.ok() && read.error().kind() == AppError::Kind::Archive)
         return unreadable_entry(e.name, read.error().detail());
     return read;
@@ -259,7 +261,7 @@ Result<nlohmann::json> stream_entry(const docgen::ZipReader& zip, const ToolEntr
 
 // Reads and checks one tool's entry on the reader, a piece at a time.
 Result<ToolWork> check_tool(db::Connection& reader, const Package& pkg, const ToolEntry& e, bool newer,
-                            published::WorkLayout& layout, const published::PlacedDocuments& placed) {
+                            travel::WorkLayout& layout, const travel::PlacedDocuments& placed) {
     ToolWork tw;
     tw.entry = &e;
     auto bare = [&]() -> Result<ToolWork> {
@@ -271,7 +273,7 @@ Result<ToolWork> check_tool(db::Connection& reader, const Package& pkg, const To
         return Result<ToolWork>(std::move(tw));
     };
     if (!published::publishes_matter_work(e.tool_id)) return bare();
-    tw.work = std::make_unique<published::WorkInPieces>(e.tool_id, pkg.matter.id, newer, layout);
+    tw.work = std::make_unique<travel::WorkInPieces>(e.tool_id, pkg.matter.id, newer, layout);
     auto header = stream_entry(*pkg.zip, e, [&](const std::vector<std::string>&, const std::string& table,
                                                  std::vector<nlohmann::json>& rows) {
         return tw.work->check(reader, table, rows);
@@ -454,9 +456,9 @@ Result<void> upsert_handoff_document(db::Connection& c, const std::string& matte
 // Where the package's documents go here, and under which ids the rows that
 // point at them will find them: the current document of that name, else a
 // new one. The matter's other documents here are found by name as well.
-Result<published::PlacedDocuments> plan_documents(db::Connection& reader, const Package& pkg, const fs::path& folder,
+Result<travel::PlacedDocuments> plan_documents(db::Connection& reader, const Package& pkg, const fs::path& folder,
                                                   std::map<std::string, std::string>& planned_ids) {
-    published::PlacedDocuments placed;
+    travel::PlacedDocuments placed;
     placed.folder = files::path_text(folder);
     TB_TRY(auto here, repo::list_matter_file_rows(reader, pkg.matter.id));
     for (const auto& f : here) placed.ids.emplace(f.file_name, f.id);
@@ -499,15 +501,29 @@ Result<bool> refuse_older_package(db::Connection& c, const matter::Matter& m) {
     return !local || m.sync_version > *local;
 }
 
+// The matter's row here as a save leaves it (its version, the time of its
+// last change, whether it is deleted); none when it is not here.
+Result<std::optional<std::string>> matter_stamp(db::Connection& c, const std::string& matter_id) {
+    return c.query_opt<std::string>(
+        "SELECT sync_version || '|' || COALESCE(updated_at, '') || '|' || COALESCE(deleted_at, '') FROM matters WHERE "
+        "id = ?1",
+        [](const db::Row& r) { return r.text(0); }, matter_id);
+}
+
 // Asked again with the writer held: the matter may have come, changed
-// hands or moved on since the package was read. Answers the owner.
-Result<std::string> ask_again(db::Connection& c, const AppState& state, const matter::Matter& m, bool newer) {
+// hands or moved on since the package was read (`stamp`, as it read then).
+// Answers the owner.
+Result<std::string> ask_again(db::Connection& c, const AppState& state, const matter::Matter& m, bool newer,
+                              const std::optional<std::string>& stamp) {
     TB_TRY(std::string owner, owner_for_import(c, state, m));
     TB_TRY(const bool now_newer, refuse_older_package(c, m));
     // The rows were checked as a newer copy, or not: a matter that moved
     // to the package's own version meanwhile is no longer what they were
-    // checked against.
-    if (now_newer != newer)
+    // checked against. A save answered meanwhile, even one that leaves the
+    // package newer, is not written over: the package is imported again
+    // over the matter as it now is.
+    TB_TRY(auto now, matter_stamp(c, m.id));
+    if (now_newer != newer || now != stamp)
         return AppError::validation("The matter changed here while the package was being read; nothing was changed. "
                                     "Import it again.");
     return owner;
@@ -537,22 +553,36 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // row of every tool. A refused package is answered before anything is
     // written. The tools' tables are looked up here too, so that the write
     // need not.
-    published::WorkLayout layout;
+    travel::WorkLayout layout;
     std::vector<ToolWork> works;
+    struct Emptied {
+        std::string tool_id;
+        std::unique_ptr<travel::WorkInPieces> work;
+    };
+    std::vector<Emptied> emptied;
     std::map<std::string, std::string> planned_ids;
-    published::PlacedDocuments placed;
+    travel::PlacedDocuments placed;
     bool newer = false;
+    std::optional<std::string> stamp;
     {
         TB_TRY(auto reader, read_db(state));
         db::Connection& c = reader.conn();
         TB_TRY_VOID(owner_for_import(c, state, m));
         TB_TRY(newer, refuse_older_package(c, m));
+        TB_TRY(stamp, matter_stamp(c, m.id));
         TB_TRY(placed, plan_documents(c, pkg, folder, planned_ids));
         for (const auto& e : pkg.tools) {
             TB_TRY(ToolWork tw, check_tool(c, pkg, e, newer, layout, placed));
             works.push_back(std::move(tw));
         }
-        for (const auto& tool_id : pkg.emptied_tools) TB_TRY_VOID(published::read_matter_work(c, tool_id, m.id, layout));
+        // A tool whose last row for the matter went where the package was
+        // made sent nothing: its rows here go too, as a deleted row of a
+        // tool that sent its work does.
+        if (newer)
+            for (const auto& tool_id : pkg.emptied_tools) {
+                TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
+                emptied.push_back({tool_id, travel::WorkInPieces::nothing(tool_id, m.id, layout)});
+            }
     }
     std::size_t rows = 0;
     for (const auto& tw : works)
@@ -593,20 +623,23 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     long_work::UndoJournal journal("the import of matter " + m.id);
 
     // A package too large for one short write: its rows go in pieces, each
-    // a transaction of its own (the journal keeping what it changes). Who
-    // may import, and whether the package is still as new as it was, are
-    // asked again before the first row is written.
+    // a transaction of its own (the journal keeping what it changes), and
+    // the rows here of a tool that sent nothing go in pieces too. Who may
+    // import, and whether the matter is still as it was read, are asked
+    // again before the first row is written; from then on the matter is
+    // the run's until it stands.
     auto pieces = [&]() -> Result<void> {
-        std::vector<published::WorkInPieces*> in_work;
+        std::vector<travel::WorkInPieces*> in_work;
         std::vector<ToolWork*> of;
         for (auto& tw : works)
             if (tw.work) {
                 in_work.push_back(tw.work.get());
                 of.push_back(&tw);
             }
-        return published::write_works_in_pieces(
+        for (auto& e : emptied) in_work.push_back(e.work.get());
+        return travel::write_works_in_pieces(
             state, journal, in_work, piece,
-            [&](const published::PieceSink& sink) -> Result<void> {
+            [&](const travel::PieceSink& sink) -> Result<void> {
                 for (std::size_t i = 0; i < of.size(); ++i)
                     TB_TRY_VOID(write_tool_rows(pkg, *of[i], [&](const std::string& table, std::vector<nlohmann::json>& r) {
                         return sink(i, table, r);
@@ -614,7 +647,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
                 return {};
             },
             [&](db::Connection& c) -> Result<void> {
-                TB_TRY_VOID(ask_again(c, state, m, newer));
+                TB_TRY_VOID(ask_again(c, state, m, newer, stamp));
                 return {};
             });
     };
@@ -624,7 +657,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // that makes the import stand.
     auto last = [&](db::Connection& c) -> Result<void> {
         const bool existed = repo::read_matter(c, m.id).ok();
-        TB_TRY(std::string owner, ask_again(c, state, m, newer));
+        TB_TRY(std::string owner, ask_again(c, state, m, newer, stamp));
         result.action = existed ? "updated" : "created";
         TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
         for (const auto& d : pkg.documents) {
@@ -665,19 +698,22 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
             }
             ++result.tools_imported;
         }
-        // A tool whose last row for the matter went where the package was
-        // made sent nothing: its rows here go too, as a deleted row of a
-        // tool that sent its work does.
-        if (newer)
-            for (const auto& tool_id : pkg.emptied_tools) {
-                TB_TRY(auto held, published::read_matter_work(c, tool_id, m.id, layout));
-                if (!held) continue;  // nothing here either
-                const auto nothing = published::WorkToRestore::nothing(tool_id, m.id);
-                TB_TRY_VOID(published::restore_matter_works(c, std::span(&nothing, 1), layout));
-                TB_TRY(auto now_held, published::read_matter_work(c, tool_id, m.id, layout));
-                TB_TRY_VOID(record_tool_document_change(
-                    c, m.id, tool_id, now_held.value_or(published::empty_matter_work(tool_id, m.id)), quiet));
-            }
+        // The tools that sent nothing: their rows here gone (in pieces, or
+        // now), what is left of their work (a summary) is announced, unless
+        // nothing was here either. Which keep a summary is asked once for
+        // them all, so that a package whose matter is new here reads none
+        // of their tables in this transaction.
+        std::set<std::string> summarised;
+        if (!emptied.empty())
+            TB_TRY_VOID(c.query("SELECT tool_id FROM matter_tool_data WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                [&](const db::Row& r) { summarised.insert(r.text(0)); }, m.id));
+        for (auto& e : emptied) {
+            TB_TRY_VOID(e.work->finish(c, in_pieces ? &journal : nullptr));
+            if (e.work->removed() == 0 && !summarised.count(e.tool_id)) continue;
+            TB_TRY(auto now_held, travel::read_matter_work(c, e.tool_id, m.id, layout));
+            TB_TRY_VOID(record_tool_document_change(
+                c, m.id, e.tool_id, now_held.value_or(travel::empty_matter_work(e.tool_id, m.id)), quiet));
+        }
         // As read back (owner's name, client link); a package that carries
         // an archived matter has no live row to read, so its own values go.
         auto stored = repo::read_matter(c, m.id);

@@ -9,13 +9,19 @@
 // may import, whether the package is older than the matter here, every row
 // as the tool's own save checks it, the limit of rows a table); only then is
 // anything written. A package that fits one short write is written in one
-// transaction (which asks again who may import and whether the package is
-// older); a larger one is written in pieces a save slips between, each
-// piece's changes kept in a journal (services/long_work/undo_journal.hpp) so
-// that a refusal, a failure or a crash part-way takes them all back. The
-// files take their own names only as the last transaction ends. A bad
-// package, or a failure part-way, leaves the database and the matter's
-// folder as they were.
+// transaction (which asks again who may import and whether the matter is
+// still as it was read); a larger one is written in pieces a save slips
+// between, each piece's changes kept in a journal
+// (services/long_work/undo_journal.hpp) so that a refusal, a failure or a
+// crash part-way takes them all back. From its first piece until it stands
+// the matter is the run's: another command's change of the matter's row, its
+// documents, its tools' summaries or any row of the tools' tables that is
+// the matter's is refused in words, as the run's end would write over it or
+// remove it; a reader sees the matter's own row, documents and summaries as
+// they were until the last transaction, and the tools' rows as each piece
+// leaves them. The files take their own names only as the last transaction
+// ends. A bad package, or a failure part-way, leaves the database and the
+// matter's folder as they were.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -149,7 +149,7 @@ struct ToolPlugin {
     published::TemplateTool template_tool;  // its templates by key, for the firm's own paperwork
     // Its whole per-matter work, as the matter travels: the hand-off package,
     // the sync folder's copy and the import on the other side read and write
-    // the tables named here through one shared routine.
+    // the tables named here through one shared routine (services/matter_travel/).
     //
     // That routine reads what a column of these tables means from its name,
     // so the tool names its columns by this rule:
@@ -167,8 +167,8 @@ struct ToolPlugin {
     //     the rules above by their names;
     //   - `is_*` is a flag (INTEGER 0 or 1), whatever it ends with;
     //   - a list of keys is never `*_ids` outside JSON text.
-    // published::column_rule_breaches lists the columns that break it (a
-    // test holds every registered tool to it).
+    // travel::column_rule_breaches (services/matter_travel/schema.hpp)
+    // lists the columns that break it (a test holds every registered tool to it).
     published::MatterWork matter_work;
 };
 

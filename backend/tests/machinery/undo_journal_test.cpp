@@ -2,9 +2,12 @@
 // row is exactly as it was (a real number to its last bit, a text that reads
 // as JSON still a text, NULLs), the rows it added are gone and those it
 // removed are back; a start takes back the runs of processes that are gone,
-// forgets those that stood, and leaves a live process's run alone.
+// forgets those that stood, and leaves a live process's run alone. Rows a
+// run holds whole are refused to every other writer until it stands.
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <future>
 
 #include "services/long_work/undo_journal.hpp"
 #include "support/command_fixture.hpp"
@@ -116,6 +119,55 @@ TEST_F(UndoJournal, AStartSettlesTheRunsOfProcessesThatAreGone) {
         exec("INSERT INTO scratch_rows VALUES ('kept', 0.1 + 0.2, '[1, 2]', NULL), ('gone', -1.0 / 7, NULL, 7), "
              "('same', 2.5, 'plain', 3)");
     }
+}
+
+// Rows a run holds whole (a matter it writes in pieces) are refused to
+// another thread's insert, change and removal until the run stands, whether
+// the run has written them yet or not, while the run's own writes go
+// through and rows outside the hold stay free; what one run has claimed
+// another cannot claim until the first lets its rows go.
+TEST_F(UndoJournal, RowsHeldWholeAreRefusedToOtherWritersUntilTheRunStands) {
+    tb::long_work::UndoJournal journal("a test's run");
+    piece(journal, [&](tb::db::Connection& c) {
+        ASSERT_TRUE(journal.hold_rows(c, "scratch_rows", [](std::string_view row) {
+                              return std::string(row) + ".n = 3";
+                          }).ok());
+    });
+    ASSERT_TRUE(journal.claim("matter one"));
+    piece(journal, [&](tb::db::Connection& c) {
+        ASSERT_TRUE(c.execute("UPDATE scratch_rows SET note = 'the run' WHERE id = 'same'").ok());
+    });
+    const std::vector<std::string> writes = {
+        "UPDATE scratch_rows SET note = 'another' WHERE id = 'same'", "DELETE FROM scratch_rows WHERE id = 'same'",
+        "INSERT INTO scratch_rows VALUES ('added', 1.0, NULL, 3)", "UPDATE scratch_rows SET n = 3 WHERE id = 'kept'",
+        "UPDATE scratch_rows SET note = 'free' WHERE id = 'gone'"};
+    // Another command's writes come from a thread of its own.
+    auto written_by_another = [&] {
+        return std::async(std::launch::async, [&] {
+                   std::vector<std::string> out;
+                   for (const auto& sql : writes) {
+                       auto db = state_->lock_db();
+                       auto r = tb::db::in_transaction(db.value().conn(),
+                                                       [&](tb::db::Connection& c) { return c.execute(sql); });
+                       out.push_back(r.ok() ? "written" : r.error().message());
+                   }
+                   return out;
+               })
+            .get();
+    };
+    const std::string refused = std::string("Validation error: ") + tb::long_work::kHeldRowRefusal;
+    EXPECT_EQ(written_by_another(), (std::vector<std::string>{refused, refused, refused, refused, "written"}));
+    EXPECT_EQ(text("SELECT note FROM scratch_rows WHERE id = 'same'"), "the run");
+    {
+        tb::long_work::UndoJournal other("another run");
+        EXPECT_FALSE(other.claim("matter one"));
+        EXPECT_TRUE(other.claim("matter two"));
+    }
+    piece(journal, [&](tb::db::Connection& c) { ASSERT_TRUE(journal.stand(c).ok()); });
+    ASSERT_TRUE(journal.forget(*state_).ok());
+    EXPECT_EQ(written_by_another(), (std::vector<std::string>(writes.size(), "written")));
+    tb::long_work::UndoJournal later("a later run");
+    EXPECT_TRUE(later.claim("matter one"));
 }
 
 }  // namespace

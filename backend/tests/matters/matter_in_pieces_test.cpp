@@ -191,11 +191,11 @@ TEST_F(MatterInPieces, ARefusalAfterThePiecesTakesThemAllBack) {
 }
 
 // A row the import has written or kept is its own until the import stands
-// or is taken back: another command's change or removal of it, slipping in
-// between two pieces, is refused in words, as the import taken back would
-// undo it once answered. A save elsewhere is answered; this one (of the
-// matter itself) makes the import refuse at its end, and the row the refused
-// write named stands as it was, free again once the import is taken back.
+// or is taken back, and so is the matter it writes: another command's change
+// or removal of such a row, slipping in between two pieces, is refused in
+// words, and so is a save of the matter itself, as the import's end (taken
+// back, or standing over the matter) would undo it once answered. The
+// import stands, and the row the refused write named is free again.
 TEST_F(MatterInPieces, ARowTheImportHoldsIsRefusedToAnotherCommandUntilTheImportEnds) {
     TempDir carried, b;
     Copies copies;
@@ -230,16 +230,16 @@ TEST_F(MatterInPieces, ARowTheImportHoldsIsRefusedToAnotherCommandUntilTheImport
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM \"" + table + "\" WHERE rowid = " + std::to_string(rowid)), 1)
             << "the refused removal removed nothing";
-        EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
-                  "Saved meanwhile");
+        EXPECT_EQ(fail("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}}),
+                  std::string("Validation error: ") + tb::long_work::kHeldRowRefusal);
         held.release();
         imported = pending.get();
     }
-    ASSERT_FALSE(imported.ok);
-    EXPECT_NE(imported.error_text().find("The matter changed here while the package was being read"), std::string::npos)
-        << imported.error_text();
-    EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Saved meanwhile");
+    ASSERT_TRUE(imported.ok) << imported.error_text();
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["internal_notes"], "Newer");
     EXPECT_EQ(journal_rows(), 0);
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved after"}}}})["internal_notes"],
+              "Saved after");
     exec("UPDATE \"" + table + "\" SET rowid = rowid WHERE rowid = " + std::to_string(rowid));
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger'"), 0) << "the guards go with the run";
 }
@@ -324,6 +324,122 @@ TEST_F(MatterInPieces, UnknownPartsOfAPackageAreRefusedOrNamed) {
     EXPECT_EQ(r["action"], "created");
     EXPECT_EQ(r["left_aside"], json::array({"tool-data/harbour-dues.json (the work of a tool this installation does not have)",
                                             "notes/readme.txt (no part of a matter package)"}));
+}
+
+// The matter's own package with `entries` time entries in place of its own
+// (and no invoices, which named those), as a newer copy titled "Newer copy"
+// of `version`: the rows written out as text, one row's text repeated, so
+// that the test never holds them parsed.
+std::string many_entries(const std::string& package, const fs::path& out, int entries, std::int64_t version) {
+    auto read = tb::docgen::read_zip(tb::files::read_file_whole(package).value(), tb::docgen::kHandoffZipLimits);
+    EXPECT_TRUE(read.ok());
+    std::vector<tb::docgen::ZipDiskEntry> made;
+    for (auto& e : read.value()) {
+        std::string data = e.data;
+        if (e.name == "matter.json") {
+            json bundle = json::parse(data);
+            bundle["matter"]["title"] = "Newer copy";
+            bundle["matter"]["sync_version"] = version;
+            data = bundle.dump();
+        } else if (e.name == "tool-data/time-billing.json") {
+            json work = json::parse(data);
+            json row = work["tables"]["trb_time_entries"][0];
+            row["billed"] = 0;
+            row["invoice_id"] = nullptr;
+            row["id"] = "newer-entry-#";
+            work["tables"]["trb_time_entries"] = json::array();
+            work["tables"]["trb_invoices"] = json::array();
+            const std::string one = row.dump();
+            const std::size_t mark = one.find('#');
+            std::string rows;
+            rows.reserve(static_cast<std::size_t>(entries) * (one.size() + 8));
+            for (int i = 0; i < entries; ++i)
+                rows.append(i ? "," : "").append(one, 0, mark).append(std::to_string(i)).append(one, mark + 1);
+            data = work.dump();
+            const std::string empty = "\"trb_time_entries\":[]";
+            data.replace(data.find(empty), empty.size(), "\"trb_time_entries\":[" + rows + "]");
+        }
+        made.push_back({e.name, {}, std::move(data), false});
+    }
+    EXPECT_TRUE(tb::docgen::write_zip_file(out, made).ok());
+    return out.string();
+}
+
+// While a large import writes a matter in pieces, the matter and every row
+// of it are the import's: a save of the matter, or a new time entry on it,
+// sent between two pieces is refused in words, since the import's end would
+// write over the one and remove the other (the newer copy does not hold
+// it). Sent while the package is still being read, before anything is
+// written, both are answered, and the import, finding the matter no longer
+// as it read it, refuses in words rather than write over them. Either way
+// what was answered as saved reads back once the import has ended.
+TEST_F(MatterInPieces, ASaveSentDuringALargeImportOverTheMatterIsRefusedInWordsOrKept) {
+    sign_in_master();
+    TempDir carried, b;
+    const std::string id =
+        ok("create_matter", {{"input", {{"title", "Two hundred thousand hours"}, {"profile_id", "profile-master"},
+                                        {"matter_type", "litigation_general"}, {"tool_ids", {"time-billing"}}}}})["id"];
+    ok("trb_load_sample_data", {{"matterId", id}});
+    const std::string small = handoff(id, carried.path() / "small.zip");
+    const std::string large = many_entries(small, carried.path() / "large.zip", 200'000,
+                                           count("SELECT sync_version FROM matters WHERE id = '" + id + "'") + 100);
+    ASSERT_NO_FATAL_FAILURE(fresh(b));
+    ASSERT_EQ(import(small)["action"], "created");
+    const std::string staff = text("SELECT id FROM trb_staff_members WHERE profile_id = 'profile-master'");
+    const std::string refusal = std::string("Validation error: ") + tb::long_work::kHeldRowRefusal;
+    struct Case {
+        std::string name;
+        std::string_view point;
+        int reach;          // held the reach-th time the import reaches the point
+        bool saves_answer;  // else each is refused with `refusal`
+        std::string import_refusal;  // none: the import stands
+    };
+    const std::vector<Case> cases = {
+        {"while the package is read", tb::exchange::kHandoffFilesWrittenHold, 1, true,
+         "Validation error: The matter changed here while the package was being read; nothing was changed. Import it "
+         "again."},
+        {"between two pieces", tb::long_work::kPieceCommittedHold, 40, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string entry_id = "saved-" + std::to_string(c.reach);
+        tb::Answer title, entry, imported;
+        {
+            HeldPoint held(c.point, c.reach);
+            auto pending = std::async(std::launch::async, [&] { return call("import_matter_handoff", args(large)); });
+            ASSERT_TRUE(held.wait_reached());
+            title = call("update_matter", {{"input", {{"id", id}, {"title", "Changed mid-import"}}}});
+            entry = call("trb_save_time_entry",
+                         {{"entry",
+                           {{"id", entry_id}, {"matter_id", id}, {"staff_id", staff}, {"entry_date", "2026-03-05"},
+                            {"duration_minutes", 6}, {"description", "Saved mid-import"}, {"category", "general"},
+                            {"billable", true}, {"billed", false}, {"hourly_rate_cents", 25000}, {"amount_cents", 2500},
+                            {"source", "manual"}, {"created_at", "2026-03-05T09:00:00.000Z"},
+                            {"updated_at", "2026-03-05T09:00:00.000Z"}}},
+                          {"actorProfileId", nullptr}});
+            held.release();
+            imported = pending.get();
+        }
+        for (const tb::Answer* save : {&title, &entry}) {
+            EXPECT_EQ(save->ok, c.saves_answer) << save->error_text();
+            if (!save->ok) {
+                EXPECT_EQ(save->error_text(), refusal);
+            }
+        }
+        if (c.import_refusal.empty()) {
+            EXPECT_TRUE(imported.ok) << imported.error_text();
+        } else {
+            EXPECT_EQ(imported.error_text(), c.import_refusal);
+        }
+        // What was answered as saved is there; what was refused is not.
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], title.ok ? "Changed mid-import" : "Newer copy");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE id = '" + entry_id + "'"), entry.ok ? 1 : 0);
+        if (imported.ok) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = '" + id + "'"), 200'000);
+        }
+        EXPECT_EQ(journal_rows(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger'"), 0);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 #include "matters/matters_fixture.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
-#include "services/published/matter_work.hpp"
+#include "services/matter_travel/read.hpp"
+#include "services/matter_travel/schema.hpp"
 #include "support/pdf_text.hpp"
 #include "support/refused_rows.hpp"
 
@@ -133,7 +134,7 @@ protected:
     std::vector<std::string> paths_named(const std::string& tool_id, const std::string& matter_id) {
         std::vector<std::string> out;
         auto db = state_->lock_db();
-        auto work = tb::published::read_matter_work(db.value().conn(), tool_id, matter_id);
+        auto work = tb::travel::read_matter_work(db.value().conn(), tool_id, matter_id);
         EXPECT_TRUE(work.ok());
         if (!work.ok() || !work.value()) return out;
         std::function<void(const json&)> walk = [&](const json& v) {
@@ -586,7 +587,7 @@ TEST_F(MatterTravel, AStoredJsonTextThatDoesNotReadRefusesThePackage) {
 TEST_F(MatterTravel, EveryToolsColumnsAreNamedAsTheCopierReadsThem) {
     auto breaches = [&] {
         auto db = state_->lock_db();
-        auto found = tb::published::column_rule_breaches(db.value().conn());
+        auto found = tb::travel::column_rule_breaches(db.value().conn());
         EXPECT_TRUE(found.ok()) << found.error().message();
         return found.ok() ? found.value() : std::vector<std::string>{};
     };

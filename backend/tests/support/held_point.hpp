@@ -1,9 +1,10 @@
 #pragma once
 // Holds long work open at one of its named points (base/hold_points.hpp)
-// until the test lets it go: the first time the work reaches the point it
-// notes "reached", waits for the release, then notes "released" (or "gave
-// up" when none came within two minutes, which only a test whose own step
-// waited for the work sees). Later reaches pass straight through. What the
+// until the test lets it go: the first time the work reaches the point (or
+// the `nth` time, for a point it reaches once a piece) it notes "reached",
+// waits for the release, then notes "released" (or "gave up" when none came
+// within two minutes, which only a test whose own step waited for the work
+// sees). Other reaches pass straight through. What the
 // test does meanwhile, such as a save on its own thread, is then seen in
 // order, never by the clock: a save that waited for the held work could be
 // answered only after the work gave up.
@@ -20,7 +21,7 @@ namespace tbtest {
 
 class HeldPoint {
 public:
-    explicit HeldPoint(std::string_view point) : hold_(point, [this] { hold(); }) {}
+    explicit HeldPoint(std::string_view point, int nth = 1) : nth_(nth), hold_(point, [this] { hold(); }) {}
     ~HeldPoint() { release(); }
     HeldPoint(const HeldPoint&) = delete;
     HeldPoint& operator=(const HeldPoint&) = delete;
@@ -53,7 +54,7 @@ public:
 private:
     void hold() {
         std::unique_lock lk(m_);
-        if (reached_) return;
+        if (reached_ || ++reaches_ < nth_) return;
         reached_ = true;
         reached_slice_ns_ = tb::thread_time_slice_ns();
         log_ += "reached\n";
@@ -62,6 +63,8 @@ private:
     }
     std::mutex m_;
     std::condition_variable cv_;
+    const int nth_;
+    int reaches_ = 0;
     bool reached_ = false, released_ = false;
     unsigned long long reached_slice_ns_ = 0;
     std::string log_;

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "db/app_meta.hpp"
-#include "services/published/matter_work.hpp"
+#include "services/long_work/undo_journal.hpp"
+#include "services/matter_travel/read.hpp"
+#include "services/matter_travel/write.hpp"
 #include "services/sync/mirror.hpp"
 
+#include "support/held_point.hpp"
 #include "support/refused_rows.hpp"
 #include "sync/sync_fixture.hpp"
 
@@ -494,7 +498,7 @@ TEST_F(WholeMatterSync, ManyMattersInOneRunEachCarryTheirOwnWork) {
         std::map<std::string, std::string> alone;
         {
             auto db = state_->lock_db();
-            auto works = tb::published::read_all_matter_work(db.value().conn(), id);
+            auto works = tb::travel::read_all_matter_work(db.value().conn(), id);
             ASSERT_TRUE(works.ok()) << works.error().message();
             alone = works.value();
         }
@@ -823,7 +827,7 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
         // The refusal the run reports the matter with.
         const std::string reason = refused_rows::save_refusal(b, c, here);
         auto db = b.lock_db();
-        auto refused = tb::published::restore_matter_work(db.value().conn(), c.tool_id, id, file["tools"][c.tool_id].dump());
+        auto refused = tb::travel::restore_matter_work(db.value().conn(), c.tool_id, id, file["tools"][c.tool_id].dump());
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().message(), "Validation error: The " + c.tool_id +
                                                  " work in this package cannot be used: its row " + row + " of " +
@@ -878,6 +882,35 @@ TEST_F(WholeMatterSync, TheFoldersCopyChosenArrivesWholeWhenTakenInPieces) {
     put_copy_with_entries(matter_file(folder_, id), id, 300, json::object());
     EXPECT_EQ(ok_on(b, "pull_matter_from_mirror", {{"matterId", id}}), true);
     EXPECT_EQ(entries_on(b, id), 300);
+}
+
+// A copy taken in pieces holds its matter as a large import does: a save of
+// the matter sent between two pieces, which the run's last transaction would
+// write over, is refused in words, and the matter is free again once the
+// copy stands.
+TEST_F(WholeMatterSync, AMatterTakenInPiecesRefusesASaveUntilTheCopyStands) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = billed_matter_on(*state_, "Litigation of held hours");
+    ok("trigger_sync");
+    tb::AppState& b = second();
+    ok_on(b, "trigger_sync");
+    put_copy_with_entries(matter_file(folder_, id), id, 3000, json::object());
+    std::string refused;
+    std::optional<tb::Answer> pulled;
+    {
+        HeldPoint held(tb::long_work::kPieceCommittedHold, 3);
+        auto pending = std::async(std::launch::async, [&] {
+            return tb::Registry::global().invoke(&b, "pull_matter_from_mirror", {{"matterId", id}});
+        });
+        ASSERT_TRUE(held.wait_reached());
+        refused = fail_on(b, "update_matter", {{"input", {{"id", id}, {"title", "Renamed meanwhile"}}}});
+        held.release();
+        pulled = pending.get();
+    }
+    EXPECT_EQ(refused, std::string("Validation error: ") + tb::long_work::kHeldRowRefusal);
+    ASSERT_TRUE(pulled && pulled->ok) << (pulled ? pulled->error_text() : "no command");
+    EXPECT_EQ(entries_on(b, id), 3000);
+    EXPECT_EQ(ok_on(b, "update_matter", {{"input", {{"id", id}, {"title", "Renamed after"}}}})["title"], "Renamed after");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -105,7 +106,11 @@ Result<bool> timed_piece(db::Connection& c, Step&& step) {
 Result<bool> undo_piece(db::Connection& c, const std::string& run_id) {
     return timed_piece(c, [&](db::Connection& c) -> Result<bool> {
         std::vector<UndoEntry> entries;
-        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, row_last, before_json FROM long_work_undo WHERE run_id = ?1 "
+        // Newest first along the table's own order (`+run_id` keeps the index
+        // by run out of it): through that index every piece would sort all
+        // of the run's entries to take the newest fifty, and taking back a
+        // run of two hundred thousand rows would grow with its square.
+        TB_TRY_VOID(c.query("SELECT seq, table_name, row_id, row_last, before_json FROM long_work_undo WHERE +run_id = ?1 "
                             "ORDER BY seq DESC LIMIT ?2",
                             [&](const db::Row& r) {
                                 entries.push_back(UndoEntry{r.int64(0), r.text(1), r.int64(2), r.int64(3), r.opt_text(4)});
@@ -160,10 +165,34 @@ ForeignKeysOff::~ForeignKeysOff() {
 
 namespace {
 std::atomic<std::uint64_t> g_runs{0};
+
+// What the runs of this process have claimed, by what: the run's number.
+std::mutex g_claims_mutex;
+std::map<std::string, std::uint64_t>& claimed() {
+    static std::map<std::string, std::uint64_t> c;
+    return c;
+}
 }  // namespace
 
 UndoJournal::UndoJournal(std::string subject)
     : run_id_(files::process_folder_name()), subject_(std::move(subject)), writing_as_(run_id_), seq_(++g_runs) {}
+
+UndoJournal::~UndoJournal() { drop_claims(); }
+
+bool UndoJournal::claim(const std::string& what) {
+    std::lock_guard lk(g_claims_mutex);
+    auto [at, added] = claimed().emplace(what, seq_);
+    if (!added) return at->second == seq_;
+    claims_.push_back(what);
+    return true;
+}
+
+void UndoJournal::drop_claims() {
+    std::lock_guard lk(g_claims_mutex);
+    for (const auto& what : claims_)
+        if (auto at = claimed().find(what); at != claimed().end() && at->second == seq_) claimed().erase(at);
+    claims_.clear();
+}
 
 
 Result<void> UndoJournal::start(db::Connection& c) {
@@ -219,13 +248,46 @@ Result<void> UndoJournal::guard(db::Connection& c, const std::string& table) {
     return {};
 }
 
+Result<void> UndoJournal::hold_rows(db::Connection& c, const std::string& table,
+                                    const std::function<std::string(std::string_view row)>& condition) {
+    const std::string name = "tb_long_work_" + std::to_string(seq_) + "_held_" + std::to_string(++held_tables_);
+    const std::string others = "tb_writing_as() IS NOT " + sql_text(run_id_);
+    const std::string refusal = sql_text(std::string(db::kRefusedInWords) + kHeldRowRefusal);
+    const std::pair<const char*, std::string> events[] = {
+        {"INSERT", condition("NEW")},
+        {"UPDATE", "(" + condition("OLD") + ") OR (" + condition("NEW") + ")"},
+        {"DELETE", condition("OLD")},
+    };
+    for (const auto& [event, rows] : events) {
+        const std::string trigger = name + "_" + event;
+        TB_TRY_VOID(c.exec_batch("CREATE TEMP TRIGGER IF NOT EXISTS " + sql_name(trigger) + " BEFORE " + event + " ON " +
+                                 sql_name(table) + " WHEN " + others + " AND (" + rows + ") BEGIN SELECT RAISE(ABORT, " +
+                                 refusal + "); END"));
+        holds_.push_back(trigger);
+    }
+    return {};
+}
+
 Result<void> UndoJournal::release(AppState& state) {
-    if (guards_.empty()) return {};
-    TB_TRY(auto db, state.lock_db());
+    std::vector<std::string> names = holds_;
     for (const auto& [table, name] : guards_)
-        for (const char* event : {"UPDATE", "DELETE"})
-            TB_TRY_VOID(db.conn().exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(name + "_" + event)));
+        for (const char* event : {"UPDATE", "DELETE"}) names.push_back(name + "_" + event);
+    // Removing a trigger costs about what making one does: a run that held
+    // many tables lets them go over several short transactions.
+    for (std::size_t next = 0; next < names.size();) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            const auto started = std::chrono::steady_clock::now();
+            do {
+                TB_TRY_VOID(c.exec_batch("DROP TRIGGER IF EXISTS temp." + sql_name(names[next])));
+                ++next;
+            } while (next < names.size() && std::chrono::steady_clock::now() - started < kWritePiece);
+            return {};
+        }));
+    }
     guards_.clear();
+    holds_.clear();
+    drop_claims();
     return {};
 }
 
@@ -279,9 +341,11 @@ Result<void> UndoJournal::stand(db::Connection& c) {
 }
 
 Result<void> UndoJournal::forget(AppState& state) {
+    // The run stood: its rows are free at once, whatever is left of its journal.
+    TB_TRY_VOID(release(state));
     if (started_) TB_TRY_VOID(in_pieces(state, run_id_, false, forget_piece));
     started_ = false;
-    return release(state);
+    return {};
 }
 
 Result<void> UndoJournal::take_back(AppState& state) {

@@ -13,9 +13,11 @@
 // own schema.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
@@ -63,6 +65,7 @@ public:
     // A new run about `subject` ("the import of matter <id>"), named after
     // this process, writing as the run on this thread while it lives.
     explicit UndoJournal(std::string subject);
+    ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
@@ -85,10 +88,26 @@ public:
     std::string holds(const std::string& table, const std::string& alias, int param) const;
     // The same asked of one row.
     Result<bool> holds_row(db::Connection& c, const std::string& table, std::int64_t rowid) const;
+    // Holds besides every row of `table` that `condition` names (an SQL
+    // condition on the row called `row`, NEW or OLD), whoever wrote it and
+    // whether the run has touched it yet: another command's insert of such a
+    // row, or its change or removal of one, is refused in words until the
+    // run stands or is taken back. For the rows of a matter that the run's
+    // later pieces and its last transaction write or remove, which would
+    // otherwise write over or remove a save answered in between. In the
+    // caller's transaction, which it lengthens by a fraction of a
+    // millisecond a table.
+    Result<void> hold_rows(db::Connection& c, const std::string& table,
+                           const std::function<std::string(std::string_view row)>& condition);
+    // Claims `what` (a matter the run holds whole) for this run until it
+    // lets its rows go: false when another run of this process holds it, as
+    // two runs holding the same rows would each refuse the other's pieces.
+    bool claim(const std::string& what);
 
     // In the run's last transaction: the run stands.
     Result<void> stand(db::Connection& c);
-    // After the run stood, its journal removed, a piece at a time.
+    // After the run stood, the rows it held set free and its journal
+    // removed, a piece at a time.
     Result<void> forget(AppState& state);
     // The run taken back, a piece at a time: every row it changed as it was,
     // every row it added removed, newest first. Nothing to do for a run that
@@ -100,7 +119,8 @@ private:
     // The guard of `table`'s rows the run holds, made once it writes there
     // (again after a savepoint that made it was rolled back).
     Result<void> guard(db::Connection& c, const std::string& table);
-    // The guards removed, once the run's rows are its own no more.
+    // The guards removed, once the run's rows are its own no more, as many
+    // a transaction as fit in a piece's time.
     Result<void> release(AppState& state);
     std::string run_id_;
     std::string subject_;
@@ -109,6 +129,10 @@ private:
     bool started_ = false;
     std::map<std::string, std::string> images_;  // table -> the expression of a row as kept
     std::map<std::string, std::string> guards_;  // table -> the name its triggers start with
+    std::vector<std::string> holds_;             // the triggers of hold_rows, by name
+    std::size_t held_tables_ = 0;
+    std::vector<std::string> claims_;
+    void drop_claims();
 };
 
 // At start-up: the runs of processes no longer running, taken back (or

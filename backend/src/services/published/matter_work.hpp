@@ -2,9 +2,10 @@
 // A tool's whole work on one matter, published so that a matter can travel
 // whole: into a hand-off package, into the sync folder's copy of the matter,
 // and back into another installation. The tool declares which of its tables
-// hold per-matter rows (`ToolPlugin::matter_work`); the shared routine here
-// reads those rows into one document and writes them back, so no tool writes
-// its own copier and nothing outside the tool names its tables.
+// hold per-matter rows (`ToolPlugin::matter_work`); the matter's travel
+// (services/matter_travel/) reads those rows into one document and writes
+// them back, so no tool writes its own copier and nothing outside the tool
+// names its tables.
 //
 // Declaring, in a tool's plugin.cpp:
 //
@@ -30,6 +31,7 @@
 // unless the document is a newer copy of the matter than this installation
 // holds: then it stands for the whole of the tool's work on it, and a row it
 // lacks was deleted where that copy was made, so it goes here too.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,13 +48,6 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
-
-namespace tb::matter {
-struct MatterWorkDocument;
-}  // namespace tb::matter
-namespace tb::long_work {
-class UndoJournal;
-}  // namespace tb::long_work
 
 namespace tb::published {
 
@@ -126,200 +122,33 @@ bool publishes_matter_work(std::string_view tool_id);
 // Every tool that publishes its work, by id.
 std::vector<std::string> matter_work_tool_ids();
 
-// What a run over many matters has read of the tools' tables (their names,
-// columns and links), so that it reads them once rather than once a matter.
-// Good for one run: the schema does not change while the program runs.
-class WorkLayout {
-public:
-    WorkLayout();
-    ~WorkLayout();
-    WorkLayout(const WorkLayout&) = delete;
-    WorkLayout& operator=(const WorkLayout&) = delete;
-    struct Cache;
-    Cache& cache() { return *cache_; }
-
-private:
-    std::unique_ptr<Cache> cache_;
+// A declaration as it is kept for the program's run, its texts its own.
+struct RegisteredMatterWork {
+    struct Link {
+        std::string table, column, parent_table, parent_column;
+    };
+    struct Match {
+        std::string table;
+        std::vector<std::string> columns;
+        std::string where;
+    };
+    struct Renewal {
+        std::string table, column, label;
+        Result<std::string> (*renew)(db::Connection&) = nullptr;
+    };
+    std::string tool_id;
+    std::string prefix;
+    std::vector<Link> linked;
+    std::vector<Match> matched;
+    std::vector<std::pair<std::string, std::string>> own_flags;  // table, column
+    std::vector<Renewal> renewed;
+    std::set<std::string> kept_here;
+    std::map<std::string, Result<void> (*)(const nlohmann::json&)> checks;  // by table
 };
 
-// The tool's work on the matter as document text; none when the tool keeps
-// nothing for it (no rows and no summary) or does not publish its work.
-Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
-                                                    const std::string& matter_id);
-// The same, the tables' layout read through `layout` (which a reader may
-// have filled beforehand, so that a write that follows need not read it).
-Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
-                                                    const std::string& matter_id, WorkLayout& layout);
-
-// The works of every publishing tool that keeps something for the matter, by tool id.
-Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id);
-
-// The same for many matters at once, by matter id (a matter none of whose
-// tools keeps anything is absent): one statement a table for all of them.
-Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matter_work_of(
-    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout);
-
-// The columns of the publishing tools' tables that break the rule by which
-// the copier reads a column's meaning from its name (services/tool_plugin.hpp),
-// each as "<table>.<column>: <why>", in table and column order.
-Result<std::vector<std::string>> column_rule_breaches(db::Connection& c);
-
-// Whether a tool record's text is a whole-work document rather than the bare
-// summary an older package carries.
-bool is_matter_work_document(std::string_view text);
-
-// A matter's copy leaves out a tool that keeps nothing for the matter, so it
-// also lists every tool whose work the sending installation publishes: one
-// listed but absent keeps nothing there, which a tool the sender does not
-// have (not listed) never says. Of the `listed` tools, those that publish
-// their work here too and are not among `sent`.
-std::vector<std::string> tools_sent_empty(const std::vector<std::string>& listed, const std::set<std::string>& sent);
-
-// The document of a tool that keeps nothing for the matter, as the change
-// that clears its rows (WorkToRestore::nothing) is recorded.
-std::string empty_matter_work(std::string_view tool_id, const std::string& matter_id);
-
-// The matter's documents as this installation holds them, by file name: a
-// restored row's stored path whose file name is here points at the copy
-// here, and a row that points at one of the matter's documents points at
-// the document of that name here.
-//
-// A stored path whose file is not among them is pointed at where the file
-// would be in the matter's folder here (`folder`), so that the tool reports
-// it missing; no row points outside this installation's folder. Without
-// documents given, the matter's documents here are taken.
-struct PlacedDocuments {
-    std::map<std::string, std::string> paths;  // file name -> its path here
-    std::map<std::string, std::string> ids;    // file name -> the document's id here
-    std::string folder;                        // the matter's files folder here; empty: the data folder's
-    // A file a row names that is no document of the matter where the work
-    // was made (a bundle item's file left where it was picked), brought
-    // along under a name of its own: its stored path -> its path here.
-    std::map<std::string, std::string> by_path;
-};
-
-// The files the matter's rows name in every publishing tool's tables (a
-// path column, or a path within a stored JSON document such as a bundle's
-// items), as stored, each once; for a package to carry those that are no
-// document of the matter.
-Result<std::vector<std::string>> files_named_by_work(db::Connection& c, const std::string& matter_id);
-
-struct RestoredWork {
-    std::int64_t rows = 0;      // rows written
-    std::int64_t new_ids = 0;   // rows given a new id because theirs was taken
-};
-
-// Writes the document's rows and summary for the matter, in the caller's
-// transaction. Validation when the text is not a work document of this tool;
-// the database's error, with the table, when a row cannot be written; a
-// document whose rows point at rows this installation lacks is refused.
-// With `replaces` (the document is a newer copy of the matter than the one
-// here), the matter's rows of the tool's tables that the document does not
-// hold are removed. A run restoring many matters passes its `layout`.
-Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
-                                         std::string_view document_text, const PlacedDocuments& documents = {},
-                                         WorkLayout* layout = nullptr, bool replaces = false);
-
-// One tool's work on one matter, among many restored together.
-struct WorkToRestore {
-    std::string_view tool_id;
-    std::string matter_id;
-    std::string_view document_text;
-    const PlacedDocuments* documents = nullptr;  // none: no documents placed here
-    bool replaces = false;                       // as for restore_matter_work
-    // No document: the tool keeps nothing for the matter in the newer copy
-    // (tools_sent_empty), so the matter's rows of its tables go here.
-    bool keeps_nothing = false;
-    // The document already read (then `document_text` is not read again).
-    const matter::MatterWorkDocument* document = nullptr;
-
-    static WorkToRestore nothing(std::string_view tool_id, std::string matter_id) {
-        return WorkToRestore{tool_id, std::move(matter_id), {}, nullptr, true, true};
-    }
-};
-
-// The same for many works at once (several matters, several tools): one
-// statement a table writes the rows of all of them, and one a table checks
-// their links. All or nothing: a work that cannot be restored fails the lot,
-// with that work's reason, and the caller (holding a savepoint) can take the
-// works one by one to find which.
-Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const WorkToRestore> works,
-                                          WorkLayout& layout);
-
-// One tool's work on one matter restored from rows that arrive a piece at a
-// time (work_stream.hpp), so that no more than a piece is ever held: a work
-// far larger than one short write (two hundred thousand time entries) is
-// written in pieces a save slips between, each piece's changes kept in the
-// run's journal (services/long_work/undo_journal.hpp) so that a refusal or a
-// crash after the first piece takes them back; a work that fits one piece is
-// written in the caller's one transaction, without a journal.
-//
-//   1. With the writer free, on a reader: `check` every piece, as
-//      restore_matter_work checks a whole document (every table the tool's,
-//      every member one of its columns, the save's own checks, the limit of
-//      rows a table), then `checked` with the rest of the document (its
-//      header: summary, firm-wide rows, documents' names). The ids another
-//      matter's rows hold here are settled then, so that every piece names
-//      the rows of the others as they arrive.
-//   2. Under the writer: `write` each piece (in a transaction of its own,
-//      with the run's journal and the foreign keys off, or all in the
-//      caller's one transaction without); with `replaces`, the `unheld`
-//      rows `remove`d a piece at a time; then `check_links` (on a reader
-//      once the pieces have committed); last, `finish` in the transaction
-//      that makes the work stand (its summary, what the matter's activity
-//      says). write_works_in_pieces below runs the pieces.
-class WorkInPieces {
-public:
-    // `replaces`: the work is a newer copy of the matter than this
-    // installation's (as for restore_matter_work).
-    WorkInPieces(std::string_view tool_id, std::string matter_id, bool replaces, WorkLayout& layout);
-    ~WorkInPieces();
-    WorkInPieces(const WorkInPieces&) = delete;
-    WorkInPieces& operator=(const WorkInPieces&) = delete;
-
-    Result<void> check(db::Connection& reader, const std::string& table, std::vector<nlohmann::json>& rows);
-    // `header`: the document with no rows in its tables.
-    Result<void> checked(db::Connection& reader, matter::MatterWorkDocument header, const PlacedDocuments& documents);
-    // How many rows the checked pieces hold, the firm-wide ones among them.
-    std::size_t rows() const;
-
-    Result<void> write(db::Connection& c, const std::string& table, std::vector<nlohmann::json>& rows,
-                       long_work::UndoJournal* journal);
-    // The matter's rows of the tool's tables that no piece wrote, by table
-    // (none unless `replaces`), read on a reader once the pieces are in; and
-    // some of them removed under the writer, kept in the journal first.
-    using Unheld = std::vector<std::pair<std::string, std::vector<std::int64_t>>>;
-    Result<Unheld> unheld(db::Connection& reader, const long_work::UndoJournal& journal);
-    Result<void> remove(db::Connection& c, long_work::UndoJournal& journal, const std::string& table,
-                        std::span<const std::int64_t> rowids);
-    Result<void> check_links(db::Connection& c, const long_work::UndoJournal* journal);
-    Result<RestoredWork> finish(db::Connection& c, long_work::UndoJournal* journal);
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
-
-// Where the rows of works restored in pieces come from: `stream` hands
-// each piece of rows to its sink, naming the work (by its place in the
-// list) and the table.
-using PieceSink =
-    std::function<Result<void>(std::size_t work, const std::string& table, std::vector<nlohmann::json>& rows)>;
-using PieceStream = std::function<Result<void>(const PieceSink& sink)>;
-
-// The works' rows written under the writer a piece at a time, each piece a
-// transaction of its own that holds the writer for a few milliseconds (the
-// rows `stream` hands on are written as many as fit in that time), with the
-// foreign keys off and its changes kept in `journal`; then (for a work that
-// is a newer copy) the matter's rows it no longer holds are removed, found
-// on a reader, `piece` rows at a time; then every work's links are checked
-// on a reader. `before_first(c)` runs in the first piece's transaction
-// before anything is written: what the caller must ask again with the
-// writer held. After a failure the caller
-// takes the journal back; after success its last transaction finishes the
-// works and makes them stand.
-Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& journal,
-                                   std::span<WorkInPieces* const> works, std::size_t piece, const PieceStream& stream,
-                                   const std::function<Result<void>(db::Connection&)>& before_first);
+// The tool's declaration; none for a tool that publishes no work.
+std::optional<RegisteredMatterWork> registered_matter_work(std::string_view tool_id);
+// Every declaration, by tool id.
+std::vector<RegisteredMatterWork> registered_matter_works();
 
 }  // namespace tb::published

@@ -24,8 +24,10 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/long_work/write_pieces.hpp"
+#include "services/matter_travel/read.hpp"
+#include "services/matter_travel/stream.hpp"
+#include "services/matter_travel/write.hpp"
 #include "services/published/matter_work.hpp"
-#include "services/published/work_stream.hpp"
 #include "services/long_work/undo_journal.hpp"
 #include "services/read_db.hpp"
 
@@ -43,7 +45,7 @@ constexpr std::uintmax_t kWholeSnapshotBytes = 1u << 20;
 constexpr std::uintmax_t kMaxSnapshotBytes = std::uintmax_t{1} << 30;
 
 // Where a sync file keeps its tools' rows.
-const published::TablesAt kSyncTables{"tools", "*", "tables"};
+const travel::TablesAt kSyncTables{"tools", "*", "tables"};
 
 // The rows of a streamed copy read (and handed on, or only looked at) at a time.
 constexpr std::size_t kStreamedPiece = 2000;
@@ -241,12 +243,12 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         for (std::size_t i : whole)
             if (auto b = bases.find(out[i].entity_id); b != bases.end()) out[i].base = b->second;
     }
-    published::WorkLayout layout;
+    travel::WorkLayout layout;
     for (std::size_t from = 0; from < whole.size(); from += kWorkBatch) {
         const std::size_t to = std::min(whole.size(), from + kWorkBatch);
         std::vector<std::string> ids;
         for (std::size_t k = from; k < to; ++k) ids.push_back(out[whole[k]].entity_id);
-        TB_TRY(auto works, published::read_all_matter_work_of(c, ids, layout));
+        TB_TRY(auto works, travel::read_all_matter_work_of(c, ids, layout));
         const std::map<std::string, std::string> none;
         for (std::size_t k = from; k < to; ++k) {
             ChangeFile& f = out[whole[k]];
@@ -290,10 +292,10 @@ Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Excha
 }
 
 // The sync file's text read as it goes, its tools' rows each handed to `sink`.
-Result<Json> stream_sync_file(const fs::path& file, const published::RowsSink& sink) {
+Result<Json> stream_sync_file(const fs::path& file, const travel::RowsSink& sink) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return AppError::io(shown(file) + ": the file could not be opened");
-    return published::read_streaming(published::stream_source(in), kSyncTables, kStreamedPiece, sink);
+    return travel::read_streaming(travel::stream_source(in), kSyncTables, kStreamedPiece, sink);
 }
 
 Result<Snapshot> read_snapshot(const fs::path& file) {
@@ -364,7 +366,7 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
                 std::vector<std::string> ids;
                 for (const auto& t : *listed)
                     if (t.is_string()) ids.push_back(t.get<std::string>());
-                s.emptied_tools = published::tools_sent_empty(ids, sent);
+                s.emptied_tools = travel::tools_sent_empty(ids, sent);
             }
         }
     } else {
@@ -617,34 +619,34 @@ Exchanged exchanged_of(const matter::Matter& m) { return Exchanged{m.id, Exchang
 // The matter, then each tool's work that came with it; a tool this
 // installation does not have is passed over. `replaces`: the copy is newer
 // than the local row, so its tools' work stands for all of theirs.
-Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, published::WorkLayout* layout = nullptr) {
+Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, travel::WorkLayout* layout = nullptr) {
     const matter::Matter& m = *s.matter;
     TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
     const Exchanged taken[] = {exchanged_of(m)};
     TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
-    std::optional<published::WorkLayout> own_layout;
+    std::optional<travel::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
-    const published::PlacedDocuments none;
+    const travel::PlacedDocuments none;
     for (const auto& [tool_id, work] : s.tools)
         if (published::publishes_matter_work(tool_id)) {
-            const published::WorkToRestore one{tool_id, m.id, work.text, &none, replaces, false,
+            const travel::WorkToRestore one{tool_id, m.id, work.text, &none, replaces, false,
                                                work.document ? &*work.document : nullptr};
-            TB_TRY_VOID(published::restore_matter_works(c, std::span(&one, 1), *layout));
+            TB_TRY_VOID(travel::restore_matter_works(c, std::span(&one, 1), *layout));
         }
     if (!replaces || s.emptied_tools.empty()) return {};
-    std::vector<published::WorkToRestore> emptied;
-    for (const auto& tool_id : s.emptied_tools) emptied.push_back(published::WorkToRestore::nothing(tool_id, m.id));
-    TB_TRY_VOID(published::restore_matter_works(c, emptied, *layout));
+    std::vector<travel::WorkToRestore> emptied;
+    for (const auto& tool_id : s.emptied_tools) emptied.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
+    TB_TRY_VOID(travel::restore_matter_works(c, emptied, *layout));
     return {};
 }
 
 // Many newer copies at once: each matter's own row, then the work of all
 // their tools together, a statement a table. All or nothing.
-Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, published::WorkLayout& layout) {
+Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, travel::WorkLayout& layout) {
     std::map<std::optional<std::string>, std::string> owners;  // the copy's profile -> the owner here
     std::vector<repo::MatterToImport> rows;
-    std::vector<published::WorkToRestore> works;
+    std::vector<travel::WorkToRestore> works;
     std::vector<Exchanged> bases;
     for (const Snapshot* s : taken) {
         const matter::Matter& m = *s->matter;
@@ -657,12 +659,12 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
         bases.push_back(exchanged_of(m));
         for (const auto& [tool_id, work] : s->tools)
             if (published::publishes_matter_work(tool_id))
-                works.push_back(published::WorkToRestore{tool_id, m.id, work.text, nullptr, true, false,
+                works.push_back(travel::WorkToRestore{tool_id, m.id, work.text, nullptr, true, false,
                                                          work.document ? &*work.document : nullptr});
-        for (const auto& tool_id : s->emptied_tools) works.push_back(published::WorkToRestore::nothing(tool_id, m.id));
+        for (const auto& tool_id : s->emptied_tools) works.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
     }
     TB_TRY_VOID(repo::import_matter_snapshots(c, rows));
-    if (!works.empty()) TB_TRY_VOID(published::restore_matter_works(c, works, layout));
+    if (!works.empty()) TB_TRY_VOID(travel::restore_matter_works(c, works, layout));
     TB_TRY_VOID(record_exchanged(c, bases, db::now_rfc3339()));
     return {};
 }
@@ -713,9 +715,9 @@ enum class Writing {
 };
 
 Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const Snapshot> snapshots,
-                                             published::WorkLayout* layout, Writing writing,
+                                             travel::WorkLayout* layout, Writing writing,
                                              bool* together_failed = nullptr) {
-    std::optional<published::WorkLayout> own_layout;
+    std::optional<travel::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
     ImportCounts n;
     std::vector<std::string> ids;
@@ -816,7 +818,7 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
 }  // namespace
 
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
-                                     published::WorkLayout* layout) {
+                                     travel::WorkLayout* layout) {
     TB_TRY(auto n, apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each));
     // A copy too large for one transaction is never taken in the caller's:
     // it waits for a run, which takes it in pieces.
@@ -831,7 +833,7 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
 
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
     const LongWork long_work;
-    published::WorkLayout layout;
+    travel::WorkLayout layout;
     ImportCounts n;
     for (std::size_t from = 0; from < snapshots.size();) {
         const std::size_t to = std::min(snapshots.size(), from + kImportBatch);
@@ -1030,8 +1032,8 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
     const LongWork long_work;
     if (!s.matter) return AppError::validation("The folder's copy of matter " + s.matter_id + " holds no matter");
     const matter::Matter& m = *s.matter;
-    published::WorkLayout layout;
-    std::vector<std::unique_ptr<published::WorkInPieces>> works;
+    travel::WorkLayout layout;
+    std::vector<std::unique_ptr<travel::WorkInPieces>> works;
     std::map<std::string, std::size_t> at;  // tool id -> its work
     std::vector<const matter::MatterWorkDocument*> headers;
     for (const auto& [tool_id, work] : s.tools) {
@@ -1040,7 +1042,7 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
         if (!work.document)
             return AppError::validation("The " + tool_id + " work in this copy cannot be used: it does not read as a tool's work");
         at[tool_id] = works.size();
-        works.push_back(std::make_unique<published::WorkInPieces>(tool_id, m.id, true, layout));
+        works.push_back(std::make_unique<travel::WorkInPieces>(tool_id, m.id, true, layout));
         headers.push_back(&*work.document);
     }
     // Taken only while it stands as a change in the folder alone, unless chosen.
@@ -1054,7 +1056,7 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
                                         "sync run looks at it again");
         return {};
     };
-    auto stream = [&](const published::PieceSink& sink) -> Result<void> {
+    auto stream = [&](const travel::PieceSink& sink) -> Result<void> {
         auto read = stream_sync_file(s.path, [&](const std::vector<std::string>& wild, const std::string& table,
                                                  std::vector<Json>& rows) -> Result<void> {
             auto it = wild.empty() ? at.end() : at.find(wild.front());
@@ -1072,13 +1074,18 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
             return works[i]->check(c, table, rows);
         }));
         for (std::size_t i = 0; i < works.size(); ++i) TB_TRY_VOID(works[i]->checked(c, *headers[i], {}));
-        for (const auto& tool_id : s.emptied_tools) TB_TRY_VOID(published::read_matter_work(c, tool_id, m.id, layout));
+        // A tool the copy lists as the sender's but brings nothing of keeps
+        // nothing there: its rows here go too, in pieces like the rest.
+        for (const auto& tool_id : s.emptied_tools) {
+            TB_TRY_VOID(travel::read_matter_work(c, tool_id, m.id, layout));
+            works.push_back(travel::WorkInPieces::nothing(tool_id, m.id, layout));
+        }
     }
     long_work::UndoJournal journal("the sync of matter " + m.id);
-    std::vector<published::WorkInPieces*> in_work;
+    std::vector<travel::WorkInPieces*> in_work;
     for (auto& w : works) in_work.push_back(w.get());
     auto written = [&]() -> Result<void> {
-        TB_TRY_VOID(published::write_works_in_pieces(state, journal, in_work, kStreamedPiece, stream, still_taken));
+        TB_TRY_VOID(travel::write_works_in_pieces(state, journal, in_work, kStreamedPiece, stream, still_taken));
         TB_TRY(auto db, state.lock_db());
         return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
             TB_TRY_VOID(still_taken(c));
@@ -1088,12 +1095,6 @@ Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool cho
             const Exchanged taken[] = {exchanged_of(m)};
             TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
             for (auto* w : in_work) TB_TRY_VOID(w->finish(c, &journal));
-            if (!s.emptied_tools.empty()) {
-                std::vector<published::WorkToRestore> emptied;
-                for (const auto& tool_id : s.emptied_tools)
-                    emptied.push_back(published::WorkToRestore::nothing(tool_id, m.id));
-                TB_TRY_VOID(published::restore_matter_works(c, emptied, layout));
-            }
             if (chosen)
                 TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = "
                                       "'pending' AND ((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = "

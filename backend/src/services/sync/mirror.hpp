@@ -24,7 +24,7 @@
 #include "records/matter/matter.hpp"
 #include "records/matter/matter_work.hpp"
 #include "services/app_state.hpp"
-#include "services/published/matter_work.hpp"
+#include "services/matter_travel/schema.hpp"
 #include "services/sync/exchanged.hpp"
 #include "services/sync/records.hpp"
 
@@ -238,7 +238,7 @@ struct ImportCounts {
 // conflict are named in `left_aside`.
 // `layout`, when given, is the run's, kept across its batches.
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
-                                     published::WorkLayout* layout = nullptr);
+                                     travel::WorkLayout* layout = nullptr);
 
 // The same in batches of matters, each in a transaction of its own under
 // the writer, which is let go between them: a save sent meanwhile waits for

@@ -1,4 +1,4 @@
-#include "services/published/work_stream.hpp"
+#include "services/matter_travel/stream.hpp"
 
 #include <istream>
 #include <iterator>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tb::published {
+namespace tb::travel {
 
 namespace {
 
@@ -241,4 +241,4 @@ Result<Json> read_streaming(const TextSource& source, const TablesAt& tables_at,
     return std::move(builder.root);
 }
 
-}  // namespace tb::published
+}  // namespace tb::travel

@@ -16,7 +16,7 @@
 
 #include "base/error.hpp"
 
-namespace tb::published {
+namespace tb::travel {
 
 // The text, pulled a slice at a time: up to `n` bytes into `out`, 0 at its end.
 using TextSource = std::function<Result<std::size_t>(char* out, std::size_t n)>;
@@ -49,4 +49,4 @@ using RowsSink = std::function<Result<void>(const std::vector<std::string>& wild
 Result<nlohmann::json> read_streaming(const TextSource& source, const TablesAt& tables_at, std::size_t piece_rows,
                                       const RowsSink& sink, std::string_view marked = "matter_work_format");
 
-}  // namespace tb::published
+}  // namespace tb::travel
