@@ -160,13 +160,17 @@ await h.main(async () => {
 
   await h.check("a firm Word template's placeholders are mapped", async () => {
     await tab('Templates').click()
-    await workspace.getByLabel('Template', { exact: true }).selectOption({ label: 'Partner review note' })
+    // The Generate tab has a Template list of its own: the choice is made in
+    // the library once it is drawn, and the upload waits for its editor.
+    const library = workspace.getByTestId('tdr-templates')
+    await library.getByLabel('Template', { exact: true }).selectOption({ label: 'Partner review note' })
+    await library.getByRole('heading', { name: 'Partner review note', exact: true }).waitFor()
     const file = path.join(h.workDir, 'Partner note.docx')
     writeDocx(file, ['Partner note for {{Client}}', 'Ref: [Our Ref]'])
-    await h.chooseFiles(() => workspace.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
+    await h.chooseFiles(() => library.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
     await h.toast('Firm template uploaded').waitFor()
-    await workspace.getByLabel('[Our Ref]').selectOption('matter_reference')
-    await workspace.getByRole('button', { name: 'Save mapping' }).click()
+    await library.getByLabel('[Our Ref]').selectOption('matter_reference')
+    await library.getByRole('button', { name: 'Save mapping' }).click()
     await h.toast('Placeholder map saved').waitFor()
     const templates = (await h.invoke('tdr_list_templates', { profileId: null })).value
     const note = templates.find((t) => t.template_key === 'partner_review_note')
