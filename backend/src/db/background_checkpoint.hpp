@@ -18,7 +18,9 @@
 // disk before it goes on: on a busy disk, many milliseconds of a small save.
 // Given the writer's lock, the thread starts the log again itself, right
 // after such a checkpoint, when nobody holds the writer or waits for it;
-// the commits after it then only append.
+// the commits after it then only append. Work writing piece after piece
+// never leaves such a moment, so it asks for one between two pieces once
+// the log has grown long (`ManyShortWrites::between_pieces`).
 #include <cstdint>
 
 #include "base/fair_mutex.hpp"
@@ -43,11 +45,16 @@ void stop_checkpoint_in_background(Connection& writer);
 
 // While in scope, work is writing many short transactions one after another
 // (an import in pieces): the log is not started again between them, so no
-// save slipping between two pieces waits for the flush that takes.
+// save slipping between two pieces waits for the flush that takes, except
+// where the work waits for it itself.
 class ManyShortWrites {
 public:
     ManyShortWrites();
     ~ManyShortWrites();
+    // Called between two pieces, the writer not held: once the log has grown
+    // long, waits (briefly) while it is copied and started again, so that
+    // it does not grow for as long as the work writes.
+    void between_pieces() const;
     ManyShortWrites(const ManyShortWrites&) = delete;
     ManyShortWrites& operator=(const ManyShortWrites&) = delete;
 };

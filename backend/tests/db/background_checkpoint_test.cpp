@@ -2,6 +2,8 @@
 // themselves: a thread of its own does, once the writer is quiet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -219,6 +221,54 @@ TEST_F(CheckpointedWriter, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) 
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_GE(bytes_of(file), 8000 * 4096);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// Work written piece after piece, with saves landing between the pieces,
+// never lets the log stand copied whole as a transaction starts: SQLite then
+// never starts it again, and it grows by every piece for as long as the work
+// goes on, each write lengthening the file. Waiting between two pieces once
+// it is long, the work has it copied and started again, the saves that came
+// in the meantime included.
+TEST_F(CheckpointedWriter, WorkInPiecesHasTheLogStartedAgainBetweenItsPieces) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    std::atomic<bool> done{false};
+    std::atomic<int> saves{0};
+    std::thread saver([&] {
+        while (!done) {
+            {
+                std::unique_lock held(lock);
+                if (writer.exec_batch("INSERT INTO t VALUES (x'01')").ok()) ++saves;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    int frames = -1;
+    {
+        const tb::db::ManyShortWrites many;
+        // Some 20,000 pages, in pieces of about a hundred.
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::unique_lock held(lock);
+                ASSERT_TRUE(writer
+                                .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                                            "100) INSERT INTO t SELECT randomblob(4000) FROM n")
+                                .ok());
+            }
+            many.between_pieces();
+        }
+        // Counted while the saves still come: the log holds less than the
+        // pieces wrote, so it was started again as they went.
+        frames = log_frames(file);
+    }
+    done = true;
+    saver.join();
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_GE(frames, 0);
+    EXPECT_LT(frames, 20000);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 4000").value(), 20000);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 1").value(), saves.load());
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 

@@ -143,13 +143,16 @@ Result<void> in_pieces(AppState& state, const std::string& run_id, bool keys_off
     const LongWork long_work;
     const db::ManyShortWrites many;
     for (bool more = true; more;) {
-        TB_TRY(auto db, state.lock_db());
-        std::optional<ForeignKeysOff> off;
-        if (keys_off) {
-            off.emplace(db.conn());
-            TB_TRY_VOID(off->status());
+        {
+            TB_TRY(auto db, state.lock_db());
+            std::optional<ForeignKeysOff> off;
+            if (keys_off) {
+                off.emplace(db.conn());
+                TB_TRY_VOID(off->status());
+            }
+            TB_TRY(more, piece(db.conn(), run_id));
         }
-        TB_TRY(more, piece(db.conn(), run_id));
+        many.between_pieces();
     }
     return {};
 }

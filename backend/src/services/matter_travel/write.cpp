@@ -631,6 +631,7 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
             }));
         }
         hold_points::reach(long_work::kPieceCommittedHold);
+        many.between_pieces();
         return more;
     };
     // The rows a few at a time, so that a piece ends soon after its time.
