@@ -2,7 +2,6 @@
 // themselves: a thread of its own does, once the writer is quiet.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
