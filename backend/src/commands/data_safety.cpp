@@ -2,8 +2,8 @@
 // making sure it exists, mirroring every record now, backups into the vault
 // or the default backups folder, and the start-up health check. The backups
 // and the copies of "mirror now" are made with the writer free (see
-// data_safety::backup_now and mirror_all_records); the others hold the
-// database lock for their whole run.
+// data_safety::backup_now and mirror_all_records), and the status is read on
+// a reader; the others hold the database lock for their whole run.
 #include <filesystem>
 
 #include "base/file_names.hpp"
@@ -14,6 +14,7 @@
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/health.hpp"
 #include "services/data_safety/vault.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -22,8 +23,12 @@ using data_safety::BackupResult;
 using data_safety::DataSafetyStatus;
 using data_safety::HealthReport;
 
+// The copies still waiting are written first, with the writer free (a
+// tool's copy is read whole from the database then), so the status holds
+// up no save; it is then read on a reader.
 Result<DataSafetyStatus> data_safety_get_status(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    data_safety::drain_vault_writes();
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto settings, repo::read_settings(db.conn()));
     return data_safety::data_safety_status(db.conn(), settings);
 }

@@ -21,7 +21,6 @@ Result<ToolDataRecord> upsert_tool_data(AppState& state, settings::UpsertToolDat
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ToolDataRecord> {
         TB_TRY_VOID(repo::read_matter(c, input.matter_id));
         TB_TRY(ToolDataRecord stored, repo::save_tool_data(c, input));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         // The save and its outbox entry commit together, or neither does.
         TB_TRY_VOID(record_change(
             c, ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update", json::to_text(stored)},

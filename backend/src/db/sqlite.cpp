@@ -3,6 +3,8 @@
 #include <iostream>
 #include <limits>
 
+#include "db/matter_marks.hpp"
+
 namespace tb::db {
 
 namespace {
@@ -118,8 +120,55 @@ Result<void> Connection::configure() {
 }
 
 Connection::~Connection() {
+    if (marks_) MarksAccess::destroy(marks_);
     for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
     sqlite3_close_v2(db_);
+}
+
+void Connection::install_marks(MatterMarks* owned) {
+    if (marks_) MarksAccess::destroy(marks_);
+    marks_ = owned;
+}
+
+namespace {
+// The connection is making the marks of an autocommit write in a
+// transaction of their own: the statements of that transaction do not ask again.
+thread_local bool t_settling_alone = false;
+
+Result<void> settle_alone(Connection& c) {
+    t_settling_alone = true;
+    auto r = [&]() -> Result<void> {
+        TB_TRY(auto tx, Transaction::begin(c));
+        return tx.commit();
+    }();
+    t_settling_alone = false;
+    return r;
+}
+}  // namespace
+
+// Whether another statement than `s` is part-way through its rows: a mark
+// made now would change rows it is still reading.
+static bool another_running(sqlite3* db, sqlite3_stmt* s) {
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p; p = sqlite3_next_stmt(db, p))
+        if (p != s && sqlite3_stmt_busy(p)) return true;
+    return false;
+}
+
+Result<void> Connection::marks_before(sqlite3_stmt* s) {
+    if (t_settling_alone || !MarksAccess::waiting(*marks_) || sqlite3_stmt_busy(s)) return {};
+    // An autocommit write whose statement was left before its end.
+    if (sqlite3_get_autocommit(db_)) return settle_alone(*this);
+    if (MarksAccess::at_commit() || another_running(db_, s)) return {};
+    return MarksAccess::make(*marks_, *this);
+}
+
+Result<void> Connection::marks_after() {
+    if (t_settling_alone || depth_ > 0 || !sqlite3_get_autocommit(db_)) return {};
+    if (MarksAccess::waiting(*marks_)) return settle_alone(*this);
+    // A transaction begun and ended by hand (BEGIN ... COMMIT as text)
+    // leaves nothing behind for the next.
+    MarksAccess::discarded(*marks_);
+    return {};
 }
 
 Result<void> Connection::exec_batch(std::string_view sql) {
@@ -133,6 +182,7 @@ Result<void> Connection::exec_batch(std::string_view sql) {
             return AppError::validation(msg.substr(kRefusedInWords.size()));
         return AppError::database(msg);
     }
+    if (marks_) return marks_after();
     return {};
 }
 
@@ -155,9 +205,13 @@ Statement::~Statement() {
 }
 
 Result<bool> Statement::step() {
+    if (conn_->marks_) TB_TRY_VOID(conn_->marks_before(stmt_));
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+        if (conn_->marks_) TB_TRY_VOID(conn_->marks_after());
+        return false;
+    }
     return conn_->fail(stmt_);
 }
 
@@ -223,15 +277,27 @@ Result<Transaction> Transaction::begin(Connection& c) {
     TB_TRY_VOID(c.exec_batch("SAVEPOINT " + name));
     ++c.depth_;
     c.after_commit_.emplace_back();
+    if (c.marks_) MarksAccess::savepoint_begun(*c.marks_);
     return Transaction(c, name);
 }
 
 Result<void> Transaction::commit() {
     if (!open_) return {};
+    // The matters the transaction wrote rows of are marked and announced
+    // inside it, so that they commit with the rows.
+    if (name_.empty() && c_->marks_)
+        if (auto settled = MarksAccess::settle(*c_->marks_, *c_); !settled.ok()) {
+            rollback();
+            return settled;
+        }
     auto r = name_.empty() ? c_->exec_cached("COMMIT") : c_->exec_batch("RELEASE " + name_);
     if (!r.ok()) {
         rollback();
         return r;
+    }
+    if (c_->marks_) {
+        if (name_.empty()) MarksAccess::discarded(*c_->marks_);
+        else MarksAccess::savepoint_released(*c_->marks_);
     }
     open_ = false;
     --c_->depth_;
@@ -250,8 +316,10 @@ Result<void> Transaction::commit() {
 void Transaction::rollback() {
     if (!open_) return;
     if (name_.empty()) {
+        if (c_->marks_) MarksAccess::discarded(*c_->marks_);
         (void)c_->exec_cached("ROLLBACK");
     } else {
+        if (c_->marks_) MarksAccess::savepoint_rolled_back(*c_->marks_);
         (void)c_->exec_batch("ROLLBACK TO " + name_ + "; RELEASE " + name_);
     }
     open_ = false;

@@ -65,6 +65,7 @@ int bind_one(sqlite3_stmt* s, int i, const std::optional<T>& v) {
 }
 
 class Connection;
+class MatterMarks;
 
 // One use of a prepared statement. The connection lends its cached statement
 // for the SQL text, or, while that one is still in use further up the stack
@@ -210,6 +211,11 @@ public:
     // must not be seen for work that is undone: events to the page.
     void after_commit(std::function<void()> action);
 
+    // The marks of the matters this connection's writes change
+    // (db/matter_marks.hpp), which it then owns; none until installed.
+    void install_marks(MatterMarks* owned);
+    MatterMarks* marks() const { return marks_; }
+
     std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
     bool in_transaction() const { return depth_ > 0; }
@@ -223,6 +229,11 @@ private:
     friend class Statement;
     explicit Connection(sqlite3* db) : db_(db) {}
     Result<void> configure();
+    // Around each statement: the marks an autocommit write left waiting
+    // are made at once, in a transaction of their own (inside a
+    // transaction, they are made as it commits).
+    Result<void> marks_before(sqlite3_stmt* s);
+    Result<void> marks_after();
 
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
@@ -238,6 +249,7 @@ private:
     std::unordered_map<std::string, CachedStatement> cache_;
     // Deferred actions, one list per open transaction level.
     std::vector<std::vector<std::function<void()>>> after_commit_;
+    MatterMarks* marks_ = nullptr;
 };
 
 // A transaction that nests: the outermost level is BEGIN IMMEDIATE/COMMIT,

@@ -11,6 +11,7 @@
 #include "services/export_working_files.hpp"
 #include "services/file_recovery.hpp"
 #include "services/long_work/undo_journal.hpp"
+#include "services/matter_marks.hpp"
 #include "services/read_db.hpp"
 
 namespace tb {
@@ -39,6 +40,9 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // log this start's own migrations write is left to the usual checkpoints).
     const std::uintmax_t left = db::log_bytes(data_dir / "tollbrae.db");
     TB_TRY(auto conn, db::setup_database(data_dir));
+    // From here on every write to a matter's rows marks the matter changed.
+    const auto page_sink = std::make_shared<EventBusSyncSink>(events);
+    TB_TRY_VOID(mark_matter_changes(*conn, page_sink));
     if (left >= db::kLongLogBytes) {
         std::cerr << "[database] copying in a log of " << left << " bytes the last run left\n";
         (void)db::empty_log(*conn);
@@ -71,6 +75,7 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
         conn.reset();
         const auto made = data_safety::make_start_up_backup(*due);
         TB_TRY(conn, db::open_database(data_dir));
+        TB_TRY_VOID(mark_matter_changes(*conn, page_sink));
         data_safety::record_start_up_backup(*conn, *due, made);
     }
     auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));

@@ -18,6 +18,7 @@
 #include "base/shown_value.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter_work.hpp"
 #include "records/tools/tools.hpp"
@@ -542,6 +543,9 @@ std::optional<std::string> mime_type_for_path(const std::string& file_name) {
 Result<matter::HandoffImportResult> import_handoff_package(AppState& state, const std::string& path,
                                                            const std::optional<repo::UploadedFileContent>& content) {
     const LongWork long_work;
+    // The package brings the matter in line with the copy it carries, its
+    // version with it: what the import writes marks no change made here.
+    const db::KeepingVersions keeping;
     TB_TRY(Package pkg, read_package(state, path, content));
     const matter::Matter& m = pkg.matter;
     const fs::path folder = repo::matter_files_dir(state.data_dir(), m.id);

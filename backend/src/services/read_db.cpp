@@ -32,8 +32,8 @@ std::shared_ptr<ReaderPool> pool_of(const AppState& state) {
     return it == g_pools.end() ? nullptr : it->second;
 }
 
-// A file name as a read-only SQLite URI: every byte outside the unreserved
-// set is percent-encoded, so no character of the path reads as a parameter.
+}  // namespace
+
 std::string read_only_uri(const std::string& path) {
     std::string out = "file:";
     for (unsigned char ch : path) {
@@ -47,6 +47,8 @@ std::string read_only_uri(const std::string& path) {
     }
     return out + "?mode=ro";
 }
+
+namespace {
 
 // The pool goes when the writer's connection closes, that is with its state;
 // SQLite calls this when it drops the marker function below.

@@ -57,6 +57,11 @@ void read_through_writer(AppState& state);
 // closes last and removes the log). Readers in use close as they finish.
 void close_idle_readers(AppState& state);
 
+// A database file as a read-only SQLite URI: every byte outside the
+// unreserved set is percent-encoded, so no character of the path reads as a
+// parameter.
+std::string read_only_uri(const std::string& path);
+
 // A connection for one reading command; "Database lock poisoned" once a
 // fault escaped a command, as for the writer.
 Result<ReadGuard> read_db(AppState& state);

@@ -77,13 +77,15 @@ TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
     const auto stamped = matter_version();
     json back = ok("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", two["bundles"][0]["id"]}});
     EXPECT_EQ(back["active_bundle_id"], two["bundles"][0]["id"]);
-    EXPECT_EQ(matter_version(), stamped);  // choosing a bundle is no change to the matter
+    // The bundle chosen is stored with the matter's workspace, which goes
+    // wherever the matter goes: a change of it like any other.
+    EXPECT_EQ(matter_version(), stamped + 1);
 
     // The save answers the stored workspace and mirrors it, keys sorted.
     back["meta"]["court_name"] = "High Court";
     json saved = ok("bundle_save_detail", {{"detail", back}});
     EXPECT_EQ(saved["meta"]["court_name"], "High Court");
-    EXPECT_EQ(matter_version(), stamped + 1);
+    EXPECT_EQ(matter_version(), stamped + 2);
     const std::string mirror =
         text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ + "' AND tool_id = 'court-bundle'");
     EXPECT_EQ(mirror.rfind(R"({"active_bundle_id":)", 0), 0u) << mirror;

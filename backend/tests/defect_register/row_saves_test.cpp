@@ -21,10 +21,14 @@ class RegisterRowSave : public AftFixture, public ::testing::WithParamInterface<
 protected:
     std::string command(const std::string& name) const { return GetParam().prefix + "_" + name; }
     json read(const std::string& matter_id) { return ok(command("get_detail"), {{"matterId", matter_id}}); }
-    // The register's newest announcement of the matter (sync outbox).
+    // The register as its newest announcement left it in the vault (read
+    // whole once the save had let the writer go); the sync outbox holds the
+    // announcement itself.
     json announced(const std::string& matter_id) {
-        return json::parse(text("SELECT payload_json FROM sync_outbox WHERE entity_id = '" + matter_id + "__" +
-                                GetParam().tool_id + "' ORDER BY rowid DESC LIMIT 1"));
+        EXPECT_GT(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = '" + matter_id + "__" + GetParam().tool_id +
+                        "'"),
+                  0);
+        return vault_copy("matter_tool_data", matter_id + "__" + GetParam().tool_id);
     }
 };
 

@@ -201,9 +201,12 @@ TEST_F(MatterDocuments, FailureMidUploadLeavesNoRowAndNoFile) {
     ASSERT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_file' AND operation = 'create' "
                     "AND entity_id = '" + first["id"].get<std::string>() + "'"),
               1);
-    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox")),
+    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_file'")),
               (json{{"id", first["id"]}, {"matter_id", "m1"}, {"file_name", "Map.pdf"},
                     {"file_path", first["file_path"]}, {"version", 1}}));
+    // The matter the document is filed under is recorded as changed with it.
+    ASSERT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter' AND entity_id = 'm1'"), 1);
+    const std::int64_t recorded = count("SELECT COUNT(*) FROM sync_outbox");
 
     for (const char* trigger : triggers) {
         exec(trigger);
@@ -215,7 +218,7 @@ TEST_F(MatterDocuments, FailureMidUploadLeavesNoRowAndNoFile) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE is_current = 1"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 1);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), recorded);
         EXPECT_EQ(files_in(files_dir("m1")), 1u);
     }
 }

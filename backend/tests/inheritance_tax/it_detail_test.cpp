@@ -11,7 +11,7 @@ namespace {
 
 using ItDetail = InheritanceFixture;
 
-TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
+TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetAndMarksTheMatterOnce) {
     const std::string id = make_matter();
     const std::int64_t before = matter_version(id);
     json d = get_detail(id);
@@ -36,7 +36,9 @@ TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
         "wizard_completed":false,"professional_review_acknowledged":false,"foreign_assets_notes":null,"notes":null,
         "catalog_version":"2026.2"})"));
     EXPECT_EQ(stored_rows(id), 1);
-    EXPECT_EQ(matter_version(id), before);
+    // The estate it stored is the matter's work, which goes wherever the
+    // matter goes: the matter is marked changed with it.
+    EXPECT_EQ(matter_version(id), before + 1);
     // "Ireland" is in the State: no foreign assets warning.
     for (const auto& w : d["calculation"]["warnings"]) EXPECT_NE(w["code"], "foreign_assets");
 
@@ -44,6 +46,7 @@ TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
     json again = get_detail(id);
     EXPECT_EQ(again["assets"], d["assets"]);
     EXPECT_EQ(row_version(id), 1);
+    EXPECT_EQ(matter_version(id), before + 1);
 
     // With a price on the case profile, a new matter's asset takes it.
     const std::string priced = make_matter("Estate of Nuala Ryan", {{"purchase_price", 450000},

@@ -503,26 +503,37 @@ TEST_F(MatterHandoff, AMatterThatMovedOnWhileTheFilesWereWrittenIsNotUndone) {
     EXPECT_EQ(tb::files::read_file_whole(folder / "Survey.pdf").value(), "%PDF-1.4 survey");
 }
 
-// What the package clears is asked with the writer held, not taken from what
-// was here before its files were written: a gift recorded here meanwhile is
-// cleared by a newer package whose tool keeps nothing, as one recorded
-// before the import began.
-TEST_F(MatterHandoff, AToolsWorkRecordedWhileTheFilesWereWrittenIsClearedByANewerPackage) {
+// A gift recorded here while the package's files were written is a change
+// of the matter the package was not read against: the import refuses in
+// words and the gift stays. Imported again, what the package clears is
+// asked with the writer held, not taken from what was here when it was
+// read: the newer package, whose tool keeps nothing, clears the gift as it
+// clears one recorded before the import began.
+TEST_F(MatterHandoff, AToolsWorkRecordedWhileTheFilesWereWrittenStopsTheImportAndGoesWhenItIsImportedAgain) {
     sign_in_master();
     const std::string id = estate_matter();
     ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Valuations in"}}}});
+    ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Valuations checked"}}}});
     const std::string package = ok("export_matter_handoff", {{"id", id}});
     ASSERT_FALSE(entries_of(package).count("tool-data/inheritance-tax.json"));
     exec("UPDATE matters SET sync_version = 1 WHERE id = ?1", id);  // the package is the newer
+    const json args = {{"zipPath", package}, {"content", nullptr}};
 
-    tbtest::HeldPoint written(tb::exchange::kHandoffFilesWrittenHold);
-    auto imported = std::async(std::launch::async,
-                               [&] { return call("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}); });
-    ASSERT_TRUE(written.wait_reached());
-    add_gift("gift-late", id);
-    written.release();
-    const tb::Answer answer = imported.get();
-    ASSERT_TRUE(answer.ok) << answer.error_text();
+    tb::Answer answer;
+    {
+        tbtest::HeldPoint written(tb::exchange::kHandoffFilesWrittenHold);
+        auto imported = std::async(std::launch::async, [&] { return call("import_matter_handoff", args); });
+        ASSERT_TRUE(written.wait_reached());
+        add_gift("gift-late", id);
+        written.release();
+        answer = imported.get();
+    }
+    EXPECT_EQ(answer.error_text(), "Validation error: The matter changed here while the package was being read; "
+                                   "nothing was changed. Import it again.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register WHERE source_matter_id = '" + id + "'"), 1);
+
+    const tb::Answer again = call("import_matter_handoff", args);
+    ASSERT_TRUE(again.ok) << again.error_text();
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register WHERE source_matter_id = '" + id + "'"), 0);
 }
 

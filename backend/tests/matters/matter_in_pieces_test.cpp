@@ -95,6 +95,9 @@ TEST_F(MatterInPieces, APackageWrittenInPiecesArrivesAsOneWrittenWhole) {
     sign_in_master();
     TempDir carried;
     const std::string id = refused_rows::worked_matter(*state_, "Purchase of 7 Fair Green");
+    // Every tool read below has had its first look here (which stores what
+    // a first look sets up, a change of the matter), so the packages carry it.
+    answers_of(id);
     const std::string first = handoff(id, carried.path() / "first.zip");
     ok("it_delete_gift", {{"giftId", text("SELECT id FROM it_gifts_register WHERE source_matter_id = '" + id + "'")}});
     ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Gift withdrawn"}}}});

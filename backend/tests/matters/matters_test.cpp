@@ -690,7 +690,9 @@ TEST_F(Matters, AttachAndDetachTools) {
     d = json::parse(attach("stamp-duty").json);
     EXPECT_EQ(d["attached_tool_ids"], json({"deadline-diary", "letters-notices", "will-drafter", "stamp-duty"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'stamp-duty'"), 2);
-    EXPECT_EQ(d["sync_version"], 1);
+    // Each attach and detach wrote a row of the matter (its activity line at
+    // least): the matter is marked changed once for each.
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 7);
 
     auto log = ok("list_matter_activity", {{"matterId", id}});
     std::vector<std::string> summaries;
@@ -778,13 +780,15 @@ TEST_F(Matters, StoredRowsReadLeniently) {
                    "internal_notes FROM matters WHERE id = '" + id + "'"),
               "active instruction " + reference + " none Rang the bank");
 
-    // touch_matter stamps even an archived matter.
+    // A write to a row of an archived matter marks it all the same; the
+    // archiving itself stamps the row with its own time.
     ok("delete_matter", {{"id", id}});
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 2);  // created, saved
     {
         auto db = state_->lock_db();
-        ASSERT_TRUE(tb::repo::touch_matter(db.value().conn(), id).ok());
+        ASSERT_TRUE(db.value().conn().execute("UPDATE matters SET internal_notes = 'Filed away' WHERE id = ?1", id).ok());
     }
-    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 3);  // created, saved, stamped
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 3);  // created, saved, marked
 }
 
 TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {

@@ -45,11 +45,12 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'"), 1);
 
-    // Once the document has an address it is answered as it is; the matter is still stamped.
+    // Once the document has an address it is answered as it is: nothing is
+    // written, and the matter is left as it was.
     json again = ok("sdd_load_sample_data", {{"matterId", id}});
     EXPECT_EQ(again["findings"][0]["id"], d["findings"][0]["id"]);
     EXPECT_EQ(count("SELECT sync_version FROM sdd_matter_data"), 1);
-    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 2);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
 }
 
 TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {

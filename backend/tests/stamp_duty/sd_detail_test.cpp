@@ -151,7 +151,7 @@ TEST_F(StampDutyDetail, AFailurePartWayLeavesNothingHalfWritten) {
     EXPECT_EQ(stored(id)["scenarios"][0]["input"]["consideration"], 300000.0);
 }
 
-TEST_F(StampDutyDetail, TheHubFillsWhatIsEmptyAndStoresItWithoutStampingTheMatter) {
+TEST_F(StampDutyDetail, TheHubFillsWhatIsEmptyAndStoresItMarkingTheMatterOnce) {
     const std::string id = make_matter("Hub", {{"property_address", "4 Pier Road, Howth"},
                                                {"folios", {"DN4455F"}},
                                                {"purchase_price", 410000}},
@@ -164,8 +164,11 @@ TEST_F(StampDutyDetail, TheHubFillsWhatIsEmptyAndStoresItWithoutStampingTheMatte
     EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 4100.0);
     EXPECT_EQ(d["scenarios"][0]["result"]["filing_deadline"], "2026-08-13");
     EXPECT_EQ(stored_rows(id), 1);
-    EXPECT_EQ(matter_version(id), before);
+    // What the hub filled is stored with the matter's work: the matter is
+    // marked changed with it, once; a read that fills nothing writes nothing.
+    EXPECT_EQ(matter_version(id), before + 1);
     EXPECT_EQ(get_detail(id)["scenarios"][0]["id"], d["scenarios"][0]["id"]);
+    EXPECT_EQ(matter_version(id), before + 1);
 }
 
 TEST_F(StampDutyDetail, TheSampleGivesItsDocumentedTotalAndDeadlineOnce) {
@@ -192,10 +195,11 @@ TEST_F(StampDutyDetail, TheSampleGivesItsDocumentedTotalAndDeadlineOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_settings WHERE id = 'default'"), 1);
     EXPECT_EQ(matter_version(id), before + 1);
 
+    // Loaded again over the sample, nothing is written: the matter is as it was.
     json again = ok("sd_load_sample_data", {{"matterId", id}});
     EXPECT_EQ(again, d);
     EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 1);
-    EXPECT_EQ(matter_version(id), before + 2);
+    EXPECT_EQ(matter_version(id), before + 1);
 }
 
 TEST_F(StampDutyDetail, TheSampleTakesTheMattersOwnFactsAndLeavesOtherScenarios) {

@@ -2,7 +2,10 @@
 
 #include <future>
 
+#include "base/file_names.hpp"
 #include "db/database.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/vault.hpp"
 #include "support/held_point.hpp"
 
 namespace tbtest {
@@ -25,6 +28,18 @@ json CommandFixture::ok(const std::string& name, const json& args) {
     auto a = call(name, args);
     EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
     return a.ok ? json::parse(a.json) : json();
+}
+
+json CommandFixture::vault_copy(const std::string& entity_type, const std::string& entity_id) {
+    std::filesystem::path root;
+    {
+        auto db = state_->lock_db();
+        root = tb::data_safety::vault_root(tb::repo::read_settings_or_default(db.value().conn()).data_safety);
+    }
+    auto text = tb::files::read_file_whole(root / "Current" / entity_type / (entity_id + ".json"));
+    if (!text.ok()) return json();
+    const json doc = json::parse(text.value(), nullptr, false);
+    return doc.is_object() && doc.contains("payload") ? doc["payload"] : json();
 }
 
 tb::Answer CommandFixture::call_saving_while_held(std::string_view point, const std::string& name, const json& args,

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/matter_marks.hpp"
 #include "services/app_state.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/startup.hpp"
@@ -57,9 +58,11 @@ protected:
                                       const std::string& matter_id);
 
     // Runs SQL outside any command: a batch of statements, or one statement
-    // with bound values.
+    // with bound values. What it writes stands for rows that were there
+    // already: it marks no matter changed (db/matter_marks.hpp).
     template <class... A>
     void exec(const std::string& sql, const A&... args) {
+        const tb::db::KeepingVersions as_found;
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
         if constexpr (sizeof...(A) == 0) {
@@ -85,6 +88,11 @@ protected:
         EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
         return r.ok() ? r.value() : std::nullopt;
     }
+
+    // The payload of the data-safety vault's current copy of a record
+    // ("Current/<type>/<id>.json"), as written once the command that
+    // recorded its change has answered; null when there is none.
+    json vault_copy(const std::string& entity_type, const std::string& entity_id);
 
     void cloud_sync_on() {
         exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true')) "

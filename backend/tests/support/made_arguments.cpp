@@ -93,7 +93,7 @@ nlohmann::json made_record(const tb::json::RecordMeta& record, const IdFor& id) 
 bool names_an_id(const std::string& key) { return key == "id" || key == "ids" || ends_with(key, "Id") || ends_with(key, "Ids"); }
 
 MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id,
-                                  bool every_argument) {
+                                  bool every_argument, const json& given) {
     const auto& registry = tb::Registry::global();
     MadeCall made;
     const auto keys = registry.argument_keys(command);
@@ -105,7 +105,8 @@ MadeCall call_with_made_arguments(tb::AppState& state, const std::string& comman
         return key == "ids" || ends_with(key, "Ids") ? json::array({id(key)}) : json(id(key));
     };
     for (const auto& key : *keys)
-        if (names_an_id(key)) made.args[key] = id_value(key);
+        if (given.contains(key)) made.args[key] = given[key];
+        else if (names_an_id(key)) made.args[key] = id_value(key);
     // A value no argument but a flag takes: the dispatcher's refusal of it
     // names the type of every other.
     if (every_argument)

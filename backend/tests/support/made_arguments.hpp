@@ -11,7 +11,8 @@
 // (`*Ids`, `*_ids`) holds it once. A record's own `id` stays "" (a new
 // record). An argument the command may go without is left out, or, with
 // `every_argument`, given the smallest value of its type as well (a path
-// that only a given value takes is then taken).
+// that only a given value takes is then taken). The arguments in `given`
+// (a label, say) are sent as they are, the others made.
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,7 +44,7 @@ bool names_an_id(const std::string& key);
 
 using IdFor = std::function<std::string(const std::string& key)>;
 MadeCall call_with_made_arguments(tb::AppState& state, const std::string& command, const IdFor& id_for,
-                                  bool every_argument = false);
+                                  bool every_argument = false, const nlohmann::json& given = nlohmann::json::object());
 
 // A record of `record`'s members made as the arguments above make one.
 nlohmann::json made_record(const tb::json::RecordMeta& record, const IdFor& id_for);

@@ -301,7 +301,10 @@ TEST_F(WholeMatterSync, AMatterSyncedBeforeBasesWereKeptNeverOverwritesAnEdit) {
                 "SELECT COUNT(*) FROM sync_exchanged_matters WHERE matter_id = ?1 AND sync_version IS NOT NULL", id)
                 .value();
         };
+        // As an older installation's database holds it: no change of the
+        // matter is made by taking its base away.
         for (tb::AppState* s : {state_.get(), b_.get()}) {
+            const tb::db::KeepingVersions as_found;
             auto db = s->lock_db();
             ASSERT_TRUE(db.value().conn().execute("DELETE FROM sync_exchanged_matters WHERE matter_id = ?1", id).ok());
         }

@@ -295,9 +295,9 @@ TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {
     EXPECT_EQ(announced(), 1);
     const json inv = generated(input(purchase_, {"a"}));
     EXPECT_EQ(announced(), 2);
-    const std::string payload = text("SELECT payload_json FROM sync_outbox WHERE entity_id = '" + key +
-                                     "' ORDER BY rowid DESC LIMIT 1");
-    const json doc = json::parse(payload);
+    // The vault's copy is the billing document as it now stands, read whole
+    // once the invoice's save has let the writer go.
+    const json doc = vault_copy("matter_tool_data", key);
     EXPECT_EQ(doc["invoices"][0]["invoice_number"], "INV-2026-0001");
     EXPECT_EQ(doc["time_entries"][0]["billed"], true);
     ok("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}});

@@ -34,7 +34,6 @@ autofill::ToolFill fill_from_hub() {
     return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
         TB_TRY(CaSyncResult synced, sync_expected_entries(c, m.id));
         if (synced.suggested == 0) return autofill::ToolFillResult{};
-        TB_TRY_VOID(repo::touch_matter(c, m.id));
         TB_TRY(CaMatterDetail d, load_ca_detail(c, m.id));
         return autofill::ToolFillResult{synced.suggested, json::to_text(d)};
     };

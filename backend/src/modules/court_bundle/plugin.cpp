@@ -27,7 +27,6 @@ std::optional<db::BuiltinText> section_list_text(std::string_view template_id) {
 // The demonstration pack's bundle, announced like any change; the pack tells
 // the page once it is done.
 Result<void> announce_sample(db::Connection& c, const BundleWorkspaceDetail& d) {
-    TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
     TB_TRY_VOID(deadline_sync::sync_from(c, d.matter_id, kToolId));
     return record_tool_document_change(c, d.matter_id, kToolId, tool_data_copy(d), no_page_events());
 }

@@ -46,7 +46,6 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     fill_sample_estate(d, m);
     calculate_estate(d);
     TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), no_page_events());
 }
 

@@ -19,7 +19,6 @@ namespace {
 // pack telling the page once it is done.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY(LmudMatterDetail d, build_lmud_sample_data(c, matter_id));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 

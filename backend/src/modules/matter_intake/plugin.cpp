@@ -27,7 +27,6 @@ Result<autofill::HubContributionResult> give_to_hub(db::Connection& c, const std
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(auto saved, save_intake_matter_data(c, sample_intake_for_matter(m)));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved.mirror), no_page_events());
 }
 

@@ -35,7 +35,6 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     if (d.property.address.find_first_not_of(" \t\r\n") != std::string::npos) return {};
     fill_sample_requisitions(d, m);
     TB_TRY(RotMatterDetail saved, save_rot_detail(c, std::move(d)));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), no_page_events());
 }
 

@@ -21,7 +21,6 @@ namespace {
 // undertakings; the diary learns the new dates in the same transaction.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY(UrMatterDetail d, build_ur_sample_data(c, matter_id));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }

@@ -440,12 +440,6 @@ Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const
     return m.reference;
 }
 
-Result<void> touch_matter(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
-                          db::now_rfc3339(), matter_id));
-    return {};
-}
-
 // ---- writing ------------------------------------------------------------------
 
 // Names and titles reach every letter and file name made from the matter:

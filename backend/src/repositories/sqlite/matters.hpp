@@ -51,11 +51,6 @@ Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const
 std::optional<matter::MatterType> matter_type_from_text(std::string_view s);
 std::optional<matter::MatterStage> matter_stage_from_text(std::string_view s);
 
-// The stamp a tool puts on a matter after changing its data: `updated_at`
-// now and `sync_version` + 1, whatever the row's `deleted_at`. An unknown id
-// changes nothing and is no error.
-Result<void> touch_matter(db::Connection& c, const std::string& matter_id);
-
 // Validation when a title or reference holds a control character or runs past
 // 1,000 characters, or a name (the client's, the vendor's, the purchaser's)
 // holds a control character. Typed and imported matters pass the same checks.

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 
 namespace tb {
 
@@ -42,7 +43,22 @@ Result<void> record_tool_document_change(db::Connection& conn, std::string_view 
     return record_change(conn, ChangeRecord{"matter_tool_data", entity, "update", document_json}, sink);
 }
 
+Result<void> record_tool_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,
+                                DocumentRead document, SyncEventSink& sink, std::optional<std::string> changed) {
+    const std::string entity = std::string(matter_id) + "__" + std::string(tool_id);
+    return record_change(conn, ChangeRecord{"matter_tool_data", entity, "update", std::move(changed), std::move(document)},
+                         sink);
+}
+
 Result<void> record_change(db::Connection& conn, const ChangeRecord& change, SyncEventSink& sink) {
+    // The matter whose change this is needs no change of its own recorded
+    // for the writes that marked it (services/matter_marks.hpp).
+    if (change.entity_type == "matter") {
+        db::matter_announced(conn, change.entity_id);
+    } else if (change.entity_type == "matter_tool_data") {
+        if (const auto cut = change.entity_id.find("__"); cut != std::string_view::npos && cut > 0)
+            db::matter_announced(conn, change.entity_id.substr(0, cut));
+    }
     VaultMirror mirror;
     {
         std::lock_guard lk(g_mirror_mutex);

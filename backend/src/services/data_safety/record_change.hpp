@@ -13,11 +13,19 @@
 
 namespace tb {
 
+// A tool's whole document of one matter, as it now stands, read on the
+// connection given: a reader of its own, which never writes.
+using DocumentRead = std::function<Result<std::string>(db::Connection& reader)>;
+
 struct ChangeRecord {
     std::string_view entity_type;  // "matter", "matter_tool_data", "matter_file", "settings", "branding"
     std::string_view entity_id;
     std::string_view operation;    // "create", "update", "delete"
-    std::optional<std::string> payload_json;  // the record's JSON, or none
+    std::optional<std::string> payload_json;  // the record's JSON, or what the save changed, or none
+    // Set for a record too large to copy while the writer is held: the
+    // vault's copy is read by it once the save has committed and the writer
+    // is let go (payload_json then says only what the save changed).
+    DocumentRead document = {};
 };
 
 // The vault mirror. The data-safety vault installs the real writer; until
@@ -36,6 +44,15 @@ Result<void> record_change(db::Connection& conn, const ChangeRecord& change, Syn
 // under "<matter id>__<tool id>", the key the sync peers know it by.
 Result<void> record_tool_document_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,
                                          const std::string& document_json, SyncEventSink& sink);
+
+// The same for a save that changed part of the tool's work (a row of a
+// ledger, one undertaking): what it changed (`changed`, the rows as stored,
+// or none) is recorded with the save, and the vault's copy of the whole
+// document is read by `document` once the writer is let go, so that the
+// save holds the writer no longer however large the document beside it.
+Result<void> record_tool_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,
+                                DocumentRead document, SyncEventSink& sink,
+                                std::optional<std::string> changed = std::nullopt);
 
 // A sink that tells the page nothing, for work whose caller announces the
 // outbox itself once it is done (the demonstration pack's loaders).

@@ -210,6 +210,10 @@ struct VaultWrite {
     std::uint64_t seq = 0;
     // Set for the copies of a "mirror now" run, which answers how they went.
     std::shared_ptr<MirrorRun> run;
+    // Set for a document read once the writer is let go (ChangeRecord::document),
+    // from the database file named.
+    DocumentRead document;
+    std::string database;
 };
 
 std::string save_log_line(std::string_view timestamp, std::string_view operation, std::string_view type,
@@ -551,6 +555,45 @@ void write_changes_together(std::vector<VaultWrite>& writes) {
     }
 }
 
+// The documents of the writes that read theirs once the writer is let go,
+// read on a connection of their own, all of one database in one snapshot
+// and each record's once: the copies are written as the documents stand
+// now, the newest. A write whose document cannot be read is reported and
+// left out, rather than leave an empty copy in place of the last one.
+void read_documents(std::vector<VaultWrite>& batch) {
+    std::map<std::string, std::vector<VaultWrite*>> by_database;
+    for (auto& w : batch)
+        if (w.document) by_database[w.database].push_back(&w);
+    std::set<const VaultWrite*> unread;
+    for (auto& [file, writes] : by_database) {
+        auto reader = db::Connection::open(read_only_uri(file));
+        if (reader.ok() && !reader.value()->exec_cached("BEGIN").ok()) reader = AppError::database("no snapshot");
+        std::map<std::string, Result<std::string>> read;  // by record
+        for (VaultWrite* w : writes) {
+            if (!reader.ok()) {
+                report_mirror_failure(reader.error());
+                unread.insert(w);
+                continue;
+            }
+            auto it = read.find(w->entity_id);
+            if (it == read.end()) it = read.emplace(w->entity_id, w->document(*reader.value())).first;
+            if (it->second.ok()) {
+                w->payload_text = it->second.value();
+            } else {
+                report_mirror_failure(it->second.error());
+                unread.insert(w);
+            }
+            w->document = nullptr;
+        }
+        if (reader.ok()) (void)reader.value()->exec_cached("COMMIT");
+    }
+    if (unread.empty()) return;
+    std::vector<VaultWrite> kept;
+    for (auto& w : batch)
+        if (!unread.count(&w)) kept.push_back(std::move(w));
+    batch = std::move(kept);
+}
+
 // Queues writes in commit order (called from the writer's after-commit)
 // and has them written once the writer is let go.
 void queue_vault_writes(std::vector<VaultWrite> writes) {
@@ -594,6 +637,7 @@ void drain_vault_writes() {
             p.written = batch.back().seq;
         }
     }
+    read_documents(batch);
     // The copies of a "mirror now" run go one at a time, the run ending at
     // its first failure; the changes between them are written together.
     std::vector<VaultWrite> together;
@@ -808,6 +852,18 @@ void install_vault_mirror() {
         TB_TRY(auto write, prepare_vault_write(conn, change.entity_type, change.entity_id, change.operation));
         if (!write) return {};
         write->payload_text = change.payload_json;
+        if (change.document) {
+            // Read once the writer is let go, from the file; a database in
+            // memory has no second connection, so its document is read now.
+            const char* file = sqlite3_db_filename(conn.raw(), "main");
+            if (file && *file) {
+                write->document = change.document;
+                write->database = file;
+                write->payload_text.reset();
+            } else {
+                TB_TRY(write->payload_text, change.document(conn));
+            }
+        }
         auto job = std::make_shared<VaultWrite>(std::move(*write));
         conn.after_commit([job] { queue_vault_write(std::move(*job)); });
         return {};

@@ -246,11 +246,12 @@ public:
     }
 
 private:
-    // The register over the meta row its save's matter check read, announced.
+    // The register announced once a row of it is saved: read whole for the
+    // vault only once the writer is let go (the meta row its save's matter
+    // check read or set up is there by then).
     static Result<void> announce_over(db::Connection& c, AppState& state, const std::string& matter_id,
-                                      const MetaRow& row) {
-        TB_TRY(Detail d, K::assemble(c, matter_id, row));
-        return K::announce_detail(c, state, d);
+                                      const MetaRow&) {
+        return K::announce(c, state, matter_id);
     }
 
     // One row's save: the matter checked (on first touch set up) once,

@@ -7,7 +7,6 @@ namespace tb::defect_register {
 
 Result<void> announce_document(db::Connection& c, AppState& state, const std::string& matter_id,
                                std::string_view tool_id, const std::string& document_json) {
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, tool_id, document_json, state.sync_events());
 }
 

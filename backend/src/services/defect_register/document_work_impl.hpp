@@ -13,6 +13,7 @@
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/defect_register/commit.hpp"
 #include "services/defect_register/document_parts.hpp"
 #include "services/defect_register/exports.hpp"
@@ -388,8 +389,16 @@ Result<std::string> DocumentWork<P>::summary_page(db::Connection& c, const std::
 
 template <const auto& P>
 Result<void> DocumentWork<P>::announce_change(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY(Detail d, P.load_detail(c, matter_id));
-    return announce_detail(c, state, d);
+    // A row's save (a defect, a document made) changes a little of the
+    // register: the whole of it is read for the vault's copy once the
+    // writer is let go.
+    return record_tool_change(
+        c, matter_id, P.tool_id,
+        [matter_id](db::Connection& reader) -> Result<std::string> {
+            TB_TRY(Detail d, P.load_detail(reader, matter_id));
+            return json::to_text(d);
+        },
+        state.sync_events());
 }
 
 template <const auto& P>

@@ -54,7 +54,6 @@ tools::ToolPlugin tool_plugin(const PluginPlace& place, TextCatalogues texts, Re
         .sample_loader =
             [tool_id, load_sample](db::Connection& c, const std::string& matter_id) -> Result<void> {
             TB_TRY(auto d, load_sample(c, matter_id));
-            TB_TRY_VOID(repo::touch_matter(c, matter_id));
             return record_tool_document_change(c, matter_id, tool_id, json::to_text(d), no_page_events());
         },
         .firm_template_scope_order = place.firm_template_scope_order,

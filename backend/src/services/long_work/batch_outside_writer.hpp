@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "db/matter_marks.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 #include "services/docgen/word_to_pdf.hpp"
@@ -84,6 +85,10 @@ Result<std::vector<Generated>> batch_outside_writer(AppState& state, const std::
         made_by_reading,
         [&](db::Connection& c, const std::vector<StoreMade<Generated>>& made,
             MadeByReading&) -> Result<std::vector<Generated>> {
+            // Each document is checked against what it was made from, read
+            // before this transaction: the rows the ones before it store
+            // mark the matter only as the transaction commits.
+            const db::MarksAsItCommits marks_at_commit;
             std::vector<Generated> stored;
             for (const auto& store : made) {
                 TB_TRY(Generated g, store(c));
@@ -179,6 +184,9 @@ Result<checked::Batch<Generated>> batch_checked_each(AppState& state, const std:
         Result<void> written;
         {
             TB_TRY(auto db, state.lock_db());
+            // As for batch_outside_writer: one document's rows are no change
+            // to the next.
+            const db::MarksAsItCommits marks_at_commit;
             written = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
                 outcome.clear();
                 done = true;

@@ -12,6 +12,7 @@
 #include "base/long_work.hpp"
 #include "db/app_meta.hpp"
 #include "db/background_checkpoint.hpp"
+#include "db/matter_marks.hpp"
 #include "services/file_recovery.hpp"
 #include "services/long_work/write_pieces.hpp"
 
@@ -352,6 +353,8 @@ Result<void> UndoJournal::forget(AppState& state) {
 }
 
 Result<void> UndoJournal::take_back(AppState& state) {
+    // Rows put back as they were are no change made here.
+    const db::KeepingVersions keeping;
     // Put back exactly, with no cascade removing a row the journal did not keep.
     if (started_) TB_TRY_VOID(in_pieces(state, run_id_, true, undo_piece));
     started_ = false;
@@ -359,6 +362,7 @@ Result<void> UndoJournal::take_back(AppState& state) {
 }
 
 Result<std::size_t> settle_unfinished_runs(db::Connection& c) {
+    const db::KeepingVersions keeping;
     struct Run {
         std::string id, subject;
         bool stood = false;

@@ -11,6 +11,7 @@
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/clock.hpp"
@@ -446,6 +447,8 @@ Result<GraphTokens> fresh_tokens(AppState& state, const AppSettings& s) {
 }
 
 Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
+    // What a run writes brings matters in line with the drive's copies: no change made here.
+    const db::KeepingVersions keeping;
     if (!s.sync.graph_enabled) return AppError::other("Microsoft 365 sync is not enabled.");
     if (!s.sync.graph_tokens || s.sync.graph_tokens->access_token.empty())
         return AppError::other("Microsoft 365 is not connected.");

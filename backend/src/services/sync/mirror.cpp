@@ -18,6 +18,7 @@
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "db/row_readers.hpp"
 #include "json/pretty.hpp"
 #include "repositories/sqlite/matter_snapshot.hpp"
@@ -819,6 +820,7 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
 
 Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
                                      travel::WorkLayout* layout) {
+    const db::KeepingVersions keeping;
     TB_TRY(auto n, apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each));
     // A copy too large for one transaction is never taken in the caller's:
     // it waits for a run, which takes it in pieces.
@@ -833,6 +835,7 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
 
 Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
     const LongWork long_work;
+    const db::KeepingVersions keeping;
     travel::WorkLayout layout;
     ImportCounts n;
     for (std::size_t from = 0; from < snapshots.size();) {
@@ -953,6 +956,8 @@ Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matte
 }
 
 Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at) {
+    // The copy comes with the version it carries.
+    const db::KeepingVersions keeping;
     // Its rows were never read: only take_streamed_snapshot takes it.
     if (s.streamed && !s.is_delete)
         return AppError::validation("The folder's copy of matter " + s.matter_id + " is taken a piece at a time");
@@ -973,6 +978,8 @@ Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::stri
 
 Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std::string& matter_id,
                              SyncEventSink& sink) {
+    // The matter is stamped here with the version it goes out with.
+    const db::KeepingVersions keeping;
     TB_TRY(auto local, matter_stamp(c, matter_id));
     if (!local || local->deleted_at) return AppError::validation("The matter " + matter_id + " is not here to keep.");
     std::int64_t above = local->sync_version;
@@ -1030,6 +1037,7 @@ Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const 
 Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool chosen,
                                     const std::function<Result<void>(db::Connection&)>& in_last) {
     const LongWork long_work;
+    const db::KeepingVersions keeping;
     if (!s.matter) return AppError::validation("The folder's copy of matter " + s.matter_id + " holds no matter");
     const matter::Matter& m = *s.matter;
     travel::WorkLayout layout;

@@ -19,6 +19,7 @@
 #include "base/long_work.hpp"
 #include "base/private_files.hpp"
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/remote_backup.hpp"
@@ -203,6 +204,10 @@ Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settin
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
                                           const fs::path& folder, bool settle) {
+    // Every write of the run records what was exchanged or brings a matter in
+    // line with the folder's copy: none is a change made here, and none moves
+    // a matter's version (the copies taken keep the versions they carry).
+    const db::KeepingVersions keeping;
     // What an earlier run of this installation left on its way.
     const std::string mark = installation_mark(state.data_dir());
     if (const std::size_t removed =

@@ -9,9 +9,16 @@ namespace tb::client_account {
 
 Result<void> commit_ledger_change(db::Connection& c, SyncEventSink& sink, const std::optional<std::string>& matter_id) {
     if (!matter_id) return {};
-    TB_TRY_VOID(repo::touch_matter(c, *matter_id));
-    TB_TRY(CaMatterDetail d, load_ca_detail(c, *matter_id));
-    return record_tool_document_change(c, *matter_id, kToolId, json::to_text(d), sink);
+    // The ledger is read whole for the vault's copy only once the writer is
+    // let go: an entry booked on a matter of a hundred thousand holds the
+    // writer no longer than one on a new matter.
+    return record_tool_change(
+        c, *matter_id, kToolId,
+        [id = *matter_id](db::Connection& reader) -> Result<std::string> {
+            TB_TRY(CaMatterDetail d, read_ca_detail(reader, id));
+            return json::to_text(d);
+        },
+        sink);
 }
 
 }  // namespace tb::client_account

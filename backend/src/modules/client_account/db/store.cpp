@@ -396,25 +396,32 @@ Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::s
 // ---- the matter's document -------------------------------------------------------------------
 
 Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
     TB_TRY_VOID(c.execute("INSERT INTO ca_matter_meta (matter_id, mode, created_at, updated_at) VALUES (?1, 'quick', "
                           "?2, ?2) ON CONFLICT(matter_id) DO NOTHING",
-                          matter_id, now));
+                          matter_id, db::now_rfc3339()));
+    return read_ca_detail(c, matter_id);
+}
+
+Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     struct MetaRow {
-        std::string mode;
+        std::string mode = "quick";
         std::optional<std::string> notes, last_synced_at;
         std::string created_at, updated_at;
     };
-    TB_TRY(MetaRow row, (db::read_one<MetaRow>(
-                            c,
-                            "SELECT mode, notes, last_synced_at, created_at, updated_at FROM ca_matter_meta WHERE "
-                            "matter_id = ?1",
-                            [](const db::Row& r) -> Result<MetaRow> {
-                                return db::read_record<MetaRow, std::string, std::optional<std::string>,
-                                                       std::optional<std::string>, std::string, std::string>(r);
-                            },
-                            matter_id)));
+    TB_TRY(std::optional<MetaRow> stored_meta,
+           (db::read_optional<MetaRow>(
+               c,
+               "SELECT mode, notes, last_synced_at, created_at, updated_at FROM ca_matter_meta WHERE matter_id = ?1",
+               [](const db::Row& r) -> Result<MetaRow> {
+                   return db::read_record<MetaRow, std::string, std::optional<std::string>, std::optional<std::string>,
+                                          std::string, std::string>(r);
+               },
+               matter_id)));
+    // A matter never opened has no meta row yet: it reads as its first opening writes it.
+    MetaRow row = stored_meta.value_or(MetaRow{});
+    if (!stored_meta) row.created_at = row.updated_at = db::now_rfc3339();
     CaMatterDetail d;
     d.matter_id = matter_id;
     d.meta.mode = from_stored<CaMode>(row.mode);

@@ -76,6 +76,9 @@ Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::s
 // Reads the matter (NotFound when it is not live), creates its meta row when
 // missing, and builds the document.
 Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matter_id);
+// The same without writing (on a reader): a missing meta row reads as the
+// one the first opening writes.
+Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id);
 // Stores the mode and the notes (the ledger changes only through its own
 // operations) and the summary in the shared tool data; answers the document
 // as loaded again.

@@ -27,7 +27,6 @@ CsDetail refresh_cs_detail(CsDetail d, std::chrono::sys_days today) {
 
 Result<CsDetail> store_statement(db::Connection& c, SyncEventSink& sink, const CsDetail& d) {
     TB_TRY(CsDetail saved, save_cs_detail(c, d));
-    TB_TRY_VOID(repo::touch_matter(c, saved.matter_id));
     TB_TRY_VOID(record_tool_document_change(c, saved.matter_id, kToolId, json::to_text(saved), sink));
     return saved;
 }
@@ -42,7 +41,6 @@ Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id,
     TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
     if (d.purchase.price > 0) {
         // Nothing of the statement changes, but the matter is marked as worked on all the same.
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return d;
     }
     apply_cs_sample(d, m, autofill::acts_for_vendor(m), cs_today());
@@ -57,7 +55,6 @@ Result<CsDetail> cs_get_detail(AppState& state, std::string matter_id) {
         TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
         TB_TRY(int filled, fill_cs_from_hub(c, m, d));
         if (filled > 0) {
-            TB_TRY_VOID(repo::touch_matter(c, matter_id));
             TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(d),
                                                     state.sync_events()));
         }

@@ -142,7 +142,6 @@ Result<void> add_contract_condition(db::Connection& c, const std::string& matter
                              {"title", condition.title},
                              {"text", condition.text}});
     TB_TRY(auto saved, repo::save_tool_data(c, {matter_id, std::string(kToolId), stored.dump()}));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, saved.data_json, sink);
 }
 

@@ -8,8 +8,7 @@
 
 namespace tb::court_bundle {
 
-Result<void> commit_workspace(db::Connection& c, AppState& state, const BundleWorkspaceDetail& stored, Stamp stamp) {
-    if (stamp == Stamp::matter) TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
+Result<void> commit_workspace(db::Connection& c, AppState& state, const BundleWorkspaceDetail& stored) {
     TB_TRY_VOID(deadline_sync::sync_from(c, stored.matter_id, kToolId));
     return record_tool_document_change(c, stored.matter_id, kToolId, tool_data_copy(stored), state.sync_events());
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What every write of the workspace ends with, inside the command's
-// transaction: the matter stamped (for changes made on the user's behalf),
-// the diary told of the filing deadline, and the tool data announced to the
-// data-safety vault and the sync outbox.
+// transaction: the diary told of the filing deadline, and the tool data
+// announced to the data-safety vault and the sync outbox.
 #include <string>
 
 #include "base/error.hpp"
@@ -12,8 +11,6 @@
 
 namespace tb::court_bundle {
 
-enum class Stamp { matter, none };
-
-Result<void> commit_workspace(db::Connection& c, AppState& state, const BundleWorkspaceDetail& stored, Stamp stamp);
+Result<void> commit_workspace(db::Connection& c, AppState& state, const BundleWorkspaceDetail& stored);
 
 }  // namespace tb::court_bundle

@@ -51,7 +51,7 @@ Result<BundleWorkspaceDetail> bundle_import_files(AppState& state, std::string m
         [&](db::Connection& c, const WorkspaceReading&, BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
             TB_TRY_VOID(file_picked_files(c, state.data_dir(), d, *picked, profile_id, filed));
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+            TB_TRY_VOID(commit_workspace(c, state, stored));
             return stored;
         });
     if (!r.ok())
@@ -87,7 +87,7 @@ Result<BundleWorkspaceDetail> bundle_import_matter_files(AppState& state, std::s
         stamp,
         [&](db::Connection& c, const Chosen&, BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+            TB_TRY_VOID(commit_workspace(c, state, stored));
             return stored;
         });
 }

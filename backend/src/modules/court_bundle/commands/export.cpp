@@ -153,7 +153,7 @@ Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string
         [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
         [&](db::Connection& c, const WorkspaceReading& r, const ComplianceReport& report) -> Result<ComplianceReport> {
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, r.detail));
-            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
+            TB_TRY_VOID(commit_workspace(c, state, stored));
             return report;
         });
 }

@@ -36,7 +36,7 @@ Result<BundleWorkspaceDetail> bundle_restore_version(AppState& state, std::strin
         BundleWorkspaceDetail d = std::move(snapshot).value();
         d.matter_id = v.matter_id;
         TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+        TB_TRY_VOID(commit_workspace(c, state, stored));
         return stored;
     });
 }
@@ -90,7 +90,7 @@ Result<BundleWorkspaceDetail> bundle_load_sample_data(AppState& state, std::stri
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
         TB_TRY(BundleWorkspaceDetail stored, store_bundle_sample(c, sample));
-        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+        TB_TRY_VOID(commit_workspace(c, state, stored));
         return stored;
     });
 }

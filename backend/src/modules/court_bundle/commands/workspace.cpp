@@ -83,7 +83,7 @@ Result<BundleWorkspaceDetail> bundle_get_detail(AppState& state, std::string mat
                [&](db::Connection& c, const Opened&, Opened& o) -> Result<WorkspaceReading> {
                    if (o.filled > 0) {
                        TB_TRY(o.detail, save_bundle_detail(c, o.detail));
-                       TB_TRY_VOID(commit_workspace(c, state, o.detail, Stamp::none));
+                       TB_TRY_VOID(commit_workspace(c, state, o.detail));
                    }
                    return static_cast<WorkspaceReading&&>(std::move(o));
                }));
@@ -94,7 +94,7 @@ Result<BundleWorkspaceDetail> bundle_get_detail(AppState& state, std::string mat
 // then saves in one short transaction; a change made on a workspace that
 // changed meanwhile is made again on the new reading.
 template <class F>
-Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::string& matter_id, Stamp stamp, F&& change) {
+Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::string& matter_id, F&& change) {
     return made_outside_writer(
         state, kKeptChanging, [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
         [&](WorkspaceReading& r) -> Result<BundleWorkspaceDetail> {
@@ -106,7 +106,7 @@ Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::strin
         [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
         [&](db::Connection& c, const WorkspaceReading&, const BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-            TB_TRY_VOID(commit_workspace(c, state, stored, stamp));
+            TB_TRY_VOID(commit_workspace(c, state, stored));
             return stored;
         });
 }
@@ -163,7 +163,7 @@ Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspac
         [&](db::Connection& c) { return index_inputs_stamp(c, detail.matter_id); },
         [&](db::Connection& c, const Titled&, const BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
-            TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+            TB_TRY_VOID(commit_workspace(c, state, stored));
             return stored;
         });
 }
@@ -172,7 +172,7 @@ Result<BundleWorkspaceDetail> bundle_create_bundle(AppState& state, std::string 
                                                    std::string template_id) {
     TB_TRY_VOID(text::check_line_text("Label", label));
     TB_TRY_VOID(text::check_id_text("Template id", template_id));
-    return change_workspace(state, matter_id, Stamp::matter, [&](BundleWorkspaceDetail& d) -> Result<void> {
+    return change_workspace(state, matter_id, [&](BundleWorkspaceDetail& d) -> Result<void> {
         BundleInstance b;
         b.id = db::new_uuid_v4();
         b.label = label;
@@ -186,7 +186,7 @@ Result<BundleWorkspaceDetail> bundle_create_bundle(AppState& state, std::string 
 }
 
 Result<BundleWorkspaceDetail> bundle_set_active(AppState& state, std::string matter_id, std::string bundle_id) {
-    return change_workspace(state, matter_id, Stamp::none, [&](BundleWorkspaceDetail& d) -> Result<void> {
+    return change_workspace(state, matter_id, [&](BundleWorkspaceDetail& d) -> Result<void> {
         for (const auto& b : d.bundles)
             if (b.id == bundle_id) {
                 d.active_bundle_id = bundle_id;
@@ -198,7 +198,7 @@ Result<BundleWorkspaceDetail> bundle_set_active(AppState& state, std::string mat
 
 Result<BundleWorkspaceDetail> bundle_apply_template(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY_VOID(text::check_id_text("Template id", template_id));
-    return change_workspace(state, matter_id, Stamp::matter, [&](BundleWorkspaceDetail& d) -> Result<void> {
+    return change_workspace(state, matter_id, [&](BundleWorkspaceDetail& d) -> Result<void> {
         BundleInstance* b = active_bundle(d);
         if (!b) return AppError::validation("No active bundle");
         b->template_id = template_id;
@@ -223,7 +223,7 @@ Result<BundleIndexResult> bundle_compute_index(AppState& state, std::string matt
                       [&](db::Connection& c, const WorkspaceReading&,
                           const BundleWorkspaceDetail& made) -> Result<BundleWorkspaceDetail> {
                           TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, made));
-                          TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
+                          TB_TRY_VOID(commit_workspace(c, state, stored));
                           return made;
                       }));
     } else {

@@ -31,7 +31,6 @@ Result<Deadline> dd_create_deadline(AppState& state, Deadline deadline, std::opt
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Deadline> {
         TB_TRY(Deadline stored, insert_dd_deadline(c, deadline, who));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         return stored;
     });
 }
@@ -42,7 +41,6 @@ Result<Deadline> dd_update_deadline(AppState& state, Deadline deadline, std::opt
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Deadline> {
         TB_TRY(Deadline stored, update_dd_deadline(c, deadline, who, false));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         return stored;
     });
 }
@@ -51,9 +49,9 @@ Result<void> dd_delete_deadline(AppState& state, std::string deadline_id, std::o
     const auto who = session_actor(state, actor);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY(Deadline stored, query_dd_deadlines(c, deadline_id));
-        TB_TRY_VOID(delete_dd_deadline(c, deadline_id, who));
-        return repo::touch_matter(c, stored.matter_id);
+        // A deadline that is not there is refused in words before anything is written.
+        TB_TRY_VOID(query_dd_deadlines(c, deadline_id));
+        return delete_dd_deadline(c, deadline_id, who);
     });
 }
 
@@ -63,7 +61,6 @@ Result<Deadline> dd_postpone_deadline(AppState& state, std::string deadline_id, 
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Deadline> {
         TB_TRY(Deadline stored, postpone_dd_deadline(c, deadline_id, postponed_to, reason, who));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         return stored;
     });
 }

@@ -28,7 +28,6 @@ Result<DdMatterDetail> dd_save_detail(AppState& state, DdMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<DdMatterDetail> {
         TB_TRY(DdMatterDetail stored, save_diary_detail(c, detail, &state.sync_events()));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         return stored;
     });
 }
@@ -37,7 +36,6 @@ Result<DdMatterDetail> dd_load_sample_data(AppState& state, std::string matter_i
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<DdMatterDetail> {
         TB_TRY(DdMatterDetail d, load_diary_sample_data(c, matter_id, &state.sync_events()));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return d;
     });
 }
@@ -63,7 +61,6 @@ Result<DdMatterDetail> dd_restore_version(AppState& state, std::string version_i
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<DdMatterDetail> {
         TB_TRY(DdMatterDetail d, restore_diary_version(c, version_id, &state.sync_events()));
-        TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
         return d;
     });
 }

@@ -41,7 +41,6 @@ Result<std::vector<Deadline>> dd_accept_suggestions(AppState& state, std::string
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<Deadline>> {
         TB_TRY(auto created, accept_dd_suggestions(c, matter_id, suggestions, who));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return created;
     });
 }

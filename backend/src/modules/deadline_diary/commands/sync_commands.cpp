@@ -14,7 +14,6 @@ Result<DiarySyncResult> dd_sync_matter(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<DiarySyncResult> {
         TB_TRY(DiarySyncResult r, sync_matter_deadlines(c, matter_id));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return r;
     });
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/deadline_store.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
@@ -189,9 +190,11 @@ Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::stri
     std::optional<std::vector<std::string>> scoped;
     if (!scope.whole()) scoped = read;
     TB_TRY(result.removed, remove_stale_synced_deadlines(c, matter_id, keys, unread, scoped));
+    // Noted at the time the matter's mark for this write carries, so that
+    // the mark is no change of the matter the next run reads again.
     static_cast<void>(c.execute("UPDATE dd_matter_meta SET last_synced_at = ?1, updated_at = ?1, "
                                 "sync_version = sync_version + 1 WHERE matter_id = ?2",
-                                db::now_rfc3339(), matter_id));
+                                db::mark_time(c), matter_id));
     // The log records runs that changed a deadline; a run that found
     // everything as it was leaves no trace.
     if (upserted.changed == 0 && result.removed == 0) return result;
@@ -231,8 +234,12 @@ Result<std::vector<PlannedSync>> plan_changed_syncs(db::Connection& c, const std
                               "SELECT m.id FROM matters m WHERE m.deleted_at IS NULL AND NOT EXISTS (SELECT 1 FROM "
                               "dd_matter_meta d WHERE d.matter_id = m.id AND d.last_synced_at IS NOT NULL)"));
     for (const auto& id : never) whole(id);
-    // The hub's key dates live on the matter itself.
-    TB_TRY(auto touched, published::matter_ids(c, "SELECT id FROM matters WHERE deleted_at IS NULL AND updated_at >= ?1",
+    // The hub's key dates live on the matter itself; a matter whose last
+    // change is the diary's own sync of it has not changed since.
+    TB_TRY(auto touched, published::matter_ids(c,
+                                               "SELECT m.id FROM matters m WHERE m.deleted_at IS NULL AND m.updated_at "
+                                               ">= ?1 AND NOT EXISTS (SELECT 1 FROM dd_matter_meta d WHERE d.matter_id = "
+                                               "m.id AND d.last_synced_at >= m.updated_at)",
                                                since));
     for (const auto& id : touched) part(id, true, {});
     for (const auto& source : published::dated_fact_sources()) {

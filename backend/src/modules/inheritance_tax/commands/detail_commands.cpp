@@ -54,7 +54,6 @@ Result<InheritanceTaxDetail> it_save_detail(AppState& state, InheritanceTaxDetai
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
         TB_TRY(InheritanceTaxDetail stored, save_it_detail(c, detail));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
         TB_TRY_VOID(announce(c, state, stored));
         return stored;
     });
@@ -76,7 +75,6 @@ Result<InheritanceTaxDetail> it_restore_version(AppState& state, std::string ver
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
         TB_TRY(InheritanceTaxDetail d, restore_it_version(c, version_id));
-        TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
         TB_TRY_VOID(announce(c, state, d));
         return d;
     });
@@ -94,7 +92,6 @@ Result<InheritanceTaxDetail> it_load_sample_data(AppState& state, std::string ma
         fill_sample_estate(d, m);
         calculate_estate(d);
         TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         TB_TRY_VOID(announce(c, state, saved));
         return saved;
     });

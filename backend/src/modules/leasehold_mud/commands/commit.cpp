@@ -8,7 +8,6 @@
 namespace tb::leasehold {
 
 Result<void> announce_lmud_change(db::Connection& c, AppState& state, const LmudMatterDetail& d) {
-    TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
     TB_TRY_VOID(record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), state.sync_events()));
     return deadline_sync::sync_from(c, d.matter_id, kToolId);
 }

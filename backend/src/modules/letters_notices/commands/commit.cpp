@@ -8,7 +8,6 @@ namespace tb::letters {
 
 Result<void> announce_letters_change(db::Connection& c, const std::string& matter_id, const std::string& what_changed,
                                      SyncEventSink& sink) {
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, what_changed, sink);
 }
 

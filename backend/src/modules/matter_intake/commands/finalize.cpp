@@ -148,7 +148,6 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
             TB_TRY_VOID(repo::record_matter_activity(c, created.id, detail.profile_id, "intake_completed",
                                                      "Matter intake completed.",
                                                      json::to_text(TemplateRef{detail.meta.template_id})));
-            TB_TRY_VOID(repo::touch_matter(c, created.id));
             TB_TRY(Matter final_matter, repo::read_matter(c, created.id));
             made = final_matter;
             return IntakeFinalizeResult{final_matter.id, final_matter.reference, std::move(manifest)};

@@ -23,7 +23,6 @@ namespace {
 // Stores a matter's intake and announces the change of the matter's tool data.
 Result<IntakeDetail> store_matter_intake(db::Connection& c, AppState& state, const IntakeDetail& d) {
     TB_TRY(auto saved, save_intake_matter_data(c, d));
-    TB_TRY_VOID(repo::touch_matter(c, saved.mirror.matter_id));
     TB_TRY_VOID(record_tool_document_change(c, saved.mirror.matter_id, saved.mirror.tool_id,
                                             json::to_text(saved.mirror), state.sync_events()));
     return std::move(saved.detail);

@@ -14,7 +14,6 @@ Result<void> announce_rot_detail(db::Connection& c, AppState& state, const RotMa
 
 Result<RotMatterDetail> commit_rot_detail(db::Connection& c, AppState& state, RotMatterDetail d) {
     TB_TRY(RotMatterDetail stored, save_rot_detail(c, std::move(d)));
-    TB_TRY_VOID(touch_matter_for_rot(c, stored.matter_id));
     TB_TRY_VOID(announce_rot_detail(c, state, stored));
     return stored;
 }

@@ -95,7 +95,6 @@ Result<std::vector<RotSearchResult>> rot_import_cfs_searches(AppState& state, st
             ++position;
         }
         if (stored.empty()) return stored;
-        TB_TRY_VOID(touch_matter_for_rot(c, matter_id));
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
         TB_TRY_VOID(announce_rot_detail(c, state, d));
         return stored;

@@ -57,7 +57,6 @@ Result<RotMatterDetail> rot_load_sample_data(AppState& state, std::string matter
         // A document the user has begun is never overwritten by the sample.
         const bool begun = d.property.address.find_first_not_of(" \t\r\n") != std::string::npos;
         if (begun) {
-            TB_TRY_VOID(touch_matter_for_rot(c, matter_id));
             return d;
         }
         fill_sample_requisitions(d, m);

@@ -24,7 +24,6 @@ Result<RotChaseLogEntry> rot_log_chase(AppState& state, std::string matter_id, s
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotChaseLogEntry> {
         TB_TRY_VOID(repo::read_matter(c, matter_id));
         TB_TRY(RotChaseLogEntry e, insert_rot_chase_entry(c, matter_id, chase_type, notes, sent_to, sent_at));
-        TB_TRY_VOID(touch_matter_for_rot(c, matter_id));
         return e;
     });
 }

@@ -134,7 +134,6 @@ Result<void> raise_requisitions(db::Connection& c, const std::string& matter_id,
     TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
     for (const auto& r : requisitions) raise_in(d, r);
     TB_TRY(RotMatterDetail stored, save_rot_detail(c, std::move(d)));
-    TB_TRY_VOID(touch_matter_for_rot(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(stored), sink);
 }
 

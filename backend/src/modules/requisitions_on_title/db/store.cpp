@@ -120,8 +120,4 @@ Result<RotSearchResult> upsert_rot_search_result(db::Connection& c, const std::s
     return r;
 }
 
-Result<void> touch_matter_for_rot(db::Connection& c, const std::string& matter_id) {
-    return repo::touch_matter(c, matter_id);
-}
-
 }  // namespace tb::rot

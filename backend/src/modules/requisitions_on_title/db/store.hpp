@@ -30,7 +30,4 @@ Result<RotSearchResult> upsert_rot_search_result(db::Connection& c, const std::s
 // The matter's live search results by sort order, then creation time.
 Result<std::vector<RotSearchResult>> list_rot_search_results(db::Connection& c, const std::string& matter_id);
 
-// `updated_at` now and `sync_version` + 1 on the matter row.
-Result<void> touch_matter_for_rot(db::Connection& c, const std::string& matter_id);
-
 }  // namespace tb::rot

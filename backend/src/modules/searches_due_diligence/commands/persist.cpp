@@ -16,7 +16,6 @@ Result<void> announce_sdd_document(db::Connection& c, AppState& state, const Sdd
 
 Result<SddDetail> store_sdd_document(db::Connection& c, AppState& state, const SddDetail& d) {
     TB_TRY(SddDetail stored, save_sdd_detail(c, d));
-    TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
     TB_TRY_VOID(announce_sdd_document(c, state, stored));
     return stored;
 }

@@ -15,7 +15,6 @@ Result<SddDetail> sdd_load_sample_data(AppState& state, std::string matter_id) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         TB_TRY(SampleLoad loaded, load_sdd_sample_data(c, matter_id));
         if (loaded.written) TB_TRY_VOID(announce_sdd_document(c, state, loaded.detail));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return std::move(loaded.detail);
     });
 }

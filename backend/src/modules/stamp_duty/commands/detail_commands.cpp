@@ -65,7 +65,6 @@ Result<StampDutyDetail> sd_save_detail(AppState& state, StampDutyDetail detail) 
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {
         TB_TRY(StampDutyDetail stored, save_sd_matter_data(c, std::move(detail)));
-        TB_TRY_VOID(touch_matter_stamp(c, stored.matter_id));
         TB_TRY_VOID(announce(c, state, stored));
         return stored;
     });
@@ -76,7 +75,6 @@ Result<StampDutyDetail> sd_load_sample_data(AppState& state, std::string matter_
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {
         bool changed = false;
         TB_TRY(StampDutyDetail d, build_sd_sample_data(c, matter_id, &changed));
-        TB_TRY_VOID(touch_matter_stamp(c, matter_id));
         if (changed) TB_TRY_VOID(announce(c, state, d));
         return d;
     });

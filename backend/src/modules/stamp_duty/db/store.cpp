@@ -64,10 +64,6 @@ Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDu
     return touched;
 }
 
-Result<void> touch_matter_stamp(db::Connection& c, const std::string& matter_id) {
-    return repo::touch_matter(c, matter_id);
-}
-
 Result<StampDutySettings> get_sd_bank_details(db::Connection& c) {
     TB_TRY(auto row, c.query_opt<StampDutySettings>(
                          "SELECT bank_name, account_name, iban, bic, payment_reference_template, updated_at "

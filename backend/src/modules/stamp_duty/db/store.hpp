@@ -28,9 +28,6 @@ Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d
 // when a field changed the document is saved and replaced by what was stored.
 // Answers the number of fields filled (0: nothing written).
 Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDutyDetail& d);
-// The stamp of a change to the matter's stamp duty data: `updated_at` now,
-// `sync_version` + 1.
-Result<void> touch_matter_stamp(db::Connection& c, const std::string& matter_id);
 
 // The settings row, or the defaults when there is none (not stored). A
 // stored time that does not read is taken as now.

@@ -48,7 +48,6 @@ Result<SdaMatterDetail> sda_save_detail(AppState& state, SdaMatterDetail detail)
     return in_write(state, [&](C& c) -> Result<SdaMatterDetail> {
         std::string record;
         TB_TRY(SdaMatterDetail saved, save_sda_detail(c, detail, record));
-        TB_TRY_VOID(repo::touch_matter(c, detail.matter_id));
         TB_TRY_VOID(record_tool_document_change(c, detail.matter_id, kToolId, record, state.sync_events()));
         return saved;
     });

@@ -9,17 +9,14 @@
 namespace tb::undertakings {
 
 Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
-    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), state.sync_events());
+    return record_tool_change(c, matter_id, kToolId, ur_document_of(matter_id), state.sync_events());
 }
 
 Result<void> commit_document_change(db::Connection& c, AppState& state, const UrMatterDetail& stored) {
-    TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
     return record_tool_document_change(c, stored.matter_id, kToolId, json::to_text(stored), state.sync_events());
 }
 
 Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
     return announce_ur_detail(c, state, matter_id);
 }

@@ -23,7 +23,6 @@ Result<UrChaseEntry> ur_log_chase(AppState& state, std::string matter_id, Opt un
         TB_TRY_VOID(repo::read_matter(c, matter_id));
         TB_TRY(UrChaseEntry e,
                insert_ur_chase_entry(c, matter_id, undertaking_id, chase_type, notes, sent_to, sent_at));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return e;
     });
 }
@@ -54,7 +53,6 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
         TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, read_from, undertaking_id, notes,
                                                  archive, session::acting_profile(state, profile_id)));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
         return a;
     });
 }

@@ -70,10 +70,8 @@ Result<std::string> draft_undertaking(db::Connection& c, const std::string& matt
     u.source_tool = draft.source_tool;
     u.source_ref = draft.source_ref;
     TB_TRY(Undertaking stored, create_undertaking(c, u, std::nullopt));
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
     TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
-    TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
-    TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(d), sink));
+    TB_TRY_VOID(record_tool_change(c, matter_id, kToolId, ur_document_of(matter_id), sink, json::to_text(stored)));
     return stored.id;
 }
 

@@ -275,6 +275,13 @@ Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matt
     return assemble_ur_detail(c, matter_id);
 }
 
+std::function<Result<std::string>(db::Connection& reader)> ur_document_of(const std::string& matter_id) {
+    return [matter_id](db::Connection& reader) -> Result<std::string> {
+        TB_TRY(UrMatterDetail d, load_ur_detail(reader, matter_id));
+        return json::to_text(d);
+    };
+}
+
 Result<UrMatterDetail> save_ur_detail(db::Connection& c, const UrMatterDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     TB_TRY_VOID(repo::save_matter_document(c, "ur_matter_meta", d.matter_id,

@@ -4,6 +4,7 @@
 // the export log. Callers hold the database lock and own the transaction
 // (every command that writes runs in one).
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ Result<std::vector<UrAuditEntry>> list_ur_audit_log(db::Connection& c, const std
 // The stored document (or a new one, not stored) with the live undertakings.
 // A missing matter fails; a stored text that does not read is Serialization.
 Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matter_id);
+// The document's text as the vault copies it, read once the writer is let go
+// (record_tool_change): one undertaking's save never waits for the rest.
+std::function<Result<std::string>(db::Connection& reader)> ur_document_of(const std::string& matter_id);
 // Stores schema version, meta, property and parties (never the undertakings
 // or the times), rewrites the shared tool-data copy, answers the document as
 // loaded again.

@@ -8,13 +8,19 @@
 namespace tb::wills {
 
 Result<void> announce_will_change(db::Connection& c, SyncEventSink& sink, const WillDraftDetail& d) {
-    TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
     return record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), sink);
 }
 
 Result<void> announce_will_change(db::Connection& c, SyncEventSink& sink, const std::string& matter_id) {
-    TB_TRY(WillDraftDetail d, will_store().load(c, matter_id));
-    return announce_will_change(c, sink, d);
+    // A step of the wizard changes a little of the will: the whole of it is
+    // read for the vault's copy once the writer is let go.
+    return record_tool_change(
+        c, matter_id, kToolId,
+        [matter_id](db::Connection& reader) -> Result<std::string> {
+            TB_TRY(WillDraftDetail d, will_store().load(reader, matter_id));
+            return json::to_text(d);
+        },
+        sink);
 }
 
 }  // namespace tb::wills
