@@ -34,8 +34,11 @@ autofill::ToolFill fill_from_hub() {
     return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
         TB_TRY(CaSyncResult synced, sync_expected_entries(c, m.id));
         if (synced.suggested == 0) return autofill::ToolFillResult{};
-        TB_TRY(CaMatterDetail d, load_ca_detail(c, m.id));
-        return autofill::ToolFillResult{synced.suggested, json::to_text(d)};
+        // The ledger is read whole for the vault only once the writer is let go.
+        return autofill::ToolFillResult{synced.suggested, {}, [id = m.id](db::Connection& reader) -> Result<std::string> {
+                                            TB_TRY(CaMatterDetail d, read_ca_detail(reader, id));
+                                            return json::to_text(d);
+                                        }};
     };
 }
 

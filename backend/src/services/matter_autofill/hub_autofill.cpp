@@ -38,7 +38,9 @@ bool takes_part(const matter::Matter& m, std::string_view tool_id) {
 Result<int> run_row(db::Connection& c, const HubAutofillRow& row, const matter::Matter& m, SyncEventSink& sink) {
     return db::in_transaction(c, [&](db::Connection& conn) -> Result<int> {
         TB_TRY(ToolFillResult filled, row.fill(conn, m));
-        if (filled.touched > 0)
+        if (filled.touched > 0 && filled.document)
+            TB_TRY_VOID(record_tool_change(conn, m.id, row.tool_id, std::move(filled.document), sink));
+        else if (filled.touched > 0)
             TB_TRY_VOID(record_tool_document_change(conn, m.id, row.tool_id, filled.document_json, sink));
         return filled.touched;
     });

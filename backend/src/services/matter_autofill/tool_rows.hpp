@@ -22,6 +22,10 @@ namespace tb::autofill {
 struct ToolFillResult {
     int touched = 0;
     std::string document_json;
+    // For a fill that wrote a little of a large document (an entry of a
+    // ledger): how the vault reads the whole of it once the writer is let
+    // go, in place of `document_json` (services/data_safety/record_change.hpp).
+    std::function<Result<std::string>(db::Connection& reader)> document = {};
 };
 // Loads the tool's document of the matter, fills it from the hub and saves it
 // when anything changed. The pass runs it in a transaction of its own and
