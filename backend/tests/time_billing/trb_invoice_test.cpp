@@ -293,13 +293,14 @@ TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {
     };
     add_entry("a", purchase_, 1000);
     EXPECT_EQ(announced(), 1);
+    // The vault's copy is the matter's billing record as it then stands,
+    // read once the save has let the writer go: the entry unbilled, then
+    // billed on the invoice.
+    EXPECT_EQ(vault_copy("matter_tool_data", key), (json{{"entry_count", 1}, {"wip_cents", 1000}}));
     const json inv = generated(input(purchase_, {"a"}));
+    EXPECT_EQ(inv["invoice_number"], "INV-2026-0001");
     EXPECT_EQ(announced(), 2);
-    // The vault's copy is the billing document as it now stands, read whole
-    // once the invoice's save has let the writer go.
-    const json doc = vault_copy("matter_tool_data", key);
-    EXPECT_EQ(doc["invoices"][0]["invoice_number"], "INV-2026-0001");
-    EXPECT_EQ(doc["time_entries"][0]["billed"], true);
+    EXPECT_EQ(vault_copy("matter_tool_data", key), (json{{"entry_count", 1}, {"wip_cents", 0}}));
     ok("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}});
     EXPECT_EQ(announced(), 3);
     // A refused invoice announces nothing.

@@ -34,10 +34,10 @@ autofill::ToolFill fill_from_hub() {
     return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
         TB_TRY(CaSyncResult synced, sync_expected_entries(c, m.id));
         if (synced.suggested == 0) return autofill::ToolFillResult{};
-        // The ledger is read whole for the vault only once the writer is let go.
+        // Recorded as the matter's client-account record, as a booked entry is.
         return autofill::ToolFillResult{synced.suggested, {}, [id = m.id](db::Connection& reader) -> Result<std::string> {
-                                            TB_TRY(CaMatterDetail d, read_ca_detail(reader, id));
-                                            return json::to_text(d);
+                                            TB_TRY(CaToolDataMirror summary, read_ca_summary(reader, id));
+                                            return json::to_text(summary);
                                         }};
     };
 }

@@ -40,11 +40,8 @@ Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::
     MatterBillingConfig billing = load_matter_billing(c, m.id);
     TB_TRY(bool wrote, apply_hub_fee_estimate(c, m, billing));
     if (!wrote) return autofill::ToolFillResult{};
-    // Every entry and invoice is read for the vault only once the writer is let go.
-    return autofill::ToolFillResult{1, {}, [id = m.id](db::Connection& reader) -> Result<std::string> {
-                                        TB_TRY(TrbMatterDetail d, load_matter_billing_context(reader, id));
-                                        return json::to_text(d);
-                                    }};
+    // Recorded as the matter's billing record, as an entry's save is.
+    return autofill::ToolFillResult{1, {}, billing_summary_of(m.id)};
 }
 
 }  // namespace

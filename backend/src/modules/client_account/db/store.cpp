@@ -403,14 +403,18 @@ Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matt
     return read_ca_detail(c, matter_id);
 }
 
-Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    struct MetaRow {
-        std::string mode = "quick";
-        std::optional<std::string> notes, last_synced_at;
-        std::string created_at, updated_at;
-    };
-    TB_TRY(std::optional<MetaRow> stored_meta,
+namespace {
+
+struct MetaRow {
+    std::string mode = "quick";
+    std::optional<std::string> notes, last_synced_at;
+    std::string created_at, updated_at;
+};
+
+// The matter's meta row; a matter never opened has none yet, and reads as
+// its first opening writes it.
+Result<MetaRow> read_meta_row(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::optional<MetaRow> stored,
            (db::read_optional<MetaRow>(
                c,
                "SELECT mode, notes, last_synced_at, created_at, updated_at FROM ca_matter_meta WHERE matter_id = ?1",
@@ -419,16 +423,46 @@ Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matt
                                           std::string, std::string>(r);
                },
                matter_id)));
-    // A matter never opened has no meta row yet: it reads as its first opening writes it.
-    MetaRow row = stored_meta.value_or(MetaRow{});
-    if (!stored_meta) row.created_at = row.updated_at = db::now_rfc3339();
+    if (stored) return std::move(*stored);
+    MetaRow fresh;
+    fresh.created_at = fresh.updated_at = db::now_rfc3339();
+    return fresh;
+}
+
+CaMeta meta_of(db::Connection& c, const MetaRow& row) {
+    CaMeta meta;
+    meta.mode = from_stored<CaMode>(row.mode);
+    meta.notes = row.notes;
+    meta.last_synced_at = row.last_synced_at;
+    meta.catalog_version = kCatalogVersion;
+    if (auto account = default_client_bank_account(c); account.ok()) meta.default_bank_account_id = account.value();
+    return meta;
+}
+
+}  // namespace
+
+Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(MetaRow row, read_meta_row(c, matter_id));
+    CaToolDataMirror s;
+    s.meta = meta_of(c, row);
+    // The balance kept beside the entries (ca_ledger_balances), which never
+    // drifts from them; the count from the matter's index.
+    TB_TRY(s.balance_cents, c.scalar_int("SELECT COALESCE(SUM(balance_cents), 0) FROM ca_ledger_balances WHERE "
+                                         "ledger_matter = ?1",
+                                         matter_id));
+    TB_TRY(std::int64_t entries,
+           c.scalar_int("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = ?1 AND deleted_at IS NULL", matter_id));
+    s.transaction_count = static_cast<std::uint64_t>(entries);
+    return s;
+}
+
+Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(MetaRow row, read_meta_row(c, matter_id));
     CaMatterDetail d;
     d.matter_id = matter_id;
-    d.meta.mode = from_stored<CaMode>(row.mode);
-    d.meta.notes = row.notes;
-    d.meta.last_synced_at = row.last_synced_at;
-    d.meta.catalog_version = kCatalogVersion;
-    if (auto account = default_client_bank_account(c); account.ok()) d.meta.default_bank_account_id = account.value();
+    d.meta = meta_of(c, row);
     TB_TRY(d.transactions, list_matter_transactions(c, matter_id));
     d.balance_cents = ledger_balance(d.transactions);
     // A database whose settings row is missing fails here, as every reader of

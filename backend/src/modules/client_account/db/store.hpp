@@ -79,6 +79,10 @@ Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matt
 // The same without writing (on a reader): a missing meta row reads as the
 // one the first opening writes.
 Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id);
+// The matter's client-account record as the shared tool data keeps it (its
+// mode and notes, its balance and how many entries it holds), read without
+// reading the entries: what a change of the ledger is recorded as.
+Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& matter_id);
 // Stores the mode and the notes (the ledger changes only through its own
 // operations) and the summary in the shared tool data; answers the document
 // as loaded again.
