@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
+#include "support/ledger_entries.hpp"
 #include "support/matter_book.hpp"
 #include "support/saves_during.hpp"
 #include "support/served.hpp"
@@ -208,23 +209,6 @@ json new_billable_work(tb::db::Connection& c, const std::string& staff, int firs
     return inputs;
 }
 
-// A payment booked by hand, as the page sends it: a cheque not yet on any
-// statement, so the reconciliation's outstanding list gains it.
-std::string payment(const std::string& account, int n) {
-    return json{{"transaction",
-                 {{"id", ""}, {"matter_id", "matter-7"}, {"bank_account_id", account},
-                  {"transaction_date", "2025-12-20"}, {"value_date", nullptr}, {"transaction_type", "payment"},
-                  {"category", "client_money"}, {"direction", "debit"}, {"amount_cents", 5000 + n},
-                  {"vat_amount_cents", 0}, {"net_amount_cents", 5000 + n},
-                  {"description", "Cheque " + std::to_string(n) + " to the Land Registry"}, {"reference", nullptr},
-                  {"payee_payer", "Tailte Éireann"}, {"status", "cleared"}, {"source_type", "manual"},
-                  {"source_tool", "manual"}, {"source_ref", nullptr}, {"source_key", nullptr},
-                  {"reconciliation_id", nullptr}, {"bank_statement_line_id", nullptr},
-                  {"matched_transaction_id", nullptr}, {"assigned_profile_id", nullptr}, {"notes", nullptr},
-                  {"sort_order", 0}, {"created_at", "2025-12-20T09:00:00Z"}, {"updated_at", "2025-12-20T09:00:00Z"}}},
-                {"actorProfileId", nullptr}}
-        .dump();
-}
 
 // A statement of new lines for `count` of the entries not yet on one, from
 // entry `first` on, as the bank's CSV gives them.
@@ -248,6 +232,10 @@ std::string statement_csv(int first, int count, int round) {
 }  // namespace
 
 int main() {
+    // What this process writes into the book behind the served program's
+    // back stands for rows that were there already: it marks no matter
+    // changed (db/matter_marks.hpp).
+    const tb::db::KeepingVersions as_found;
     tbbench::Book* filled = tbbench::filled_book();
     if (!filled) return 1;
     auto& book = *filled;
@@ -474,7 +462,7 @@ int main() {
             double total = 0;
             for (int i = 0; i < 3; ++i) {
                 if (booked && i > 0 &&
-                    tbbench::timed_call(worker, "ca_create_transaction", payment(account, ++payments)) < 0)
+                    tbbench::timed_call(worker, "ca_create_transaction", tbbench::payment(account, "matter-7", ++payments)) < 0)
                     return -1.0;
                 const double one = tbbench::timed_call(worker, "ca_start_reconciliation", args);
                 if (one < 0) return -1.0;

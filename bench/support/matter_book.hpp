@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "lib/startup.hpp"
 #include "services/app_state.hpp"
 #include "private_profile.hpp"
@@ -36,6 +37,9 @@ struct Book {
 inline Book& book() {
     static Book b = [] {
         Book out;
+        // The book is filled as rows that were there already: no matter is
+        // marked changed by the filling (db/matter_marks.hpp).
+        const tb::db::KeepingVersions as_found;
         out.dir = fs::temp_directory_path() / ("tb-bench-matters-" + tb::db::new_uuid_v4());
         keep_profile_inside(out.dir);
         auto st = tb::run_setup_hook(out.dir, std::make_shared<tb::EventBus>());

@@ -112,7 +112,9 @@ struct Served {
     std::string token;
 };
 
-inline Served serve(const fs::path& program, const fs::path& data_dir) {
+// With `errors`, what it writes on standard error is appended to that file
+// (the writer trace of a process started with TOLLBRAE_WRITER_TRACE set).
+inline Served serve(const fs::path& program, const fs::path& data_dir, const fs::path& errors = {}) {
     Served s;
     int out[2];
     if (pipe(out) != 0) return s;
@@ -120,6 +122,7 @@ inline Served serve(const fs::path& program, const fs::path& data_dir) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
+    if (!errors.empty()) posix_spawn_file_actions_addopen(&fa, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::string prog = program.string(), dir = data_dir.string();
     char* argv[] = {prog.data(), const_cast<char*>("--serve"), const_cast<char*>("--data-dir"), dir.data(), nullptr};
     if (posix_spawn(&s.pid, prog.c_str(), &fa, nullptr, argv, environ) != 0) s.pid = -1;
