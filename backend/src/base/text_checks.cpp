@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/iso_date.hpp"
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 
 namespace tb::text {
@@ -33,6 +34,11 @@ std::size_t char_count(std::string_view value) {
 Result<void> check_title_text(std::string_view label, std::string_view value) {
     TB_TRY_VOID(check_name_text(label, value));
     if (char_count(value) > kMaxTitleChars) return AppError::validation(std::string(label) + " must be at most 1,000 characters");
+    return {};
+}
+
+Result<void> check_required_text(std::string_view label, std::string_view value) {
+    if (is_blank_text(value)) return AppError::validation(std::string(label) + " is required");
     return {};
 }
 

@@ -61,6 +61,11 @@ Result<void> check_line_text(std::string_view label, const Opt& value) {
     return value ? check_line_text(label, std::string_view(*value)) : Result<void>{};
 }
 
+// A field a record is nothing without (a library entry's title, a clause's
+// text): "<label> is required" when it is empty or only white space, which a
+// list would show as a blank row and a document print as nothing.
+Result<void> check_required_text(std::string_view label, std::string_view value);
+
 // A note or a body, where tabs and line breaks are kept: "<label> must not
 // contain control characters", "<label> must be at most N characters" with
 // the tool's own limit (kMaxNoteChars unless the tool keeps a tighter one).
