@@ -1,6 +1,7 @@
 #!/usr/bin/env node
-// Settings: the master changes the firm name and the accent colour, uploads a
-// logo and sees the letterhead preview, reloads and finds them kept, switches
+// Settings: the master changes the firm name and the accent colour, has a
+// file that only calls itself a PNG refused in the back end's words, uploads
+// a logo and sees the letterhead preview, reloads and finds them kept, switches
 // a tool off and sees it leave the tools page; an export folder or a footer
 // the back end refuses is shown in its words and kept as typed; a solicitor
 // cannot switch tools.
@@ -9,8 +10,8 @@ import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
-// A 2x2 red PNG.
-const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==', 'base64')
+// A 2x2 PNG, navy and white squares (a whole file: its checksums hold, as a logo's must).
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAE0lEQVR42mOQs4r///8/AxADWQAzZAdpirDqEwAAAABJRU5ErkJggg==', 'base64')
 
 await h.main(async () => {
   const page = await h.open()
@@ -43,6 +44,23 @@ await h.main(async () => {
 
   const logo = path.join(h.workDir, 'firm-logo.png')
   writeFileSync(logo, PNG)
+  const notALogo = path.join(h.workDir, 'not-a-logo.png')
+  writeFileSync(notALogo, '<html>not png</html>')
+  await h.step('a file named as a PNG whose bytes are none is refused in the back end\'s words, kept off the screen and not stored', async () => {
+    await page.getByRole('tab', { name: 'Branding' }).click()
+    await page.getByRole('button', { name: 'Upload Logo' }).click()
+    const dialog = page.getByRole('dialog')
+    await h.chooseFiles(() => dialog.getByRole('button', { name: 'Choose File' }).click(), [notALogo])
+    await h.toast('Logo must be a whole PNG image: its bytes are not a PNG file').waitFor()
+    await page.getByAltText('Firm logo preview').waitFor({ state: 'detached' })
+    await h.atRest('the branding tab to settle after the refusal')
+    if (await h.toast('Logo uploaded').count()) throw new Error('a refused logo was reported as uploaded')
+    const b = (await h.invoke('get_branding', {})).value
+    if (b?.logo_data_url || b?.logo_path) throw new Error(`the refused logo was stored: ${b?.logo_path}`)
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'hidden' })
+    return true
+  })
   await h.step('uploading a logo shows it in the letterhead preview', async () => {
     await page.getByRole('tab', { name: 'Branding' }).click()
     await page.getByRole('button', { name: 'Upload Logo' }).click()
