@@ -309,7 +309,7 @@ Result<std::string> document_text(const VaultWrite& w) {
         payload = *w.payload;
     } else if (w.payload_text) {
         payload = nlohmann::json::parse(*w.payload_text, nullptr, false);
-        if (payload.is_discarded()) return AppError::serialization(kUnreadablePayload);
+        if (payload.is_discarded()) return AppError::other(kUnreadablePayload);
     }
     VaultDocument doc{w.entity_id, w.entity_type, w.operation, std::move(payload), w.saved_at};
     return json::pretty_text(json::to_text_sorted(doc));
@@ -423,7 +423,7 @@ void write_changes_together(std::vector<VaultWrite>& writes) {
         }
         hold_points::reach(kVaultCopiesHold);
         if (w.payload_text && !w.payload && !nlohmann::json::accept(*w.payload_text)) {
-            report_mirror_failure(AppError::serialization(kUnreadablePayload));
+            report_mirror_failure(AppError::other(kUnreadablePayload));
             continue;
         }
         VaultLines& v = vault_at(w.root);
