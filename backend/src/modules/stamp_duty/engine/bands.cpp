@@ -101,17 +101,22 @@ double mixed_residential_part(const CalculationInput& input, double amount) {
     return share / 100.0 * amount;
 }
 
+bool charged_on_residential_scale(const CalculationInput& input) {
+    return input.property_class != PropertyClass::non_residential &&
+           input.property_class != PropertyClass::agricultural_land;
+}
+
+bool charged_on_non_residential_rate(const CalculationInput& input) {
+    return input.property_class != PropertyClass::residential && input.property_class != PropertyClass::apartments;
+}
+
 std::optional<std::string> rates_not_held(const CalculationInput& input, std::chrono::year_month_day deed_day) {
     const ConveyanceRates rates = conveyance_rates_on(deed_day);
-    const bool home = input.property_class != PropertyClass::non_residential &&
-                      input.property_class != PropertyClass::agricultural_land;
-    const bool land = input.property_class != PropertyClass::residential &&
-                      input.property_class != PropertyClass::apartments;
     std::string held;
-    if (home && !rates.residential)
+    if (charged_on_residential_scale(input) && !rates.residential)
         held = "the residential rates held begin with deeds executed on " +
                dates::long_date_words(kResidentialScales.front().first_day);
-    else if (land && !rates.non_residential)
+    else if (charged_on_non_residential_rate(input) && !rates.non_residential)
         held = "the non-residential rates held begin with deeds executed on " +
                dates::long_date_words(kNonResidentialRates.front().first_day);
     else

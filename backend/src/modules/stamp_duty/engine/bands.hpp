@@ -51,6 +51,12 @@ bool bulk_purchase(const CalculationInput& input);
 // share (50 % when not given, held to 0..100 %) of it.
 double mixed_residential_part(const CalculationInput& input, double amount);
 
+// Whether the input's property is charged, wholly or in part, on the
+// residential scale (a home, apartments, a mixed property), and on the
+// non-residential rate (other property, land, a mixed property).
+bool charged_on_residential_scale(const CalculationInput& input);
+bool charged_on_non_residential_rate(const CalculationInput& input);
+
 // Why a conveyance of the input's property executed on `deed_day` cannot be
 // charged: the rates it needs (the residential scale for a home, the
 // non-residential rate for other property, both for a mixed one) are held

@@ -127,19 +127,15 @@ std::optional<CalculationWarning> apartment_rate_note(const CalculationInput& in
         std::nullopt};
 }
 
-// The rows of the rates the input's property is charged at on the deed's day
-// whose change of rate let a deed executed by then under an earlier binding
-// contract keep the earlier rate: the result says that is not worked out.
+// A deed executed soon after a change of the rates it is charged at, while a
+// deed under a binding contract made before the change could keep the
+// earlier rate: that transition is not worked out, and the result says so.
 std::optional<CalculationWarning> transition_note(const CalculationInput& input, year_month_day deed_day) {
     const ConveyanceRates rates = conveyance_rates_on(deed_day);
-    const bool home = input.property_class != PropertyClass::non_residential &&
-                      input.property_class != PropertyClass::agricultural_land;
-    const bool land = !(input.property_class == PropertyClass::residential ||
-                        input.property_class == PropertyClass::apartments);
     std::vector<std::pair<year_month_day, const BindingContractTransition*>> open;
-    if (home && rates.residential && rates.residential->transition)
+    if (charged_on_residential_scale(input) && rates.residential && rates.residential->transition)
         open.emplace_back(rates.residential->first_day, &*rates.residential->transition);
-    if (land && rates.non_residential && rates.non_residential->transition)
+    if (charged_on_non_residential_rate(input) && rates.non_residential && rates.non_residential->transition)
         open.emplace_back(rates.non_residential->first_day, &*rates.non_residential->transition);
     std::string words;
     for (const auto& [changed, t] : open) {
