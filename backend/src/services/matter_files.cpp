@@ -115,16 +115,6 @@ Result<void> file_generated_document_announced(db::Connection& c, const fs::path
     return {};
 }
 
-std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync) {
-    if (!sync.folder_path) return std::nullopt;
-    const std::string& p = *sync.folder_path;
-    const char* ws = " \t\n\r\f\v";
-    auto first = p.find_first_not_of(ws);
-    if (first == std::string::npos) return std::nullopt;
-    auto last = p.find_last_not_of(ws);
-    return p.substr(first, last - first + 1);
-}
-
 // ---- the documents archive ------------------------------------------------------
 
 Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::path& data_dir,
