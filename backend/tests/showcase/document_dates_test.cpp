@@ -337,6 +337,12 @@ protected:
         settings.value().firm = {};
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
     }
+    // The text of the one document an export command writes, read back.
+    std::string one_document(const std::string& command, const std::string& matter, const std::string& type) {
+        const std::vector<ReadDocument> documents = documents_of(ok(command, {{"matterId", matter}, {"exportType", type}}));
+        EXPECT_EQ(documents.size(), 1u);
+        return documents.empty() ? std::string() : documents[0].text;
+    }
     std::string blank_matter() {
         const std::string id = create_simple("Blank matter")["id"];
         exec("UPDATE matters SET reference = '', client_name = NULL WHERE id = '" + id + "'");
@@ -442,17 +448,18 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
 // The searches documents name the matter by its reference, and a matter
 // with none by a dash: its summary, status certificate and checklists each
 // hold the line "Matter: —", in Word and in PDF.
+// The searches documents that head their text with the matter's particulars.
+const char* const kSearchesParticulars[] = {"dd_summary_pdf",          "dd_summary_docx",         "status_certificate_pdf",
+                                            "status_certificate_docx", "planning_checklist_pdf",  "planning_checklist_docx",
+                                            "ber_checklist_pdf",       "ber_checklist_docx"};
+
 TEST_F(BlankMatterDocuments, SearchesDocumentsSayAMatterHasNoReference) {
     const std::string matter = blank_matter();
-    for (const char* type : {"dd_summary_pdf", "dd_summary_docx", "status_certificate_pdf", "status_certificate_docx",
-                             "planning_checklist_pdf", "planning_checklist_docx", "ber_checklist_pdf",
-                             "ber_checklist_docx"}) {
+    for (const char* type : kSearchesParticulars) {
         SCOPED_TRACE(type);
-        const std::vector<ReadDocument> documents =
-            documents_of(ok("sdd_export_document", {{"matterId", matter}, {"exportType", type}}));
-        ASSERT_EQ(documents.size(), 1u);
-        const auto lines = tb::docgen::split_body_lines(documents[0].text);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << documents[0].text;
+        const std::string text = one_document("sdd_export_document", matter, type);
+        const auto lines = tb::docgen::split_body_lines(text);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << text;
     }
 }
 
@@ -468,21 +475,14 @@ TEST_F(BlankMatterDocuments, ThePropertyLineStandsWithAnEmptyAddress) {
         for (const auto& line : tb::docgen::split_body_lines(text)) n += tb::text::trim_unicode_space(line) == "Property:";
         return n;
     };
-    for (const char* type : {"dd_summary_pdf", "dd_summary_docx", "status_certificate_pdf", "status_certificate_docx",
-                             "planning_checklist_pdf", "planning_checklist_docx", "ber_checklist_pdf",
-                             "ber_checklist_docx"}) {
+    std::vector<std::pair<std::string, std::string>> exports;
+    for (const char* type : kSearchesParticulars) exports.emplace_back("sdd_export_document", type);
+    for (const char* type : {"checklist_pdf", "search_summary_pdf", "search_summary_docx"})
+        exports.emplace_back("rot_export_document", type);
+    for (const auto& [command, type] : exports) {
         SCOPED_TRACE(type);
-        const std::vector<ReadDocument> documents =
-            documents_of(ok("sdd_export_document", {{"matterId", matter}, {"exportType", type}}));
-        ASSERT_EQ(documents.size(), 1u);
-        EXPECT_EQ(property_lines(documents[0].text), 1u) << documents[0].text;
-    }
-    for (const char* type : {"checklist_pdf", "search_summary_pdf", "search_summary_docx"}) {
-        SCOPED_TRACE(type);
-        const std::vector<ReadDocument> documents =
-            documents_of(ok("rot_export_document", {{"matterId", matter}, {"exportType", type}}));
-        ASSERT_EQ(documents.size(), 1u);
-        EXPECT_EQ(property_lines(documents[0].text), 1u) << documents[0].text;
+        const std::string text = one_document(command, matter, type);
+        EXPECT_EQ(property_lines(text), 1u) << text;
     }
 }
 
