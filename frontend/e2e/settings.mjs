@@ -23,6 +23,29 @@ await h.main(async () => {
     return true
   })
 
+  // The firm's own record and its tokens are said as they are: kept on this
+  // computer, shared with no other, accepted by nothing; and a firm that has
+  // not yet given its name is told so, not shown the demonstration firm's.
+  await h.step('Firm & roles and API tokens say only what the program does, and a blank firm name is not given another', async () => {
+    const firmName = (await h.invoke('get_settings', {})).value?.firm?.firm_name ?? ''
+    if (firmName.trim() !== '') throw new Error(`a fresh installation has the firm name "${firmName}"`)
+    await h.goto('/settings?tab=sync')
+    try {
+      const roles = page.locator('div', { has: page.getByText('Firm & roles', { exact: true }) }).filter({ has: page.getByTestId('firm-record-name') }).last()
+      await roles.getByTestId('firm-record-name').filter({ hasText: 'No firm name yet: enter it under Firm Details.' }).waitFor()
+      const rolesText = await roles.innerText()
+      if (/Kesterby/.test(rolesText)) throw new Error(`the card names another firm: ${rolesText}`)
+      if (/multi-user sync/i.test(rolesText)) throw new Error(`the card claims a sync: ${rolesText}`)
+      await page.getByText('Nothing in this program accepts a token, so no other system can connect with one.', { exact: false }).waitFor()
+      if ((await page.getByText('for another system to connect with', { exact: false }).count()) !== 0) throw new Error('the API tokens card says another system connects with a token')
+      return true
+    } finally {
+      // The steps after this one begin on Firm Details.
+      await h.goto('/settings')
+      await page.locator('#firm_name').waitFor()
+    }
+  })
+
   await h.step('the firm name is typed and autosaved', async () => {
     await page.locator('#firm_name').fill('Harbour & Quay Solicitors')
     await page.locator('#city').fill('Cork')
@@ -90,6 +113,8 @@ await h.main(async () => {
     await page.locator('#firm_name').waitFor()
     const v = await page.locator('#firm_name').inputValue()
     if (v !== 'Harbour & Quay Solicitors') throw new Error(`firm name after reload "${v}"`)
+    await h.goto('/settings?tab=sync')
+    await page.getByTestId('firm-record-name').filter({ hasText: /^Harbour & Quay Solicitors$/ }).waitFor()
     await h.goto('/settings?tab=branding')
     await page.getByAltText('Firm logo preview').waitFor()
     await h.goto('/settings?tab=appearance')
