@@ -159,7 +159,7 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
         const std::string text = pdf_text(read_bytes(p));
         EXPECT_TRUE(has(text, "Client Ledger Statement")) << text;
         EXPECT_TRUE(has(text, "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
-        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: Client Account")) << text;
+        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: client-account")) << text;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'ledger_pdf'"),
@@ -301,7 +301,7 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     EXPECT_EQ(manifest.rfind("{\"catalog_version\":\"2026.1\",\"files\":[\"Client_Ledger.pdf\",", 0), 0u) << manifest;
     EXPECT_TRUE(has(manifest, "\"matter_id\":\"" + sale_ + "\",\"tool\":\"client-account\"}"));
     for (std::size_t i : {0u, 2u, 3u, 4u})
-        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: Client Account"))
+        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: client-account"))
             << names[i];
     auto strings = [&](std::size_t i) {
         auto book = tb::docgen::read_zip(entries.value()[i].data);

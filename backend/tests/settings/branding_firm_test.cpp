@@ -359,15 +359,13 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     tb::settings::AppSettings doc;
     doc.export_.folder_path = "   ";
     EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
-    // A relative folder stored before the rule is refused by the export,
-    // which writes neither beside the program nor anywhere else.
+    // A relative folder stands for "exports" in the data folder: nothing is
+    // made beside wherever the program was started.
     doc.export_.folder_path = "relative-tb-exports/out";
     auto service = tb::exports::service_exports_folder(doc, data());
-    ASSERT_FALSE(service.ok());
-    EXPECT_EQ(service.error().message(),
-              "Validation error: Export folder must be a full path (from the root of a disk): relative-tb-exports/out. "
-              "Choose another export folder in Settings.");
-    EXPECT_FALSE(fs::exists(data() / "exports"));
+    ASSERT_TRUE(service.ok()) << service.error().message();
+    EXPECT_EQ(*service, (data() / "exports").string());
+    EXPECT_TRUE(fs::is_directory(data() / "exports"));
     EXPECT_FALSE(fs::exists("relative-tb-exports"));
     std::error_code ec;
     fs::remove_all("relative-tb-exports", ec);
@@ -383,35 +381,31 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 }
 
 // A relative folder would be made beside wherever the program was started:
-// it is refused when saved, and one stored earlier gives way to the default.
-TEST_F(BrandingFirm, RelativeOrUnusableExportFoldersAreRefusedAndNeverUsed) {
-    const fs::path expected = home_ / "Documents" / "Tollbrae" / "Exports";
+// it stands for "exports" in the data folder instead, saved or stored
+// earlier, and a full path that can never be a folder is refused when saved.
+TEST_F(BrandingFirm, RelativeExportFoldersStandForTheDataFoldersExportsAndUnusableOnesAreRefused) {
+    const fs::path in_data = data() / "exports";
     std::ofstream(dir_.path() / "a-file") << "x";
-    struct Case {
-        std::string folder;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"../../escape-rel", "Validation error: Export folder must be a full path (from the root of a disk): ../../escape-rel"},
-        {"CON", "Validation error: Export folder must be a full path (from the root of a disk): CON"},
-        {(dir_.path() / "a-file" / "exports").string(),
-         "Validation error: Export folder cannot be used: " + (dir_.path() / "a-file" / "exports").string() +
-             ": Not a directory"},
-    };
-    for (const auto& c : cases) {
+    for (const std::string relative : {"../../escape-rel", "CON"}) {
         json s = ok("get_settings");
-        s["export"]["folder_path"] = c.folder;
-        EXPECT_EQ(fail("save_settings", {{"settings", s}}), c.error) << c.folder;
-        EXPECT_EQ(ok("get_settings")["export"]["folder_path"], nullptr);
+        s["export"]["folder_path"] = relative;
+        EXPECT_EQ(ok("save_settings", {{"settings", s}})["export"]["folder_path"], relative);
+        EXPECT_EQ(ok("get_default_exports_path"), in_data.string()) << relative;
     }
     EXPECT_FALSE(fs::exists(fs::current_path() / "CON"));
+    const std::string unusable = (dir_.path() / "a-file" / "exports").string();
+    json s = ok("get_settings");
+    s["export"]["folder_path"] = unusable;
+    EXPECT_EQ(fail("save_settings", {{"settings", s}}),
+              "Validation error: Export folder cannot be used: " + unusable + ": Not a directory");
+    EXPECT_EQ(ok("get_settings")["export"]["folder_path"], "CON");
 
-    // Stored by an older version: the default takes its place.
+    // Stored by an older version: the same.
     exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '../../escape-rel')");
-    EXPECT_EQ(ok("get_default_exports_path"), expected.string());
+    EXPECT_EQ(ok("get_default_exports_path"), in_data.string());
     EXPECT_FALSE(fs::exists(fs::current_path() / ".." / ".." / "escape-rel"));
     // Saving the other settings as they stand keeps it (the health check reports it).
-    json s = ok("get_settings");
+    s = ok("get_settings");
     s["firm"]["firm_name"] = "Quay Law";
     EXPECT_EQ(ok("save_settings", {{"settings", s}})["export"]["folder_path"], "../../escape-rel");
 }
