@@ -31,6 +31,8 @@ std::string euro_text(std::string_view decimal) {
     return sign + "\xE2\x82\xAC" + grouped;
 }
 
+std::string euro_plain(std::string_view decimal) { return "\xE2\x82\xAC" + std::string(decimal); }
+
 std::string date_words(std::string_view stored) {
     const auto day = dates::leading_iso_date(stored);
     // Only a whole date, or a timestamp that starts with one, is a date.
@@ -51,6 +53,24 @@ std::string code_words(std::string_view snake) {
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
+}
+
+std::string variant_name(std::string_view snake) {
+    std::string out;
+    bool start = true;
+    for (char ch : snake) {
+        if (ch == '_') {
+            start = true;
+            continue;
+        }
+        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        start = false;
+    }
+    return out;
+}
+
+std::string city_and_county(std::string_view city, std::string_view county) {
+    return std::string(city) + ", " + std::string(county);
 }
 
 std::string firm_signature_block(std::string_view solicitor_name, std::string_view firm_name) {
