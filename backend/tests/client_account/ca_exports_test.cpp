@@ -762,38 +762,37 @@ TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem)
     auto count_of = [](const json& n) { return std::to_string(n.get<long long>()); };
     const std::string matter = "Smith & Jones: Sale (CA-2)";
     using Rows = std::vector<std::vector<std::string>>;
-    const Rows regulator = {
-        {"Law Society Client Account Report"},
-        {"Report date: 05 March 2026"},
-        {matter},
-        {},
-        {},
-        {"Total client funds held", money(a["total_funds_cents"])},
-        {"Matters with balances", count_of(a["matter_count"])},
-        {"Unallocated funds", money(a["unallocated_cents"])},
-        {"Negative balances", count_of(a["negative_balance_count"])},
-        {"Open flags", count_of(a["open_flags"])},
-        {"Red flags", count_of(a["red_flags"])},
-        {"Aged over 90 days", money(stats["aged_over_90_days_cents"])},
-        {"This matter balance", "\xE2\x82\xAC" "-12.50"},
-        {},
-        {},
-        {"Date", "Type", "Direction", "Amount", "Description", "Reference"},
-        // A row without a reference leaves its cell unwritten.
-        {"2025-04-05", "receipt", "credit", "\xE2\x82\xAC" "1234.56", "Deposit Kelly"},
-        {"2025-04-07", "payment", "debit", "\xE2\x82\xAC" "1247.06", "Search fees"},
+    // The practice's figures, the two sheets naming the first two their own way.
+    auto figures = [&](const std::string& funds, const std::string& count) {
+        return Rows{{funds, money(a["total_funds_cents"])},
+                    {count, count_of(a["matter_count"])},
+                    {"Unallocated funds", money(a["unallocated_cents"])},
+                    {"Negative balances", count_of(a["negative_balance_count"])},
+                    {"Open flags", count_of(a["open_flags"])},
+                    {"Red flags", count_of(a["red_flags"])},
+                    {"Aged over 90 days", money(stats["aged_over_90_days_cents"])}};
     };
-    const Rows year_end = {
-        {"Matter / Scope", "Smith & Jones: Sale"},
-        {"Total client funds", money(a["total_funds_cents"])},
-        {"Matter count", count_of(a["matter_count"])},
-        {"Unallocated funds", money(a["unallocated_cents"])},
-        {"Negative balances", count_of(a["negative_balance_count"])},
-        {"Open flags", count_of(a["open_flags"])},
-        {"Red flags", count_of(a["red_flags"])},
-        {"Aged over 90 days", money(stats["aged_over_90_days_cents"])},
-        {"Reconciliation overdue", stats["recon_overdue"].get<bool>() ? "Yes" : "No"},
+    auto joined = [](std::initializer_list<Rows> parts) {
+        Rows out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
     };
+    const Rows regulator = joined({
+        {{"Law Society Client Account Report"}, {"Report date: 05 March 2026"}, {matter}, {}, {}},
+        figures("Total client funds held", "Matters with balances"),
+        {{"This matter balance", "\xE2\x82\xAC" "-12.50"},
+         {},
+         {},
+         {"Date", "Type", "Direction", "Amount", "Description", "Reference"},
+         // A row without a reference leaves its cell unwritten.
+         {"2025-04-05", "receipt", "credit", "\xE2\x82\xAC" "1234.56", "Deposit Kelly"},
+         {"2025-04-07", "payment", "debit", "\xE2\x82\xAC" "1247.06", "Search fees"}},
+    });
+    const Rows year_end = joined({
+        {{"Matter / Scope", "Smith & Jones: Sale"}},
+        figures("Total client funds", "Matter count"),
+        {{"Reconciliation overdue", stats["recon_overdue"].get<bool>() ? "Yes" : "No"}},
+    });
     const std::string report = read_bytes(export_doc("law_society_report_xlsx")["path"].get<std::string>());
     const std::string summary = read_bytes(export_doc("year_end_xlsx")["path"].get<std::string>());
     EXPECT_EQ(sheet_texts(report, 1), regulator);

@@ -5,6 +5,7 @@
 
 #include "base/iso_date.hpp"
 #include "base/text_trim.hpp"
+#include "json/describe.hpp"
 
 namespace tb::docgen {
 
@@ -56,16 +57,9 @@ std::string code_words(std::string_view snake) {
 }
 
 std::string variant_name(std::string_view snake) {
-    std::string out;
-    bool start = true;
-    for (char ch : snake) {
-        if (ch == '_') {
-            start = true;
-            continue;
-        }
-        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        start = false;
-    }
+    // The record layer's camel case, its first letter raised.
+    std::string out = json::detail::camel_case_key(snake);
+    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
     return out;
 }
 

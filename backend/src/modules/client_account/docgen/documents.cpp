@@ -466,6 +466,18 @@ struct Sheet {
         put(row, 0, std::move(label), true);
         put(row, 1, std::move(value));
     }
+    // The practice's seven figures from `row` down, the regulator's sheet
+    // and the year-end's naming the first two each in its own words.
+    void figures(int row, const DashboardStats& st, const char* funds, const char* count) {
+        const auto& a = st.accounts;
+        pair(row, funds, money_text(a.total_funds_cents));
+        pair(row + 1, count, std::to_string(a.matter_count));
+        pair(row + 2, "Unallocated funds", money_text(a.unallocated_cents));
+        pair(row + 3, "Negative balances", std::to_string(a.negative_balance_count));
+        pair(row + 4, "Open flags", std::to_string(a.open_flags));
+        pair(row + 5, "Red flags", std::to_string(a.red_flags));
+        pair(row + 6, "Aged over 90 days", money_text(st.aged_over_90_days_cents));
+    }
 };
 
 }  // namespace
@@ -498,19 +510,12 @@ Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
 }
 
 Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
-    const auto& a = in.stats.accounts;
     Sheet s{{"Law Society Report", {}}};
     s.put(0, 0, "Law Society Client Account Report", true);
     s.put(1, 0, "Report date: " + today_long(in.today));
     s.put(2, 0, matter_line(in));
     if (in.client_name) s.put(3, 0, "Client: " + *in.client_name);
-    s.pair(5, "Total client funds held", money_text(a.total_funds_cents));
-    s.pair(6, "Matters with balances", std::to_string(a.matter_count));
-    s.pair(7, "Unallocated funds", money_text(a.unallocated_cents));
-    s.pair(8, "Negative balances", std::to_string(a.negative_balance_count));
-    s.pair(9, "Open flags", std::to_string(a.open_flags));
-    s.pair(10, "Red flags", std::to_string(a.red_flags));
-    s.pair(11, "Aged over 90 days", money_text(in.stats.aged_over_90_days_cents));
+    s.figures(5, in.stats, "Total client funds held", "Matters with balances");
     s.pair(12, "This matter balance", money_text(in.detail.balance_cents));
     const char* heads[] = {"Date", "Type", "Direction", "Amount", "Description", "Reference"};
     for (int c = 0; c < 6; ++c) s.put(15, c, heads[c], true);
@@ -547,16 +552,9 @@ Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
 }
 
 Result<std::string> write_year_end_xlsx(const CaDocumentInput& in) {
-    const auto& a = in.stats.accounts;
     Sheet s{{"Year End", {}}};
     s.pair(0, "Matter / Scope", in.matter_title);
-    s.pair(1, "Total client funds", money_text(a.total_funds_cents));
-    s.pair(2, "Matter count", std::to_string(a.matter_count));
-    s.pair(3, "Unallocated funds", money_text(a.unallocated_cents));
-    s.pair(4, "Negative balances", std::to_string(a.negative_balance_count));
-    s.pair(5, "Open flags", std::to_string(a.open_flags));
-    s.pair(6, "Red flags", std::to_string(a.red_flags));
-    s.pair(7, "Aged over 90 days", money_text(in.stats.aged_over_90_days_cents));
+    s.figures(1, in.stats, "Total client funds", "Matter count");
     s.pair(8, "Reconciliation overdue", in.stats.recon_overdue ? "Yes" : "No");
     return docgen::write_xlsx({s.sheet});
 }
