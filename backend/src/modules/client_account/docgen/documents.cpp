@@ -478,6 +478,18 @@ struct Sheet {
         pair(row + 5, "Red flags", std::to_string(a.red_flags));
         pair(row + 6, "Aged over 90 days", money_text(st.aged_over_90_days_cents));
     }
+    // One row per accepted entry from `row` down: its date, type, category
+    // (the ledger sheet's alone), direction, amount, description, reference.
+    void ledger(int row, const CaMatterDetail& d, bool with_category) {
+        for (const Transaction* t : ledger_rows(d)) {
+            std::vector<std::string> cells = {t->transaction_date, name_of(t->transaction_type)};
+            if (with_category) cells.push_back(name_of(t->category));
+            cells.insert(cells.end(), {name_of(t->direction), money_text(t->amount_cents), preview_description(*t),
+                                       t->reference.value_or("")});
+            for (std::size_t c = 0; c < cells.size(); ++c) put(row, static_cast<int>(c), std::move(cells[c]));
+            ++row;
+        }
+    }
 };
 
 }  // namespace
@@ -519,15 +531,7 @@ Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
     s.pair(12, "This matter balance", money_text(in.detail.balance_cents));
     const char* heads[] = {"Date", "Type", "Direction", "Amount", "Description", "Reference"};
     for (int c = 0; c < 6; ++c) s.put(15, c, heads[c], true);
-    int row = 16;
-    for (const Transaction* t : ledger_rows(in.detail)) {
-        s.put(row, 0, t->transaction_date);
-        s.put(row, 1, name_of(t->transaction_type));
-        s.put(row, 2, name_of(t->direction));
-        s.put(row, 3, money_text(t->amount_cents));
-        s.put(row, 4, preview_description(*t));
-        s.put(row++, 5, t->reference.value_or(""));
-    }
+    s.ledger(16, in.detail, false);
     return docgen::write_xlsx({s.sheet});
 }
 
@@ -538,16 +542,7 @@ Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
     s.pair(1, "Balance", money_text(in.detail.balance_cents));
     const char* heads[] = {"Date", "Type", "Category", "Direction", "Amount", "Description", "Reference"};
     for (int c = 0; c < 7; ++c) s.put(3, c, heads[c], true);
-    int row = 4;
-    for (const Transaction* t : ledger_rows(in.detail)) {
-        s.put(row, 0, t->transaction_date);
-        s.put(row, 1, name_of(t->transaction_type));
-        s.put(row, 2, name_of(t->category));
-        s.put(row, 3, name_of(t->direction));
-        s.put(row, 4, money_text(t->amount_cents));
-        s.put(row, 5, preview_description(*t));
-        s.put(row++, 6, t->reference.value_or(""));
-    }
+    s.ledger(4, in.detail, true);
     return docgen::write_xlsx({s.sheet});
 }
 
