@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "modules/stamp_duty/engine/export_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
@@ -85,6 +86,16 @@ protected:
     // The version of the rules in force, as the rate table publishes it.
     std::string rules_version() { return ok("sd_get_rate_table")["version"]; }
 };
+
+// The papers' money: "€", two decimals, no grouping, an exact half cent to
+// the even cent, and no "-0.00" for an amount that rounds to nothing.
+TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {485000, "\xE2\x82\xAC" "485000.00"}, {-3.2, "\xE2\x82\xAC" "-3.20"},  {1234567.89, "\xE2\x82\xAC" "1234567.89"},
+        {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
+    for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
+    EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
+}
 
 TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
     // The workspace shows the duty calculated live; a file whose document was
