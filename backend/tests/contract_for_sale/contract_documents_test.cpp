@@ -187,7 +187,7 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
                                  "VENDOR(S): Aoife Brennan (beneficial owner)", "Address: 1 Main Street, Galway",
                                  "Completion date: 2026-03-10", "Access to 12 Main St., Dublin 4 until 2026-03-10.",
                                  "8. SOLICITORS", "9. SIGNATURES",
-                                 "Exported from Tollbrae · tool: Contract for Sale"})
+                                 "Exported from Tollbrae · tool: contract-for-sale"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
 
