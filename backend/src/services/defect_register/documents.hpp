@@ -51,23 +51,15 @@ struct DefectLine {
 void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
                        std::string_view action_lead);
 
-// A defect's status as a sentence reads it: "open", "resolution proposed".
-std::string status_words(DefectStatus s);
-
-// How a defect's status is printed in its action line: in words ("resolution
-// proposed"), or by its stored name ("proposed_resolution") where the tool's
-// documents print the register's own values.
-enum class StatusPrint { words, names };
-
 template <class Defect>
-std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects, StatusPrint print = StatusPrint::words) {
+std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
     using Status = decltype(Defect{}.status);
     using Risk = decltype(Defect{}.risk_level);
     std::vector<DefectLine> out;
     for (const auto& d : defects)
         out.push_back({d.status != Status::resolved && d.status != Status::waived, d.risk_level == Risk::critical,
                        d.title, d.description, std::string(json::enum_name(d.risk_level)),
-                       print == StatusPrint::names ? std::string(json::enum_name(d.status)) : status_words(d.status)});
+                       std::string(json::enum_name(d.status))});
     return out;
 }
 
