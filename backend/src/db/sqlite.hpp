@@ -229,9 +229,10 @@ private:
     friend class Statement;
     explicit Connection(sqlite3* db) : db_(db) {}
     Result<void> configure();
-    // Around each statement: the marks an autocommit write left waiting
-    // are made at once, in a transaction of their own (inside a
-    // transaction, they are made as it commits).
+    // Around each statement: the marks a write left waiting are made before
+    // the next statement runs inside a transaction (db/matter_marks.hpp),
+    // and outside one (a write in autocommit) at once, in a transaction of
+    // their own.
     Result<void> marks_before(sqlite3_stmt* s);
     Result<void> marks_after();
 
