@@ -232,11 +232,7 @@ std::string statement_csv(int first, int count, int round) {
 }  // namespace
 
 int main() {
-    // What this process writes into the book behind the served program's
-    // back stands for rows that were there already: it marks no matter
-    // changed (db/matter_marks.hpp).
-    const tb::db::KeepingVersions as_found;
-    tbbench::Book* filled = tbbench::filled_book();
+    tbbench::Book* filled = tbbench::filled_book_as_found();
     if (!filled) return 1;
     auto& book = *filled;
     const fs::path program = tbbench::program_beside();
@@ -254,24 +250,12 @@ int main() {
         }
         account = *a.value();
         staff = *s.value();
-        check(c.exec_batch("BEGIN"));
-        fill_ledger(c, account);
-        check(c.exec_batch(fail_text.empty() ? "COMMIT" : "ROLLBACK"));
-        check(c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    if (!fail_text.empty()) {
-        std::fprintf(stderr, "cannot fill the ledger: %s\n", fail_text.c_str());
-        return 1;
     }
     // The bench's own connection for the work each round sets up; the
     // served process has the database otherwise.
-    book.state.reset();
-    auto setup = tb::db::Connection::open(db_file);
-    if (!setup.ok()) {
-        std::fprintf(stderr, "cannot open %s\n", db_file.c_str());
-        return 1;
-    }
-    tb::db::Connection& work = *setup.value();
+    auto setup = tbbench::fill_and_let_go(book, "the ledger", [&](tb::db::Connection& c) { fill_ledger(c, account); });
+    if (!setup) return 1;
+    tb::db::Connection& work = *setup;
     const fs::path python_script = book.dir / "invoice_run.py";
     std::ofstream(python_script) << kPythonRun;
 
@@ -504,7 +488,7 @@ int main() {
     if (!fail_text.empty()) std::printf("\n  (a set-up step failed: %s)\n", fail_text.c_str());
     tbbench::print_goals(goals);
     std::printf("  (the machine may be shared with other work while this runs; the figures are this run's)\n");
-    setup.value().reset();
+    setup.reset();
     std::error_code ec;
     if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(book.dir, ec);
     return 0;

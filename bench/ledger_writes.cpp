@@ -31,7 +31,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "db/matter_marks.hpp"
 #include "support/ledger_entries.hpp"
 #include "support/matter_book.hpp"
 #include "support/saves_during.hpp"
@@ -112,15 +111,10 @@ double worst_round(const tbbench::SavesDuring& d) {
 }  // namespace
 
 int main() {
-    // What this process writes into the book behind the served program's
-    // back stands for rows that were there already: it marks no matter
-    // changed (db/matter_marks.hpp).
-    const tb::db::KeepingVersions as_found;
-    tbbench::Book* filled = tbbench::filled_book();
+    tbbench::Book* filled = tbbench::filled_book_as_found();
     if (!filled) return 1;
     auto& book = *filled;
     const fs::path program = tbbench::program_beside();
-    const fs::path db_file = tbbench::database_file();
     std::string account;
     {
         auto db = book.state->lock_db();
@@ -132,23 +126,13 @@ int main() {
             return 1;
         }
         account = *a.value();
-        check(c.exec_batch("BEGIN"));
+    }
+    auto setup = tbbench::fill_and_let_go(book, "the ledger", [&](tb::db::Connection& c) {
         book_entries(c, account, kBigMatter, kEntries, "tx");
         book_entries(c, account, kSomeMatter, kSomeEntries, "some");
-        check(c.exec_batch(fail_text.empty() ? "COMMIT" : "ROLLBACK"));
-        check(c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    if (!fail_text.empty()) {
-        std::fprintf(stderr, "cannot fill the ledger: %s\n", fail_text.c_str());
-        return 1;
-    }
-    book.state.reset();
-    auto setup = tb::db::Connection::open(db_file);
-    if (!setup.ok()) {
-        std::fprintf(stderr, "cannot open %s\n", db_file.c_str());
-        return 1;
-    }
-    tb::db::Connection& work = *setup.value();
+    });
+    if (!setup) return 1;
+    tb::db::Connection& work = *setup;
 
     // Served with its writer trace on, every hold of the writer a line.
     const fs::path trace = book.dir / "writer-trace.txt";
@@ -256,7 +240,7 @@ int main() {
     if (!fail_text.empty()) std::printf("\n  (a set-up step failed: %s)\n", fail_text.c_str());
     tbbench::print_goals(goals);
     std::printf("  (the machine may be shared with other work while this runs; the figures are this run's)\n");
-    setup.value().reset();
+    setup.reset();
     std::error_code ec;
     if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(book.dir, ec);
     return 0;

@@ -185,11 +185,7 @@ std::string update_body(int n) {
 }  // namespace
 
 int main() {
-    // What this process writes into the book behind the served program's
-    // back stands for rows that were there already: it marks no matter
-    // changed (db/matter_marks.hpp).
-    const tb::db::KeepingVersions as_found;
-    tbbench::Book* filled = tbbench::filled_book();
+    tbbench::Book* filled = tbbench::filled_book_as_found();
     if (!filled) return 1;
     auto& book = *filled;
     const fs::path program = tbbench::program_beside();

@@ -112,4 +112,41 @@ inline Book* filled_book() {
     return nullptr;
 }
 
+// The same, for a bench that writes more rows into the book itself behind
+// the served program's back: those stand for rows that were there already,
+// and mark no matter changed (db/matter_marks.hpp), for the rest of the run.
+inline Book* filled_book_as_found() {
+    static const tb::db::KeepingVersions as_found;
+    return filled_book();
+}
+
+// Rows written into the book by `fill` (on the book's own connection, in
+// one transaction, taken back when a check failed), the log checkpointed
+// and the book's own state let go, so that a served process has the
+// database; answers the bench's own connection to it for the work each
+// round sets up, or nothing (the reason on standard error).
+template <class Fill>
+std::unique_ptr<tb::db::Connection> fill_and_let_go(Book& b, const char* what, Fill fill) {
+    {
+        auto db = b.state->lock_db();
+        auto& c = db.value().conn();
+        check(c.exec_batch("BEGIN"));
+        fill(c);
+        check(c.exec_batch(first_failure().empty() ? "COMMIT" : "ROLLBACK"));
+        check(c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    if (!first_failure().empty()) {
+        std::fprintf(stderr, "cannot fill %s: %s\n", what, first_failure().c_str());
+        return nullptr;
+    }
+    b.state.reset();
+    const fs::path file = database_file();
+    auto opened = tb::db::Connection::open(file);
+    if (!opened.ok()) {
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        return nullptr;
+    }
+    return std::move(opened.value());
+}
+
 }  // namespace tbbench
