@@ -5,7 +5,7 @@
 // wiping a field the newer one had just stored. So saves go out one after
 // another, and each carries what is on screen when it goes, not what was on
 // screen when its field was left.
-import { useCallback, useRef, useState, type MutableRefObject } from 'react'
+import { useCallback, useEffect, useRef, useState, type MutableRefObject } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, matterGetAutofillDrift, type MatterHub, type UpdateMatterInput } from '../../api/matters'
@@ -57,6 +57,44 @@ export function changesNothing(patch: UpdateMatterInput, stored: MatterHub | und
 
 // A record without its empty fields: a field sent as null and one not sent both store nothing.
 const filled = (o: object | null | undefined) => Object.fromEntries(Object.entries(o ?? {}).filter(([, v]) => v !== null && v !== undefined))
+
+/**
+ * The hub on screen: the stored copy with the fields edited but not yet
+ * saved (typed while another field's save was in flight) laid over it.
+ * `editHub` takes an edit; each stored copy read is laid under the edits.
+ */
+export function useHubCopy(matterId: string | undefined, stored: MatterHub | undefined) {
+  const [hub, setHub] = useState<MatterHub | null>(null)
+  const hubRef = useRef(hub)
+  hubRef.current = hub
+  const unsaved = useRef<UnsavedHubFields>({ profile: new Set(), dates: new Set() })
+  useEffect(() => {
+    unsaved.current = { profile: new Set(), dates: new Set() }
+  }, [matterId])
+
+  const editHub = useCallback((next: MatterHub) => {
+    const cur = hubRef.current
+    if (cur) {
+      for (const k of changedKeys(cur.case_profile, next.case_profile)) unsaved.current.profile.add(k)
+      for (const k of changedKeys(cur.key_dates, next.key_dates)) unsaved.current.dates.add(k)
+    }
+    hubRef.current = next
+    setHub(next)
+  }, [])
+
+  useEffect(() => {
+    if (!stored) return
+    const local = hubRef.current
+    const { profile, dates } = unsaved.current
+    const merged = local && local.matter_id === stored.matter_id && (profile.size || dates.size)
+      ? { ...stored, case_profile: overlayEdits(stored.case_profile, local.case_profile, profile), key_dates: overlayEdits(stored.key_dates, local.key_dates, dates) }
+      : stored
+    hubRef.current = merged
+    setHub(merged)
+  }, [stored])
+
+  return { hub, hubRef, unsaved, editHub }
+}
 
 export function useHubSaves(settings: Parameters<typeof notifyMatterSaved>[0], hubRef: MutableRefObject<MatterHub | null>, unsaved: MutableRefObject<UnsavedHubFields>) {
   const queryClient = useQueryClient()
