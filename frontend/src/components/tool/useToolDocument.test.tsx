@@ -2,10 +2,11 @@
 // began before a save was stored (a panel opening, another action's refresh)
 // never answers with the copy from before it, so what was typed stays on
 // screen and the next save carries it.
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import type { QueryClient } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/testReads'
 import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
@@ -26,47 +27,24 @@ const KEY = ['test-note', 'm1']
 // The stored note; each read takes the note stored when it begins and
 // answers when the test lets it; each save is held until the test stores it.
 let storedNote: Note
-let reads: { answer: () => void }[]
+let reads: HeldReads
 let saves: { sent: Note; store: () => void }[]
-const read = vi.fn(() => {
-  const copy = { ...storedNote }
-  return new Promise<Note>((resolve) => reads.push({ answer: () => resolve(copy) }))
-})
+const read = vi.fn(() => reads.hold({ ...storedNote }))
 const save = vi.fn((sent: Note) => new Promise<Note>((resolve) => {
   saves.push({ sent, store: () => { storedNote = { ...sent, version: storedNote.version + 1 }; resolve(storedNote) } })
 }))
 
 beforeEach(() => {
   storedNote = { notes: '', lender: '', version: 1 }
-  reads = []
+  reads = heldReads()
   saves = []
   read.mockClear()
   save.mockClear()
 })
 
-async function mountNote() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-  const page: { doc?: StoredDocument<Note>; client?: QueryClient } = { client }
-  function Page() {
-    page.doc = useStoredDocument<Note>({ queryKey: KEY, read, save })
-    return null
-  }
-  await act(async () => on.root!.render(<QueryClientProvider client={client}><Page /></QueryClientProvider>))
-  await answerReads()
-  return page as Required<typeof page>
-}
-
-// Lets the page run, then answers every read it has begun, until it begins no more.
-async function answerReads() {
-  for (let i = 0; i < 50; i++) {
-    await act(async () => { await new Promise((r) => setTimeout(r, 0)) })
-    const begun = reads.splice(0)
-    if (!begun.length) return
-    await act(async () => begun.forEach((r) => r.answer()))
-  }
-  throw new Error('the page kept reading the note')
-}
-const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0)) })
+const mountNote = () => mountReading(on.root!, () => ({ doc: useStoredDocument<Note>({ queryKey: KEY, read, save }) }), reads)
+const answerReads = () => reads.answerAll()
+const settle = () => letPageRun()
 
 describe('a tool document read again while it is saved', () => {
   const readAgain: { how: string; begin: (page: { doc: StoredDocument<Note>; client: QueryClient }) => void }[] = [

@@ -9,6 +9,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import type { CaseProfile, MatterHub, UpdateMatterInput } from '../../api/matters'
 import { mountEachTest } from '../../lib/testRoot'
 import { queryKeys } from '../../lib/queryKeys'
+import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/testReads'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
 const bridge = vi.hoisted(() => ({ updateMatter: vi.fn(), matterGetAutofillDrift: vi.fn(), getMatterHub: vi.fn() }))
@@ -104,19 +105,16 @@ describe('the matter hub saves', () => {
 // begins and answers only when the test lets it, as a read on the back end's
 // read pool that began before a save was stored can answer after it.
 describe('the matter hub on screen while it is read and saved', () => {
-  let reads: { answer: () => void }[]
+  let reads: HeldReads
   let sentProfiles: CaseProfile[]
   let storedDocuments: number
 
   beforeEach(() => {
     storedProfile = { case_subject: 'Purchase of 12 Main Street' } as CaseProfile
     storedDocuments = 0
-    reads = []
+    reads = heldReads()
     sentProfiles = []
-    bridge.getMatterHub.mockReset().mockImplementation(() => {
-      const hub = { ...hubWith({ ...storedProfile }), document_count: storedDocuments }
-      return new Promise<MatterHub>((resolve) => reads.push({ answer: () => resolve(hub) }))
-    })
+    bridge.getMatterHub.mockReset().mockImplementation(() => reads.hold({ ...hubWith({ ...storedProfile }), document_count: storedDocuments }))
     bridge.updateMatter.mockReset().mockImplementation(async (patch: UpdateMatterInput) => {
       if (patch.case_profile) {
         sentProfiles.push(patch.case_profile)
@@ -126,30 +124,13 @@ describe('the matter hub on screen while it is read and saved', () => {
     })
   })
 
-  async function mountHub() {
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const page: { hub?: MatterHub | null; editHub?: (h: MatterHub) => void; saves?: ReturnType<typeof useHubSaves>; client?: QueryClient } = { client }
-    function Page() {
-      const copy = useHubCopy(ID, useMatterHub(ID).data)
-      Object.assign(page, { hub: copy.hub, editHub: copy.editHub, saves: useHubSaves(null, copy.hubRef, copy.unsaved) })
-      return null
-    }
-    await act(async () => on.root!.render(<QueryClientProvider client={client}><Page /></QueryClientProvider>))
-    await answerReads()
-    return page as Required<typeof page>
-  }
+  const mountHub = () => mountReading(on.root!, () => {
+    const copy = useHubCopy(ID, useMatterHub(ID).data)
+    return { hub: copy.hub, editHub: copy.editHub, saves: useHubSaves(null, copy.hubRef, copy.unsaved) }
+  }, reads)
 
-  // Lets the page run, then answers every read of the hub it has begun, until it begins no more.
-  async function answerReads() {
-    for (let i = 0; i < 50; i++) {
-      await act(async () => { await new Promise((r) => setTimeout(r, 0)) })
-      const begun = reads.splice(0)
-      if (!begun.length) return
-      await act(async () => begun.forEach((r) => r.answer()))
-    }
-    throw new Error('the page kept reading the hub')
-  }
-  const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0)) })
+  const answerReads = () => reads.answerAll()
+  const settle = () => letPageRun()
   const typeInto = (page: { hub: MatterHub | null; editHub: (h: MatterHub) => void }, patch: Partial<CaseProfile>) =>
     act(async () => page.editHub({ ...page.hub!, case_profile: { ...page.hub!.case_profile, ...patch } }))
   // Leaving a field saves the profile as the page last drew it.
@@ -162,8 +143,8 @@ describe('the matter hub on screen while it is read and saved', () => {
     const subject = leave(page)
     // The subject is stored; the hub is read again after it, and that read is slow.
     await settle()
-    expect(reads).toHaveLength(1)
-    const afterSubject = reads.splice(0)
+    expect(reads.waiting).toHaveLength(1)
+    const afterSubject = reads.waiting.splice(0)
     // Moving on to the other party leaves the summary, unchanged: a save waits behind the subject's.
     const summary = leave(page)
     await typeInto(page, { opposing_party: 'Declan Walsh' })
