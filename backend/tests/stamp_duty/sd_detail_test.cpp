@@ -113,7 +113,7 @@ TEST_F(StampDutyDetail, StoredDocumentsOfEarlierBuildsStillOpen) {
     EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 3500.0);
 
     exec("UPDATE sd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
-    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("Serialization error: missing field `matter_id`", 0), 0u);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `matter_id`", 0), 0u);
     EXPECT_EQ(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 
