@@ -97,6 +97,50 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
     }
 }
 
+// The values of a JSON object text in the order it writes them, cut to `n`.
+json values_of(const std::string& object_text, std::size_t n) {
+    const auto ordered = nlohmann::ordered_json::parse(object_text);
+    json a = json::array();
+    for (const auto& [k, v] : ordered.items())
+        if (a.size() < n) a.push_back(json::parse(v.dump()));
+    while (a.size() < n) a.push_back(nullptr);
+    return a;
+}
+
+TEST_F(LmudStore, ArrayFormsOfTheStoredSectionsAndOfTheFile) {
+    json d = detail();
+    d["property"]["unit_number"] = "12B";
+    save(d);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    // A stored array without its last section, the constitution, reads
+    // without one; one section fewer does not read.
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", values_of(stored, 9).dump());
+    json nine = detail();
+    EXPECT_EQ(nine["property"]["unit_number"], "12B");
+    EXPECT_TRUE(nine["mud_constitution"].is_null());
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", values_of(stored, 8).dump());
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}})
+                  .find("invalid length 8, expected struct LmudStoredPayload with 10 elements"),
+              std::string::npos);
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", stored);
+
+    // The file as an array: the constitution may be left out of it too, so
+    // a short array counts to the first missing member after it.
+    const std::string answer = call("lmud_get_detail", {{"matterId", matter_id_}}).json;
+    EXPECT_EQ(save(values_of(answer, 17))["property"]["unit_number"], "12B");
+    const std::string with_17 = "expected struct LmudMatterDetail with 17 elements";
+    struct Row {
+        std::size_t values;
+        std::string expected;
+    };
+    for (const Row& r : {Row{16, "invalid length 16, " + with_17}, Row{13, "invalid length 13, " + with_17},
+                         Row{12, "invalid length 13, " + with_17},
+                         Row{18, "invalid length 18, expected fewer elements in array"}}) {
+        const std::string error = fail("lmud_save_detail", {{"detail", values_of(answer, r.values)}});
+        EXPECT_NE(error.find(r.expected), std::string::npos) << r.values << ": " << error;
+    }
+}
+
 TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     json d = detail();
     std::string other = new_matter("Sale of Apt 3", "residential_sale", "LM-0003");
