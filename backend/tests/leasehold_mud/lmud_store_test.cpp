@@ -246,10 +246,17 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         ASSERT_TRUE(s.ok());
         auto settings = s.value();
         settings.firm.firm_name = "Byrne & Co";
+        settings.firm.city = "Ennis";
+        settings.firm.county = "";
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
     }
     json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
     EXPECT_EQ(fields["completion_date"], "TBC");
+    // The place is the city, ", " and the county, as the fields are made;
+    // the matter's type and stage by their joined-up names.
+    EXPECT_EQ(fields["place"], "Ennis, ");
+    EXPECT_EQ(fields["matter_type"], "ResidentialPurchase");
+    EXPECT_EQ(fields["stage"], "Instruction");
     EXPECT_EQ(fields["signature_block"], "\n\n_________________________\nByrne & Co\n");
     EXPECT_EQ(fields["assignee_name"], "Aoife Byrne");
     EXPECT_EQ(fields["assignor_name"], "");
