@@ -141,6 +141,25 @@ TEST_F(LmudStore, ArrayFormsOfTheStoredSectionsAndOfTheFile) {
     }
 }
 
+// A generated document sent back inside the file is read as the archive
+// writes it: its two times must be times.
+TEST_F(LmudStore, TheFileReadsTheTimesOfItsDocumentsAsTimes) {
+    json d = detail();
+    const json document = {{"id", "g1"}, {"matter_id", matter_id_}, {"template_id", "t1"}, {"template_version", 1},
+                           {"category", "house_rules"}, {"title", "House rules"}, {"status", "generated"},
+                           {"merged_text", "Text"}, {"signature_placeholder", false}, {"review_status", "draft"},
+                           {"created_at", "2024-03-01T10:00:00+01:00"}, {"updated_at", "2024-03-01T09:00:00Z"}};
+    d["recent_documents"] = json::array({document});
+    save(d);
+    for (const std::string key : {"created_at", "updated_at"}) {
+        json bad = document;
+        bad[key] = "garbage";
+        d["recent_documents"] = json::array({bad});
+        const std::string error = fail("lmud_save_detail", {{"detail", d}});
+        EXPECT_NE(error.find("input contains invalid characters"), std::string::npos) << key << ": " << error;
+    }
+}
+
 TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     json d = detail();
     std::string other = new_matter("Sale of Apt 3", "residential_sale", "LM-0003");
