@@ -4,7 +4,6 @@
 // cannot be read is skipped; building the values never fails.
 #include "base/text_replace.hpp"
 #include "db/row_readers.hpp"
-#include "json/describe.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
@@ -24,14 +23,6 @@ namespace {
 using docgen::code_words;
 
 std::string money(double euros) { return docgen::money_eur(euros); }
-
-// A stored name as the leasehold fields print it, its words joined up with
-// capitals: "residential_purchase" -> "ResidentialPurchase".
-std::string joined_name(std::string_view snake) {
-    std::string out = json::detail::camel_case_key(snake);
-    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-    return out;
-}
 
 void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
     if (value && !value->empty()) v[key] = *value;
@@ -157,9 +148,7 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     const auto& f = s.firm;
     letters_context::firm_and_day_fields(v, s, b);
     v["signature_block"] = v["signature"];
-    // The leasehold fields print the place whole, city and county with the
-    // comma between them even when one is empty.
-    v["place"] = f.city + ", " + f.county;
+    v["place"] = docgen::city_and_county(f.city, f.county);
     for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
         v[key] = "";
@@ -174,8 +163,8 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
         v["assignee_address"] = "";
         v["assignor_name"] = "";
         v["assignor_address"] = "";
-        v["matter_type"] = joined_name(json::enum_name(mt.matter_type));
-        v["stage"] = joined_name(json::enum_name(mt.stage));
+        v["matter_type"] = docgen::variant_name(json::enum_name(mt.matter_type));
+        v["stage"] = docgen::variant_name(json::enum_name(mt.stage));
         if (cp.property_address) v["property_address"] = *cp.property_address;
         if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
         if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);
