@@ -74,10 +74,18 @@ locale_t unicode_ctype() {
 bool is_alphanumeric(char32_t c) {
     if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
     if (c == utf8::kReplacement) return false;
+    // Numbers written as one sign (superscripts, fractions, Roman and circled
+    // numerals) are digits too, though the C library's classes leave them out.
+    if (c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0xBC && c <= 0xBE) || c == 0x2070 ||
+        (c >= 0x2074 && c <= 0x2079) || (c >= 0x2080 && c <= 0x2089) || (c >= 0x2150 && c <= 0x2189) || (c >= 0x2460 && c <= 0x249B) ||
+        (c >= 0x24EA && c <= 0x24FF) || (c >= 0x2776 && c <= 0x2793))
+        return true;
     if (locale_t loc = unicode_ctype()) return iswalnum_l(static_cast<wint_t>(c), loc) != 0;
     // Latin-1 signs, general punctuation, symbols and arrows, CJK punctuation.
     if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
     if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE4F)) return false;
+    // Variation selectors, and the pictographs and emoji of the upper plane.
+    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F000 && c <= 0x1FAFF)) return false;
     return true;
 }
 
