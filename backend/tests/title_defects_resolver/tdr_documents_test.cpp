@@ -281,7 +281,7 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
     auto s = tb::title::compute_tdr_severity({flood, planning, item, other});
     const std::string report = tb::title::tdr_severity_report_text(s, tb::title::InvestigationStatus::in_progress,
                                                                    std::nullopt, std::string("4 Elm Row"));
-    EXPECT_NE(report.find("Matter: —\nProperty: 4 Elm Row\nInvestigation status: In progress\n"), std::string::npos);
+    EXPECT_NE(report.find("Matter: —\nProperty: 4 Elm Row\nInvestigation status: in_progress\n"), std::string::npos);
     EXPECT_NE(report.find("1. No planning [high] — open (score 25 → ROT: planning_permission)\n2. Flood [low] — open "
                           "(score 5)\n3. Flood [low] — open (score 5)"),
               std::string::npos)

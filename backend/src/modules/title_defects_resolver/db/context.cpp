@@ -74,7 +74,7 @@ RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id
                                  const settings::BrandingSettings& b, const TdrMatterDetail& detail,
                                  const std::string& resolution_text) {
     RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, docgen::document_day_words(),
-                                                       std::string(defect_register::investigation_status_label(detail.meta.investigation_status)));
+                                                       std::string(json::enum_name(detail.meta.investigation_status)));
     defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "");
     return ctx;
 }
