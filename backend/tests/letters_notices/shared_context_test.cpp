@@ -236,6 +236,8 @@ TEST(LettersExports, FolderNamesKeepOnlyLettersAndDigits) {
              {"Flag 🇮🇪", "Flag___"},
              {"Ελλάδα Ó Súilleabháin", "Ελλάδα_Ó_Súilleabháin"},
              {"Lot 2½ × 3", "Lot_2½___3"},
+             {"Unit ㉑, Block Ⅻ 〇", "Unit_㉑__Block_Ⅻ_〇"},
+             {"Share ৴ 𐄇", "Share_৴_𐄇"},
              {"line\nbreak\ttab", "line_break_tab"},
          })
         EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", c.title, "m1"),
