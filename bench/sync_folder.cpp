@@ -189,7 +189,9 @@ int main() {
     if (!filled) return 1;
     auto& book = *filled;
     const fs::path program = tbbench::program_beside();
-    const fs::path work = book.dir / "bench-sync";
+    // The sync folders and the other installation beside the book, not in
+    // it: a sync folder inside the program's data folder is refused.
+    const fs::path work = fs::temp_directory_path() / ("tb-bench-sync-" + tb::db::new_uuid_v4());
     const fs::path ours_folder = work / "ours", peer_folder = work / "python";
     fs::create_directories(ours_folder);
     fs::create_directories(peer_folder);
@@ -385,6 +387,9 @@ int main() {
     tbbench::print_goals(goals);
     book.state.reset();
     std::error_code ec;
-    if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(book.dir, ec);
+    if (!std::getenv("TB_BENCH_KEEP")) {
+        fs::remove_all(book.dir, ec);
+        fs::remove_all(work, ec);
+    }
     return 0;
 }
