@@ -241,8 +241,7 @@ int main() {
     {
         auto db = book.state->lock_db();
         auto& c = db.value().conn();
-        auto a = c.scalar_text("SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY "
-                               "is_default_client_account DESC, sort_order LIMIT 1");
+        auto a = c.scalar_text(tbbench::kClientBankAccountSql);
         auto s = c.scalar_text("SELECT id FROM trb_staff_members WHERE profile_id = 'profile-master' LIMIT 1");
         if (!check(a) || !check(s) || !a.value() || !s.value()) {
             std::fprintf(stderr, "cannot set up: no client bank account or fee earner (%s)\n", fail_text.c_str());

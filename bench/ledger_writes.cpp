@@ -119,8 +119,7 @@ int main() {
     {
         auto db = book.state->lock_db();
         auto& c = db.value().conn();
-        auto a = c.scalar_text("SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY "
-                               "is_default_client_account DESC, sort_order LIMIT 1");
+        auto a = c.scalar_text(tbbench::kClientBankAccountSql);
         if (!check(a) || !a.value()) {
             std::fprintf(stderr, "cannot set up: no client bank account (%s)\n", fail_text.c_str());
             return 1;

@@ -6,6 +6,12 @@
 
 namespace tbbench {
 
+// The account the benches book their entries to: the firm's default client
+// bank account, or its first.
+inline constexpr const char* kClientBankAccountSql =
+    "SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY is_default_client_account DESC, sort_order "
+    "LIMIT 1";
+
 // A payment booked by hand, as the page sends it: a cheque not yet on any
 // statement, so the reconciliation's outstanding list gains it.
 inline std::string payment(const std::string& account, const std::string& matter_id, int n) {
