@@ -68,6 +68,68 @@ TEST(StampDutyRecords, ReadingFaults) {
               std::string::npos);
 }
 
+// A stored document missing a key is refused by that key's name, and an
+// array form must have exactly one element per key; nothing is filled in.
+TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
+    const std::string meta =
+        R"({"instrument_date":null,"execution_date":null,"reminder_enabled":true,"reminder_days_before":7,)"
+        R"("notes":null,"simple_view":false})";
+    const std::string scenario = R"({"id":"s","name":"Standard","is_primary":true,"input":{"property_class":)"
+                                 R"("residential","consideration":0},"result":null})";
+    const std::vector<std::pair<std::string, std::string>> document = {
+        {"schema_version", "1"},   {"matter_id", R"("m1")"},      {"meta", meta},
+        {"parties", "[]"},         {"properties", "[]"},          {"scenarios", "[" + scenario + "]"},
+        {"created_at", R"("2026-01-05T10:00:00Z")"}, {"updated_at", R"("2026-01-05T10:00:00Z")"}};
+    auto object_without = [&](const std::string& left_out) {
+        std::string out = "{";
+        for (const auto& [k, v] : document)
+            if (k != left_out) out += (out.size() > 1 ? "," : "") + ("\"" + k + "\":" + v);
+        return out + "}";
+    };
+    auto array_of = [&](std::size_t n) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + (i < document.size() ? document[i].second : "null");
+        return out + "]";
+    };
+    ASSERT_EQ(read_error<StampDutyDetail>(object_without("")), "read");
+    ASSERT_EQ(read_error<StampDutyDetail>(array_of(8)), "read");
+    for (const auto& [key, value] : document)
+        EXPECT_EQ(read_error<StampDutyDetail>(object_without(key)).rfind("missing field `" + key + "` at line 1", 0), 0u)
+            << key;
+
+    struct Case {
+        std::string text;
+        std::string error_start;  // "read" for a text that reads
+    };
+    const std::vector<Case> meta_and_property = {
+        {R"({"reminder_enabled":true,"reminder_days_before":7,"simple_view":false})", "read"},
+        {R"({"reminder_days_before":7,"simple_view":false})", "missing field `reminder_enabled`"},
+        {R"({"reminder_enabled":true,"simple_view":false})", "missing field `reminder_days_before`"},
+        {R"({"reminder_enabled":true,"reminder_days_before":7})", "missing field `simple_view`"},
+        {R"([null,null,true,7,null,false])", "read"},
+        {R"([null,null,true,7,null])", "invalid length 5, expected struct StampDutyMatterMeta with 6 elements"},
+        {R"([null,null,true,7,null,false,null])", "trailing"},
+    };
+    for (const auto& c : meta_and_property) {
+        const std::string got = read_error<StampDutyMatterMeta>(c.text);
+        EXPECT_EQ(got.substr(0, c.error_start == "trailing" ? 0 : c.error_start.size()),
+                  c.error_start == "trailing" ? "" : c.error_start)
+            << c.text;
+        if (c.error_start == "trailing") EXPECT_NE(got, "read") << c.text;
+    }
+    EXPECT_EQ(read_error<PropertyInfo>(R"(["p","1 Main St",null,null,null])"), "read");
+    EXPECT_EQ(read_error<PropertyInfo>(R"(["p","1 Main St",null,null])").substr(0, 57),
+              "invalid length 4, expected struct PropertyInfo with 5 elements");
+    EXPECT_NE(read_error<PropertyInfo>(R"(["p","1 Main St",null,null,null,null])"), "read");
+    EXPECT_EQ(read_error<StampDutyDetail>(array_of(7)).substr(0, 62),
+              "invalid length 7, expected struct StampDutyDetail with 8 elements");
+    EXPECT_NE(read_error<StampDutyDetail>(array_of(9)), "read");
+    EXPECT_EQ(read_error<Scenario>(R"({"id":"s","is_primary":true,"input":{"property_class":"residential",)"
+                                   R"("consideration":0}})")
+                  .substr(0, 20),
+              "missing field `name`");
+}
+
 TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
     auto in = from_text<CalculationInput>(
         R"({"property_class":{"apartments":null},"consideration":450000,"is_gift":false,"dwelling_count_this":1,
