@@ -166,7 +166,8 @@ TEST(CsRecords, AStoredTextMissingAMemberIsRefusedByName) {
                                 R"("created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-02T00:00:00+00:00"})";
     auto s = read_stored_matter_data(smaller);
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().detail().rfind("missing field `mode` at line 1", 0), 0u) << s.error().detail();
+    // Its meta lacks the currency, and the reader stops at the first fault.
+    EXPECT_EQ(s.error().detail().rfind("missing field `currency` at line 1", 0), 0u) << s.error().detail();
     const json whole = json::parse(tj::to_text(fresh));
     for (const char* key : {"schema_version", "mode", "meta", "parties", "purchase", "apportionments", "mortgages",
                             "stamp_duty", "fees", "checklist", "what_if"}) {

@@ -157,7 +157,7 @@ TEST_F(StampDutyDetail, StoredDocumentsOfEarlierBuildsStillOpen) {
     EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 3500.0);
 
     exec("UPDATE sd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
-    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `matter_id`", 0), 0u);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `schema_version`", 0), 0u);
     EXPECT_EQ(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 
@@ -207,6 +207,9 @@ TEST_F(StampDutyDetail, MissingOrDeletedMattersAreNotFoundAndNothingIsWritten) {
     bad["meta"].erase("reminder_enabled");
     bad.erase("scenarios");
     bad["scenarios"] = {{{"id", "x"}, {"name", "n"}, {"is_primary", true}}};
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}),
+              "invalid args `detail` for command `sd_save_detail`: missing field `reminder_enabled`");
+    bad["meta"] = d["meta"];
     EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}),
               "invalid args `detail` for command `sd_save_detail`: missing field `input`");
 }

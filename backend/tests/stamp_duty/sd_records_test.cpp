@@ -3,6 +3,8 @@
 // enumeration names, 32-bit counts, times moved to UTC.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "modules/stamp_duty/records/answers.hpp"
 #include "modules/stamp_duty/records/detail.hpp"
 #include "modules/stamp_duty/records/settings.hpp"
@@ -12,6 +14,9 @@ namespace {
 using namespace tb::stamp_duty;
 using tb::json::from_text;
 using tb::json::to_text;
+
+// The start of a reader's message, as long as the start expected.
+std::string head(const std::string& message, std::string_view expected) { return message.substr(0, expected.size()); }
 
 template <class T>
 std::string read_error(std::string_view text) {
@@ -97,37 +102,35 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         EXPECT_EQ(read_error<StampDutyDetail>(object_without(key)).rfind("missing field `" + key + "` at line 1", 0), 0u)
             << key;
 
+    // Each reader's answer for a text: "read", or the start of its message.
     struct Case {
-        std::string text;
-        std::string error_start;  // "read" for a text that reads
+        std::function<std::string()> read;
+        std::string error_start;
     };
-    const std::vector<Case> meta_and_property = {
-        {R"({"reminder_enabled":true,"reminder_days_before":7,"simple_view":false})", "read"},
-        {R"({"reminder_days_before":7,"simple_view":false})", "missing field `reminder_enabled`"},
-        {R"({"reminder_enabled":true,"simple_view":false})", "missing field `reminder_days_before`"},
-        {R"({"reminder_enabled":true,"reminder_days_before":7})", "missing field `simple_view`"},
-        {R"([null,null,true,7,null,false])", "read"},
-        {R"([null,null,true,7,null])", "invalid length 5, expected struct StampDutyMatterMeta with 6 elements"},
-        {R"([null,null,true,7,null,false,null])", "trailing"},
+    auto meta_read = [](std::string_view t) { return [t] { return read_error<StampDutyMatterMeta>(t); }; };
+    auto property_read = [](std::string_view t) { return [t] { return read_error<PropertyInfo>(t); }; };
+    const std::vector<Case> cases = {
+        {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7,"simple_view":false})"), "read"},
+        {meta_read(R"({"reminder_days_before":7,"simple_view":false})"), "missing field `reminder_enabled`"},
+        {meta_read(R"({"reminder_enabled":true,"simple_view":false})"), "missing field `reminder_days_before`"},
+        {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7})"), "missing field `simple_view`"},
+        {meta_read(R"([null,null,true,7,null,false])"), "read"},
+        {meta_read(R"([null,null,true,7,null])"), "invalid length 5, expected struct StampDutyMatterMeta with 6 elements"},
+        {meta_read(R"([null,null,true,7,null,false,null])"), "trailing characters"},
+        {property_read(R"(["p","1 Main St",null,null,null])"), "read"},
+        {property_read(R"(["p","1 Main St",null,null])"), "invalid length 4, expected struct PropertyInfo with 5 elements"},
+        {property_read(R"(["p","1 Main St",null,null,null,null])"), "trailing characters"},
+        {[&] { return read_error<StampDutyDetail>(array_of(7)); },
+         "invalid length 7, expected struct StampDutyDetail with 8 elements"},
+        {[&] { return read_error<StampDutyDetail>(array_of(9)); }, "trailing characters"},
+        {[] {
+             return read_error<Scenario>(
+                 R"({"id":"s","is_primary":true,"input":{"property_class":"residential","consideration":0}})");
+         },
+         "missing field `name`"},
     };
-    for (const auto& c : meta_and_property) {
-        const std::string got = read_error<StampDutyMatterMeta>(c.text);
-        EXPECT_EQ(got.substr(0, c.error_start == "trailing" ? 0 : c.error_start.size()),
-                  c.error_start == "trailing" ? "" : c.error_start)
-            << c.text;
-        if (c.error_start == "trailing") EXPECT_NE(got, "read") << c.text;
-    }
-    EXPECT_EQ(read_error<PropertyInfo>(R"(["p","1 Main St",null,null,null])"), "read");
-    EXPECT_EQ(read_error<PropertyInfo>(R"(["p","1 Main St",null,null])").substr(0, 57),
-              "invalid length 4, expected struct PropertyInfo with 5 elements");
-    EXPECT_NE(read_error<PropertyInfo>(R"(["p","1 Main St",null,null,null,null])"), "read");
-    EXPECT_EQ(read_error<StampDutyDetail>(array_of(7)).substr(0, 62),
-              "invalid length 7, expected struct StampDutyDetail with 8 elements");
-    EXPECT_NE(read_error<StampDutyDetail>(array_of(9)), "read");
-    EXPECT_EQ(read_error<Scenario>(R"({"id":"s","is_primary":true,"input":{"property_class":"residential",)"
-                                   R"("consideration":0}})")
-                  .substr(0, 20),
-              "missing field `name`");
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(head(cases[i].read(), cases[i].error_start), cases[i].error_start) << "case " << i;
 }
 
 TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
