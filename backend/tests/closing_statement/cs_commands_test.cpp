@@ -100,7 +100,8 @@ TEST_F(Commands, AStoredTextMissingAMemberOrUnreadableSaysSoAndIsKept) {
     exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, "
          "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
          id, smaller);
-    EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `mode`", 0),
+    // Its meta lacks the currency, where the reader stops.
+    EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `currency`", 0),
               0u);
     EXPECT_EQ(text("SELECT data_json FROM cs_matter_data"), smaller);  // nothing repaired
 
@@ -108,6 +109,7 @@ TEST_F(Commands, AStoredTextMissingAMemberOrUnreadableSaysSoAndIsKept) {
     EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: ", 0), 0u);
     exec("DELETE FROM cs_matter_data");
     json d = ok("cs_get_detail", {{"matterId", id}});
+    exec("DELETE FROM cs_matter_data");  // the read may have stored the hub's facts
     exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, 'not json', "
          "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
          id);
@@ -309,6 +311,13 @@ TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     EXPECT_EQ(fail("cs_save_settings", {{"settings", json::object()}}),
               "invalid args `settings` for command `cs_save_settings`: missing field `default_vat_rate`");
     EXPECT_EQ(ok("cs_get_default_exports_path"), export_dir_);
+
+    // The folder is kept as sent: an empty text is no null, and none is null.
+    s["export_folder_path"] = "";
+    EXPECT_EQ(ok("cs_save_settings", {{"settings", s}})["export_folder_path"], "");
+    EXPECT_EQ(ok("cs_get_settings")["export_folder_path"], "");
+    s["export_folder_path"] = nullptr;
+    EXPECT_TRUE(ok("cs_save_settings", {{"settings", s}})["export_folder_path"].is_null());
 }
 
 }  // namespace
