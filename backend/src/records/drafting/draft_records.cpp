@@ -76,11 +76,6 @@ TB_JSON_RECORD_IMPL_AS(PlanningSummary, "WdPlanningSummary", RecordOptions(), TB
                        TB_F(trust_clauses_preview), TB_F(notes))
 TB_JSON_RECORD_IMPL(PushResult, RecordOptions(), TB_F(success), TB_F(message))
 
-TB_JSON_RECORD_IMPL(DraftSettings, RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
-                    TB_F(auto_attach_to_new_matters), TB_F(default_exports_path), TB_F(disclaimer_text),
-                    TB_F(default_closing_checklist_json), TB_F(default_letterhead_mode), TB_F(permissions_json),
-                    TB_F(updated_at))
-
 TB_JSON_RECORD_IMPL(LibraryAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_document_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
 TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),
