@@ -364,5 +364,34 @@ TEST_F(FlsSharedWithWd, SettingsAreEachToolsOwnRecordAndKeepTheFolderAsTyped) {
     }
 }
 
+// A new draft's testator is the matter's client, stored with the draft (as
+// it is when a wizard step makes the draft); a name the user clears then
+// stays cleared, and a matter without a client starts with no name.
+TEST_F(FlsSharedWithWd, ANewDraftsTestatorIsTheClientAndAClearedNameStaysCleared) {
+    add_matter("m2", "Kelly");
+    add_matter("m3", "No client");
+    exec("UPDATE matters SET client_name = 'Aoife Kelly' WHERE id IN ('m1', 'm2')");
+    const json wizard = json::parse(R"({"current_step":"testator","completed_steps":[],"step_valid":{}})");
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        auto stored_name = [&](const std::string& id) {
+            return json::parse(text("SELECT data_json FROM " + table(t, "matter_meta") + " WHERE matter_id = ?1", id)
+                                   .value_or("{}"))["testator"]["full_name"];
+        };
+        json d = ok(cmd(t, "get_detail"), {{"matterId", "m1"}});
+        EXPECT_EQ(d["testator"]["full_name"], "Aoife Kelly");
+        EXPECT_EQ(stored_name("m1"), "Aoife Kelly");
+        d["testator"]["full_name"] = "";
+        EXPECT_EQ(ok(cmd(t, "save_detail"), {{"detail", d}})["testator"]["full_name"], "");
+        EXPECT_EQ(ok(cmd(t, "get_detail"), {{"matterId", "m1"}})["testator"]["full_name"], "");
+        EXPECT_EQ(stored_name("m1"), "");
+
+        ok(cmd(t, "save_wizard_step"), {{"matterId", "m2"}, {"step", "testator"}, {"wizardState", wizard}});
+        EXPECT_EQ(stored_name("m2"), "Aoife Kelly");
+        EXPECT_EQ(ok(cmd(t, "get_detail"), {{"matterId", "m2"}})["testator"]["full_name"], "Aoife Kelly");
+        EXPECT_EQ(ok(cmd(t, "get_detail"), {{"matterId", "m3"}})["testator"]["full_name"], "");
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
