@@ -141,6 +141,7 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
         {" " + plain + " ", plain, plain, plain, plain},
         {nbsp + plain + nbsp, plain, plain, plain, plain},
         {"   ", nullptr, "", "", ""},
+        {"", nullptr, "", "", ""},
         {"rel", "rel", (data() / "exports").string(), "refused", "refused"},
         {in_exports, in_exports, in_exports, "refused", "refused"},
         {plain, plain, plain, plain, plain},
@@ -183,9 +184,12 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
                 EXPECT_EQ(ok(save.get).at(save.pointer), before) << json(c.typed).dump();
                 continue;
             }
-            // The will drafter's settings keep their texts as given, the
-            // folder too; it is used as the rule reads it all the same.
-            const json stored = save.tool == "will-drafter" ? json(c.typed) : c.stored;
+            // The leasehold, declarations and will drafter settings keep the
+            // folder exactly as typed (an empty text an empty text); it is
+            // used as the rule reads it all the same.
+            const bool as_sent = save.tool == "leasehold-mud" || save.tool == "statutory-declarations" ||
+                                 save.tool == "will-drafter";
+            const json stored = as_sent ? json(c.typed) : c.stored;
             EXPECT_EQ(ok(save.command, {{"settings", settings}}).at(save.pointer), stored) << json(c.typed).dump();
             EXPECT_EQ(ok(save.get).at(save.pointer), stored) << json(c.typed).dump();
             EXPECT_EQ(folder_in_use(save), use.empty() ? unset : use) << json(c.typed).dump();

@@ -30,7 +30,7 @@ Result<WdSettings> wd_save_settings(AppState& state, WdSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<WdSettings> {
         // The folder is stored as typed, an empty one as empty.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
-                                                      exports::FolderKept::as_typed));
+                                                      exports::FolderText::as_sent));
         return save_wd_settings(c, settings);
     });
 }
