@@ -102,6 +102,17 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the overview\'s Export button and its Builder, Compliance and Preview links open their tabs', async () => {
+    const overview = workspace.getByTestId('cb-overview')
+    for (const [name, opened] of [['Export', 'cb-export'], ['Builder →', 'cb-builder'], ['Compliance →', 'cb-compliance'], ['Preview →', 'cb-preview']]) {
+      await overview.getByRole('link', { name, exact: true }).click()
+      await workspace.getByTestId(opened).waitFor()
+      await tab('Overview').click()
+      await overview.waitFor()
+    }
+    return true
+  })
+
   await h.check('the court the hub gives is shown, and a burst of typing is saved once, 600 ms after the last key', async () => {
     // The hub filled the court of a general litigation matter.
     const court = await workspace.getByLabel('Court name').inputValue()
