@@ -2,9 +2,9 @@
 // summary it computes itself, what a save sends, and the scenario a form
 // describes.
 import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
-import { plainStatuses } from '../../components/defectRegister/statuses'
+import { registerStatusWords } from '../../components/defectRegister/statuses'
 import { newId } from '../../lib/ids'
-import type { DefectStatus, InvestigationStatus, ItemStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
+import type { DefectStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
 
 export { isOpen, plural, riskLevels } from '../../components/defectRegister/rules'
 
@@ -13,21 +13,9 @@ export const TOOL_ID = 'title-defects-resolver'
 export const DEFAULT_DISCLAIMER =
   'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'
 
-export const defectStatuses: [DefectStatus, string][] = [
-  ['open', 'Open'], ['investigating', 'Investigating'], ['proposed_resolution', 'Resolution proposed'],
-  ['escalated', 'Escalated'], ['resolved', 'Resolved'], ['waived', 'Waived'],
-]
-export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) => v === s)?.[1] ?? 'Open'
-
-export const itemStatuses: [ItemStatus, string][] = [['pending', 'Pending'], ['in_progress', 'In progress'], ['issue_found', 'Issue found'], ['clear', 'Complete'], ['not_applicable', 'N/A']]
-
-export const matterStatuses: [InvestigationStatus, string][] = [
-  ['not_started', 'Draft'], ['in_progress', 'Investigating'], ['awaiting_documents', 'Awaiting documents'],
-  ['under_review', 'Review'], ['escalated', 'Resolving'], ['resolved', 'Complete'],
-]
-
-/** The matter's, a checklist point's and a defect's status, offered as stored. */
-export const statusWords = { matter: plainStatuses(matterStatuses), item: plainStatuses(itemStatuses), defect: plainStatuses(defectStatuses) }
+/** The matter's, a checklist point's and a defect's status in the register's own words. */
+export const statusWords = registerStatusWords
+export const defectStatusLabel = (s: DefectStatus) => statusWords.defect.label(s)
 
 export const strategies: [string, string][] = [
   ['indemnity', 'Indemnity'], ['insurance', 'Title insurance'], ['rectification', 'Rectification deed'],
