@@ -3,9 +3,9 @@
 // the signed-in profile may see, and the cases that use the tool.
 import { useMemo, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
-import { useQuery } from '@tanstack/react-query'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, PlaceholderGuide, TemplateLibraryList } from '../tool/templates'
+import { DisclaimerBanner, displayDateTime, HubGenerateFooter, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, useHubTemplateChoice, type HubCase } from '../tool/templates'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
@@ -13,18 +13,39 @@ import { TabBar } from '../ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useSession } from '../../providers/ProfileProvider'
 import type { WdTemplate } from './records'
-import { categories, useFavourite, useWdTemplates } from './documents'
+import { categories, useEditorClient, useFavourite, useWdTemplates } from './documents'
 import { mattersUsingTool } from './model'
 import { DraftToolProvider, useDraftTool, type DraftingTool } from './DraftContext'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
 
-function Library({ templates }: { templates: WdTemplate[] }) {
+function Library({ templates, cases }: { templates: WdTemplate[]; cases: HubCase[] }) {
+  const tool = useDraftTool()
+  const queryClient = useQueryClient()
+  const { key } = useWdTemplates()
   const favourite = useFavourite()
+  const client = useEditorClient()
   const [category, setCategory] = useState<string | null>(null)
+  const { selected, chosenCase, setChosenCase, fields, select } = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields)
+  // The listed copy, so a saved text or mapping shows at once.
+  const chosen = templates.find((t) => t.id === selected?.id) ?? selected
   return (
-    <TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={() => undefined}
-      onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
+      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={select}
+        onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+      {chosen && (
+        <TemplateEditorPanel
+          template={chosen}
+          availableFields={fields}
+          client={client}
+          categories={categories}
+          toolId={tool.id}
+          words={tool.templateWords}
+          onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
+          footer={<HubGenerateFooter toolId={tool.id} template={chosen} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={tool.templateWords} />}
+        />
+      )}
+    </div>
   )
 }
 
@@ -88,9 +109,24 @@ function Hub() {
         items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Cases' }]}
         active={tab} onSelect={setTab} label={tool.name} idPrefix={`${tool.idPrefix}-hub`}
       />
-      {tab === 'library' && <Library templates={templates} />}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} />)}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} />}
+      {tab === 'library' && (
+        <>
+          <p className="text-sm text-muted-foreground">{`Select a ${tool.templateWords.typeNoun} to upload your firm DOCX or edit the default text.`}</p>
+          <Library templates={templates} cases={cases} />
+        </>
+      )}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} cases={cases} />)}
+      {tab === 'guide' && (
+        <div className="space-y-4">
+          {tool.hubGuide && (
+            <div>
+              <h2 className="text-xl font-semibold">{tool.hubGuide.heading}</h2>
+              <p className="text-sm text-muted-foreground">{tool.hubGuide.text}</p>
+            </div>
+          )}
+          <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} />
+        </div>
+      )}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
         cases.length === 0 ? <p className="text-sm text-muted-foreground">No cases use this tool yet.</p> : (

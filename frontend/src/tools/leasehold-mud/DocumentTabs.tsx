@@ -13,7 +13,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { lmudApi } from './api'
 import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
 import { DocumentExportButtons } from './exportButtons'
-import { capitalise, TOOL_ID } from './model'
+import { capitalise, leaseholdWords, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
 import { failToast } from '../../lib/failToast'
@@ -40,7 +40,7 @@ export function TemplatesTab({ matterId }: TabProps) {
             client={editorClient}
             categories={categories}
             toolId={TOOL_ID}
-            savedText="Declaration text saved"
+            words={leaseholdWords}
             onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
             footer={<Link className="text-sm underline" to={tabPath(matterId, 'generate', chosen.id)}>Use in Generate</Link>}
           />
@@ -56,7 +56,7 @@ export function GuideTab({ matterId }: TabProps) {
     <div className="space-y-4" data-testid="lmud-guide">
       <h2 className="text-xl font-semibold">Template guide</h2>
       <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Leasehold & MUD.</p>
-      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields.data ?? undefined} />
+      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} matterFields={fields.data ?? undefined} />
     </div>
   )
 }

@@ -5,72 +5,41 @@ import { useMemo, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Building2, Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { DisclaimerBanner, displayDateTime, HubGenerateFooter, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, useHubTemplateChoice, type HubCase } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
+import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type LmudTemplate } from './api'
-import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
-import { BUILTIN_DISCLAIMER, mattersUsingTool, TOOL_ID } from './model'
-import { tabPath } from './OverviewTab'
+import { categories, editorClient, useFavourite, useLmudTemplates } from './documents'
+import { BUILTIN_DISCLAIMER, leaseholdWords, mattersUsingTool, TOOL_ID } from './model'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
 
-function Library({ templates, cases }: { templates: LmudTemplate[]; cases: { id: string; title: string; reference: string | null }[] }) {
-  const navigate = useNavigate()
+function Library({ templates, cases }: { templates: LmudTemplate[]; cases: HubCase[] }) {
   const queryClient = useQueryClient()
   const { key } = useLmudTemplates()
   const favourite = useFavourite()
   const [category, setCategory] = useState<string | null>(null)
-  const [chosenId, setChosenId] = useState<string | null>(null)
-  const [caseId, setCaseId] = useState('')
-  const [note, setNote] = useState('')
-  const chosen = templates.find((t) => t.id === chosenId) ?? null
-  const fieldsCase = caseId || cases[0]?.id || null
-  const fields = useMatterFields(chosen ? fieldsCase : null)
-
-  const select = (t: LmudTemplate) => {
-    setChosenId(t.id)
-    setNote('')
-    if (!caseId && cases.length === 1) setCaseId(cases[0].id)
-  }
-  const open = () => {
-    if (!chosen) return
-    if (cases.length === 0) return setNote('Attach Leasehold & MUD to a case first, then generate from that case.')
-    const target = caseId || cases[0]?.id
-    if (!target) return setNote('Select a case to generate this document.')
-    navigate(tabPath(target, 'generate', chosen.id))
-  }
+  const { selected, chosenCase, setChosenCase, fields, select } = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields)
+  // The listed copy, so a saved text shows at once.
+  const chosen = templates.find((t) => t.id === selected?.id) ?? selected
 
   return (
     <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosenId} onSelect={select} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={select} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
       {chosen && (
         <TemplateEditorPanel
           template={chosen}
-          availableFields={fields.data ?? []}
+          availableFields={fields}
           client={editorClient}
           categories={categories}
           toolId={TOOL_ID}
-          savedText="Declaration text saved"
+          words={leaseholdWords}
           onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
-          footer={
-            <div className="flex flex-wrap items-end gap-2">
-              {cases.length > 1 && (
-                <Field id="lmud-hub-case" label="Generate in case">
-                  <Select id="lmud-hub-case" value={caseId} onChange={(e) => setCaseId(e.target.value)}>
-                    <option value="">Select a case…</option>
-                    {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
-                  </Select>
-                </Field>
-              )}
-              <Button onClick={open}>Open generate workspace</Button>
-              {note && <p role="status" className="text-sm">{note}</p>}
-            </div>
-          }
+          footer={<HubGenerateFooter toolId={TOOL_ID} template={chosen} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={leaseholdWords} />}
         />
       )}
     </div>
@@ -132,7 +101,7 @@ export default function HubPage() {
         </>
       )}
       {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} cases={cases} />)}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} />}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} />}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
         <div className="grid gap-3 sm:grid-cols-2">

@@ -4,20 +4,19 @@
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { Mail, Star } from 'lucide-react'
-import { toast } from 'sonner'
 import { DateDisplay } from '../../components/tool/templates/DateDisplay'
+import { HubGenerateFooter, useHubTemplateChoice } from '../../components/tool/templates/HubTemplateChoice'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
 import { TemplateEditorPanel } from '../../components/tool/templates/TemplateEditorPanel'
 import { TemplateLibraryList } from '../../components/tool/templates/TemplateLibraryList'
-import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent } from '../../components/ui/card'
-import { Input, Label, Select } from '../../components/ui/input'
+import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
-import { lettersApi, type FieldEntry, type LngTemplate } from './api'
-import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersTemplateClient, useLngArchive, useLngTemplates } from './model'
+import { lettersApi, type LngTemplate } from './api'
+import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersTemplateClient, lettersWords, useLngArchive, useLngTemplates } from './model'
 import { LettersDisclaimer, tabHref } from './parts'
 
 type HomeTab = 'library' | 'favourites' | 'guide' | 'archive' | 'cases'
@@ -37,34 +36,13 @@ export default function HomePage() {
   const templates = useLngTemplates(profileId)
   const [tab, setTab] = useState<HomeTab>('library')
   const [search, setSearch] = useState('')
-  const [selected, setSelected] = useState<LngTemplate | null>(null)
-  const [chosenCase, setChosenCase] = useState<string | null>(null)
   const [filter, setFilter] = useState<string | null>(null)
-  const [fields, setFields] = useState<FieldEntry[]>([])
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
   const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
   const archive = useLngArchive({ filter: { search: search || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
-  const targetCase = chosenCase ?? cases[0]?.id ?? null
-
-  async function select(t: LngTemplate) {
-    setSelected(t)
-    let caseId = chosenCase
-    if (!caseId && cases.length === 1) {
-      caseId = cases[0].id
-      setChosenCase(caseId)
-    }
-    const fieldsCase = caseId ?? cases[0]?.id ?? null
-    if (!fieldsCase) {
-      setFields([])
-      return
-    }
-    try {
-      setFields(await lettersApi.listAvailableFields(fieldsCase))
-    } catch {
-      setFields([])
-    }
-  }
+  const { selected, setSelected, chosenCase, setChosenCase, fields, select } = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
+  const targetCase = chosenCase || cases[0]?.id || null
 
   async function star(t: LngTemplate) {
     if (!profileId) return
@@ -76,14 +54,6 @@ export default function HomePage() {
     }
   }
 
-  function openGenerate(t: LngTemplate) {
-    if (!targetCase) {
-      toast.error('Attach Letters & Notices to a case first, then generate from that case.')
-      return
-    }
-    navigate(tabHref(targetCase, 'generate', { template: t.id }))
-  }
-
   const editor = selected && (
     <TemplateEditorPanel
       template={selected}
@@ -91,24 +61,12 @@ export default function HomePage() {
       client={lettersTemplateClient}
       categories={LETTER_CATEGORIES}
       toolId={LETTERS_TOOL_ID}
+      words={lettersWords}
       onUpdated={(t) => {
         setSelected(t)
         void templates.refetch()
       }}
-      footer={
-        <>
-          {cases.length > 1 && (
-            <div className="space-y-1">
-              <Label htmlFor="lng-generate-case">Generate in case</Label>
-              <Select id="lng-generate-case" value={chosenCase ?? ''} onChange={(e) => setChosenCase(e.target.value || null)}>
-                <option value="" disabled>Select a case…</option>
-                {cases.map((c) => <option key={c.id} value={c.id}>{c.title}{c.reference ? ` (${c.reference})` : ''}</option>)}
-              </Select>
-            </div>
-          )}
-          <Button onClick={() => openGenerate(selected)}>Open generate workspace</Button>
-        </>
-      }
+      footer={<HubGenerateFooter toolId={LETTERS_TOOL_ID} template={selected} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={lettersWords} />}
     />
   )
 
@@ -133,7 +91,7 @@ export default function HomePage() {
       {tab === 'library' && (
         <div className="space-y-4">
           <p className="text-sm text-muted-foreground">Select a letter type to upload your firm DOCX or edit the default text.</p>
-          <TemplateLibraryList templates={templates.data ?? []} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={filter} onCategoryChange={setFilter} />
+          <TemplateLibraryList templates={templates.data ?? []} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={select} onFavourite={(t) => void star(t)} categoryFilter={filter} onCategoryChange={setFilter} />
           {editor}
         </div>
       )}
@@ -142,12 +100,12 @@ export default function HomePage() {
           {favourites.length === 0 ? (
             <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
           ) : (
-            <TemplateLibraryList templates={favourites} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={null} />
+            <TemplateLibraryList templates={favourites} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={select} onFavourite={(t) => void star(t)} categoryFilter={null} />
           )}
           {favourites.length > 0 && editor}
         </div>
       )}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} />}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} />}
       {tab === 'archive' && (
         <div className="space-y-2">
           <Input aria-label="Search letters" placeholder="Search letters…" value={search} onChange={(e) => setSearch(e.target.value)} />

@@ -18,7 +18,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type FieldEntry, type GeneratedLetter, type LngAuditEntry, type LngTemplate } from './api'
 import { useLng } from './LngContext'
-import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, useLngTemplates } from './model'
+import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, lettersWords, useLngTemplates } from './model'
 import { LetterExportButtons, LettersDisclaimer, tabHref } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
@@ -119,6 +119,7 @@ export function TemplatesTab() {
             client={lettersTemplateClient}
             categories={LETTER_CATEGORIES}
             toolId={LETTERS_TOOL_ID}
+            words={lettersWords}
             onUpdated={(t) => {
               setSelected(t)
               void templates.refetch()
@@ -149,7 +150,7 @@ export function GuideTab() {
         <h2 className="text-lg font-semibold">Template guide</h2>
         <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Letters &amp; Notices.</p>
       </div>
-      <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} matterFields={fields} />
+      <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} matterFields={fields} />
     </div>
   )
 }

@@ -5,7 +5,7 @@ import {
   DisclaimerBanner as SharedDisclaimer, ExportButtons, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, type TemplateEditorClient,
 } from '../../components/tool/templates'
 import { sdaApi, type FieldEntry, type GeneratedDeclaration, type SdaTemplate } from './api'
-import { declarationCategories, DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
+import { declarationCategories, declarationWords, DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
 
 export function DisclaimerBanner({ text }: { text?: string | null }) {
   return <SharedDisclaimer text={text} defaultText={DEFAULT_DISCLAIMER} />
@@ -49,7 +49,7 @@ export const templateClient: TemplateEditorClient<SdaTemplate> = {
 }
 
 export function PlaceholderCatalogue({ fields, compact = false }: { fields?: FieldEntry[]; compact?: boolean }) {
-  return <PlaceholderGuide loadCatalog={templateClient.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields} compact={compact} />
+  return <PlaceholderGuide loadCatalog={templateClient.listPlaceholderCatalog} toolId={TOOL_ID} words={declarationWords.guide} matterFields={fields} compact={compact} />
 }
 
 export function TemplateCard({ template, fields, onUpdated, footer, matterId }: {
@@ -69,7 +69,7 @@ export function TemplateCard({ template, fields, onUpdated, footer, matterId }: 
       client={templateClient}
       categories={declarationCategories}
       toolId={TOOL_ID}
-      savedText="Declaration text saved"
+      words={declarationWords}
     />
   )
 }

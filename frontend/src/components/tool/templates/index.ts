@@ -1,9 +1,10 @@
 // The template components the template tools share (letters, declarations,
-// leasehold): each takes the tool's own client functions, ids and labels.
+// leasehold, the drafting tools): each takes the tool's own client functions, ids and labels.
 export { CopyButton } from './CopyButton'
 export { DateDisplay } from './DateDisplay'
 export { DisclaimerBanner } from './DisclaimerBanner'
 export { DocumentHubLink } from './DocumentHubLink'
+export { HubGenerateFooter, useHubTemplateChoice, type HubCase } from './HubTemplateChoice'
 export { ExportButtons, type ExportButtonsProps, type ExportFormat, type ExportableDocument } from './ExportButtons'
 export { safeFileName } from './exportNames'
 export { toastFailure } from './failure'
@@ -14,3 +15,4 @@ export { TemplateLibraryList, TemplateRow, type TemplateLibraryListProps, type T
 export { TemplateMapper, type TemplateMapperProps } from './TemplateMapper'
 export { useDemoGrouping } from './useDemoGrouping'
 export * from './rules'
+export { templateGenerateStep, type TemplateToolWords } from './words'
