@@ -5,7 +5,7 @@ import { useMemo, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, HubGenerateFooter, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, useHubTemplateChoice, type HubCase } from '../tool/templates'
+import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../tool/templates'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
@@ -18,36 +18,6 @@ import { mattersUsingTool } from './model'
 import { DraftToolProvider, useDraftTool, type DraftingTool } from './DraftContext'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
-
-function Library({ templates, cases }: { templates: WdTemplate[]; cases: HubCase[] }) {
-  const tool = useDraftTool()
-  const queryClient = useQueryClient()
-  const { key } = useWdTemplates()
-  const favourite = useFavourite()
-  const client = useEditorClient()
-  const [category, setCategory] = useState<string | null>(null)
-  const { selected, chosenCase, setChosenCase, fields, select } = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields)
-  // The listed copy, so a saved text or mapping shows at once.
-  const chosen = templates.find((t) => t.id === selected?.id) ?? selected
-  return (
-    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={select}
-        onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
-      {chosen && (
-        <TemplateEditorPanel
-          template={chosen}
-          availableFields={fields}
-          client={client}
-          categories={categories}
-          toolId={tool.id}
-          words={tool.templateWords}
-          onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
-          footer={<HubGenerateFooter toolId={tool.id} template={chosen} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={tool.templateWords} />}
-        />
-      )}
-    </div>
-  )
-}
 
 function Archive() {
   const session = useSession()
@@ -86,12 +56,20 @@ export default function DraftHubPage({ tool }: { tool: DraftingTool }) {
 function Hub() {
   const tool = useDraftTool()
   const navigate = useNavigate()
-  const { query } = useWdTemplates()
+  const { query, key } = useWdTemplates()
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters, tool.id), [matters, tool.id])
   const [tab, setTab] = useState<HubTab>('library')
   const templates = query.data ?? []
   const favourites = templates.filter((t) => t.is_favourite)
+  const queryClient = useQueryClient()
+  const favourite = useFavourite()
+  const client = useEditorClient()
+  const choice = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields)
+  const library = (shown: WdTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={tool.id} words={tool.templateWords}
+      client={client} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} />
+  )
   return (
     <div className="space-y-4 p-4" data-testid="wd-hub">
       <div className="flex flex-wrap items-start justify-between gap-3">
@@ -112,10 +90,10 @@ function Hub() {
       {tab === 'library' && (
         <>
           <p className="text-sm text-muted-foreground">{`Select a ${tool.templateWords.typeNoun} to upload your firm DOCX or edit the default text.`}</p>
-          <Library templates={templates} cases={cases} />
+          {library(templates, true)}
         </>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} cases={cases} />)}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && (
         <div className="space-y-4">
           {tool.hubGuide && (

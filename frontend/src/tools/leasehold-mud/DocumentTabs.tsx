@@ -7,7 +7,7 @@ import { toast } from 'sonner'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
-import { displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { displayDateTime, PlaceholderGuide, TemplateLibraryEditor } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { lmudApi } from './api'
@@ -22,7 +22,6 @@ export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
   const { query, key } = useLmudTemplates()
   const favourite = useFavourite()
-  const [category, setCategory] = useState<string | null>(null)
   const [chosenId, setChosenId] = useState<string | null>(null)
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
   const fields = useMatterFields(chosen ? matterId : null)
@@ -30,22 +29,9 @@ export function TemplatesTab({ matterId }: TabProps) {
   return (
     <div className="space-y-4" data-testid="lmud-templates">
       <p className="text-sm text-muted-foreground">Customise leasehold and MUD document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
-      <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
-        {chosen && (
-          <TemplateEditorPanel
-            template={chosen}
-            availableFields={fields.data ?? []}
-            matterId={matterId}
-            client={editorClient}
-            categories={categories}
-            toolId={TOOL_ID}
-            words={leaseholdWords}
-            onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
-            footer={<Link className="text-sm underline" to={tabPath(matterId, 'generate', chosen.id)}>Use in Generate</Link>}
-          />
-        )}
-      </div>
+      <TemplateLibraryEditor templates={query.data ?? []} categories={categories} withFilter selected={chosen} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)}
+        fields={fields.data ?? []} matterId={matterId} client={editorClient} toolId={TOOL_ID} words={leaseholdWords} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
+        footer={(t) => <Link className="text-sm underline" to={tabPath(matterId, 'generate', t.id)}>Use in Generate</Link>} />
     </div>
   )
 }

@@ -5,7 +5,7 @@ import { useMemo, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Building2, Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, HubGenerateFooter, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, useHubTemplateChoice, type HubCase } from '../../components/tool/templates'
+import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input } from '../../components/ui/input'
@@ -17,34 +17,6 @@ import { categories, editorClient, useFavourite, useLmudTemplates } from './docu
 import { BUILTIN_DISCLAIMER, leaseholdWords, mattersUsingTool, TOOL_ID } from './model'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
-
-function Library({ templates, cases }: { templates: LmudTemplate[]; cases: HubCase[] }) {
-  const queryClient = useQueryClient()
-  const { key } = useLmudTemplates()
-  const favourite = useFavourite()
-  const [category, setCategory] = useState<string | null>(null)
-  const { selected, chosenCase, setChosenCase, fields, select } = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields)
-  // The listed copy, so a saved text shows at once.
-  const chosen = templates.find((t) => t.id === selected?.id) ?? selected
-
-  return (
-    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={select} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
-      {chosen && (
-        <TemplateEditorPanel
-          template={chosen}
-          availableFields={fields}
-          client={editorClient}
-          categories={categories}
-          toolId={TOOL_ID}
-          words={leaseholdWords}
-          onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
-          footer={<HubGenerateFooter toolId={TOOL_ID} template={chosen} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={leaseholdWords} />}
-        />
-      )}
-    </div>
-  )
-}
 
 function Archive() {
   const session = useSession()
@@ -71,12 +43,19 @@ function Archive() {
 
 export default function HubPage() {
   const navigate = useNavigate()
-  const { query } = useLmudTemplates()
+  const { query, key } = useLmudTemplates()
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters), [matters])
   const [tab, setTab] = useState<HubTab>('library')
   const templates = query.data ?? []
   const favourites = templates.filter((t) => t.is_favourite)
+  const queryClient = useQueryClient()
+  const favourite = useFavourite()
+  const choice = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields)
+  const library = (shown: LmudTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={leaseholdWords}
+      client={editorClient} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} />
+  )
   return (
     <div className="space-y-4 p-4" data-testid="lmud-hub">
       <div className="flex flex-wrap items-start justify-between gap-3">
@@ -97,10 +76,10 @@ export default function HubPage() {
       {tab === 'library' && (
         <>
           <p className="text-sm text-muted-foreground">Select a document type to upload your firm DOCX or edit the default text.</p>
-          <Library templates={templates} cases={cases} />
+          {library(templates, true)}
         </>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} cases={cases} />)}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} />}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (

@@ -5,10 +5,8 @@ import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { Mail, Star } from 'lucide-react'
 import { DateDisplay } from '../../components/tool/templates/DateDisplay'
-import { HubGenerateFooter, useHubTemplateChoice } from '../../components/tool/templates/HubTemplateChoice'
+import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates/HubTemplateChoice'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
-import { TemplateEditorPanel } from '../../components/tool/templates/TemplateEditorPanel'
-import { TemplateLibraryList } from '../../components/tool/templates/TemplateLibraryList'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent } from '../../components/ui/card'
 import { Input } from '../../components/ui/input'
@@ -36,13 +34,12 @@ export default function HomePage() {
   const templates = useLngTemplates(profileId)
   const [tab, setTab] = useState<HomeTab>('library')
   const [search, setSearch] = useState('')
-  const [filter, setFilter] = useState<string | null>(null)
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
   const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
   const archive = useLngArchive({ filter: { search: search || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
-  const { selected, setSelected, chosenCase, setChosenCase, fields, select } = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
-  const targetCase = chosenCase || cases[0]?.id || null
+  const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
+  const targetCase = choice.chosenCase || cases[0]?.id || null
 
   async function star(t: LngTemplate) {
     if (!profileId) return
@@ -54,20 +51,9 @@ export default function HomePage() {
     }
   }
 
-  const editor = selected && (
-    <TemplateEditorPanel
-      template={selected}
-      availableFields={fields}
-      client={lettersTemplateClient}
-      categories={LETTER_CATEGORIES}
-      toolId={LETTERS_TOOL_ID}
-      words={lettersWords}
-      onUpdated={(t) => {
-        setSelected(t)
-        void templates.refetch()
-      }}
-      footer={<HubGenerateFooter toolId={LETTERS_TOOL_ID} template={selected} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={lettersWords} />}
-    />
+  const library = (shown: LngTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={LETTER_CATEGORIES} withFilter={withFilter} choice={choice} cases={cases} toolId={LETTERS_TOOL_ID} words={lettersWords}
+      client={lettersTemplateClient} onFavourite={(t) => void star(t)} onUpdated={() => void templates.refetch()} />
   )
 
   return (
@@ -91,20 +77,10 @@ export default function HomePage() {
       {tab === 'library' && (
         <div className="space-y-4">
           <p className="text-sm text-muted-foreground">Select a letter type to upload your firm DOCX or edit the default text.</p>
-          <TemplateLibraryList templates={templates.data ?? []} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={select} onFavourite={(t) => void star(t)} categoryFilter={filter} onCategoryChange={setFilter} />
-          {editor}
+          {library(templates.data ?? [], true)}
         </div>
       )}
-      {tab === 'favourites' && (
-        <div className="space-y-4">
-          {favourites.length === 0 ? (
-            <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
-          ) : (
-            <TemplateLibraryList templates={favourites} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={select} onFavourite={(t) => void star(t)} categoryFilter={null} />
-          )}
-          {favourites.length > 0 && editor}
-        </div>
-      )}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} />}
       {tab === 'archive' && (
         <div className="space-y-2">

@@ -4,7 +4,7 @@
 import { useMemo, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
-import { HubGenerateFooter, useHubTemplateChoice } from '../../components/tool/templates'
+import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input } from '../../components/ui/input'
@@ -12,8 +12,8 @@ import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type SdaTemplate } from './api'
-import { DisclaimerBanner, PlaceholderCatalogue, TemplateCard, TemplateList } from './parts'
-import { dateTimeText, declarationWords, TOOL_ID, TOOL_NAME } from './rules'
+import { DisclaimerBanner, PlaceholderCatalogue, templateClient } from './parts'
+import { dateTimeText, declarationCategories, declarationWords, TOOL_ID, TOOL_NAME } from './rules'
 import { useTemplateLibrary } from './queries'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
@@ -31,8 +31,7 @@ export default function HubPage() {
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const { templates, reload, star } = useTemplateLibrary()
   const [tab, setTab] = useState<HubTab>('library')
-  const [category, setCategory] = useState<string | null>(null)
-  const { selected, setSelected, chosenCase, setChosenCase, fields, select: pick } = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields)
+  const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields)
   const [search, setSearch] = useState('')
 
   const archiveQuery = { filter: { search: search || null }, viewerProfileId: session?.profileId ?? null, viewerIsMaster: !!session?.isMaster, enabled: !!session }
@@ -43,13 +42,9 @@ export default function HubPage() {
     retry: false,
   })
 
-  const card = selected && (
-    <TemplateCard
-      template={selected}
-      fields={fields}
-      onUpdated={(t) => { setSelected(t); void reload() }}
-      footer={<HubGenerateFooter toolId={TOOL_ID} template={selected} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={declarationWords} />}
-    />
+  const library = (shown: SdaTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={declarationCategories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={declarationWords}
+      client={templateClient} onFavourite={star} onUpdated={() => void reload()} />
   )
   const favourites = templates.filter((t) => t.is_favourite)
 
@@ -67,22 +62,10 @@ export default function HubPage() {
       {tab === 'library' && (
         <div className="space-y-3">
           <p className="text-sm text-muted-foreground">Select a declaration type to upload your firm DOCX or edit the default text.</p>
-          <div className="grid gap-4 lg:grid-cols-2">
-            <TemplateList templates={templates} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} category={category} onCategoryChange={setCategory} />
-            {card}
-          </div>
+          {library(templates, true)}
         </div>
       )}
-      {tab === 'favourites' && (
-        favourites.length === 0 ? (
-          <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
-        ) : (
-          <div className="grid gap-4 lg:grid-cols-2">
-            <TemplateList templates={favourites} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} />
-            {card}
-          </div>
-        )
-      )}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderCatalogue />}
       {tab === 'archive' && (
         <div className="space-y-3">

@@ -1,13 +1,14 @@
 // A template tool's hub page: the template chosen in its library, the case
-// whose fields the editor shows, and the editor's footer that opens the
-// generate workspace of a case with that template. Generation itself happens
-// in the case, not on the hub.
+// whose fields the editor shows, the library with the chosen template's
+// editor, and the editor's footer that opens the generate workspace of a case
+// with that template. Generation itself happens in the case, not on the hub.
 import { useCallback, useRef, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Button } from '../../ui/button'
 import { Field, Select } from '../../ui/input'
 import type { FieldEntry, LibraryTemplate } from './rules'
+import { TemplateLibraryEditor, type TemplateLibraryEditorProps } from './TemplateLibraryEditor'
 import type { TemplateToolWords } from './words'
 
 /** A case that uses the tool, as the hub lists it. */
@@ -48,6 +49,20 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
     )
   }, [chosenCase, cases, listFields])
   return { selected, setSelected, chosenCase, setChosenCase, fields, select }
+}
+
+export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
+
+/** The hub's library (all templates with the category buttons, or the favourites without them) and the chosen template's editor with the footer. */
+export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer'> & {
+  choice: HubTemplateChoice<T>
+  cases: readonly HubCase[]
+}) {
+  const { selected, chosenCase, setChosenCase, fields, select } = choice
+  return (
+    <TemplateLibraryEditor {...library} selected={selected} onSelect={select} fields={fields}
+      footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={library.words} />} />
+  )
 }
 
 /** The editor's footer: the case to generate in (when there are several), and the way there. */
