@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Browser test of time recording and billing on a fresh data folder: a
 // the master switches the tool on, runs the timer on a matter (the chip in
-// the sidebar runs with it), adds an entry, applies a fixed-fee template, records a
+// the sidebar runs with it), adds an entry, applies a fixed-fee template and
+// stores the arrangement's notes on leaving their field (a refusal says
+// "Save failed" with its reason), records a
 // disbursement typed with three decimals, generates an invoice from the two
 // entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
@@ -118,6 +120,43 @@ await h.main(async () => {
   })
 
   await h.check('the billing tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the billing tab names its choices, and its notes are stored with the arrangement on leaving the field', async () => {
+    const models = await workspace.getByLabel('Billing model').locator('option').allInnerTexts()
+    const offered = ['Hourly', 'Fixed fee', 'Capped', 'Blended rate', 'Staged / milestone']
+    if (JSON.stringify(models) !== JSON.stringify(offered)) throw new Error(`the models offered: ${models.join(', ')}`)
+    const modes = await workspace.getByLabel('Default narrative mode').locator('option').allInnerTexts()
+    if (JSON.stringify(modes) !== JSON.stringify(['Detailed', 'Summary', 'Block charge'])) throw new Error(`the narrative modes offered: ${modes.join(', ')}`)
+    const notes = workspace.getByLabel('Notes', { exact: true })
+    const typed = 'Fixed fee quoted; Land Registry fees billed at cost.'
+    await notes.fill(typed)
+    const sent = page.waitForRequest((r) => r.url().includes('/invoke/trb_save_matter_billing'))
+    sent.catch(() => {})
+    await notes.press('Tab')
+    await h.toast('Billing arrangement saved').waitFor()
+    const body = JSON.parse((await sent).postData() ?? '{}')
+    if (body.billing?.notes !== typed || body.billing?.matter_id !== matterId) throw new Error(`sent ${JSON.stringify(body)}`)
+    await waitFor(async () => (await stored())?.billing.notes === typed, 'the notes to be stored')
+    await page.reload()
+    await waitFor(async () => (await workspace.getByLabel('Notes', { exact: true }).inputValue()) === typed, 'the stored notes to show after a reload')
+    return true
+  })
+
+  await h.check('a refused notes save shows "Save failed" with the reason and stores nothing', async () => {
+    await h.dismissToasts()
+    const reason = 'The matter is held by an import that is still running.'
+    await page.route('**/invoke/trb_save_matter_billing', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    const notes = workspace.getByLabel('Notes', { exact: true })
+    await notes.fill('Not to be kept')
+    await notes.press('Tab')
+    const failed = h.toast('Save failed')
+    await failed.waitFor()
+    await failed.getByText(reason).waitFor()
+    await page.unroute('**/invoke/trb_save_matter_billing')
+    const kept = (await stored())?.billing.notes
+    if (kept !== 'Fixed fee quoted; Land Registry fees billed at cost.') throw new Error(`the stored notes are now ${JSON.stringify(kept)}`)
+    return true
+  })
 
   await h.check('a disbursement typed 12.345 is stored as 1235 cents', async () => {
     await tab('Disbursements').click()

@@ -153,7 +153,10 @@ export function ExportTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
   const { exportIntro } = useDraftWords()
-  const docs = useQuery({ queryKey: generatedKey(tool.id, matterId), queryFn: () => tool.api.listGenerated(matterId) })
+  // Read afresh on each opening: a list cached by an earlier visit would hide what was generated since.
+  const [openedAt] = useState(() => Date.now())
+  const docs = useQuery({ queryKey: generatedKey(tool.id, matterId), queryFn: () => tool.api.listGenerated(matterId), refetchOnMount: 'always' })
+  const loading = !docs.isError && (docs.isPending || docs.dataUpdatedAt < openedAt)
   const [busy, setBusy] = useState(false)
   const list = useMemo(() => docs.data ?? [], [docs.data])
   async function bundle() {
@@ -178,7 +181,7 @@ export function ExportTab() {
           </div>
         )}
         {tool.ExportExtras && <tool.ExportExtras matterId={matterId} />}
-        {docs.isPending ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
+        {loading ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
           <>
             <h2 className="text-xl font-semibold">Export documents</h2>
             <p className="text-sm text-muted-foreground">Export each document as Word or PDF separately, or download a ZIP of all generated files.</p>
