@@ -159,7 +159,7 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
         const std::string text = pdf_text(read_bytes(p));
         EXPECT_TRUE(has(text, "Client Ledger Statement")) << text;
         EXPECT_TRUE(has(text, "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
-        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: Client Account")) << text;
+        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: client-account")) << text;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'ledger_pdf'"),
@@ -182,6 +182,44 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
                                           {"viewerIsMaster", true}}),
               "Not found: Matter not found: " + sale_);
     EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", sale_}}), "Not found: Matter not found: " + sale_);
+}
+
+// With nobody signed in, as `tollbrae call` leaves the session, an export of
+// a matter that exists is never answered as if the matter did not: with the
+// accounts kept to each profile's own matters the caller is told to sign in,
+// every type and the package alike, and nothing is written; with the
+// accounts open to every profile the file is written.
+TEST_F(CaExports, WithNobodySignedInAnExistingMatterIsNeverAnsweredAsNotFound) {
+    dated(10000, sale_, "2025-01-02");
+    tb::session::sign_out(*state_);
+    const std::string sign_in = "Validation error: Nobody is signed in. Choose a profile first.";
+    const std::vector<std::string> types = {"ledger", "ledger_pdf", "ledger_docx", "ledger_xlsx", "voucher",
+                                            "voucher_pdf", "voucher_docx", "reconciliation_report",
+                                            "reconciliation_report_pdf", "reconciliation_report_docx",
+                                            "trust_summary", "trust_summary_pdf", "trust_summary_docx", "year_end",
+                                            "year_end_xlsx", "law_society_report", "law_society_report_pdf",
+                                            "law_society_report_xlsx"};
+    const json viewer = {{"viewerProfileId", nullptr}, {"viewerIsMaster", false}};
+    auto args = [&](json more) {
+        json a = viewer;
+        a.update(more);
+        return a;
+    };
+    EXPECT_EQ(ok("ca_get_detail", {{"matterId", sale_}})["matter_id"], sale_);  // the same mode reads it
+    for (const auto& type : types)
+        EXPECT_EQ(fail("ca_export_document", args({{"matterId", sale_}, {"exportType", type}})), sign_in) << type;
+    EXPECT_EQ(fail("ca_export_zip", args({{"matterId", sale_}})), sign_in);
+    EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", sale_}}), sign_in);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 0);
+
+    save_settings({{"restrict_accounts_by_profile", false}});
+    for (const auto& type : types) {
+        json r = ok("ca_export_document", args({{"matterId", sale_}, {"exportType", type}}));
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>())) << type;
+    }
+    json zip = ok("ca_export_zip", args({{"matterId", sale_}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(zip["path"].get<std::string>()));
+    EXPECT_EQ(fail("ca_export_zip", args({{"matterId", "nope"}})), "Not found: Matter not found: nope");
 }
 
 // The client's statement as a firm's client reads it: the client named, the
@@ -263,7 +301,7 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     EXPECT_EQ(manifest.rfind("{\"catalog_version\":\"2026.1\",\"files\":[\"Client_Ledger.pdf\",", 0), 0u) << manifest;
     EXPECT_TRUE(has(manifest, "\"matter_id\":\"" + sale_ + "\",\"tool\":\"client-account\"}"));
     for (std::size_t i : {0u, 2u, 3u, 4u})
-        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: Client Account"))
+        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: client-account"))
             << names[i];
     auto strings = [&](std::size_t i) {
         auto book = tb::docgen::read_zip(entries.value()[i].data);

@@ -186,7 +186,7 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
     for (const char* expected : {"Kilbride & Co | Ref: TB-2026-0042", "Page 1", "Page 2", "CONTRACT FOR SALE",
                                  "VENDOR(S): Aoife Brennan (beneficial owner)", "Address: 1 Main Street, Galway",
                                  "Access to 12 Main St., Dublin 4 until 10 March 2026.", "8. SOLICITORS", "9. SIGNATURES",
-                                 "Exported from Tollbrae · tool: Contract for Sale"})
+                                 "Exported from Tollbrae · tool: contract-for-sale"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
 

@@ -70,20 +70,34 @@ TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     for (const auto& x : restored["deadlines"]) titles.push_back(x["title"]);
     EXPECT_EQ(titles, (std::vector<std::string>{"Original", "Added later"}));
 
-    // A snapshot naming another matter is refused and writes nothing.
+    // A snapshot naming another matter is refused when it is sent, and one
+    // an older build kept is refused when it is restored; neither writes.
     json foreign = ok("dd_get_detail", {{"matterId", other}});
     foreign["deadlines"] = json::array({new_deadline(other, "Theirs", {{"id", "foreign-1"}})});
-    json bad = ok("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", foreign.dump()}});
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", bad["id"]}}),
-              "Validation error: The version's snapshot belongs to another matter");
     json mixed = ok("dd_get_detail", {{"matterId", m}});
     mixed["deadlines"] = json::array({new_deadline(other, "Theirs", {{"id", "foreign-2"}})});
-    json bad2 = ok("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", mixed.dump()}});
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", bad2["id"]}}),
-              "Validation error: The version's snapshot holds a deadline of another matter");
+    struct Case {
+        std::string snapshot, sent, restored;
+    };
+    const std::vector<Case> cases = {
+        {foreign.dump(), "Validation error: The snapshot belongs to another matter",
+         "Validation error: The version's snapshot belongs to another matter"},
+        {mixed.dump(), "Validation error: The snapshot holds a deadline of another matter",
+         "Validation error: The version's snapshot holds a deadline of another matter"},
+        {"not a diary", "Validation error: The snapshot is not a deadline diary document: ",
+         "The saved version does not read: "},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string sent = fail("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", c.snapshot}});
+        EXPECT_EQ(sent.rfind(c.sent, 0), 0u) << sent;
+        const std::string id = "kept-by-an-older-build-" + std::to_string(i);
+        exec("INSERT INTO dd_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, 'Odd', ?3, ?4)",
+             id, m, c.snapshot, std::string("2025-01-01T00:00:00Z"));
+        const std::string restored = fail("dd_restore_version", {{"versionId", id}});
+        EXPECT_EQ(restored.rfind(c.restored, 0), 0u) << restored;
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + other + "'"), 0);
-    json garbled = ok("dd_save_version", {{"matterId", m}, {"label", "x"}, {"snapshotJson", "not a diary"}});
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", garbled["id"]}}).rfind("Serialization error: ", 0), 0u);
 }
 
 TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {

@@ -135,7 +135,7 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     // The manifest names the rules the package's figures were worked under,
     // as the calculation answers them.
     const std::string rules = ok("it_calculate", {{"matterId", id}})["rules_version"];
-    EXPECT_EQ(rules, "2026.3");
+    EXPECT_EQ(rules, "2026.4");
     EXPECT_EQ(manifest, json({{"files", names}, {"matter_id", id}, {"rules_version", rules},
                               {"tool", "inheritance-tax"}})
                             .dump());
@@ -147,7 +147,7 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     EXPECT_EQ(pdf_title(pdf), "Grant Application Support");
     const std::string shown = pdf_text(pdf);
     for (const std::string phrase : {"Ó Súilleabháin & Co", "Estate of A/B (R-7)", "Deceased: Seán Walsh",
-                                     "Gross estate: €501,234.50", "Róisín <Walsh>", "€250,617.25", "Rules 2026.3"})
+                                     "Gross estate: €501,234.50", "Róisín <Walsh>", "€250,617.25", "Rules 2026.4"})
         EXPECT_NE(shown.find(phrase), std::string::npos) << phrase << " in " << shown;
 
     // The Word file's paragraphs.
@@ -178,7 +178,7 @@ TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
     EXPECT_EQ(pdf_title(read_file(r["path"].get<std::string>())), "Executor Letter to Beneficiaries");
     EXPECT_EQ(json::parse(text("SELECT manifest_json FROM it_exports WHERE export_type = 'executor_letter'")),
               json({{"can_export", true}, {"export_type", "executor_letter"},
-                    {"filename", "Executor_Letter_Beneficiaries.pdf"}, {"matter_id", id}, {"rules_version", "2026.3"}}));
+                    {"filename", "Executor_Letter_Beneficiaries.pdf"}, {"matter_id", id}, {"rules_version", "2026.4"}}));
     json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
     EXPECT_EQ(docx_paragraphs(read_file(docx["path"].get<std::string>()))[1], "CAT Summary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);

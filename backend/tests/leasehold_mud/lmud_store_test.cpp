@@ -83,7 +83,7 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
     const std::string broken = R"({"property":{"property_address":"1 Quay"}})";
     exec("UPDATE lmud_matter_meta SET data_json = ?1 WHERE matter_id = ?2", broken, matter_id_);
     std::string error = fail("lmud_get_detail", {{"matterId", matter_id_}});
-    EXPECT_EQ(error.rfind("Serialization error: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("The stored leasehold file of this matter cannot be read: ", 0), 0u) << error;
     EXPECT_NE(error.find("missing field `folio_number`"), std::string::npos) << error;
     EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), broken);
     // Writers that start from the stored file refuse too, rather than save defaults over it.

@@ -142,7 +142,7 @@ TEST_F(SddStore, StoredTextThatDoesNotReadFailsAndEarlierDocumentsStillOpen) {
     const std::string id = new_matter();
     exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{}', 'x', 'y')", id);
     EXPECT_EQ(fail("sdd_get_detail", {{"matterId", id}}),
-              "Serialization error: missing field `schema_version` at line 1 column 2");
+              "A saved record could not be read: missing field `schema_version` at line 1 column 2");
     // A document kept whole by an earlier build, with only the members it knew.
     exec("UPDATE sdd_matter_data SET data_json = ?1",
          std::string(R"({"schema_version":1,"matter_id":")") + id +

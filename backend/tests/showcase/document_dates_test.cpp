@@ -24,6 +24,7 @@
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "base/text_trim.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
 
@@ -302,8 +303,10 @@ const std::string kNoReference = "Matter: \xE2\x80\x94";
 // The places of a text a reader would stumble on where a value was left out:
 // a comma or full stop after a space, two commas, a double space, "Dear ,",
 // "dated" before nothing, a dash or a bar with nothing after it, an empty
-// bracket, or a label line with nothing after its colon.
-std::vector<std::string> stray_punctuation(const std::string& text) {
+// bracket, or a label line with nothing after its colon, unless the
+// document's own layout gives that line with its label whatever the value
+// (`given`: "Property:" in the searches documents).
+std::vector<std::string> stray_punctuation(const std::string& text, const std::set<std::string>& given = {}) {
     static const std::regex stray(
         R"(( ,| \.(\s|$)|, ,|\S  +\S|Dear ,|dated\s*[.,]|dated  |\( *\)|\S\s*(—|–| -)\s*$|: \||)"
         R"(^(Re|Ref|Our ref|Your ref|Reference|Matter|Matter ref|Client|Property|Unit|Folio|Development|Tel|Email|)"
@@ -314,7 +317,8 @@ std::vector<std::string> stray_punctuation(const std::string& text) {
         // documents say a reference not yet given with a dash.
         const std::size_t first = line.find_first_not_of(' ');
         const bool table_row = first != std::string::npos && line[first] == '|';
-        if (!table_row && line != kNoReference && std::regex_search(line, stray)) out.push_back(line);
+        const bool given_line = given.count(std::string(tb::text::trim_unicode_space(line))) > 0;
+        if (!table_row && !given_line && line != kNoReference && std::regex_search(line, stray)) out.push_back(line);
     }
     return out;
 }
@@ -332,6 +336,12 @@ protected:
         ASSERT_TRUE(settings.ok());
         settings.value().firm = {};
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
+    }
+    // The text of the one document an export command writes, read back.
+    std::string one_document(const std::string& command, const std::string& matter, const std::string& type) {
+        const std::vector<ReadDocument> documents = documents_of(ok(command, {{"matterId", matter}, {"exportType", type}}));
+        EXPECT_EQ(documents.size(), 1u);
+        return documents.empty() ? std::string() : documents[0].text;
     }
     std::string blank_matter() {
         const std::string id = create_simple("Blank matter")["id"];
@@ -413,6 +423,13 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
          [&] { return exported("tdr_export_document", {{"exportType", "investigation_report_pdf"}}); }},
         {"farm report", [&] { return exported("aft_export_document", {{"exportType", "investigation_report_docx"}}); }},
     };
+    // The lines these documents' own layouts give with their label while the
+    // value is not yet known.
+    const std::map<std::string, std::set<std::string>> given = {
+        {"requisitions package", {"Property:"}},
+        {"searches package", {"Property:"}},
+        {"inheritance tax package", {"Deceased:"}},
+    };
     for (const auto& [what, make] : exports) {
         SCOPED_TRACE(what);
         const tb::Answer a = make();
@@ -420,25 +437,52 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
             EXPECT_EQ(a.error_text().find("Database error"), std::string::npos) << a.error_text();
             continue;
         }
+        const auto lines = given.find(what);
         for (const auto& d : documents_of(json::parse(a.json)))
-            EXPECT_EQ(stray_punctuation(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
+            EXPECT_EQ(stray_punctuation(d.text, lines == given.end() ? std::set<std::string>{} : lines->second),
+                      std::vector<std::string>{})
+                << d.name << "\n" << d.text;
     }
 }
 
 // The searches documents name the matter by its reference, and a matter
 // with none by a dash: its summary, status certificate and checklists each
 // hold the line "Matter: —", in Word and in PDF.
+// The searches documents that head their text with the matter's particulars.
+const char* const kSearchesParticulars[] = {"dd_summary_pdf",          "dd_summary_docx",         "status_certificate_pdf",
+                                            "status_certificate_docx", "planning_checklist_pdf",  "planning_checklist_docx",
+                                            "ber_checklist_pdf",       "ber_checklist_docx"};
+
 TEST_F(BlankMatterDocuments, SearchesDocumentsSayAMatterHasNoReference) {
     const std::string matter = blank_matter();
-    for (const char* type : {"dd_summary_pdf", "dd_summary_docx", "status_certificate_pdf", "status_certificate_docx",
-                             "planning_checklist_pdf", "planning_checklist_docx", "ber_checklist_pdf",
-                             "ber_checklist_docx"}) {
+    for (const char* type : kSearchesParticulars) {
         SCOPED_TRACE(type);
-        const std::vector<ReadDocument> documents =
-            documents_of(ok("sdd_export_document", {{"matterId", matter}, {"exportType", type}}));
-        ASSERT_EQ(documents.size(), 1u);
-        const auto lines = tb::docgen::split_body_lines(documents[0].text);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << documents[0].text;
+        const std::string text = one_document("sdd_export_document", matter, type);
+        const auto lines = tb::docgen::split_body_lines(text);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << text;
+    }
+}
+
+// The searches documents whose layout gives the property line print it for a
+// matter with no property address too, with nothing after its label: the
+// due diligence summary, the planning and BER checklists and the status
+// certificate's template line, in Word and in PDF; and the requisitions
+// checklist and search summary likewise.
+TEST_F(BlankMatterDocuments, ThePropertyLineStandsWithAnEmptyAddress) {
+    const std::string matter = blank_matter();
+    auto property_lines = [](const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& line : tb::docgen::split_body_lines(text)) n += tb::text::trim_unicode_space(line) == "Property:";
+        return n;
+    };
+    std::vector<std::pair<std::string, std::string>> exports;
+    for (const char* type : kSearchesParticulars) exports.emplace_back("sdd_export_document", type);
+    for (const char* type : {"checklist_pdf", "search_summary_pdf", "search_summary_docx"})
+        exports.emplace_back("rot_export_document", type);
+    for (const auto& [command, type] : exports) {
+        SCOPED_TRACE(type);
+        const std::string text = one_document(command, matter, type);
+        EXPECT_EQ(property_lines(text), 1u) << text;
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
                      "Up to €1,000,000 1.0% €485,000.00 €4,850.00", "Warnings",
                      "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6",
-                     "Exported from Tollbrae · tool: Stamp Duty Calculator"});
+                     "Exported from Tollbrae · tool: stamp-duty"});
 
     const std::string letter = entry(zip, "Advice_Letter.pdf");
     EXPECT_EQ(pdf_title(letter), "Stamp Duty Advice");

@@ -47,10 +47,12 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
 // word ("Declared at {place} this" reads "Declared this", "Prepared by
 // {firm_name} for internal use" "Prepared for internal use"; "dated" and
 // "on" bring in a date, before a full stop too: "for completion on {date}."
-// reads "for completion."), and any other empty field between spaces, or
-// before a comma, goes with one space; one after a word and before a full
-// stop or a closing bracket, which cannot go without leaving the sentence
-// unfinished, reads "(not yet known)" ("payable to (not yet known)."). The particulars of a heading set apart
+// reads "for completion."); any other empty field after a word, which cannot
+// go without leaving the sentence unfinished, reads "(not yet known)"
+// ("payable to (not yet known).", "the budget for (not yet known), the
+// sinking fund"), the one form of an empty field throughout the text; one
+// in a greeting, after another field or opening its part goes with the
+// space beside it. The particulars of a heading set apart
 // by a dash (" — ", " – ", " - ") go as the parts between commas do ("Re:
 // {reference} — Unit {unit}" reads "Re: Unit 4"); a label that opens the
 // line or a " | " group ("Re:", "Tel:") goes when nothing is left after it,

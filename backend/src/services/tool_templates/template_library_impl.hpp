@@ -231,6 +231,7 @@ template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::upsert(db::Connection& c, Template t) const {
     t.file_path.reset();
     t.file_hash.reset();
+    TB_TRY_VOID(text::check_required_text("Title", t.title));
     TB_TRY_VOID(text::check_title_text("Title", t.title));
     TB_TRY_VOID(text::check_id_text("Template key", t.template_key));
     if (!t.id.empty()) {

@@ -30,6 +30,7 @@
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::client_account {
 namespace {
@@ -127,6 +128,12 @@ std::string today_iso() { return db::now_rfc3339().substr(0, 10); }
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id,
                            const std::optional<std::string>& bank_account_id = std::nullopt) {
     const Viewer viewer = session_viewer(state);
+    // With the accounts kept to each profile's own matters, nobody signed in
+    // (the command line, a page before its sign-in) sees none: that is no
+    // fault of the matter, so the caller is told to sign in, as every export
+    // that needs a profile tells it, before the matter is looked up.
+    TB_TRY(bool nobody, nobody_in_view(c, viewer));
+    if (nobody) TB_TRY_VOID(session::check_viewer(state, std::nullopt, false));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
     if (!visible) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));

@@ -16,11 +16,13 @@
 #include "services/docgen/xlsx_book.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/export_places.hpp"
+#include "modules/inheritance_tax/tool_id.hpp"
 
 namespace tb::inheritance {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Inheritance Tax";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 namespace {
 
