@@ -113,7 +113,8 @@ await h.main(async () => {
     if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'completion_funds') throw new Error(JSON.stringify(list))
     if (list[0].pdf_path !== letter.written[0]) throw new Error(`the request keeps ${list[0].pdf_path}, the answer named ${letter.written[0]}`)
     const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
-    if (!words.includes('We request payment of €1,234.56 for completion funds.')) throw new Error(`the letter reads: ${words}`)
+    // The letter writes the sum as a letter of payment instructions does: no separators.
+    if (!words.includes('We request payment of €1234.56 for completion funds.')) throw new Error(`the letter reads: ${words}`)
     await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
     return true
   })

@@ -236,6 +236,14 @@ TEST(DocgenText, HtmlToText) {
     }
 }
 
+// A value says nothing when it is blank or only ASCII punctuation: the place
+// of a firm with neither town nor county (", ") goes as an empty one does.
+TEST(DocgenText, AValueOfNothingButPunctuationSaysNothing) {
+    for (const char* nothing : {"", "  ", ", ", " ,\t", ".;-"}) EXPECT_TRUE(tb::docgen::says_nothing(nothing)) << nothing;
+    for (const char* something : {"Ennis, ", ", Cork", "1", "\xE2\x80\x94", "\xC3\x89"})
+        EXPECT_FALSE(tb::docgen::says_nothing(something)) << something;
+}
+
 TEST(DocgenText, EmptyNumberedClausesAreLeftOutAndTheRestNumberedAgain) {
     const tb::docgen::ValueMap values{{"a", "Alpha"}, {"c", "Gamma"}};
     auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };

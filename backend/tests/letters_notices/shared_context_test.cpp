@@ -109,8 +109,10 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
     EXPECT_EQ(v["stamp_duty_amount"], "EUR 3500.00");
     EXPECT_EQ(v["outstanding_searches"], "- Planning search");
     EXPECT_EQ(v["folio_number"], "DN1, DN2");
-    EXPECT_EQ(v["matter_type"], "Residential sale");
-    EXPECT_EQ(v["stage"], "Post completion");
+    // The matter's type and stage by their variants, as a firm's template
+    // written for these fields receives them.
+    EXPECT_EQ(v["matter_type"], "ResidentialSale");
+    EXPECT_EQ(v["stage"], "PostCompletion");
     EXPECT_EQ(v["completion_date"], "TBC");
     EXPECT_EQ(v["contract_date"], "");
     EXPECT_EQ(v["matter_reference"], "");

@@ -129,11 +129,7 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
                                 "draft_html", "actor_profile_id"})
             EXPECT_EQ(fresh[key], old[key]) << key;
         EXPECT_EQ(fresh.value("signature_placeholder", false), old.value("signature_placeholder", false));
-        // A document made before the investigation status was printed in
-        // words carries its stored code; the rest of the text is as before.
         std::string before = without_days(old["merged_text"]);
-        if (auto at = before.find("Investigation status: not_started"); at != std::string::npos)
-            before.replace(at, std::string("Investigation status: not_started").size(), "Investigation status: Not started");
         // Since then the parts that the matter and the firm leave empty go
         // with their commas, the word that brings them in and the space
         // beside them (the declarant's address and occupation, the place of

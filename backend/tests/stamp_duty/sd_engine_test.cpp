@@ -86,7 +86,7 @@ std::vector<EngineCase> engine_cases() {
          {{kRent, 30000, 300}}, 300, 0, {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt,
          {{"farmland_lease", 300}}, kLeaseBasis,
          {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt: the duty on the rent, 1% of the average annual "
-          "rent of \xE2\x82\xAC" "30,000.00, is not charged"}},
+          "rent of \xE2\x82\xAC" "30000.00, is not charged"}},
         // A premium is charged as a conveyance of the land, 7.5% of 50,000;
         // the relief saves that too.
         {"a farmland lease with a premium and no rent", farm_lease(json::object(), 50000), nullptr,
@@ -94,7 +94,7 @@ std::vector<EngineCase> engine_cases() {
          {"disclaimer", "lease_premium_charged", "lease_rent_missing", "farmland_lease_de_minimis_limit"},
          std::nullopt, {{"farmland_lease", 3750}}, "Lease premium",
          {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt: the duty on the premium of \xE2\x82\xAC"
-          "50,000.00 is not charged"}},
+          "50000.00 is not charged"}},
         {"a farmland lease with neither premium nor rent", farm_lease(json::object()), nullptr, {}, 0, 0,
          {"disclaimer", "lease_rent_missing", "farmland_lease_de_minimis_limit"}, std::nullopt, {}, kLeaseBasis},
         {"a farmland lease with the de minimis ceiling used up",
@@ -380,13 +380,13 @@ std::vector<EngineCase> engine_cases() {
         {"young trained farmer at 1m, within the ceiling", young_farmer(1000000, 0),
          "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 0, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 75000}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 exempt, within the \xE2\x82\xAC" "100,000.00 State aid "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 exempt, within the \xE2\x82\xAC" "100000.00 State aid "
           "limit"}},
         // EUR 2m on the first day of the 100,000 ceiling: 150,000 - 100,000 = 50,000.
         {"young trained farmer at 2m, capped at 100,000", young_farmer(2000000, 0),
          "2024-01-01", {{kFlat, 2e6, 150000}}, 150000, 50000, {"disclaimer", "ytf_state_aid"}, "2024-02-14",
          {{"young_trained_farmer", 100000}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100,000.00 State aid "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100000.00 State aid "
           "limit; the rest of the duty is charged"}},
         // EUR 4m: 300,000 - 100,000 = 200,000, a large duty.
         {"young trained farmer at 4m, capped at 100,000", young_farmer(4000000, 0),
@@ -396,8 +396,8 @@ std::vector<EngineCase> engine_cases() {
         {"young trained farmer at 2m after 30,000 of aid", young_farmer(2000000, 30000),
          "2026-06-01", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 70000}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70,000.00, the aid left of "
-          "the \xE2\x82\xAC" "100,000.00 State aid limit after \xE2\x82\xAC" "30,000.00 already received; the rest of "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70000.00, the aid left of "
+          "the \xE2\x82\xAC" "100000.00 State aid limit after \xE2\x82\xAC" "30000.00 already received; the rest of "
           "the duty is charged"}},
         // A deed of 31 December 2023 had the 70,000 ceiling: 150,000 - 70,000 = 80,000.
         {"young trained farmer at 2m under the 70,000 ceiling", young_farmer(2000000, 0),
@@ -407,7 +407,7 @@ std::vector<EngineCase> engine_cases() {
         {"young trained farmer with the ceiling used up", young_farmer(1000000, 120000),
          "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 75000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 0}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 none left: the \xE2\x82\xAC" "100,000.00 State aid "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 none left: the \xE2\x82\xAC" "100000.00 State aid "
           "limit is used up by the aid already received, so the duty is charged in full"}},
         // The 2 % above EUR 1m in place of the 6 % band is for three or more
         // apartments in the same block. Two at EUR 3m pay the residential
@@ -534,11 +534,11 @@ const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts =
      {"The consideration is charged as the lease's premium.",
       "A premium paid for a lease is charged at the rates of a conveyance on sale of the same property, beside the "
       "duty on the average annual rent (1% for a term of up to 35 years). The consideration entered (\xE2\x82\xAC"
-      "50,000.00) is taken as the premium."}},
+      "50000.00) is taken as the premium."}},
     {"vacant_home_no_relief",
      {"No stamp duty relief for a vacant home \xE2\x80\x94 the standard duty stands.",
-      "The Vacant Property Refurbishment Grant is a local authority grant (up to \xE2\x82\xAC" "50,000.00, or "
-      "\xE2\x82\xAC" "70,000.00 for a derelict home) and does not change stamp duty. Stamp duty has no relief for a "
+      "The Vacant Property Refurbishment Grant is a local authority grant (up to \xE2\x82\xAC" "50000.00, or "
+      "\xE2\x82\xAC" "70000.00 for a derelict home) and does not change stamp duty. Stamp duty has no relief for a "
       "first-time buyer of a vacant home: the first-time purchaser relief does not apply to a deed executed on or "
       "after 8 December 2010, so the standard rates apply."}},
 
@@ -650,7 +650,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                                             {"sale_price", 250000}}}})},
                                  {"executionDate", "2025-11-01"}});
     EXPECT_EQ(r["relief_adjustments"][0]["description"],
-              "Farm consolidation relief (s. 81C) — 1% on net difference (€150,000.00)");
+              "Farm consolidation relief (s. 81C) — 1% on net difference (€150000.00)");
     EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
 
     // The de minimis refusal says what was received and, when some room was
@@ -664,18 +664,18 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                {"de_minimis_aid_received", received}}}});
     };
     for (auto [received, why] :
-         {std::pair{50000.0, "\xE2\x82\xAC" "50,000.00 has already been received, so no room is left."},
-          std::pair{49800.01, "\xE2\x82\xAC" "49,800.01 has already been received and the duty on this lease's rent is "
+         {std::pair{50000.0, "\xE2\x82\xAC" "50000.00 has already been received, so no room is left."},
+          std::pair{49800.01, "\xE2\x82\xAC" "49800.01 has already been received and the duty on this lease's rent is "
                               "\xE2\x82\xAC" "300.00, which would take the aid past the ceiling."}}) {
         r = ok("sd_calculate", {{"input", lease(received)}, {"executionDate", "2026-06-01"}});
         w = r["warnings"][1];
         EXPECT_EQ(w["code"], "farmland_lease_de_minimis");
         EXPECT_EQ(w["severity"], "amber");
         EXPECT_EQ(w["message"], "Relief for leases of farmland (s. 81D) not given \xE2\x80\x94 the \xE2\x82\xAC"
-                                "50,000.00 de minimis ceiling would be exceeded.");
+                                "50000.00 de minimis ceiling would be exceeded.");
         EXPECT_EQ(w["plain_language"],
                   std::string("The relief is de minimis State aid: the lessee's de minimis aid in this tax year and "
-                              "the two before it may come to no more than \xE2\x82\xAC" "50,000.00. ") +
+                              "the two before it may come to no more than \xE2\x82\xAC" "50000.00. ") +
                       why + " A relief that would pass the ceiling is not given even in part, so the lease bears its "
                             "duty.");
         EXPECT_TRUE(r["relief_adjustments"].empty());
@@ -706,7 +706,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
         double ceiling;
         const char* limit;
     };
-    for (const OlderLease& c : {OlderLease{"2024-06-01", 20000, "20,000.00"}, OlderLease{"2018-06-01", 15000, "15,000.00"}}) {
+    for (const OlderLease& c : {OlderLease{"2024-06-01", 20000, "20000.00"}, OlderLease{"2018-06-01", 15000, "15000.00"}}) {
         r = ok("sd_calculate", {{"input", lease(c.ceiling)}, {"executionDate", c.date}});
         EXPECT_EQ(r["warnings"][1]["message"], std::string("Relief for leases of farmland (s. 81D) not given \xE2\x80\x94 "
                                                            "the \xE2\x82\xAC") + c.limit +
@@ -718,7 +718,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
     }
 
     // The State aid note names the ceiling on the deed's date.
-    for (auto [date, limit] : {std::pair{"2026-06-01", "€100,000.00"}, std::pair{"2023-06-01", "€70,000.00"}}) {
+    for (auto [date, limit] : {std::pair{"2026-06-01", "€100000.00"}, std::pair{"2023-06-01", "€70000.00"}}) {
         r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
                                                       {"consideration", 100},
                                                       {"reliefs", {"young_trained_farmer"}}})},

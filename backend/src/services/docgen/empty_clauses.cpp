@@ -1,7 +1,7 @@
 #include "services/docgen/empty_clauses.hpp"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -10,6 +10,13 @@
 #include "services/docgen/merge_values.hpp"
 
 namespace tb::docgen {
+
+bool says_nothing(std::string_view value) {
+    for (unsigned char ch : value)
+        if (ch >= 0x80 || std::isalnum(ch)) return false;
+    return true;
+}
+
 
 namespace {
 

@@ -13,6 +13,12 @@
 
 namespace tb::docgen {
 
+// Whether a field's value leaves its words with nothing to say: blank, or
+// nothing but ASCII punctuation, as the place of signing of a firm with
+// neither town nor county (", "). A letter, a digit or any character beyond
+// ASCII ("—" for a date not given) is something.
+bool says_nothing(std::string_view value);
+
 // A clause is a line that starts with its number and a full stop ("3. "),
 // with the lines under it up to the next empty line or the next clause. A
 // clause is left out when it has no text after its number, or when it holds

@@ -3,6 +3,7 @@
 // describes.
 import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import { registerStatusWords } from '../../components/defectRegister/statuses'
+import { codeLabel } from '../../lib/codeLabel'
 import { newId } from '../../lib/ids'
 import type { DefectStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
 
@@ -16,6 +17,15 @@ export const DEFAULT_DISCLAIMER =
 /** The matter's, a checklist point's and a defect's status in the register's own words. */
 export const statusWords = registerStatusWords
 export const defectStatusLabel = (s: DefectStatus) => statusWords.defect.label(s)
+
+/**
+ * A defect's category, the kind its key names, in words: "defect_planning_breach"
+ * reads "Planning breach"; a defect written by hand is "Manual".
+ */
+export function defectCategory(d: Pick<TitleDefect, 'defect_key'>): string {
+  const key = d.defect_key.trim() || 'manual'
+  return codeLabel(key.startsWith('defect_') && key.length > 7 ? key.slice(7) : key)
+}
 
 export const strategies: [string, string][] = [
   ['indemnity', 'Indemnity'], ['insurance', 'Title insurance'], ['rectification', 'Rectification deed'],

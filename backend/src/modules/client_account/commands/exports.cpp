@@ -11,7 +11,6 @@
 #include "base/file_names.hpp"
 #include "base/iso_date.hpp"
 #include "base/shown_value.hpp"
-#include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/session_actor.hpp"
@@ -23,6 +22,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/export_places.hpp"
@@ -123,7 +123,8 @@ Result<void> check_account_chosen(const Source& s) {
     return AppError::validation("Choose the bank account the reconciliation report is on: " + names);
 }
 
-std::string today_iso() { return db::now_rfc3339().substr(0, 10); }
+// The day the documents are dated with, "%Y-%m-%d" (today in UTC).
+std::string today_iso() { return docgen::document_day_text("%Y-%m-%d"); }
 
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id,
                            const std::optional<std::string>& bank_account_id = std::nullopt) {

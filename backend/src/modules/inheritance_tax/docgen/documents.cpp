@@ -64,8 +64,8 @@ std::string amount_text(double euros) {
     return s;
 }
 
-// Money as every document prints it: "€485,000.00", "-€2.50".
-std::string euro(double euros) { return docgen::euro_text(amount_text(euros)); }
+// Money as the tool's documents print it: "€485000.00", "€-2.50".
+std::string euro(double euros) { return docgen::euro_plain(amount_text(euros)); }
 
 Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
                                          const ItDocContext& ctx, const std::string& title) {

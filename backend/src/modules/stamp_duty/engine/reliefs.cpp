@@ -74,18 +74,20 @@ YoungFarmerRelief young_farmer_relief(double duty, const ReliefAnswers& a, std::
     const long long relief = std::min(due, left);
     YoungFarmerRelief out;
     out.duty = static_cast<double>((due - relief) / 100);
-    const std::string limit = money::euro_cents(ceiling) + " State aid limit";
+    // Sums in a relief's texts print as the stamp duty papers print money,
+    // which carry them: "€100000.00", no grouping.
+    const std::string limit = money::euro_cents_plain(ceiling) + " State aid limit";
     const std::string head = cited_relief_label(ReliefCode::young_trained_farmer) + " \xE2\x80\x94 ";
-    const std::string after = received > 0 ? " after " + money::euro_cents(received) + " already received" : "";
+    const std::string after = received > 0 ? " after " + money::euro_cents_plain(received) + " already received" : "";
     if (left == 0)
         out.description = head + "none left: the " + limit + " is used up by the aid already received, so the duty is "
                                  "charged in full";
     else if (relief == due)
         out.description = head + "exempt, within the " +
-                          (received > 0 ? money::euro_cents(left) + " left of the " + limit + after : limit);
+                          (received > 0 ? money::euro_cents_plain(left) + " left of the " + limit + after : limit);
     else
         out.description = head + "limited to " +
-                          (received > 0 ? money::euro_cents(left) + ", the aid left of the " + limit + after
+                          (received > 0 ? money::euro_cents_plain(left) + ", the aid left of the " + limit + after
                                         : "the " + limit) +
                           "; the rest of the duty is charged";
     return out;
@@ -123,14 +125,14 @@ std::optional<CalculationWarning> de_minimis_refusal(const CalculationInput& inp
     const long long received = cents_of(a.de_minimis_aid_received.value_or(0.0));
     const long long saving = cents_of(lease_duty(input, deed_day));
     if (received < ceiling && received + saving <= ceiling) return std::nullopt;
-    const std::string limit = money::euro_cents(ceiling);
+    const std::string limit = money::euro_cents_plain(ceiling);
     const std::string label = cited_relief_label(ReliefCode::farmland_lease);
     std::string why = "The relief is de minimis State aid: the lessee's de minimis aid in this tax year and the two "
                       "before it may come to no more than " + limit + ". " +
-                      money::euro_cents(received) + " has already been received";
+                      money::euro_cents_plain(received) + " has already been received";
     why += received >= ceiling ? ", so no room is left"
                                : " and the duty on this lease's " + lease_duty_on(input) + " is " +
-                                     money::euro_cents(saving) +
+                                     money::euro_cents_plain(saving) +
                                      ", which would take the aid past the ceiling";
     why += ". A relief that would pass the ceiling is not given even in part, so the lease bears its duty.";
     return note(WarningSeverity::amber, "farmland_lease_de_minimis",
@@ -256,8 +258,8 @@ CalculationWarning vacant_home_note() {
     return note(WarningSeverity::amber, "vacant_home_no_relief",
                 "No stamp duty relief for a vacant home \xE2\x80\x94 the standard duty stands.",
                 "The Vacant Property Refurbishment Grant is a local authority grant (up to " +
-                    money::euro_cents(cents_of(v.grant_ceiling)) + ", or " +
-                    money::euro_cents(cents_of(v.derelict_grant_ceiling)) +
+                    money::euro_cents_plain(cents_of(v.grant_ceiling)) + ", or " +
+                    money::euro_cents_plain(cents_of(v.derelict_grant_ceiling)) +
                     " for a derelict home) and does not change stamp duty. Stamp duty has no relief for a first-time "
                     "buyer of a vacant home: the first-time purchaser relief does not apply to a deed executed on or "
                     "after " + dates::long_date_words(v.first_time_purchaser_relief_ended) +
@@ -288,7 +290,7 @@ std::vector<CalculationWarning> lease_notes(const CalculationInput& input, std::
                                : "A lease is charged on its premium and its rent: with neither entered, neither the "
                                  "duty the lease would bear nor what the relief saves can be shown.",
                            revenue::kReliefsForFarmers));
-    const std::string limit = money::euro_cents(cents_of(farmland_lease_aid_ceiling(deed_day)));
+    const std::string limit = money::euro_cents_plain(cents_of(farmland_lease_aid_ceiling(deed_day)));
     out.push_back(note(WarningSeverity::info, "farmland_lease_de_minimis_limit",
                        "Relief for leases of farmland is limited by the " + limit + " de minimis ceiling.",
                        "The relief is de minimis State aid (Revenue eBrief 021/25): the lessee's de minimis aid in this "
@@ -407,7 +409,7 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
         if (code == ReliefCode::farmland_lease) {
             for (auto& n : lease_notes(input, deed_day)) out.push_back(std::move(n));
         } else if (code == ReliefCode::young_trained_farmer && !expired(code, deed_day)) {
-            const std::string limit = money::euro_cents(cents_of(young_farmer_aid_ceiling(deed_day)));
+            const std::string limit = money::euro_cents_plain(cents_of(young_farmer_aid_ceiling(deed_day)));
             out.push_back(note(WarningSeverity::info, "ytf_state_aid",
                                "Young trained farmer relief is limited to " + limit + " of State aid.",
                                "The relief is State aid: over the farmer's lifetime it may come to no more than " + limit +
