@@ -174,6 +174,13 @@ await h.main(async () => {
     await tab('Generate').click()
     await workspace.getByTestId('fls-generate').getByTestId('template-row').filter({ hasText: 'Letter of advice' }).first().getByRole('button').first().click()
     await workspace.getByTestId('fls-generate').locator('iframe[title="Document preview"]').waitFor()
+    // A once-off document starts from the same text as the will drafter's.
+    const gen = workspace.getByTestId('fls-generate')
+    await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    const editor = gen.getByRole('textbox', { name: 'Custom document' })
+    await editor.waitFor()
+    const start = await editor.evaluate((el) => [...el.querySelectorAll('p')].slice(0, 3).map((p) => (p.querySelector('strong') ? `**${p.textContent}**` : p.textContent)))
+    if (JSON.stringify(start) !== JSON.stringify(['**WILL / ESTATE PLANNING DOCUMENT**', '', 'Re: {{testator_name}}'])) throw new Error(`the blank starts ${JSON.stringify(start)}`)
     return true
   })
 

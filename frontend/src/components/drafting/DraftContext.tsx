@@ -21,8 +21,6 @@ export interface DraftingTool {
   /** Its page's heading icon and the line under the heading. */
   icon: LucideIcon
   hubText: string
-  /** The heading of a once-off document's first text and the name it gives the person drafted for. */
-  customBlank: { heading: string; person: string }
   /** The disclaimer its settings start from. */
   disclaimer: string
   /** What it calls its documents on the shared template screens (hub, editor, guide). */

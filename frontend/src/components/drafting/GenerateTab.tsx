@@ -44,7 +44,7 @@ export default function GenerateTab() {
         return tool.api.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor })
       }}
       custom={{
-        startDraft: customBlankStart(tool.customBlank.heading, tool.customBlank.person),
+        startDraft: customBlankStart,
         defaultTitle: 'Custom document',
         preview: (draftHtml) => tool.api.previewCustomBlank(matterId, draftHtml),
         generate: async (title, draftHtml) => {

@@ -46,7 +46,6 @@ export const familyLaw: DraftingTool = {
   idPrefix: 'fls',
   api: flsApi,
   icon: HeartHandshake,
-  customBlank: { heading: 'SEPARATION DOCUMENT', person: 'Applicant' },
   templateWords: {
     toolName: 'Family Law',
     typeNoun: 'document type',

@@ -10,7 +10,6 @@ export const willDrafter: DraftingTool = {
   idPrefix: 'wd',
   api: wdApi,
   icon: FilePenLine,
-  customBlank: { heading: 'WILL / ESTATE PLANNING DOCUMENT', person: 'Re' },
   hubText: 'Draft Irish wills and estate planning documents — instruction wizard, asset inventory, CAT planning, intestacy comparison, and document generation from firm templates.',
   templateWords: {
     toolName: 'Will Drafter',
