@@ -22,10 +22,10 @@ function Stat({ title, value, testId }: { title: string; value: string; testId?:
 export default function OverviewTab() {
   const { matterId, detail } = useWd()
   const tool = useDraftTool()
+  const [params] = useSearchParams()
   if (!detail) return null
   const openWarnings = detail.warnings.filter((w) => !w.mitigated).length
   const t = detail.testator
-  const [params] = useSearchParams()
   const toolParam = params.get('tool') || tool.id
   const tabLink = (tab: string, extra: Record<string, string> = {}) => `/matters/${matterId}/${tab}?${new URLSearchParams({ tool: toolParam, ...extra }).toString()}`
   const wizardLink = tabLink('wizard')
