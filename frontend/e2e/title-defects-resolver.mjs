@@ -236,11 +236,11 @@ await h.main(async () => {
     await tab('Export').click()
     // Each report's button names the kind of file it writes.
     for (const [label, ext] of [['Severity Scoring Report (PDF)', 'pdf'], ['Investigation Report (Word)', 'docx'], ['Risk Summary (Excel)', 'xlsx']]) {
-      const button = workspace.getByRole('button', { name: `Export ${label}`, exact: true })
+      const button = workspace.getByRole('button', { name: `Export .${ext} ${label}`, exact: true })
       const shown = (await button.textContent())?.trim()
       if (shown !== `Export .${ext}`) throw new Error(`${label}: the button reads "${shown}"`)
     }
-    const report = await downloadsOf(page, 'tdr_export_document', () => workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click())
+    const report = await downloadsOf(page, 'tdr_export_document', () => workspace.getByRole('button', { name: 'Export .pdf Investigation Report (PDF)' }).click())
     sameAsWritten(report, 'the report')
     const [file] = report.written
     await h.toast(`Exported to ${path.basename(file)}`).waitFor()
