@@ -504,9 +504,11 @@ await h.main(async () => {
     await footer.getByLabel('Generate in case').waitFor()
     const cases = await footer.getByLabel('Generate in case').locator('option').allInnerTexts()
     if (JSON.stringify([...cases].sort()) !== JSON.stringify(['Select a case…', 'Will and estate planning (WD-1)', 'Will of Síle Byrne (WD-2)'].sort())) throw new Error(`the cases offered: ${cases.join(', ')}`)
-    await footer.getByLabel('Generate in case').selectOption({ label: 'Will of Síle Byrne (WD-2)' })
+    // The case the list does not put first, so a footer that went to the first case would show.
+    const pick = cases[1] === 'Will of Síle Byrne (WD-2)' ? { label: cases[2], id: matterId } : { label: 'Will of Síle Byrne (WD-2)', id: willId }
+    await footer.getByLabel('Generate in case').selectOption({ label: pick.label })
     await footer.getByRole('button', { name: 'Open generate workspace' }).click()
-    await page.waitForURL((u) => u.hash === `#/matters/${willId}/generate?tool=${TOOL}&template=${encodeURIComponent(chosen.id)}`)
+    await page.waitForURL((u) => u.hash === `#/matters/${pick.id}/generate?tool=${TOOL}&template=${encodeURIComponent(chosen.id)}`)
     await workspace.getByTestId('wd-generate').locator('[data-testid="template-row"] button[aria-pressed="true"]').filter({ hasText: chosen.title }).first().waitFor()
     return true
   })
