@@ -175,8 +175,8 @@ await h.main(async () => {
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
-    await workspace.getByRole('button', { name: 'Save version' }).click()
-    await h.toast('Version snapshot saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
+    await h.toast('Version saved').waitFor()
     const victim = (await stored()).deadlines.find((x) => x.title === 'Searches back')
     const changed = await h.invoke('dd_update_deadline', { deadline: { ...victim, title: 'Searches chased' }, actorProfileId: me?.profileId })
     if (!changed.ok) throw new Error(changed.error)

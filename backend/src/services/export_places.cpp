@@ -42,14 +42,15 @@ Result<void> made_export_folder(const fs::path& folder) {
 // stored passes as it is (an export judges it again); a new one is judged
 // beside the settings `s` and made.
 Result<void> keep_export_folder(const settings::AppSettings& s, const fs::path& data_dir,
-                                std::optional<std::string>& folder, const std::optional<std::string>& was) {
+                                std::optional<std::string>& folder, const std::optional<std::string>& was,
+                                FolderText text = FolderText::trimmed) {
     const auto kept = folders::setting_text(folder);
     if (kept != folders::setting_text(was)) {
         TB_TRY(const auto used, folders::folder_in_use(folders::Setting::export_folder, folder, data_dir,
                                                        beside(s, data_dir, {})));
         if (used) TB_TRY_VOID(made_export_folder(*used));
     }
-    folder = kept;
+    if (text == FolderText::trimmed) folder = kept;
     return {};
 }
 
@@ -62,8 +63,9 @@ Result<void> check_firm_export_folder(settings::AppSettings& incoming, const set
 }
 
 Result<void> check_tool_export_folder(db::Connection& c, const fs::path& data_dir, std::string_view tool_id,
-                                      std::optional<std::string>& folder) {
-    return keep_export_folder(repo::read_settings_or_default(c), data_dir, folder, tool_export_folder(c, tool_id));
+                                      std::optional<std::string>& folder, FolderText text) {
+    return keep_export_folder(repo::read_settings_or_default(c), data_dir, folder, tool_export_folder(c, tool_id),
+                              text);
 }
 
 Result<fs::path> checked_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,

@@ -34,12 +34,19 @@ namespace tb::exports {
 Result<void> check_firm_export_folder(settings::AppSettings& incoming, const settings::AppSettings& stored,
                                       const std::filesystem::path& data_dir);
 
-// A tool's settings save, for the tool's own export folder as sent: kept
-// trimmed (none when blank), and refused as the rule refuses it, beside the
-// firm's stored settings. A folder unchanged from the one stored
-// (as the tool's plugin publishes it) is left as it was, as the firm's is.
+// How a tool keeps the text of its own export folder: trimmed (none when
+// blank), or exactly as the caller sent it (an empty text stays an empty
+// text) for a tool whose settings store the folder unchanged; either way it
+// is used trimmed, a blank one standing for none.
+enum class FolderText { trimmed, as_sent };
+
+// A tool's settings save, for the tool's own export folder as sent: kept as
+// `text` says, and refused as the rule refuses it, beside the firm's stored
+// settings. A folder unchanged from the one stored (as the tool's plugin
+// publishes it) is left as it was, as the firm's is.
 Result<void> check_tool_export_folder(db::Connection& c, const std::filesystem::path& data_dir,
-                                      std::string_view tool_id, std::optional<std::string>& folder);
+                                      std::string_view tool_id, std::optional<std::string>& folder,
+                                      FolderText text = FolderText::trimmed);
 
 // The export folder an export writes into: the firm's when it is not blank,
 // else the tool's own `own` when that is not blank, else the default, each

@@ -128,6 +128,35 @@ TEST_F(DiaryDetail, OnlyTheMasterLiftsTheRestrictionByProfile) {
     EXPECT_EQ(ok("dd_save_settings", {{"settings", s}})["restrict_diary_by_profile"], false);
 }
 
+// The stored settings row as it reads: a list that does not read falls back,
+// a switch is true when not 0, and one beyond 32 bits is a damaged row.
+TEST_F(DiaryDetail, StoredSettingsColumnsAsTheyRead) {
+    struct Case {
+        std::string set;  // the SET clause for the row 'default'
+        std::string key;
+        json want;        // null: the read fails with `error`
+        std::string error = {};
+    };
+    for (const auto& c : std::vector<Case>{
+             {"default_reminder_offsets_json = '[]'", "default_reminder_offsets", json::array()},
+             {"default_reminder_offsets_json = '[7,\"x\"]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = 'null'", "default_reminder_offsets", json({7, 3, 1})},
+             {"court_vacation_days_json = 'not json'", "court_vacation_days", json::array()},
+             {"restrict_diary_by_profile = 2", "restrict_diary_by_profile", true},
+             {"google_sync_enabled = -1", "google_sync_enabled", true},
+             {"restrict_diary_by_profile = 4294967296", "", nullptr,
+              "Database error: Integer 4294967296 out of range at index 0"},
+             {"outlook_sync_enabled = 4294967297", "", nullptr,
+              "Database error: Integer 4294967297 out of range at index 5"},
+         }) {
+        exec("UPDATE dd_settings SET restrict_diary_by_profile = 1, outlook_sync_enabled = 0, google_sync_enabled = 0, "
+             "default_reminder_offsets_json = '[7,3,1]', court_vacation_days_json = '[]' WHERE id = 'default'");
+        exec("UPDATE dd_settings SET " + c.set + " WHERE id = 'default'");
+        if (c.want.is_null()) EXPECT_EQ(fail("dd_get_settings"), c.error) << c.set;
+        else EXPECT_EQ(ok("dd_get_settings")[c.key], c.want) << c.set;
+    }
+}
+
 TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {
     ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2025}});
     json s = ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2026}});

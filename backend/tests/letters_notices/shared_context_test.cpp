@@ -222,6 +222,32 @@ TEST(LettersExports, FolderNamesAndUniqueFiles) {
               "Letter_Client_progress_update_20261218 (2)");
 }
 
+// Letters and digits of any script stay; every sign, symbol, arrow and
+// emoji becomes "_", one for each character however many bytes it takes.
+TEST(LettersExports, FolderNamesKeepOnlyLettersAndDigits) {
+    struct Case {
+        std::string title, name_part;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"Price €485,000", "Price__485_000"},
+             {"Brand™ Ltd", "Brand__Ltd"},
+             {"A → B", "A___B"},
+             {"Keys 🔑 handed", "Keys___handed"},
+             {"Flag 🇮🇪", "Flag___"},
+             {"Ελλάδα Ó Súilleabháin", "Ελλάδα_Ó_Súilleabháin"},
+             {"Lot 2½ × 3", "Lot_2½___3"},
+             {"Unit ㉑, Block Ⅻ 〇", "Unit_㉑__Block_Ⅻ_〇"},
+             {"Share ৴ 𐄇", "Share_৴_𐄇"},
+             {"line\nbreak\ttab", "line_break_tab"},
+         })
+        EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", c.title, "m1"),
+                  "letters-notices_" + c.name_part + "_m1")
+            << c.title;
+    // The cut is by characters: 39 letters and an emoji are 40 of them.
+    EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", std::string(39, 'a') + "😀b", "m1"),
+              "letters-notices_" + std::string(39, 'a') + "__m1");
+}
+
 TEST(LettersExports, SingleFileErrorsAndCopies) {
     TempDir dir;
     const tb::files::ProgramFolders places{dir.path() / "data", {}, {}};

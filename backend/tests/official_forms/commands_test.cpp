@@ -163,6 +163,28 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
               "Not found: Matter not found: nope");
 }
 
+// An export's input names its profile or leaves the key out; its array form
+// holds all four values, a short or long array being refused before any work.
+TEST_F(OfficialFormsCommands, ExportInputForms) {
+    const std::string lead = "invalid args `input` for command `of_export_document`: ";
+    struct Case {
+        json input;
+        std::string error;  // "" when the export is made
+    };
+    for (const auto& c : std::vector<Case>{
+             {{{"form_id", "of-sd1-001"}, {"matter_id", "m1"}, {"format", "word"}}, ""},
+             {json::array({"of-sd1-001", "m1", "word", nullptr}), ""},
+             {json::array({"of-sd1-001", "m1", "word"}),
+              "invalid length 3, expected struct OfExportDocumentInput with 4 elements"},
+             {json::array({"of-sd1-001", "m1", "word", nullptr, nullptr}),
+              "invalid length 5, expected fewer elements in array"},
+             {{{"form_id", "of-sd1-001"}, {"matter_id", "m1"}}, "missing field `format`"},
+         }) {
+        if (c.error.empty()) EXPECT_TRUE(ok("of_export_document", {{"input", c.input}}).contains("docx_path"));
+        else EXPECT_EQ(fail("of_export_document", {{"input", c.input}}), lead + c.error) << c.input.dump();
+    }
+}
+
 // The export's Word file and PDF are made with the writer free: held once
 // they are made, a save of another matter is answered; let go, the export is
 // stored and filed as ever.
