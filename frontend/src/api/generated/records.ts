@@ -3269,22 +3269,6 @@ export interface LedgerEntry {
   running_balance_cents: number
 }
 
-export interface LegacyCsDocument {
-  schema_version: number
-  meta: LegacyCsMeta
-  parties: CsParties
-  purchase: LegacyCsPurchase
-}
-
-export interface LegacyCsMeta {
-  property_address: string | null
-  completion_date: string | null
-}
-
-export interface LegacyCsPurchase {
-  price: number
-}
-
 export interface LegalSettings {
   default_disclaimer: string
 }
