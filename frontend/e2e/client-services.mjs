@@ -91,8 +91,11 @@ await h.main(async () => {
     await section.getByLabel('Purpose').selectOption({ label: 'Completion funds' })
     await amount.fill('0')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €0.00.' }).waitFor()
+    // The check before ends on the same words: its toast must not answer for this one.
+    await h.dismissToasts()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('amount_cents required for custom payment requests').waitFor()
+    // The card offers no custom purpose: a typed nothing for completion funds gets the back end's refusal of an amount of nothing.
+    await h.toast('Payment amount must be greater than zero.').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
     const ledger = (await h.invoke('ca_get_detail', { matterId })).value
