@@ -207,7 +207,7 @@ export function InvoicesTab() {
               <dl className="grid grid-cols-2 gap-2 text-sm" data-testid="trb-builder-totals">
                 <dt>Fees</dt><dd>{money(totals.fees)}</dd>
                 <dt>Disbursements</dt><dd>{money(totals.disbursements)}</dd>
-                <dt>VAT @ {rate}%</dt><dd>{money(totals.vat)}</dd>
+                <dt>VAT ({rate}%)</dt><dd>{money(totals.vat)}</dd>
                 <dt className="font-semibold">Gross</dt><dd className="font-semibold">{money(totals.gross)}</dd>
               </dl>
             </CardContent>

@@ -92,6 +92,7 @@ const c = {
   dashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
   searchArchive: command('trb_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
   listTemplates: command('trb_list_templates', ['profileId']),
+  toggleFavourite: command('trb_toggle_favourite', ['profileId', 'templateId']),
   timeReport: command('trb_get_time_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   billingReport: command('trb_get_billing_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
@@ -134,6 +135,7 @@ export const trbApi = {
   searchArchive: (search: string | null, viewer: Viewer) =>
     c.searchArchive<InvoiceArchiveHit[]>({ filter: (search ? { search } : {}) satisfies ArchiveFilter, ...viewer }),
   listTemplates: (profileId: string | null) => c.listTemplates<TrbTemplate[]>({ profileId }),
+  toggleFavourite: (profileId: string, templateId: string) => c.toggleFavourite<boolean>({ profileId, templateId }),
   timeReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.timeReport<TimeReport>({ periodFrom, periodTo, ...viewer }),
   billingReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.billingReport<BillingReport>({ periodFrom, periodTo, ...viewer }),
   profitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),
