@@ -1,5 +1,7 @@
 #!/usr/bin/env node
-// Browser test of the farm tool on a fresh data folder: the user enters the
+// Browser test of the farm tool on a fresh data folder: the workspace opens
+// saying nothing of saving and its overview links to Investigation and
+// Export; the user enters the
 // holding's parcels and sees the validation issues, types an entitlement and
 // removes a parcel, works the checklist, adds a defect (stored through its
 // own save before the record's, found again after a reload) and runs
@@ -50,6 +52,23 @@ await h.main(async () => {
     const found = await axeViolations(page, selector)
     return { pass: found.length === 0, detail: found.join(' | ') }
   }
+
+  await h.check('the overview opens saying nothing of saving, and its header links to Investigation and Export', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const overview = workspace.getByTestId('aft-overview')
+    await overview.getByRole('heading', { name: 'Farm Transaction Overview' }).waitFor()
+    await h.atRest('the opened workspace to settle')
+    const said = await workspace.getByRole('status').allInnerTexts()
+    if (said.some((t) => /saved|saving|save failed|unsaved/i.test(t))) throw new Error(`on opening the workspace says: ${said.join(' / ')}`)
+    for (const [name, sub] of [['Investigation', 'investigation'], ['Export', 'export']]) {
+      const href = await overview.getByRole('link', { name, exact: true }).getAttribute('href')
+      if (href !== `#/matters/${matterId}/${sub}?tool=${TOOL}`) throw new Error(`"${name}" goes to ${href}`)
+    }
+    await overview.getByRole('link', { name: 'Export', exact: true }).click()
+    await page.waitForURL((u) => u.hash === `#/matters/${matterId}/export?tool=${TOOL}`)
+    await workspace.getByRole('link', { name: 'Export', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
+    return true
+  })
 
   await h.check('parcels entered on the overview show the validation issues', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)

@@ -2,8 +2,10 @@
 // Browser test of the client services: on a conveyancing matter's hub the
 // solicitor creates a portal link (its summary shows, the plain link only in
 // the view that made it), is refused a payment request with nothing due in
-// the back end's own words and a typed zero, requests a typed amount and
-// reads its letter, sees the suggested search fees, requests them and builds
+// the back end's own words and a typed zero, requests a typed amount of
+// completion funds and reads its letter, is offered search fees and
+// completion funds only (a stored custom request listed as "Custom amount"),
+// sees the suggested search fees, requests them and builds
 // the client pack; the letter and the pack come down as downloads of the
 // files written, named by the matter's reference and title. The client then
 // opens the link the program serves: the status page, an upload, and the
@@ -86,11 +88,14 @@ await h.main(async () => {
   })
 
   await h.check('a typed zero is refused before anything is written', async () => {
-    await section.getByLabel('Purpose').selectOption({ label: 'Other payment' })
+    await section.getByLabel('Purpose').selectOption({ label: 'Completion funds' })
     await amount.fill('0')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €0.00.' }).waitFor()
+    // The check before ends on the same words: its toast must not answer for this one.
+    await h.dismissToasts()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('amount_cents required for custom payment requests').waitFor()
+    // The card offers no custom purpose: a typed nothing for completion funds gets the back end's refusal of an amount of nothing.
+    await h.toast('Payment amount must be greater than zero.').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
     const ledger = (await h.invoke('ca_get_detail', { matterId })).value
@@ -104,16 +109,28 @@ await h.main(async () => {
     await noViolations(page, 'main')
     const letter = await downloadsOf(page, 'payment_request_create', () => section.getByRole('button', { name: 'Request payment' }).click())
     const [name] = sameAsWritten(letter, 'the payment request')
-    if (name !== 'payment_request_custom_CS_9_Purchase_of_9_Ash_Grove.pdf') throw new Error(`the letter came down as ${name}`)
+    if (name !== 'payment_request_completion_funds_CS_9_Purchase_of_9_Ash_Grove.pdf') throw new Error(`the letter came down as ${name}`)
     await h.toast(`Payment request — €1,234.56: ${name}`).waitFor()
-    await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Other payment — €1,234.56 · Awaiting funds').waitFor()
+    await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Completion funds — €1,234.56 · Awaiting funds').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
-    if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'custom') throw new Error(JSON.stringify(list))
+    if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'completion_funds') throw new Error(JSON.stringify(list))
     if (list[0].pdf_path !== letter.written[0]) throw new Error(`the request keeps ${list[0].pdf_path}, the answer named ${letter.written[0]}`)
     const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
     // The letter writes the sum as a letter of payment instructions does: no separators.
-    if (!words.includes('We request payment of €1234.56 for payment.')) throw new Error(`the letter reads: ${words}`)
+    if (!words.includes('We request payment of €1234.56 for completion funds.')) throw new Error(`the letter reads: ${words}`)
     await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
+    return true
+  })
+
+  await h.check('the purposes offered are search fees and completion funds, and a request for a custom sum is listed as "Custom amount"', async () => {
+    const offered = (await section.getByLabel('Purpose').locator('option').allInnerTexts()).map((t) => t.trim())
+    if (JSON.stringify(offered) !== JSON.stringify(['Search fees', 'Completion funds'])) throw new Error(`the purposes offered: ${offered.join(', ')}`)
+    // A request another screen (or an older copy) stored for a sum of its own.
+    const made = await h.invoke('payment_request_create', { input: { matter_id: matterId, purpose: 'custom', profile_id: me?.profileId, amount_cents: 5000 } })
+    if (!made.ok) throw new Error(made.error)
+    await page.reload()
+    await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Custom amount — €50.00 · Awaiting funds').waitFor()
+    if (await section.getByText('Other payment').count()) throw new Error('"Other payment" is still shown')
     return true
   })
 

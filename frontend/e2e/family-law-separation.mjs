@@ -6,7 +6,9 @@
 // are given; the family home is added under Property & assets and the
 // Calculators sum it; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
-// merges the record; History is the audit trail; the export tab downloads
+// merges the record; the document tabs carry the tool's own headings and
+// lines (its previews titled "Document preview", the matter document archive,
+// the export's court forms line); History is the audit trail; the export tab downloads
 // each court form's files and the ZIP package. Every screen is checked with
 // axe. Ends with `N passed, N failed`.
 //
@@ -139,10 +141,46 @@ await h.main(async () => {
 
   await h.check('the Preview tab merges the separation record into the chosen template', async () => {
     await tab('Preview').click()
-    const frame = workspace.getByTitle('Letter preview')
+    const frame = workspace.getByTitle('Document preview')
     await frame.waitFor()
     await waitFor(async () => ((await frame.getAttribute('srcdoc')) ?? '').includes('Aoife Byrne'), 'the preview to show the applicant', 15_000)
     await noAxeFailures('the preview tab')
+    return true
+  })
+
+  await h.check('the document tabs read as the separation tool\'s own: preview, guide, templates, archive and export', async () => {
+    // [tab, test id, its headings, lines it shows]
+    const texts = [
+      ['Preview', 'wd-preview', ['Will preview'], ['Live preview of merged will text from current draft instructions.']],
+      ['Guide', 'wd-guide', ['Will drafting guide'], ['How to use firm DOCX templates, the instruction wizard, and merge fields for Irish wills and estate planning documents.',
+        'Customise a will or estate planning document template with your firm DOCX, then generate on any case.', 'recommended format {{testator_name}}', 'templates/family-law-separation/']],
+      ['Templates', 'wd-templates', [], ['Customise will and estate planning document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.']],
+      ['Archive', 'wd-archive', [], ['Matter document archive']],
+      ['Export', 'wd-export', ['Export', 'Export documents'], ['Court forms from separation detail, plus generated documents from the wizard.', 'Export each document as Word or PDF separately, or download a ZIP of all generated files.']],
+    ]
+    const wrong = []
+    for (const [name, testId, headings, lines] of texts) {
+      await tab(name).click()
+      const screen = workspace.getByTestId(testId)
+      await screen.waitFor()
+      await h.atRest(`the ${name} tab to settle`)
+      const shown = await screen.innerText()
+      for (const heading of headings) if ((await screen.getByRole('heading', { name: heading, exact: true }).count()) !== 1) wrong.push(`${name} lacks the heading "${heading}"`)
+      const missing = lines.filter((w) => !shown.includes(w))
+      if (missing.length) wrong.push(`${name} lacks ${missing.map((m) => JSON.stringify(m)).join(', ')}`)
+      if (/Family law drafting guide|Separation document preview|letterhead/.test(shown)) wrong.push(`${name} shows another tool's words`)
+    }
+    if (wrong.length) throw new Error(wrong.join(' | '))
+    await tab('Generate').click()
+    await workspace.getByTestId('fls-generate').getByTestId('template-row').filter({ hasText: 'Letter of advice' }).first().getByRole('button').first().click()
+    await workspace.getByTestId('fls-generate').locator('iframe[title="Document preview"]').waitFor()
+    // A once-off document starts from the same text as the will drafter's.
+    const gen = workspace.getByTestId('fls-generate')
+    await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    const editor = gen.getByRole('textbox', { name: 'Custom document' })
+    await editor.waitFor()
+    const start = await editor.evaluate((el) => [...el.querySelectorAll('p')].slice(0, 3).map((p) => (p.querySelector('strong') ? `**${p.textContent}**` : p.textContent)))
+    if (JSON.stringify(start) !== JSON.stringify(['**WILL / ESTATE PLANNING DOCUMENT**', '', 'Re: {{testator_name}}'])) throw new Error(`the blank starts ${JSON.stringify(start)}`)
     return true
   })
 

@@ -58,7 +58,10 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
     await workspace.getByText('Recent letters').waitFor()
     await workspace.getByText('No letters generated yet.').waitFor()
-    await workspace.getByText('All changes saved').waitFor()
+    // Opened and untouched, the tab bar says nothing of saving.
+    await h.atRest('the opened workspace to settle')
+    const said = await workspace.getByRole('status').allInnerTexts()
+    if (said.some((t) => /saved|saving|unsaved|save failed/i.test(t))) throw new Error(`on opening the workspace says: ${said.join(' / ')}`)
     // Past the autosave's pause on the page's clock: a save started by the
     // load itself would have gone out.
     await passPageTime(page, watched, 3_500)
@@ -116,7 +119,9 @@ await h.main(async () => {
     await waitFor(async () => (await editor.innerText().catch(() => '')).includes('Typed just before leaving.'), 'the typed text back in the editor')
     await page.reload({ waitUntil: 'domcontentloaded' })
     await waitFor(async () => (await editor.innerText().catch(() => '')).includes('Typed just before leaving.'), 'the typed text in the editor after a reload')
-    await workspace.getByText('All changes saved').waitFor()
+    // Read back as stored, nothing waits to be saved.
+    await h.atRest('the reloaded workspace to settle')
+    if (await workspace.getByText('Unsaved changes').count()) throw new Error('the reloaded text waits to be saved again')
     return true
   })
 

@@ -3,8 +3,9 @@
 // plain browser: a solicitor opens a matter's builder, names the matter's
 // transfer, adds the parties, a property with its folio (a mistyped folio
 // shows its message and the save is refused in words, nothing of it stored,
-// until the folio is put right), ticks off a document,
-// sees every edit saved, previews the registration, exports the PDF set and
+// until the folio is put right), ticks off a document, sees every edit saved
+// (the status beside the title reads "All changes saved" before any edit and
+// "Saved" with the day and time after a save), previews the registration, exports the PDF set and
 // the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
@@ -36,7 +37,10 @@ await h.main(async () => {
   const ws = page.getByTestId('pra-workspace')
   const detail = async () => (await h.invoke('pra_get_detail', { matterId })).value
   const section = (name) => ws.getByRole('tab', { name, exact: true })
-  const saved = () => ws.getByText('All changes saved').waitFor()
+  // After a save the status beside the title names its day and time ("Saved 30 Dec 2026 14:05").
+  const saveStatus = ws.getByTestId('pra-save-status')
+  const SAVED = /^Saved \d{2} [A-Z][a-z]{2,3} \d{4} \d{2}:\d{2}$/
+  const saved = () => saveStatus.filter({ hasText: SAVED }).waitFor()
 
   await h.check('the builder opens with its first LR Form 17 application', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=pra-builder`)
@@ -45,6 +49,26 @@ await h.main(async () => {
     await section('Applications').click()
     await ws.getByText('Application 1: LR Form 17 – Registration of Ownership or Other Entries – Transfer — LR Form 17 – Transfer').waitFor()
     await h.shot('pra-workspace')
+    return true
+  })
+
+  await h.check('the status beside the title reads "All changes saved" before any edit and "Saved" with the time after a save', async () => {
+    await h.atRest('the opened builder to settle')
+    const before = (await saveStatus.innerText()).trim()
+    if (before !== 'All changes saved') throw new Error(`before any edit the status reads "${before}"`)
+    // The time the page would show now, read before and after the save (a minute may turn between).
+    const nowShown = () => page.evaluate(() => {
+      const at = new Date()
+      return `Saved ${at.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })} ${at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', hour12: false })}`
+    })
+    const early = await nowShown()
+    await ws.getByTestId('pra-application').first().getByLabel('Application Notes').fill('Lodged with the stamp certificate')
+    await saved()
+    const late = await nowShown()
+    const after = (await saveStatus.innerText()).trim()
+    if (after !== early && after !== late) throw new Error(`after the save the status reads "${after}", not "${late}"`)
+    await waitFor(async () => (await detail()).applications[0]?.application.notes === 'Lodged with the stamp certificate', 'the notes to be stored')
+    if (await ws.getByRole('navigation', { name: 'Tool sections' }).locator('..').getByText('All changes saved').count()) throw new Error('the tab bar also claims "All changes saved"')
     return true
   })
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Browser test of time recording and billing on a fresh data folder: a
 // the master switches the tool on, runs the timer on a matter (the chip in
-// the sidebar runs with it), adds an entry, applies a fixed-fee template, records a
+// the sidebar runs with it), adds an entry, applies a fixed-fee template and
+// stores the arrangement's notes on leaving their field (a refusal says
+// "Save failed" with its reason), records a
 // disbursement typed with three decimals, generates an invoice from the two
 // entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
@@ -119,8 +121,46 @@ await h.main(async () => {
 
   await h.check('the billing tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  await h.check('the billing tab names its choices, and its notes are stored with the arrangement on leaving the field', async () => {
+    const models = await workspace.getByLabel('Billing model').locator('option').allInnerTexts()
+    const offered = ['Hourly', 'Fixed fee', 'Capped', 'Blended rate', 'Staged / milestone']
+    if (JSON.stringify(models) !== JSON.stringify(offered)) throw new Error(`the models offered: ${models.join(', ')}`)
+    const modes = await workspace.getByLabel('Default narrative mode').locator('option').allInnerTexts()
+    if (JSON.stringify(modes) !== JSON.stringify(['Detailed', 'Summary', 'Block charge'])) throw new Error(`the narrative modes offered: ${modes.join(', ')}`)
+    const notes = workspace.getByLabel('Notes', { exact: true })
+    const typed = 'Fixed fee quoted; Land Registry fees billed at cost.'
+    await notes.fill(typed)
+    const sent = page.waitForRequest((r) => r.url().includes('/invoke/trb_save_matter_billing'))
+    sent.catch(() => {})
+    await notes.press('Tab')
+    await h.toast('Billing arrangement saved').waitFor()
+    const body = JSON.parse((await sent).postData() ?? '{}')
+    if (body.billing?.notes !== typed || body.billing?.matter_id !== matterId) throw new Error(`sent ${JSON.stringify(body)}`)
+    await waitFor(async () => (await stored())?.billing.notes === typed, 'the notes to be stored')
+    await page.reload()
+    await waitFor(async () => (await workspace.getByLabel('Notes', { exact: true }).inputValue()) === typed, 'the stored notes to show after a reload')
+    return true
+  })
+
+  await h.check('a refused notes save shows "Save failed" with the reason and stores nothing', async () => {
+    await h.dismissToasts()
+    const reason = 'The matter is held by an import that is still running.'
+    await page.route('**/invoke/trb_save_matter_billing', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    const notes = workspace.getByLabel('Notes', { exact: true })
+    await notes.fill('Not to be kept')
+    await notes.press('Tab')
+    const failed = h.toast('Save failed')
+    await failed.waitFor()
+    await failed.getByText(reason).waitFor()
+    await page.unroute('**/invoke/trb_save_matter_billing')
+    const kept = (await stored())?.billing.notes
+    if (kept !== 'Fixed fee quoted; Land Registry fees billed at cost.') throw new Error(`the stored notes are now ${JSON.stringify(kept)}`)
+    return true
+  })
+
   await h.check('a disbursement typed 12.345 is stored as 1235 cents', async () => {
     await tab('Disbursements').click()
+    await workspace.getByText('Record out-of-pocket expenses and third-party costs for this matter.', { exact: true }).waitFor()
     await workspace.getByRole('button', { name: 'Add', exact: true }).click()
     await workspace.getByLabel('Description').fill('Land Registry search')
     await workspace.getByLabel('Amount (€)').fill('12.345')
@@ -143,6 +183,7 @@ await h.main(async () => {
     const offered = await picker.locator('option').allInnerTexts()
     if (offered[0] !== 'Default' || !offered.includes('Standard invoice')) throw new Error(`templates offered: ${offered.join(', ')}`)
     await picker.selectOption({ label: 'Standard invoice' })
+    await workspace.getByText('VAT (23%)', { exact: true }).waitFor()
     await workspace.getByRole('button', { name: 'Preview narrative' }).click()
     await workspace.getByTestId('trb-narrative').getByText(/Drafting contract \(0\.50 hrs @ EUR \d+\.\d\d\)/).waitFor()
     await workspace.getByRole('button', { name: 'Generate invoice' }).click()
@@ -279,6 +320,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('on a phone each profitability row reads "Margin <amount> (<percent>%)"', async () => {
+    await page.setViewportSize({ width: 390, height: 800 })
+    try {
+      const p = workspace.getByTestId('trb-profitability')
+      const report = (await h.invoke('trb_get_profitability_report', { periodFrom: `${today.slice(0, 4)}-01-01`, periodTo: today, viewerProfileId: me?.profileId, viewerIsMaster: true })).value
+      const mine = report.rows.find((r) => r.matter_id === matterId)
+      const line = `Margin ${money(mine.margin_cents)} (${mine.margin_percent.toFixed(1)}%)`
+      await p.getByTestId('trb-profit-rows').getByText(line, { exact: true }).waitFor()
+      if (await p.getByTestId('trb-profit-table').isVisible()) throw new Error('the five-column table shows on a phone')
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return true
+  })
+
   await h.check('the profitability tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
   await h.check('the Reports tab runs the time and billing reports', async () => {
@@ -301,6 +357,7 @@ await h.main(async () => {
       await h.goto(`/matters/${matterId}/settings?tool=${TOOL}`)
       const s = workspace.getByTestId('trb-settings-tab')
       await s.getByLabel('WIP alert threshold (€)').fill(euro)
+      await s.getByRole('button', { name: 'Save settings' }).click()
       await h.toast('Settings saved').waitFor()
       await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.wip_alert_threshold_cents === cents, `the threshold to be stored as ${cents}`)
       await h.dismissToasts()
@@ -367,6 +424,18 @@ await h.main(async () => {
     await t.getByRole('tab', { name: 'All', exact: true }).click()
     await t.getByText('Standard invoice', { exact: true }).waitFor()
     return axeOn('[data-testid="trb-workspace"]')
+  })
+
+  await h.check('the templates tab reads its own words and its star asks the back end', async () => {
+    const t = workspace.getByTestId('trb-templates')
+    await t.getByText('Invoice, fee note and narrative templates for billing documents.', { exact: true }).waitFor()
+    await t.getByText('Template library', { exact: true }).waitFor()
+    const asked = page.waitForRequest((r) => r.url().endsWith('/invoke/trb_toggle_favourite'))
+    await t.getByRole('button', { name: 'Favourite Standard invoice' }).click()
+    const body = (await asked).postDataJSON()
+    const standard = (await h.invoke('trb_list_templates', { profileId: me?.profileId })).value.find((x) => x.title === 'Standard invoice')
+    if (body?.profileId !== me?.profileId || body?.templateId !== standard?.id) throw new Error(JSON.stringify(body))
+    return true
   })
 
   await h.check('the firm hub shows the matter\'s work in progress', async () => {
@@ -461,8 +530,29 @@ await h.main(async () => {
     await h.goto(`/${TOOL}/settings`)
     const s = page.getByTestId('trb-settings')
     await s.getByLabel('Default hourly rate (€)').fill('80.5')
+    await s.getByRole('button', { name: 'Save settings' }).click()
     await h.toast('Settings saved').waitFor()
     await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.default_hourly_rate_cents === 8050, 'the rate to be stored as 8050')
+    return true
+  })
+
+  await h.check('the settings card names its switches and stores the whole record only on "Save settings"', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const card = page.getByTestId('trb-settings')
+    await card.getByText('Time Recording & Billing settings', { exact: true }).waitFor()
+    const before = (await h.invoke('trb_get_settings', {})).value
+    await card.getByRole('switch', { name: 'Auto-log activity from other tools' }).click()
+    await card.getByRole('switch', { name: 'Auto-attach to new cases' }).click()
+    await card.getByRole('switch', { name: 'Restrict reports by profile' }).waitFor()
+    await card.getByLabel('Invoice prefix').fill('FN')
+    if ((await card.getByLabel('Default VAT rate (%)').getAttribute('step')) !== '0.1') throw new Error('the VAT rate does not step by 0.1')
+    const untouched = (await h.invoke('trb_get_settings', {})).value
+    if (untouched.invoice_prefix !== before.invoice_prefix || untouched.auto_log_enabled !== before.auto_log_enabled) throw new Error(`stored before the save: ${JSON.stringify(untouched)}`)
+    await card.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const after = (await h.invoke('trb_get_settings', {})).value
+    if (after.invoice_prefix !== 'FN' || after.auto_log_enabled === before.auto_log_enabled || after.auto_attach_to_new_matters === before.auto_attach_to_new_matters) throw new Error(JSON.stringify(after))
+    await h.dismissToasts()
     return true
   })
 

@@ -2,6 +2,8 @@
 // Browser test of the title defects resolver on a fresh data folder: the firm
 // hub starts a case and loads the sample; in a second matter the user imports
 // the case facts, runs detection, ticks the checklist (75 % / 63 % shown),
+// offers its own five status words in each select (a blocked point stored
+// as pending, "Resolving" as in progress, an accepted defect as resolved),
 // sees each defect's category and what detection found on the defects tab,
 // edits a defect and pushes it to requisitions, runs a scenario (its
 // strategy and client impact shown), generates
@@ -99,12 +101,45 @@ await h.main(async () => {
     await tab('Investigation').click()
     await workspace.getByText('29 of 40 items complete').waitFor()
     const select = workspace.locator('[data-testid="tdr-item"] select:has(option[value="pending"]:checked)').first()
-    await select.selectOption('clear')
+    await select.selectOption('complete')
     await workspace.getByText('30 of 40 items complete').waitFor()
     await waitFor(async () => (await stored()).investigation_items.filter((i) => i.status === 'clear').length === 30, 'the ticked item to be saved', 15_000)
     await tab('Overview').click()
     await workspace.getByTestId('tdr-tile').filter({ hasText: 'Investigation progress' }).getByText('75%').waitFor()
     await workspace.getByTestId('tdr-tile').filter({ hasText: 'Readiness' }).getByText('63%').waitFor()
+    return true
+  })
+
+  await h.check('the status selects offer the workspace\'s own five words and store each as its mapping says', async () => {
+    const offered = async (select) => (await select.locator('option').allInnerTexts()).map((t) => t.trim())
+    const same = (a, b) => JSON.stringify(a) === JSON.stringify(b)
+    // A checklist point: "Blocked" is stored as pending and reads "Pending" again.
+    await tab('Investigation').click()
+    await workspace.getByText('30 of 40 items complete').waitFor()
+    const item = workspace.locator('[data-testid="tdr-item"] select:has(option[value="complete"]:checked)').first()
+    const itemWords = await offered(item)
+    if (!same(itemWords, ['Pending', 'In progress', 'Complete', 'N/A', 'Blocked'])) throw new Error(`checklist words: ${itemWords.join(', ')}`)
+    const itemName = await item.getAttribute('aria-label')
+    await item.selectOption('blocked')
+    await waitFor(async () => (await stored()).investigation_items.filter((i) => i.status === 'clear').length === 29, 'the blocked point to be stored as pending', 15_000)
+    const reads = await workspace.getByLabel(itemName, { exact: true }).inputValue()
+    if (reads !== 'pending') throw new Error(`a blocked point reads ${reads}`)
+    // The matter: "Resolving" is stored as in progress and then reads "Investigating".
+    await tab('Overview').click()
+    const status = workspace.getByLabel('Status', { exact: true })
+    const matterWords = await offered(status)
+    if (!same(matterWords, ['Draft', 'Investigating', 'Resolving', 'Review', 'Complete'])) throw new Error(`matter words: ${matterWords.join(', ')}`)
+    await status.selectOption({ label: 'Resolving' })
+    await waitFor(async () => (await stored()).meta.investigation_status === 'in_progress', 'the matter status to be stored as in progress', 15_000)
+    if ((await status.inputValue()) !== 'investigating') throw new Error(`the matter status reads ${await status.inputValue()}`)
+    // A defect: "Accepted" is stored as resolved.
+    await tab('Defects').click()
+    await workspace.getByTestId('tdr-defect').filter({ hasText: 'Old right of way' }).click()
+    const defectStatus = workspace.getByTestId('tdr-defect-detail').or(workspace.getByTestId('tdr-defect-editor')).getByLabel('Status', { exact: true })
+    const defectWords = await offered(defectStatus)
+    if (!same(defectWords, ['Open', 'Investigating', 'Resolved', 'Accepted', 'Waived'])) throw new Error(`defect words: ${defectWords.join(', ')}`)
+    await defectStatus.selectOption({ label: 'Accepted' })
+    await waitFor(async () => (await stored()).defects.find((d) => d.title === 'Old right of way')?.status === 'resolved', 'the accepted defect to be stored as resolved', 15_000)
     return true
   })
 

@@ -6,7 +6,10 @@
 // nothing), and a refused archive shows the back end's own reason; the
 // inheritance tax hub opens with its create-case card; the shared tool hub's
 // case cards open, duplicate and export a case (the hub's words name just
-// those actions). Axe runs on each hub
+// those actions). An unknown tool id shows the not-found page where it is;
+// a phone at /tools is sent to the deadline diary; a tool card's description
+// is cut at two whole lines; each template library's guide says its own
+// tool's words. Axe runs on each hub
 // (desktop screens: a phone is sent to the companion tools), and the case
 // card actions are reached by keyboard with visible focus. Ends with `N passed, N failed`.
 //
@@ -32,7 +35,7 @@ await h.main(async () => {
   }
   // The tools a new installation leaves off are turned on, as a firm would in Settings.
   const settings = await call('get_settings', {})
-  settings.tools = { ...(settings.tools ?? {}), enabled: { ...(settings.tools?.enabled ?? {}), 'inheritance-tax': true, 'court-bundle': true, 'title-defects-resolver': true, 'matter-intake': true, 'agricultural-farm': true } }
+  settings.tools = { ...(settings.tools ?? {}), enabled: { ...(settings.tools?.enabled ?? {}), 'inheritance-tax': true, 'court-bundle': true, 'title-defects-resolver': true, 'matter-intake': true, 'agricultural-farm': true, 'letters-notices': true, 'statutory-declarations': true, 'leasehold-mud': true, 'will-drafter': true } }
   await call('save_settings', { settings })
   await page.reload()
   await h.signInIfAsked()
@@ -196,6 +199,91 @@ await h.main(async () => {
     await hub.getByRole('heading', { name: 'Start new estate case' }).waitFor()
     await hub.getByRole('button', { name: 'Start estate case' }).waitFor()
     await axe('[data-testid="it-hub"]')
+    return true
+  })
+
+  await h.check('an unknown tool id shows the not-found page where it is, and no disabled-tool toast', async () => {
+    await h.dismissToasts()
+    await h.goto('/tools')
+    await page.getByRole('heading', { name: 'Tools', exact: true }).waitFor()
+    await h.goto('/tools/nope-tool')
+    await page.getByText('Page not found', { exact: true }).waitFor()
+    await page.getByText('The page you are looking for does not exist or has been moved.').waitFor()
+    await h.atRest('the not-found page to settle')
+    if (new URL(page.url()).hash !== '#/tools/nope-tool') throw new Error(`the page moved to ${new URL(page.url()).hash}`)
+    const toasts = await page.locator('[data-sonner-toast]').allInnerTexts()
+    if (toasts.length) throw new Error(`toasts shown: ${toasts.join(' / ')}`)
+    await axe('main')
+    return true
+  })
+
+  await h.check('a tool card\'s description is cut at two whole lines, with no part of a third under the ellipsis', async () => {
+    // Three cards a row leave a long description more than two lines' room.
+    await page.setViewportSize({ width: 1024, height: 800 })
+    try {
+      await h.goto('/tools')
+      const descriptions = page.getByTestId('tool-card-description')
+      await descriptions.first().waitFor()
+      await h.atRest('the tools page to settle')
+      const seen = await descriptions.evaluateAll((els) => els.map((el) => {
+        const line = parseFloat(getComputedStyle(el).lineHeight)
+        return { text: el.textContent, height: el.getBoundingClientRect().height, line, cut: el.scrollHeight > el.clientHeight + 1 }
+      }))
+      if (!seen.some((d) => d.cut)) throw new Error('no description is long enough to be cut at this width')
+      const tall = seen.filter((d) => d.height > 2 * d.line + 1)
+      if (tall.length) throw new Error(`shown taller than two lines: ${tall.map((d) => `${d.height}px for "${d.text?.slice(0, 40)}…"`).join('; ')}`)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  await h.check('on a phone the tools page is the deadline diary', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      // Opened from another page, as a phone's user reaches it.
+      await h.goto('/matters')
+      await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
+      await h.goto('/tools')
+      await page.waitForURL((u) => u.hash === '#/tools/deadline-diary')
+      await page.getByTestId('dd-firm-calendar').waitFor()
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  await h.check('each template library\'s guide says its own tool\'s words', async () => {
+    const generic = [' → choose the template → generate. Complete the execution checklist, then open the DOCX export for your formatted document.', ' and upload your firm template file.']
+    const guides = [
+      ['letters-notices', 'lng-home', 'letter type', ' and select a letter type (e.g. Client progress update).', ' and upload your firm letterhead file.', '{{client_name}}', ' → choose the letter → generate. Open the DOCX export for your formatted letter.'],
+      ['statutory-declarations', 'sda-hub', 'declaration or affidavit template', ' and select a declaration type (e.g. PRA land registry, identity, court affidavit).', generic[1], '{{declarant_name}}', ' → choose the template → generate. Record execution details, then open the DOCX export for your formatted document.'],
+      ['leasehold-mud', 'lmud-hub', 'leasehold or MUD document template', ' and select a document type (e.g. deed of assignment, service charge certificate, MUD compliance).', generic[1], '{{property_address}}', generic[0]],
+      ['will-drafter', 'wd-hub', 'will or estate planning document template', ' and select a document type (e.g. simple will, mirror will, letter of advice, executor pack).', generic[1], '{{testator_name}}', generic[0]],
+    ]
+    const wrong = []
+    for (const [toolId, testId, customised, select, upload, example, generate] of guides) {
+      await h.goto(`/tools/${toolId}`)
+      const hub = page.getByTestId(testId)
+      await hub.getByRole('tab', { name: 'Guide' }).click()
+      const steps = hub.getByTestId('placeholder-guide-steps')
+      await steps.waitFor()
+      const want = [
+        `Customise a ${customised} with your firm DOCX, then generate on any case.`,
+        `Open Template library${select}`,
+        `Click Use my DOCX template${upload}`,
+        `In Word, type placeholders as plain text — recommended format ${example}. Type each placeholder in one go (do not stop mid-token).`,
+        'After upload, use Template mapper to confirm each token maps to the right case field. Save mapping.',
+        `On a case, go to Generate${generate}`,
+        `templates/${toolId}/`,
+      ]
+      const text = (await hub.innerText()).replace(/[ \t]+/g, ' ')
+      const missing = want.filter((w) => !text.includes(w))
+      if (missing.length) wrong.push(`${toolId} lacks ${missing.map((m) => JSON.stringify(m)).join(', ')}`)
+      if (toolId !== 'letters-notices' && /letterhead|letter type|Customise a letter/.test(await steps.innerText())) wrong.push(`${toolId} speaks of letters`)
+    }
+    if (wrong.length) throw new Error(wrong.join(' | '))
+    await axe('main')
     return true
   })
 

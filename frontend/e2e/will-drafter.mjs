@@ -16,6 +16,12 @@
 // in the tax estimate (two children in halves of €1,000,000, then the spouse
 // alone), and the intestacy comparison of a married testator names the legal
 // right share only as a will's; the tool page and the settings page show.
+// The tool page: choosing a template opens its editor, whose footer asks for
+// a case while there is none and later opens the chosen case's Generate tab
+// with it; its guide has the will drafter's own heading and how-to. The
+// workspace's previews are titled "Letter preview", the archive is the case
+// document archive, the overview's suggestions and recent documents lead to
+// Generate, and a path segment that is no tab shows the overview.
 // Every screen is checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
@@ -45,6 +51,43 @@ await h.main(async () => {
   // The page reads the settings when it starts.
   await page.reload()
   await h.signInIfAsked()
+
+  const hubPage = page.getByTestId('wd-hub')
+  await h.check('choosing a template on the tool page opens its editor; with no will case its footer asks for one', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await hubPage.getByText('Select a document type to upload your firm DOCX or edit the default text.').waitFor()
+    await hubPage.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+    const editor = hubPage.getByTestId('template-editor-panel')
+    await editor.getByText('Codicil to existing will', { exact: true }).first().waitFor()
+    await editor.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.').waitFor()
+    await editor.getByRole('textbox', { name: 'Text of Codicil to existing will' }).waitFor()
+    const footer = editor.getByTestId('hub-generate-footer')
+    if ((await footer.getByLabel('Generate in case').count()) !== 0) throw new Error('a case select with no case to choose')
+    await footer.getByRole('button', { name: 'Open generate workspace' }).click()
+    await h.toast('Attach Will Drafter to a case first, then generate from that case.').waitFor()
+    if (!page.url().includes(`/tools/${TOOL}`)) throw new Error(`left for ${page.url()}`)
+    const found = await axeViolations(page, '[data-testid="wd-hub"]')
+    if (found.length) throw new Error(`axe on the tool page's editor: ${found.join(' | ')}`)
+    return true
+  })
+
+  await h.check('the tool page\'s guide opens with its getting-started heading and the will drafter\'s own how-to', async () => {
+    await hubPage.getByRole('tab', { name: 'Guide' }).click()
+    await hubPage.getByRole('heading', { name: 'Will Drafter — getting started' }).waitFor()
+    await hubPage.getByText('Attach Will Drafter to an estate planning case, complete the instruction wizard, and generate wills, codicils, letters of advice and executor packs from firm templates.').waitFor()
+    await hubPage.getByText('Customise a will or estate planning document template with your firm DOCX, then generate on any case.').waitFor()
+    const steps = (await hubPage.getByTestId('placeholder-guide-steps').locator('li').allInnerTexts()).map((t) => t.trim())
+    const want = [
+      'Open Template library and select a document type (e.g. simple will, mirror will, letter of advice, executor pack).',
+      'Click Use my DOCX template and upload your firm template file.',
+      'In Word, type placeholders as plain text — recommended format {{testator_name}}. Type each placeholder in one go (do not stop mid-token).',
+      'After upload, use Template mapper to confirm each token maps to the right case field. Save mapping.',
+      'On a case, go to Generate → choose the template → generate. Complete the execution checklist, then open the DOCX export for your formatted document.',
+    ]
+    if (JSON.stringify(steps) !== JSON.stringify(want)) throw new Error(`the steps read ${JSON.stringify(steps)}`)
+    if (await hubPage.getByText('Sample value (this case)').count()) throw new Error('the tool page\'s guide shows a case\'s values')
+    return true
+  })
 
   // Every command the page sends, by name, in order.
   const calls = watchCalls(page)
@@ -295,6 +338,54 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the will drafter\'s live previews are titled "Letter preview", on the Preview and the Generate tab', async () => {
+    await workspace.getByTestId('wd-preview').locator('iframe[title="Letter preview"]').waitFor()
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('wd-generate')
+    await gen.getByRole('tab', { name: 'From template' }).click()
+    await gen.getByRole('button', { name: /^Simple will — single testator/ }).first().click()
+    await gen.locator('iframe[title="Letter preview"]').waitFor()
+    if (await workspace.locator('iframe[title="Document preview"]').count()) throw new Error('a preview frame is titled "Document preview"')
+    return true
+  })
+
+  await h.check('the Archive tab is the case document archive, each document with its Word and PDF buttons', async () => {
+    await tab('Archive').click()
+    const archive = workspace.getByTestId('wd-archive')
+    await archive.getByText('Case document archive', { exact: true }).waitFor()
+    if (await archive.getByText('Matter document archive').count()) throw new Error('the archive is headed for a matter')
+    const doc = archive.getByTestId('wd-archive-doc').filter({ hasText: 'Letter to executors' })
+    await doc.getByText('Word document').waitFor()
+    await noAxeFailures('the archive tab')
+    return true
+  })
+
+  await h.check('the overview\'s suggestions open Generate with their template, and its recent documents carry their files and the Generate link', async () => {
+    const d = await stored()
+    const suggestion = d.suggestions?.[0]
+    if (!suggestion) throw new Error('the draft suggests no document')
+    await tab('Overview').click()
+    const recent = workspace.getByTestId('wd-recent-document').filter({ hasText: 'Letter to executors' })
+    for (const name of ['Word', 'PDF', 'Open Word']) {
+      if ((await recent.getByRole('button', { name, exact: true }).count()) !== 1) throw new Error(`a recent document lacks "${name}"`)
+    }
+    const generateLink = await workspace.getByRole('link', { name: 'Generate document', exact: true }).getAttribute('href')
+    if (generateLink !== `#/matters/${matterId}/generate?tool=${TOOL}`) throw new Error(`"Generate document" goes to ${generateLink}`)
+    await noAxeFailures('the overview with documents')
+    await workspace.getByTestId('wd-suggestion').filter({ hasText: suggestion.title }).getByRole('link', { name: `Use ${suggestion.title}` }).click()
+    await page.waitForURL((u) => u.hash === `#/matters/${matterId}/generate?tool=${TOOL}&template=${encodeURIComponent(suggestion.template_id)}`)
+    await workspace.getByTestId('wd-generate').locator('[data-testid="template-row"] button[aria-pressed="true"]').filter({ hasText: suggestion.title }).first().waitFor()
+    return true
+  })
+
+  await h.check('a path segment that is no tab shows the overview', async () => {
+    await h.goto(`/matters/${matterId}/no-such-tab?tool=${TOOL}`)
+    await workspace.getByTestId('wd-overview').waitFor()
+    if (await page.getByText('Page not found').count()) throw new Error('"Page not found" is shown')
+    if (!page.url().includes('/no-such-tab')) throw new Error(`sent to ${page.url()}`)
+    return true
+  })
+
   await h.check('History is the audit trail, and the saved drafts are under Versions', async () => {
     await tab('History').click()
     await workspace.getByTestId('wd-audit').getByText('Generate custom blank', { exact: true }).waitFor()
@@ -309,7 +400,8 @@ await h.main(async () => {
     const guide = workspace.getByTestId('wd-guide')
     await guide.getByRole('heading', { name: 'Will drafting guide' }).waitFor()
     await guide.getByRole('heading', { name: 'Recommended workflow' }).waitFor()
-    if ((await guide.getByRole('listitem').filter({ hasText: 'Execution checklist' }).count()) !== 1) throw new Error('the workflow lacks its last step')
+    // The workflow's own steps (the placeholder guide below has steps of its own).
+    if ((await guide.getByRole('region', { name: 'Recommended workflow' }).getByRole('listitem').filter({ hasText: 'Execution checklist' }).count()) !== 1) throw new Error('the workflow lacks its last step')
     await noAxeFailures('the guide')
     // The review step, as stored: the page reads the draft afresh.
     const saved = await stored()
@@ -401,6 +493,23 @@ await h.main(async () => {
     await table.getByText('On an intestacy the spouse takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111).').waitFor()
     if (await table.getByText(/may alter this simplified split/).count() !== 0) throw new Error('the legal right share is said to alter an intestacy')
     await noAxeFailures('the intestacy tab of a married testator')
+    return true
+  })
+
+  await h.check('with two will cases the editor\'s footer generates in the case chosen, with the template chosen', async () => {
+    const chosen = (await h.invoke('wd_list_templates', { profileId: me?.profileId })).value.find((t) => t.category === 'letter_of_advice')
+    await h.goto(`/tools/${TOOL}`)
+    await hubPage.getByTestId('template-row').filter({ hasText: chosen.title }).first().getByRole('button', { pressed: false }).first().click()
+    const footer = hubPage.getByTestId('hub-generate-footer')
+    await footer.getByLabel('Generate in case').waitFor()
+    const cases = await footer.getByLabel('Generate in case').locator('option').allInnerTexts()
+    if (JSON.stringify([...cases].sort()) !== JSON.stringify(['Select a case…', 'Will and estate planning (WD-1)', 'Will of Síle Byrne (WD-2)'].sort())) throw new Error(`the cases offered: ${cases.join(', ')}`)
+    // The case the list does not put first, so a footer that went to the first case would show.
+    const pick = cases[1] === 'Will of Síle Byrne (WD-2)' ? { label: cases[2], id: matterId } : { label: 'Will of Síle Byrne (WD-2)', id: willId }
+    await footer.getByLabel('Generate in case').selectOption({ label: pick.label })
+    await footer.getByRole('button', { name: 'Open generate workspace' }).click()
+    await page.waitForURL((u) => u.hash === `#/matters/${pick.id}/generate?tool=${TOOL}&template=${encodeURIComponent(chosen.id)}`)
+    await workspace.getByTestId('wd-generate').locator('[data-testid="template-row"] button[aria-pressed="true"]').filter({ hasText: chosen.title }).first().waitFor()
     return true
   })
 

@@ -9,9 +9,11 @@ describe('route table', () => {
     expect(paths).toEqual(expect.arrayContaining(['(index)', 'index.html', 'matters', 'tools', 'tools/:toolId', 'settings', 'matters/:id', '404']))
     expect(paths[paths.length - 1]).toBe('*')
   })
-  it('gives every matter sub-page a tool registers a child of the matter route, and no other', () => {
+  it('gives every matter sub-page a tool registers a child of the matter route, and no other but its catch-all last', () => {
     const matter = root.children!.find((c) => c.path === 'matters/:id')!
-    const children = matter.children!.filter((c) => !c.index).map((c) => c.path)
+    const all = matter.children!.filter((c) => !c.index).map((c) => c.path)
+    expect(all[all.length - 1]).toBe('*')
+    const children = all.slice(0, -1)
     expect(children).toEqual([...matterToolSubPages])
     expect(new Set(children).size).toBe(children.length)
     for (const tool of toolRegistry) expect(children).toEqual(expect.arrayContaining([...tool.subPages]))

@@ -10,12 +10,12 @@ import { HomeStatusPage } from './pages/HomeStatusPage'
 import { HomePage } from './pages/home/HomePage'
 import { MatterListPage } from './pages/MatterListPage'
 import { MatterHubPage } from './pages/matter/MatterHubPage'
-import { MatterPage, MatterToolRoute } from './pages/matter/MatterPage'
+import { MatterPage, MatterToolRoute, MatterUnknownSubPage } from './pages/matter/MatterPage'
 import { NotFoundPage, NotYetAvailablePage } from './pages/simplePages'
 import { PortalRoute } from './pages/portal/PortalPages'
 import { ToolSettingsGuard } from './components/ToolSettingsGuard'
 import { AppSettingsPage } from './pages/settings/SettingsPage'
-import { ToolHubPage, ToolsPage } from './pages/tools/ToolsPage'
+import { ToolHubPage, ToolsRoute } from './pages/tools/ToolsPage'
 import { matterToolSubPages, toolRegistry } from './lib/tools'
 
 export { matterToolSubPages }
@@ -63,13 +63,13 @@ export const appRoutes: RouteObject[] = [
       { path: 'status', element: <HomeStatusPage /> },
       { path: 'index.html', element: <Navigate to="/" replace /> },
       { path: 'matters', element: <MatterListPage /> },
-      { path: 'tools', element: <ToolsPage /> },
+      { path: 'tools', element: <ToolsRoute /> },
       { path: 'tools/:toolId', element: <ToolHubPage /> },
       { path: 'settings', element: <AppSettingsPage /> },
       {
         path: 'matters/:id',
         element: <MatterPage />,
-        children: [{ index: true, element: <MatterHubPage /> }, ...matterToolSubPages.map((p) => ({ path: p, element: <MatterToolRoute /> }))],
+        children: [{ index: true, element: <MatterHubPage /> }, ...matterToolSubPages.map((p) => ({ path: p, element: <MatterToolRoute /> })), { path: '*', element: <MatterUnknownSubPage /> }],
       },
       ...toolPageRoutes,
       ...toolSettingsRoutes,

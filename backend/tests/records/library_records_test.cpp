@@ -72,7 +72,7 @@ TEST(LibraryRecords, EachToolsInstanceKeepsItsNameKeysAndStartingCategory) {
         {written<tb::wills::WdArchiveEntry>, "WdArchiveEntry", kHitKeys, ""},
         {written<tb::family_law::FlsArchiveSearchHit>, "FlsArchiveSearchHit", kHitKeys, ""},
         {written<tb::defect_register::DocumentSuggestion>, "DocumentSuggestion", kSuggestionKeys, "investigation"},
-        {written<tb::farm::AftArchiveHit>, "AftArchiveHit", kHitKeys, ""},
+        {written<tb::farm::AftArchiveHit>, "ArchiveHit", kHitKeys, ""},
         {written<tb::title::ArchiveEntry>, "ArchiveEntry", kHitKeys, ""},
     };
     for (const Case& c : cases) {

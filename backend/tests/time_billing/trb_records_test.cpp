@@ -6,6 +6,7 @@
 
 #include "json/json.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
+#include "modules/time_billing/records/invoice.hpp"
 #include "modules/time_billing/records/staff.hpp"
 #include "time_billing/trb_fixture.hpp"
 
@@ -217,11 +218,15 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
     // Written as JSON and read back, the built-in rules come back whole, in
     // the writer's key order.
     const std::string text = tb::json::to_text(default_auto_log_rules());
-    EXPECT_EQ(text.rfind(R"([{"tool_id":"letters-notices","action":"generate","duration_minutes":15,)"
-                         R"("category":"doc_generation","description_template":"Letter generated","enabled":true},)",
+    EXPECT_EQ(text.rfind(R"([{"tool_id":"letters-notices","action":"generate","enabled":true,"duration_minutes":15,)"
+                         R"("category":"doc_generation","description_template":"Letter generated"},)",
                          0),
               0u);
     EXPECT_EQ(read_auto_log_rules(text).value(), default_auto_log_rules());
+    // The detail document's meta leads with its catalogue's version.
+    TrbMeta meta;
+    meta.catalog_version = "2026.1";
+    EXPECT_EQ(tb::json::to_text(meta), R"({"catalog_version":"2026.1","notes":null,"last_invoice_at":null})");
 }
 
 }  // namespace

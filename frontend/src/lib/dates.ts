@@ -55,6 +55,13 @@ export function weekdayDateIE(day: Date): string {
   return day.toLocaleDateString('en-IE', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
 }
 
+/** A moment with the month shortened and the 24-hour time, in local time: "30 Dec 2026 14:05". */
+export function shortDateTimeIE(at: Date): string {
+  const day = at.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })
+  const time = at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', hour12: false })
+  return `${day} ${time}`
+}
+
 /** The time of day in the 24-hour clock: "14:05:33". */
 export function timeIE(at: Date): string {
   return at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', second: '2-digit', hour12: false })

@@ -61,6 +61,29 @@ describe('useAutosave', () => {
     expect(hook.value?.updated_at).toBe('stored')
   })
 
+  it('opens idle, with no save time, and keeps the time of the last save that went through', async () => {
+    const { save, pending } = deferredSaves()
+    act(() => root.render(<Probe save={save} />))
+    act(() => hook.load(doc('')))
+    expect(hook.status).toBe('idle')
+    expect(hook.savedAt).toBeNull()
+    vi.setSystemTime(new Date(2026, 11, 30, 14, 5))
+    typeNotes('a')
+    await act(() => vi.advanceTimersByTimeAsync(800))
+    await act(async () => pending[0].resolve(doc('a', 'stored')))
+    expect(hook.status).toBe('saved')
+    const first = hook.savedAt?.getTime()
+    expect(first).toBeGreaterThanOrEqual(new Date(2026, 11, 30, 14, 5).getTime())
+    // A failed save keeps the time of the one before it; a reload after a save reads saved.
+    typeNotes('ab')
+    await act(() => vi.advanceTimersByTimeAsync(800))
+    await act(async () => pending[1].reject('Database is locked'))
+    expect(hook.status).toBe('error')
+    expect(hook.savedAt?.getTime()).toBe(first)
+    act(() => hook.load(doc('ab', 'reloaded')))
+    expect(hook.status).toBe('saved')
+  })
+
   it('never lets an answer overwrite what was typed while the save ran, and sends saves in order', async () => {
     const { save, pending } = deferredSaves()
     act(() => root.render(<Probe save={save} />))
@@ -115,7 +138,8 @@ describe('useAutosave', () => {
     typeNotes('loaded')
     await act(() => vi.advanceTimersByTimeAsync(2000))
     expect(save).not.toHaveBeenCalled()
-    expect(hook.status).toBe('saved')
+    // Nothing was ever saved: the copy is as opened.
+    expect(hook.status).toBe('idle')
     typeNotes('edited')
     await act(() => vi.advanceTimersByTimeAsync(799))
     expect(save).not.toHaveBeenCalled()

@@ -5,7 +5,12 @@ import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
 import { errorText } from './errorText'
 
-export type SaveStatus = 'saved' | 'pending' | 'saving' | 'error'
+/**
+ * idle: nothing typed since the copy was opened and nothing saved yet;
+ * pending: an edit waits for its pause; saving; saved: the last save went
+ * through (its time is `savedAt`); error: the last save failed.
+ */
+export type SaveStatus = 'idle' | 'saved' | 'pending' | 'saving' | 'error'
 
 // How many of the copies the page's saves replaced are known again: a read
 // that began before a save answers within the next few saves, if at all.
@@ -47,7 +52,10 @@ export interface AutosaveOptions<T> {
  */
 export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, delayMs = 800, onError = reportSaveFailure }: AutosaveOptions<T> = {}) {
   const [value, setValue] = useState<T | null>(null)
-  const [status, setStatus] = useState<SaveStatus>('saved')
+  const [status, setStatus] = useState<SaveStatus>('idle')
+  // When the last save went through (none yet: the copy is as it was opened).
+  const [savedAt, setSavedAt] = useState<Date | null>(null)
+  const everSaved = useRef(false)
   const latest = useRef<T | null>(null)
   // The stored copy as text, to tell a real edit from none.
   const stored = useRef<string | null>(null)
@@ -55,7 +63,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
   const replaced = useRef<string[]>([])
   // Counts edits and loads: an answer is taken only if none came after its save began.
   const revision = useRef(0)
-  const statusRef = useRef<SaveStatus>('saved')
+  const statusRef = useRef<SaveStatus>('idle')
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   const queue = useRef<Promise<unknown>>(Promise.resolve())
   const saveRef = useRef(save)
@@ -68,14 +76,17 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
     setStatus(s)
   }, [])
 
+  // Nothing waits to be saved: "saved" once a save has gone through, else still idle.
+  const settled = useCallback(() => mark(everSaved.current ? 'saved' : 'idle'), [mark])
+
   const load = useCallback((v: T) => {
     latest.current = v
     stored.current = JSON.stringify(v)
     replaced.current = replaced.current.filter((t) => t !== stored.current)
     revision.current += 1
     setValue(v)
-    mark('saved')
-  }, [mark])
+    settled()
+  }, [settled])
 
   const send = useCallback(async (next: T | undefined, onlyIfChanged: boolean): Promise<T | null> => {
     if (timer.current) clearTimeout(timer.current)
@@ -89,7 +100,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
     if (sending === null) return null
     const startedAt = revision.current
     if (onlyIfChanged && JSON.stringify(sending) === stored.current) {
-      mark('saved')
+      settled()
       return sending
     }
     mark('saving')
@@ -102,6 +113,8 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
       if (stored.current !== null && stored.current !== savedText) replaced.current = [...replaced.current.slice(1 - KEPT_REPLACED), stored.current]
       replaced.current = replaced.current.filter((t) => t !== savedText)
       stored.current = savedText
+      everSaved.current = true
+      setSavedAt(new Date())
       if (revision.current === startedAt) {
         latest.current = saved
         setValue(saved)
@@ -113,7 +126,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
       errorRef.current(err)
       return null
     }
-  }, [mark])
+  }, [mark, settled])
 
   const saveNow = useCallback((next?: T) => send(next, false), [send])
 
@@ -132,7 +145,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
   useEffect(() => {
     if (source === undefined || source === null) return
     if (replaced.current.includes(JSON.stringify(source))) return
-    if (latest.current === null || statusRef.current === 'saved') load(source)
+    if (latest.current === null || statusRef.current === 'saved' || statusRef.current === 'idle') load(source)
   }, [source, load])
 
   useEffect(() => {
@@ -147,5 +160,5 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
     }
   }, [send])
 
-  return { value, status, load, edit, saveNow }
+  return { value, status, savedAt, load, edit, saveNow }
 }

@@ -335,10 +335,10 @@ export interface AuthToken {
 export interface AutoLogRule {
   tool_id: string
   action: string
+  enabled: boolean
   duration_minutes: number
   category: string
   description_template: string
-  enabled: boolean
 }
 
 export interface AutoReconcileResult {
@@ -5592,9 +5592,9 @@ export interface TrbMatterDetail {
 }
 
 export interface TrbMeta {
+  catalog_version: string
   notes: string | null
   last_invoice_at: string | null
-  catalog_version: string
 }
 
 export interface TrbSettings {

@@ -36,12 +36,13 @@ function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total:
   )
 }
 
+/** The tabs the overview's header links to, after detection. */
+const headerLinks: [sub: string, label: string][] = [['investigation', 'Investigation'], ['export', 'Export']]
+
 export interface RegisterOverviewProps<D extends RegisterDetail> extends RegisterTabProps<D> {
   kit: DefectRegisterKit<D>
   heading: ReactNode
   detectLabel: string
-  /** The tabs the header links to, after detection. */
-  links: [sub: string, label: string][]
   tiles: [label: string, value: string, tone: string][]
   /** The "Risk summary" card's content. */
   summary: ReactNode
@@ -51,7 +52,7 @@ export interface RegisterOverviewProps<D extends RegisterDetail> extends Registe
   panel?: ReactNode
 }
 
-export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, heading, detectLabel, links, tiles, summary, details, panel }: RegisterOverviewProps<D>) {
+export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, heading, detectLabel, tiles, summary, details, panel }: RegisterOverviewProps<D>) {
   const status = kit.statuses.matter
   const queryClient = useQueryClient()
   const contextKey = [`${kit.mark}-context`, matterId]
@@ -88,7 +89,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
         {heading}
         <div className="flex flex-wrap gap-2">
           <Button disabled={detecting} onClick={() => void detect()}>{detecting ? 'Detecting…' : detectLabel}</Button>
-          {links.map(([sub, label]) => <Link key={sub} className={outlineLinkClass} to={tabHref(kit, matterId, sub)}>{label}</Link>)}
+          {headerLinks.map(([sub, label]) => <Link key={sub} className={outlineLinkClass} to={tabHref(kit, matterId, sub)}>{label}</Link>)}
         </div>
       </div>
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">

@@ -1,6 +1,7 @@
 // A status as a register screen offers it. The back end stores one set of
-// values; a tool may offer its own words over them (the farm's "Blocked"
-// point is stored as pending), or offer the stored values as they are.
+// values; the register's screens offer their own words over them (a
+// "Blocked" point is stored as pending), mapped to and from what is stored.
+import type { DefectStatus, InvestigationStatus, ItemStatus } from './types'
 
 export interface StatusWords<S extends string> {
   /** [option, label], in the order the screen lists them. */
@@ -38,4 +39,27 @@ export function screenStatuses<V extends string, S extends string>(rows: readonl
     label: (s) => rows.find(([v]) => v === shown(s))?.[1] ?? rows[0][1],
   }
   return words
+}
+
+/**
+ * The register's own five words for the matter's status, a checklist point's
+ * and a defect's: each row is [option, label, the status it stores], then
+ * which option each stored status shows as. Two options may store one status
+ * ("Resolving" and "Investigating" are both in progress; "Accepted" is
+ * resolved), so a picked word can read back as its sibling; a status the
+ * user leaves alone is kept as stored.
+ */
+export const registerStatusWords = {
+  matter: screenStatuses<'draft' | 'investigating' | 'resolving' | 'review' | 'complete', InvestigationStatus>([
+    ['draft', 'Draft', 'not_started'], ['investigating', 'Investigating', 'in_progress'], ['resolving', 'Resolving', 'in_progress'],
+    ['review', 'Review', 'under_review'], ['complete', 'Complete', 'resolved'],
+  ], { in_progress: 'investigating', awaiting_documents: 'investigating', under_review: 'review', resolved: 'complete', escalated: 'resolving' }, 'draft'),
+  item: screenStatuses<'pending' | 'in_progress' | 'complete' | 'na' | 'blocked', ItemStatus>([
+    ['pending', 'Pending', 'pending'], ['in_progress', 'In progress', 'in_progress'], ['complete', 'Complete', 'clear'],
+    ['na', 'N/A', 'not_applicable'], ['blocked', 'Blocked', 'pending'],
+  ], { in_progress: 'in_progress', issue_found: 'in_progress', clear: 'complete', not_applicable: 'na' }, 'pending'),
+  defect: screenStatuses<'open' | 'investigating' | 'resolved' | 'accepted' | 'waived', DefectStatus>([
+    ['open', 'Open', 'open'], ['investigating', 'Investigating', 'investigating'], ['resolved', 'Resolved', 'resolved'],
+    ['accepted', 'Accepted', 'resolved'], ['waived', 'Waived', 'waived'],
+  ], { investigating: 'investigating', proposed_resolution: 'investigating', escalated: 'investigating', resolved: 'resolved', waived: 'waived' }, 'open'),
 }

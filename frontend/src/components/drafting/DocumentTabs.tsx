@@ -4,6 +4,7 @@
 import { useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { Link, useSearchParams } from 'react-router-dom'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail } from '../tool/documents'
@@ -11,12 +12,13 @@ import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
 import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
 import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
 import { Button } from '../ui/button'
+import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Label, Select } from '../ui/input'
 import type { WdTemplate } from './records'
 import { categories, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
-import { actionLabel, templateCategories } from './model'
+import { actionLabel, templateCategories, templatesTabText } from './model'
 import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
 const categoryLabel = (id: string) => templateCategories.find((c) => c.id === id)?.label ?? id
@@ -24,6 +26,8 @@ const categoryLabel = (id: string) => templateCategories.find((c) => c.id === id
 export function TemplatesTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
+  const [params] = useSearchParams()
+  const toolParam = params.get('tool') || tool.id
   const queryClient = useQueryClient()
   const { query, key } = useWdTemplates()
   const favourite = useFavourite()
@@ -39,7 +43,7 @@ export function TemplatesTab() {
   }
   return (
     <div className="space-y-4" data-testid="wd-templates">
-      <p className="text-sm text-muted-foreground">Customise the firm&apos;s will templates: edit the text, or use the firm&apos;s own Word file and map its placeholders. Changes apply to every case.</p>
+      <p className="text-sm text-muted-foreground">{templatesTabText}</p>
       <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
         <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
         {chosen ? (
@@ -50,6 +54,7 @@ export function TemplatesTab() {
             matterId={matterId}
             uploadViaHub={false}
             onUpdated={() => undefined}
+            footer={<Link className={outlineLinkClass} to={`/matters/${matterId}/generate?${new URLSearchParams({ tool: toolParam, template: chosen.id }).toString()}`}>Use in Generate</Link>}
             actions={{
               replaceDocx: async (fileName, base64) => updated((await tool.api.replaceTemplateDocx(chosen.id, fileName, base64)).template),
               saveBody: async (body) => updated(await tool.api.updateTemplateBody(chosen.id, body)),
@@ -100,7 +105,7 @@ export function PreviewTab() {
           {templates.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
         </Select>
       </div>
-      <LivePreviewPanel html={preview.data ?? ''} loading={preview.isFetching} title="Letter preview" />
+      <LivePreviewPanel html={preview.data ?? ''} loading={preview.isFetching} title={words.preview.frame} />
     </div>
   )
 }
@@ -118,17 +123,18 @@ export function GuideTab() {
         <h3 id={`${tool.idPrefix}-workflow-h`} className="mb-2 font-semibold">Recommended workflow</h3>
         <ol className="list-decimal space-y-1 pl-5">{words.guide.workflow.map((w) => <li key={w}>{w}</li>)}</ol>
       </section>
-      <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} matterFields={fields.data ?? undefined} />
+      <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} matterFields={fields.data ?? undefined} />
     </div>
   )
 }
 
 export function ArchiveTab() {
   const { detail } = useWd()
+  const words = useDraftWords()
   const documents = detail?.recent_documents ?? []
   return (
     <Card data-testid="wd-archive">
-      <CardHeader><CardTitle className="text-base">Matter document archive</CardTitle></CardHeader>
+      <CardHeader><CardTitle className="text-base">{words.archiveHeading}</CardTitle></CardHeader>
       <CardContent className="space-y-3">
         {documents.length === 0 ? <p className="text-sm text-muted-foreground">No documents generated yet.</p> : documents.map((g) => (
           <div key={g.id} className="space-y-2 border-b pb-3 last:border-0" data-testid="wd-archive-doc">
@@ -146,7 +152,11 @@ export function ArchiveTab() {
 export function ExportTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
-  const docs = useQuery({ queryKey: generatedKey(tool.id, matterId), queryFn: () => tool.api.listGenerated(matterId) })
+  const { exportIntro } = useDraftWords()
+  // Read afresh on each opening: a list cached by an earlier visit would hide what was generated since.
+  const [openedAt] = useState(() => Date.now())
+  const docs = useQuery({ queryKey: generatedKey(tool.id, matterId), queryFn: () => tool.api.listGenerated(matterId), refetchOnMount: 'always' })
+  const loading = !docs.isError && (docs.isPending || docs.dataUpdatedAt < openedAt)
   const [busy, setBusy] = useState(false)
   const list = useMemo(() => docs.data ?? [], [docs.data])
   async function bundle() {
@@ -164,11 +174,17 @@ export function ExportTab() {
   return (
     <ExportPageLayout>
       <div className="space-y-4" data-testid="wd-export">
+        {exportIntro && (
+          <div>
+            <h2 className="text-xl font-semibold">{exportIntro.heading}</h2>
+            <p className="text-sm text-muted-foreground">{exportIntro.text}</p>
+          </div>
+        )}
         {tool.ExportExtras && <tool.ExportExtras matterId={matterId} />}
-        {docs.isPending ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
+        {loading ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
           <>
             <h2 className="text-xl font-semibold">Export documents</h2>
-            <p className="text-sm text-muted-foreground">Export each document as Word or PDF, or download a ZIP of all generated files.</p>
+            <p className="text-sm text-muted-foreground">Export each document as Word or PDF separately, or download a ZIP of all generated files.</p>
             {list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
               <Card key={g.id} data-testid="wd-export-doc">
                 <CardHeader><CardTitle className="text-base">{g.title}</CardTitle><p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p></CardHeader>

@@ -4,6 +4,7 @@
 // they are shown for: its id, name, command wrappers and texts.
 import { createContext, useContext, useMemo, type ComponentType, type ReactNode } from 'react'
 import type { LucideIcon } from 'lucide-react'
+import type { TemplateToolWords } from '../tool/templates/words'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import type { DraftingApi, WillDraftDetail } from './records'
@@ -20,10 +21,12 @@ export interface DraftingTool {
   /** Its page's heading icon and the line under the heading. */
   icon: LucideIcon
   hubText: string
-  /** The heading of a once-off document's first text and the name it gives the person drafted for. */
-  customBlank: { heading: string; person: string }
   /** The disclaimer its settings start from. */
   disclaimer: string
+  /** What it calls its documents on the shared template screens (hub, editor, guide). */
+  templateWords: TemplateToolWords
+  /** The heading and line over its hub's guide, when it has them. */
+  hubGuide?: { heading: string; text: string }
   /** What the tool's export tab offers besides the generated documents. */
   ExportExtras?: ComponentType<{ matterId: string }>
   /** Its workspace tabs, in order (the will drafter's by default). */

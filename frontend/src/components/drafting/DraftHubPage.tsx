@@ -3,9 +3,9 @@
 // the signed-in profile may see, and the cases that use the tool.
 import { useMemo, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
-import { useQuery } from '@tanstack/react-query'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, PlaceholderGuide, TemplateLibraryList } from '../tool/templates'
+import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../tool/templates'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
@@ -13,20 +13,11 @@ import { TabBar } from '../ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useSession } from '../../providers/ProfileProvider'
 import type { WdTemplate } from './records'
-import { categories, useFavourite, useWdTemplates } from './documents'
+import { categories, useEditorClient, useFavourite, useWdTemplates } from './documents'
 import { mattersUsingTool } from './model'
 import { DraftToolProvider, useDraftTool, type DraftingTool } from './DraftContext'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
-
-function Library({ templates }: { templates: WdTemplate[] }) {
-  const favourite = useFavourite()
-  const [category, setCategory] = useState<string | null>(null)
-  return (
-    <TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={() => undefined}
-      onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
-  )
-}
 
 function Archive() {
   const session = useSession()
@@ -65,12 +56,20 @@ export default function DraftHubPage({ tool }: { tool: DraftingTool }) {
 function Hub() {
   const tool = useDraftTool()
   const navigate = useNavigate()
-  const { query } = useWdTemplates()
+  const { query, key } = useWdTemplates()
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters, tool.id), [matters, tool.id])
   const [tab, setTab] = useState<HubTab>('library')
   const templates = query.data ?? []
   const favourites = templates.filter((t) => t.is_favourite)
+  const queryClient = useQueryClient()
+  const favourite = useFavourite()
+  const client = useEditorClient()
+  const choice = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields)
+  const library = (shown: WdTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={tool.id} words={tool.templateWords}
+      client={client} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} />
+  )
   return (
     <div className="space-y-4 p-4" data-testid="wd-hub">
       <div className="flex flex-wrap items-start justify-between gap-3">
@@ -88,9 +87,24 @@ function Hub() {
         items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Cases' }]}
         active={tab} onSelect={setTab} label={tool.name} idPrefix={`${tool.idPrefix}-hub`}
       />
-      {tab === 'library' && <Library templates={templates} />}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} />)}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} />}
+      {tab === 'library' && (
+        <>
+          <p className="text-sm text-muted-foreground">{`Select a ${tool.templateWords.typeNoun} to upload your firm DOCX or edit the default text.`}</p>
+          {library(templates, true)}
+        </>
+      )}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'guide' && (
+        <div className="space-y-4">
+          {tool.hubGuide && (
+            <div>
+              <h2 className="text-xl font-semibold">{tool.hubGuide.heading}</h2>
+              <p className="text-sm text-muted-foreground">{tool.hubGuide.text}</p>
+            </div>
+          )}
+          <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} />
+        </div>
+      )}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
         cases.length === 0 ? <p className="text-sm text-muted-foreground">No cases use this tool yet.</p> : (

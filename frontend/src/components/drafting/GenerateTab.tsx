@@ -1,13 +1,14 @@
 // The will Generate tab: the shared one, given the will drafter's commands
 // and words. The draft is stored first: the documents are merged from it.
+import { useMemo } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { GenerateTab as DocumentGenerateTab, type GenerateTabProps } from '../tool/documents'
 import type { GeneratedDocument } from './records'
 import { categories, customBlankStart, generatedKey, sentDraft, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
-import { useDraftTool, useWd } from './DraftContext'
+import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
-const words: GenerateTabProps<never, never>['words'] = {
+const generateWords: Omit<GenerateTabProps<never, never>['words'], 'previewTitle' | 'docxNote'> = {
   noun: 'document',
   templateEditorLabel: 'Draft',
   customTab: 'Custom blank',
@@ -20,6 +21,8 @@ const words: GenerateTabProps<never, never>['words'] = {
 export default function GenerateTab() {
   const { matterId, actor, saveNow, refreshDetail } = useWd()
   const tool = useDraftTool()
+  const { preview, docxNote } = useDraftWords()
+  const words = useMemo(() => ({ ...generateWords, previewTitle: preview.frame, docxNote }), [preview.frame, docxNote])
   const queryClient = useQueryClient()
   const { query } = useWdTemplates()
   const favourite = useFavourite()
@@ -41,7 +44,7 @@ export default function GenerateTab() {
         return tool.api.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor })
       }}
       custom={{
-        startDraft: customBlankStart(tool.customBlank.heading, tool.customBlank.person),
+        startDraft: customBlankStart,
         defaultTitle: 'Custom document',
         preview: (draftHtml) => tool.api.previewCustomBlank(matterId, draftHtml),
         generate: async (title, draftHtml) => {

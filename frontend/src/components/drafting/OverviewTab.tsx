@@ -1,11 +1,12 @@
 // The draft at a glance: mode, wizard progress, open warnings and execution
 // steps; the testator; counts of executors, gifts and assets; the warnings;
 // suggested and recent documents.
-import { Link } from 'react-router-dom'
+import { Link, useSearchParams } from 'react-router-dom'
 import { LegalDisclaimer } from '../common'
 import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { assetsTotal, checklistSettled, formatDateTime, formatMoney, modeLabel, templateCategoryLabels, wizardProgress } from './model'
+import { DocumentExportButtons } from './exportButtons'
 import WarningsCard from './WarningsCard'
 import { useDraftTool, useWd } from './DraftContext'
 
@@ -21,10 +22,13 @@ function Stat({ title, value, testId }: { title: string; value: string; testId?:
 export default function OverviewTab() {
   const { matterId, detail } = useWd()
   const tool = useDraftTool()
+  const [params] = useSearchParams()
   if (!detail) return null
   const openWarnings = detail.warnings.filter((w) => !w.mitigated).length
   const t = detail.testator
-  const wizardLink = `/matters/${matterId}/wizard?tool=${tool.id}`
+  const toolParam = params.get('tool') || tool.id
+  const tabLink = (tab: string, extra: Record<string, string> = {}) => `/matters/${matterId}/${tab}?${new URLSearchParams({ tool: toolParam, ...extra }).toString()}`
+  const wizardLink = tabLink('wizard')
   return (
     <div className="space-y-4" data-testid="wd-overview">
       <LegalDisclaimer text={tool.disclaimer} />
@@ -57,9 +61,12 @@ export default function OverviewTab() {
           <CardContent>
             <ul className="divide-y text-sm">
               {detail.suggestions.map((s) => (
-                <li key={s.template_id} className="py-2">
-                  <span className="font-medium">{s.title}</span> <span className="text-muted-foreground">· {templateCategoryLabels[s.category] ?? s.category}</span>
-                  <p className="text-muted-foreground">{s.reason}</p>
+                <li key={s.template_id} className="flex flex-wrap items-start justify-between gap-2 py-2" data-testid="wd-suggestion">
+                  <div className="min-w-0">
+                    <span className="font-medium">{s.title}</span> <span className="text-muted-foreground">· {templateCategoryLabels[s.category] ?? s.category}</span>
+                    <p className="text-muted-foreground">{s.reason}</p>
+                  </div>
+                  <Link className={outlineLinkClass} to={tabLink('generate', { template: s.template_id })} aria-label={`Use ${s.title}`}>Use</Link>
                 </li>
               ))}
             </ul>
@@ -72,11 +79,17 @@ export default function OverviewTab() {
           {detail.recent_documents.length === 0 ? <p className="text-muted-foreground">No documents generated yet.</p> : (
             <ul className="divide-y">
               {detail.recent_documents.map((g) => (
-                <li key={g.id} className="py-2"><span className="font-medium">{g.title}</span> <span className="text-muted-foreground">{formatDateTime(g.created_at)}</span></li>
+                <li key={g.id} className="space-y-1 py-2" data-testid="wd-recent-document">
+                  <p><span className="font-medium">{g.title}</span> <span className="text-muted-foreground">{formatDateTime(g.created_at)}</span></p>
+                  <DocumentExportButtons document={g} compact />
+                </li>
               ))}
             </ul>
           )}
-          <Link className={outlineLinkClass} to={wizardLink}>Open wizard</Link>
+          <div className="flex flex-wrap gap-2">
+            <Link className={outlineLinkClass} to={wizardLink}>Open wizard</Link>
+            <Link className={outlineLinkClass} to={tabLink('generate')}>Generate document</Link>
+          </div>
         </CardContent>
       </Card>
     </div>

@@ -56,9 +56,9 @@ export function useEditorClient() {
 /** An editor left empty sends no draft: the template's own text is used. */
 export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
 
-/** The once-off editor's first text, under the tool's heading and with its name for the person. */
-export const customBlankStart = (heading: string, person: string) => [
-  `<p><strong>${heading}</strong></p>`, '<p><br></p>', `<p>${person}: {{testator_name}}</p>`,
+/** The once-off editor's first text; the separation tool starts from the will drafter's too. */
+export const customBlankStart = [
+  '<p><strong>WILL / ESTATE PLANNING DOCUMENT</strong></p>', '<p><br></p>', '<p>Re: {{testator_name}}</p>',
   '<p>Address: {{testator_address}}</p>', '<p>Matter: {{matter_reference}}</p>', '<p><br></p>', '<p>{{document_body}}</p>',
   '<p><br></p>', '<p>{{signature_block}}</p>', '<p><br></p>', '<p>{{authorised_signatory}}</p>',
 ].join('')

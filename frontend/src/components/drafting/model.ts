@@ -49,14 +49,25 @@ export function draftScreenFor(segment: string, tabs: readonly DraftTab[], alias
 export interface DraftWords {
   planning: { heading: string; lines: readonly string[] }
   intestacy: { heading: string; lines: readonly string[] }
-  preview: { heading: string; text: string; link: string }
+  /** The Preview tab; `frame` titles the live preview there and on the Generate tab. */
+  preview: { heading: string; text: string; link: string; frame: string }
+  /** What the Generate tab says of a firm Word template. */
+  docxNote: string
   guide: { heading: string; text: string; workflow: readonly string[] }
+  archiveHeading: string
+  /** The Export tab's heading and line over what it offers, when it has them. */
+  exportIntro?: { heading: string; text: string }
 }
+
+/** The Templates tab's line, which both drafting tools share. */
+export const templatesTabText = 'Customise will and estate planning document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.'
 
 export const willWords: DraftWords = {
   planning: { heading: 'Estate planning', lines: ['Lifetime gifts, trust structures and CAT planning summary.'] },
   intestacy: { heading: 'Intestacy comparison', lines: ['Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.'] },
-  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', link: 'Preview will' },
+  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', link: 'Preview will', frame: 'Letter preview' },
+  docxNote: 'This document uses your firm DOCX template. Case fields are merged when you generate.',
+  archiveHeading: 'Case document archive',
   guide: {
     heading: 'Will drafting guide',
     text: 'How to use firm DOCX templates, the instruction wizard, and merge fields for Irish wills and estate planning documents.',

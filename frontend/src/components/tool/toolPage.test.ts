@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { isToolTabActive, placeholdersFromBody, saveStatusLabel, templateSourceLabel, toolTabTarget } from './toolPage'
+import { isToolTabActive, placeholdersFromBody, saveStatusLabel, templateSourceLabel, timedSaveStatusLabel, toolTabTarget } from './toolPage'
 
 describe('shared tool-page rules', () => {
   it('labels save states', () => {
@@ -7,6 +7,15 @@ describe('shared tool-page rules', () => {
     expect(saveStatusLabel(undefined)).toBeNull()
     expect(saveStatusLabel('error')).toBe('Save failed')
   })
+  it.each([
+    ['idle', null, 'All changes saved'],
+    ['pending', null, 'Unsaved changes'],
+    ['saving', null, 'Saving…'],
+    ['saved', new Date(2026, 11, 30, 14, 5, 59), 'Saved 30 Dec 2026 14:05'],
+    ['saved', new Date(2026, 0, 5, 9, 7), 'Saved 05 Jan 2026 09:07'],
+    ['saved', null, 'Saved'],
+    ['error', new Date(2026, 11, 30, 14, 5), 'Save failed'],
+  ] as const)('a timed save status %s (%s) reads %s', (status, at, text) => expect(timedSaveStatusLabel(status, at)).toBe(text))
   it('links tabs with the tool and marks the active one', () => {
     const t = toolTabTarget('m', { id: 'deadlines', label: 'Deadlines' }, 'deadline-diary')
     expect(t.href).toBe('/matters/m/deadlines?tool=deadline-diary')

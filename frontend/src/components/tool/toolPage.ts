@@ -1,9 +1,10 @@
 // Pure rules of the shared tool-page pieces.
 import type * as records from '../../api/generated/records'
+import { shortDateTimeIE } from '../../lib/dates'
 import type { SaveStatus as AutosaveStatus } from '../../lib/useAutosave'
 
 /** What the tool nav shows of the autosave; "idle" (or none) shows nothing. */
-export type SaveStatus = 'idle' | AutosaveStatus
+export type SaveStatus = AutosaveStatus
 
 export function saveStatusLabel(status: string | null | undefined): string | null {
   switch (status) {
@@ -12,6 +13,20 @@ export function saveStatusLabel(status: string | null | undefined): string | nul
     case 'saving': return 'Saving…'
     case 'error': return 'Save failed'
     default: return null
+  }
+}
+
+/**
+ * The save status of a screen that names the time of its last save: before
+ * any edit "All changes saved", after a save "Saved 30 Dec 2026 14:05".
+ */
+export function timedSaveStatusLabel(status: SaveStatus, savedAt: Date | null): string {
+  switch (status) {
+    case 'saved': return savedAt ? `Saved ${shortDateTimeIE(savedAt)}` : 'Saved'
+    case 'pending': return 'Unsaved changes'
+    case 'saving': return 'Saving…'
+    case 'error': return 'Save failed'
+    default: return 'All changes saved'
   }
 }
 

@@ -61,6 +61,8 @@ export interface StoredDocument<D> {
   /** The working copy: what the user sees and edits (null until the stored copy arrived). */
   value: D | null
   status: SaveStatus
+  /** When the last save went through (null before the first). */
+  savedAt: Date | null
   /** True while the first read is under way. */
   loading: boolean
   /** The first read's failure, as the back end put it. */
@@ -94,7 +96,7 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
     queryClient.setQueryData(key, saved)
     return saved
   }, [queryClient, key, keyText, save])
-  const { value, status, load, edit, saveNow } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
+  const { value, status, savedAt, load, edit, saveNow } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
   const replace = useCallback((d: D) => {
     queryClient.setQueryData(key, d)
     load(d)
@@ -112,6 +114,7 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   return {
     value,
     status,
+    savedAt,
     loading: stored.isLoading && value === null,
     loadError: stored.error,
     absent: stored.isSuccess && (stored.data === null || stored.data === undefined),

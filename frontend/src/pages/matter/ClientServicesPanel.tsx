@@ -34,7 +34,7 @@ import { queryKeys } from '../../lib/queryKeys'
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',
   completion_funds: 'Completion funds',
-  custom: 'Other payment',
+  custom: 'Custom amount',
 }
 
 const statusLabels: Record<string, string> = { pending: 'Awaiting funds', cancelled: 'Cancelled' }
@@ -235,7 +235,6 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
           <Select id={`payment-purpose-${matterId}`} value={purpose} onChange={(e) => setPurpose(e.target.value as PaymentPurpose)}>
             <option value="search_money">{paymentPurposeLabels.search_money}</option>
             {showConveyancing && <option value="completion_funds">{paymentPurposeLabels.completion_funds}</option>}
-            <option value="custom">{paymentPurposeLabels.custom}</option>
           </Select>
         </div>
         {suggested != null && suggested > 0 && (

@@ -1,5 +1,5 @@
 import { Suspense, useCallback } from 'react'
-import { Link, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
+import { Link, Navigate, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
 import type { Matter } from '../../api/matters'
 import { PageSkeleton } from '../../components/common'
 import { PageHeader, type Breadcrumb } from '../../components/layout/PageHeader'
@@ -86,4 +86,16 @@ export function MatterToolRoute() {
       <div data-sub-page={subPage}><Workspace matterId={matter.id} /></div>
     </Suspense>
   )
+}
+
+/**
+ * A matter sub-page that no tool names (/matters/<id>/<anything>): the active
+ * tool's workspace, which shows its overview for a section it does not have;
+ * without a tool to show it in, the not-found page.
+ */
+export function MatterUnknownSubPage() {
+  const { matter, loading, activeToolId } = useMatterContext()
+  if (loading) return <PageSkeleton />
+  if (matter && getTool(activeToolId || matter.primary_tool_id)?.Workspace) return <MatterToolRoute />
+  return <Navigate to="/404" replace />
 }

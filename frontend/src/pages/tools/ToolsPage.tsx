@@ -2,7 +2,7 @@
 // that registers a page of its own gets it at /tools/<id>; the rest share the
 // generic hub.
 import { Suspense, useEffect, useMemo, useState } from 'react'
-import { useNavigate, useParams } from 'react-router-dom'
+import { Navigate, useNavigate, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ArrowRight, Plus } from 'lucide-react'
 import type { CreateMatterInput } from '../../api/matters'
@@ -37,6 +37,11 @@ export function filterChooserMatters<M extends ChooserMatter>(matters: readonly 
   return (q ? matters.filter((m) => hit(m.title) || hit(m.reference) || hit(m.client_name)) : [...matters]).slice(0, 12)
 }
 
+/** The tools page, or on a phone the deadline diary (the tool a phone keeps). */
+export function ToolsRoute() {
+  return useIsMobile() ? <Navigate to={deadlineDiaryPath} replace /> : <ToolsPage />
+}
+
 export function ToolsPage() {
   const { settings } = useAppSettings()
   const navigate = useNavigate()
@@ -65,8 +70,9 @@ export function ToolsPage() {
                         <span className="flex size-10 shrink-0 items-center justify-center rounded-md bg-primary/10 text-primary"><Icon aria-hidden="true" className="size-5" /></span>
                         <h3 className="font-semibold">{tool.name}</h3>
                       </div>
-                      <p className="line-clamp-2 flex-1 text-sm text-muted-foreground">{tool.description}</p>
-                      <Button variant="outline" className="self-start" aria-label={`Open ${tool.name}`}
+                      {/* The clamp box keeps its two lines' height: stretched by the card, it would show part of the third under the ellipsis. */}
+                      <p className="line-clamp-2 text-sm text-muted-foreground" data-testid="tool-card-description">{tool.description}</p>
+                      <Button variant="outline" className="mt-auto self-start" aria-label={`Open ${tool.name}`}
                         onClick={() => (dedicatedHubToolIds.includes(item.id) ? navigate(toolPath(item.id)) : setChooserTool(item.id))}>
                         Open<ArrowRight aria-hidden="true" />
                       </Button>
@@ -107,7 +113,8 @@ export function ToolHubPage() {
   const access = toolId ? checkToolAccess(toolId, settings, mobile) : 'usable'
 
   useEffect(() => {
-    if (loading || !toolId) return
+    // A tool the registry does not know shows the not-found page where it is.
+    if (loading || !toolId || !tool) return
     if (access === 'desktop-only') {
       // A window that is still taking its size can match the phone width for a
       // moment; only leave the page if it is still a phone a little later.
@@ -121,7 +128,7 @@ export function ToolHubPage() {
       toast.error('This tool is disabled in Settings → Tools.')
       navigate(mobile ? deadlineDiaryPath : '/tools', { replace: true })
     }
-  }, [loading, toolId, access, mobile, navigate, settings])
+  }, [loading, toolId, tool, access, mobile, navigate, settings])
 
   if (!toolId || !tool) return <NotFoundPage />
   if (!loading && access !== 'usable') return null

@@ -19,7 +19,6 @@ export function OverviewTab(props: TabProps) {
       {...props}
       heading={<h2 className="flex items-center gap-2 text-xl font-semibold"><Tractor aria-hidden="true" className="size-5" />Farm Transaction Overview</h2>}
       detectLabel="Auto-detect farm risks"
-      links={[['investigation', 'Investigation']]}
       tiles={[
         ['Open defects', String(c.open), ''],
         ['Critical / High', String(c.byRisk.critical + c.byRisk.high), 'text-red-700'],

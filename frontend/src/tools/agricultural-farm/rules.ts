@@ -4,8 +4,8 @@
 import { newId } from '../../lib/ids'
 import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import type { Strategy } from '../../components/defectRegister/resolver'
-import { screenStatuses } from '../../components/defectRegister/statuses'
-import type { AftDetail, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationStatus, ItemStatus, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
+import { registerStatusWords } from '../../components/defectRegister/statuses'
+import type { AftDetail, EntitlementsInfo, FarmDefect, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
 import { dateIE } from '../../lib/dates'
 
 export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
@@ -59,24 +59,8 @@ export const templateCategories: { id: string; label: string }[] = [
 ]
 export const categoryLabel = (c: string) => templateCategories.find((x) => x.id === c)?.label ?? c.replace(/_/g, ' ')
 
-// ---- the screens' own status words over the stored values
-// The matter's status, a checklist point's and a defect's: each row is
-// [option, label, the status it stores], then which option each stored status
-// shows as (a "Blocked" point is stored as pending and shows as pending again).
-export const statusWords = {
-  matter: screenStatuses<'draft' | 'investigating' | 'resolving' | 'review' | 'complete', InvestigationStatus>([
-    ['draft', 'Draft', 'not_started'], ['investigating', 'Investigating', 'in_progress'], ['resolving', 'Resolving', 'in_progress'],
-    ['review', 'Review', 'under_review'], ['complete', 'Complete', 'resolved'],
-  ], { in_progress: 'investigating', awaiting_documents: 'investigating', under_review: 'review', resolved: 'complete', escalated: 'resolving' }, 'draft'),
-  item: screenStatuses<'pending' | 'in_progress' | 'complete' | 'na' | 'blocked', ItemStatus>([
-    ['pending', 'Pending', 'pending'], ['in_progress', 'In progress', 'in_progress'], ['complete', 'Complete', 'clear'],
-    ['na', 'N/A', 'not_applicable'], ['blocked', 'Blocked', 'pending'],
-  ], { in_progress: 'in_progress', issue_found: 'in_progress', clear: 'complete', not_applicable: 'na' }, 'pending'),
-  defect: screenStatuses<'open' | 'investigating' | 'resolved' | 'accepted' | 'waived', DefectStatus>([
-    ['open', 'Open', 'open'], ['investigating', 'Investigating', 'investigating'], ['resolved', 'Resolved', 'resolved'],
-    ['accepted', 'Accepted', 'resolved'], ['waived', 'Waived', 'waived'],
-  ], { investigating: 'investigating', proposed_resolution: 'investigating', escalated: 'investigating', resolved: 'resolved', waived: 'waived' }, 'open'),
-}
+// ---- the register's own status words over the stored values
+export const statusWords = registerStatusWords
 export const { shown: shownMatterStatus, stored: storedMatterStatus } = statusWords.matter
 export const { shown: shownItemStatus, stored: storedItemStatus } = statusWords.item
 export const { shown: shownDefectStatus, stored: storedDefectStatus, label: defectStatusLabel } = statusWords.defect

@@ -2,7 +2,8 @@
 // commands, texts and the court documents of its export tab.
 import { HeartHandshake } from 'lucide-react'
 import type { DraftingTool } from '../../components/drafting/DraftContext'
-import { workspaceTabs, type DraftScreen, type DraftTab, type DraftWords } from '../../components/drafting/model'
+import { willWords, workspaceTabs, type DraftScreen, type DraftTab, type DraftWords } from '../../components/drafting/model'
+import { templateGenerateStep } from '../../components/tool/templates/words'
 import { flsApi } from './api'
 import CourtExports from './CourtExports'
 
@@ -30,18 +31,13 @@ const familyLawWords: DraftWords = {
       'Compare the parties’ position against the Succession Act 1965 intestacy rules if no valid will exists.',
     ],
   },
-  preview: { heading: 'Separation document preview', text: 'Live preview of the merged document from the separation record as it stands.', link: 'Preview document' },
-  guide: {
-    heading: 'Family law drafting guide',
-    text: 'How to use firm DOCX templates, the separation wizard and merge fields for separation agreements, consent orders and mediation referrals.',
-    workflow: [
-      'Complete the Separation wizard: the parties, children, arrangements and notes.',
-      'Record Property & assets: the family home, pensions, accounts and other property.',
-      'Run the Calculators for the asset and maintenance figures.',
-      'Produce the consent order and the mediation referral from the Consent order tab.',
-      'Preview and Generate the agreement or letters, then complete the Execution checklist.',
-    ],
-  },
+  // The separation tool's document screens read as the will drafter's do,
+  // but for the preview frame, the Word note, the archive and the export tab.
+  preview: { ...willWords.preview, link: 'Preview document', frame: 'Document preview' },
+  docxNote: 'This document uses your firm DOCX template. Matter fields are merged when you generate.',
+  guide: willWords.guide,
+  archiveHeading: 'Matter document archive',
+  exportIntro: { heading: 'Export', text: 'Court forms from separation detail, plus generated documents from the wizard.' },
 }
 
 export const familyLaw: DraftingTool = {
@@ -50,7 +46,19 @@ export const familyLaw: DraftingTool = {
   idPrefix: 'fls',
   api: flsApi,
   icon: HeartHandshake,
-  customBlank: { heading: 'SEPARATION DOCUMENT', person: 'Applicant' },
+  templateWords: {
+    toolName: 'Family Law',
+    typeNoun: 'document type',
+    docNoun: 'document',
+    textSaved: 'Declaration text saved',
+    guide: {
+      customised: 'will or estate planning document template',
+      select: ' and select a document type.',
+      upload: ' and upload your firm template file.',
+      example: '{{testator_name}}',
+      ...templateGenerateStep,
+    },
+  },
   hubText: 'Draft separation agreements, consent orders and mediation referrals from the firm’s templates.',
   disclaimer:
     'This tool assists with drafting separation agreements and consent orders under Irish family law for educational purposes only. All documents, calculations and risk assessments must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional family law advice.',

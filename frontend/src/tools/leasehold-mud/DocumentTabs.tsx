@@ -7,13 +7,13 @@ import { toast } from 'sonner'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
-import { displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { displayDateTime, PlaceholderGuide, TemplateLibraryEditor } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { lmudApi } from './api'
 import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
 import { DocumentExportButtons } from './exportButtons'
-import { capitalise, TOOL_ID } from './model'
+import { capitalise, leaseholdWords, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
 import { failToast } from '../../lib/failToast'
@@ -22,7 +22,6 @@ export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
   const { query, key } = useLmudTemplates()
   const favourite = useFavourite()
-  const [category, setCategory] = useState<string | null>(null)
   const [chosenId, setChosenId] = useState<string | null>(null)
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
   const fields = useMatterFields(chosen ? matterId : null)
@@ -30,22 +29,9 @@ export function TemplatesTab({ matterId }: TabProps) {
   return (
     <div className="space-y-4" data-testid="lmud-templates">
       <p className="text-sm text-muted-foreground">Customise leasehold and MUD document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
-      <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
-        {chosen && (
-          <TemplateEditorPanel
-            template={chosen}
-            availableFields={fields.data ?? []}
-            matterId={matterId}
-            client={editorClient}
-            categories={categories}
-            toolId={TOOL_ID}
-            savedText="Declaration text saved"
-            onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
-            footer={<Link className="text-sm underline" to={tabPath(matterId, 'generate', chosen.id)}>Use in Generate</Link>}
-          />
-        )}
-      </div>
+      <TemplateLibraryEditor templates={query.data ?? []} categories={categories} withFilter selected={chosen} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)}
+        fields={fields.data ?? []} matterId={matterId} client={editorClient} toolId={TOOL_ID} words={leaseholdWords} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
+        footer={(t) => <Link className="text-sm underline" to={tabPath(matterId, 'generate', t.id)}>Use in Generate</Link>} />
     </div>
   )
 }
@@ -56,7 +42,7 @@ export function GuideTab({ matterId }: TabProps) {
     <div className="space-y-4" data-testid="lmud-guide">
       <h2 className="text-xl font-semibold">Template guide</h2>
       <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Leasehold & MUD.</p>
-      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields.data ?? undefined} />
+      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} matterFields={fields.data ?? undefined} />
     </div>
   )
 }

@@ -5,77 +5,18 @@ import { useMemo, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Building2, Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
+import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type LmudTemplate } from './api'
-import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
-import { BUILTIN_DISCLAIMER, mattersUsingTool, TOOL_ID } from './model'
-import { tabPath } from './OverviewTab'
+import { categories, editorClient, useFavourite, useLmudTemplates } from './documents'
+import { BUILTIN_DISCLAIMER, leaseholdWords, mattersUsingTool, TOOL_ID } from './model'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
-
-function Library({ templates, cases }: { templates: LmudTemplate[]; cases: { id: string; title: string; reference: string | null }[] }) {
-  const navigate = useNavigate()
-  const queryClient = useQueryClient()
-  const { key } = useLmudTemplates()
-  const favourite = useFavourite()
-  const [category, setCategory] = useState<string | null>(null)
-  const [chosenId, setChosenId] = useState<string | null>(null)
-  const [caseId, setCaseId] = useState('')
-  const [note, setNote] = useState('')
-  const chosen = templates.find((t) => t.id === chosenId) ?? null
-  const fieldsCase = caseId || cases[0]?.id || null
-  const fields = useMatterFields(chosen ? fieldsCase : null)
-
-  const select = (t: LmudTemplate) => {
-    setChosenId(t.id)
-    setNote('')
-    if (!caseId && cases.length === 1) setCaseId(cases[0].id)
-  }
-  const open = () => {
-    if (!chosen) return
-    if (cases.length === 0) return setNote('Attach Leasehold & MUD to a case first, then generate from that case.')
-    const target = caseId || cases[0]?.id
-    if (!target) return setNote('Select a case to generate this document.')
-    navigate(tabPath(target, 'generate', chosen.id))
-  }
-
-  return (
-    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosenId} onSelect={select} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
-      {chosen && (
-        <TemplateEditorPanel
-          template={chosen}
-          availableFields={fields.data ?? []}
-          client={editorClient}
-          categories={categories}
-          toolId={TOOL_ID}
-          savedText="Declaration text saved"
-          onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
-          footer={
-            <div className="flex flex-wrap items-end gap-2">
-              {cases.length > 1 && (
-                <Field id="lmud-hub-case" label="Generate in case">
-                  <Select id="lmud-hub-case" value={caseId} onChange={(e) => setCaseId(e.target.value)}>
-                    <option value="">Select a case…</option>
-                    {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
-                  </Select>
-                </Field>
-              )}
-              <Button onClick={open}>Open generate workspace</Button>
-              {note && <p role="status" className="text-sm">{note}</p>}
-            </div>
-          }
-        />
-      )}
-    </div>
-  )
-}
 
 function Archive() {
   const session = useSession()
@@ -102,12 +43,19 @@ function Archive() {
 
 export default function HubPage() {
   const navigate = useNavigate()
-  const { query } = useLmudTemplates()
+  const { query, key } = useLmudTemplates()
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters), [matters])
   const [tab, setTab] = useState<HubTab>('library')
   const templates = query.data ?? []
   const favourites = templates.filter((t) => t.is_favourite)
+  const queryClient = useQueryClient()
+  const favourite = useFavourite()
+  const choice = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields)
+  const library = (shown: LmudTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={leaseholdWords}
+      client={editorClient} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} />
+  )
   return (
     <div className="space-y-4 p-4" data-testid="lmud-hub">
       <div className="flex flex-wrap items-start justify-between gap-3">
@@ -128,11 +76,11 @@ export default function HubPage() {
       {tab === 'library' && (
         <>
           <p className="text-sm text-muted-foreground">Select a document type to upload your firm DOCX or edit the default text.</p>
-          <Library templates={templates} cases={cases} />
+          {library(templates, true)}
         </>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} cases={cases} />)}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} />}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} />}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
         <div className="grid gap-3 sm:grid-cols-2">

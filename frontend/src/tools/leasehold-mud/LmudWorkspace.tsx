@@ -1,7 +1,7 @@
 // A matter's leasehold file: fifteen tabs over one copy of the document,
 // saved whole 1.5 s after the last edit; actions that change it on the back
 // end (constitution upload, generation) read it again.
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -35,9 +35,6 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
     onError: () => undefined, // the tab bar says "Save failed"; the change stays and goes with the next save
   })
   const { value: detail, status, edit, reload: readAgain } = doc
-  // Nothing shows in the tab bar until the first save goes out.
-  const [saveSeen, setSaveSeen] = useState(false)
-  useEffect(() => { if (status !== 'saved') setSaveSeen(true) }, [status])
   const reload = useCallback(async () => {
     try {
       await readAgain()
@@ -48,7 +45,7 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
 
   const props: TabProps | null = detail ? { matterId, detail, edit, reload } : null
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={saveSeen ? status : undefined} testId="lmud-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="lmud-workspace">
       {doc.loadError && !detail ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-red-700">Failed to load</p>
       ) : doc.absent ? (

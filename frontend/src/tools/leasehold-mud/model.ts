@@ -1,6 +1,7 @@
 // The leasehold screens' pure rules: the document completed so every tab
 // finds its sections, the option lists and labels, the figures the tabs show,
 // and the edits that carry a date with them.
+import { templateGenerateStep, type TemplateToolWords } from '../../components/tool/templates/words'
 import { formatEuro } from '../../lib/money'
 import type {
   ChecklistItem,
@@ -16,6 +17,21 @@ import type {
 } from './api'
 
 export const TOOL_ID = 'leasehold-mud'
+
+/** What the tool calls its documents on the shared template screens. */
+export const leaseholdWords: TemplateToolWords = {
+  toolName: 'Leasehold & MUD',
+  typeNoun: 'document type',
+  docNoun: 'document',
+  textSaved: 'Declaration text saved',
+  guide: {
+    customised: 'leasehold or MUD document template',
+    select: ' and select a document type (e.g. deed of assignment, service charge certificate, MUD compliance).',
+    upload: ' and upload your firm template file.',
+    example: '{{property_address}}',
+    ...templateGenerateStep,
+  },
+}
 
 export const workspaceTabs = [
   'overview', 'property', 'checklist', 'compliance', 'lease-review', 'calculators', 'trackers', 'queries',

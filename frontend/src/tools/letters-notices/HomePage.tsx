@@ -4,20 +4,17 @@
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { Mail, Star } from 'lucide-react'
-import { toast } from 'sonner'
 import { DateDisplay } from '../../components/tool/templates/DateDisplay'
+import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates/HubTemplateChoice'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
-import { TemplateEditorPanel } from '../../components/tool/templates/TemplateEditorPanel'
-import { TemplateLibraryList } from '../../components/tool/templates/TemplateLibraryList'
-import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent } from '../../components/ui/card'
-import { Input, Label, Select } from '../../components/ui/input'
+import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
-import { lettersApi, type FieldEntry, type LngTemplate } from './api'
-import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersTemplateClient, useLngArchive, useLngTemplates } from './model'
+import { lettersApi, type LngTemplate } from './api'
+import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersTemplateClient, lettersWords, useLngArchive, useLngTemplates } from './model'
 import { LettersDisclaimer, tabHref } from './parts'
 
 type HomeTab = 'library' | 'favourites' | 'guide' | 'archive' | 'cases'
@@ -37,34 +34,12 @@ export default function HomePage() {
   const templates = useLngTemplates(profileId)
   const [tab, setTab] = useState<HomeTab>('library')
   const [search, setSearch] = useState('')
-  const [selected, setSelected] = useState<LngTemplate | null>(null)
-  const [chosenCase, setChosenCase] = useState<string | null>(null)
-  const [filter, setFilter] = useState<string | null>(null)
-  const [fields, setFields] = useState<FieldEntry[]>([])
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
   const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
   const archive = useLngArchive({ filter: { search: search || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
-  const targetCase = chosenCase ?? cases[0]?.id ?? null
-
-  async function select(t: LngTemplate) {
-    setSelected(t)
-    let caseId = chosenCase
-    if (!caseId && cases.length === 1) {
-      caseId = cases[0].id
-      setChosenCase(caseId)
-    }
-    const fieldsCase = caseId ?? cases[0]?.id ?? null
-    if (!fieldsCase) {
-      setFields([])
-      return
-    }
-    try {
-      setFields(await lettersApi.listAvailableFields(fieldsCase))
-    } catch {
-      setFields([])
-    }
-  }
+  const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
+  const targetCase = choice.chosenCase || cases[0]?.id || null
 
   async function star(t: LngTemplate) {
     if (!profileId) return
@@ -76,40 +51,9 @@ export default function HomePage() {
     }
   }
 
-  function openGenerate(t: LngTemplate) {
-    if (!targetCase) {
-      toast.error('Attach Letters & Notices to a case first, then generate from that case.')
-      return
-    }
-    navigate(tabHref(targetCase, 'generate', { template: t.id }))
-  }
-
-  const editor = selected && (
-    <TemplateEditorPanel
-      template={selected}
-      availableFields={fields}
-      client={lettersTemplateClient}
-      categories={LETTER_CATEGORIES}
-      toolId={LETTERS_TOOL_ID}
-      onUpdated={(t) => {
-        setSelected(t)
-        void templates.refetch()
-      }}
-      footer={
-        <>
-          {cases.length > 1 && (
-            <div className="space-y-1">
-              <Label htmlFor="lng-generate-case">Generate in case</Label>
-              <Select id="lng-generate-case" value={chosenCase ?? ''} onChange={(e) => setChosenCase(e.target.value || null)}>
-                <option value="" disabled>Select a case…</option>
-                {cases.map((c) => <option key={c.id} value={c.id}>{c.title}{c.reference ? ` (${c.reference})` : ''}</option>)}
-              </Select>
-            </div>
-          )}
-          <Button onClick={() => openGenerate(selected)}>Open generate workspace</Button>
-        </>
-      }
-    />
+  const library = (shown: LngTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={LETTER_CATEGORIES} withFilter={withFilter} choice={choice} cases={cases} toolId={LETTERS_TOOL_ID} words={lettersWords}
+      client={lettersTemplateClient} onFavourite={(t) => void star(t)} onUpdated={() => void templates.refetch()} />
   )
 
   return (
@@ -133,21 +77,11 @@ export default function HomePage() {
       {tab === 'library' && (
         <div className="space-y-4">
           <p className="text-sm text-muted-foreground">Select a letter type to upload your firm DOCX or edit the default text.</p>
-          <TemplateLibraryList templates={templates.data ?? []} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={filter} onCategoryChange={setFilter} />
-          {editor}
+          {library(templates.data ?? [], true)}
         </div>
       )}
-      {tab === 'favourites' && (
-        <div className="space-y-4">
-          {favourites.length === 0 ? (
-            <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
-          ) : (
-            <TemplateLibraryList templates={favourites} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={null} />
-          )}
-          {favourites.length > 0 && editor}
-        </div>
-      )}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} />}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} />}
       {tab === 'archive' && (
         <div className="space-y-2">
           <Input aria-label="Search letters" placeholder="Search letters…" value={search} onChange={(e) => setSearch(e.target.value)} />

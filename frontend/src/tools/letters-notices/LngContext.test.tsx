@@ -45,7 +45,8 @@ describe('LngProvider', () => {
     api.lettersApi.getDetail.mockResolvedValue({ ...stored, suggestions: undefined })
     await show()
     expect(seen.detail?.suggestions).toEqual([])
-    expect(seen.saveStatus).toBe('saved')
+    // Opened and untouched: the tab bar has nothing to say.
+    expect(seen.saveStatus).toBe('idle')
     await act(() => vi.advanceTimersByTimeAsync(10_000))
     expect(api.lettersApi.saveDetail).not.toHaveBeenCalled()
     expect(toolData.upsertToolData).not.toHaveBeenCalled()

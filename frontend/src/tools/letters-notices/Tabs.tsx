@@ -7,8 +7,7 @@ import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { DateDisplay } from '../../components/tool/templates/DateDisplay'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
-import { TemplateEditorPanel } from '../../components/tool/templates/TemplateEditorPanel'
-import { TemplateLibraryList } from '../../components/tool/templates/TemplateLibraryList'
+import { TemplateLibraryEditor } from '../../components/tool/templates/TemplateLibraryEditor'
 import { isFirmTemplate } from '../../components/tool/templates/rules'
 import { useDemoGrouping } from '../../components/tool/templates/useDemoGrouping'
 import { Badge } from '../../components/ui/badge'
@@ -18,7 +17,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type FieldEntry, type GeneratedLetter, type LngAuditEntry, type LngTemplate } from './api'
 import { useLng } from './LngContext'
-import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, useLngTemplates } from './model'
+import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, lettersWords, useLngTemplates } from './model'
 import { LetterExportButtons, LettersDisclaimer, tabHref } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
@@ -77,7 +76,6 @@ export function TemplatesTab() {
   const templates = useLngTemplates(profileId)
   const grouping = useDemoGrouping()
   const [selected, setSelected] = useState<LngTemplate | null>(null)
-  const [filter, setFilter] = useState<string | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])
 
   async function select(t: LngTemplate) {
@@ -109,24 +107,9 @@ export function TemplatesTab() {
   return (
     <div className="space-y-4">
       <p className="text-sm text-muted-foreground">Customise letter types for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
-      <div className="grid gap-4 lg:grid-cols-[22rem_1fr]">
-        <TemplateLibraryList templates={templates.data ?? []} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={filter} onCategoryChange={setFilter} />
-        {selected && (
-          <TemplateEditorPanel
-            template={selected}
-            availableFields={fields}
-            matterId={matterId}
-            client={lettersTemplateClient}
-            categories={LETTER_CATEGORIES}
-            toolId={LETTERS_TOOL_ID}
-            onUpdated={(t) => {
-              setSelected(t)
-              void templates.refetch()
-            }}
-            footer={<Link className={outlineLinkClass} to={tabHref(matterId, 'generate', { template: selected.id })}>Use in Generate</Link>}
-          />
-        )}
-      </div>
+      <TemplateLibraryEditor templates={templates.data ?? []} categories={LETTER_CATEGORIES} withFilter selected={selected} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)}
+        fields={fields} matterId={matterId} client={lettersTemplateClient} toolId={LETTERS_TOOL_ID} words={lettersWords} onUpdated={() => void templates.refetch()}
+        footer={(t) => <Link className={outlineLinkClass} to={tabHref(matterId, 'generate', { template: t.id })}>Use in Generate</Link>} />
     </div>
   )
 }
@@ -149,7 +132,7 @@ export function GuideTab() {
         <h2 className="text-lg font-semibold">Template guide</h2>
         <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Letters &amp; Notices.</p>
       </div>
-      <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} matterFields={fields} />
+      <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} matterFields={fields} />
     </div>
   )
 }

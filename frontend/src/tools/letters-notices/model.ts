@@ -3,9 +3,26 @@
 // workspace derives from a letter or a template.
 import { useQuery } from '@tanstack/react-query'
 import { categoryLabelOf, type TemplateCategory } from '../../components/tool/templates/rules'
+import type { TemplateToolWords } from '../../components/tool/templates/words'
 import { lettersApi, type ArchiveFilter, type LngMatterDetail, type LngTemplate } from './api'
 
 export const LETTERS_TOOL_ID = 'letters-notices'
+
+/** What the letters tool calls its documents on the shared template screens. */
+export const lettersWords: TemplateToolWords = {
+  toolName: 'Letters & Notices',
+  typeNoun: 'letter type',
+  docNoun: 'letter',
+  textSaved: 'Letter text saved',
+  guide: {
+    customised: 'letter type',
+    select: ' and select a letter type (e.g. Client progress update).',
+    upload: ' and upload your firm letterhead file.',
+    example: '{{client_name}}',
+    generate: ' → choose the letter → generate. Open the ',
+    exported: ' export for your formatted letter.',
+  },
+}
 
 export const LETTER_CATEGORIES: readonly TemplateCategory[] = [
   { id: 'client_updates', label: 'Client Letters & Updates' },

@@ -174,7 +174,7 @@ export function intakeWorkspaceTab(subPage: string): IntakeWorkspaceTab {
 }
 
 /** What the wizard's save line says. */
-export const saveStatusText: Record<SaveStatus, string> = { saved: 'Draft saved', pending: 'Unsaved changes', saving: 'Saving…', error: 'Save failed' }
+export const saveStatusText: Record<SaveStatus, string> = { idle: 'Draft saved', saved: 'Draft saved', pending: 'Unsaved changes', saving: 'Saving…', error: 'Save failed' }
 
 /** A fee estimate as "€" and the amount in the viewer's number format, or "—". */
 export function euroText(amount: number | null | undefined, locale?: string): string {

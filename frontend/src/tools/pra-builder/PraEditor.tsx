@@ -32,7 +32,7 @@ const sectionTabs = [
 ] as const
 type Section = (typeof sectionTabs)[number]['id']
 
-export default function PraEditor({ detail, edit, replace }: { detail: MatterDetail; edit: Edit; replace: (d: MatterDetail) => void }) {
+export default function PraEditor({ detail, edit, replace, saveStatus, saveFailed }: { detail: MatterDetail; edit: Edit; replace: (d: MatterDetail) => void; saveStatus: string; saveFailed: boolean }) {
   const [section, setSection] = useState<Section>('case')
   const [loading, setLoading] = useState(false)
   const m = detail.matter
@@ -56,6 +56,7 @@ export default function PraEditor({ detail, edit, replace }: { detail: MatterDet
       <div className="flex flex-wrap items-center gap-2">
         <h2 className="text-xl font-semibold">{m.title || 'Untitled Matter'}</h2>
         {m.reference ? <Badge variant="secondary">{m.reference}</Badge> : null}
+        <p role="status" data-testid="pra-save-status" className={saveFailed ? 'text-xs text-destructive' : 'text-xs text-muted-foreground'}>{saveStatus}</p>
         <div className="ml-auto flex gap-2">
           <Button variant="outline" disabled={loading} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>
           <Link className="inline-flex h-10 items-center rounded-md border px-4 text-sm" to={`/matters/${m.id}/preview?tool=${TOOL_ID}`}>Preview</Link>

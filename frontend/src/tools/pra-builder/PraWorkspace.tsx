@@ -4,7 +4,7 @@
 import { useCallback } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
-import type { ToolTab } from '../../components/tool/toolPage'
+import { timedSaveStatusLabel, type ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
@@ -27,7 +27,7 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
   const read = useCallback(() => praApi.getDetail(matterId), [matterId])
   // Read again on each opening: the hub's autofill writes into it too.
   const stored = useStoredDocument<MatterDetail>({ queryKey: praKeys.detail(matterId), read, save: praApi.saveDetail, delayMs: 500, refetchOnMount: true })
-  const { value, status, edit, replace } = stored
+  const { value, status, savedAt, edit, replace } = stored
 
   let body
   if (stored.loadError && !value) {
@@ -44,11 +44,14 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
         detail={value}
         edit={edit}
         replace={replace}
+        saveStatus={timedSaveStatusLabel(status, savedAt)}
+        saveFailed={status === 'error'}
       />
     )
   }
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="pra-workspace">
+    // The save status stands beside the matter's title, with the time of the last save.
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="pra-workspace">
       {body}
     </ToolWorkspaceFrame>
   )

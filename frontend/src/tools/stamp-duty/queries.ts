@@ -1,5 +1,5 @@
 // The stamp duty tool's reads through the query cache.
-import { useCallback, useState } from 'react'
+import { useCallback } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import * as sd from './api'
@@ -28,13 +28,7 @@ export function useRateTable() {
  * edit waits, so the last edit is never dropped.
  */
 export function useStampDutyDocument(matterId: string) {
-  const [savedAt, setSavedAt] = useState<Date | null>(null)
   const read = useCallback(() => sd.getDetail(matterId), [matterId])
-  const save = useCallback(async (d: StampDutyDetail) => {
-    const saved = await sd.saveDetail(d)
-    setSavedAt(new Date())
-    return saved
-  }, [])
-  const doc = useStoredDocument<StampDutyDetail>({ queryKey: stampDutyKeys.detail(matterId), read, save, delayMs: SAVE_DELAY_MS, enabled: !!matterId })
-  return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, load: doc.replace, savedAt }
+  const doc = useStoredDocument<StampDutyDetail>({ queryKey: stampDutyKeys.detail(matterId), read, save: sd.saveDetail, delayMs: SAVE_DELAY_MS, enabled: !!matterId })
+  return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, load: doc.replace, savedAt: doc.savedAt }
 }

@@ -3,18 +3,17 @@
 // matters and the cases the tool is attached to.
 import { useMemo, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
-import { Link, useNavigate } from 'react-router-dom'
-import { toast } from 'sonner'
-import { Button } from '../../components/ui/button'
+import { Link } from 'react-router-dom'
+import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
+import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
-import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
-import { DisclaimerBanner, PlaceholderCatalogue, TemplateCard, TemplateList } from './parts'
-import { dateTimeText, TOOL_ID, TOOL_NAME } from './rules'
+import { sdaApi, type SdaTemplate } from './api'
+import { DisclaimerBanner, PlaceholderCatalogue, templateClient } from './parts'
+import { dateTimeText, declarationCategories, declarationWords, TOOL_ID, TOOL_NAME } from './rules'
 import { useTemplateLibrary } from './queries'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
@@ -28,15 +27,11 @@ const hubTabs: { id: HubTab; label: string }[] = [
 
 export default function HubPage() {
   const { session } = useProfile()
-  const navigate = useNavigate()
   const { matters } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const { templates, reload, star } = useTemplateLibrary()
   const [tab, setTab] = useState<HubTab>('library')
-  const [category, setCategory] = useState<string | null>(null)
-  const [selected, setSelected] = useState<SdaTemplate | null>(null)
-  const [chosenCase, setChosenCase] = useState<string>('')
-  const [fields, setFields] = useState<FieldEntry[]>([])
+  const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields)
   const [search, setSearch] = useState('')
 
   const archiveQuery = { filter: { search: search || null }, viewerProfileId: session?.profileId ?? null, viewerIsMaster: !!session?.isMaster, enabled: !!session }
@@ -47,44 +42,9 @@ export default function HubPage() {
     retry: false,
   })
 
-  const pick = (t: SdaTemplate) => {
-    setSelected(t)
-    let caseId = chosenCase
-    if (!caseId && cases.length === 1) {
-      caseId = cases[0].id
-      setChosenCase(caseId)
-    }
-    const forFields = caseId || cases[0]?.id
-    if (!forFields) { setFields([]); return }
-    sdaApi.listAvailableFields(forFields).then(setFields).catch(() => setFields([]))
-  }
-  const openGenerate = (t: SdaTemplate) => {
-    const caseId = chosenCase || cases[0]?.id
-    if (!caseId) {
-      toast.error('Attach Statutory Declarations & Affidavits to a case first, then generate from that case.')
-      return
-    }
-    navigate(`/matters/${caseId}/generate?tool=${TOOL_ID}&template=${encodeURIComponent(t.id)}`)
-  }
-  const card = selected && (
-    <TemplateCard
-      template={selected}
-      fields={fields}
-      onUpdated={(t) => { setSelected(t); void reload() }}
-      footer={
-        <div className="flex flex-wrap items-end gap-2">
-          {cases.length > 1 && (
-            <Field id="sda-hub-case" label="Generate in case">
-              <Select id="sda-hub-case" value={chosenCase} onChange={(e) => setChosenCase(e.target.value)}>
-                <option value="">Select a case…</option>
-                {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
-              </Select>
-            </Field>
-          )}
-          <Button type="button" onClick={() => openGenerate(selected)}>Open generate workspace</Button>
-        </div>
-      }
-    />
+  const library = (shown: SdaTemplate[], withFilter: boolean) => (
+    <HubTemplateLibrary templates={shown} categories={declarationCategories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={declarationWords}
+      client={templateClient} onFavourite={star} onUpdated={() => void reload()} />
   )
   const favourites = templates.filter((t) => t.is_favourite)
 
@@ -102,22 +62,10 @@ export default function HubPage() {
       {tab === 'library' && (
         <div className="space-y-3">
           <p className="text-sm text-muted-foreground">Select a declaration type to upload your firm DOCX or edit the default text.</p>
-          <div className="grid gap-4 lg:grid-cols-2">
-            <TemplateList templates={templates} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} category={category} onCategoryChange={setCategory} />
-            {card}
-          </div>
+          {library(templates, true)}
         </div>
       )}
-      {tab === 'favourites' && (
-        favourites.length === 0 ? (
-          <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
-        ) : (
-          <div className="grid gap-4 lg:grid-cols-2">
-            <TemplateList templates={favourites} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} />
-            {card}
-          </div>
-        )
-      )}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderCatalogue />}
       {tab === 'archive' && (
         <div className="space-y-3">

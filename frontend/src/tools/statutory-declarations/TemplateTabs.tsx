@@ -5,13 +5,13 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { failToast } from '../../lib/failToast'
 import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
 import { useMatterFields, useTemplateLibrary } from './queries'
-import { PlaceholderCatalogue, TemplateCard, TemplateList } from './parts'
-import { TOOL_ID } from './rules'
+import { TemplateLibraryEditor } from '../../components/tool/templates'
+import { PlaceholderCatalogue, templateClient } from './parts'
+import { declarationCategories, declarationWords, TOOL_ID } from './rules'
 
 export function TemplatesTab({ matterId }: { matterId: string }) {
   const { templates, reload, star } = useTemplateLibrary()
   const [selected, setSelected] = useState<SdaTemplate | null>(null)
-  const [category, setCategory] = useState<string | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])
   const pick = (t: SdaTemplate) => {
     setSelected(t)
@@ -20,18 +20,9 @@ export function TemplatesTab({ matterId }: { matterId: string }) {
   return (
     <div className="space-y-4" data-testid="sda-templates">
       <p className="text-sm text-muted-foreground">Customise declaration types for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
-      <div className="grid gap-4 lg:grid-cols-2">
-        <TemplateList templates={templates} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} category={category} onCategoryChange={setCategory} />
-        {selected && (
-          <TemplateCard
-            template={selected}
-            fields={fields}
-            matterId={matterId}
-            onUpdated={(t) => { setSelected(t); void reload() }}
-            footer={<Link className={outlineLinkClass} to={`/matters/${matterId}/generate?tool=${TOOL_ID}&template=${encodeURIComponent(selected.id)}`}>Use in Generate</Link>}
-          />
-        )}
-      </div>
+      <TemplateLibraryEditor templates={templates} categories={declarationCategories} withFilter selected={selected} onSelect={pick} onFavourite={star}
+        fields={fields} matterId={matterId} client={templateClient} toolId={TOOL_ID} words={declarationWords} onUpdated={() => void reload()}
+        footer={(t) => <Link className={outlineLinkClass} to={`/matters/${matterId}/generate?tool=${TOOL_ID}&template=${encodeURIComponent(t.id)}`}>Use in Generate</Link>} />
     </div>
   )
 }

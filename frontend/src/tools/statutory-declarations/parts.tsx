@@ -1,11 +1,10 @@
-// The shared template components bound to this tool: its categories, its
-// disclaimer, its client functions and its folder name.
-import type { ReactNode } from 'react'
+// The shared template components bound to this tool: its disclaimer, its
+// exports, its client functions and its placeholder guide.
 import {
-  DisclaimerBanner as SharedDisclaimer, ExportButtons, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, type TemplateEditorClient,
+  DisclaimerBanner as SharedDisclaimer, ExportButtons, PlaceholderGuide, type TemplateEditorClient,
 } from '../../components/tool/templates'
 import { sdaApi, type FieldEntry, type GeneratedDeclaration, type SdaTemplate } from './api'
-import { declarationCategories, DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
+import { declarationWords, DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
 
 export function DisclaimerBanner({ text }: { text?: string | null }) {
   return <SharedDisclaimer text={text} defaultText={DEFAULT_DISCLAIMER} />
@@ -22,27 +21,6 @@ export function DeclarationExports({ declaration, compact = false }: { declarati
   )
 }
 
-export function TemplateList({ templates, selectedId, onSelect, onFavourite, category, onCategoryChange }: {
-  templates: SdaTemplate[]
-  selectedId: string | null
-  onSelect: (t: SdaTemplate) => void
-  onFavourite?: (t: SdaTemplate) => void
-  category?: string | null
-  onCategoryChange?: (id: string | null) => void
-}) {
-  return (
-    <TemplateLibraryList
-      templates={templates}
-      categories={declarationCategories}
-      selectedId={selectedId}
-      onSelect={onSelect}
-      onFavourite={onFavourite}
-      categoryFilter={category ?? null}
-      onCategoryChange={onCategoryChange}
-    />
-  )
-}
-
 export const templateClient: TemplateEditorClient<SdaTemplate> = {
   updateTemplateBody: (id, body) => sdaApi.updateTemplateBody(id, body),
   savePlaceholderMap: (id, map) => sdaApi.savePlaceholderMap(id, map),
@@ -50,27 +28,5 @@ export const templateClient: TemplateEditorClient<SdaTemplate> = {
 }
 
 export function PlaceholderCatalogue({ fields, compact = false }: { fields?: FieldEntry[]; compact?: boolean }) {
-  return <PlaceholderGuide loadCatalog={templateClient.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields} compact={compact} />
-}
-
-export function TemplateCard({ template, fields, onUpdated, footer, matterId }: {
-  template: SdaTemplate
-  fields: FieldEntry[]
-  onUpdated: (t: SdaTemplate) => void
-  footer?: ReactNode
-  matterId?: string
-}) {
-  return (
-    <TemplateEditorPanel
-      template={template}
-      availableFields={fields}
-      matterId={matterId}
-      onUpdated={onUpdated}
-      footer={footer}
-      client={templateClient}
-      categories={declarationCategories}
-      toolId={TOOL_ID}
-      savedText="Declaration text saved"
-    />
-  )
+  return <PlaceholderGuide loadCatalog={templateClient.listPlaceholderCatalog} toolId={TOOL_ID} words={declarationWords.guide} matterFields={fields} compact={compact} />
 }

@@ -1,11 +1,27 @@
 // The declarations screens' fixed tables and small rules: tabs, category,
 // status and commissioner labels, the custom blank's starting draft, the
 // blank execution record, dates as shown and the detail as the screens hold it.
-import { categoryLabelOf, displayDateTime, type TemplateCategory } from '../../components/tool/templates'
+import { categoryLabelOf, displayDateTime, type TemplateCategory, type TemplateToolWords } from '../../components/tool/templates'
 import type { CommissionerType, ExecutionRecord, ExecutionStatus, SdaMatterDetail } from './api'
 
 export const TOOL_ID = 'statutory-declarations'
 export const TOOL_NAME = 'Statutory Declarations & Affidavits'
+
+/** What the tool calls its documents on the shared template screens. */
+export const declarationWords: TemplateToolWords = {
+  toolName: TOOL_NAME,
+  typeNoun: 'declaration type',
+  docNoun: 'declaration',
+  textSaved: 'Declaration text saved',
+  guide: {
+    customised: 'declaration or affidavit template',
+    select: ' and select a declaration type (e.g. PRA land registry, identity, court affidavit).',
+    upload: ' and upload your firm template file.',
+    example: '{{declarant_name}}',
+    generate: ' → choose the template → generate. Record execution details, then open the ',
+    exported: ' export for your formatted document.',
+  },
+}
 export const DEFAULT_DISCLAIMER =
   'This tool assists with drafting statutory declarations and affidavits only. All documents must be reviewed by a qualified solicitor before issue. Generated content does not constitute legal advice.'
 

@@ -6,11 +6,11 @@ import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { failToast } from '../../lib/failToast'
 import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
-import { billingModels, builderTotals, formatDuration, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
+import { billingModelOptions, builderTotals, formatDuration, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
 import { useTb } from './TbContext'
 import WipCard from './WipCard'
 
@@ -18,6 +18,10 @@ export function BillingTab() {
   const { matterId, detail, updateDetail } = useTb()
   const templates = useQuery({ queryKey: ['time-billing-fixed-fees'], queryFn: trbApi.listFixedFeeTemplates }).data ?? []
   const [applying, setApplying] = useState<string | null>(null)
+  // The notes are typed here and stored, with the arrangement, on leaving the field.
+  const storedNotes = detail?.billing.notes ?? ''
+  const [notes, setNotes] = useState(storedNotes)
+  useEffect(() => setNotes(storedNotes), [storedNotes])
   if (!detail) return null
   const apply = async (key: string) => {
     setApplying(key)
@@ -29,6 +33,15 @@ export function BillingTab() {
       failToast('Failed to apply template', err)
     } finally {
       setApplying(null)
+    }
+  }
+  const saveNotes = async () => {
+    try {
+      const billing = await trbApi.saveMatterBilling({ ...detail.billing, notes: notes.trim() === '' ? null : notes })
+      updateDetail((d) => ({ ...d, billing }))
+      toast.success('Billing arrangement saved')
+    } catch (err) {
+      failToast('Save failed', err)
     }
   }
   const b = detail.billing
@@ -61,15 +74,18 @@ export function BillingTab() {
         <CardContent className="grid gap-3 sm:grid-cols-2">
           <Field id="trb-billing-model" label="Billing model">
             <Select id="trb-billing-model" value={b.billing_model} onChange={(e) => updateDetail((d) => ({ ...d, billing: { ...d.billing, billing_model: e.target.value as BillingModel } }))}>
-              {billingModels.map((m) => <option key={m.value} value={m.value}>{m.label}</option>)}
+              {billingModelOptions(b.billing_model).map((m) => <option key={m.value} value={m.value}>{m.label}</option>)}
             </Select>
           </Field>
-          <Field id="trb-billing-narrative" label="Narrative mode">
+          <Field id="trb-billing-narrative" label="Default narrative mode">
             <Select id="trb-billing-narrative" value={b.narrative_mode} onChange={(e) => updateDetail((d) => ({ ...d, billing: { ...d.billing, narrative_mode: e.target.value as NarrativeMode } }))}>
               {narrativeModes.map((m) => <option key={m.value} value={m.value}>{m.label}</option>)}
             </Select>
           </Field>
           <p className="text-sm text-muted-foreground">Fixed fee: {b.fixed_fee_cents != null ? money(b.fixed_fee_cents) : '—'}</p>
+          <Field id="trb-billing-notes" label="Notes" className="sm:col-span-2">
+            <Textarea id="trb-billing-notes" rows={3} value={notes} onChange={(e) => setNotes(e.target.value)} onBlur={() => void saveNotes()} />
+          </Field>
         </CardContent>
       </Card>
     </>
@@ -191,7 +207,7 @@ export function InvoicesTab() {
               <dl className="grid grid-cols-2 gap-2 text-sm" data-testid="trb-builder-totals">
                 <dt>Fees</dt><dd>{money(totals.fees)}</dd>
                 <dt>Disbursements</dt><dd>{money(totals.disbursements)}</dd>
-                <dt>VAT @ {rate}%</dt><dd>{money(totals.vat)}</dd>
+                <dt>VAT ({rate}%)</dt><dd>{money(totals.vat)}</dd>
                 <dt className="font-semibold">Gross</dt><dd className="font-semibold">{money(totals.gross)}</dd>
               </dl>
             </CardContent>

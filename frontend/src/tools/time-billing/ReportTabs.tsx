@@ -76,7 +76,17 @@ export function ProfitabilityTab() {
               <div><dt className="inline text-muted-foreground">Margin: </dt><dd className="inline font-medium">{money(r.total_margin_cents)}</dd></div>
             </dl>
             {r.rows.length === 0 ? <p className="text-muted-foreground">Nothing billed in this period.</p> : (
-              <table className="w-full" data-testid="trb-profit-table">
+              <>
+              {/* A phone has no room for five columns: each matter reads its margin on one line. */}
+              <ul className="space-y-1 sm:hidden" data-testid="trb-profit-rows">
+                {r.rows.map((row) => (
+                  <li key={row.matter_id} className="border-t pt-1">
+                    <span className="font-medium">{row.matter_title}</span>
+                    <span className="block text-muted-foreground">Margin {money(row.margin_cents)} ({percent(row.margin_percent)})</span>
+                  </li>
+                ))}
+              </ul>
+              <table className="hidden w-full sm:table" data-testid="trb-profit-table">
                 <thead><tr className="text-left"><th>Matter</th><th>Billed</th><th>WIP</th><th>Margin</th><th>%</th></tr></thead>
                 <tbody>{r.rows.map((row) => (
                   <tr key={row.matter_id} className="border-t">
@@ -85,6 +95,7 @@ export function ProfitabilityTab() {
                   </tr>
                 ))}</tbody>
               </table>
+              </>
             )}
           </>
         ) : null}

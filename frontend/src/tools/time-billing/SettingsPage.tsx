@@ -1,15 +1,16 @@
 // The firm's billing settings: rates, VAT, invoice numbering, payment terms,
-// the work-in-progress alert and the disclaimer, saved as they are changed.
+// the work-in-progress alert and the disclaimer, saved whole by "Save settings".
 // The settings page and the workspace's Settings tab show the same form.
+import { useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../../components/common'
+import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
-import { useAutosave } from '../../lib/useAutosave'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
 import { TOOL_ID } from './model'
@@ -27,69 +28,71 @@ export default function SettingsPage() {
 export function SettingsForm() {
   const queryClient = useQueryClient()
   const stored = useTbSettings()
-  const { value, edit, status } = useAutosave<TrbSettings>(async (s) => {
-    const saved = await trbApi.saveSettings(s)
-    queryClient.setQueryData(tbKeys.settings, saved)
-    // The threshold flags every WIP figure and the restriction decides whose
-    // matters they cover: what was read under the old settings is read again.
-    await Promise.all([
-      queryClient.invalidateQueries({ queryKey: tbKeys.wip }),
-      queryClient.invalidateQueries({ queryKey: tbKeys.dashboard }),
-      queryClient.invalidateQueries({ queryKey: [TOOL_ID] }),
-    ])
-    toast.success('Settings saved')
-    return saved
-  }, { source: stored.data ?? null, delayMs: 800, onError: (err) => failToast('Save failed', err) })
+  // The form edits one copy of the record and "Save settings" sends it whole.
+  const [value, setValue] = useState<TrbSettings | null>(null)
+  const [saving, setSaving] = useState(false)
+  useEffect(() => {
+    if (stored.data) setValue((v) => v ?? stored.data)
+  }, [stored.data])
   if (!value) return <p className="text-sm text-muted-foreground">Loading…</p>
-  const set = (patch: Partial<TrbSettings>) => edit((v) => ({ ...v, ...patch }))
+  const set = (patch: Partial<TrbSettings>) => setValue((v) => (v ? { ...v, ...patch } : v))
+  const save = async () => {
+    setSaving(true)
+    try {
+      const saved = await trbApi.saveSettings(value)
+      setValue(saved)
+      queryClient.setQueryData(tbKeys.settings, saved)
+      // The threshold flags every WIP figure and the restriction decides whose
+      // matters they cover: what was read under the old settings is read again.
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: tbKeys.wip }),
+        queryClient.invalidateQueries({ queryKey: tbKeys.dashboard }),
+        queryClient.invalidateQueries({ queryKey: [TOOL_ID] }),
+      ])
+      toast.success('Settings saved')
+    } catch (err) {
+      failToast('Save failed', err)
+    } finally {
+      setSaving(false)
+    }
+  }
   return (
     <div className="space-y-4">
       <LegalDisclaimer text={value.disclaimer_text || undefined} />
-      <p className="text-sm text-muted-foreground" aria-live="polite">{status === 'saving' ? 'Saving…' : status === 'error' ? 'Save failed' : status === 'pending' ? 'Unsaved changes' : 'All changes saved'}</p>
       <Card>
-        <CardHeader><CardTitle>Rates and VAT</CardTitle></CardHeader>
-        <CardContent className="grid gap-3 sm:grid-cols-2">
-          <CentsField id="trb-set-rate" label="Default hourly rate (€)" cents={value.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
-          <Field id="trb-set-vat" label="Default VAT rate (%)">
-            <Input id="trb-set-vat" type="number" min={0} max={100} step="0.5" value={value.default_vat_rate} onChange={(e) => {
-              const v = Number(e.target.value)
-              if (Number.isFinite(v) && v >= 0 && v <= 100) set({ default_vat_rate: v })
-            }} />
-          </Field>
-          <Field id="trb-set-vat-no" label="VAT registration number"><Input id="trb-set-vat-no" value={value.vat_registration_number ?? ''} onChange={(e) => set({ vat_registration_number: e.target.value || null })} /></Field>
-        </CardContent>
-      </Card>
-      <Card>
-        <CardHeader><CardTitle>Invoices</CardTitle></CardHeader>
-        <CardContent className="grid gap-3 sm:grid-cols-2">
-          <Field id="trb-set-prefix" label="Invoice prefix"><Input id="trb-set-prefix" value={value.invoice_prefix} onChange={(e) => set({ invoice_prefix: e.target.value })} /></Field>
-          <Field id="trb-set-sequence" label="Next invoice sequence">
-            <Input id="trb-set-sequence" type="number" min={1} step={1} value={value.invoice_next_sequence}
-              onChange={(e) => set({ invoice_next_sequence: Math.max(1, Math.floor(Number(e.target.value) || 0)) })} />
-          </Field>
-          <Field id="trb-set-terms" label="Payment terms (days)">
-            <Input id="trb-set-terms" type="number" min={0} value={value.payment_terms_days} onChange={(e) => set({ payment_terms_days: Math.max(0, Math.floor(Number(e.target.value) || 0)) })} />
-          </Field>
-          <CentsField id="trb-set-threshold" label="WIP alert threshold (€)" cents={value.wip_alert_threshold_cents} onCents={(c) => set({ wip_alert_threshold_cents: c })} />
-        </CardContent>
-      </Card>
-      <Card>
-        <CardHeader><CardTitle>Recording</CardTitle></CardHeader>
-        <CardContent className="space-y-3">
-          <Switch id="trb-set-autolog" label="Record time automatically when documents are generated" checked={value.auto_log_enabled} onCheckedChange={(v) => set({ auto_log_enabled: v })} />
-          <Switch id="trb-set-attach" label="Attach this tool to new cases" checked={value.auto_attach_to_new_matters} onCheckedChange={(v) => set({ auto_attach_to_new_matters: v })} />
-          <Switch id="trb-set-restrict" label="Solicitors see only their own matters in reports" checked={value.restrict_reports_by_profile} onCheckedChange={(v) => set({ restrict_reports_by_profile: v })} />
-        </CardContent>
-      </Card>
-      <Card>
-        <CardHeader><CardTitle>Disclaimer</CardTitle></CardHeader>
-        <CardContent>
+        <CardHeader><CardTitle>Time Recording &amp; Billing settings</CardTitle></CardHeader>
+        <CardContent className="space-y-4">
+          <div className="space-y-3">
+            <Switch id="trb-set-autolog" label="Auto-log activity from other tools" checked={value.auto_log_enabled} onCheckedChange={(v) => set({ auto_log_enabled: v })} />
+            <Switch id="trb-set-attach" label="Auto-attach to new cases" checked={value.auto_attach_to_new_matters} onCheckedChange={(v) => set({ auto_attach_to_new_matters: v })} />
+            <Switch id="trb-set-restrict" label="Restrict reports by profile" checked={value.restrict_reports_by_profile} onCheckedChange={(v) => set({ restrict_reports_by_profile: v })} />
+          </div>
+          <div className="grid gap-3 sm:grid-cols-2">
+            <CentsField id="trb-set-rate" label="Default hourly rate (€)" cents={value.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
+            <Field id="trb-set-vat" label="Default VAT rate (%)">
+              <Input id="trb-set-vat" type="number" min={0} max={100} step="0.1" value={value.default_vat_rate} onChange={(e) => {
+                const v = Number(e.target.value)
+                if (Number.isFinite(v) && v >= 0 && v <= 100) set({ default_vat_rate: v })
+              }} />
+            </Field>
+            <Field id="trb-set-prefix" label="Invoice prefix"><Input id="trb-set-prefix" value={value.invoice_prefix} onChange={(e) => set({ invoice_prefix: e.target.value })} /></Field>
+            <Field id="trb-set-sequence" label="Next invoice sequence">
+              <Input id="trb-set-sequence" type="number" min={1} step={1} value={value.invoice_next_sequence}
+                onChange={(e) => set({ invoice_next_sequence: Math.max(1, Math.floor(Number(e.target.value) || 0)) })} />
+            </Field>
+            <Field id="trb-set-vat-no" label="VAT registration number"><Input id="trb-set-vat-no" value={value.vat_registration_number ?? ''} onChange={(e) => set({ vat_registration_number: e.target.value || null })} /></Field>
+            <CentsField id="trb-set-threshold" label="WIP alert threshold (€)" cents={value.wip_alert_threshold_cents} onCents={(c) => set({ wip_alert_threshold_cents: c })} />
+            <Field id="trb-set-terms" label="Payment terms (days)">
+              <Input id="trb-set-terms" type="number" min={0} value={value.payment_terms_days} onChange={(e) => set({ payment_terms_days: Math.max(0, Math.floor(Number(e.target.value) || 0)) })} />
+            </Field>
+          </div>
           <Field id="trb-set-disclaimer" label="Disclaimer text">
             <Textarea id="trb-set-disclaimer" rows={4} value={value.disclaimer_text} onChange={(e) => set({ disclaimer_text: e.target.value })} />
           </Field>
+          <p className="text-sm text-muted-foreground">Enable or disable this tool for all users in <Link className="underline" to="/settings">App Settings → Tools</Link>.</p>
+          <Button onClick={() => void save()} disabled={saving}>{saving ? 'Saving…' : 'Save settings'}</Button>
         </CardContent>
       </Card>
-      <p className="text-sm text-muted-foreground">Enable or disable this tool for all users in <Link className="underline" to="/settings">App Settings → Tools</Link>.</p>
     </div>
   )
 }

@@ -1,7 +1,9 @@
 // The firm's billing templates: the invoice, fee-note, credit-note and report
 // texts the tool was set up with, filtered by kind.
 import { useState } from 'react'
-import { useQuery } from '@tanstack/react-query'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { Star } from 'lucide-react'
+import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Button } from '../../components/ui/button'
@@ -16,7 +18,17 @@ const categoryOrder = ['invoice', 'fee_note', 'credit_note', 'narrative', 'repor
 
 export default function TemplatesTab() {
   const { actor } = useTb()
+  const queryClient = useQueryClient()
   const templates = useQuery({ queryKey: ['time-billing-templates', actor], queryFn: () => trbApi.listTemplates(actor) })
+  const toggleFavourite = async (templateId: string) => {
+    if (!actor) return
+    try {
+      await trbApi.toggleFavourite(actor, templateId)
+      await queryClient.invalidateQueries({ queryKey: ['time-billing-templates', actor] })
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to update favourite'))
+    }
+  }
   const [open, setOpen] = useState<string | null>(null)
   const [category, setCategory] = useState<string>('all')
   const present = categoryOrder.filter((c) => templates.data?.some((t) => t.category === c))
@@ -25,9 +37,10 @@ export default function TemplatesTab() {
     <Card data-testid="trb-templates">
       <CardHeader>
         <CardTitle>Templates</CardTitle>
-        <CardDescription>The texts of the firm's invoices, fee notes, credit notes and reports.</CardDescription>
+        <CardDescription>Invoice, fee note and narrative templates for billing documents.</CardDescription>
       </CardHeader>
       <CardContent>
+        <h3 className="mb-2 font-medium">Template library</h3>
         {templates.error ? <p role="alert" className="text-sm text-destructive">{errorText(templates.error, 'Failed to load templates')}</p>
           : !templates.data ? <p className="text-sm text-muted-foreground">Loading…</p>
           : (
@@ -43,6 +56,9 @@ export default function TemplatesTab() {
                     <Badge variant="outline">{categoryLabels[t.category] ?? t.category}</Badge>
                     {t.is_system ? <Badge variant="secondary">Default</Badge> : null}
                     {t.is_active ? null : <Badge variant="outline">Inactive</Badge>}
+                    <Button size="sm" variant="ghost" aria-pressed={t.is_favourite} aria-label={`Favourite ${t.title}`} onClick={() => void toggleFavourite(t.id)}>
+                      <Star className="h-4 w-4" aria-hidden fill={t.is_favourite ? 'currentColor' : 'none'} />
+                    </Button>
                     <Button size="sm" variant="ghost" aria-expanded={open === t.id} onClick={() => setOpen(open === t.id ? null : t.id)}>
                       {open === t.id ? 'Hide text' : 'Show text'}<span className="sr-only"> of {t.title}</span>
                     </Button>

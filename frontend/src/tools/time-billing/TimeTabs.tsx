@@ -304,6 +304,7 @@ export function DisbursementsTab() {
         <Button onClick={() => open(fresh())}>Add</Button>
       </CardHeader>
       <CardContent className="space-y-4">
+        <p className="text-sm text-muted-foreground">Record out-of-pocket expenses and third-party costs for this matter.</p>
         {editing ? (
           <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-3" aria-label="Disbursement" onSubmit={(e) => { e.preventDefault(); void save() }}>
             <Field id="trb-disb-description" label="Description" className="sm:col-span-2"><Input id="trb-disb-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>

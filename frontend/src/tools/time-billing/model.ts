@@ -2,7 +2,7 @@
 // invoice builder shows before anything is generated.
 import { codeLabel } from '../../lib/codeLabel'
 import { formatEuroCents } from '../../lib/money'
-import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType } from './api'
+import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
 export const TOOL_ID = 'time-billing'
 
@@ -46,19 +46,30 @@ export const staffRoles: readonly { value: StaffRole; label: string }[] = [
   { value: 'other', label: 'Other' },
 ]
 
-export const billingModels = [
+/** The arrangements the Billing tab offers, in its order. */
+export const billingModels: readonly { value: BillingModel; label: string }[] = [
   { value: 'hourly', label: 'Hourly' },
   { value: 'fixed', label: 'Fixed fee' },
   { value: 'capped', label: 'Capped' },
   { value: 'blended', label: 'Blended rate' },
-  { value: 'staged', label: 'Staged / milestones' },
-  { value: 'block', label: 'Block fee' },
-] as const
+  { value: 'staged', label: 'Staged / milestone' },
+]
 
+// A block fee is not offered, but an arrangement stored as one (by an older
+// copy, or a fixed-fee template) is still named, and kept, as such.
+const otherModelLabels: Record<string, string> = { block: 'Block fee' }
+
+/** The models the select lists: those offered, and the stored one when it is none of them. */
+export function billingModelOptions(stored: string): readonly { value: string; label: string }[] {
+  return billingModels.some((m) => m.value === stored) ? billingModels : [...billingModels, { value: stored, label: modelLabel(stored) }]
+}
+
+// The summary mode is stored as "summarised", which the select holds so a
+// stored arrangement shows its own mode.
 export const narrativeModes: readonly { value: NarrativeMode; label: string }[] = [
   { value: 'detailed', label: 'Detailed' },
-  { value: 'summarised', label: 'Summarised' },
-  { value: 'block', label: 'Block' },
+  { value: 'summarised', label: 'Summary' },
+  { value: 'block', label: 'Block charge' },
 ]
 
 export const invoiceTypes: readonly { value: InvoiceType; label: string }[] = [
@@ -78,7 +89,7 @@ export function categoryLabel(value: string): string {
 }
 
 export function modelLabel(value: string): string {
-  return billingModels.find((m) => m.value === value)?.label ?? value
+  return billingModels.find((m) => m.value === value)?.label ?? otherModelLabels[value] ?? value
 }
 
 export const money = formatEuroCents

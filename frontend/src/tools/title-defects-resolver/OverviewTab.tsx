@@ -48,7 +48,6 @@ export function OverviewTab(props: TabProps) {
         </div>
       }
       detectLabel="Auto-detect defects"
-      links={[['investigation', 'Investigation'], ['export', 'Export']]}
       tiles={[
         ['Open defects', String(e.open), ''],
         ['Critical / High', String(e.critical + e.high), ''],

@@ -1,5 +1,5 @@
 // The title defects resolver on the defect register's screens: its id and
-// mark, its commands, the stored statuses offered as they are, and a failure
+// mark, its commands, the register's own status words, and a failure
 // shown as the back end's own text.
 import type { DefectRegisterKit } from '../../components/defectRegister/kit'
 import { tdrApi, type TdrDetail } from './api'

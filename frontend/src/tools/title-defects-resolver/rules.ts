@@ -2,10 +2,10 @@
 // summary it computes itself, what a save sends, and the scenario a form
 // describes.
 import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
-import { plainStatuses } from '../../components/defectRegister/statuses'
+import { registerStatusWords } from '../../components/defectRegister/statuses'
 import { codeLabel } from '../../lib/codeLabel'
 import { newId } from '../../lib/ids'
-import type { DefectStatus, InvestigationStatus, ItemStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
+import type { DefectStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
 
 export { isOpen, plural, riskLevels } from '../../components/defectRegister/rules'
 
@@ -14,11 +14,9 @@ export const TOOL_ID = 'title-defects-resolver'
 export const DEFAULT_DISCLAIMER =
   'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'
 
-export const defectStatuses: [DefectStatus, string][] = [
-  ['open', 'Open'], ['investigating', 'Investigating'], ['proposed_resolution', 'Resolution proposed'],
-  ['escalated', 'Escalated'], ['resolved', 'Resolved'], ['waived', 'Waived'],
-]
-export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) => v === s)?.[1] ?? 'Open'
+/** The matter's, a checklist point's and a defect's status in the register's own words. */
+export const statusWords = registerStatusWords
+export const defectStatusLabel = (s: DefectStatus) => statusWords.defect.label(s)
 
 /**
  * A defect's category, the kind its key names, in words: "defect_planning_breach"
@@ -28,16 +26,6 @@ export function defectCategory(d: Pick<TitleDefect, 'defect_key'>): string {
   const key = d.defect_key.trim() || 'manual'
   return codeLabel(key.startsWith('defect_') && key.length > 7 ? key.slice(7) : key)
 }
-
-export const itemStatuses: [ItemStatus, string][] = [['pending', 'Pending'], ['in_progress', 'In progress'], ['issue_found', 'Issue found'], ['clear', 'Complete'], ['not_applicable', 'N/A']]
-
-export const matterStatuses: [InvestigationStatus, string][] = [
-  ['not_started', 'Draft'], ['in_progress', 'Investigating'], ['awaiting_documents', 'Awaiting documents'],
-  ['under_review', 'Review'], ['escalated', 'Resolving'], ['resolved', 'Complete'],
-]
-
-/** The matter's, a checklist point's and a defect's status, offered as stored. */
-export const statusWords = { matter: plainStatuses(matterStatuses), item: plainStatuses(itemStatuses), defect: plainStatuses(defectStatuses) }
 
 export const strategies: [string, string][] = [
   ['indemnity', 'Indemnity'], ['insurance', 'Title insurance'], ['rectification', 'Rectification deed'],

@@ -66,7 +66,7 @@ function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => 
   const onError = useCallback((err: unknown) => failToast('Failed to save undertaking', err), [])
   const { value: draft, status, edit } = useAutosave(persist, { source: stored, delayMs: SAVE_DELAY_MS, onError })
   useEffect(() => setFormStatus(status), [status, setFormStatus])
-  useEffect(() => () => setFormStatus('saved'), [setFormStatus])
+  useEffect(() => () => setFormStatus('idle'), [setFormStatus])
 
   if (!draft) return null
 

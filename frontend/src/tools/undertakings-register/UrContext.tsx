@@ -44,7 +44,7 @@ export function UrProvider({ matterId, children }: { matterId: string; children:
   }, [refreshDocument, queryClient, matterId])
 
   const actor = session?.profileId ?? null
-  const [formStatus, setFormStatus] = useState<SaveStatus>('saved')
+  const [formStatus, setFormStatus] = useState<SaveStatus>('idle')
   const saveStatus = combinedSaveStatus(doc.saveStatus, formStatus)
   const value = useMemo<UrState>(() => ({ ...doc, saveStatus, refreshDetail, actor, setFormStatus }), [doc, saveStatus, refreshDetail, actor])
   return <workspace.Provider value={value}>{children}</workspace.Provider>

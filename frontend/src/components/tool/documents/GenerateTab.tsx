@@ -36,6 +36,10 @@ export interface GenerateWords {
    * the preview frame "<Noun> preview".
    */
   noun: string
+  /** The preview frame's title, where the tool names it otherwise than after `noun`. */
+  previewTitle?: string
+  /** What the tab says of a firm Word template ("Matter fields are merged when you generate." by default). */
+  docxNote?: string
   /** The accessible name of the template draft's editor ("Letter text"). */
   templateEditorLabel: string
   /** Shown before a template is chosen. */
@@ -192,7 +196,7 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
                 <h3 className="font-medium">{selected.title}</h3>
                 {selected.source_type === 'uploaded_docx' ? (
                   <>
-                    <p className="text-sm text-muted-foreground">This {words.noun} uses your firm DOCX template. Matter fields are merged when you generate.</p>
+                    <p className="text-sm text-muted-foreground">{words.docxNote ?? `This ${words.noun} uses your firm DOCX template. Matter fields are merged when you generate.`}</p>
                     <TemplateMapper
                       template={selected}
                       availableFields={fields}
@@ -213,7 +217,7 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
                 )}
                 <Button type="button" disabled={busy} onClick={() => void run(() => generateFromTemplate(selected.id, draft))}>{busy ? 'Generating…' : `Generate ${words.noun}`}</Button>
               </div>
-              <LivePreviewPanel html={preview.html} loading={preview.loading} title={`${capitalised(words.noun)} preview`} />
+              <LivePreviewPanel html={preview.html} loading={preview.loading} title={words.previewTitle ?? `${capitalised(words.noun)} preview`} />
             </div>
             <GeneratedBox generated={generated} noun={words.noun} testId={`${prefix}-generated`} render={props.renderGenerated} />
           </>
@@ -253,7 +257,7 @@ function Custom<T extends LibraryTemplate, G>(props: GenerateTabProps<T, G> & { 
           <RichTextEditor label={words.customEditorLabel} value={typed.html} onChange={(html) => change({ html })} minHeight={280} testId={`${prefix}-custom-editor`} />
           <Button type="button" disabled={busy} onClick={() => void run(() => custom.generate(typed.title.trim() || custom.defaultTitle, typed.html))}>{busy ? 'Generating…' : words.customGenerateLabel}</Button>
         </div>
-        <LivePreviewPanel html={preview.html} loading={preview.loading} title={`${capitalised(words.noun)} preview`} />
+        <LivePreviewPanel html={preview.html} loading={preview.loading} title={words.previewTitle ?? `${capitalised(words.noun)} preview`} />
       </div>
       <GeneratedBox generated={generated} noun={words.noun} testId={`${prefix}-generated`} render={props.renderGenerated} />
     </div>

@@ -58,6 +58,8 @@ describe('two save states read as one', () => {
     [['pending', 'saving'], 'saving'],
     [['error', 'saving'], 'error'],
     [[null, 'saved'], 'saved'],
+    [['idle', 'idle'], 'idle'],
+    [['idle', 'saved'], 'saved'],
   ] as const)('%j read %j', (states, shown) => expect(combinedSaveStatus(...states)).toBe(shown))
 })
 

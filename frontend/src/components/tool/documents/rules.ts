@@ -90,9 +90,9 @@ export function withoutTemplateDraft(drafts: GenerateDrafts, templateId: string)
   return { ...drafts, templates }
 }
 
-const statusWeight: Record<SaveStatus, number> = { saved: 0, pending: 1, saving: 2, error: 3 }
+const statusWeight: Record<SaveStatus, number> = { idle: 0, saved: 1, pending: 2, saving: 3, error: 4 }
 
 /** Two documents' save states as the page shows one: a failure first, then a save under way, then a waiting edit. */
 export function combinedSaveStatus(...states: (SaveStatus | null | undefined)[]): SaveStatus {
-  return states.reduce<SaveStatus>((worst, s) => (s && statusWeight[s] > statusWeight[worst] ? s : worst), 'saved')
+  return states.reduce<SaveStatus>((worst, s) => (s && statusWeight[s] > statusWeight[worst] ? s : worst), 'idle')
 }

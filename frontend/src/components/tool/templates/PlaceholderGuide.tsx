@@ -10,17 +10,20 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input } from '../../ui/input'
 import { CopyButton } from './CopyButton'
 import { groupCatalog, type FieldEntry } from './rules'
+import type { TemplateToolWords } from './words'
 
 export interface PlaceholderGuideProps {
   /** Reads the tool's placeholder catalogue. */
   loadCatalog: () => Promise<FieldEntry[]>
   /** The tool's id: its firm files are kept under templates/<toolId>/. */
   toolId: string
+  /** The tool's own words for its how-to. */
+  words: TemplateToolWords['guide']
   matterFields?: readonly FieldEntry[]
   compact?: boolean
 }
 
-export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = false }: PlaceholderGuideProps) {
+export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, compact = false }: PlaceholderGuideProps) {
   const [catalog, setCatalog] = useState<FieldEntry[]>([])
   const [loading, setLoading] = useState(true)
   const [search, setSearch] = useState('')
@@ -100,15 +103,15 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
       <Card>
         <CardHeader>
           <CardTitle className="text-base">Quick how-to</CardTitle>
-          <CardDescription>Customise a letter type with your firm DOCX, then generate on any case.</CardDescription>
+          <CardDescription>{`Customise a ${words.customised} with your firm DOCX, then generate on any case.`}</CardDescription>
         </CardHeader>
         <CardContent className="space-y-3 text-sm">
-          <ol className="list-decimal space-y-1 pl-5">
-            <li>Open <strong>Template library</strong> and select a letter type (e.g. Client progress update).</li>
-            <li>Click <strong>Use my DOCX template</strong> and upload your firm letterhead file.</li>
-            <li>In Word, type placeholders as plain text — recommended format <code className="font-mono">{'{{client_name}}'}</code>. Type each placeholder in one go (do not stop mid-token).</li>
+          <ol className="list-decimal space-y-1 pl-5" data-testid="placeholder-guide-steps">
+            <li>Open <strong>Template library</strong>{words.select}</li>
+            <li>Click <strong>Use my DOCX template</strong>{words.upload}</li>
+            <li>In Word, type placeholders as plain text — recommended format <code className="font-mono">{words.example}</code>. Type each placeholder in one go (do not stop mid-token).</li>
             <li>After upload, use <strong>Template mapper</strong> to confirm each token maps to the right case field. Save mapping.</li>
-            <li>On a case, go to <strong>Generate</strong> → choose the letter → generate. Open the <strong>DOCX</strong> export for your formatted letter.</li>
+            <li>On a case, go to <strong>Generate</strong>{words.generate}<strong>DOCX</strong>{words.exported}</li>
           </ol>
           <div className="space-y-2 rounded-md border p-3">
             <p className="font-medium">Supported placeholder formats</p>

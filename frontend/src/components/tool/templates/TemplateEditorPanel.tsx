@@ -12,6 +12,7 @@ import { toastFailure } from './failure'
 import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateMapper } from './TemplateMapper'
 import { categoryLabelOf, customisationLabel, pathFileName, type FieldEntry, type LibraryTemplate, type TemplateCategory, type TokenMapping } from './rules'
+import type { TemplateToolWords } from './words'
 
 /** The tool's commands the editor, its mapper and its guide call. */
 export interface TemplateEditorClient<T extends LibraryTemplate> {
@@ -30,11 +31,11 @@ export interface TemplateEditorPanelProps<T extends LibraryTemplate> {
   categories: readonly TemplateCategory[]
   /** The tool's id (names the folder of its firm files in the guide). */
   toolId: string
-  /** The toast after the text is saved. */
-  savedText?: string
+  /** The tool's words: its kind of document, the toast after a save, its guide. */
+  words: TemplateToolWords
 }
 
-export function TemplateEditorPanel<T extends LibraryTemplate>({ template, availableFields, matterId, onUpdated, footer, client, categories, toolId, savedText = 'Letter text saved' }: TemplateEditorPanelProps<T>) {
+export function TemplateEditorPanel<T extends LibraryTemplate>({ template, availableFields, matterId, onUpdated, footer, client, categories, toolId, words }: TemplateEditorPanelProps<T>) {
   const [body, setBody] = useState(template.body_template ?? '')
   const [saving, setSaving] = useState(false)
   useEffect(() => setBody(template.body_template ?? ''), [template.id, template.body_template])
@@ -46,7 +47,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
     try {
       const saved = await client.updateTemplateBody(template.id, body)
       onUpdated(saved)
-      toast.success(savedText)
+      toast.success(words.textSaved)
     } catch (err) {
       toastFailure(err, 'Save failed')
     } finally {
@@ -73,18 +74,18 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         )}
         {uploaded ? (
           <>
-            <PlaceholderGuide compact loadCatalog={client.listPlaceholderCatalog} toolId={toolId} matterFields={availableFields.length > 0 ? availableFields : undefined} />
+            <PlaceholderGuide compact loadCatalog={client.listPlaceholderCatalog} toolId={toolId} words={words.guide} matterFields={availableFields.length > 0 ? availableFields : undefined} />
             <TemplateMapper template={template} availableFields={availableFields} savePlaceholderMap={client.savePlaceholderMap} onSaved={onUpdated} />
           </>
         ) : (
           <div className="space-y-2">
-            <p className="text-sm text-muted-foreground">Customise the built-in text for this letter type, or upload a DOCX to replace it entirely.</p>
+            <p className="text-sm text-muted-foreground">{`Customise the built-in text for this ${words.typeNoun}, or upload a DOCX to replace it entirely.`}</p>
             <Textarea aria-label={`Text of ${template.title}`} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
             <Button disabled={saving} onClick={() => void saveText()}>{saving ? 'Saving…' : 'Save text'}</Button>
           </div>
         )}
       </CardContent>
-      {footer && <CardFooter className="flex flex-wrap items-end gap-2">{footer}</CardFooter>}
+      {footer && <CardFooter className="flex flex-wrap items-end gap-2 border-t pt-4">{footer}</CardFooter>}
     </Card>
   )
 }

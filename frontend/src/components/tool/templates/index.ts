@@ -1,16 +1,19 @@
 // The template components the template tools share (letters, declarations,
-// leasehold): each takes the tool's own client functions, ids and labels.
+// leasehold, the drafting tools): each takes the tool's own client functions, ids and labels.
 export { CopyButton } from './CopyButton'
 export { DateDisplay } from './DateDisplay'
 export { DisclaimerBanner } from './DisclaimerBanner'
 export { DocumentHubLink } from './DocumentHubLink'
+export { HubGenerateFooter, HubTemplateLibrary, useHubTemplateChoice, type HubCase, type HubTemplateChoice } from './HubTemplateChoice'
 export { ExportButtons, type ExportButtonsProps, type ExportFormat, type ExportableDocument } from './ExportButtons'
 export { safeFileName } from './exportNames'
 export { toastFailure } from './failure'
 export { default as LivePreviewPanel } from './LivePreviewPanel'
 export { PlaceholderGuide, type PlaceholderGuideProps } from './PlaceholderGuide'
 export { TemplateEditorPanel, type TemplateEditorClient, type TemplateEditorPanelProps } from './TemplateEditorPanel'
+export { TemplateLibraryEditor, type TemplateLibraryEditorProps } from './TemplateLibraryEditor'
 export { TemplateLibraryList, TemplateRow, type TemplateLibraryListProps, type TemplateRowProps } from './TemplateLibraryList'
 export { TemplateMapper, type TemplateMapperProps } from './TemplateMapper'
 export { useDemoGrouping } from './useDemoGrouping'
 export * from './rules'
+export { templateGenerateStep, type TemplateToolWords } from './words'

@@ -1,0 +1,104 @@
+// A template tool's hub page: the template chosen in its library, the case
+// whose fields the editor shows, the library with the chosen template's
+// editor, and the editor's footer that opens the generate workspace of a case
+// with that template. Generation itself happens in the case, not on the hub.
+import { useCallback, useRef, useState } from 'react'
+import { useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import { Button } from '../../ui/button'
+import { Field, Select } from '../../ui/input'
+import type { FieldEntry, LibraryTemplate } from './rules'
+import { TemplateLibraryEditor, type TemplateLibraryEditorProps } from './TemplateLibraryEditor'
+import type { TemplateToolWords } from './words'
+
+/** A case that uses the tool, as the hub lists it. */
+export interface HubCase {
+  id: string
+  title: string
+  reference: string | null
+}
+
+/**
+ * The hub's chosen template and case. Choosing a template takes the tool's
+ * only case when none is chosen yet, and reads the fields of the chosen case
+ * (else the first) for the editor; without a case, or when the read fails,
+ * the editor has no fields.
+ */
+export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly HubCase[], listFields: (matterId: string) => Promise<FieldEntry[]>) {
+  const [selected, setSelected] = useState<T | null>(null)
+  const [chosenCase, setChosenCase] = useState('')
+  const [fields, setFields] = useState<FieldEntry[]>([])
+  // Only the latest choice's fields are kept, whatever order the reads answer in.
+  const turn = useRef(0)
+  const select = useCallback((t: T) => {
+    setSelected(t)
+    let caseId = chosenCase
+    if (!caseId && cases.length === 1) {
+      caseId = cases[0].id
+      setChosenCase(caseId)
+    }
+    const forFields = caseId || cases[0]?.id
+    const mine = ++turn.current
+    if (!forFields) {
+      setFields([])
+      return
+    }
+    listFields(forFields).then(
+      (f) => { if (mine === turn.current) setFields(f ?? []) },
+      () => { if (mine === turn.current) setFields([]) },
+    )
+  }, [chosenCase, cases, listFields])
+  return { selected, setSelected, chosenCase, setChosenCase, fields, select }
+}
+
+export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
+
+/** The hub's library (all templates with the category buttons, or the favourites without them) and the chosen template's editor with the footer. */
+export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer'> & {
+  choice: HubTemplateChoice<T>
+  cases: readonly HubCase[]
+}) {
+  const { selected, chosenCase, setChosenCase, fields, select } = choice
+  return (
+    <TemplateLibraryEditor {...library} selected={selected} onSelect={select} fields={fields}
+      footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={library.words} />} />
+  )
+}
+
+/** The editor's footer: the case to generate in (when there are several), and the way there. */
+export function HubGenerateFooter({ toolId, template, cases, chosenCase, onChooseCase, words }: {
+  toolId: string
+  template: Pick<LibraryTemplate, 'id'>
+  cases: readonly HubCase[]
+  chosenCase: string
+  onChooseCase: (caseId: string) => void
+  words: Pick<TemplateToolWords, 'toolName' | 'docNoun'>
+}) {
+  const navigate = useNavigate()
+  const selectId = `${toolId}-hub-generate-case`
+  function open() {
+    if (cases.length === 0) {
+      toast.error(`Attach ${words.toolName} to a case first, then generate from that case.`)
+      return
+    }
+    const target = chosenCase || cases[0]?.id
+    if (!target) {
+      toast.error(`Select a case to generate this ${words.docNoun}.`)
+      return
+    }
+    navigate(`/matters/${target}/generate?${new URLSearchParams({ tool: toolId, template: template.id }).toString()}`)
+  }
+  return (
+    <div className="flex w-full flex-wrap items-end gap-2" data-testid="hub-generate-footer">
+      {cases.length > 1 && (
+        <Field id={selectId} label="Generate in case">
+          <Select id={selectId} value={chosenCase} onChange={(e) => onChooseCase(e.target.value)}>
+            <option value="">Select a case…</option>
+            {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
+          </Select>
+        </Field>
+      )}
+      <Button type="button" onClick={open}>Open generate workspace</Button>
+    </div>
+  )
+}

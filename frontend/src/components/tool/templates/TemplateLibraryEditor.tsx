@@ -1,0 +1,45 @@
+// A tool's library with, beside it, the chosen template's editor: the hub
+// page's and the workspace's Templates tab alike. The editor shows the listed
+// copy of the chosen template, so a saved text or mapping shows once the
+// list is read again.
+import { useState, type ReactNode } from 'react'
+import type { FieldEntry, LibraryTemplate, TemplateCategory } from './rules'
+import { TemplateEditorPanel, type TemplateEditorClient } from './TemplateEditorPanel'
+import { TemplateLibraryList } from './TemplateLibraryList'
+import type { TemplateToolWords } from './words'
+
+export interface TemplateLibraryEditorProps<T extends LibraryTemplate> {
+  templates: readonly T[]
+  categories: readonly TemplateCategory[]
+  /** The category buttons are offered (not on a favourites list). */
+  withFilter: boolean
+  selected: T | null
+  onSelect: (template: T) => void
+  onFavourite: (template: T) => void
+  /** The fields of the case the editor's guide and mapper show. */
+  fields: readonly FieldEntry[]
+  /** The case the editor is shown in, when it is. */
+  matterId?: string
+  toolId: string
+  words: TemplateToolWords
+  client: TemplateEditorClient<T>
+  /** After the editor stored a text or a mapping. */
+  onUpdated: (template: T) => void
+  /** Under the editor, for the chosen template. */
+  footer: (template: T) => ReactNode
+}
+
+export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer }: TemplateLibraryEditorProps<T>) {
+  const [category, setCategory] = useState<string | null>(null)
+  const chosen = templates.find((t) => t.id === selected?.id) ?? selected
+  return (
+    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
+      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={onSelect} onFavourite={onFavourite}
+        categoryFilter={withFilter ? category : null} onCategoryChange={withFilter ? setCategory : undefined} />
+      {chosen && (
+        <TemplateEditorPanel template={chosen} availableFields={fields} matterId={matterId} client={client} categories={categories} toolId={toolId} words={words}
+          onUpdated={onUpdated} footer={footer(chosen)} />
+      )}
+    </div>
+  )
+}

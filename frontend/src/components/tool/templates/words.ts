@@ -1,0 +1,34 @@
+// What a template tool calls its documents on the screens it shares with the
+// other template tools (its hub, the template editor, the placeholder
+// guide). Each tool gives its own words; the shared screens name no tool.
+
+export interface TemplateToolWords {
+  /** The tool as its messages name it ("Letters & Notices"). */
+  toolName: string
+  /** One kind of document in the library ("letter type"). */
+  typeNoun: string
+  /** One generated document ("letter"). */
+  docNoun: string
+  /** The toast after a template's text is saved. */
+  textSaved: string
+  /** The placeholder guide's how-to. */
+  guide: {
+    /** What the firm customises ("letter type" in "Customise a letter type with your firm DOCX…"). */
+    customised: string
+    /** Step 1 after "Open Template library": " and select a letter type (e.g. …).". */
+    select: string
+    /** Step 2 after "Use my DOCX template": " and upload your firm letterhead file.". */
+    upload: string
+    /** The placeholder step 3 recommends ("{{client_name}}"). */
+    example: string
+    /** Step 5 between "Generate" and "DOCX", and what follows "DOCX". */
+    generate: string
+    exported: string
+  }
+}
+
+/** The ending of the guide's last step the tools without a letterhead share. */
+export const templateGenerateStep = {
+  generate: ' → choose the template → generate. Complete the execution checklist, then open the ',
+  exported: ' export for your formatted document.',
+}
