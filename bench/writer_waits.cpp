@@ -22,9 +22,10 @@
 // at most 1.2 times one office-suite conversion of its own notice's Word
 // file (the suite started as the program starts it: with a profile an
 // earlier run filled, kept from run to run), and the served process's peak
-// memory once it has printed its address at most 30 MB, on the first start
-// of a new data folder (the migrations and the seeding run) and on a later
-// start of the same folder (they are skipped), the highest of five each;
+// memory once it has answered the page and its first command at most 30 MB,
+// on the first start of a new data folder (the migrations and the seeding
+// run) and on a later start of the same folder (they are skipped), the
+// highest of five each;
 // a clean stop (SIGTERM) after 20,000 saves, from the signal to the end of
 // the process, at most 3 s (absolute, this machine); and the write-ahead log
 // (`tollbrae.db-wal`) through 20,000 `update_matter` saves over four
@@ -247,8 +248,8 @@ std::optional<ManyHours> many_hours_source(const fs::path& data, std::string& sa
     return ManyHours{std::move(read).value(), m["id"].get<std::string>()};
 }
 
-// The served process's peak memory (VmHWM) once it has printed its address,
-// in MB: `runs` times on a data folder of its own that does not exist yet,
+// The served process's peak memory (VmHWM) once it has printed its address
+// and answered the page and a first command (the settings), in MB: `runs` times on a data folder of its own that does not exist yet,
 // each followed by a later start of the same folder. Empty lists when a start
 // failed.
 struct StartPeaks {
@@ -260,7 +261,13 @@ StartPeaks start_peaks(const fs::path& program, const fs::path& folders, int run
         const fs::path dir = folders / ("folder-" + std::to_string(i));
         for (std::vector<double>* peaks : {&out.first, &out.later}) {
             tbbench::Served s = tbbench::serve(program, dir);
-            const long kb = s.pid > 0 && s.port != 0 ? tbbench::status_kb(s.pid, "VmHWM:") : -1;
+            bool answered = false;
+            if (s.pid > 0 && s.port != 0) {
+                auto page = tbbench::client(s);
+                const auto index = page->Get(("/?token=" + s.token).c_str());
+                answered = index && index->status == 200 && tbbench::timed_call(*page, "get_settings", "{}") >= 0;
+            }
+            const long kb = answered ? tbbench::status_kb(s.pid, "VmHWM:") : -1;
             tbbench::stop(s);
             if (kb < 0) return {};
             peaks->push_back(kb / 1024.0);
@@ -270,7 +277,8 @@ StartPeaks start_peaks(const fs::path& program, const fs::path& folders, int run
 }
 
 void report_start_peaks(std::vector<Verdict>& goals, const StartPeaks& p) {
-    std::printf("== the served process's peak memory once it has printed its address (%zu starts each)\n",
+    std::printf("== the served process's peak memory once it has answered the page and a first command (%zu starts "
+                "each)\n",
                 p.first.size());
     auto line = [&](const char* what, const std::vector<double>& mb) {
         const std::string goal = std::string("--serve peak memory after ") + what + ", highest";
