@@ -85,6 +85,16 @@ void write_pages(Connection& writer) {
                         .ok());
 }
 
+// A second connection to `file` inside a read of its one row: a reader on
+// that snapshot until it commits. Null when it could not begin.
+std::unique_ptr<Connection> reader_in_a_read(const fs::path& file) {
+    auto r = Connection::open(file);
+    if (!r.ok() || !r.value()->exec_batch("BEGIN").ok()) return nullptr;
+    auto rows = r.value()->scalar_int("SELECT COUNT(*) FROM t");
+    if (!rows.ok() || rows.value() != 1) return nullptr;
+    return std::move(r).value();
+}
+
 // A database file whose writer, behind `lock`, checkpoints in the background.
 class CheckpointedWriter : public ::testing::Test {
 protected:
@@ -187,11 +197,9 @@ TEST_F(CheckpointedWriter, TheWriteThatStartsTheLogNeverCopiesItUnderTheWriter) 
 TEST_F(CheckpointedWriter, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) {
     Connection& writer = this->writer();
     ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
-    auto r = Connection::open(file);
-    ASSERT_TRUE(r.ok());
-    Connection& reader = *r.value();
-    ASSERT_TRUE(reader.exec_batch("BEGIN").ok());
-    ASSERT_EQ(reader.scalar_int("SELECT COUNT(*) FROM t").value(), 1);
+    std::unique_ptr<Connection> on_snapshot = reader_in_a_read(file);
+    ASSERT_TRUE(on_snapshot);
+    Connection& reader = *on_snapshot;
     // Some 8,400 pages after the reader's snapshot, in commits of about a
     // hundred: the log is past its long mark and stays there.
     for (int i = 0; i < 84; ++i)
@@ -337,11 +345,9 @@ TEST_F(CheckpointedWriter, SavesThatNeverPauseHaveTheLogStartedAgain) {
 TEST_F(CheckpointedWriter, AnOldSnapshotKeepsTheLogLongOnlyWhileItIsRead) {
     Connection& writer = this->writer();
     ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
-    auto r = Connection::open(file);
-    ASSERT_TRUE(r.ok());
-    Connection& reader = *r.value();
-    ASSERT_TRUE(reader.exec_batch("BEGIN").ok());
-    ASSERT_EQ(reader.scalar_int("SELECT COUNT(*) FROM t").value(), 1);
+    std::unique_ptr<Connection> on_snapshot = reader_in_a_read(file);
+    ASSERT_TRUE(on_snapshot);
+    Connection& reader = *on_snapshot;
 
     std::atomic<int> writer_taken{0};
     tb::hold_points::HoldAt count(tb::db::kStartingTheLogHold, [&] { ++writer_taken; });
