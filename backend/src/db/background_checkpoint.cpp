@@ -28,6 +28,11 @@ constexpr int kCheckpointPages = 1000;
 // copied whole as a transaction begins, so it would grow for as long as they
 // come, each write lengthening the file. Some 16 MB of 4 KB pages.
 constexpr int kLongLogPages = 4 * kCheckpointPages;
+// While work writes in pieces (and has the log started again between them),
+// a log is checkpointed without a quiet spell only once it is this long: a
+// checkpoint between two of its pieces, flushing the disk, makes the pieces
+// and the saves beside them wait behind the flush.
+constexpr int kOverdueInPiecesPages = 2 * kLongLogPages;
 // When the thread starts the log again its file is cut back to this length
 // (SQLite leaves it at its longest): twice a long log, so that the usual
 // round of a long log copied and started again writes over the file in
@@ -99,6 +104,10 @@ struct Checkpointer {
         std::lock_guard lk(m);
         return commits;
     }
+    int log_pages_now() {
+        std::lock_guard lk(m);
+        return pages;
+    }
     bool committed_since(std::uint64_t seen) { return commits_seen() != seen; }
 
     // How the thread goes about starting the log again after a checkpoint
@@ -118,7 +127,8 @@ struct Checkpointer {
             if (stopping) return;
             // Wait for a pause in the commits, so the copy does not compete
             // with a run of writes (a save goes on while it runs anyway).
-            while (!stopping && !pieces_wait && pages < kLongLogPages) {
+            while (!stopping && !pieces_wait &&
+                   pages < (g_many_short_writes.load() > 0 ? kOverdueInPiecesPages : kLongLogPages)) {
                 const std::uint64_t seen = commits;
                 cv.wait_for(lk, kQuiet, [&] { return stopping || pieces_wait; });
                 if (commits == seen) break;
@@ -133,14 +143,17 @@ struct Checkpointer {
             const Restart how = pieces_wait          ? Restart::for_pieces
                                 : pages >= restart_at ? Restart::long_log
                                                       : Restart::if_free;
+            // The wait between pieces is answered by this round (a commit
+            // asking for a checkpoint meanwhile gets a round of its own).
+            pieces_wait = false;
             const int asked_at = pages;
             const std::uint64_t seen = commits;
             lk.unlock();
             const Copied copied = checkpoint();
             last = std::chrono::steady_clock::now();
             g_checkpoints_run.fetch_add(1, std::memory_order_relaxed);
-            const Restarted restarted =
-                copied.whole() || (how != Restart::if_free && copied.few_left()) ? restart_log(how, seen) : Restarted::not_tried;
+            const bool nearly_whole = copied.whole() || (how != Restart::if_free && copied.few_left());
+            const Restarted restarted = nearly_whole ? restart_log(how, seen, copied.log) : Restarted::not_tried;
             lk.lock();
             if (restarted == Restarted::started) {
                 pages = own_log_pages.load();  // until the next commit says
@@ -267,17 +280,24 @@ struct Checkpointer {
     // pieces, waits a moment for the writer, and has the last pages copied
     // and the readers still in the log waited for under it: saves that
     // never pause would otherwise have it grow for as long as they come.
-    Restarted restart_log(Restart how, std::uint64_t seen) {
+    Restarted restart_log(Restart how, std::uint64_t seen, int copied_to) {
         // Nor while work writes piece after piece, unless it waits for it
         // between two pieces: the flush would fall in a gap between two
         // pieces, where a save slipping in would wait for it (the work has
         // the log started again between its pieces once it is long).
         if (!writer_lock || (g_many_short_writes.load() > 0 && how != Restart::for_pieces)) return Restarted::not_tried;
-        // A long log: what saves add while it is copied is copied again with
-        // the writer free, and the writer is taken once nothing came in since
-        // the last copy, so that nothing is left to copy with it held, only
-        // the log to start again. Under saves that never stop the last round
-        // copies the few pages of the last moment's saves with it held.
+        // A long log: what saves add while it is copied (`copied_to`, the
+        // pages the copy looked at) is copied again with the writer free, and
+        // the writer is taken once nothing came in since the last copy, so
+        // that nothing is left to copy with it held, only the log to start
+        // again. Under saves that never stop, the last round copies the few
+        // pages of the last moment's saves with it held; never more than a
+        // few (work that went on writing meanwhile, having waited long
+        // enough between two pieces, is copied in further rounds), unless
+        // the log is past the length its file is kept to (below). Work
+        // waiting between its pieces is not kept waiting for more rounds:
+        // only the saves beside it add to the log meanwhile, and their few
+        // pages are copied with the writer held at once.
         const bool waits = how != Restart::if_free;
         std::unique_lock held(*writer_lock, std::defer_lock);
         for (int round = 1;; ++round) {
@@ -292,11 +312,25 @@ struct Checkpointer {
             while (!held.try_lock() && waits && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(200us);
             if (!held.owns_lock()) return Restarted::not_tried;
-            if (!waits || round == kCatchUpRounds || !committed_since(seen)) break;
+            if (!committed_since(seen)) break;
+            if (!waits) return Restarted::not_tried;
+            const int now = log_pages_now();
+            const bool few_added = now - copied_to <= kFewPages;
+            if (few_added && (how == Restart::for_pieces || round == kCatchUpRounds)) break;
+            // On a disk so busy that every copy, flushing it, lasts as long
+            // as the saves take to add as much again, the rounds never come
+            // down to a few pages: a log past the length its file is kept to
+            // is started again all the same, what the last copy let in
+            // copied with the writer held (the saves wait for it once),
+            // rather than let it grow for as long as the saves come.
+            if (round == kCatchUpRounds && how == Restart::long_log && now >= kKeptLogPages) break;
             held.unlock();
+            if (round == kCatchUpRounds) return Restarted::not_tried;
             seen = commits_seen();
             const Copied again = checkpoint();
+            hold_points::reach(kCaughtUpHold);
             if (!again.whole() && !again.few_left()) return Restarted::not_tried;
+            copied_to = again.log;
         }
         const auto taken = writer_trace::Clock::now();
         const writer_trace::Label label("background checkpoint, the log started again");
@@ -310,13 +344,10 @@ struct Checkpointer {
         // A failure of a short log's try costs nothing and keeps nothing
         // from the next one.
         const Restarted failed = how == Restart::if_free ? Restarted::not_tried : Restarted::failed;
-        if (how == Restart::if_free) {
-            // Nothing copied with the writer held: when another connection
-            // committed meanwhile, the write below lands at the log's end.
-            if (committed_since(seen)) return failed;
-        } else if (!copy_the_rest()) {
-            return failed;
-        }
+        // A short log has nothing copied with the writer held: when another
+        // connection committed meanwhile, the write below lands at the log's
+        // end.
+        if (how != Restart::if_free && !copy_the_rest()) return failed;
         if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed;
         own_log_pages = -1;
         int version = 0;

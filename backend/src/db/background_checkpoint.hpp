@@ -73,6 +73,10 @@ public:
 // Where the thread, holding the writer's lock to start the log again, has
 // not yet begun its write (a test holds it there to commit in between).
 inline constexpr const char* kStartingTheLogHold = "database: the writer taken to start the log again";
+// Where the thread, to start a long log again, has copied with the writer
+// free what the saves added during its last copy (as the copy's last flush
+// ends, on a busy disk late).
+inline constexpr const char* kCaughtUpHold = "database: what came in during the last copy copied";
 
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();

@@ -337,6 +337,35 @@ TEST_F(CheckpointedWriter, SavesThatNeverPauseHaveTheLogStartedAgain) {
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
+// On a disk so busy that each copy of the log, flushing it, lasts as long as
+// the saves take to add a few hundred pages more, the copies made with the
+// writer free never come down to a few pages: the log is started again all
+// the same once it is past the length its file is kept to, rather than grow
+// for as long as the saves come.
+TEST_F(CheckpointedWriter, SavesOnABusyDiskStillHaveTheLogStartedAgain) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    std::atomic<int> written{0};
+    std::atomic<bool> saving{true};
+    // Every copy made to catch up ends once the saves have added 200 pages.
+    tb::hold_points::HoldAt busy_disk(tb::db::kCaughtUpHold, [&] {
+        const int from = written.load();
+        while (saving && written.load() < from + 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const std::uint32_t before = log_starts(file);
+    // `enough` is asked before each save of eight pages.
+    int asked = 0;
+    const int total = save_until(writer, lock, 60000, [&] {
+        written = 8 * asked++;
+        return log_starts(file) > before;
+    });
+    saving = false;
+    ASSERT_GT(total, 0);
+    EXPECT_GT(log_starts(file), before) << "after " << total << " pages";
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), total);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
 // A reader on an old snapshot keeps the log from being copied past it, so
 // it grows while the reader reads, with the saves never made to wait for a
 // try that cannot succeed (the thread does not take the writer for it).
