@@ -249,8 +249,9 @@ std::optional<ManyHours> many_hours_source(const fs::path& data, std::string& sa
 }
 
 // The served process's peak memory (VmHWM) once it has printed its address
-// and answered the page and a first command (the settings), in MB: `runs` times on a data folder of its own that does not exist yet,
-// each followed by a later start of the same folder. Empty lists when a start
+// and answered the page and a first command (the settings), in MB: `runs`
+// times on a data folder of its own that does not exist yet, each followed
+// by a later start of the same folder. Empty lists when a start
 // failed.
 struct StartPeaks {
     std::vector<double> first, later;

@@ -117,9 +117,10 @@ TEST(CleanStop, AStartThatCannotServeLeavesNoLog) {
     ASSERT_EQ(::listen(held, 1), 0);
     ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&at), &len), 0);
     StoppedFolder f;
-    const ProgramRun run =
-        run_program_at(std::string(TB_BINARY_DIR) + "/tollbrae", "HOME='" + f.home.string() + "'",
-                       "--serve --port " + std::to_string(ntohs(at.sin_port)) + " --data-dir '" + f.data.string() + "'");
+    const std::string args =
+        "--serve --port " + std::to_string(ntohs(at.sin_port)) + " --data-dir '" + f.data.string() + "'";
+    const std::string home = "HOME='" + f.home.string() + "'";
+    const ProgramRun run = run_program_at(std::string(TB_BINARY_DIR) + "/tollbrae", home, args);
     ::close(held);
     EXPECT_EQ(run.exit_code, 101) << run.out;
     EXPECT_GT(size_or_zero(f.db), 0u) << run.out;
