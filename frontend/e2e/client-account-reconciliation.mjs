@@ -23,11 +23,12 @@ async function noViolations(page, selector) {
   if (found.length) throw new Error(`axe: ${found.join('; ')}`)
 }
 
-// "€1,250.50" or "−€1,250.50" (the report's "-€1,250.50" too) as cents.
+// "€1,250.50" or "−€1,250.50" on screen, "€1250.50" or "€-1250.50" in the
+// report, as cents.
 function cents(text) {
-  const m = /^([-\u2212]?)€([\d,]+)\.(\d\d)$/.exec(text.trim())
+  const m = /^([-\u2212]?)€(-?)([\d,]+)\.(\d\d)$/.exec(text.trim())
   if (!m) return null
-  return (m[1] ? -1 : 1) * (Number(m[2].replace(/,/g, '')) * 100 + Number(m[3]))
+  return (m[1] || m[2] ? -1 : 1) * (Number(m[3].replace(/,/g, '')) * 100 + Number(m[4]))
 }
 
 await h.main(async () => {
@@ -84,7 +85,7 @@ await h.main(async () => {
   const drafts = async () => ((await h.invoke('ca_list_reconciliations')).value ?? [])
     .filter((r) => r.bank_account_id === account.id && r.period_start === '2026-03-01' && r.period_end === '2026-03-31')
 
-  await h.check('the reconciliation screen shows the five figures the report prints, a negative written −€12.00', async () => {
+  await h.check('the reconciliation screen shows the five figures the report prints, a negative written −€12.00 on screen and €-12.00 in the report', async () => {
     await h.goto(`/matters/${matterId}/reconciliation?tool=${TOOL}`)
     await panel.getByLabel('Bank account').selectOption({ label: account.name })
     await panel.getByLabel('Period start').fill('2026-03-01')
@@ -115,6 +116,8 @@ await h.main(async () => {
       if (m.index < at) throw new Error(`"${label}" is printed out of order`)
       at = m.index
     }
+    // The report writes money as the client account's documents do.
+    if (!printed.includes('Difference: €-12.00')) throw new Error(`the report's difference: ${(/Difference: \S+/.exec(printed) ?? ['none'])[0]}`)
     // No amount on the panel is written with a hyphen for its minus.
     const words = await panel.innerText()
     if (/-€/.test(words)) throw new Error(`a hyphen minus on screen: ${words.match(/.{0,30}-€.{0,10}/)[0]}`)

@@ -491,11 +491,11 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     const frame = page.frameLocator('iframe[title="Client ledger preview"]')
     await frame.getByText('Booking deposit', { exact: false }).first().waitFor()
-    // Read on screen, so in words: "Client money", not its stored code.
-    await frame.getByRole('cell', { name: 'Client money', exact: true }).first().waitFor()
-    if (await frame.getByRole('cell', { name: 'client_money', exact: true }).count()) throw new Error('the preview shows stored codes')
-    // A negative balance is written as every screen writes it, with the minus sign.
-    await frame.getByText('Balance: \u2212€7.65', { exact: false }).first().waitFor()
+    // A client account document: its names as stored, its money plain, a
+    // negative amount with the minus sign after the euro sign.
+    await frame.getByRole('cell', { name: 'client_money', exact: true }).first().waitFor()
+    if (await frame.getByRole('cell', { name: 'Client money', exact: true }).count()) throw new Error('the preview names a category in words')
+    await frame.getByText('Balance: €-7.65', { exact: false }).first().waitFor()
     await workspace.getByTestId('ca-export').getByText('Matter exports — Purchase of 4 Rowan Close', { exact: true }).waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
     return true
@@ -531,7 +531,7 @@ await h.main(async () => {
     await h.dismissToasts()
     const [written] = await writtenBy(page, 'ca_export_document', () => report.click())
     const printed = execFileSync('pdftotext', ['-enc', 'UTF-8', written, '-']).toString()
-    const want = ['Bank account: AIB Client Account', 'Bank: AIB', 'Period: 01/02/2025 to 28/02/2025', 'Status: Balanced', 'Marked complete: ']
+    const want = ['Bank account: AIB Client Account', 'Bank: AIB', 'Period: 2025-02-01 to 2025-02-28', 'Status: Balanced', 'Marked complete: ']
     const lacking = want.filter((w) => !printed.includes(w))
     if (lacking.length || printed.includes('No reconciliation has been started')) throw new Error(`the report lacks ${lacking.length ? lacking.join(', ') : 'nothing'}: ${printed.slice(0, 600)}`)
     return { pass: true, detail: [...names, zip].join(', ') }

@@ -111,7 +111,8 @@ await h.main(async () => {
     if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'custom') throw new Error(JSON.stringify(list))
     if (list[0].pdf_path !== letter.written[0]) throw new Error(`the request keeps ${list[0].pdf_path}, the answer named ${letter.written[0]}`)
     const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
-    if (!words.includes('We request payment of €1,234.56 for payment.')) throw new Error(`the letter reads: ${words}`)
+    // The letter writes the sum as a letter of payment instructions does: no separators.
+    if (!words.includes('We request payment of €1234.56 for payment.')) throw new Error(`the letter reads: ${words}`)
     await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
     return true
   })
@@ -136,6 +137,22 @@ await h.main(async () => {
     return true
   })
 
+  // A firm without the cover letter template is told so before it builds a
+  // pack, and how the template comes; the pack then holds the note the hub
+  // spoke of.
+  await h.check('before the pack is built the hub says no cover letter template is set up, and how one comes', async () => {
+    const templates = (await h.invoke('ft_list_templates', { toolScope: 'letters-notices' })).value ?? []
+    if (templates.some((t) => t.template_key === 'client_progress_update')) throw new Error('a real firm has the cover letter template')
+    const note = section.getByTestId('pack-cover-letter')
+    await note.filter({ hasText: 'No cover letter template is set up, so the pack will hold a note saying the cover letter is not included.' }).waitFor()
+    await note.filter({ hasText: 'Settings → Demo Data' }).waitFor()
+    const button = section.getByRole('button', { name: 'Prepare client pack' })
+    const described = await button.getAttribute('aria-describedby')
+    if (!described || (await note.getAttribute('id')) !== described) throw new Error('the button is not described by the note')
+    await noViolations(page, 'main')
+    return true
+  })
+
   await h.check('the client pack is built, comes down as the file written and its time shown', async () => {
     const pack = await downloadsOf(page, 'client_pack_build', () => section.getByRole('button', { name: 'Prepare client pack' }).click())
     const [name] = sameAsWritten(pack, 'the client pack')
@@ -144,6 +161,9 @@ await h.main(async () => {
     await section.getByText(/^Last built \d\d\/\d\d\/\d{4}, \d\d:\d\d$/).waitFor()
     const meta = (await h.invoke('client_pack_get_meta', { matterId })).value
     if (meta?.last_zip_path !== pack.written[0]) throw new Error(JSON.stringify(meta))
+    // As the hub said: no cover letter, the note in its place.
+    const listing = execFileSync('unzip', ['-Z1', pack.written[0]]).toString().split('\n')
+    if (!listing.includes('01_cover_letter_MISSING.txt') || listing.includes('01_cover_letter.pdf')) throw new Error(`the pack holds ${listing.join(', ')}`)
     return true
   })
 

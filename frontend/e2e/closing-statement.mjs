@@ -201,7 +201,9 @@ await h.main(async () => {
     await page.getByRole('heading', { name: 'Generate & Export' }).waitFor()
     const [summary] = await writtenBy(page, 'cs_export_document', () => page.getByRole('button', { name: 'Export Client Summary (PDF)' }).click())
     const printed = execFileSync('pdftotext', ['-enc', 'UTF-8', summary, '-']).toString()
-    if (!printed.includes(`Stamp duty: ${shown}`)) throw new Error(`Client_Summary.pdf prints ${(/Stamp duty: \S+/.exec(printed) ?? ['no stamp duty'])[0]}, the workspace showed ${shown}`)
+    // The same figure, in the statement's own money form: no separators.
+    const plain = shown.replace(/,/g, '')
+    if (!printed.includes(`Stamp duty: ${plain}`)) throw new Error(`Client_Summary.pdf prints ${(/Stamp duty: \S+/.exec(printed) ?? ['no stamp duty'])[0]}, the workspace showed ${shown}`)
     return { pass: true, detail: `${shown} shown, offered and printed` }
   })
 

@@ -82,6 +82,32 @@ await h.main(async () => {
     return { pass: true, detail: `purchaser's solicitors: "${purchaser.firmName}"` }
   })
 
+  // Screens name things in words: the case file's facts by their labels, the
+  // library's conditions by the names of their categories.
+  await h.check('the case file banner names its facts and the library its categories in words', async () => {
+    const other = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 3 Elm Row', reference: 'CFS-7', client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] },
+    })
+    if (!other.ok) throw new Error(other.error)
+    await h.goto(`/matters/${other.value.id}/conditions?tool=contract-for-sale`)
+    try {
+      const banner = page.getByTestId('matter-context-banner')
+      await banner.getByText('Matter reference:', { exact: true }).waitFor()
+      await banner.getByText('Client name:', { exact: true }).waitFor()
+      const words = await banner.innerText()
+      if (/[a-z]+_[a-z]+|matter reference:|client name:/.test(words)) throw new Error(`the banner reads: ${words}`)
+      if ((await banner.locator('.font-mono').count()) !== 0) throw new Error('the banner shows its labels as code')
+      const categories = await workspace.getByTestId('contract-library-category').allInnerTexts()
+      for (const label of ['BER', 'Financial', 'Planning']) if (!categories.includes(label)) throw new Error(`the library's categories: ${categories.join(', ')}`)
+      for (const code of ['ber', 'financial', 'planning', 'possession']) if (categories.includes(code)) throw new Error(`the library shows the code "${code}"`)
+      return true
+    } finally {
+      // The checks after this one work on the first matter.
+      await h.goto(`/matters/${matterId}/overview?tool=contract-for-sale`)
+      await workspace.getByTestId('contract-overview').waitFor()
+    }
+  })
+
   await h.check('a contract export is refused in the browser while the contract has errors', async () => {
     await tab('Export').click()
     await page.waitForURL(/\/export\?tool=contract-for-sale/)

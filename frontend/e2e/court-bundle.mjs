@@ -376,6 +376,23 @@ await h.main(async () => {
     return { pass: true, detail: `${pages} pages merged` }
   })
 
+  // A suggestion says in words why it points to a section, and names the section.
+  await h.check('a suggested document says in words why it belongs to its section', async () => {
+    const letter = path.join(h.workDir, 'Correspondence with Walsh.pdf')
+    writeFileSync(letter, pdf(1))
+    const filed = await h.invoke('upload_matter_file', { input: { matter_id: matterId, source_path: letter, category: 'general' } })
+    if (!filed.ok) throw new Error(filed.error)
+    await page.reload()
+    await h.signInIfAsked()
+    await tab('Builder').click()
+    const suggestion = workspace.getByTestId('cb-suggestions').locator('li', { hasText: 'Correspondence with Walsh.pdf' })
+    await suggestion.waitFor()
+    const why = (await suggestion.locator('p').nth(1).innerText()).trim()
+    if (!/^Its name mentions “correspondence” → [A-Z]/.test(why) || /Filename|category|'correspondence'|→ correspondence/.test(why)) throw new Error(`the suggestion says: ${why}`)
+    await noAxeFailures('the suggestions', '[data-testid="cb-suggestions"]')
+    return { pass: true, detail: why }
+  })
+
   await h.check('the history tab saves a version and restores it', async () => {
     await tab('History').click()
     await workspace.getByTestId('cb-history').waitFor()

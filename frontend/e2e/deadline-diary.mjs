@@ -64,6 +64,26 @@ await h.main(async () => {
     return true
   })
 
+  // The quick add's Voice tab sends the user to the tab that is there.
+  await h.check('the quick add Voice tab points to its Form tab and records nothing itself', async () => {
+    await page.getByRole('button', { name: 'Quick add deadline' }).click()
+    const dialog = page.getByRole('dialog', { name: 'Quick add deadline' })
+    try {
+      const tabs = (await dialog.getByRole('tab').allInnerTexts()).map((t) => t.trim())
+      if (tabs.join('|') !== 'Form|Voice') throw new Error(`the quick add's tabs: ${tabs.join(', ')}`)
+      await dialog.getByRole('tab', { name: 'Voice' }).click()
+      const words = dialog.getByText('Tollbrae does not record speech itself', { exact: false })
+      await words.waitFor()
+      const said = await words.innerText()
+      const named = [...said.matchAll(/on the (\w+) tab/g)].map((m) => m[1])
+      if (named.length === 0 || named.some((n) => !tabs.includes(n))) throw new Error(`the Voice tab says: ${said}`)
+      return true
+    } finally {
+      await page.keyboard.press('Escape')
+      await dialog.waitFor({ state: 'detached' })
+    }
+  })
+
   await h.check('a deadline is added, edited and postponed', async () => {
     await workspace.getByRole('button', { name: 'New deadline' }).click()
     await editor.getByLabel('Title').fill('Lodge stamp duty return')
@@ -155,8 +175,8 @@ await h.main(async () => {
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
-    await workspace.getByRole('button', { name: 'Save version' }).click()
-    await h.toast('Version snapshot saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
+    await h.toast('Version saved').waitFor()
     const victim = (await stored()).deadlines.find((x) => x.title === 'Searches back')
     const changed = await h.invoke('dd_update_deadline', { deadline: { ...victim, title: 'Searches chased' }, actorProfileId: me?.profileId })
     if (!changed.ok) throw new Error(changed.error)

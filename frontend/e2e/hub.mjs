@@ -13,7 +13,7 @@
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
-import { Harness, activeId, focusIsVisible, invoke, paintedLike, routeUrl, waitFor } from './support/harness.mjs'
+import { Harness, activeId, focusIsVisible, invoke, pageAtRest, paintedLike, routeUrl, waitFor } from './support/harness.mjs'
 
 const h = new Harness('hub', { totalLimitMs: 240_000 })
 const year = new Date().getUTCFullYear()
@@ -188,6 +188,53 @@ await h.main(async () => {
     if ((await page.getByLabel('Subject').inputValue()) !== 'Purchase of 12 Main Street, Cork') throw new Error('subject lost')
     if ((await page.getByLabel('Other party', { exact: true }).inputValue()) !== 'Declan Walsh') throw new Error('other party lost')
     return true
+  })
+
+  // The hub is read again after each save. A read that answers just before
+  // the next save goes out reaches the page a moment later; the field that
+  // save carries must stay on screen, and the save made on leaving the next
+  // field must not store the form without it. The reads of the hub are held
+  // here so the order is the one a loaded machine gives now and then.
+  await h.check('a field typed while the hub is read again after the last save is kept on screen and stored', async () => {
+    const held = []
+    const hold = async (route) => {
+      if (!held.holding) return route.continue()
+      held.holding = false
+      const answer = await route.fetch()
+      await new Promise((release) => held.push({ release }))
+      await route.fulfill({ response: answer })
+    }
+    const heldRead = () => waitFor(async () => held.length > 0 && held.shift(), 'a read of the hub to be held')
+    await page.route(/\/invoke\/get_matter_hub$/, hold)
+    try {
+      await go(`/matters/${matterId}?tab=details`)
+      const summary = page.getByLabel('Summary')
+      await summary.waitFor()
+      held.holding = true
+      await summary.fill('Completion set for the end of June')
+      await summary.press('Tab')
+      const afterSummary = await heldRead()
+      // Leaving the other party, unchanged, queues its save behind the summary's.
+      const contact = page.getByLabel('Other party contact')
+      await contact.fill('Byrne & Co Solicitors, Cork')
+      held.holding = true
+      const carried = page.waitForResponse((r) => /\/invoke\/update_matter$/.test(r.url()) && (r.request().postData() ?? '').includes('Byrne & Co Solicitors, Cork'))
+      afterSummary.release()
+      await carried
+      await contact.press('Tab')
+      ;(await heldRead()).release()
+      await pageAtRest(page, 'the saves to end')
+      const m = await matterNow(matterId)
+      if (m.case_profile?.other_party_contact !== 'Byrne & Co Solicitors, Cork') throw new Error(`the back end holds the other party contact as ${JSON.stringify(m.case_profile?.other_party_contact ?? null)}`)
+      if (m.case_profile?.case_summary !== 'Completion set for the end of June') throw new Error('the summary was lost')
+      const shown = await contact.inputValue()
+      if (shown !== 'Byrne & Co Solicitors, Cork') throw new Error(`the other party contact shows "${shown}"`)
+      return true
+    } finally {
+      held.holding = false
+      held.splice(0).forEach((r) => r.release())
+      await page.unroute(/\/invoke\/get_matter_hub$/, hold)
+    }
   })
 
   await h.check('a cleared client email is stored cleared and stays cleared after reload', async () => {

@@ -8,10 +8,11 @@
 // dwelling house conditions, gifts aggregated by date and group with one
 // small gift exemption per donor's year, the nephew or niece who worked the
 // farm (and a brother, who is not asked), business relief on a farm that
-// fails the farmer test, a €5,000,000 farm whose relief turns on how the
-// deceased farmed it (asked on the farm's row from 1 January 2025: farmed,
-// let to a farmer, neither, left unanswered, and a death of 2024 not asked),
-// and a 2017 death on its own threshold. A death before the thresholds
+// fails the farmer test, a €5,000,000 farm whose relief does not yet turn on
+// how the deceased farmed it (the disponer's farming test awaits its
+// commencement order, and the breakdown says so: farmed, let to a farmer,
+// neither, left unanswered, a business relief claim the answers contradict,
+// and a death of 2024), and a 2017 death on its own threshold. A death before the thresholds
 // held is refused with the back end's reason. Each screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -100,7 +101,8 @@ const estates = [
     cat: ['€118,800.00'],
   },
   // A son who passes the farmer test inherits a €5,000,000 farm on a death
-  // of 1 June 2026: the deceased must have farmed it, or let it to a farmer.
+  // of 1 June 2026: the disponer's farming test awaits its commencement
+  // order, so how the deceased farmed it changes nothing yet.
   {
     name: 'a €5,000,000 farm the deceased farmed takes €4,500,000 of agricultural relief: €33,000.00',
     died: '2026-06-01',
@@ -118,15 +120,27 @@ const estates = [
     relief: 'Agricultural Relief (90%): €4,500,000.00',
   },
   {
-    name: 'the same farm neither farmed nor let to a farmer by the deceased is taxed in full, and the breakdown says why: €1,518,000.00',
+    name: 'the same farm neither farmed nor let by the deceased keeps its relief, the breakdown saying the test awaits its commencement order: €33,000.00',
     died: '2026-06-01',
     beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
     assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'None of these']],
-    cat: ['€1,518,000.00'],
-    warning: ['disponer_test_not_met', 'Agricultural relief not given on Farm at Ballinacurra: Dara Ó Súilleabháin'],
+    cat: ['€33,000.00'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+    warning: ['disponer_test_awaits_commencement', "The disponer's farming test awaits its commencement order", 'The Finance Act 2024 (s. 101, the new s. 89A of the Capital Acquisitions Tax Consolidation Act 2003) adds a test that the deceased farmed the land'],
+    // The answer is kept as given, for the day the test starts.
+    stored: 'not_met',
   },
   {
-    name: 'the same farm run by the deceased as a farming business takes business relief instead: €33,000.00',
+    name: 'the same farm on a death of 1 January 2025 keeps its relief too: €33,000.00',
+    died: '2025-01-01',
+    beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
+    assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'None of these']],
+    cat: ['€33,000.00'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+    warning: ['disponer_test_awaits_commencement', 'no order has been made, so agricultural relief is worked on the beneficiary\'s tests alone'],
+  },
+  {
+    name: 'business relief claimed on a farm the answers say the deceased neither farmed nor let is warned of: €33,000.00',
     died: '2026-06-01',
     beneficiaries: [{
       name: 'Dara Ó Súilleabháin',
@@ -137,19 +151,20 @@ const estates = [
     }],
     assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000, 'None of these']],
     cat: ['€33,000.00'],
-    relief: 'Business Relief (90%): €4,500,000.00',
-    warning: ['disponer_test_not_met', 'Business relief is given on it as a farming business instead.'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+    warning: ['farm_use_conflicts_with_business_relief', 'the answers say the deceased neither farmed this land nor leased it to a farmer'],
   },
   {
-    name: 'the question left unanswered gives no agricultural relief until it is answered: €1,518,000.00',
+    name: 'the question left unanswered keeps the relief while the test awaits its order: €33,000.00',
     died: '2026-06-01',
     beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
     assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000]],
-    cat: ['€1,518,000.00'],
-    warning: ['disponer_test_unanswered', 'so agricultural relief is not given on it until it is'],
+    cat: ['€33,000.00'],
+    relief: 'Agricultural Relief (90%): €4,500,000.00',
+    warning: ['disponer_test_awaits_commencement', 'awaits its commencement order'],
   },
   {
-    name: 'a death in 2024 is not asked how the deceased farmed: €54,450.00',
+    name: 'a death in 2024 on the threshold then: €54,450.00',
     died: '2024-06-01',
     beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', share: '90', yes: ['will farm the land'] }] }],
     assets: [['Farm at Ballinacurra', 'Agricultural property (farm)', 0, 5000000]],
@@ -261,7 +276,7 @@ await h.main(async () => {
 
   for (const estate of estates) {
     await h.check(estate.name, async () => {
-      await typeEstate(estate)
+      const matterId = await typeEstate(estate)
       await tab('CAT').click()
       const cat = workspace.getByTestId('it-cat')
       await cat.getByRole('button', { name: 'Recalculate' }).click()
@@ -269,7 +284,17 @@ await h.main(async () => {
       for (const [i, b] of estate.beneficiaries.entries())
         await rows.filter({ hasText: b.name }).locator('td').last().filter({ hasText: new RegExp(`^${estate.cat[i].replace(/[.$]/g, '\\$&')}$`) }).waitFor()
       if (estate.relief) await rows.first().getByText(estate.relief, { exact: true }).waitFor()
-      if (estate.warning) await cat.getByTestId('it-warnings').locator(`[data-code="${estate.warning[0]}"]`).filter({ hasText: estate.warning[1] }).waitFor()
+      if (estate.warning) {
+        const [code, ...words] = estate.warning
+        let shown = cat.getByTestId('it-warnings').locator(`[data-code="${code}"]`)
+        for (const w of words) shown = shown.filter({ hasText: w })
+        await shown.waitFor()
+      }
+      if (estate.stored) {
+        const d = (await h.invoke('it_get_detail', { matterId })).value
+        const kept = d?.assets?.filter((a) => a.asset_type === 'agricultural').map((a) => a.disponer_farming)
+        if (JSON.stringify(kept) !== JSON.stringify([estate.stored])) throw new Error(`the farming answer stored is ${JSON.stringify(kept)}`)
+      }
       await noAxeFailures('the CAT tab')
       const shown = await rows.evaluateAll((trs) => trs.map((tr) => tr.lastElementChild?.textContent))
       return { pass: true, detail: shown.join(', ') }

@@ -79,6 +79,20 @@ await h.main(async () => {
     return true
   })
 
+  // An export the calculation holds back says which error holds it back.
+  await h.check('the export tab names the calculation error that holds the summary documents back', async () => {
+    const calculated = await h.invoke('it_calculate', { matterId })
+    if (!calculated.ok) throw new Error(calculated.error)
+    const errors = calculated.value.warnings.filter((w) => w.severity === 'error').map((w) => w.message)
+    if (calculated.value.can_export || errors.length === 0) throw new Error(`a case without beneficiaries exports: ${JSON.stringify(calculated.value.warnings)}`)
+    await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
+    const blocked = workspace.getByTestId('it-export-blocked')
+    await blocked.getByText('Resolve calculation errors before exporting CAT summary documents.').waitFor()
+    for (const message of errors) await blocked.getByText(message, { exact: false }).waitFor()
+    await noAxeFailures('the export tab held back')
+    return { pass: true, detail: errors.join('; ') }
+  })
+
   await h.check('a beneficiary and an asset are saved and the CAT tab shows their calculation', async () => {
     await tab('Estate').click()
     const form = workspace.getByTestId('it-estate-form')

@@ -157,6 +157,13 @@ await h.main(async () => {
     return true
   })
 
+  // The inserter's hint stands beside the select itself, in the panel's own words.
+  await h.check('the once-off merge-field inserter says "Inserts merge field at cursor" beside its select', async () => {
+    const hint = workspace.getByLabel('Insert field').locator('xpath=..').getByText('Inserts merge field at cursor', { exact: true })
+    await hint.waitFor()
+    return true
+  })
+
   await h.check('both letters are in History, and in the Export and Archive tabs', async () => {
     await tab('History').click()
     const entries = workspace.getByTestId('lng-audit-entry')

@@ -2,7 +2,8 @@
 // Browser test of the land registry builder on a fresh data folder, in a
 // plain browser: a solicitor opens a matter's builder, names the matter's
 // transfer, adds the parties, a property with its folio (a mistyped folio
-// shows its message and is not stored, the rest is), ticks off a document,
+// shows its message and the save is refused in words, nothing of it stored,
+// until the folio is put right), ticks off a document,
 // sees every edit saved, previews the registration, exports the PDF set and
 // the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
@@ -65,22 +66,24 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a property with its folio; a mistyped folio is flagged and not stored', async () => {
+  await h.check('a property with its folio; a mistyped folio is flagged, the save refused in words and nothing stored until it is put right', async () => {
     await section('Property').click()
     await ws.getByText('No properties added. Click "Add Property" to begin.').waitFor()
     await ws.getByRole('button', { name: 'Add Property' }).click()
     const prop = ws.getByTestId('pra-property').first()
-    await prop.getByLabel('Property Address').fill('4 Elm Row, Dublin 8')
     await prop.getByRole('button', { name: 'Add Folio' }).click()
     const number = prop.getByTestId('pra-folio').first().getByLabel('Folio Number')
     await number.fill('d1')
     await prop.getByText('Invalid folio format. Expected format: XX123456 (e.g. DN123456F)').waitFor()
-    await saved()
-    await waitFor(async () => (await detail()).properties[0]?.property.address === '4 Elm Row, Dublin 8', 'the property to be stored beside the bad folio')
-    if ((await detail()).properties[0].folios.length !== 0) throw new Error('the bad folio was stored')
+    await prop.getByLabel('Property Address').fill('4 Elm Row, Dublin 8')
+    await h.toast('Invalid folio format. Expected format: XX123456 (e.g. DN12345F)').waitFor()
+    await ws.getByRole('status').filter({ hasText: 'Save failed' }).waitFor()
+    const stored = (await detail()).properties
+    if (stored.some((p) => p.property.address === '4 Elm Row, Dublin 8' || p.folios.length > 0)) throw new Error('a save with a bad folio stored its property or a folio')
+    if ((await prop.getByLabel('Property Address').inputValue()) !== '4 Elm Row, Dublin 8') throw new Error('the typed address was dropped')
     await number.fill('dn12345f')
     if ((await number.inputValue()) !== 'DN12345F') throw new Error('the folio is not upper-cased')
-    await waitFor(async () => (await detail()).properties[0].folios[0]?.folio_number === 'DN12345F', 'the corrected folio to be stored')
+    await waitFor(async () => (await detail()).properties[0]?.folios[0]?.folio_number === 'DN12345F', 'the corrected folio to be stored')
     return true
   })
 

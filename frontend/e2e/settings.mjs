@@ -1,6 +1,7 @@
 #!/usr/bin/env node
-// Settings: the master changes the firm name and the accent colour, uploads a
-// logo and sees the letterhead preview, reloads and finds them kept, switches
+// Settings: the master changes the firm name and the accent colour, has a
+// file that only calls itself a PNG refused in the back end's words, uploads
+// a logo and sees the letterhead preview, reloads and finds them kept, switches
 // a tool off and sees it leave the tools page; an export folder or a footer
 // the back end refuses is shown in its words and kept as typed; a solicitor
 // cannot switch tools.
@@ -9,8 +10,8 @@ import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
-// A 2x2 red PNG.
-const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==', 'base64')
+// A 2x2 PNG, navy and white squares (a whole file: its checksums hold, as a logo's must).
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAE0lEQVR42mOQs4r///8/AxADWQAzZAdpirDqEwAAAABJRU5ErkJggg==', 'base64')
 
 await h.main(async () => {
   const page = await h.open()
@@ -20,6 +21,29 @@ await h.main(async () => {
   await h.step('the settings page opens on Firm Details', async () => {
     await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor()
     return true
+  })
+
+  // The firm's own record and its tokens are said as they are: kept on this
+  // computer, shared with no other, accepted by nothing; and a firm that has
+  // not yet given its name is told so, not shown the demonstration firm's.
+  await h.step('Firm & roles and API tokens say only what the program does, and a blank firm name is not given another', async () => {
+    const firmName = (await h.invoke('get_settings', {})).value?.firm?.firm_name ?? ''
+    if (firmName.trim() !== '') throw new Error(`a fresh installation has the firm name "${firmName}"`)
+    await h.goto('/settings?tab=sync')
+    try {
+      const roles = page.locator('div', { has: page.getByText('Firm & roles', { exact: true }) }).filter({ has: page.getByTestId('firm-record-name') }).last()
+      await roles.getByTestId('firm-record-name').filter({ hasText: 'No firm name yet: enter it under Firm Details.' }).waitFor()
+      const rolesText = await roles.innerText()
+      if (/Kesterby/.test(rolesText)) throw new Error(`the card names another firm: ${rolesText}`)
+      if (/multi-user sync/i.test(rolesText)) throw new Error(`the card claims a sync: ${rolesText}`)
+      await page.getByText('Nothing in this program accepts a token, so no other system can connect with one.', { exact: false }).waitFor()
+      if ((await page.getByText('for another system to connect with', { exact: false }).count()) !== 0) throw new Error('the API tokens card says another system connects with a token')
+      return true
+    } finally {
+      // The steps after this one begin on Firm Details.
+      await h.goto('/settings')
+      await page.locator('#firm_name').waitFor()
+    }
   })
 
   await h.step('the firm name is typed and autosaved', async () => {
@@ -43,6 +67,23 @@ await h.main(async () => {
 
   const logo = path.join(h.workDir, 'firm-logo.png')
   writeFileSync(logo, PNG)
+  const notALogo = path.join(h.workDir, 'not-a-logo.png')
+  writeFileSync(notALogo, '<html>not png</html>')
+  await h.step('a file named as a PNG whose bytes are none is refused in the back end\'s words, kept off the screen and not stored', async () => {
+    await page.getByRole('tab', { name: 'Branding' }).click()
+    await page.getByRole('button', { name: 'Upload Logo' }).click()
+    const dialog = page.getByRole('dialog')
+    await h.chooseFiles(() => dialog.getByRole('button', { name: 'Choose File' }).click(), [notALogo])
+    await h.toast('Logo must be a whole PNG image: its bytes are not a PNG file').waitFor()
+    await page.getByAltText('Firm logo preview').waitFor({ state: 'detached' })
+    await h.atRest('the branding tab to settle after the refusal')
+    if (await h.toast('Logo uploaded').count()) throw new Error('a refused logo was reported as uploaded')
+    const b = (await h.invoke('get_branding', {})).value
+    if (b?.logo_data_url || b?.logo_path) throw new Error(`the refused logo was stored: ${b?.logo_path}`)
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'hidden' })
+    return true
+  })
   await h.step('uploading a logo shows it in the letterhead preview', async () => {
     await page.getByRole('tab', { name: 'Branding' }).click()
     await page.getByRole('button', { name: 'Upload Logo' }).click()
@@ -72,6 +113,8 @@ await h.main(async () => {
     await page.locator('#firm_name').waitFor()
     const v = await page.locator('#firm_name').inputValue()
     if (v !== 'Harbour & Quay Solicitors') throw new Error(`firm name after reload "${v}"`)
+    await h.goto('/settings?tab=sync')
+    await page.getByTestId('firm-record-name').filter({ hasText: /^Harbour & Quay Solicitors$/ }).waitFor()
     await h.goto('/settings?tab=branding')
     await page.getByAltText('Firm logo preview').waitFor()
     await h.goto('/settings?tab=appearance')
@@ -132,44 +175,51 @@ await h.main(async () => {
     return { pass: dangling.length === 0 && found.length === 0, detail: [...dangling.map((id) => `no #${id}`), ...found].join(' | ') }
   })
 
-  // A settings save refuses what an export would refuse as a folder: the
-  // page shows the back end's words and keeps what was typed, and the stored
-  // folder stays as it was until a plain one is typed.
-  await h.step('an export folder ending in a space is refused in a toast, kept as typed and not stored; a plain one is stored', async () => {
+  // A settings save keeps a folder as exports will use it (a space at an end
+  // trimmed) and refuses only what is unsafe: the page shows the back end's
+  // words and keeps what was typed, and the stored folder stays as it was
+  // until a usable one is typed.
+  await h.step('an export folder ending in a space is stored trimmed; one that turns its text around is refused in a toast, kept as typed and not stored', async () => {
     const { axeViolations } = await import('./support/axe.mjs')
     await h.goto('/settings')
     await page.locator('#export_folder').waitFor()
     await h.dismissToasts()
     const storedFolder = async () => (await h.invoke('get_settings', {})).value?.export?.folder_path ?? null
-    const before = await storedFolder()
     const plain = path.join(h.workDir, 'Firm Exports')
-    const typed = `${plain} `
+    await page.locator('#export_folder').fill(`${plain} `)
+    await waitFor(async () => (await storedFolder()) === plain, 'the folder to be stored trimmed')
+    await waitFor(async () => (await page.locator('#export_folder').inputValue()) === plain, 'the field to show the folder stored')
+    const typed = `${plain}\u202Eexe.txt`
     await page.locator('#export_folder').fill(typed)
-    await h.toast(`Export folder cannot be used: "${typed}" begins or ends with a space`).waitFor()
+    await h.toast('Export folder cannot be used: it contains a character that turns the text around').waitFor()
     const kept = await page.locator('#export_folder').inputValue()
     const refusedStored = await storedFolder()
     const found = await axeViolations(page, '#settings-panel-firm')
     await page.locator('#export_folder').fill(plain)
-    await waitFor(async () => (await storedFolder()) === plain, 'the plain folder to be stored')
     const problems = []
     if (kept !== typed) problems.push(`the field holds "${kept}"`)
-    if (refusedStored !== before) problems.push(`"${refusedStored}" was stored`)
+    if (refusedStored !== plain) problems.push(`"${refusedStored}" was stored`)
     return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') }
   })
 
-  await h.step('a tool\'s settings page refuses a folder beginning with a space in a toast and keeps it as typed', async () => {
+  await h.step('a tool\'s settings page refuses a folder inside the data folder in a toast and keeps it as typed; one with a space before it is stored trimmed', async () => {
     await h.goto('/deadline-diary/settings')
     const field = page.locator('#dd-s-exports')
     await field.waitFor()
     await h.dismissToasts()
-    const before = (await h.invoke('dd_get_settings', {})).value?.default_exports_path ?? null
-    const typed = ` ${path.join(h.workDir, 'Diary Exports')}`
+    const stored = async () => (await h.invoke('dd_get_settings', {})).value?.default_exports_path ?? null
+    const before = await stored()
+    const typed = path.join(h.dataDir, 'matters')
     await field.fill(typed)
     await page.getByRole('button', { name: 'Save settings' }).click()
-    await h.toast(`Export folder cannot be used: "${typed}" begins or ends with a space`).waitFor()
+    await h.toast(`Export folder cannot be used: ${typed} is inside the program's data folder`).waitFor()
     const kept = await field.inputValue()
-    const stored = (await h.invoke('dd_get_settings', {})).value?.default_exports_path ?? null
-    return { pass: kept === typed && stored === before, detail: `field "${kept}", stored "${stored}"` }
+    const refusedStored = await stored()
+    const plain = path.join(h.workDir, 'Diary Exports')
+    await field.fill(` ${plain}`)
+    await page.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await stored()) === plain, 'the folder to be stored trimmed')
+    return { pass: kept === typed && refusedStored === before, detail: `field "${kept}", stored "${refusedStored}"` }
   })
 
   await h.step('a letterhead footer with a control character is refused in a toast, kept as typed and not stored', async () => {

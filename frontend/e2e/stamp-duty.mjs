@@ -4,16 +4,20 @@
 // duty at once, finds the edit saved, imports the case file's facts, sets
 // the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, exports the package, switches to the simple view,
-// then uses the quick calculator, whose input survives a reload and a reset
-// gives the default back, whose consanguinity relief follows the deed's
-// execution date, whose young trained farmer relief stops at the State aid
-// left and asks its five-year farming conditions (refused when the working
-// time is answered no), whose farmland lease takes the working-time
-// condition, is charged on its rent and saves the duty on it (none shown
-// without a rent) and is held to the de minimis ceiling (aid at the ceiling
+// opens a file whose stored calculation claims the vacant-home "relief" (no
+// exemption: the standard duty stands, and the screens say the grant does
+// not change stamp duty), then uses the quick calculator, whose input
+// survives a reload and a reset gives the default back, whose rates follow
+// the deed's execution date (a date before the rates held answered in
+// words), whose consanguinity relief follows the deed's execution date and
+// reads its farming condition, whose young trained farmer relief stops at
+// the State aid left and asks its five-year farming conditions (refused when
+// the working time is answered no), whose farmland lease takes the
+// working-time condition, is charged on its premium and its rent and saves
+// the duty on both and is held to the de minimis ceiling (aid at the ceiling
 // gives none, and the warning says so), and whose apartment block rate needs
-// three apartments in one block. Each step checks
-// the back end too. Ends with `N passed, N failed`.
+// three apartments in one block. Each step checks the back end too. Ends
+// with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
 import { accessibilityFailures } from './support/axe.mjs'
@@ -49,7 +53,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.5 (from 01/01/2026)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.6 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true
@@ -166,6 +170,42 @@ await h.main(async () => {
     return true
   })
 
+  // A file stored by an older build whose calculation claims the vacant-home
+  // relief, with every answer yes: it loads, the standard duty stands and
+  // the screens say why.
+  const vacant = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 2 Mill Lane', client_name: 'Niamh Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+  })
+  await h.check('a stored vacant-home claim loads with the standard duty, and the screens say the grant does not change stamp duty', async () => {
+    if (!vacant.ok) throw new Error(vacant.error)
+    const id = vacant.value.id
+    const d = (await h.invoke('sd_get_detail', { matterId: id })).value
+    const yes = { is_first_time_buyer: true, property_vacant_12_months: true, will_renovate_and_occupy: true, deed_of_assurance: true }
+    const claimed = d.scenarios.map((s) => (s.is_primary ? { ...s, input: { ...s.input, consideration: 485000, reliefs: ['first_time_buyer_vacant'], relief_answers: { ...s.input.relief_answers, ...yes } } } : s))
+    const saved = await h.invoke('sd_save_detail', { detail: { ...d, scenarios: claimed } })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    await total.filter({ hasText: /^€4,850\.00$/ }).waitFor()
+    const words = 'The Vacant Property Refurbishment Grant is a local authority grant'
+    await workspace.getByTestId('sd-warnings').locator('[data-code="vacant_home_no_relief"]').filter({ hasText: 'No stamp duty relief for a vacant home — the standard duty stands.' }).filter({ hasText: words }).waitFor()
+    if (await workspace.getByTestId('sd-breakdown').getByText(/saved/).count() !== 0) throw new Error('a saving shown for the vacant-home claim')
+    await tab('Reliefs').click()
+    const reliefs = workspace.getByTestId('sd-relief-list')
+    if (!(await reliefs.getByLabel('First-time buyer — vacant property refurbishment', { exact: true }).isChecked())) throw new Error('the stored claim is not shown')
+    await reliefs.getByRole('button', { name: 'Show First-time buyer — vacant property refurbishment' }).click()
+    await reliefs.getByText('No stamp duty relief: the Vacant Property Refurbishment Grant is a local authority grant that does not change stamp duty, so the standard duty stands.').waitFor()
+    await tab('First-time buyer').click()
+    await workspace.getByRole('button', { name: '2. Vacant property refurbishment' }).click()
+    await workspace.getByTestId('sd-ftb-vacant').filter({ hasText: 'the Vacant Property Refurbishment Grant is a local authority grant that does not change stamp duty' }).waitFor()
+    await h.shot('sd-vacant-home')
+    const failures = await accessibilityFailures(page, '[data-testid="sd-workspace"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    // The stored answers are kept as they were.
+    const kept = (await h.invoke('sd_get_detail', { matterId: id })).value.scenarios.find((s) => s.is_primary)
+    if (kept?.input.relief_answers.deed_of_assurance !== true || kept?.result?.total_duty !== 4850) throw new Error(JSON.stringify(kept))
+    return true
+  })
+
   const calc = page.getByTestId('sd-standalone')
   const calcTotal = calc.getByTestId('sd-total-duty')
   await h.check('the quick calculator calculates and keeps its input over a reload', async () => {
@@ -198,6 +238,25 @@ await h.main(async () => {
   await h.check('duty is rounded down to the whole euro', async () => {
     await calc.getByLabel('Consideration (€)').fill('1000001')
     await calcTotal.filter({ hasText: '€10,000.00' }).waitFor()
+    return true
+  })
+
+  await h.check('the rates are those of the deed\'s execution date, and a date before the rates held is answered in words', async () => {
+    const date = calc.getByLabel('Execution date (optional)')
+    await calc.getByLabel('Consideration (€)').fill('2000000')
+    await date.fill('2024-10-01')
+    await calcTotal.filter({ hasText: /^€30,000\.00$/ }).waitFor()
+    if (await calc.getByText('Over €1,500,000').count() !== 0) throw new Error('the 6% band shown before it began')
+    await date.fill('2024-10-02')
+    await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="binding_contract_transition"]').filter({ hasText: 'a binding-contract transition is not worked out' }).waitFor()
+    await date.fill('2009-06-01')
+    await calc.getByTestId('sd-refusal').filter({ hasText: 'No stamp duty rates are held for a deed executed on 1 June 2009: the residential rates held begin with deeds executed on 8 December 2010.' }).waitFor()
+    if (await calcTotal.count() !== 0) throw new Error('a duty shown for a date whose rates are not held')
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await date.fill('')
+    await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
     return true
   })
 
@@ -244,6 +303,7 @@ await h.main(async () => {
     await reliefs.getByRole('button', { name: 'Show Consanguinity relief' }).click()
     await reliefs.getByLabel('Is the transferee related to the transferor?').check()
     await reliefs.getByLabel('Will the land be farmed for at least 6 years?').check()
+    await reliefs.getByLabel('Does the person farming the land (the transferee or the lessee) hold an agricultural qualification, or will they get one within 4 years?').check()
     await reliefs.getByLabel('Age of the eldest transferor on the date of the transfer').fill('60')
     // A home keeps the residential rates, and the warning says why.
     await warnings.locator('[data-code="consanguinity_not_land"]').filter({ hasText: 'Consanguinity relief applies to land, not to a dwelling' }).waitFor()
@@ -274,6 +334,7 @@ await h.main(async () => {
     await reliefs.getByTestId('sd-relief-period').filter({ hasText: 'For deeds executed on or before 31 December 2028' }).waitFor()
     await reliefs.getByLabel('Is the transferee related to the transferor?').check()
     await reliefs.getByLabel('Will the land be farmed for at least 6 years?').check()
+    await reliefs.getByLabel('Does the person farming the land (the transferee or the lessee) hold an agricultural qualification, or will they get one within 4 years?').check()
     await reliefs.getByLabel('Age of the eldest transferor on the date of the transfer').fill('60')
     await calc.getByLabel('Execution date (optional)').fill('2028-03-01')
     await calcTotal.filter({ hasText: /^€5,000\.00$/ }).waitFor()
@@ -289,7 +350,36 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('young trained farmer relief stops at the State aid left, and a lease to a half-time farmer pays nothing', async () => {
+  await h.check('consanguinity reads its farming condition: neither a qualification nor half the working time is refused in words', async () => {
+    const reliefs = calc.getByTestId('sd-relief-list')
+    const warnings = calc.getByTestId('sd-warnings')
+    await calc.getByLabel('Property type').selectOption('agricultural_land')
+    await calc.getByLabel('Consideration (€)').fill('500000')
+    await calc.getByLabel('Execution date (optional)').fill('2026-06-01')
+    await reliefs.getByLabel('Consanguinity relief', { exact: true }).check()
+    const show = reliefs.getByRole('button', { name: 'Show Consanguinity relief' })
+    if (await show.count()) await show.click()
+    await reliefs.getByLabel('Is the transferee related to the transferor?').check()
+    await reliefs.getByLabel('Will the land be farmed for at least 6 years?').check()
+    await reliefs.getByLabel('Age of the eldest transferor on the date of the transfer').fill('66')
+    const qualification = reliefs.getByLabel('Does the person farming the land (the transferee or the lessee) hold an agricultural qualification, or will they get one within 4 years?')
+    const workingTime = reliefs.getByLabel('Does the person farming the land spend not less than 50% of their normal working time farming?')
+    // Both ticked then cleared: answered no, refused, and the warning names the condition.
+    await qualification.check()
+    await workingTime.check()
+    await calcTotal.filter({ hasText: /^€5,000\.00$/ }).waitFor()
+    await qualification.uncheck()
+    await calcTotal.filter({ hasText: /^€5,000\.00$/ }).waitFor()
+    await workingTime.uncheck()
+    await calcTotal.filter({ hasText: /^€37,500\.00$/ }).waitFor()
+    await warnings.locator('[data-code="consanguinity_farming_condition"]').filter({ hasText: 'Consanguinity relief not available — the farming condition is not met.' }).filter({ hasText: 'neither holds (nor will get within 4 years) an agricultural qualification nor spends 50% of their normal working time farming' }).waitFor()
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    return true
+  })
+
+  await h.check('young trained farmer relief stops at the State aid left, and a lease to a half-time farmer pays nothing on its premium and rent', async () => {
     const reliefs = calc.getByTestId('sd-relief-list')
     const draft = () => page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
     await calc.getByLabel('Property type').selectOption('agricultural_land')
@@ -320,7 +410,8 @@ await h.main(async () => {
     // €30,000 of earlier aid leaves €70,000: €80,000 is charged, and the breakdown says why.
     await reliefs.getByLabel('Young farmer State aid already received (€)').fill('30000')
     await calcTotal.filter({ hasText: /^€80,000\.00$/ }).waitFor()
-    await calc.getByTestId('sd-breakdown').getByText('Young trained farmer relief (s. 81AA) — limited to €70,000.00, the aid left of the €100,000.00 State aid limit after €30,000.00 already received; the rest of the duty is charged — saved €70,000.00').waitFor()
+    // The relief's own words carry its sums as the stamp duty papers print them; the screen's saving has separators.
+    await calc.getByTestId('sd-breakdown').getByText('Young trained farmer relief (s. 81AA) — limited to €70000.00, the aid left of the €100000.00 State aid limit after €30000.00 already received; the rest of the duty is charged — saved €70,000.00').waitFor()
     await waitFor(async () => (await draft())?.relief_answers?.young_farmer_aid_received === 30000, 'the aid to be kept in the draft')
     await h.shot('sd-young-farmer')
     let failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
@@ -328,25 +419,33 @@ await h.main(async () => {
     await reliefs.getByLabel('Young trained farmer relief', { exact: true }).uncheck()
     await calcTotal.filter({ hasText: /^€150,000\.00$/ }).waitFor()
 
-    // A ten-year lease: the qualification answered no, then the lessee's working time.
+    // A six-year lease for a premium of €100,000: the qualification answered
+    // no, then the lessee's working time.
+    await calc.getByLabel('Consideration (€)').fill('100000')
     await reliefs.getByLabel('Relief for leases of farmland', { exact: true }).check()
     await reliefs.getByRole('button', { name: 'Show Relief for leases of farmland' }).click()
     await reliefs.getByTestId('sd-relief-source').filter({ hasText: 'Stamp Duties Consolidation Act 1999, s. 81D' }).waitFor()
     await reliefs.getByLabel('Does the lessee hold (or will obtain) a relevant qualification?').uncheck()
-    await reliefs.getByLabel('Lease term (years)').fill('10')
+    await reliefs.getByLabel('Lease term (years)').fill('6')
     await calc.getByTestId('sd-warnings').locator('[data-code="relief_incomplete_farmland_lease"]').waitFor()
-    await reliefs.getByLabel('Does the lessee spend not less than 50% of their normal working time farming?').check()
-    // A lease is charged on its rent: the €2m consideration is not charged,
-    // and with no rent entered no saving is shown.
+    // Not qualifying, with no rent yet: the premium is charged as a
+    // conveyance of the land, 7.5% of €100,000.
     const breakdown = calc.getByTestId('sd-breakdown')
     await calc.getByTestId('sd-warnings').locator('[data-code="lease_rent_missing"]').waitFor()
-    await calc.getByTestId('sd-warnings').locator('[data-code="lease_consideration_not_charged"]').waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="lease_premium_charged"]').waitFor()
+    await calcTotal.filter({ hasText: /^€7,500\.00$/ }).waitFor()
+    // A rent of €20,000 adds 1% of it: €7,700.
+    await reliefs.getByLabel('Average annual rent (€)').fill('20000')
+    await calcTotal.filter({ hasText: /^€7,700\.00$/ }).waitFor()
+    // Qualifying: the relief saves the duty on both.
+    await reliefs.getByLabel('Does the lessee spend not less than 50% of their normal working time farming?').check()
+    await breakdown.getByText('Relief for leases of farmland (s. 81D) — exempt: the duty on the premium of €100000.00 and on the rent, 1% of the average annual rent of €20000.00, is not charged — saved €7,700.00').waitFor()
     await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
-    if (await breakdown.getByText(/saved/).count() !== 0) throw new Error('a saving shown for a lease with no rent')
-    // A rent of €30,000: 1% of it is the duty the relief saves.
-    await reliefs.getByLabel('Average annual rent (€)').fill('30000')
-    await breakdown.getByText('Relief for leases of farmland (s. 81D) — exempt: the duty on the rent, 1% of the average annual rent of €30,000.00, is not charged — saved €300.00').waitFor()
-    await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
+    // A five-year term is refused naming the term, not as questions left unanswered.
+    await reliefs.getByLabel('Lease term (years)').fill('5')
+    await calc.getByTestId('sd-warnings').locator('[data-code="farmland_lease_term"]').filter({ hasText: 'the lease is for 5 years, not 6 to 35 years' }).waitFor()
+    await calcTotal.filter({ hasText: /^€7,700\.00$/ }).waitFor()
+    if (await calc.getByTestId('sd-warnings').locator('[data-code="relief_incomplete_farmland_lease"]').count() !== 0) throw new Error('a five-year lease is said to lack answers')
     failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
     if (failures.length) throw new Error(failures.join('\n'))
     await calc.getByRole('button', { name: 'Reset' }).click()
@@ -362,7 +461,7 @@ await h.main(async () => {
     // The panel may still be open from the check before.
     const show = reliefs.getByRole('button', { name: 'Show Relief for leases of farmland' })
     if (await show.count()) await show.click()
-    await reliefs.getByTestId('sd-de-minimis-ceiling').filter({ hasText: 'De minimis aid ceiling over three tax years: €50,000.00 for a deed executed on or after 1 January 2025; €20,000.00 for a deed executed from 14 March 2019 to 31 December 2024; €15,000.00 for a deed executed on or before 13 March 2019.' }).waitFor()
+    await reliefs.getByTestId('sd-de-minimis-ceiling').filter({ hasText: 'De minimis aid ceiling over three tax years: €50,000.00 for a deed executed on or after 16 December 2024; €20,000.00 for a deed executed from 14 March 2019 to 15 December 2024; €15,000.00 for a deed executed on or before 13 March 2019.' }).waitFor()
     await reliefs.getByLabel('Does the lessee hold (or will obtain) a relevant qualification?').check()
     await reliefs.getByLabel('Lease term (years)').fill('12')
     await reliefs.getByLabel('Average annual rent (€)').fill('30000')
@@ -370,7 +469,7 @@ await h.main(async () => {
     // The lessee's de minimis aid already at the ceiling: no relief, the rent's duty charged.
     await reliefs.getByLabel('De minimis aid the lessee has received in this tax year and the two before it (€)').fill('50000')
     await calcTotal.filter({ hasText: /^€300\.00$/ }).waitFor()
-    await calc.getByTestId('sd-warnings').locator('[data-code="farmland_lease_de_minimis"]').filter({ hasText: 'Relief for leases of farmland (s. 81D) not given — the €50,000.00 de minimis ceiling would be exceeded.' }).waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="farmland_lease_de_minimis"]').filter({ hasText: 'Relief for leases of farmland (s. 81D) not given — the €50000.00 de minimis ceiling would be exceeded.' }).waitFor()
     if (await calc.getByTestId('sd-breakdown').getByText(/saved/).count() !== 0) throw new Error('a saving shown past the ceiling')
     await waitFor(async () => (await draft())?.relief_answers?.de_minimis_aid_received === 50000, 'the aid to be kept in the draft')
     const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')

@@ -49,8 +49,9 @@ await h.main(async () => {
     h.address = await h.startServer(h.dataDir, { port: portB, env: { TOLLBRAE_DIALOG_SCRIPT: h.dialogScript } })
     await page.goto(h.address, { waitUntil: 'domcontentloaded' })
   }
-  // The settings page refuses a relative export folder; one left by an older
-  // installation is put into the database file while the server is stopped.
+  // A relative export folder (which the exports take as "exports" in the data
+  // folder, and the health check warns of), as an older installation left
+  // it, is put into the database file while the server is stopped.
   const relativeExportFolder = async () => {
     await h.stopServer()
     const db = [path.join(h.dataDir, 'tollbrae.db'), path.join(h.dataDir, 'data', 'tollbrae.db')].find((f) => existsSync(f))

@@ -144,7 +144,7 @@ await h.main(async () => {
     if (offered[0] !== 'Default' || !offered.includes('Standard invoice')) throw new Error(`templates offered: ${offered.join(', ')}`)
     await picker.selectOption({ label: 'Standard invoice' })
     await workspace.getByRole('button', { name: 'Preview narrative' }).click()
-    await workspace.getByTestId('trb-narrative').getByText(/Drafting contract \(0\.50 hrs @ €/).waitFor()
+    await workspace.getByTestId('trb-narrative').getByText(/Drafting contract \(0\.50 hrs @ EUR \d+\.\d\d\)/).waitFor()
     await workspace.getByRole('button', { name: 'Generate invoice' }).click()
     await h.toast(/Invoice INV-\d{4}-0001 created/).waitFor()
     const d = await stored()

@@ -2,7 +2,9 @@
 // Browser test of the title defects resolver on a fresh data folder: the firm
 // hub starts a case and loads the sample; in a second matter the user imports
 // the case facts, runs detection, ticks the checklist (75 % / 63 % shown),
-// edits a defect and pushes it to requisitions, runs a scenario, generates
+// sees each defect's category and what detection found on the defects tab,
+// edits a defect and pushes it to requisitions, runs a scenario (its
+// strategy and client impact shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written); after a
 // reload nothing typed is lost; the settings page saves, and the firm hub and
@@ -106,6 +108,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the defects tab shows each defect with its category and says how many defects detection found', async () => {
+    await tab('Defects').click()
+    const planning = workspace.getByTestId('tdr-defect').filter({ hasText: 'No planning for rear extension' })
+    await planning.getByTestId('tdr-defect-category').filter({ hasText: /^Planning breach$/ }).waitFor()
+    await workspace.getByTestId('tdr-defect').filter({ hasText: 'Old right of way' }).getByTestId('tdr-defect-category').filter({ hasText: /^Manual$/ }).waitFor()
+    // The searches tool reports one flood finding: detection from this tab raises one defect and says so in its own words.
+    const findings = { findings: [{ search_key: 'flood_risk', title: 'Flood risk search', description: 'Zone B flood map' }] }
+    const stored = await h.invoke('upsert_tool_data', { input: { matter_id: matterId, tool_id: 'searches-due-diligence', data_json: JSON.stringify(findings) } })
+    if (!stored.ok) throw new Error(stored.error)
+    await workspace.getByRole('button', { name: 'Auto-detect', exact: true }).click()
+    await h.toast('Detected 1 defects').waitFor()
+    await workspace.getByTestId('tdr-defect').filter({ hasText: 'Flood risk' }).getByTestId('tdr-defect-category').filter({ hasText: /^Flood risk$/ }).waitFor()
+    return true
+  })
+
   await h.check('a defect is edited and pushed to requisitions', async () => {
     await tab('Defects').click()
     await workspace.getByTestId('tdr-defect').filter({ hasText: 'No planning for rear extension' }).click()
@@ -129,7 +146,9 @@ await h.main(async () => {
     await workspace.getByLabel('Defect').selectOption({ label: 'No planning for rear extension' })
     await workspace.getByLabel('Cost adjustment (€)').fill('1,500.50')
     await workspace.getByRole('button', { name: 'Run scenario' }).click()
-    await workspace.getByTestId('tdr-scenario-result').waitFor()
+    const result = workspace.getByTestId('tdr-scenario-result')
+    await result.getByText('Strategy: Indemnity', { exact: true }).waitFor()
+    await result.getByText('Client impact: Review with supervising solicitor before relying on this model.', { exact: true }).waitFor()
     await workspace.getByTestId('tdr-saved-scenario').filter({ hasText: 'Indemnity — No planning for rear extension' }).waitFor()
     const list = (await h.invoke('tdr_list_scenarios', { matterId })).value
     const input = JSON.parse(list[0].input_json)
@@ -180,7 +199,13 @@ await h.main(async () => {
 
   await h.check('a report and the bundle are exported', async () => {
     await tab('Export').click()
-    const report = await downloadsOf(page, 'tdr_export_document', () => workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click())
+    // Each report's button names the kind of file it writes.
+    for (const [label, ext] of [['Severity Scoring Report (PDF)', 'pdf'], ['Investigation Report (Word)', 'docx'], ['Risk Summary (Excel)', 'xlsx']]) {
+      const button = workspace.getByRole('button', { name: `Export .${ext} ${label}`, exact: true })
+      const shown = (await button.textContent())?.trim()
+      if (shown !== `Export .${ext}`) throw new Error(`${label}: the button reads "${shown}"`)
+    }
+    const report = await downloadsOf(page, 'tdr_export_document', () => workspace.getByRole('button', { name: 'Export .pdf Investigation Report (PDF)' }).click())
     sameAsWritten(report, 'the report')
     const [file] = report.written
     await h.toast(`Exported to ${path.basename(file)}`).waitFor()

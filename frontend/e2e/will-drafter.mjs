@@ -398,7 +398,7 @@ await h.main(async () => {
     await tab('Intestacy').click()
     await workspace.getByRole('button', { name: 'Recompute' }).click()
     const table = workspace.getByTestId('wd-intestacy-table')
-    await table.getByText('On an intestacy the spouse or civil partner takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse or civil partner has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111).').waitFor()
+    await table.getByText('On an intestacy the spouse takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111).').waitFor()
     if (await table.getByText(/may alter this simplified split/).count() !== 0) throw new Error('the legal right share is said to alter an intestacy')
     await noAxeFailures('the intestacy tab of a married testator')
     return true

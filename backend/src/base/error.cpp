@@ -7,7 +7,11 @@ namespace tb {
 std::string AppError::message() const {
     switch (kind_) {
         case Kind::Database: return "Database error: " + detail_;
-        case Kind::Serialization: return "Serialization error: " + detail_;
+        // A text that does not read as its record is said in words, the
+        // record layer's own message ("missing field `schema_version` at line
+        // 1 column 2") after what it means for the one who reads it. A raiser
+        // with words of its own for what did not read says them as Other.
+        case Kind::Serialization: return "A saved record could not be read: " + detail_;
         case Kind::Io: return "IO error: " + detail_;
         case Kind::Archive: return "Archive error: " + detail_;
         case Kind::NotFound: return "Not found: " + detail_;

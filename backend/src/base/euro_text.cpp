@@ -19,4 +19,18 @@ std::string euro_cents(std::int64_t cents) {
     return out;
 }
 
+std::string cents_decimal(std::int64_t cents) {
+    const bool negative = cents < 0;
+    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    const unsigned frac = static_cast<unsigned>(m % 100);
+    std::string out = negative ? "-" : "";
+    out += std::to_string(m / 100);
+    out += '.';
+    out += static_cast<char>('0' + frac / 10);
+    out += static_cast<char>('0' + frac % 10);
+    return out;
+}
+
+std::string euro_cents_plain(std::int64_t cents) { return "\xE2\x82\xAC" + cents_decimal(cents); }
+
 }  // namespace tb::money

@@ -9,4 +9,12 @@ namespace tb::money {
 
 std::string euro_cents(std::int64_t cents);
 
+// A cent amount as a decimal with two places and no grouping, its sign
+// before the digits: "1234.56", "-0.05", "0.00".
+std::string cents_decimal(std::int64_t cents);
+
+// The plain form the client account's documents print money in: the euro
+// sign, then the decimal as it stands, "€1234.56", "€-12.50".
+std::string euro_cents_plain(std::int64_t cents);
+
 }  // namespace tb::money

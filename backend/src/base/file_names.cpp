@@ -27,26 +27,7 @@ bool ends_with(std::string_view s, std::string_view tail) {
 }  // namespace
 
 std::string folder_safe_name(std::string_view title, std::size_t max_chars) {
-    std::string out;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < title.size() && chars < max_chars; ++chars) {
-        const auto b = static_cast<unsigned char>(title[i]);
-        if (b < 0x80) {
-            out += std::isalnum(b) ? static_cast<char>(b) : '_';
-            ++i;
-            continue;
-        }
-        std::size_t len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        if (i + len > title.size()) len = title.size() - i;
-        const std::string_view ch = title.substr(i, len);
-        // Latin-1 symbols and general punctuation (dashes, quotes) are no letters.
-        const bool punctuation = (len == 2 && b == 0xC2) || ch == "\xC3\x97" || ch == "\xC3\xB7" ||
-                                 (len == 3 && b == 0xE2 && static_cast<unsigned char>(title[i + 1]) <= 0x81);
-        if (punctuation || len == 1) out += '_';
-        else out += ch;
-        i += len;
-    }
-    return out;
+    return text::replace_non_alphanumeric(title, '_', max_chars);
 }
 
 std::string matter_file_stem(std::string_view reference, std::string_view title) {

@@ -63,10 +63,12 @@ std::string folder_safe_name(std::string_view title, std::size_t max_chars = std
 // when the matter has neither.
 std::string matter_file_stem(std::string_view reference, std::string_view title);
 
-// Writes `bytes` as the whole content of `target`: first to a temporary name
-// in the same folder, then renamed over the target, so the target holds
-// either its old content or all of the new, never a half-written file.
-// A failure removes the temporary file and answers the Io error.
+// Writes `bytes` as the whole content of `target`: first, flushed, under a
+// working name of this machine and process in the same folder (a staged
+// name, base/staged_file.hpp, which the start's sweep finds), then renamed
+// over the target, so the target holds either its old content or all of the
+// new, never a half-written file. A failure removes the working file and
+// answers the Io error.
 Result<void> write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
 
 // The whole content of a file. Io "{path}: {system message} (os error N)"

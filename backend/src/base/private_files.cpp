@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/prepared_writes.hpp"
+#include "base/staged_file.hpp"
 
 namespace tb::files {
 
@@ -37,7 +39,7 @@ Result<void> create_private_dirs(const fs::path& folder) {
 }
 
 Result<void> write_private_file_replacing(const fs::path& target, std::string_view bytes) {
-    return write_file_replacing_with_mode(target, bytes, 0600);
+    return write_file_replacing_with_mode(target, bytes, 0600, ReplacingName::one_per_file);
 }
 
 Result<void> write_new_private_file(const fs::path& target, std::string_view bytes) {
@@ -103,14 +105,40 @@ int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_f
     return 0;
 }
 
-Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
+namespace {
+
+// The longest file name the file systems the program writes to take, in bytes.
+constexpr std::size_t kMostNameBytes = 255;
+
+// The working name of `target`'s new content: named after this machine and
+// this process (base/staged_file.hpp), so that the start's sweep of the
+// folders the program writes to (the export folders, the data folder's own)
+// removes what a killed write left, and never what a running one is writing.
+// A name too long for that keeps as much of the target's name as fits.
+fs::path staged_working_name(const fs::path& target) {
+    const std::string suffix = staged_working_suffix();
+    std::string name = target.filename().native();
+    if (name.size() + suffix.size() > kMostNameBytes) name.resize(kMostNameBytes - suffix.size());
+    return target.parent_path() / (name + suffix);
+}
+
+}  // namespace
+
+Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode,
+                                            ReplacingName working) {
     // The same bytes written and flushed ahead, with the writer free, need
     // only their name (see base/prepared_writes.hpp).
     fs::path tmp = mode == 0666 ? take_prepared_write(target, bytes) : fs::path();
     if (tmp.empty()) {
-        tmp = target;
-        tmp += ".tb-part";
-        if (int err = write_flushed_file(tmp, bytes, O_TRUNC, mode)) return io_error_from_errno(err);
+        const bool staged = working == ReplacingName::staged;
+        if (staged) {
+            tmp = staged_working_name(target);
+        } else {
+            tmp = target;
+            tmp += ".tb-part";
+        }
+        if (int err = write_flushed_file(tmp, bytes, staged ? O_EXCL : O_TRUNC, mode)) return io_error_from_errno(err);
+        hold_points::reach(kReplacingWrittenHold);
     }
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;

@@ -14,17 +14,33 @@ namespace tb::files {
 // folder cannot be made.
 Result<void> create_private_dirs(const std::filesystem::path& folder);
 
-// As write_file_replacing, the new content made 0600 before a byte of it is written.
+// As write_file_replacing, the new content made 0600 before a byte of it is
+// written. Its working name is the one "<target>.tb-part" of the file (see
+// ReplacingName): these are the vault's copies, which no start walks, and
+// the next save of the same record puts right what a killed one left.
 Result<void> write_private_file_replacing(const std::filesystem::path& target, std::string_view bytes);
 
 // Creates `target` 0600 with `bytes`; fails (Io, nothing written) when it
 // exists already, also as a link. A write that fails removes what it made.
 Result<void> write_new_private_file(const std::filesystem::path& target, std::string_view bytes);
 
+// The working name a replacing write gives the new content: `staged`, one of
+// this machine and process ("<target>.tb-staged-<machine>-<pid>-<n>.tb-part",
+// base/staged_file.hpp), which the start's sweep of the folders exports and
+// the program write to finds once its process is gone; `one_per_file`, the
+// target's one working name "<target>.tb-part", which the next write of the
+// same file replaces.
+enum class ReplacingName { staged, one_per_file };
+
 // The one writer of both: `mode` 0666 leaves the permissions to the umask,
 // any other is set exactly.
 Result<void> write_file_replacing_with_mode(const std::filesystem::path& target, std::string_view bytes,
-                                            unsigned mode);
+                                            unsigned mode, ReplacingName working = ReplacingName::staged);
+
+// Where a replacing write holds once the new content is written and flushed
+// under its working name, before it takes the target's (base/hold_points):
+// what a kill then leaves.
+inline constexpr const char* kReplacingWrittenHold = "files.replacing_written";
 
 // Creates `path` (open flags O_WRONLY | O_CREAT | `extra_flags`; made `mode`
 // exactly unless it is 0666, which leaves it to the umask), writes all of

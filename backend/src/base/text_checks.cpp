@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/iso_date.hpp"
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 
 namespace tb::text {
@@ -33,6 +34,11 @@ std::size_t char_count(std::string_view value) {
 Result<void> check_title_text(std::string_view label, std::string_view value) {
     TB_TRY_VOID(check_name_text(label, value));
     if (char_count(value) > kMaxTitleChars) return AppError::validation(std::string(label) + " must be at most 1,000 characters");
+    return {};
+}
+
+Result<void> check_required_text(std::string_view label, std::string_view value) {
+    if (is_blank_text(value)) return AppError::validation(std::string(label) + " is required");
     return {};
 }
 
@@ -124,11 +130,15 @@ bool has_any_control_char(std::string_view s) {
 // it is shown. An id with a right-to-left override reads as another id on
 // screen and in every log, and names a row nobody can tell from the one it
 // seems to be.
+bool is_bidi_control(char32_t cp) {
+    return cp == 0x061C || cp == 0x200E || cp == 0x200F ||                     // direction marks
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);  // embeddings, overrides, isolates
+}
+
 bool is_id_control(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||                 // C0, DEL and C1
-           cp == 0x061C || cp == 0x200E || cp == 0x200F ||             // direction marks
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||  // embeddings, overrides, isolates
-           cp == 0x2028 || cp == 0x2029;                               // line and paragraph separators
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||  // C0, DEL and C1
+           is_bidi_control(cp) ||
+           cp == 0x2028 || cp == 0x2029;  // line and paragraph separators
 }
 
 bool has_id_control_chars(std::string_view value) {
@@ -138,6 +148,18 @@ bool has_id_control_chars(std::string_view value) {
 }
 
 }  // namespace
+
+bool has_bidi_controls(std::string_view value) {
+    for (std::size_t pos = 0; pos < value.size();)
+        if (is_bidi_control(utf8::next(value, pos))) return true;
+    return false;
+}
+
+Result<void> check_no_bidi_controls(std::string_view label, std::string_view value) {
+    if (has_bidi_controls(value))
+        return AppError::validation(std::string(label) + " must not contain characters that change the direction of the text");
+    return {};
+}
 
 Result<void> check_id_text(std::string_view label, std::string_view value) {
     if (has_id_control_chars(value))

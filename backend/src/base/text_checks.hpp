@@ -40,6 +40,14 @@ std::string with_thousands(std::size_t n);
 // paragraph separator: "<label> must not contain control characters",
 // "<label> must be at most 1,000 characters".
 Result<void> check_id_text(std::string_view label, std::string_view value);
+// Whether a text holds a mark or override that turns it around where it is
+// shown (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069): a
+// line holding one reads in another order than it was typed, on screen and
+// on every page it prints on.
+bool has_bidi_controls(std::string_view value);
+// Validation "<label> must not contain characters that change the direction
+// of the text" for such a text.
+Result<void> check_no_bidi_controls(std::string_view label, std::string_view value);
 // The rule for an id a caller gives a row it saves (db::id_for_save applies
 // it): check_id_text, and plain text that could never be taken for a path,
 // "<label> must not contain \"/\" or \"\\\"" and "<label> must not start
@@ -60,6 +68,11 @@ template <std::same_as<std::optional<std::string>> Opt>
 Result<void> check_line_text(std::string_view label, const Opt& value) {
     return value ? check_line_text(label, std::string_view(*value)) : Result<void>{};
 }
+
+// A field a record is nothing without (a library entry's title, a clause's
+// text): "<label> is required" when it is empty or only white space, which a
+// list would show as a blank row and a document print as nothing.
+Result<void> check_required_text(std::string_view label, std::string_view value);
 
 // A note or a body, where tabs and line breaks are kept: "<label> must not
 // contain control characters", "<label> must be at most N characters" with

@@ -17,11 +17,13 @@ Result<BrandingSettings> get_branding(AppState& state) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(auto s, repo::read_settings(db.conn()));
     TB_TRY(BrandingSettings b, repo::read_branding(db.conn()));
-    // A logo an older build kept as sent, which names no picture, is none:
-    // the page would load whatever it names.
-    if (b.logo_data_url && !branding::is_image_data_url(*b.logo_data_url)) b.logo_data_url.reset();
+    // A logo an older build kept as sent, which is no whole PNG or JPEG
+    // within the bounds a save keeps to, is none: the page would load
+    // whatever it holds, with every start.
+    if (b.logo_data_url && !branding::is_usable_logo(*b.logo_data_url)) b.logo_data_url.reset();
     if (!b.logo_data_url && b.logo_path) {
         TB_TRY(b.logo_data_url, branding::logo_data_url_from_file(state.data_dir(), *b.logo_path));
+        if (!branding::is_usable_logo(*b.logo_data_url)) b.logo_data_url.reset();
     }
     return repo::letterhead_placeholders(std::move(b), s);
 }

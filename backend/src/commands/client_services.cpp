@@ -132,9 +132,11 @@ Result<cs::PaymentBalanceSummary> payment_request_balance_summary(AppState& stat
     return locked_transaction(state, [&](db::Connection& c) { return cs::payment_balance_summary(c, matter_id); });
 }
 
-// The cover letter and the archive are made with the writer free.
+// The cover letter and the archive are made with the writer free; the
+// engagement notice the pack carries is brought up to date (or made, for a
+// matter that has none filed) first.
 Result<cs::ClientPackBuildResult> client_pack_build(AppState& state, cs::ClientPackBuildInput in) {
-    (void)engagement::refresh_engagement_notice(state, in.matter_id, in.profile_id.value_or(""));
+    (void)engagement::current_engagement_notice(state, in.matter_id, in.profile_id.value_or(""));
     return cs::build_client_pack(state, in);
 }
 

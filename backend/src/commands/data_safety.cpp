@@ -31,7 +31,7 @@ Result<DataSafetyStatus> data_safety_get_status(AppState& state) {
 Result<std::string> data_safety_ensure_vault(AppState& state) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto settings, repo::read_settings(db.conn()));
-    TB_TRY(auto root, data_safety::ensure_vault(settings.data_safety));
+    TB_TRY(auto root, data_safety::ensure_vault(settings, state.data_dir()));
     return files::path_text(root);
 }
 

@@ -3,6 +3,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/export_places.hpp"
 #include "services/session.hpp"
@@ -39,8 +40,10 @@ Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
             incoming.sync.graph_tokens.reset();
         if (!incoming.sync.graph_last_synced_at) incoming.sync.graph_last_synced_at = stored.sync.graph_last_synced_at;
 
-        // Only a folder that exports can write into is kept, and it is kept
-        // as an export will use it.
+        // Every folder the settings keep is kept as it will be used (trimmed,
+        // blank for none), and only one the program may write into: the same
+        // rule judges it again where it is used.
+        TB_TRY_VOID(data_safety::keep_safety_folders(incoming, stored, state.data_dir()));
         TB_TRY_VOID(exports::check_firm_export_folder(incoming, stored, state.data_dir()));
 
         // Which tools the firm uses is the master's decision.

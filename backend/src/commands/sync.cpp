@@ -13,6 +13,7 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/matter_snapshot.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
@@ -60,12 +61,12 @@ Result<SyncState> set_sync_enabled(AppState& state, bool enabled) {
 Result<SyncState> trigger_sync(AppState& state, std::optional<std::string> keep_local_matter_id) {
     if (keep_local_matter_id) {
         TB_TRY_VOID(check_matter_id(*keep_local_matter_id));
-        std::optional<std::string> folder;
+        std::optional<std::filesystem::path> folder;
         {
             TB_TRY(auto db, read_db(state));
             TB_TRY(auto s, repo::read_settings(db.conn()));
             if (!s.cloud_sync_enabled) return AppError::cloud_sync_disabled();
-            folder = files::configured_sync_folder(s.sync);
+            TB_TRY(folder, data_safety::usable_sync_folder(s, state.data_dir()));
         }
         if (!folder) return AppError::other("Cloud sync folder is not configured — set it in Settings → Sync.");
         TB_TRY(auto db, state.lock_db());
@@ -100,20 +101,20 @@ Result<MatterMirrorDrift> get_matter_mirror_drift(AppState& state, std::string m
     TB_TRY(auto db, read_db(state));
     TB_TRY(auto s, repo::read_settings(db.conn()));
     MatterMirrorDrift d;
-    const auto folder = files::configured_sync_folder(s.sync);
+    TB_TRY(const auto folder, data_safety::usable_sync_folder(s, state.data_dir()));
     if (!s.cloud_sync_enabled) d.recommendation = "Cloud sync is disabled.";
     else if (!folder) d.recommendation = "Set a sync folder in Settings → Sync.";
-    else return sync::compute_drift(db.conn(), std::filesystem::path(*folder), matter_id);
+    else return sync::compute_drift(db.conn(), *folder, matter_id);
     return d;
 }
 
 Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
     TB_TRY_VOID(check_matter_id(matter_id));
-    std::optional<std::string> folder;
+    std::optional<std::filesystem::path> folder;
     {
         TB_TRY(auto db, read_db(state));
         TB_TRY(auto s, repo::read_settings(db.conn()));
-        folder = files::configured_sync_folder(s.sync);
+        TB_TRY(folder, data_safety::usable_sync_folder(s, state.data_dir()));
     }
     if (!folder) return AppError::other("Cloud sync folder is not configured — set it in Settings → Sync.");
     const auto file = sync::matter_snapshot_path(*folder, matter_id);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/file_names.hpp"
+#include "services/branding_checks.hpp"
 
 namespace tb::branding {
 
@@ -157,6 +158,8 @@ bool is_data_url(const std::optional<std::string>& text) { return text && text->
 
 Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
     TB_TRY(DataUrl d, decode_data_url(url));
+    // The bytes are the picture the URL names, whole, before any file is written.
+    TB_TRY_VOID(check_logo_bytes(d.mime, d.bytes));
     TB_TRY(fs::path file, write_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
     TB_TRY(std::string back, files::read_file_whole(file));
     return LogoFile{file.string(), "data:" + d.mime + ";base64," + base64_encode(back)};
@@ -179,6 +182,14 @@ Result<settings::BrandingSettings> store_logo_file(const fs::path& data_dir, set
     }
     b.logo_path = confine_logo_path(data_dir, b.logo_path);
     return b;
+}
+
+bool is_usable_logo(std::string_view url) {
+    if (!is_image_data_url(url)) return false;
+    const std::string_view payload = url.substr(url.find(',') + 1);
+    if (decoded_size(payload.size()) > kMaxLogoBytes + 3) return false;
+    auto bytes = base64_decode(payload);
+    return bytes.ok() && check_logo_bytes(data_url_mime(url), bytes.value()).ok();
 }
 
 Result<std::string> logo_data_url_from_file(const fs::path& data_dir, const std::string& path) {

@@ -40,8 +40,9 @@ struct LogoFile {
 };
 
 // Decodes a data URL and writes it as the logo file. Validation "Invalid data
-// URL", "Invalid data URL format", "Invalid base64 in data URL: ..."; Io for
-// the folder, the write or the read-back.
+// URL", "Invalid data URL format", "Invalid base64 in data URL: ...", and the
+// refusals of check_logo_bytes before anything is written; Io for the
+// folder, the write or the read-back.
 Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::string_view data_url);
 
 // When `logo_data_url` holds an uploaded data URL, writes the file and points
@@ -57,6 +58,10 @@ Result<settings::BrandingSettings> store_logo_file(const std::filesystem::path& 
 // the logo.
 Result<settings::BrandingSettings> store_letter_shell_file(const std::filesystem::path& data_dir,
                                                            settings::BrandingSettings b);
+
+// Whether `url` is a logo as check_branding and check_logo_bytes take one:
+// a stored logo that is not (kept by an older build) is answered as none.
+bool is_usable_logo(std::string_view url);
 
 // The data URL of the logo file at `path` (confined to the branding folder),
 // MIME from its extension; Io when the file cannot be read.

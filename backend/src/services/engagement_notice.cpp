@@ -49,4 +49,24 @@ bool refresh_engagement_notice(AppState& state, const std::string& matter_id, co
     return file_made(state, repo::make_current_engagement_notice(state, *m, profile_id));
 }
 
+bool current_engagement_notice(AppState& state, const std::string& matter_id, const std::string& profile_id) {
+    std::optional<matter::Matter> m;
+    bool filed = false;
+    {
+        auto reader = read_db(state);
+        if (!reader.ok()) return false;
+        auto read = repo::read_matter(reader.value().conn(), matter_id);
+        if (!read.ok()) return true;
+        m = std::move(read).value();
+        auto count = reader.value().conn().scalar_int(
+            "SELECT COUNT(*) FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND source_export_id = "
+            "'firm_template:ENGAGEMENT:pdf'",
+            matter_id);
+        if (!count.ok()) return false;
+        filed = count.value() > 0;
+    }
+    if (!filed) return file_made(state, repo::make_engagement_notice(state, *m, profile_id));
+    return file_made(state, repo::make_current_engagement_notice(state, *m, profile_id));
+}
+
 }  // namespace tb::engagement

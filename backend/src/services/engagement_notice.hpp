@@ -22,4 +22,10 @@ bool file_engagement_notice(AppState& state, const matter::Matter& created, cons
 // is. Answers as above; called without the writer held.
 bool refresh_engagement_notice(AppState& state, const std::string& matter_id, const std::string& profile_id);
 
+// The same, and for a matter that has none filed (its filing failed, or it
+// was made before the form was there), one made and filed now, so that what
+// is sent to the client carries the matter's engagement notice whenever the
+// matter's type has one. Answers as above; called without the writer held.
+bool current_engagement_notice(AppState& state, const std::string& matter_id, const std::string& profile_id);
+
 }  // namespace tb::engagement

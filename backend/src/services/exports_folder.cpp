@@ -10,6 +10,7 @@
 #include "db/sqlite.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/app_state.hpp"
+#include "services/folder_rule.hpp"
 #include "services/output_files.hpp"
 
 namespace tb::exports {
@@ -19,7 +20,16 @@ namespace fs = std::filesystem;
 Result<std::string> resolve_default_exports_path(AppState& state) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto s, repo::read_settings(db.conn()));
-    return exports_folder(s);
+    // The folder the exports use, as the one folder rule reads the firm's (a
+    // relative one is "exports" in the data folder); one whose text the rule
+    // refuses is refused here too, never made at the text before a NUL.
+    TB_TRY(const auto firms, folders::folder_in_use(folders::Setting::export_folder, s.export_.folder_path,
+                                                    state.data_dir(),
+                                                    {{}, {}, ". Choose another export folder in Settings."}));
+    if (!firms) return documents_folder();
+    std::error_code ec;
+    fs::create_directories(*firms, ec);  // an unusable folder is reported by the export that writes into it
+    return files::path_text(*firms);
 }
 
 namespace {

@@ -23,8 +23,11 @@ namespace tb::exports {
 
 // The body of get_default_exports_path and of every tool's
 // <prefix>_get_default_exports_path: locks the database, reads the settings
-// (their error is answered) and answers exports_folder without a tool folder.
-// Tools register their own command name with this function.
+// (their error is answered) and answers the folder the exports use without a
+// tool folder: the firm's, as the one folder rule reads it (a relative one is
+// "exports" in the data folder; one it refuses for its text is refused), or
+// the default, made when missing. Tools register their own command name
+// with this function.
 Result<std::string> resolve_default_exports_path(AppState& state);
 
 // How a tool words the Io error of a folder it cannot make (each has kept
@@ -46,7 +49,8 @@ Result<std::filesystem::path> made_folder(const std::filesystem::path& folder, F
 // A tool's own export folder as its settings store it: where its exports go
 // while the firm names no export folder. None when the setting is blank
 // (nothing, or only spaces), missing or cannot be read; any other text as
-// stored, which an export holds to exports::check_export_folder.
+// stored, which an export holds to the one folder rule
+// (exports::checked_exports_folder).
 using ToolFolderReader = std::optional<std::string> (*)(db::Connection&);
 // From a tool's plugin (its `export_folder`).
 void register_tool_export_folder(std::string tool_id, ToolFolderReader read);

@@ -23,8 +23,6 @@ namespace {
 
 std::string joined(const std::vector<std::string>& items) { return text::join(items, ", "); }
 
-using docgen::code_words;
-
 // The matter's own fields; false when the matter cannot be read.
 bool matter_fields(FieldValues& v, db::Connection& c, const std::string& matter_id) {
     auto m = repo::read_matter(c, matter_id);
@@ -34,8 +32,8 @@ bool matter_fields(FieldValues& v, db::Connection& c, const std::string& matter_
     v["matter_title"] = mt.title;
     v["matter_reference"] = mt.reference.value_or("");
     v["client_name"] = mt.client_name.value_or("");
-    v["matter_type"] = code_words(tb::json::enum_name(mt.matter_type));
-    v["stage"] = code_words(tb::json::enum_name(mt.stage));
+    v["matter_type"] = docgen::variant_name(tb::json::enum_name(mt.matter_type));
+    v["stage"] = docgen::variant_name(tb::json::enum_name(mt.stage));
     if (cp.property_address) {
         v["property_address"] = *cp.property_address;
         if (auto county = text::county_from_address(*cp.property_address)) v["property_county"] = *county;

@@ -19,6 +19,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/matter_files.hpp"
@@ -209,9 +210,11 @@ Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matt
     TB_TRY_VOID(make_folder(folder));
     TB_TRY(fs::path written,
            write_matter_package(package, folder / handoff_file_name(m), files::OutputGuard{}, folders));
+    // The export stands without the copy, and a sync folder the rule refuses
+    // gets none.
     if (settings.cloud_sync_enabled)
-        if (auto sync = files::configured_sync_folder(settings.sync))
-            (void)copy_into_handoff_folder(*sync, written, state.data_dir());  // the export stands without the copy
+        if (auto sync = data_safety::usable_sync_folder(settings, state.data_dir()); sync.ok() && sync.value())
+            (void)copy_into_handoff_folder(*sync.value(), written, state.data_dir());
     return written;
 }
 

@@ -1,7 +1,5 @@
 #include "services/matter_files.hpp"
 
-#include <zip.h>
-
 #include <memory>
 #include <set>
 #include <system_error>
@@ -11,25 +9,18 @@
 
 #include "base/file_names.hpp"
 #include "base/registry.hpp"
-#include "base/shared_library.hpp"
+#include "base/staged_file.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/docgen/zip_io.hpp"
 
 namespace tb::files {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// libzip is opened by the first export of a matter's documents (see
-// base/shared_library.hpp).
-#define TB_MATTER_ZIP_FUNCTIONS(X)                                                                        \
-    X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init_with_code) X(zip_error_strerror)        \
-    X(zip_file_add) X(zip_open) X(zip_source_buffer) X(zip_source_file) X(zip_source_free) X(zip_strerror)
-TB_MATTER_ZIP_FUNCTIONS(TB_LIBRARY_POINTER)
-TB_LIBRARY_OPENER(open_libzip, "libzip.so.4", TB_MATTER_ZIP_FUNCTIONS)
 
 RegistryOf<ExportCategoryRule>& category_rules() {
     static RegistryOf<ExportCategoryRule> r;
@@ -124,16 +115,6 @@ Result<void> file_generated_document_announced(db::Connection& c, const fs::path
     return {};
 }
 
-std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync) {
-    if (!sync.folder_path) return std::nullopt;
-    const std::string& p = *sync.folder_path;
-    const char* ws = " \t\n\r\f\v";
-    auto first = p.find_first_not_of(ws);
-    if (first == std::string::npos) return std::nullopt;
-    auto last = p.find_last_not_of(ws);
-    return p.substr(first, last - first + 1);
-}
-
 // ---- the documents archive ------------------------------------------------------
 
 Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::path& data_dir,
@@ -159,23 +140,8 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
         if (used == 0) break;
     }
 
-    TB_TRY_VOID(open_libzip());
-    int zerr = 0;
-    zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        std::string msg = zip_error_strerror(&e);
-        zip_error_fini(&e);
-        return AppError::archive(msg);
-    }
-    auto fail = [&](std::string msg) -> AppError {
-        zip_discard(za);
-        return AppError::archive(std::move(msg));
-    };
-
     std::set<std::string> names{"manifest.json"};
-    std::int64_t added = 0;
+    std::vector<docgen::ZipDiskEntry> entries;
     for (const auto& d : docs) {
         // Only stored copies in this matter's own folder go into the archive:
         // a row's path is never trusted to point anywhere else.
@@ -184,27 +150,35 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
         auto plain = plain_file_name(d.file_name);
         std::string entry = plain ? *plain : p.filename().string();
         for (int n = 2; names.count(entry); ++n) entry = numbered_file_name(plain ? *plain : "document", n);
-        zip_source_t* src = zip_source_file(za, p.c_str(), 0, -1);
-        if (!src) return fail(zip_strerror(za));
-        if (zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
-            return fail(zip_strerror(za));
-        }
         names.insert(entry);
-        ++added;
+        docgen::ZipDiskEntry e;
+        e.name = std::move(entry);
+        e.file = std::move(p);
+        entries.push_back(std::move(e));
     }
 
     // The manifest counts what the archive really holds.
-    nlohmann::json manifest = {{"matter_id", matter_id}, {"file_count", added}, {"exported_at", db::now_rfc3339()}};
-    std::string manifest_text;
-    json::write_value(manifest_text, manifest);
-    zip_source_t* msrc = zip_source_buffer(za, manifest_text.data(), manifest_text.size(), 0);
-    if (!msrc) return fail(zip_strerror(za));
-    if (zip_file_add(za, "manifest.json", msrc, ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(msrc);
-        return fail(zip_strerror(za));
-    }
-    if (zip_close(za) != 0) return fail(zip_strerror(za));
+    nlohmann::json manifest = {{"matter_id", matter_id},
+                               {"file_count", static_cast<std::int64_t>(entries.size())},
+                               {"exported_at", db::now_rfc3339()}};
+    docgen::ZipDiskEntry listing;
+    listing.name = "manifest.json";
+    json::write_value(listing.data, manifest);
+    listing.from_file = false;
+    entries.push_back(std::move(listing));
+
+    // Written under a working name of this process beside the archive, and
+    // put in its place whole: a kill meanwhile leaves the archive as the last
+    // export left it, and a working file the start's sweep of the matters'
+    // folders removes (the recovery of unfiled documents passes it over), so
+    // nothing part-written is ever taken for a stray document.
+    docgen::ZipWriteOptions options;
+    options.deflate_level = 0;
+    options.unix_mode_0644 = false;
+    TB_TRY(StagedFile staged, StagedFile::write_by(target, [&](const fs::path& working) {
+               return docgen::write_zip_file(working, entries, options);
+           }));
+    TB_TRY_VOID(staged.place());
     return path_text(target);
 }
 

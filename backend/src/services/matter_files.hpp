@@ -57,9 +57,6 @@ Result<void> file_generated_document_announced(db::Connection& c, const std::fil
                                                const std::string& pdf_file_name,
                                                const std::optional<std::string>& profile_id, SyncEventSink& sink);
 
-// The local sync folder of the settings, trimmed; none when unset or blank.
-std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync);
-
 // Writes repo::documents_archive_name into the matter's files folder: the
 // stored copy of each current document that still exists there, then
 // "manifest.json" (matter_id, file_count, exported_at). Answers its path.

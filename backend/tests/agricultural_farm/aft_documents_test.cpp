@@ -227,9 +227,10 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
 }
 
 // Every document the tool writes names the schemes in force (BISS, the
-// eco-scheme and conditionality, ACRES, S.I. 113/2022) and prints words,
-// never a stored code.
-TEST_F(AftDocuments, EveryDocumentNamesTodaysSchemesAndPrintsNoCode) {
+// eco-scheme and conditionality, ACRES, S.I. 113/2022) and prints the
+// investigation's and the defects' statuses by their stored names, as the
+// merge fields and the risk workbook give them.
+TEST_F(AftDocuments, EveryDocumentNamesTodaysSchemesAndItsStatusesByTheirStoredNames) {
     save_defect(defect(matter_id_, "boundary", "proposed_resolution", "critical"));
     ok("aft_save_entitlements", {{"matterId", matter_id_},
                                  {"entitlements",
@@ -267,18 +268,20 @@ TEST_F(AftDocuments, EveryDocumentNamesTodaysSchemesAndPrintsNoCode) {
     for (const auto& [where, said] : texts) {
         SCOPED_TRACE(where);
         for (const char* old : {"BPS", "Single Farm Payment", "Greening", "cross-compliance", "REPS", "605/2017",
-                                "not_started", "in_progress", "proposed_resolution", "Revenue format"})
+                                "Not started", "In progress", "Resolution proposed", "Revenue format"})
             EXPECT_EQ(said.find(old), std::string::npos) << old;
         all += said;
     }
+    // The investigation's and a defect's status by their stored names, as
+    // the templates' fields and the risk workbook give them.
     const auto status = all.find("Investigation status: ");
     ASSERT_NE(status, std::string::npos);
     const std::string said_status = all.substr(status, all.find('\n', status) - status);
-    EXPECT_TRUE(said_status == "Investigation status: Not started" || said_status == "Investigation status: In progress")
+    EXPECT_TRUE(said_status == "Investigation status: not_started" || said_status == "Investigation status: in_progress")
         << said_status;
     for (const char* now : {"BISS entitlements: 1 (12.50 ha claimed)", "Department of Agriculture ref: DAFM-77",
                             "Eco-scheme and conditionality obligations",
-                            "S.I. 113/2022", "ACRES", "Resolution proposed"})
+                            "S.I. 113/2022", "ACRES", "proposed_resolution"})
         EXPECT_NE(all.find(now), std::string::npos) << now;
 }
 
@@ -405,8 +408,8 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
     EXPECT_EQ(defects[0][0].text + "|" + defects[0][1].text + "|" + defects[0][2].text + "|" + defects[0][3].text,
               "Title|Risk|Status|Defect key");
     EXPECT_TRUE(defects[0][0].styled);
-    EXPECT_EQ(defects[1][1].text, "Critical");
-    EXPECT_EQ(defects[2][2].text, "Resolved");
+    EXPECT_EQ(defects[1][1].text, "critical");
+    EXPECT_EQ(defects[2][2].text, "resolved");
 }
 
 TEST_F(AftDocuments, TheSummaryPage) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "base/iso_date.hpp"
 #include "base/euro_text.hpp"
@@ -13,8 +14,10 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/export_steps.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/docgen/document_day.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/xlsx_cells.hpp"
 
 namespace tbtest {
 namespace {
@@ -64,14 +67,16 @@ TEST(CaDocumentText, PreviewPage) {
          {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
           "h1 { color: #1b5e20; }", "Catalog 2026.1</p>"},
          {"Reference:", "2026.1 | "}},
-        {"negative", negative, {" class=\"negative\"", "\xE2\x88\x92\xE2\x82\xAC" "2.50", "02/01/2025"}, {"\xE2\x82\xAC-"}},
+        {"negative", negative, {" class=\"negative\"", "Balance: \xE2\x82\xAC-2.50", "<td>2025-01-02</td>"},
+         {"\xE2\x88\x92", "02/01/2025"}},
         {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
-        {"words, not codes", worded,
-         {"<td>Fee draw</td><td>Professional fee</td><td>Debit</td>", "<td>Receipt</td><td>Client money</td><td>Credit</td>",
+        {"stored names", worded,
+         {"<td>2025-01-03</td><td>fee_draw</td><td>professional_fee</td><td>debit</td><td>\xE2\x82\xAC" "123.00</td>",
+          "<td>receipt</td><td>client_money</td><td>credit</td>",
           "<td>Expected (suggested, not yet accepted)</td>", "<td>Bounced (void)</td>",
           "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>",
           "Catalog 2026.1 | Byrne &amp; Co, Main St</p>"},
-         {"fee_draw", "client_money", "professional_fee", ">credit<"}},
+         {"Fee draw", "Client money", "Professional fee", ">Credit<"}},
         {"colour", hostile, {"h1 { color: #1e3a5f; }"}, {"display: none"}},
     };
     for (const auto& k : cases) {
@@ -81,14 +86,23 @@ TEST(CaDocumentText, PreviewPage) {
     }
     EXPECT_EQ(render_ca_preview(base).stats.matter_count, 1);
     EXPECT_EQ(render_ca_preview(negative).stats.negative_balance_count, 1);
-    EXPECT_EQ(ca_ledger_line(row(10000, "2025-01-02", "Deposit")),
-              "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "100.00 | Deposit");
+    EXPECT_EQ(ca_ledger_line(row(25000, "2025-04-05", "Deposit Kelly")),
+              "2025-04-05 | receipt | client_money | credit | \xE2\x82\xAC" "250.00 | Deposit Kelly");
+    // The screens' form, with separators and the minus sign, and the plain
+    // form of the account's documents.
     struct Money {
         std::int64_t cents;
-        std::string text;
-    } money[] = {{0, "\xE2\x82\xAC" "0.00"}, {-5, "\xE2\x88\x92\xE2\x82\xAC" "0.05"}, {-250, "\xE2\x88\x92\xE2\x82\xAC" "2.50"}, {123456, "\xE2\x82\xAC" "1,234.56"},
-                 {48500000, "\xE2\x82\xAC" "485,000.00"}};
-    for (const auto& m : money) EXPECT_EQ(tb::money::euro_cents(m.cents), m.text);
+        std::string screen, document;
+    } money[] = {{0, "\xE2\x82\xAC" "0.00", "\xE2\x82\xAC" "0.00"},
+                 {-5, "\xE2\x88\x92\xE2\x82\xAC" "0.05", "\xE2\x82\xAC" "-0.05"},
+                 {-1250, "\xE2\x88\x92\xE2\x82\xAC" "12.50", "\xE2\x82\xAC" "-12.50"},
+                 {123456, "\xE2\x82\xAC" "1,234.56", "\xE2\x82\xAC" "1234.56"},
+                 {48500000, "\xE2\x82\xAC" "485,000.00", "\xE2\x82\xAC" "485000.00"},
+                 {std::numeric_limits<std::int64_t>::min(), "\xE2\x88\x92\xE2\x82\xAC" "92,233,720,368,547,758.08", "\xE2\x82\xAC" "-92233720368547758.08"}};
+    for (const auto& m : money) {
+        EXPECT_EQ(tb::money::euro_cents(m.cents), m.screen);
+        EXPECT_EQ(tb::money::euro_cents_plain(m.cents), m.document);
+    }
 }
 
 TEST(CaDocumentText, TemplatesFillInOnePass) {
@@ -116,8 +130,8 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
         {"{{balance}} {{balance}}", false, "\xE2\x82\xAC" "480.00 \xE2\x82\xAC" "480.00"},
         {"{{receipts}} less {{payments}}", false, "\xE2\x82\xAC" "500.00 less \xE2\x82\xAC" "20.00"},
         {"{{{{matter_reference}}}}", false, "{{R-1}}"},
-        {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 Receipt"},
-        {"{{total_funds}} in {{matter_count}}; {{client_name}}.", true, "\xE2\x82\xAC" "7,000.00 in 4; ."},
+        {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 receipt"},
+        {"{{total_funds}} in {{matter_count}}; {{client_name}}.", true, "\xE2\x82\xAC" "7000.00 in 4; ."},
         {"{{total_funds}} in {{matter_count}}", false, "\xE2\x82\xAC" "480.00 in 1"},
         {"{{disclaimer}}{{", false, "Check it.{{"},
     };
@@ -158,8 +172,8 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
         EXPECT_EQ(p.parent_path().filename(), folder);
         const std::string text = pdf_text(read_bytes(p));
         EXPECT_TRUE(has(text, "Client Ledger Statement")) << text;
-        EXPECT_TRUE(has(text, "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
-        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: Client Account")) << text;
+        EXPECT_TRUE(has(text, "2025-01-02 | receipt | client_money | credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
+        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: client-account")) << text;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'ledger_pdf'"),
@@ -184,8 +198,46 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
     EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", sale_}}), "Not found: Matter not found: " + sale_);
 }
 
+// With nobody signed in, as `tollbrae call` leaves the session, an export of
+// a matter that exists is never answered as if the matter did not: with the
+// accounts kept to each profile's own matters the caller is told to sign in,
+// every type and the package alike, and nothing is written; with the
+// accounts open to every profile the file is written.
+TEST_F(CaExports, WithNobodySignedInAnExistingMatterIsNeverAnsweredAsNotFound) {
+    dated(10000, sale_, "2025-01-02");
+    tb::session::sign_out(*state_);
+    const std::string sign_in = "Validation error: Nobody is signed in. Choose a profile first.";
+    const std::vector<std::string> types = {"ledger", "ledger_pdf", "ledger_docx", "ledger_xlsx", "voucher",
+                                            "voucher_pdf", "voucher_docx", "reconciliation_report",
+                                            "reconciliation_report_pdf", "reconciliation_report_docx",
+                                            "trust_summary", "trust_summary_pdf", "trust_summary_docx", "year_end",
+                                            "year_end_xlsx", "law_society_report", "law_society_report_pdf",
+                                            "law_society_report_xlsx"};
+    const json viewer = {{"viewerProfileId", nullptr}, {"viewerIsMaster", false}};
+    auto args = [&](json more) {
+        json a = viewer;
+        a.update(more);
+        return a;
+    };
+    EXPECT_EQ(ok("ca_get_detail", {{"matterId", sale_}})["matter_id"], sale_);  // the same mode reads it
+    for (const auto& type : types)
+        EXPECT_EQ(fail("ca_export_document", args({{"matterId", sale_}, {"exportType", type}})), sign_in) << type;
+    EXPECT_EQ(fail("ca_export_zip", args({{"matterId", sale_}})), sign_in);
+    EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", sale_}}), sign_in);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 0);
+
+    save_settings({{"restrict_accounts_by_profile", false}});
+    for (const auto& type : types) {
+        json r = ok("ca_export_document", args({{"matterId", sale_}, {"exportType", type}}));
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>())) << type;
+    }
+    json zip = ok("ca_export_zip", args({{"matterId", sale_}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(zip["path"].get<std::string>()));
+    EXPECT_EQ(fail("ca_export_zip", args({{"matterId", "nope"}})), "Not found: Matter not found: nope");
+}
+
 // The client's statement as a firm's client reads it: the client named, the
-// entries, the balance in the one money form ("−€2.50") and the disclaimer
+// entries, the balance in the account's money form ("€-2.50") and the disclaimer
 // once, whether the firm's template prints it or leaves it to the page. An
 // installation whose template is still the one first seeded is brought up to
 // the fuller one; a template the firm wrote is kept.
@@ -232,8 +284,8 @@ TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaime
         const std::string words = docx_text(read_bytes(export_doc("ledger_docx", id)["path"].get<std::string>()));
         for (const std::string* text : {&pdf, &words}) {
             EXPECT_EQ(has(*text, "Client: Aoife Brennan"), c.client_and_balance) << *text;
-            EXPECT_EQ(has(*text, "Balance: \xE2\x88\x92\xE2\x82\xAC" "2.50"), c.client_and_balance) << *text;
-            EXPECT_TRUE(has(*text, "09/02/2026 | Payment | Client money | Debit | \xE2\x82\xAC" "102.50 | Entry")) << *text;
+            EXPECT_EQ(has(*text, "Balance: \xE2\x82\xAC" "-2.50"), c.client_and_balance) << *text;
+            EXPECT_TRUE(has(*text, "2026-02-09 | payment | client_money | debit | \xE2\x82\xAC" "102.50 | Entry")) << *text;
             // The disclaimer wraps in the PDF: one of its words stands for it.
             EXPECT_EQ(occurrences(*text, "record-keeping"), 1u) << *text;
         }
@@ -263,7 +315,7 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     EXPECT_EQ(manifest.rfind("{\"catalog_version\":\"2026.1\",\"files\":[\"Client_Ledger.pdf\",", 0), 0u) << manifest;
     EXPECT_TRUE(has(manifest, "\"matter_id\":\"" + sale_ + "\",\"tool\":\"client-account\"}"));
     for (std::size_t i : {0u, 2u, 3u, 4u})
-        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: Client Account"))
+        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: client-account"))
             << names[i];
     auto strings = [&](std::size_t i) {
         auto book = tb::docgen::read_zip(entries.value()[i].data);
@@ -274,7 +326,7 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     };
     EXPECT_TRUE(has(strings(5), "Client_Ledger") || has(strings(5), "Smith &amp; Jones: Sale"));
     EXPECT_TRUE(has(strings(6), "Reconciliation overdue"));
-    EXPECT_TRUE(has(strings(6), "Funds aged over 90 days"));
+    EXPECT_TRUE(has(strings(6), "Aged over 90 days"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'zip'"),
               1);
@@ -322,10 +374,10 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"},
                                    {"periodEnd", "2024-03-31"}});
     std::string text = report();
-    EXPECT_TRUE(has(text, "Period: 01/03/2024 to 31/03/2024")) << text;
+    EXPECT_TRUE(has(text, "Period: 2024-03-01 to 2024-03-31")) << text;
     EXPECT_TRUE(has(text, "Balance per client ledger: \xE2\x82\xAC" "100.00")) << text;
     // The receipt the bank has not shown yet is an outstanding lodgement.
-    EXPECT_TRUE(has(text, "Add outstanding lodgement: 02/03/2024 | Entry | \xE2\x82\xAC" "100.00")) << text;
+    EXPECT_TRUE(has(text, "Add outstanding lodgement: 2024-03-02 | Entry | \xE2\x82\xAC" "100.00")) << text;
     EXPECT_TRUE(has(text, "Status: Balanced")) << text;
     EXPECT_TRUE(has(text, "Approved in writing by the compliance partner:")) << text;
     EXPECT_TRUE(has(text, "Name: ")) << text;
@@ -339,7 +391,7 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     text = report();
     EXPECT_TRUE(has(text, "Status: Balanced")) << text;
     EXPECT_FALSE(has(text, "Add outstanding lodgement")) << text;
-    EXPECT_TRUE(has(text, "On the statement and in the ledger, not yet matched: 02/03/2024 | Deposit | \xE2\x82\xAC"
+    EXPECT_TRUE(has(text, "On the statement and in the ledger, not yet matched: 2024-03-02 | Deposit | \xE2\x82\xAC"
                           "100.00"))
         << text;
     ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}});
@@ -351,8 +403,7 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     ok("ca_complete_reconciliation", {{"reconciliationId", ok("ca_list_reconciliations")[0]["id"]}});
     const std::string today = tb::dates::format_iso_date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     text = report();
-    EXPECT_TRUE(has(text, "Marked complete: " + today.substr(8, 2) + "/" + today.substr(5, 2) + "/" + today.substr(0, 4)))
-        << text;
+    EXPECT_TRUE(has(text, "Marked complete: " + today)) << text;
 
     // Two years and more without a movement: listed; moved since: not.
     const std::string dormant = new_matter("Dormant estate");
@@ -365,7 +416,7 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     ASSERT_NE(section, std::string::npos) << text;
     const std::string listed = text.substr(section);
     EXPECT_TRUE(has(listed, "Dormant estate")) << listed;
-    EXPECT_TRUE(has(listed, "01/06/2019")) << listed;
+    EXPECT_TRUE(has(listed, "2019-06-01")) << listed;
     EXPECT_FALSE(has(listed, "Busy purchase")) << listed;
     EXPECT_TRUE(has(text, "Reconciliation overdue")) << text;
 }
@@ -405,10 +456,10 @@ TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
 
     const std::string text = pdf_text(read_bytes(export_doc("reconciliation_report_pdf")["path"].get<std::string>()));
     for (const std::string want :
-         {"Balance per bank statement: \xE2\x82\xAC" "3,000.00",
-          "Less unpresented cheque: 20/03/2024 | Cheque 102 | \xE2\x88\x92\xE2\x82\xAC" "500.00",
-          "Add outstanding lodgement: 31/03/2024 | Lodgement Walsh | \xE2\x82\xAC" "300.00",
-          "Adjusted bank balance: \xE2\x82\xAC" "2,800.00", "Balance per client ledger: \xE2\x82\xAC" "2,800.00",
+         {"Balance per bank statement: \xE2\x82\xAC" "3000.00",
+          "Less unpresented cheque: 2024-03-20 | Cheque 102 | \xE2\x82\xAC" "-500.00",
+          "Add outstanding lodgement: 2024-03-31 | Lodgement Walsh | \xE2\x82\xAC" "300.00",
+          "Adjusted bank balance: \xE2\x82\xAC" "2800.00", "Balance per client ledger: \xE2\x82\xAC" "2800.00",
           "Difference: \xE2\x82\xAC" "0.00", "Status: Balanced"})
         EXPECT_TRUE(has(text, want)) << want << "\n" << text;
     EXPECT_FALSE(has(text, "overdrawn")) << text;
@@ -480,8 +531,8 @@ TEST_F(CaExports, TheReconciliationReportIsOnTheAccountChosenAndNamesIt) {
     };
     const std::string chosen = pdf_text(read_bytes(report(aib_id)["path"].get<std::string>()));
     for (const std::string want : {"Bank account: AIB Client Account", "Bank: AIB", "Sort code: 93-10-20",
-                                   "Account number: 12345678", "Period: 01/11/2025 to 30/11/2025",
-                                   "Balance per client ledger: \xE2\x82\xAC" "2,500.00", "Status: Balanced",
+                                   "Account number: 12345678", "Period: 2025-11-01 to 2025-11-30",
+                                   "Balance per client ledger: \xE2\x82\xAC" "2500.00", "Status: Balanced",
                                    "Marked complete: "})
         EXPECT_TRUE(has(chosen, want)) << want << "\n" << chosen;
     EXPECT_FALSE(has(chosen, "No reconciliation has been started")) << chosen;
@@ -564,14 +615,14 @@ TEST_F(CaExports, AnEntryOnBothSidesButNotYetMatchedCountsOnce) {
     EXPECT_EQ(first["import_id"], imp["id"]);
     std::string text = pdf_text(read_bytes(export_doc(report_type)["path"].get<std::string>()));
     for (const std::string want :
-         {"Balance per bank statement: \xE2\x82\xAC" "7,495.00", "Outstanding lodgements and unpresented cheques: none",
-          "Adjusted bank balance: \xE2\x82\xAC" "7,495.00", "Balance per client ledger: \xE2\x82\xAC" "7,500.00",
-          "Difference: \xE2\x88\x92\xE2\x82\xAC" "5.00",
-          "On the statement, not in the ledger: 20/03/2024 | Bank charge | \xE2\x88\x92\xE2\x82\xAC" "5.00",
-          "On the statement and in the ledger, not yet matched: 12/03/2024 | CHQ 000123 | \xE2\x88\x92\xE2\x82\xAC" "2,500.00"})
+         {"Balance per bank statement: \xE2\x82\xAC" "7495.00", "Outstanding lodgements and unpresented cheques: none",
+          "Adjusted bank balance: \xE2\x82\xAC" "7495.00", "Balance per client ledger: \xE2\x82\xAC" "7500.00",
+          "Difference: \xE2\x82\xAC" "-5.00",
+          "On the statement, not in the ledger: 2024-03-20 | Bank charge | \xE2\x82\xAC" "-5.00",
+          "On the statement and in the ledger, not yet matched: 2024-03-12 | CHQ 000123 | \xE2\x82\xAC" "-2500.00"})
         EXPECT_TRUE(has(text, want)) << want << "\n" << text;
     EXPECT_FALSE(has(text, "Less unpresented cheque")) << text;
-    EXPECT_FALSE(has(text, "On the statement, not in the ledger: 12/03/2024")) << text;
+    EXPECT_FALSE(has(text, "On the statement, not in the ledger: 2024-03-12")) << text;
 
     // A second cheque of the same sum, not yet presented: the line pairs with
     // the nearer row only, and the other is outstanding.
@@ -610,7 +661,7 @@ TEST_F(CaExports, DocumentsPrintOnlyAcceptedEntries) {
         exec("UPDATE ca_transactions SET source_type = 'suggested' WHERE id = ?1", create(t)["id"].get<std::string>());
     }
     ASSERT_EQ(ok("ca_get_detail", {{"matterId", sale_}})["balance_cents"], 50000);
-    const std::string accepted = "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "500.00 | Entry";
+    const std::string accepted = "2025-01-02 | receipt | client_money | credit | \xE2\x82\xAC" "500.00 | Entry";
     const std::string ledger = pdf_text(read_bytes(export_doc("ledger_pdf")["path"].get<std::string>()));
     const std::string voucher = pdf_text(read_bytes(export_doc("voucher_pdf")["path"].get<std::string>()));
     const std::string report = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
@@ -625,15 +676,188 @@ TEST_F(CaExports, DocumentsPrintOnlyAcceptedEntries) {
     EXPECT_TRUE(has(voucher, "Amount: \xE2\x82\xAC" "500.00")) << voucher;
     EXPECT_TRUE(has(report, "Matter balance: \xE2\x82\xAC" "500.00")) << report;
     EXPECT_TRUE(has(strings, "\xE2\x82\xAC" "500.00")) << strings;
-    EXPECT_TRUE(has(strings, "Receipt")) << strings;
+    EXPECT_TRUE(has(strings, "receipt")) << strings;
     EXPECT_FALSE(has(strings, "Expected from another tool")) << strings;
-    for (const std::string big : {"388,000.00", "57,837.60"}) {
+    for (const std::string big : {"388000.00", "57837.60"}) {
         const auto at = ledger.find(big);
         EXPECT_TRUE(at != std::string::npos && at > apart) << big << "\n" << ledger;
         EXPECT_FALSE(has(voucher, big)) << voucher;
         EXPECT_FALSE(has(report, big)) << report;
         EXPECT_FALSE(has(strings, big)) << strings;
     }
+}
+
+// A matter whose ledger holds a receipt of 123456 cents on 2025-04-05 and
+// a payment two days later that leaves it 1250 cents short, reconciled for
+// April with both still outstanding at the bank, exported on 5 March 2026.
+class CaDocumentForms : public CaExports {
+protected:
+    void SetUp() override {
+        CaExports::SetUp();
+        // Each template prints the matter's values the way it can.
+        const std::string every = "On {{date}}\n{{ledger_lines}}\nBalance: {{balance}}\nAmount: {{amount}} ({{type}})";
+        save_settings({{"ledger_template", every},
+                       {"voucher_template", every},
+                       {"trust_summary_template", every},
+                       {"reconciliation_template", every + "\nPeriod: {{period}}"}});
+        entry(123456, "credit", "receipt", "2025-04-05", "Deposit Kelly");
+        entry(124706, "debit", "payment", "2025-04-07", "Search fees");
+        ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2025-04-01"},
+                                       {"periodEnd", "2025-04-30"}});
+    }
+    void entry(std::int64_t cents, const std::string& direction, const std::string& type, const std::string& date,
+               const std::string& what) {
+        json t = tx(cents, direction, type, "client_money", "pending", sale_);
+        t["transaction_date"] = date;
+        t["description"] = what;
+        create(t);
+    }
+    // A workbook's first sheet as lines, its cells joined by " | ".
+    static std::string sheet_lines(const std::string& xlsx) {
+        std::string out;
+        for (const auto& row : sheet_texts(xlsx, 1)) {
+            std::string line;
+            for (std::size_t i = 0; i < row.size(); ++i) line += (i ? " | " : "") + row[i];
+            out += line + "\n";
+        }
+        return out;
+    }
+    std::string read_back(const std::string& type) {
+        const std::string bytes = read_bytes(export_doc(type)["path"].get<std::string>());
+        if (type.ends_with("docx")) return docx_text(bytes);
+        if (type.ends_with("xlsx")) return sheet_lines(bytes);
+        return pdf_text(bytes);
+    }
+
+    tb::docgen::ScopedDocumentDay today_{std::chrono::year{2026} / std::chrono::March / 5};
+};
+
+TEST_F(CaDocumentForms, EachDocumentPrintsMoneyDatesAndStoredNamesInTheAccountsForms) {
+    const std::string ledger_line = "2025-04-05 | receipt | client_money | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly";
+    const std::string balance = "Balance: \xE2\x82\xAC" "-12.50";
+    const std::vector<std::string> from_template = {"On 05 March 2026", ledger_line, balance,
+                                                    "Amount: \xE2\x82\xAC" "1234.56 (receipt)"};
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The reconciliation's own figures and items stay, in the same forms.
+    const std::vector<std::string> reconciliation = {
+        "Period: 2025-04-01 to 2025-04-30",
+        "Bank account: Client Account",
+        "Balance per bank statement: \xE2\x82\xAC" "0.00",
+        "Add outstanding lodgement: 2025-04-05 | Deposit Kelly | \xE2\x82\xAC" "1234.56",
+        "Less unpresented cheque: 2025-04-07 | Search fees | \xE2\x82\xAC" "-1247.06",
+        "Adjusted bank balance: \xE2\x82\xAC" "-12.50",
+        "Balance per client ledger: \xE2\x82\xAC" "-12.50",
+        "Difference: \xE2\x82\xAC" "0.00"};
+    struct Case {
+        std::string type;
+        std::vector<std::string> wants;
+    };
+    const std::vector<Case> cases = {
+        {"ledger_pdf", from_template},
+        {"ledger_docx", from_template},
+        {"voucher_pdf", from_template},
+        {"voucher_docx", from_template},
+        {"trust_summary_pdf", from_template},
+        {"trust_summary_docx", from_template},
+        {"reconciliation_report_pdf", with(from_template, reconciliation)},
+        {"reconciliation_report_docx", with(from_template, reconciliation)},
+        {"law_society_report_pdf",
+         {"Report date: 05 March 2026", "Matter balance: \xE2\x82\xAC" "-12.50", "2025-04-05", "receipt",
+          "\xE2\x82\xAC" "1234.56", "Deposit Kelly"}},
+        {"law_society_report_xlsx",
+         {"Report date: 05 March 2026", "This matter balance | \xE2\x82\xAC" "-12.50",
+          "2025-04-05 | receipt | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly\n"}},
+        {"ledger_xlsx",
+         {"Balance | \xE2\x82\xAC" "-12.50",
+          "2025-04-05 | receipt | client_money | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string text = read_back(c.type);
+        for (const auto& want : c.wants) EXPECT_TRUE(has(text, want)) << want << "\n" << text;
+        // Not the screens' forms: no grouping, no minus sign before the euro
+        // sign, no day-first or worded transaction date, no labels for names.
+        for (const std::string old : {"\xE2\x88\x92", "1,234", "05/04/2025", "5 April 2025", "Client money", "Receipt |"})
+            EXPECT_FALSE(has(text, old)) << old << "\n" << text;
+    }
+    const std::string page = ok("ca_get_preview_html", {{"matterId", sale_}})["html"];
+    for (const std::string want :
+         {"Balance: \xE2\x82\xAC" "-12.50</p>",
+          "<td>2025-04-05</td><td>receipt</td><td>client_money</td><td>credit</td><td>\xE2\x82\xAC" "1234.56</td>"
+          "<td>Deposit Kelly</td>"})
+        EXPECT_TRUE(has(page, want)) << want << "\n" << page;
+}
+
+// The regulator's workbook and the year-end sheet: their labels in the rows
+// the report gives them, every value a text in the account's forms.
+TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem) {
+    const json stats = ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    const json& a = stats["accounts"];
+    auto money = [](const json& cents) { return tb::money::euro_cents_plain(cents.get<std::int64_t>()); };
+    auto count_of = [](const json& n) { return std::to_string(n.get<long long>()); };
+    const std::string matter = "Smith & Jones: Sale (CA-2)";
+    using Rows = std::vector<std::vector<std::string>>;
+    // The practice's figures, the two sheets naming the first two their own way.
+    auto figures = [&](const std::string& funds, const std::string& count) {
+        return Rows{{funds, money(a["total_funds_cents"])},
+                    {count, count_of(a["matter_count"])},
+                    {"Unallocated funds", money(a["unallocated_cents"])},
+                    {"Negative balances", count_of(a["negative_balance_count"])},
+                    {"Open flags", count_of(a["open_flags"])},
+                    {"Red flags", count_of(a["red_flags"])},
+                    {"Aged over 90 days", money(stats["aged_over_90_days_cents"])}};
+    };
+    auto joined = [](std::initializer_list<Rows> parts) {
+        Rows out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const Rows regulator = joined({
+        {{"Law Society Client Account Report"}, {"Report date: 05 March 2026"}, {matter}, {}, {}},
+        figures("Total client funds held", "Matters with balances"),
+        {{"This matter balance", "\xE2\x82\xAC" "-12.50"},
+         {},
+         {},
+         {"Date", "Type", "Direction", "Amount", "Description", "Reference"},
+         // A row without a reference leaves its cell unwritten.
+         {"2025-04-05", "receipt", "credit", "\xE2\x82\xAC" "1234.56", "Deposit Kelly"},
+         {"2025-04-07", "payment", "debit", "\xE2\x82\xAC" "1247.06", "Search fees"}},
+    });
+    const Rows year_end = joined({
+        {{"Matter / Scope", "Smith & Jones: Sale"}},
+        figures("Total client funds", "Matter count"),
+        {{"Reconciliation overdue", stats["recon_overdue"].get<bool>() ? "Yes" : "No"}},
+    });
+    const std::string report = read_bytes(export_doc("law_society_report_xlsx")["path"].get<std::string>());
+    const std::string summary = read_bytes(export_doc("year_end_xlsx")["path"].get<std::string>());
+    EXPECT_EQ(sheet_texts(report, 1), regulator);
+    EXPECT_EQ(sheet_texts(summary, 1), year_end);
+    // Labels bold beside values that are not; every cell a text, amounts and
+    // counts included.
+    struct Styled {
+        const std::string* xlsx;
+        std::size_t row;
+        bool value_plain;
+    };
+    for (const Styled& c : {Styled{&report, 0, false}, Styled{&report, 5, true}, Styled{&report, 12, true},
+                            Styled{&report, 15, false}, Styled{&summary, 0, true}, Styled{&summary, 8, true}}) {
+        const auto cells = sheet_cells(*c.xlsx, 1);
+        ASSERT_LT(c.row, cells.size());
+        const auto& row = cells[c.row];
+        EXPECT_TRUE(row.front().styled) << "row " << c.row;
+        for (const auto& cell : row) EXPECT_FALSE(cell.number) << "row " << c.row << ": " << cell.text;
+        if (c.value_plain) {
+            EXPECT_FALSE(row.back().styled) << "row " << c.row;
+        }
+    }
+    // A client named, even with an empty name, takes row 3.
+    exec("UPDATE matters SET client_name = '' WHERE id = ?1", sale_);
+    const auto named = sheet_texts(read_bytes(export_doc("law_society_report_xlsx")["path"].get<std::string>()), 1);
+    ASSERT_GT(named.size(), 3u);
+    EXPECT_EQ(named[3], std::vector<std::string>{"Client: "});
 }
 
 TEST_F(CaExports, PreviewThroughTheDispatcher) {

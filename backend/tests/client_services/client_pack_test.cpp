@@ -7,6 +7,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
+#include "support/pictures.hpp"
 
 namespace tbtest {
 namespace {
@@ -39,7 +40,9 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
     json r = ok("client_pack_build", {{"input", {{"matter_id", id}}}});
     EXPECT_EQ(std::filesystem::path(r["zip_path"].get<std::string>()).filename(), "client_pack_2025_7_12_Main_St_purchase.zip");
     EXPECT_EQ(r["built_at"], "2026-03-01T09:00:00+00:00");
-    EXPECT_EQ(r["items_included"], json::parse(R"(["Outstanding items list","Document: scan/1.pdf","Document: Lease.pdf"])"));
+    // The row that points elsewhere is named, with why it is not in the pack.
+    EXPECT_EQ(r["items_included"], json::parse(R"(["Outstanding items list","Document: scan/1.pdf","Document: Lease.pdf",
+        "Document not included (its file is not kept with the matter): outside.txt"])"));
     auto e = entries_of(r["zip_path"]);
     std::vector<std::string> names;
     for (const auto& [n, _] : e) names.push_back(n);
@@ -54,7 +57,8 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
               "Generated 2026-03-01 09:00 UTC \xE2\x80\x94 Tollbrae");
     EXPECT_EQ(e["README.txt"],
               "CLIENT PACK\nMatter: 2025/7\nClient: Aoife Brennan\nBuilt: 2026-03-01 09:00 UTC\n\nContents:\n"
-              "  - Outstanding items list\n  - Document: scan/1.pdf\n  - Document: Lease.pdf\n");
+              "  - Outstanding items list\n  - Document: scan/1.pdf\n  - Document: Lease.pdf\n"
+              "  - Document not included (its file is not kept with the matter): outside.txt\n");
 
     json meta = ok("client_pack_get_meta", {{"matterId", id}});
     EXPECT_EQ(meta["last_zip_path"], r["zip_path"]);
@@ -154,6 +158,95 @@ TEST_F(ClientPack, APackWhoseDocumentsChangedMeanwhileIsBuiltAgain) {
     EXPECT_EQ(e["documents/01_A.pdf"], "a");
     EXPECT_EQ(files_in(std::filesystem::path(r["zip_path"].get<std::string>()).parent_path()), 1u);
     EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// The engagement letter is asked for once: signed through the portal, a
+// second link asks neither for it again nor for its signed copy, and the
+// status page lists it once, signed. The signed copy is named by the
+// letter's label and the day it was signed. The client pack then carries
+// the letter itself (the matter's engagement notice, not the signed copy)
+// and every document it takes, the client's upload and the signed copy
+// among them, each in documents/ or named in words.
+TEST_F(ClientPack, ASignedEngagementLetterIsAskedForOnceAndThePackCarriesItWithEveryDocument) {
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
+    engagement_notice_.restore();
+    const std::string id = matter({{"reference", "2025/9"}});
+    const std::string notice = *text("SELECT file_path FROM matter_files WHERE matter_id = ?1 AND source_export_id = "
+                                     "'firm_template:ENGAGEMENT:pdf' ORDER BY created_at DESC, rowid DESC LIMIT 1",
+                                     id);
+    const json first = link(id);
+    const json waiting = ok("portal_get_status", {{"plainToken", first["plain_token"]}})["esign_documents"];
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0]["document_label"], "Engagement letter");
+    ok("portal_upload", {{"input",
+                          {{"plain_token", first["plain_token"]},
+                           {"upload_type", "id"},
+                           {"filename", "passport.pdf"},
+                           {"content_base64", tb::files::base64_encode(page_pdf())}}}});
+    tb::client_services::fix_now(at(2, 14, 5));
+    const json signed_copy = ok("esign_apply_signature", {{"input",
+                                                           {{"plain_token", first["plain_token"]},
+                                                            {"pending_id", waiting[0]["id"]},
+                                                            {"signer_name", "Aoife Brennan"},
+                                                            {"signature_png_base64", kPngBase64},
+                                                            {"signature_method", "drawn"}}}});
+    const std::filesystem::path signed_path = signed_copy["signed_file_path"].get<std::string>();
+    EXPECT_EQ(signed_path.filename(), "signed_Engagement_letter_20260302.pdf");
+    EXPECT_EQ(signed_path.parent_path(), dir_.path() / "portal_signed" / id);
+
+    const json second = link(id);
+    const json listed = ok("portal_get_status", {{"plainToken", second["plain_token"]}})["esign_documents"];
+    ASSERT_EQ(listed.size(), 1u) << listed.dump();
+    EXPECT_EQ(listed[0]["id"], waiting[0]["id"]);
+    EXPECT_EQ(listed[0]["signed"], true);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE signed_at IS NULL AND (source_file_path "
+                    "LIKE '%portal_signed%' OR source_file_path IN (SELECT signed_file_path FROM "
+                    "client_portal_esign_pending WHERE signed_file_path IS NOT NULL))"),
+              0);
+    EXPECT_EQ(ok("portal_get_matter_summary", {{"matterId", id}})["pending_signatures"], 0);
+
+    const json r = ok("client_pack_build", {{"input", {{"matter_id", id}}}});
+    auto e = entries_of(r["zip_path"]);
+    ASSERT_EQ(e.count("03_engagement_letter.pdf"), 1u);
+    EXPECT_EQ(e["03_engagement_letter.pdf"], read_file(notice));
+    EXPECT_NE(e["03_engagement_letter.pdf"], read_file(signed_path));
+    const std::vector<std::string> items = r["items_included"];
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Engagement letter"), 1);
+    // The five newest documents the pack takes, each packed under its
+    // position or named in words; the client's upload and the signed copy
+    // are packed.
+    const std::string chosen = *text("SELECT group_concat(file_name, char(10)) FROM (SELECT file_name FROM matter_files "
+                                     "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC, rowid DESC "
+                                     "LIMIT 5)",
+                                     id);
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= chosen.size();) {
+        const std::size_t end = std::min(chosen.find('\n', start), chosen.size());
+        names.push_back(chosen.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_GE(names.size(), 4u) << chosen;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const bool packed = e.count("documents/0" + std::to_string(i) + "_" + names[i]) == 1 &&
+                            std::count(items.begin(), items.end(), "Document: " + names[i]) == 1;
+        const bool named = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+            return item.rfind("Document not included (", 0) == 0 && item.ends_with("): " + names[i]);
+        });
+        EXPECT_TRUE(packed || named) << r["items_included"].dump();
+    }
+    for (const std::string& must : {std::string("passport.pdf"), signed_path.filename().string()}) {
+        const auto at = std::find(names.begin(), names.end(), must);
+        ASSERT_NE(at, names.end()) << must << "\n" << chosen;
+        EXPECT_EQ(e.count("documents/0" + std::to_string(at - names.begin()) + "_" + must), 1u) << must;
+    }
+    EXPECT_NE(e["README.txt"].find("  - Engagement letter\n"), std::string::npos) << e["README.txt"];
 }
 
 }  // namespace

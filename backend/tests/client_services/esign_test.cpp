@@ -46,11 +46,8 @@ TEST_F(Esign, ASignedDocumentEndsWithItsCertificatePage) {
     EXPECT_EQ(r["signed_at"], "2026-03-02T14:05:00+00:00");
     const std::string path = r["signed_file_path"];
     EXPECT_EQ(std::filesystem::path(path).parent_path(), signed_folder);
-    // Named by the matter as the firm knows it, never by an id.
-    const json m = ok("get_matter", {{"id", id}});
-    EXPECT_EQ(std::filesystem::path(path).filename(),
-              tb::files::matter_file_stem(m["reference"].is_string() ? m["reference"].get<std::string>() : "", "12 Main St purchase") +
-                  "_signed_Contract_for_sale_20260302.pdf");
+    // Named by the request's label and the day of signing, never by an id.
+    EXPECT_EQ(std::filesystem::path(path).filename(), "signed_Contract_for_sale_20260302.pdf");
     const std::string pdf = read_file(path);
     EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 4);
     const auto pages = pdf_page_texts(pdf);

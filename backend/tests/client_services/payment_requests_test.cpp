@@ -122,7 +122,7 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
     const std::string words = pdf_text(pdf);
     for (const char* line : {"PAYMENT INSTRUCTIONS", "Date: 01 March 2026", "Dear Aoife Brennan,",
                              "Re: 2025/7 \xE2\x80\x94 your property transaction",
-                             "We request payment of \xE2\x82\xAC" "1,234.56 for search fees.",
+                             "We request payment of \xE2\x82\xAC" "1234.56 for search fees.",
                              "Please transfer funds to our client account:",
                              "Payment reference: 2025/7 \xE2\x80\x94 Search fees"})
         EXPECT_NE(words.find(line), std::string::npos) << line << "\n" << words;

@@ -106,7 +106,7 @@ TEST_F(Commands, StoredTextsOfAnEarlierReleaseOpenAndUnreadableOnesSaySo) {
     EXPECT_EQ(json::parse(text("SELECT data_json FROM cs_matter_data"))["mode"], "quick");
 
     exec("UPDATE cs_matter_data SET data_json = '{\"mode\":\"quick\"'");
-    EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("Serialization error: ", 0), 0u);
+    EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: ", 0), 0u);
     ok("cs_save_detail", {{"detail", d}});  // a save mends it
     ok("cs_get_detail", {{"matterId", id}});
 }

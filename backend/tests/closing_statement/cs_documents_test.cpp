@@ -48,14 +48,14 @@ TEST_F(Documents, TheClosingStatementPdfCarriesItsLinesAndTotals) {
     for (const char* want : {"Kilbride & Co 4 Quay Street CLOSING STATEMENT Matter reference: KB-2026-014",
                              "Indicative calculation only \xE2\x80\x94 subject to completion agreement",
                              "Property: 12 Oak Avenue, Ranelagh, Dublin 6", "Completion date: 1 July 2026",
-                             "Purchase price \xE2\x82\xAC" "485,000.00",
-                             "Less: Deposit paid \xE2\x82\xAC" "48,500.00",
+                             "Purchase price \xE2\x82\xAC" "485000.00",
+                             "Less: Deposit paid \xE2\x82\xAC" "48500.00",
                              "Plus: Council / Local Authority Rates (buyer owes seller) \xE2\x82\xAC" "604.93",
                              "Plus: Insurance Premium (buyer owes seller) \xE2\x82\xAC" "327.67",
-                             "Less: Mortgage redemption \xE2\x80\x94 AIB \xE2\x82\xAC" "388,000.00",
-                             "Plus: Stamp duty \xE2\x82\xAC" "4,850.00", "Plus: VAT @ 23.0% \xE2\x82\xAC" "575.00",
+                             "Less: Mortgage redemption \xE2\x80\x94 AIB \xE2\x82\xAC" "388000.00",
+                             "Plus: Stamp duty \xE2\x82\xAC" "4850.00", "Plus: VAT @ 23.0% \xE2\x82\xAC" "575.00",
                              "Plus: Land Registry fees \xE2\x82\xAC" "130.00",
-                             "Balance due on completion \xE2\x82\xAC" "57,837.60",
+                             "Balance due on completion \xE2\x82\xAC" "57837.60",
                              "Figures rounded to 2 decimal places. Rules version: 2026.1"})
         EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
     for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
@@ -88,14 +88,14 @@ TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
     };
     for (const std::string& want : std::vector<std::string>{
              std::string("COMPLETION FUNDS FLOW Purchaser: Aoife Brennan Vendor: Cathal & Sarah Quinn Completion: 1 July 2026"),
-          "SOURCES OF FUNDS " + bars(18) + " Deposit paid \xE2\x82\xAC" "48,500.00 Mortgage (AIB) \xE2\x82\xAC" "388,000.00",
-          "Purchaser cash \xE2\x82\xAC" "57,837.60 APPLICATION OF FUNDS " + bars(20),
-          "Apportionments (buyer) \xE2\x82\xAC" "932.60 Legal fees & costs \xE2\x82\xAC" "3,555.00",
+          "SOURCES OF FUNDS " + bars(18) + " Deposit paid \xE2\x82\xAC" "48500.00 Mortgage (AIB) \xE2\x82\xAC" "388000.00",
+          "Purchaser cash \xE2\x82\xAC" "57837.60 APPLICATION OF FUNDS " + bars(20),
+          "Apportionments (buyer) \xE2\x82\xAC" "932.60 Legal fees & costs \xE2\x82\xAC" "3555.00",
           "FLOW DIAGRAM " + bars(12),
-          "[Deposit] " + bars(14) + arrow + " [Vendor / completion account] \xE2\x82\xAC" "48,500.00",
-          "[Mortgage advance] " + bars(5) + arrow + " [Vendor / completion account] \xE2\x82\xAC" "388,000.00",
-          "[Purchaser cash] " + bars(9) + arrow + " [Balance on completion] \xE2\x82\xAC" "57,837.60",
-          std::string("Net balance due on completion: \xE2\x82\xAC" "57,837.60")})
+          "[Deposit] " + bars(14) + arrow + " [Vendor / completion account] \xE2\x82\xAC" "48500.00",
+          "[Mortgage advance] " + bars(5) + arrow + " [Vendor / completion account] \xE2\x82\xAC" "388000.00",
+          "[Purchaser cash] " + bars(9) + arrow + " [Balance on completion] \xE2\x82\xAC" "57837.60",
+          std::string("Net balance due on completion: \xE2\x82\xAC" "57837.60")})
         EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
     // Every glyph came from Liberation Sans itself: no stand-in font was needed.
     for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
@@ -141,10 +141,10 @@ TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
 
     // The Word statement marks its credits; the summary states the balance.
     const std::string doc = entry(entry(zip, "Closing_Statement_Professional.docx"), "word/document.xml");
-    EXPECT_NE(doc.find("-Less: Deposit paid: \xE2\x82\xAC" "48,500.00"), std::string::npos);
-    EXPECT_NE(doc.find("Balance due on completion: \xE2\x82\xAC" "57,837.60"), std::string::npos);
+    EXPECT_NE(doc.find("-Less: Deposit paid: \xE2\x82\xAC" "48500.00"), std::string::npos);
+    EXPECT_NE(doc.find("Balance due on completion: \xE2\x82\xAC" "57837.60"), std::string::npos);
     EXPECT_NE(entry(entry(zip, "Client_Summary.docx"), "word/document.xml")
-                  .find("Balance due on completion: \xE2\x82\xAC" "57,837.60"),
+                  .find("Balance due on completion: \xE2\x82\xAC" "57837.60"),
               std::string::npos);
     // Each Word file is set up with one-inch (1440 twip) margins all round.
     for (const char* name : {"Closing_Statement_Professional.docx", "Client_Summary.docx", "Apportionment_Breakdown.docx"}) {
@@ -153,7 +153,7 @@ TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
             << name << ": " << xml.substr(xml.find("<w:sectPr"));
     }
     const std::string summary = squeeze(pdf_text(entry(zip, "Client_Summary.pdf")));
-    EXPECT_NE(summary.find("Legal fees & disbursements: \xE2\x82\xAC" "3,555.00"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Legal fees & disbursements: \xE2\x82\xAC" "3555.00"), std::string::npos) << summary;
     const std::string breakdown = squeeze(pdf_text(entry(zip, "Apportionment_Breakdown.pdf")));
     EXPECT_NE(breakdown.find("Purchaser period (from completion) \xE2\x80\x94 184 days: \xE2\x82\xAC" "604.93"),
               std::string::npos)
@@ -179,7 +179,7 @@ TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
     json p = ok("cs_get_preview_html", {{"matterId", id}});
     const std::string html = p["html"];
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>", 0), 0u);
-    EXPECT_NE(html.find("<tr><td>Less: Deposit paid</td><td class=\"amount\">-\xE2\x82\xAC" "48,500.00</td></tr>"),
+    EXPECT_NE(html.find("<tr><td>Less: Deposit paid</td><td class=\"amount\">-\xE2\x82\xAC" "48500.00</td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("<li class=\"checklist-complete\">Purchase price set</li>"), std::string::npos);
     EXPECT_NE(html.find("<li class=\"warning-info\">"), std::string::npos);

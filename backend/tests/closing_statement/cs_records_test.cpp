@@ -175,7 +175,7 @@ TEST(CsRecords, AnEarlierReleasesDocumentIsCarriedOver) {
     broken.erase("what_if");
     auto bad = read_stored_matter_data(broken.dump(), fresh);
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error().message().rfind("Serialization error: missing field `what_if` at line 1", 0), 0u)
+    EXPECT_EQ(bad.error().message().rfind("A saved record could not be read: missing field `what_if` at line 1", 0), 0u)
         << bad.error().message();
     EXPECT_FALSE(read_stored_matter_data("{} trailing", fresh).ok());
 }

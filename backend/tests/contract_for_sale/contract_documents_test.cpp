@@ -174,7 +174,7 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
          {"Kilbride &amp; Co", "3 Quay Street, Galway, H91 X2Y3", "Tel: 091 555 010 | Email: office@kilbride.ie",
           "CONTRACT FOR SALE", "VENDOR(S): Aoife Brennan (beneficial owner)", "PURCHASER(S): Cian Walsh",
           "Folio number(s): DN12345F", "Purchase Price: EUR 350,000", "Deposit: EUR 35,000",
-          "Completion date: 10 March 2026", "6. SPECIAL CONDITIONS", "1. Access", "Access to 12 Main St., Dublin 4 until 10 March 2026.",
+          "Completion date: 2026-03-10", "6. SPECIAL CONDITIONS", "1. Access", "Access to 12 Main St., Dublin 4 until 2026-03-10.",
           "7. SOLICITORS", "Purchaser&apos;s Solicitors: Harbour Solicitors"})
         EXPECT_NE(xml.find(expected), std::string::npos) << expected;
 
@@ -185,8 +185,9 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
     const std::string text = pdf_text(pdf, dir_.path());
     for (const char* expected : {"Kilbride & Co | Ref: TB-2026-0042", "Page 1", "Page 2", "CONTRACT FOR SALE",
                                  "VENDOR(S): Aoife Brennan (beneficial owner)", "Address: 1 Main Street, Galway",
-                                 "Access to 12 Main St., Dublin 4 until 10 March 2026.", "8. SOLICITORS", "9. SIGNATURES",
-                                 "Exported from Tollbrae · tool: Contract for Sale"})
+                                 "Completion date: 2026-03-10", "Access to 12 Main St., Dublin 4 until 2026-03-10.",
+                                 "8. SOLICITORS", "9. SIGNATURES",
+                                 "Exported from Tollbrae · tool: contract-for-sale"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
 

@@ -215,8 +215,8 @@ TEST(ContractPreview, PageEscapesAndPrintsTheConditions) {
                           "<br/>Bespoke</p>"),
               std::string::npos);
     EXPECT_EQ(p.html.substr(p.html.size() - 14), "</body></html>");
-    // A completion date reads as an Irish reader writes it, never as stored.
-    EXPECT_NE(contract_preview_html(full()).html.find("<p><strong>Completion:</strong> 10/03/2026</p>"), std::string::npos);
+    // A completion date reads as the contract holds it.
+    EXPECT_NE(contract_preview_html(full()).html.find("<p><strong>Completion:</strong> 2026-03-10</p>"), std::string::npos);
     d.special_conditions = {};
     EXPECT_NE(contract_preview_html(d).html.find("<p><em>None.</em></p>"), std::string::npos);
 }

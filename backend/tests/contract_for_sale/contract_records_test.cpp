@@ -132,7 +132,7 @@ TEST(ContractRecords, StoredDocumentReadsEitherOrderAndPlacesItsFaults) {
 
     auto only_payload = parse_cfs_stored_data(payload);
     ASSERT_FALSE(only_payload.ok());
-    EXPECT_EQ(only_payload.error().message().rfind("Serialization error: missing field `workflowStatus` at line 1 column ", 0),
+    EXPECT_EQ(only_payload.error().message().rfind("A saved record could not be read: missing field `workflowStatus` at line 1 column ", 0),
               0u);
     auto twice = parse_cfs_stored_data(R"({"workflowStatus":"a","workflowStatus":"b","data":)" + payload + "}");
     ASSERT_FALSE(twice.ok());

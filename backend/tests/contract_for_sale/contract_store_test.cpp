@@ -155,7 +155,7 @@ TEST_F(ContractStore, AStoredDocumentThatDoesNotReadFailsAndIsLeftAlone) {
     get(id);
     exec("UPDATE matter_tool_data SET data_json = '{\"data\":{}}' WHERE matter_id = '" + id + "'");
     const std::string e = fail("cfs_get_matter", {{"matterId", id}});
-    EXPECT_EQ(e.rfind("Serialization error: missing field `sellers` at line 1 column ", 0), 0u) << e;
+    EXPECT_EQ(e.rfind("A saved record could not be read: missing field `sellers` at line 1 column ", 0), 0u) << e;
     EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'"), "{\"data\":{}}");
     EXPECT_EQ(fail("cfs_get_matter", {{"matterId", "missing"}}), "Not found: Matter not found: missing");
 }

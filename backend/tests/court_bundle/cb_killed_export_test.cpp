@@ -47,10 +47,7 @@ TEST(KilledBundleExport, TheNextStartRemovesTheWorkingFilesOfABuildKilledMidway)
         return path.string();
     }();
     auto started = [&](const Served::Environment& env = {}) {
-        auto s = std::make_unique<Served>(data, home, 022, env);
-        EXPECT_TRUE(s->ready());
-        if (s->ready()) s->ok("sign_in_profile", {{"profileId", "profile-velmor"}});
-        return s;
+        return served_signed_in(data, home, "profile-velmor", env);
     };
 
     std::string matter_id;

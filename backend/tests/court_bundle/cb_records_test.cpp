@@ -34,7 +34,7 @@ struct Case {
 };
 
 std::string strip(std::string m) {
-    const std::string prefix = "Serialization error: ";
+    const std::string prefix = "A saved record could not be read: ";
     return m.rfind(prefix, 0) == 0 ? m.substr(prefix.size()) : m;
 }
 

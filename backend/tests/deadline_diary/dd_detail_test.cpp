@@ -70,20 +70,34 @@ TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     for (const auto& x : restored["deadlines"]) titles.push_back(x["title"]);
     EXPECT_EQ(titles, (std::vector<std::string>{"Original", "Added later"}));
 
-    // A snapshot naming another matter is refused and writes nothing.
+    // A snapshot naming another matter is refused when it is sent, and one
+    // an older build kept is refused when it is restored; neither writes.
     json foreign = ok("dd_get_detail", {{"matterId", other}});
     foreign["deadlines"] = json::array({new_deadline(other, "Theirs", {{"id", "foreign-1"}})});
-    json bad = ok("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", foreign.dump()}});
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", bad["id"]}}),
-              "Validation error: The version's snapshot belongs to another matter");
     json mixed = ok("dd_get_detail", {{"matterId", m}});
     mixed["deadlines"] = json::array({new_deadline(other, "Theirs", {{"id", "foreign-2"}})});
-    json bad2 = ok("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", mixed.dump()}});
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", bad2["id"]}}),
-              "Validation error: The version's snapshot holds a deadline of another matter");
+    struct Case {
+        std::string snapshot, sent, restored;
+    };
+    const std::vector<Case> cases = {
+        {foreign.dump(), "Validation error: The snapshot belongs to another matter",
+         "Validation error: The version's snapshot belongs to another matter"},
+        {mixed.dump(), "Validation error: The snapshot holds a deadline of another matter",
+         "Validation error: The version's snapshot holds a deadline of another matter"},
+        {"not a diary", "Validation error: The snapshot is not a deadline diary document: ",
+         "The saved version does not read: "},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string sent = fail("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", c.snapshot}});
+        EXPECT_EQ(sent.rfind(c.sent, 0), 0u) << sent;
+        const std::string id = "kept-by-an-older-build-" + std::to_string(i);
+        exec("INSERT INTO dd_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, 'Odd', ?3, ?4)",
+             id, m, c.snapshot, std::string("2025-01-01T00:00:00Z"));
+        const std::string restored = fail("dd_restore_version", {{"versionId", id}});
+        EXPECT_EQ(restored.rfind(c.restored, 0), 0u) << restored;
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + other + "'"), 0);
-    json garbled = ok("dd_save_version", {{"matterId", m}, {"label", "x"}, {"snapshotJson", "not a diary"}});
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", garbled["id"]}}).rfind("Serialization error: ", 0), 0u);
 }
 
 TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {
@@ -112,6 +126,35 @@ TEST_F(DiaryDetail, OnlyTheMasterLiftsTheRestrictionByProfile) {
               "Validation error: Master access is required to change \"restrict diary by profile\". Sign in as Master.");
     sign_in_master();
     EXPECT_EQ(ok("dd_save_settings", {{"settings", s}})["restrict_diary_by_profile"], false);
+}
+
+// The stored settings row as it reads: a list that does not read falls back,
+// a switch is true when not 0, and one beyond 32 bits is a damaged row.
+TEST_F(DiaryDetail, StoredSettingsColumnsAsTheyRead) {
+    struct Case {
+        std::string set;  // the SET clause for the row 'default'
+        std::string key;
+        json want;        // null: the read fails with `error`
+        std::string error = {};
+    };
+    for (const auto& c : std::vector<Case>{
+             {"default_reminder_offsets_json = '[]'", "default_reminder_offsets", json::array()},
+             {"default_reminder_offsets_json = '[7,\"x\"]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = 'null'", "default_reminder_offsets", json({7, 3, 1})},
+             {"court_vacation_days_json = 'not json'", "court_vacation_days", json::array()},
+             {"restrict_diary_by_profile = 2", "restrict_diary_by_profile", true},
+             {"google_sync_enabled = -1", "google_sync_enabled", true},
+             {"restrict_diary_by_profile = 4294967296", "", nullptr,
+              "Database error: Integer 4294967296 out of range at index 0"},
+             {"outlook_sync_enabled = 4294967297", "", nullptr,
+              "Database error: Integer 4294967297 out of range at index 5"},
+         }) {
+        exec("UPDATE dd_settings SET restrict_diary_by_profile = 1, outlook_sync_enabled = 0, google_sync_enabled = 0, "
+             "default_reminder_offsets_json = '[7,3,1]', court_vacation_days_json = '[]' WHERE id = 'default'");
+        exec("UPDATE dd_settings SET " + c.set + " WHERE id = 'default'");
+        if (c.want.is_null()) EXPECT_EQ(fail("dd_get_settings"), c.error) << c.set;
+        else EXPECT_EQ(ok("dd_get_settings")[c.key], c.want) << c.set;
+    }
 }
 
 TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {

@@ -129,7 +129,7 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     for (const std::string want :
          {"Kilbride & Co", "Deadline Diary Summary", "Sale of 12 Main Street (KB-7)", "As at 05 March 2026 for KB-7",
           "- Searches back [pending] \xE2\x80\x94 2026-03-01", "- Undated task [pending] \xE2\x80\x94 no due date",
-          "| Catalog 2026.1 | Kilbride & Co, Main St", "Exported from Tollbrae \xC2\xB7 tool: Deadline & Diary Tracker"})
+          "| Catalog 2026.1 | Kilbride & Co, Main St", "Exported from Tollbrae \xC2\xB7 tool: deadline-diary"})
         EXPECT_NE(pdf.find(want), std::string::npos) << want << "\n" << pdf;
     EXPECT_NE(pdf.find(settings["disclaimer_text"].get<std::string>().substr(0, 40)), std::string::npos);
     for (const auto& font : pdf_fonts(file_of(export_doc(m, "summary_report_pdf"))))
@@ -157,7 +157,7 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     EXPECT_EQ(paragraphs[2], "Sale of 12 Main Street (KB-7)");
     EXPECT_EQ(paragraphs[3], "As at 05 March 2026 for KB-7");  // the line of spaces gave no paragraph
     EXPECT_EQ(paragraphs[4], "- Searches back [pending] \xE2\x80\x94 2026-03-01");
-    EXPECT_NE(xml.find("Exported from Tollbrae \xC2\xB7 tool: Deadline &amp; Diary Tracker"), std::string::npos);
+    EXPECT_NE(xml.find("Exported from Tollbrae \xC2\xB7 tool: deadline-diary"), std::string::npos);
     for (const auto& p : paragraphs) EXPECT_FALSE(p.empty()) << "blank paragraph in the Word file";
 }
 

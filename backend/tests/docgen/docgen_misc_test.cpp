@@ -25,6 +25,24 @@ TEST(DocgenMoney, DocumentsGroupThousandsAsTheAmountStands) {
     for (const auto& [in, out] : cases) EXPECT_EQ(euro_text(in), out) << in;
 }
 
+// Where a document's kind prints money plain: the decimal as it stands.
+TEST(DocgenMoney, PlainMoneyIsTheEuroSignAndTheDecimalAsItStands) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"485000.00", "€485000.00"}, {"-3.20", "€-3.20"}, {"0.00", "€0.00"}, {"1234567.89", "€1234567.89"}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(euro_plain(in), out) << in;
+}
+
+TEST(DocgenWords, FieldsGiveVariantsAndThePlaceWhole) {
+    const std::vector<std::pair<const char*, const char*>> variants = {
+        {"residential_purchase", "ResidentialPurchase"}, {"post_completion", "PostCompletion"},
+        {"other", "Other"}, {"civil_partnership", "CivilPartnership"}, {"", ""}};
+    for (const auto& [in, out] : variants) EXPECT_EQ(variant_name(in), out) << in;
+    EXPECT_EQ(city_and_county("Ennis", "Co. Clare"), "Ennis, Co. Clare");
+    EXPECT_EQ(city_and_county("Ennis", ""), "Ennis, ");
+    EXPECT_EQ(city_and_county("", "Cork"), ", Cork");
+    EXPECT_EQ(city_and_county("", ""), ", ");
+}
+
 TEST(DocgenWords, DatesPrintInWordsAndOtherTextAsItStands) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"2026-02-20", "20 February 2026"}, {"2026-07-01", "1 July 2026"}, {"2024-02-29", "29 February 2024"},

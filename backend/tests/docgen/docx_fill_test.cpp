@@ -236,6 +236,14 @@ TEST(DocgenText, HtmlToText) {
     }
 }
 
+// A value says nothing when it is blank or only ASCII punctuation: the place
+// of a firm with neither town nor county (", ") goes as an empty one does.
+TEST(DocgenText, AValueOfNothingButPunctuationSaysNothing) {
+    for (const char* nothing : {"", "  ", ", ", " ,\t", ".;-"}) EXPECT_TRUE(tb::docgen::says_nothing(nothing)) << nothing;
+    for (const char* something : {"Ennis, ", ", Cork", "1", "\xE2\x80\x94", "\xC3\x89"})
+        EXPECT_FALSE(tb::docgen::says_nothing(something)) << something;
+}
+
 TEST(DocgenText, EmptyNumberedClausesAreLeftOutAndTheRestNumberedAgain) {
     const tb::docgen::ValueMap values{{"a", "Alpha"}, {"c", "Gamma"}};
     auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };
@@ -266,10 +274,10 @@ TEST(DocgenText, ALetterOrDeclarationLeavesOutWhatHasNothingToSay) {
         // closing up; so does an empty sentence where sentences are left out.
         {"1. Fixed.\n2. My date of birth is {{dob}}.\n3. {{body}}\n4. {{a}}.", EmptySentences::left_out,
          "1. Fixed.\n2. {{a}}."},
-        // A requisition that asks for what the matter lacks stays, its lead
-        // word gone; a number with nothing after it goes either way.
+        // A requisition that asks for what the matter lacks stays, saying the
+        // value is not yet known; a number with nothing after it goes either way.
         {"1. Confirm a term of not less than {{term}} years.\n2. \n3. {{body}}\n4. Furnish the lease.",
-         EmptySentences::stay, "1. Confirm a term of not less than years.\n2. Furnish the lease."},
+         EmptySentences::stay, "1. Confirm a term of not less than (not yet known) years.\n2. Furnish the lease."},
         {"Dear {{client}},\n\nWe refer to the contract dated {{d}}.\n\nRe: {{ref}} \xE2\x80\x94 {{a}}",
          EmptySentences::left_out, "Dear Sir or Madam,\n\nRe: {{a}}"},
         {"Nothing to fill.\n", EmptySentences::left_out, "Nothing to fill.\n"},
@@ -322,7 +330,7 @@ TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
         {"ACTIONS\n\nPrepared by {{firm}}", "ACTIONS\n"},
         {"Prepared by {{firm}} on {{when}}.\nEnd", "End"},
         {"Prepared by {{name}}", "Prepared by {{name}}"},
-        {"IN THE COURT OF {{court}}", "IN THE COURT OF"},
+        {"IN THE COURT OF {{court}}", "IN THE COURT OF (not yet known)"},
         {"Dear {{client}}, thank you", "Dear, thank you"},
         // The firm's lines: a contact line's groups go as its parts do; a
         // table's row keeps its columns.
@@ -334,6 +342,11 @@ TEST(DocgenText, APartOfAPhraseWithNothingToSayGoesWithItsSeparator) {
         // not yet known; a line whose fields all have values stays as it was.
         {"the estate of {{deceased}}.", "the estate of (not yet known)."},
         {"(Folio {{folio}}) of Unit {{unit}}, {{development}}.", "(Folio (not yet known)) of Unit (not yet known)."},
+        // So does one that ends a clause before a comma, a semicolon or a
+        // colon: every such field of a document reads the same.
+        {"the budget for {{end}}, the sinking fund statement", "the budget for (not yet known), the sinking fund statement"},
+        {"(a) a compliance certificate from {{company}};", "(a) a compliance certificate from (not yet known);"},
+        {"Notice to {{company}}: the unit is sold", "Notice to (not yet known): the unit is sold"},
         // A bracket of nothing but an empty field goes.
         {"for the year ending {{end}} ({{period}}).", "for the year ending (not yet known)."},
         // A date's word goes with it, before a full stop too.

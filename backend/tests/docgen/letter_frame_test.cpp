@@ -14,6 +14,8 @@
 #include "modules/letters_notices/docgen/generate.hpp"
 #include "modules/requisitions_on_title/docgen/documents.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
+#include "modules/searches_due_diligence/docgen/documents.hpp"
+#include "modules/undertakings_register/docgen/documents.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/letter_frame.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -189,6 +191,81 @@ TEST(LetterFrame, EveryWriterThatWrapsATemplateGreetsNamesItsSubjectAndSignsOffO
     }
 }
 
+// The framings firms' templates carry, closed or open punctuation, the
+// common closes, a signature under the close and a greeting after the
+// firm's address block, through every letter that fills a template: the
+// requisitions cover and chase letters (which frame the template with their
+// own salutation and close) and the searches and undertakings letters
+// (which print the template as the firm wrote it). Each greets once and
+// signs off once, the greeting first, the body between them once.
+TEST(LetterFrame, EveryFramingOfAFirmsTemplateGreetsAndSignsOffOnce) {
+    struct Framing {
+        std::string name, text, salutation, close;
+    };
+    const std::string body = "We enclose our papers.";
+    const std::vector<Framing> framings = {
+        {"open punctuation", "Dear Sirs\n\n" + body + "\n\nYours faithfully", "Dear Sirs", "Yours faithfully"},
+        {"kind regards", "Dear Colleagues\n" + body + "\nKind regards,", "Dear Colleagues", "Kind regards,"},
+        {"yours sincerely, no comma", "Dear Ms Byrne,\n\n" + body + "\n\nYours sincerely", "Dear Ms Byrne,",
+         "Yours sincerely"},
+        {"a signature line after the close", "Dear Sirs,\n\n" + body + "\n\nYours faithfully,\n\nJ. Kilbride\nSolicitor",
+         "Dear Sirs,", "Yours faithfully,"},
+        {"a greeting after the firm's address block",
+         "Kilbride & Co\n1 Main Street\nEnnis\n\nDear Sirs\n\n" + body + "\n\nRegards", "Dear Sirs", "Regards"},
+    };
+    static const std::vector<std::string> kCloses = {"Yours faithfully", "Yours sincerely", "Kind regards", "Regards"};
+    auto is_close = [](std::string line) {
+        if (!line.empty() && line.back() == ',') line.pop_back();
+        return std::find(kCloses.begin(), kCloses.end(), line) != kCloses.end();
+    };
+    const auto d = requisitions_matter();
+    tb::sdd::SddDetail searches;
+    searches.property.address = "4 Elm Row";
+    tb::undertakings::UrDocumentSource undertakings;
+    undertakings.ctx.firm_name = "Kilbride & Co";
+    undertakings.title = "Sale of 4 Elm Row";
+    const tb::rot::Reference ref = std::string("KB-1");
+    for (const auto& f : framings) {
+        const auto cover = letter_context(f.text, tb::rot::kDefaultChaseTemplate);
+        const auto chase = letter_context(tb::rot::kDefaultCoverLetterTemplate, f.text);
+        tb::sdd::SddDocumentInputs in;
+        in.firm_name = "Kilbride & Co";
+        in.cover_note_template = in.chase_letter_template = f.text;
+        const std::vector<std::tuple<std::string, std::function<tb::Result<std::string>()>, Form>> writers = {
+            {"requisitions cover letter PDF", [&] { return tb::rot::rot_cover_letter_pdf(d, cover, ref); }, Form::pdf},
+            {"requisitions cover letter Word", [&] { return tb::rot::rot_cover_letter_docx(d, cover, ref); }, Form::word},
+            {"requisitions chase letter PDF", [&] { return tb::rot::rot_chase_letter_pdf(d, chase, {}, ref); }, Form::pdf},
+            {"requisitions chase letter Word", [&] { return tb::rot::rot_chase_letter_docx(d, chase, {}, ref); }, Form::word},
+            {"searches cover note PDF",
+             [&] { return tb::sdd::sdd_letter_pdf(tb::sdd::SddLetter::cover_note, searches, in, ref); }, Form::pdf},
+            {"searches chase letter Word",
+             [&] { return tb::sdd::sdd_letter_docx(tb::sdd::SddLetter::chase_letter, searches, in, ref); }, Form::word},
+            {"undertakings chase letter PDF",
+             [&] { return tb::undertakings::write_ur_text_pdf(undertakings, "Chase Letter", f.text); }, Form::pdf},
+            {"undertakings cover letter Word",
+             [&] { return tb::undertakings::write_ur_text_docx(undertakings, "Cover Letter", f.text); }, Form::word},
+        };
+        for (const auto& [writer, write, form] : writers) {
+            SCOPED_TRACE(writer + ", " + f.name);
+            auto bytes = write();
+            ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+            const auto lines = read_back(bytes.value(), form);
+            std::string all;
+            for (const auto& l : lines) all += l + "\n";
+            EXPECT_EQ(count_starting(lines, "Dear "), 1u) << all;
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), is_close), 1) << all;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), f.salutation), 1) << all;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), f.close), 1) << all;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), body), 1) << all;
+            const auto greeting = std::find(lines.begin(), lines.end(), f.salutation);
+            const auto text = std::find(lines.begin(), lines.end(), body);
+            const auto close = std::find(lines.begin(), lines.end(), f.close);
+            EXPECT_LT(greeting, text) << all;
+            EXPECT_LT(text, close) << all;
+        }
+    }
+}
+
 TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) {
     using tb::docgen::frame_letter;
     auto framed = frame_letter({"", "Dear Ms Byrne,", "", "Body one.", "", "Body two.", "", "Yours sincerely,", ""},
@@ -202,14 +279,23 @@ TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) 
     EXPECT_EQ(framed.close, "Yours faithfully,");
     EXPECT_EQ(framed.body, std::vector<std::string>{"Body."});
 
-    // Inside the text they stay where they are, and the writer adds none;
-    // so does a subject line the template names.
+    // A greeting after the lines that head the template stands in the
+    // writer's place with those lines before it, a close with its signature
+    // likewise; a subject line the template names stays with it, and the
+    // writer adds none.
     framed = frame_letter({"Re: X", "Dear Sirs,", "Body.", "Yours faithfully,", "J. Kilbride"}, "Dear Sirs,",
                           "Yours faithfully,", "Re: Sale of 4 Elm Row");
-    EXPECT_FALSE(framed.salutation);
-    EXPECT_FALSE(framed.close);
+    EXPECT_EQ(framed.opening, std::vector<std::string>{"Re: X"});
+    EXPECT_EQ(framed.salutation, "Dear Sirs,");
+    EXPECT_EQ(framed.close, "Yours faithfully,");
+    EXPECT_EQ(framed.signature, std::vector<std::string>{"J. Kilbride"});
     EXPECT_FALSE(framed.subject);
-    EXPECT_EQ(framed.body.size(), 5u);
+    EXPECT_EQ(framed.body, std::vector<std::string>{"Body."});
+    // A close in the middle of the text stays there, and the writer adds none.
+    framed = frame_letter({"Body.", "Yours faithfully,", "One.", "Two.", "Three.", "Four.", "Five."}, "Dear Sirs,",
+                          "Yours faithfully,");
+    EXPECT_FALSE(framed.close);
+    EXPECT_EQ(framed.body.size(), 7u);
     framed = frame_letter({"Body."}, "Dear Sirs,", "Yours faithfully,", "Re: Sale of 4 Elm Row");
     EXPECT_EQ(framed.subject, "Re: Sale of 4 Elm Row");
     EXPECT_FALSE(frame_letter({"Body."}, "Dear Sirs,", "Yours faithfully,").subject);
@@ -226,12 +312,16 @@ TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) 
         EXPECT_TRUE(tb::docgen::is_subject_line(subject)) << subject;
     for (const char* other : {"Ref: KB-1", "Regarding the sale", "Dear Sirs,"})
         EXPECT_FALSE(tb::docgen::is_subject_line(other)) << other;
-    for (const char* close : {"Yours faithfully,", "yours sincerely", " Yours truly, "})
+    for (const char* close : {"Yours faithfully,", "yours sincerely", " Yours truly, ", "Kind regards,", "Kind regards",
+                              "Regards", "Best regards,", "With kind regards"})
         EXPECT_TRUE(tb::docgen::is_close_line(close)) << close;
-    for (const char* other : {"Yours, as ever, the firm", "Yours", "Kind regards,"})
+    for (const char* other : {"Yours, as ever, the firm", "Yours", "Regards to all at the office."})
         EXPECT_FALSE(tb::docgen::is_close_line(other)) << other;
-    EXPECT_TRUE(tb::docgen::is_salutation_line("Dear Sir/Madam,"));
-    EXPECT_FALSE(tb::docgen::is_salutation_line("Dear client, we write to say hello."));
+    for (const char* greeting : {"Dear Sir/Madam,", "Dear Sirs", "Dear Colleagues", "Dear {{client_name}}", "Dear Mr. Byrne"})
+        EXPECT_TRUE(tb::docgen::is_salutation_line(greeting)) << greeting;
+    for (const char* other : {"Dear client, we write to say hello.", "Dear Sirs, we enclose the deeds",
+                              "Dear all. Please note the date."})
+        EXPECT_FALSE(tb::docgen::is_salutation_line(other)) << other;
 }
 
 }  // namespace

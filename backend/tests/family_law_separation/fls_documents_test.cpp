@@ -323,9 +323,9 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
     save(d);
     json f = ok("fls_get_matter_fields", {{"matterId", "m1"}});
     EXPECT_EQ(f["residuary_clause"], "A (50%), B (50%), C");
-    EXPECT_EQ(f["marital_status"], "Separated");
+    EXPECT_EQ(f["marital_status"], "separated");
     EXPECT_EQ(f["testator_name"], "Ellen Tierney");
-    EXPECT_EQ(f["matter_type"], "Family law");
+    EXPECT_EQ(f["matter_type"], "FamilyLaw");
     json fields = ok("fls_list_available_fields", {{"matterId", "m1"}});
     EXPECT_EQ(fields[9]["value"], "Ellen Tierney");
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");

@@ -11,6 +11,7 @@
 
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/matter_files.hpp"
 #include "support/held_point.hpp"
 
@@ -223,12 +224,17 @@ TEST_F(Filing, CategoriesByTool) {
     for (const auto& c : cases)
         EXPECT_EQ(tb::files::export_category_for_tool(c.tool, c.kind), c.category) << c.tool << " " << c.kind;
 
-    tb::settings::SyncSettings sync;
-    EXPECT_FALSE(tb::files::configured_sync_folder(sync));
-    sync.folder_path = "   ";
-    EXPECT_FALSE(tb::files::configured_sync_folder(sync));
-    sync.folder_path = "  /home/ann/OneDrive ";
-    EXPECT_EQ(tb::files::configured_sync_folder(sync), "/home/ann/OneDrive");
+    tb::settings::AppSettings settings;
+    auto sync_folder = [&] {
+        auto folder = tb::data_safety::usable_sync_folder(settings, dir_.path() / "data");
+        EXPECT_TRUE(folder.ok());
+        return folder.ok() ? folder.value() : std::nullopt;
+    };
+    EXPECT_FALSE(sync_folder());
+    settings.sync.folder_path = "   ";
+    EXPECT_FALSE(sync_folder());
+    settings.sync.folder_path = "  /home/ann/OneDrive ";
+    EXPECT_EQ(sync_folder(), std::filesystem::path("/home/ann/OneDrive"));
 }
 
 // A produced file's name is reduced to a plain name; the copy stays in the

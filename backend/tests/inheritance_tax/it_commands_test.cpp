@@ -47,8 +47,8 @@ TEST_F(ItCommands, CalculateStoresWhatCompareAndIntestacyOnlyShow) {
     d["assets"].push_back(asset("c1", 500000));
     save_detail(d);
     json shares = ok("it_suggest_intestacy", {{"matterId", id}});
-    EXPECT_EQ(shares, json::parse(R"J([{"beneficiary_label":"Mary","share_pct":66.67,"notes":"Two-thirds to the surviving spouse or civil partner (Succession Act 1965, s.67(2)) — confirm the facts"},
-        {"beneficiary_label":"Children (per stirpes)","share_pct":33.33,"notes":"One-third to the issue, equally or per stirpes (Succession Act 1965, s.67(2))"}])J"));
+    EXPECT_EQ(shares, json::parse(R"J([{"beneficiary_label":"Mary","share_pct":66.67,"notes":"Two-thirds to the surviving spouse (Succession Act 1965, s.67(2)) or civil partner (s.67A(2)) — confirm the facts"},
+        {"beneficiary_label":"Children (per stirpes)","share_pct":33.33,"notes":"One-third to the issue, equally or per stirpes (Succession Act 1965, s.67(2) beside a spouse, s.67A(2) beside a civil partner)"}])J"));
     EXPECT_EQ(stored(id)["intestacy_suggestion"], shares);
 
     json calc = ok("it_calculate", {{"matterId", id}});

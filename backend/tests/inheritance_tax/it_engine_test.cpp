@@ -57,7 +57,7 @@ TEST(ItEngine, TheEmptyEstateCannotBeExported) {
     EXPECT_EQ(r.warnings[1].severity, WarningSeverity::error);
     EXPECT_EQ(r.warnings[2].severity, WarningSeverity::warning);
     EXPECT_FALSE(r.can_export);
-    EXPECT_EQ(r.rules_version, "2026.3");
+    EXPECT_EQ(r.rules_version, "2026.4");
 }
 
 struct TaxCase {
@@ -256,6 +256,7 @@ TEST(ItEngine, IntestacySharesFollowSection67) {
     auto alone = suggest_intestacy_shares(d);
     EXPECT_NE(alone[0].notes->find("whole estate"), std::string::npos);
     EXPECT_NE(alone[0].notes->find("s.67(1)"), std::string::npos);
+    EXPECT_NE(alone[0].notes->find("civil partner does (s.67A(1))"), std::string::npos);
     d.beneficiaries = {person("b1", "Ciara")};
     d.beneficiaries[0].relationship = "Daughter";
     for (const auto& s : suggest_intestacy_shares(d))

@@ -135,7 +135,7 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     // The manifest names the rules the package's figures were worked under,
     // as the calculation answers them.
     const std::string rules = ok("it_calculate", {{"matterId", id}})["rules_version"];
-    EXPECT_EQ(rules, "2026.3");
+    EXPECT_EQ(rules, "2026.4");
     EXPECT_EQ(manifest, json({{"files", names}, {"matter_id", id}, {"rules_version", rules},
                               {"tool", "inheritance-tax"}})
                             .dump());
@@ -147,15 +147,15 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     EXPECT_EQ(pdf_title(pdf), "Grant Application Support");
     const std::string shown = pdf_text(pdf);
     for (const std::string phrase : {"Ó Súilleabháin & Co", "Estate of A/B (R-7)", "Deceased: Seán Walsh",
-                                     "Gross estate: €501,234.50", "Róisín <Walsh>", "€250,617.25", "Rules 2026.3"})
+                                     "Gross estate: €501234.50", "Róisín <Walsh>", "€250617.25", "Rules 2026.4"})
         EXPECT_NE(shown.find(phrase), std::string::npos) << phrase << " in " << shown;
 
     // The Word file's paragraphs.
     auto paragraphs = docx_paragraphs(entry(zip, "CAT_Summary.docx"));
     ASSERT_GE(paragraphs.size(), 7u);
     EXPECT_EQ(paragraphs[1], "CAT Summary");
-    EXPECT_EQ(paragraphs[4], "Gross estate: €501,234.50 | Total CAT: €69,503.69");
-    EXPECT_EQ(paragraphs[6], "Dara Walsh — gross €250,617.25, CAT €69,503.69");
+    EXPECT_EQ(paragraphs[4], "Gross estate: €501234.50 | Total CAT: €69503.69");
+    EXPECT_EQ(paragraphs[6], "Dara Walsh — gross €250617.25, CAT €69503.69");
 
     // The breakdown's numbers stay unrounded numbers.
     std::string sheet;
@@ -178,7 +178,7 @@ TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
     EXPECT_EQ(pdf_title(read_file(r["path"].get<std::string>())), "Executor Letter to Beneficiaries");
     EXPECT_EQ(json::parse(text("SELECT manifest_json FROM it_exports WHERE export_type = 'executor_letter'")),
               json({{"can_export", true}, {"export_type", "executor_letter"},
-                    {"filename", "Executor_Letter_Beneficiaries.pdf"}, {"matter_id", id}, {"rules_version", "2026.3"}}));
+                    {"filename", "Executor_Letter_Beneficiaries.pdf"}, {"matter_id", id}, {"rules_version", "2026.4"}}));
     json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
     EXPECT_EQ(docx_paragraphs(read_file(docx["path"].get<std::string>()))[1], "CAT Summary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
@@ -214,7 +214,7 @@ TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
     const std::string id = estate_matter("Preview");
     json p = ok("it_get_preview_html", {{"matterId", id}});
     const std::string html = p["html"];
-    EXPECT_NE(html.find("<td>Róisín &lt;Walsh&gt;</td><td>€250,617.25</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>Róisín &lt;Walsh&gt;</td><td>€250617.25</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("<h1>Ó Súilleabháin &amp; Co</h1>"), std::string::npos);
     EXPECT_NE(html.find("<strong>Matter:</strong> Preview (R-7)"), std::string::npos);
     EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);

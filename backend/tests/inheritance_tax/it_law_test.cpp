@@ -2,13 +2,16 @@
 // the property it is for and only when its conditions are answered yes, the
 // earlier gifts aggregate within their group from 5 December 1991 after the
 // small gift exemption of each donor's year, a nephew or niece who worked
-// the farm takes it under Group A, and the thresholds follow the date of
-// death (one before the table is refused).
+// the farm takes it under Group A, the thresholds follow the date of death
+// (one before the table is refused), and the disponer's farming test waits
+// for the day its commencement order appoints.
 #include <chrono>
 #include <map>
 #include <optional>
 
 #include "inheritance_tax/it_fixture.hpp"
+#include "json/json.hpp"
+#include "modules/inheritance_tax/engine/calculate.hpp"
 #include "services/cat/thresholds.hpp"
 
 namespace tbtest {
@@ -199,45 +202,56 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
 
 // A son who passes the farmer test inherits a farm of 5,000,000 on a death
 // of 1 June 2026: agricultural relief of 4,500,000 leaves 500,000, taxed
-// 0.33 x (500,000 - 400,000) = 33,000, only where the deceased farmed the
-// land or leased it to a farmer; else business relief where its conditions
-// hold, or the whole farm over the threshold, 0.33 x 4,600,000. A death of
-// 2024 is not asked the question.
-TEST_F(ItLaw, AgriculturalReliefAsksHowTheDeceasedFarmedEachPieceOfLand) {
-    const json son = beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(90)));
-    const json son_with_business = beneficiary(
-        "s", "Dara", "group_a",
-        {{"reliefs", {"agricultural", "business"}},
-         {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 90}, {"farming_business", true}}}});
-    struct FarmCase {
-        const char* what;
-        const char* died;
-        json heir;
-        json assets;
-        double relief;
-        double cat;
-        std::vector<std::string> warnings;  // the codes about the land, in order
-    };
+// 0.33 x (500,000 - 400,000) = 33,000. The disponer's farming test of the
+// Finance Act 2024 awaits its commencement order, so how the deceased farmed
+// the land changes nothing: the breakdown says the test is not in force, and
+// the answers are stored as given for the day it is.
+struct FarmCase {
+    const char* what;
+    const char* died;
+    json heir;
+    json assets;
+    double relief;
+    double cat;
+    std::vector<std::string> warnings;  // the codes about the land and its use, in order
+};
+
+std::vector<std::string> land_codes(const json& warnings) {
+    std::vector<std::string> codes;
+    for (const auto& w : warnings) {
+        const std::string c = w["code"];
+        if (c.starts_with("disponer_test") || c == "farm_use_conflicts_with_business_relief") codes.push_back(c);
+    }
+    return codes;
+}
+
+const json kSon = beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(90)));
+const json kSonWithBusiness = beneficiary(
+    "s", "Dara", "group_a",
+    {{"reliefs", {"agricultural", "business"}},
+     {"relief_answers", {{"active_farmer", true}, {"agricultural_assets_pct", 90}, {"farming_business", true}}}});
+
+TEST_F(ItLaw, TheDisponersFarmingTestAwaitsItsCommencementOrder) {
+    const std::string kNote = "disponer_test_awaits_commencement";
     const FarmCase cases[] = {
-        {"the deceased farmed it", "2026-06-01", son, {farm("f", 5000000, "s", "farmed_half_working_time")}, 4500000,
-         33000, {}},
-        {"the deceased let it to an active farmer", "2026-06-01", son, {farm("f", 5000000, "s", "leased_to_farmer")},
-         4500000, 33000, {}},
-        {"part farmed, part let", "2026-06-01", son,
-         {farm("f", 3000000, "s", "farmed_with_qualification"), farm("g", 2000000, "s", "leased_to_farmer")}, 4500000,
-         33000, {}},
-        {"neither farmed nor let to a farmer", "2026-06-01", son, {farm("f", 5000000, "s", "not_met")}, 0, 1518000,
-         {"disponer_test_not_met"}},
-        {"neither, with business relief on the farming business", "2026-06-01", son_with_business,
-         {farm("f", 5000000, "s", "not_met")}, 4500000, 33000, {"disponer_test_not_met"}},
-        {"not yet answered", "2026-06-01", son, {farm("f", 5000000, "s", std::nullopt)}, 0, 1518000,
-         {"disponer_test_unanswered"}},
-        // 3,000,000 relieved to 300,000; the 2,000,000 taxed in full: 0.33 x (2,300,000 - 400,000).
-        {"one piece farmed, one not", "2026-06-01", son,
-         {farm("f", 3000000, "s", "farmed_half_working_time"), farm("g", 2000000, "s", "not_met")}, 2700000, 627000,
-         {"disponer_test_not_met"}},
-        // A death of 2024: the relief as it stood, on the 335,000 threshold then: 0.33 x (500,000 - 335,000).
-        {"a death in 2024", "2024-06-01", son, {farm("f", 5000000, "s", std::nullopt)}, 4500000, 54450, {}},
+        {"the deceased farmed it", "2026-06-01", kSon, {farm("f", 5000000, "s", "farmed_half_working_time")}, 4500000,
+         33000, {kNote}},
+        {"the deceased let it to an active farmer", "2026-06-01", kSon, {farm("f", 5000000, "s", "leased_to_farmer")},
+         4500000, 33000, {kNote}},
+        {"neither farmed nor let to a farmer", "2026-06-01", kSon, {farm("f", 5000000, "s", "not_met")}, 4500000, 33000,
+         {kNote}},
+        {"neither, on the first day the Bill proposed", "2025-01-01", kSon, {farm("f", 5000000, "s", "not_met")},
+         4500000, 33000, {kNote}},
+        {"not yet answered", "2026-06-01", kSon, {farm("f", 5000000, "s", std::nullopt)}, 4500000, 33000, {kNote}},
+        {"one piece farmed, one not", "2026-06-01", kSon,
+         {farm("f", 3000000, "s", "farmed_half_working_time"), farm("g", 2000000, "s", "not_met")}, 4500000, 33000,
+         {kNote}},
+        // Agricultural relief reaches the farm, so business relief is not
+        // given on it too; the answers on its use still conflict.
+        {"neither, with business relief claimed on the farming business", "2026-06-01", kSonWithBusiness,
+         {farm("f", 5000000, "s", "not_met")}, 4500000, 33000, {kNote, "farm_use_conflicts_with_business_relief"}},
+        // A death of 2024, on the 335,000 threshold then: 0.33 x (500,000 - 335,000).
+        {"a death in 2024", "2024-06-01", kSon, {farm("f", 5000000, "s", std::nullopt)}, 4500000, 54450, {kNote}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,63 +262,183 @@ TEST_F(ItLaw, AgriculturalReliefAsksHowTheDeceasedFarmedEachPieceOfLand) {
         d["assets"] = c.assets;
         save_detail(d);
         json r = ok("it_calculate", {{"matterId", id}});
-        EXPECT_EQ(r["rules_version"], "2026.3");
+        EXPECT_EQ(r["rules_version"], "2026.4");
         const json& b = r["beneficiary_results"][0];
         double relief = 0;
         for (const auto& line : b["reliefs"]) relief += line["amount_reduced"].get<double>();
         EXPECT_NEAR(relief, c.relief, 1e-6);
         EXPECT_NEAR(b["cat_due"].get<double>(), c.cat, 1e-6);
-        std::vector<std::string> codes;
-        for (const auto& w : r["warnings"])
-            if (w["code"].get<std::string>().starts_with("disponer_test")) codes.push_back(w["code"]);
-        EXPECT_EQ(codes, c.warnings);
+        EXPECT_EQ(land_codes(r["warnings"]), c.warnings);
+        // The answers are kept as given, for the day the test starts.
+        for (std::size_t i = 0; i < c.assets.size(); ++i)
+            EXPECT_EQ(stored(id)["assets"][i]["disponer_farming"], c.assets[i].value("disponer_farming", json()));
     }
+    // Without agricultural relief claimed, nothing is said of the test.
+    const std::string id = make_matter();
+    json d = reviewed_estate_of(get_detail(id));
+    d["beneficiaries"] = {beneficiary("s", "Dara")};
+    d["assets"] = {farm("f", 500000, "s", "not_met")};
+    save_detail(d);
+    EXPECT_TRUE(land_codes(ok("it_calculate", {{"matterId", id}})["warnings"]).empty());
 }
 
-TEST_F(ItLaw, TheBreakdownSaysWhyTheDeceasedsFarmingKeepsTheReliefOff) {
+TEST_F(ItLaw, TheBreakdownSaysTheDisponersTestAwaitsItsOrderAndNamesAConflictOfAnswers) {
     const std::string id = make_matter();
     json d = reviewed_estate_of(get_detail(id));
     d["deceased"]["date_of_death"] = "2026-06-01";
+    // The farmer test fails at 79%: business relief on the farm as the
+    // farming business, though the answers say the deceased neither farmed
+    // nor let it.
     d["beneficiaries"] = {beneficiary("s", "Dara", "group_a",
                                       {{"reliefs", {"agricultural", "business"}},
                                        {"relief_answers", {{"active_farmer", true},
-                                                           {"agricultural_assets_pct", 90},
+                                                           {"agricultural_assets_pct", 79},
                                                            {"farming_business", true}}}})};
+    json let_to_nobody = farm("g", 2000000, "s", "not_met");
+    let_to_nobody["description"] = "Outfarm at Killeigh";
+    d["assets"] = {let_to_nobody};
+    save_detail(d);
+    json r = ok("it_calculate", {{"matterId", id}});
+    std::map<std::string, json> by_code;
+    for (const auto& w : r["warnings"]) by_code[w["code"]] = w;
+    struct Said {
+        const char* code;
+        const char* severity;
+        const char* message;
+        const char* plain;
+    };
+    const Said said[] = {
+        {"disponer_test_awaits_commencement", "info", "The disponer's farming test awaits its commencement order",
+         "The Finance Act 2024 (s. 101, the new s. 89A of the Capital Acquisitions Tax Consolidation Act 2003) adds a "
+         "test that the deceased farmed the land, or leased it to a farmer, for the six years before the inheritance. "
+         "It comes into operation only on a day the Minister for Finance appoints by order, and no order has been "
+         "made, so agricultural relief is worked on the beneficiary's tests alone. How the deceased farmed each piece "
+         "of land, where it is answered, is kept for the day the test starts."},
+        {"farm_use_conflicts_with_business_relief", "warning", "The answers on Outfarm at Killeigh conflict: Dara",
+         "Business relief is claimed on Outfarm at Killeigh as a farming business the deceased carried on, but the "
+         "answers say the deceased neither farmed this land nor leased it to a farmer. A farming business the "
+         "deceased carried on is land the deceased farmed: check both answers. As they stand, business relief is "
+         "given on it."},
+    };
+    for (const Said& w : said) {
+        SCOPED_TRACE(w.code);
+        ASSERT_TRUE(by_code.contains(w.code));
+        EXPECT_EQ(by_code[w.code]["severity"], w.severity);
+        EXPECT_EQ(by_code[w.code]["message"], w.message);
+        EXPECT_EQ(by_code[w.code]["plain_language"], w.plain);
+    }
+    EXPECT_FALSE(by_code.contains("disponer_test_not_met"));
+    EXPECT_EQ(r["beneficiary_results"][0]["reliefs"], json::parse(R"j([
+        {"relief_id":"business","description":"Business Relief (90%)","amount_reduced":1800000.0}])j"));
+}
+
+// The day an order appoints is one entry in the dated rows: from it, the
+// answers kept are read, land by land. Here a hypothetical order appoints
+// 1 January 2027; the engine is given those rows.
+class ItLawOnceInForce : public ItLaw {
+protected:
+    static constexpr std::chrono::year_month_day kAppointed{std::chrono::year{2027} / 1 / 1};
+    std::vector<tb::cat::ReliefFigures> rows_with_order() {
+        std::vector<tb::cat::ReliefFigures> rows(tb::cat::relief_figure_rows().begin(),
+                                                 tb::cat::relief_figure_rows().end());
+        for (auto& r : rows)
+            if (!r.from) r.from = kAppointed;
+        return rows;
+    }
+    tb::inheritance::CatCalculationResult calculate(const json& d) {
+        auto detail = tb::json::from_value<tb::inheritance::InheritanceTaxDetail>(d);
+        EXPECT_TRUE(detail.ok());
+        const auto rows = rows_with_order();
+        return tb::inheritance::cat_per_beneficiary(detail.value(), rows);
+    }
+};
+
+TEST_F(ItLawOnceInForce, TheKeptAnswersDecideTheReliefFromTheDayTheOrderAppoints) {
+    const FarmCase cases[] = {
+        {"the deceased farmed it", "2027-06-01", kSon, {farm("f", 5000000, "s", "farmed_half_working_time")}, 4500000,
+         33000, {}},
+        {"the deceased let it to an active farmer", "2027-06-01", kSon, {farm("f", 5000000, "s", "leased_to_farmer")},
+         4500000, 33000, {}},
+        {"part farmed, part let", "2027-06-01", kSon,
+         {farm("f", 3000000, "s", "farmed_with_qualification"), farm("g", 2000000, "s", "leased_to_farmer")}, 4500000,
+         33000, {}},
+        {"neither farmed nor let to a farmer", "2027-06-01", kSon, {farm("f", 5000000, "s", "not_met")}, 0, 1518000,
+         {"disponer_test_not_met"}},
+        {"neither, with business relief on the farming business", "2027-06-01", kSonWithBusiness,
+         {farm("f", 5000000, "s", "not_met")}, 4500000, 33000,
+         {"disponer_test_not_met", "farm_use_conflicts_with_business_relief"}},
+        {"not yet answered", "2027-06-01", kSon, {farm("f", 5000000, "s", std::nullopt)}, 0, 1518000,
+         {"disponer_test_unanswered"}},
+        // 3,000,000 relieved to 300,000; the 2,000,000 taxed in full: 0.33 x (2,300,000 - 400,000).
+        {"one piece farmed, one not", "2027-06-01", kSon,
+         {farm("f", 3000000, "s", "farmed_half_working_time"), farm("g", 2000000, "s", "not_met")}, 2700000, 627000,
+         {"disponer_test_not_met"}},
+        // The day before the appointed day: the test is not asked.
+        {"a death the day before", "2026-12-31", kSon, {farm("f", 5000000, "s", "not_met")}, 4500000, 33000, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = reviewed_estate_of(get_detail(make_matter()));
+        d["deceased"]["date_of_death"] = c.died;
+        d["beneficiaries"] = {c.heir};
+        d["assets"] = c.assets;
+        const auto r = calculate(d);
+        ASSERT_EQ(r.beneficiary_results.size(), 1u);
+        double relief = 0;
+        for (const auto& line : r.beneficiary_results[0].reliefs) relief += line.amount_reduced;
+        EXPECT_NEAR(relief, c.relief, 1e-6);
+        EXPECT_NEAR(r.beneficiary_results[0].cat_due, c.cat, 1e-6);
+        EXPECT_EQ(land_codes(tb::json::to_value(r.warnings)), c.warnings);
+    }
+}
+
+TEST_F(ItLawOnceInForce, TheBreakdownSaysWhyTheDeceasedsFarmingKeepsTheReliefOff) {
+    json d = reviewed_estate_of(get_detail(make_matter()));
+    d["deceased"]["date_of_death"] = "2027-06-01";
+    d["beneficiaries"] = {kSonWithBusiness};
     json unanswered = farm("f", 3000000, "s", std::nullopt);
     unanswered["description"] = "Lands at Rahan";
     json let_to_nobody = farm("g", 2000000, "s", "not_met");
     let_to_nobody["description"] = "Outfarm at Killeigh";
     d["assets"] = {unanswered, let_to_nobody};
-    save_detail(d);
-    json r = ok("it_calculate", {{"matterId", id}});
-    std::map<std::string, json> by_code;
-    for (const auto& w : r["warnings"]) by_code[w["code"]] = w;
-    EXPECT_EQ(by_code["disponer_test_unanswered"]["message"], "Agricultural relief not given on Lands at Rahan: Dara");
-    EXPECT_EQ(by_code["disponer_test_unanswered"]["plain_language"],
-              "For an inheritance taken on or after 1 January 2025 the deceased must also have farmed this land on a "
+    const auto r = calculate(d);
+    std::map<std::string, tb::inheritance::CalculationWarning> by_code;
+    for (const auto& w : r.warnings) by_code[w.code] = w;
+    EXPECT_FALSE(by_code.contains("disponer_test_awaits_commencement"));
+    EXPECT_EQ(by_code["disponer_test_unanswered"].message, "Agricultural relief not given on Lands at Rahan: Dara");
+    EXPECT_EQ(by_code["disponer_test_unanswered"].plain_language,
+              "For an inheritance taken on or after 1 January 2027 the deceased must also have farmed this land on a "
               "commercial basis (for more than 50% of their normal working time, or holding an agricultural "
-              "qualification), or leased it to someone who did, over the period that counts: 1 January 2025 to "
-              "1 June 2026. That is not yet answered for this land, so agricultural relief is not given on it until "
+              "qualification), or leased it to someone who did, over the period that counts: 1 January 2027 to "
+              "1 June 2027. That is not yet answered for this land, so agricultural relief is not given on it until "
               "it is. Business relief is given on it as a farming business instead.");
-    EXPECT_EQ(by_code["disponer_test_not_met"]["message"], "Agricultural relief not given on Outfarm at Killeigh: Dara");
-    EXPECT_NE(by_code["disponer_test_not_met"]["plain_language"].get<std::string>().find(
-                  "(1 January 2025 to 1 June 2026), so agricultural relief is not given on it (Capital Acquisitions "
-                  "Tax Consolidation Act 2003, s. 89, as amended by Finance Act 2024)."),
+    EXPECT_EQ(by_code["disponer_test_not_met"].message, "Agricultural relief not given on Outfarm at Killeigh: Dara");
+    EXPECT_NE(by_code["disponer_test_not_met"].plain_language.find(
+                  "(1 January 2027 to 1 June 2027), so agricultural relief is not given on it (Capital Acquisitions "
+                  "Tax Consolidation Act 2003, s. 89A, inserted by Finance Act 2024, s. 101)."),
               std::string::npos);
     // Both farms take business relief as the farming business instead, never agricultural relief.
-    EXPECT_EQ(r["beneficiary_results"][0]["reliefs"], json::parse(R"j([
-        {"relief_id":"business","description":"Business Relief (90%)","amount_reduced":4500000.0}])j"));
+    ASSERT_EQ(r.beneficiary_results[0].reliefs.size(), 1u);
+    EXPECT_EQ(r.beneficiary_results[0].reliefs[0].relief_id, "business");
+    EXPECT_DOUBLE_EQ(r.beneficiary_results[0].reliefs[0].amount_reduced, 4500000.0);
 }
 
-TEST_F(ItLaw, TheDisponersPeriodIsSixYearsBackOnceTheTestIsSixYearsOld) {
-    EXPECT_FALSE(tb::cat::disponer_test_period(std::chrono::year{2024} / 12 / 31).has_value());
-    const auto starts = tb::cat::disponer_test_period(std::chrono::year{2025} / 1 / 1);
+TEST_F(ItLawOnceInForce, TheDisponersPeriodIsSixYearsBackOnceTheTestIsSixYearsOld) {
+    // As the law stands, with no order made, the test has no period on any day.
+    for (auto day : {std::chrono::year{2025} / 1 / 1, std::chrono::year{2026} / 12 / 30, std::chrono::year{2040} / 1 / 1})
+        EXPECT_FALSE(tb::cat::disponer_test_period(day).has_value());
+    ASSERT_TRUE(tb::cat::awaiting_commencement().has_value());
+    EXPECT_TRUE(tb::cat::awaiting_commencement()->disponer_farming_test);
+    const auto rows = rows_with_order();
+    EXPECT_FALSE(tb::cat::awaiting_commencement(rows).has_value());
+    EXPECT_FALSE(tb::cat::disponer_test_period(std::chrono::year{2026} / 12 / 31, rows).has_value());
+    const auto starts = tb::cat::disponer_test_period(kAppointed, rows);
     ASSERT_TRUE(starts.has_value());
-    EXPECT_EQ(starts->from, std::chrono::year{2025} / 1 / 1);
-    const auto later = tb::cat::disponer_test_period(std::chrono::year{2032} / 2 / 29);
+    EXPECT_EQ(starts->from, kAppointed);
+    const auto later = tb::cat::disponer_test_period(std::chrono::year{2036} / 2 / 29, rows);
     ASSERT_TRUE(later.has_value());
-    EXPECT_EQ(later->from, std::chrono::year{2026} / 2 / 28);
-    EXPECT_EQ(later->to, std::chrono::year{2032} / 2 / 29);
+    EXPECT_EQ(later->from, std::chrono::year{2030} / 2 / 28);
+    EXPECT_EQ(later->to, std::chrono::year{2036} / 2 / 29);
 }
 
 TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
@@ -344,7 +478,7 @@ TEST_F(ItLaw, TheResultSaysWhyGroupATreatmentOrAgriculturalReliefWasNotGiven) {
     d["assets"] = {typed("f", "agricultural", 300000, "b"), typed("g", "agricultural", 1500000, "s")};
     save_detail(d);
     json r = ok("it_calculate", {{"matterId", id}});
-    EXPECT_EQ(r["rules_version"], "2026.3");
+    EXPECT_EQ(r["rules_version"], "2026.4");
     std::map<std::string, json> by_code;
     for (const auto& w : r["warnings"]) by_code[w["code"]] = w;
     ASSERT_TRUE(by_code.contains("favourite_not_nephew_niece"));

@@ -71,7 +71,7 @@ TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
     EXPECT_EQ(bare_date.rfind("invalid args `detail` for command `it_save_detail`: ", 0), 0u) << bare_date;
 
     exec("UPDATE it_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
-    EXPECT_EQ(fail("it_get_detail", {{"matterId", id}}).rfind("Serialization error: missing field `schema_version`", 0), 0u);
+    EXPECT_EQ(fail("it_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `schema_version`", 0), 0u);
     EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 

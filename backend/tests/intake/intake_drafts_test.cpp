@@ -91,7 +91,7 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(list[0]["client_name"].is_null());
     EXPECT_EQ(list[0]["template_id"], "residential_purchase");
-    EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("Serialization error: ", 0), 0u);
+    EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("A saved record could not be read: ", 0), 0u);
 }
 
 TEST_F(Drafts, TemplatesListInCatalogueOrder) {

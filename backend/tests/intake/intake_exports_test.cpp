@@ -228,7 +228,8 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     s["updated_at"] = "2020-01-01T00:00:00Z";
     json saved = ok("intake_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "full");
-    EXPECT_EQ(saved["export_folder_path"], "  ");
+    // A folder of nothing but spaces names none, and is kept as none.
+    EXPECT_EQ(saved["export_folder_path"], nullptr);
     EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("intake_get_settings"), saved);
 }

@@ -125,13 +125,31 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         EXPECT_EQ(d["merged_text"], c.text) << c.draft;
     }
     auto blank = ok("lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{unit_number}} &amp; {{lessor_name}}</p>"}});
-    EXPECT_EQ(blank["merged_text"], "4 &");  // no map: nothing falls back; entities are decoded once
+    // No map: nothing falls back, and the empty field says so; entities are decoded once.
+    EXPECT_EQ(blank["merged_text"], "4 & (not yet known)");
     EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
               "Not found: Template not found");
     EXPECT_EQ(fail("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", "nope"}}),
               "Not found: Template not found");
+}
+
+// A field the matter does not yet hold reads one way through a document:
+// where leaving it out would leave its clause unfinished (before a comma, a
+// semicolon or a full stop) it says its value is not yet known, and the
+// sentence around it still reads.
+TEST_F(LmudDocuments, TheSpecialConditionsSayEveryEmptyFieldOneWay) {
+    const std::string text =
+        ok("lmud_preview_document",
+           {{"matterId", "m1"}, {"templateId", template_id("contract_special_conditions")}, {"draftHtml", nullptr}})
+            ["merged_text"];
+    for (const char* reads : {"the service charge budget for (not yet known), the sinking fund statement",
+                              "the certificate of insurance for (not yet known).",
+                              "compliance certificate from (not yet known);"})
+        EXPECT_TRUE(contains(text, reads)) << reads << "\n" << text;
+    for (const char* unfinished : {" for,", " from;", " for.", "  "})
+        EXPECT_FALSE(contains(text, unfinished)) << "\"" << unfinished << "\"\n" << text;
 }
 
 TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {

@@ -83,7 +83,7 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
     const std::string broken = R"({"property":{"property_address":"1 Quay"}})";
     exec("UPDATE lmud_matter_meta SET data_json = ?1 WHERE matter_id = ?2", broken, matter_id_);
     std::string error = fail("lmud_get_detail", {{"matterId", matter_id_}});
-    EXPECT_EQ(error.rfind("Serialization error: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("The stored leasehold file of this matter cannot be read: ", 0), 0u) << error;
     EXPECT_NE(error.find("missing field `folio_number`"), std::string::npos) << error;
     EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), broken);
     // Writers that start from the stored file refuse too, rather than save defaults over it.
@@ -94,6 +94,69 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
         exec("UPDATE lmud_matter_meta SET data_json = ?1", std::string(blank));
         EXPECT_EQ(detail()["queries"].size(), 5u) << blank;
         EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), blank);
+    }
+}
+
+// The values of a JSON object text in the order it writes them, cut to `n`.
+json values_of(const std::string& object_text, std::size_t n) {
+    const auto ordered = nlohmann::ordered_json::parse(object_text);
+    json a = json::array();
+    for (const auto& [k, v] : ordered.items())
+        if (a.size() < n) a.push_back(json::parse(v.dump()));
+    while (a.size() < n) a.push_back(nullptr);
+    return a;
+}
+
+TEST_F(LmudStore, ArrayFormsOfTheStoredSectionsAndOfTheFile) {
+    json d = detail();
+    d["property"]["unit_number"] = "12B";
+    save(d);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    // A stored array without its last section, the constitution, reads
+    // without one; one section fewer does not read.
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", values_of(stored, 9).dump());
+    json nine = detail();
+    EXPECT_EQ(nine["property"]["unit_number"], "12B");
+    EXPECT_TRUE(nine["mud_constitution"].is_null());
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", values_of(stored, 8).dump());
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}})
+                  .find("invalid length 8, expected struct LmudStoredPayload with 10 elements"),
+              std::string::npos);
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", stored);
+
+    // The file as an array: the constitution may be left out of it too, so
+    // a short array counts to the first missing member after it.
+    const std::string answer = call("lmud_get_detail", {{"matterId", matter_id_}}).json;
+    EXPECT_EQ(save(values_of(answer, 17))["property"]["unit_number"], "12B");
+    const std::string with_17 = "expected struct LmudMatterDetail with 17 elements";
+    struct Row {
+        std::size_t values;
+        std::string expected;
+    };
+    for (const Row& r : {Row{16, "invalid length 16, " + with_17}, Row{13, "invalid length 13, " + with_17},
+                         Row{12, "invalid length 13, " + with_17},
+                         Row{18, "invalid length 18, expected fewer elements in array"}}) {
+        const std::string error = fail("lmud_save_detail", {{"detail", values_of(answer, r.values)}});
+        EXPECT_NE(error.find(r.expected), std::string::npos) << r.values << ": " << error;
+    }
+}
+
+// A generated document sent back inside the file is read as the archive
+// writes it: its two times must be times.
+TEST_F(LmudStore, TheFileReadsTheTimesOfItsDocumentsAsTimes) {
+    json d = detail();
+    const json document = {{"id", "g1"}, {"matter_id", matter_id_}, {"template_id", "t1"}, {"template_version", 1},
+                           {"category", "house_rules"}, {"title", "House rules"}, {"status", "generated"},
+                           {"merged_text", "Text"}, {"signature_placeholder", false}, {"review_status", "draft"},
+                           {"created_at", "2024-03-01T10:00:00+01:00"}, {"updated_at", "2024-03-01T09:00:00Z"}};
+    d["recent_documents"] = json::array({document});
+    save(d);
+    for (const std::string key : {"created_at", "updated_at"}) {
+        json bad = document;
+        bad[key] = "garbage";
+        d["recent_documents"] = json::array({bad});
+        const std::string error = fail("lmud_save_detail", {{"detail", d}});
+        EXPECT_NE(error.find("input contains invalid characters"), std::string::npos) << key << ": " << error;
     }
 }
 
@@ -202,10 +265,17 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         ASSERT_TRUE(s.ok());
         auto settings = s.value();
         settings.firm.firm_name = "Byrne & Co";
+        settings.firm.city = "Ennis";
+        settings.firm.county = "";
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
     }
     json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
     EXPECT_EQ(fields["completion_date"], "TBC");
+    // The place is the city, ", " and the county, as the fields are made;
+    // the matter's type and stage by their joined-up names.
+    EXPECT_EQ(fields["place"], "Ennis, ");
+    EXPECT_EQ(fields["matter_type"], "ResidentialPurchase");
+    EXPECT_EQ(fields["stage"], "Instruction");
     EXPECT_EQ(fields["signature_block"], "\n\n_________________________\nByrne & Co\n");
     EXPECT_EQ(fields["assignee_name"], "Aoife Byrne");
     EXPECT_EQ(fields["assignor_name"], "");

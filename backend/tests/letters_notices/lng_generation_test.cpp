@@ -113,6 +113,17 @@ TEST_F(LngGeneration, WithoutAnOfficeSuiteTheTextPdfIsWritten) {
     EXPECT_NE(g["merged_text"].get<std::string>().find("Pursuant to section 150"), std::string::npos);
 }
 
+// A matter's folder keeps the letters and digits of its title, of any
+// script, and nothing else: the euro sign, trade mark, arrow and emoji of a
+// title are each one "_".
+TEST_F(LngGeneration, TheMattersFolderNameKeepsOnlyLettersAndDigits) {
+    exec("UPDATE matters SET title = 'Ó Sé: €485k → Brand™ 🏠' WHERE id = 'm1'");
+    auto g = generate("general_chase");
+    const fs::path folder = exports / "letters-notices_Ó_Sé___485k___Brand____m1";
+    EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(), folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 TEST_F(LngGeneration, NoEmptyPdfWhenBothRoutesFail) {
     auto db = state_->lock_db();
     auto& c = db.value().conn();

@@ -131,6 +131,32 @@ TEST_F(LngLibrary, SuggestionsFromTheMatterState) {
     EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "nope"}}), json::array());
 }
 
+// The filter's object form may leave out any condition; its array form must
+// name all five, a short array being refused before the search runs.
+TEST_F(LngLibrary, ArchiveFilterForms) {
+    const std::string lead = "invalid args `filter` for command `lng_search_archive`: ";
+    struct Case {
+        json filter;
+        std::string error;  // "" when the search runs
+    };
+    for (const auto& c : std::vector<Case>{
+             {json::object(), ""},
+             {{{"category", "no_such_category"}}, ""},
+             {json::array({nullptr, nullptr, nullptr, nullptr, nullptr}), ""},
+             {json::array(), "invalid length 0, expected struct ArchiveFilter with 5 elements"},
+             {json::array({"m1"}), "invalid length 1, expected struct ArchiveFilter with 5 elements"},
+             {json::array({"m1", nullptr, nullptr, nullptr}),
+              "invalid length 4, expected struct ArchiveFilter with 5 elements"},
+             {json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+              "invalid length 6, expected fewer elements in array"},
+             {{{"category", 3}}, "invalid type: integer `3`, expected a string"},
+         }) {
+        const json args = {{"filter", c.filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}};
+        if (c.error.empty()) EXPECT_TRUE(ok("lng_search_archive", args).is_array()) << c.filter.dump();
+        else EXPECT_EQ(fail("lng_search_archive", args), lead + c.error) << c.filter.dump();
+    }
+}
+
 TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     EXPECT_EQ(fail("lng_get_detail"),
               "invalid args `matterId` for command `lng_get_detail`: command lng_get_detail missing required key "

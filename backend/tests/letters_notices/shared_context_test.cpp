@@ -109,8 +109,10 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
     EXPECT_EQ(v["stamp_duty_amount"], "EUR 3500.00");
     EXPECT_EQ(v["outstanding_searches"], "- Planning search");
     EXPECT_EQ(v["folio_number"], "DN1, DN2");
-    EXPECT_EQ(v["matter_type"], "Residential sale");
-    EXPECT_EQ(v["stage"], "Post completion");
+    // The matter's type and stage by their variants, as a firm's template
+    // written for these fields receives them.
+    EXPECT_EQ(v["matter_type"], "ResidentialSale");
+    EXPECT_EQ(v["stage"], "PostCompletion");
     EXPECT_EQ(v["completion_date"], "TBC");
     EXPECT_EQ(v["contract_date"], "");
     EXPECT_EQ(v["matter_reference"], "");
@@ -218,6 +220,32 @@ TEST(LettersExports, FolderNamesAndUniqueFiles) {
     std::ofstream(f / "Letter_Client_progress_update_20261218.pdf") << "x";
     EXPECT_EQ(tb::docgen::unique_document_stem(f, "Letter", "Client progress update", "20261218"),
               "Letter_Client_progress_update_20261218 (2)");
+}
+
+// Letters and digits of any script stay; every sign, symbol, arrow and
+// emoji becomes "_", one for each character however many bytes it takes.
+TEST(LettersExports, FolderNamesKeepOnlyLettersAndDigits) {
+    struct Case {
+        std::string title, name_part;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"Price €485,000", "Price__485_000"},
+             {"Brand™ Ltd", "Brand__Ltd"},
+             {"A → B", "A___B"},
+             {"Keys 🔑 handed", "Keys___handed"},
+             {"Flag 🇮🇪", "Flag___"},
+             {"Ελλάδα Ó Súilleabháin", "Ελλάδα_Ó_Súilleabháin"},
+             {"Lot 2½ × 3", "Lot_2½___3"},
+             {"Unit ㉑, Block Ⅻ 〇", "Unit_㉑__Block_Ⅻ_〇"},
+             {"Share ৴ 𐄇", "Share_৴_𐄇"},
+             {"line\nbreak\ttab", "line_break_tab"},
+         })
+        EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", c.title, "m1"),
+                  "letters-notices_" + c.name_part + "_m1")
+            << c.title;
+    // The cut is by characters: 39 letters and an emoji are 40 of them.
+    EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", std::string(39, 'a') + "😀b", "m1"),
+              "letters-notices_" + std::string(39, 'a') + "__m1");
 }
 
 TEST(LettersExports, SingleFileErrorsAndCopies) {

@@ -114,7 +114,9 @@ TEST(Dispatch, ErrorDisplayTexts) {
     EXPECT_EQ(AppError::database("Query returned no rows").message(), "Database error: Query returned no rows");
     EXPECT_EQ(AppError::not_found("Client not found").message(), "Not found: Client not found");
     EXPECT_EQ(AppError::validation("x").message(), "Validation error: x");
-    EXPECT_EQ(AppError::serialization("x").message(), "Serialization error: x");
+    // The record layer's message follows what it means, in words.
+    EXPECT_EQ(AppError::serialization("missing field `k` at line 1 column 2").message(),
+              "A saved record could not be read: missing field `k` at line 1 column 2");
     EXPECT_EQ(AppError::io("x").message(), "IO error: x");
     EXPECT_EQ(AppError::archive("x").message(), "Archive error: x");
 }

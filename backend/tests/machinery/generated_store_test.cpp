@@ -129,25 +129,22 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
                                 "draft_html", "actor_profile_id"})
             EXPECT_EQ(fresh[key], old[key]) << key;
         EXPECT_EQ(fresh.value("signature_placeholder", false), old.value("signature_placeholder", false));
-        // A document made before the investigation status was printed in
-        // words carries its stored code; the rest of the text is as before.
         std::string before = without_days(old["merged_text"]);
-        if (auto at = before.find("Investigation status: not_started"); at != std::string::npos)
-            before.replace(at, std::string("Investigation status: not_started").size(), "Investigation status: Not started");
         // Since then the parts that the matter and the firm leave empty go
         // with their commas, the word that brings them in and the space
         // beside them (the declarant's address and occupation, the place of
         // signing with neither town nor county, the leasehold letter's unit
-        // and the firm's lines); and the leasehold tool fills "client_name"
+        // and the firm's lines), a field left within a sentence saying that
+        // it is not yet known; and the leasehold tool fills "client_name"
         // with the matter's client, where it once looked for the buyers
         // (which this matter's contract does not name).
         for (const auto& [was, now] : std::vector<std::pair<std::string, std::string>>{
                  {", of , , SOLEMNLY", ", SOLEMNLY"},
                  {"Declared at ,  this", "Declared this"},
                  {"Re: \nUnit: \nDevelopment: \nFolio: \n", ""},
-                 {"in respect of Unit , , Folio :", "in respect of Unit, Folio:"},
-                 {"not less than  years.", "not less than years."},
-                 {"policy number , premium , and", "policy number, premium, and"},
+                 {"in respect of Unit , , Folio :", "in respect of Unit (not yet known), Folio (not yet known):"},
+                 {"not less than  years.", "not less than (not yet known) years."},
+                 {"policy number , premium , and", "policy number (not yet known), premium (not yet known), and"},
                  {"\n9. \n", "\n"},
                  {"\n, \n | ", "\n\n"},
                  // and a line, a numbered line or a sentence with nothing

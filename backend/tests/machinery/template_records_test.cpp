@@ -45,6 +45,7 @@ TEST(TemplateRecords, FieldSetsPerToolShape) {
     wide.placeholder_map["{{client_name}}"] = {"client_name", "", ""};
     wide.detected_placeholders.push_back({"{{client_name}}", "client_name", std::nullopt, 40});
     wide.source_type = TemplateSourceType::uploaded_docx;
+    wide.created_at = wide.updated_at = "2026-01-01T09:30:00Z";  // a time reads only as a time
     auto back = tb::json::from_text<ToolTemplate<WideTool>>(tb::json::to_text(wide));
     ASSERT_TRUE(back.ok()) << back.error().message();
     EXPECT_EQ(back.value(), wide);

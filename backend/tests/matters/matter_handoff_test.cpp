@@ -429,11 +429,18 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
 
     // With folder sync on, a copy goes to the sync folder; a blank folder means none.
     cloud_sync_on();
-    const fs::path sync = dir_.path() / "sync";
+    const fs::path sync = outside_.path() / "sync";
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
          sync.string());
     const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
     EXPECT_TRUE(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()));
+    // A sync folder the rule refuses (one an older build stored inside the
+    // data folder) gets no copy, and the export stands.
+    const fs::path inside = dir_.path() / "sync";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
+         inside.string());
+    EXPECT_TRUE(fs::is_regular_file(ok("export_matter_handoff", {{"id", id}}).get<std::string>()));
+    EXPECT_FALSE(fs::exists(inside));
 }
 
 // Both exports are made with the writer free: while one holds with its

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <cstring>
 #include <regex>
 
 #include "official_forms/forms_fixture.hpp"
@@ -12,6 +13,7 @@
 #include "services/branding_files.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "base/file_names.hpp"
+#include "base/text_trim.hpp"
 
 using namespace tbtest::forms;
 using tbtest::json;
@@ -161,6 +163,28 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
               "Not found: Matter not found: nope");
 }
 
+// An export's input names its profile or leaves the key out; its array form
+// holds all four values, a short or long array being refused before any work.
+TEST_F(OfficialFormsCommands, ExportInputForms) {
+    const std::string lead = "invalid args `input` for command `of_export_document`: ";
+    struct Case {
+        json input;
+        std::string error;  // "" when the export is made
+    };
+    for (const auto& c : std::vector<Case>{
+             {{{"form_id", "of-sd1-001"}, {"matter_id", "m1"}, {"format", "word"}}, ""},
+             {json::array({"of-sd1-001", "m1", "word", nullptr}), ""},
+             {json::array({"of-sd1-001", "m1", "word"}),
+              "invalid length 3, expected struct OfExportDocumentInput with 4 elements"},
+             {json::array({"of-sd1-001", "m1", "word", nullptr, nullptr}),
+              "invalid length 5, expected fewer elements in array"},
+             {{{"form_id", "of-sd1-001"}, {"matter_id", "m1"}}, "missing field `format`"},
+         }) {
+        if (c.error.empty()) EXPECT_TRUE(ok("of_export_document", {{"input", c.input}}).contains("docx_path"));
+        else EXPECT_EQ(fail("of_export_document", {{"input", c.input}}), lead + c.error) << c.input.dump();
+    }
+}
+
 // The export's Word file and PDF are made with the writer free: held once
 // they are made, a save of another matter is answered; let go, the export is
 // stored and filed as ever.
@@ -285,10 +309,11 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
 
 // The engagement letter is a letter to the client, made from the matter as
 // it is when it is offered: opened before its property and the firm's
-// solicitor are known it says nothing of them (no empty "Property:" line),
-// and the link that offers it for signature brings it up to date first. It
-// never lists the matter's fields under their key names, and the signed copy
-// is named by the matter, not by an id.
+// solicitor are known it keeps the form's lines with nothing after their
+// labels ("Property: ", "Solicitor: "), and the link that offers it for
+// signature brings it up to date first. It never lists the matter's fields
+// under their key names, and the signed copy is named by its label and the
+// day it was signed, not by an id.
 TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMatterIsNow) {
     state_->set_session(tb::Session{"profile-master", true});
     const auto solicitor = [&](const std::string& name) {
@@ -317,7 +342,14 @@ TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMa
     };
     const std::string opened = words_of(newest_letter());
     EXPECT_NE(opened.find("Client: " + kIrishName), std::string::npos) << opened;
-    for (const char* absent : {"Property:", "Solicitor:", "date short", "signature block", "Matter particulars"})
+    for (const char* label : {"Property:", "Solicitor:"}) {
+        const auto at = opened.find(label);
+        ASSERT_NE(at, std::string::npos) << label << "\n" << opened;
+        const auto line_end = opened.find('\n', at);
+        EXPECT_TRUE(tb::text::is_blank_text(opened.substr(at + std::strlen(label), line_end - at - std::strlen(label))))
+            << label << "\n" << opened;
+    }
+    for (const char* absent : {"date short", "signature block", "Matter particulars"})
         EXPECT_EQ(opened.find(absent), std::string::npos) << absent << "\n" << opened;
 
     ok("update_matter", {{"input",
@@ -368,7 +400,7 @@ TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMa
             "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg=="},
            {"signature_method", "drawn"}}}});
     const std::string name = fs::path(signed_copy["signed_file_path"].get<std::string>()).filename().string();
-    EXPECT_EQ(name.rfind("KP_2026_0042_Purchase_of_9_Strand_Rd_signed_Engagement_letter_", 0), 0u) << name;
+    EXPECT_TRUE(std::regex_match(name, std::regex("signed_Engagement_letter_[0-9]{8}\\.pdf"))) << name;
     EXPECT_FALSE(std::regex_search(name, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-"))) << name;
     EXPECT_EQ(text("SELECT file_name FROM matter_files WHERE category = 'client_signed' AND matter_id = '" + id + "'"),
               name);

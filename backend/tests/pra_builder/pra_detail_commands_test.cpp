@@ -1,7 +1,7 @@
 // The builder's record through its commands on a real database: created on
 // first use, saved whole and read back, kept inside its own matter, the
-// shared matter changed only where the user changed it, a bad folio kept out
-// without losing the rest, a failing save leaving everything as it was, and
+// shared matter changed only where the user changed it, a bad folio refusing
+// the whole save, a failing save leaving everything as it was, and
 // the sample registration.
 #include <functional>
 #include <set>
@@ -215,23 +215,35 @@ TEST_F(PraDetailCommands, TheSharedMatterChangesOnlyWhereTheUserChangedIt) {
     EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + matter_id_ + "'"), "active");
 }
 
-TEST_F(PraDetailCommands, OneBadFolioDoesNotStopTheRestOfTheDetailFromSaving) {
-    json d = full_detail();
-    save(d);
-    d = detail();
-    d["matter"]["notes"] = "Changed with a bad folio beside it";
-    d["properties"][0]["folios"][0]["folio_number"] = "D12345";                          // stored one made bad
-    d["properties"][1]["folios"].push_back(folio("f4", "p2", "DN123456FF", 1));           // new and bad
-    d["properties"][1]["folios"].push_back(folio("f5", "p2", "WW42", 2));                 // new and good
-    const json answer = save(d);
-    EXPECT_EQ(answer["matter"]["notes"], "Changed with a bad folio beside it");
-    // The answer keeps what was typed, so the screen does not lose it.
-    EXPECT_EQ(answer["properties"][0]["folios"][0]["folio_number"], "D12345");
-    EXPECT_EQ(answer["properties"][1]["folios"].size(), 3u);
-    // The table keeps the last good number and never stores the bad new one.
-    EXPECT_EQ(text("SELECT folio_number FROM pra_folios WHERE id = 'f1' AND deleted_at IS NULL"), "DN12345F");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id = 'f4'"), 0);
-    EXPECT_EQ(text("SELECT folio_number FROM pra_folios WHERE id = 'f5' AND deleted_at IS NULL"), "WW42");
+// A folio number the registry would not take refuses the whole save in
+// words before anything is written, so no answer says that a number was
+// stored while the table keeps the old one.
+TEST_F(PraDetailCommands, ABadFolioRefusesTheWholeSaveAndNothingIsWritten) {
+    save(full_detail());
+    const std::string refusal = "Validation error: Invalid folio format. Expected format: XX123456 (e.g. DN12345F)";
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a stored folio made too long", [](json& d) { d["properties"][0]["folios"][0]["folio_number"] = "DN1234567"; }},
+        {"a stored folio missing a letter", [](json& d) { d["properties"][0]["folios"][0]["folio_number"] = "D12345"; }},
+        {"a new folio beside good ones",
+         [&](json& d) { d["properties"][1]["folios"].push_back(folio("f4", "p2", "DN123456FF", 1)); }},
+        {"digits only", [](json& d) { d["properties"][1]["folios"][0]["folio_number"] = "12345"; }},
+    };
+    for (const auto& c : cases) {
+        json d = detail();
+        d["matter"]["notes"] = "Changed with a bad folio beside it";
+        d["properties"][1]["folios"].push_back(folio("f5", "p2", "WW42", 2));  // new and good
+        c.change(d);
+        EXPECT_EQ(fail("pra_save_detail", {{"detail", d}}), refusal) << c.name;
+        const json after = detail();
+        EXPECT_EQ(after["matter"]["notes"], "Keys with agent") << c.name;
+        EXPECT_EQ(after["properties"][0]["folios"][0]["folio_number"], "DN12345F") << c.name;
+        EXPECT_EQ(after["properties"][1]["folios"].size(), 1u) << c.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id IN ('f4', 'f5')"), 0) << c.name;
+    }
 
     for (auto [number, ok] : std::vector<std::pair<std::string, bool>>{
              {" dn12345f ", true}, {"KK1A", true}, {"", true}, {"   ", true}, {"D12345", false},

@@ -45,7 +45,7 @@ TEST_F(Rot, ADocumentStoredByTheEarlierBuildStillOpens) {
     EXPECT_EQ(d["created_at"], "2026-01-05T10:00:00.123Z");
     // A broken payload is reported, never replaced by a new document.
     exec("UPDATE rot_matter_data SET data_json = '{}'");
-    EXPECT_NE(fail("rot_get_detail", {{"matterId", matter_id_}}).find("Serialization error: missing field `schema_version`"),
+    EXPECT_NE(fail("rot_get_detail", {{"matterId", matter_id_}}).find("A saved record could not be read: missing field `schema_version`"),
               std::string::npos);
 }
 

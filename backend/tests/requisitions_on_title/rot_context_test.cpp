@@ -95,8 +95,8 @@ TEST_F(RotContext, ADatabaseFailureIsReportedAsOne) {
 TEST_F(RotContext, AContractThatIsNotJsonOffersNothingButFailsTheDirectImport) {
     store_contract("{not json");
     EXPECT_EQ(context()[0]["source_tool"], "core");
-    EXPECT_NE(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}).find("Serialization error"),
-              std::string::npos);
+    EXPECT_EQ(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}),
+              "A saved record could not be read: key must be a string at line 1 column 2");
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
 
     SddDetail none = d;
     for (auto& s : none.searches) s.status = SearchStatus::reviewed;
-    // Nothing outstanding: the list's line is left out.
-    EXPECT_EQ(fill_sdd_letter(SddLetter::chase_letter, none, in, std::nullopt), "Outstanding:\nEnd");
+    // Nothing outstanding: the list's placeholder becomes nothing and the
+    // lines around it stay, the template's own lines as the firm wrote them.
+    EXPECT_EQ(fill_sdd_letter(SddLetter::chase_letter, none, in, std::nullopt), "Outstanding:\n\nEnd");
 }
 
 TEST(SddDocuments, ChecklistLinesAnswerChecksFromSearches) {

@@ -138,25 +138,31 @@ TEST_F(SddStore, ASaveIsOneTransaction) {
               "invalid args `detail` for command `sdd_save_detail`: missing field `findings`");
 }
 
-TEST_F(SddStore, StoredTextThatDoesNotReadFailsAndEarlierDocumentsStillOpen) {
+// The stored form is read by its own rules alone: a text without one of its
+// six keys (the whole document an earlier build kept included) is refused
+// naming the key, and the row stays as it was.
+TEST_F(SddStore, StoredTextWithoutAKeyIsRefusedByNameAndLeftAsItIs) {
     const std::string id = new_matter();
-    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{}', 'x', 'y')", id);
+    save(detail(id));
+    const json stored = json::parse(text("SELECT data_json FROM sdd_matter_data"));
+    exec("UPDATE sdd_matter_data SET data_json = '{}'");
     EXPECT_EQ(fail("sdd_get_detail", {{"matterId", id}}),
-              "Serialization error: missing field `schema_version` at line 1 column 2");
-    // A document kept whole by an earlier build, with only the members it knew.
-    exec("UPDATE sdd_matter_data SET data_json = ?1",
-         std::string(R"({"schema_version":1,"matter_id":")") + id +
-             R"(","meta":{"deadlines":{"completion_date":"2026-05-01"}},"property":{"address":"9 Quay St","county":"Galway",)"
-             R"("folios":["GY1"],"is_leasehold":true,"is_commercial":false},"parties":{"vendor_names":["V"],"purchaser_names":[]},)"
-             R"("searches":[],"findings":[],"created_at":"2026-01-01T00:00:00+00:00","updated_at":"2026-01-01T00:00:00+00:00"})");
-    json d = detail(id);
-    EXPECT_EQ(d["property"]["address"], "9 Quay St");
-    EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-05-01");
-    EXPECT_EQ(d["meta"]["mode"], "quick");
-    EXPECT_TRUE(d["property"]["is_leasehold"].get<bool>());
-    EXPECT_EQ(keys(d).size(), 16u);  // the head lease search applies to a leasehold
-    save(d);
-    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data").rfind(R"({"schema_version":1,"meta":{"mode")", 0), 0u);
+              "A saved record could not be read: missing field `schema_version` at line 1 column 2");
+    for (const char* key : {"schema_version", "meta", "property", "parties", "searches", "findings"}) {
+        json cut = stored;
+        cut.erase(key);
+        cut["matter_id"] = id;  // as the whole document of an earlier build carried it
+        cut["created_at"] = "2026-01-01T00:00:00+00:00";
+        exec("UPDATE sdd_matter_data SET data_json = ?1", cut.dump());
+        EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find(std::string("missing field `") + key + "`"),
+                  std::string::npos)
+            << key;
+        EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data"), cut.dump()) << key;
+    }
+    json partial = stored;
+    partial["meta"].erase("mode");
+    exec("UPDATE sdd_matter_data SET data_json = ?1", partial.dump());
+    EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("missing field `mode`"), std::string::npos);
 }
 
 TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {

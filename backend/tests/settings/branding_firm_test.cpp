@@ -1,11 +1,15 @@
 // Branding with logo uploads, the firm overview, the export folder and the
 // onboarding flag, through the dispatcher.
+#include <cstdint>
 #include <fstream>
+
+#include <zlib.h>
 
 #include "services/branding_files.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "settings_fixture.hpp"
+#include "support/pictures.hpp"
 
 namespace {
 
@@ -32,7 +36,8 @@ TEST_F(BrandingFirm, LogoUploadIsWrittenUnderBrandingAndFooterFilled) {
     s["firm"]["phone"] = "091 123";
     ok("save_settings", {{"settings", s}});
 
-    const std::string png("\x89PNG\r\n\x1a\n\0\x01", 10);
+    const std::string png = tbtest::page_picture("png");
+    ASSERT_FALSE(png.empty());
     const std::string url = "data:image/png;base64," + tb::branding::base64_encode(png);
     auto saved = ok("save_branding", {{"branding", branding({{"logo_path", "/home/u/Pictures/firm.png"},
                                                               {"logo_data_url", url},
@@ -56,9 +61,10 @@ TEST_F(BrandingFirm, LogoUploadIsWrittenUnderBrandingAndFooterFilled) {
     EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), "Ryan Galway | 091 999");
 
     // Capitalised MIME: logo.bin, MIME kept as sent; no ";base64" marker still decodes.
-    auto odd = ok("save_branding", {{"branding", branding({{"logo_data_url", "data:IMAGE/PNG,QUJD"}})}});
+    const std::string b64 = tb::branding::base64_encode(png);
+    auto odd = ok("save_branding", {{"branding", branding({{"logo_data_url", "data:IMAGE/PNG," + b64}})}});
     EXPECT_EQ(odd["logo_path"], (data() / "branding" / "logo.bin").string());
-    EXPECT_EQ(odd["logo_data_url"], "data:IMAGE/PNG;base64,QUJD");
+    EXPECT_EQ(odd["logo_data_url"], "data:IMAGE/PNG;base64," + b64);
 
     // Without a stored data URL the answer is built from the file.
     exec("UPDATE branding SET logo_data_url = NULL, logo_path = ?1", logo.string());
@@ -72,7 +78,7 @@ TEST_F(BrandingFirm, LogoUploadIsWrittenUnderBrandingAndFooterFilled) {
 TEST_F(BrandingFirm, ValuesThatAreNotWhatTheyClaimAreRefusedAndNothingIsStored) {
     const std::string colour = "Validation error: Primary colour must be a colour: # and three or six hex digits, "
                                "such as #1e3a5f";
-    const std::string logo = "Validation error: Logo must be a PNG, JPEG, GIF, WebP or SVG image sent as a data: URL";
+    const std::string logo = "Validation error: Logo must be a PNG or JPEG image sent as a data: URL";
     struct Case {
         json overrides;
         std::string error;
@@ -153,6 +159,135 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
     EXPECT_EQ(fail("get_branding").rfind("IO error: ", 0), 0u);
 }
 
+// PNG files made here: `raw` is the image data as it inflates (a filter
+// byte before each row), stored or compressed as zlib does.
+std::string be32(unsigned long v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+}
+std::string png_chunk(const std::string& type, const std::string& body) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(type.data()), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return be32(body.size()) + type + body + be32(crc);
+}
+std::string make_png(unsigned long w, unsigned long h, const std::string& raw, int level = 9) {
+    std::string packed(compressBound(raw.size()), '\0');
+    uLongf size = packed.size();
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
+              level);
+    packed.resize(size);
+    const std::string header = be32(w) + be32(h) + std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit colour
+    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) + png_chunk("IDAT", packed) +
+           png_chunk("IEND", "");
+}
+// Rows of colour pixels: all of one colour, or noise no compression shrinks.
+std::string png_rows(unsigned long w, unsigned long h, bool noise) {
+    std::string raw;
+    raw.reserve(h * (1 + 3 * w));
+    std::uint32_t x = 2463534242u;
+    for (unsigned long r = 0; r < h; ++r) {
+        raw += '\0';
+        for (unsigned long i = 0; i < 3 * w; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            raw += noise ? static_cast<char>(x) : '\x40';
+        }
+    }
+    return raw;
+}
+
+// A baseline JPEG of 8 x 8 grey pixels, each table as small as one code.
+const std::string kJpeg = tb::branding::base64_decode(
+                              "/9j/2wBDAAEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEB"
+                              "AQH/wAALCAAIAAgBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAAP/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AP//Z")
+                              .value();
+
+// A logo is a whole PNG or JPEG of the type its data URL names, within 2 MB
+// and 4,096 pixels on each side; a footer holds no direction override and
+// at most 500 characters. Anything else is refused in words, and neither
+// the row nor a file is written.
+TEST_F(BrandingFirm, ALogoIsTheWholePictureItNamesAndAFooterALineOfText) {
+    const std::string png = tbtest::page_picture("png"), jpeg = tbtest::page_picture("jpeg");
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
+    auto url = [](const std::string& mime, const std::string& bytes) {
+        return "data:" + mime + ";base64," + tb::branding::base64_encode(bytes);
+    };
+    const std::string kinds = "Validation error: Logo must be a PNG or JPEG image sent as a data: URL";
+    std::string damaged = png;
+    damaged[damaged.size() - 20] ^= 0x55;  // inside the image data: its checksum no longer holds
+    const std::string big = make_png(2048, 1707, png_rows(2048, 1707, true), 0);
+    ASSERT_GT(big.size(), 10u * 1024 * 1024);
+    struct Case {
+        std::string name;
+        json overrides;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"html named a PNG", {{"logo_data_url", url("image/png", "<html>not png</html>")}},
+         "Validation error: Logo must be a whole PNG image: its bytes are not a PNG file"},
+        {"a PNG cut at 20 bytes", {{"logo_data_url", url("image/png", png.substr(0, 20))}},
+         "Validation error: Logo must be a whole PNG image: the file ends before its image is complete"},
+        {"a PNG cut before its end", {{"logo_data_url", url("image/png", png.substr(0, png.size() - 12))}},
+         "Validation error: Logo must be a whole PNG image: the file ends before its image is complete"},
+        {"a PNG whose data is changed", {{"logo_data_url", url("image/png", damaged)}},
+         "Validation error: Logo must be a whole PNG image: its data is damaged (a checksum does not match)"},
+        {"a PNG whose rows are short",
+         {{"logo_data_url", url("image/png", make_png(8, 8, png_rows(8, 7, false)))}},
+         "Validation error: Logo must be a whole PNG image: its image data is incomplete"},
+        {"a JPEG named a PNG", {{"logo_data_url", url("image/png", jpeg)}},
+         "Validation error: Logo must be a whole PNG image: its bytes are not a PNG file"},
+        {"a PNG named a JPEG", {{"logo_data_url", url("image/jpeg", png)}},
+         "Validation error: Logo must be a whole JPEG image: its bytes are not a JPEG file"},
+        {"a JPEG without its end", {{"logo_data_url", url("image/jpeg", jpeg.substr(0, jpeg.size() - 2))}},
+         "Validation error: Logo must be a whole JPEG image: the file ends before its image is complete"},
+        {"a JPEG cut in its header", {{"logo_data_url", url("image/jpeg", kJpeg.substr(0, 100))}},
+         "Validation error: Logo must be a whole JPEG image: the file ends before its image is complete"},
+        {"an SVG with a handler",
+         {{"logo_data_url", url("image/svg+xml", "<svg xmlns=\"http://www.w3.org/2000/svg\" onload=\"alert(1)\"/>")}},
+         kinds + "; an SVG can carry script, so it is not taken"},
+        {"a GIF", {{"logo_data_url", url("image/gif", "GIF89a")}},
+         kinds + "; a GIF or WebP logo would be missing from the firm's PDF documents"},
+        {"10 MB of PNG", {{"logo_data_url", url("image/png", big)}},
+         "Validation error: Logo must be at most 2 MB (this one is 10.0 MB)"},
+        {"5,000 pixels wide", {{"logo_data_url", url("image/png", make_png(5000, 20, png_rows(5000, 20, false)))}},
+         "Validation error: Logo must be at most 4,096 pixels on each side (this one is 5,000 \xC3\x97 20)"},
+        {"a footer turned around", {{"letterhead_footer", "Ryan & Co \xE2\x80\xAEsrotidilos"}},
+         "Validation error: Letterhead footer must not contain characters that change the direction of the text"},
+        {"a footer of 100,000 characters", {{"letterhead_footer", std::string(100000, 'x')}},
+         "Validation error: Letterhead footer must be at most 500 characters"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fail("save_branding", {{"branding", branding(c.overrides)}}), c.error) << c.name;
+        EXPECT_EQ(count("SELECT sync_version FROM branding"), 1) << c.name;
+        EXPECT_FALSE(fs::exists(data() / "branding")) << c.name;
+    }
+
+    // Real pictures are stored, each as its own file, and answered as sent.
+    struct Good {
+        std::string mime, bytes, file;
+    };
+    for (const auto& g : std::vector<Good>{{"image/png", png, "logo.png"},
+                                           {"image/jpeg", jpeg, "logo.jpg"},
+                                           {"image/jpeg", kJpeg, "logo.jpg"},
+                                           {"image/png", make_png(4096, 1, png_rows(4096, 1, false)), "logo.png"}}) {
+        const std::string sent = url(g.mime, g.bytes);
+        auto saved = ok("save_branding", {{"branding", branding({{"logo_data_url", sent},
+                                                                  {"letterhead_footer", std::string(500, 'x')}})}});
+        EXPECT_EQ(saved["logo_data_url"], sent) << g.file;
+        EXPECT_EQ(saved["logo_path"], (data() / "branding" / g.file).string());
+        std::ifstream in(data() / "branding" / g.file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), g.bytes) << g.file;
+        EXPECT_EQ(ok("get_branding")["logo_data_url"], sent) << g.file;
+    }
+
+    // A logo an older build kept without these checks is answered as none.
+    exec("UPDATE branding SET logo_path = NULL, logo_data_url = ?1", url("image/svg+xml", "<svg onload=\"alert(1)\"/>"));
+    EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
+    exec("UPDATE branding SET logo_path = NULL, logo_data_url = ?1", url("image/png", png.substr(0, 20)));
+    EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
+}
+
 // From a plain browser the letter shell comes as bytes (a data URL in place
 // of the path); it is written into the branding folder and the path stored.
 TEST_F(BrandingFirm, LetterShellSentAsBytesIsStoredUnderBranding) {
@@ -224,15 +359,13 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     tb::settings::AppSettings doc;
     doc.export_.folder_path = "   ";
     EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
-    // A relative folder stored before the rule is refused by the export,
-    // which writes neither beside the program nor anywhere else.
+    // A relative folder stands for "exports" in the data folder: nothing is
+    // made beside wherever the program was started.
     doc.export_.folder_path = "relative-tb-exports/out";
     auto service = tb::exports::service_exports_folder(doc, data());
-    ASSERT_FALSE(service.ok());
-    EXPECT_EQ(service.error().message(),
-              "Validation error: Export folder must be a full path (from the root of a disk): relative-tb-exports/out. "
-              "Choose another export folder in Settings.");
-    EXPECT_FALSE(fs::exists(data() / "exports"));
+    ASSERT_TRUE(service.ok()) << service.error().message();
+    EXPECT_EQ(*service, (data() / "exports").string());
+    EXPECT_TRUE(fs::is_directory(data() / "exports"));
     EXPECT_FALSE(fs::exists("relative-tb-exports"));
     std::error_code ec;
     fs::remove_all("relative-tb-exports", ec);
@@ -248,35 +381,31 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 }
 
 // A relative folder would be made beside wherever the program was started:
-// it is refused when saved, and one stored earlier gives way to the default.
-TEST_F(BrandingFirm, RelativeOrUnusableExportFoldersAreRefusedAndNeverUsed) {
-    const fs::path expected = home_ / "Documents" / "Tollbrae" / "Exports";
+// it stands for "exports" in the data folder instead, saved or stored
+// earlier, and a full path that can never be a folder is refused when saved.
+TEST_F(BrandingFirm, RelativeExportFoldersStandForTheDataFoldersExportsAndUnusableOnesAreRefused) {
+    const fs::path in_data = data() / "exports";
     std::ofstream(dir_.path() / "a-file") << "x";
-    struct Case {
-        std::string folder;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"../../escape-rel", "Validation error: Export folder must be a full path (from the root of a disk): ../../escape-rel"},
-        {"CON", "Validation error: Export folder must be a full path (from the root of a disk): CON"},
-        {(dir_.path() / "a-file" / "exports").string(),
-         "Validation error: Export folder cannot be used: " + (dir_.path() / "a-file" / "exports").string() +
-             ": Not a directory"},
-    };
-    for (const auto& c : cases) {
+    for (const std::string relative : {"../../escape-rel", "CON"}) {
         json s = ok("get_settings");
-        s["export"]["folder_path"] = c.folder;
-        EXPECT_EQ(fail("save_settings", {{"settings", s}}), c.error) << c.folder;
-        EXPECT_EQ(ok("get_settings")["export"]["folder_path"], nullptr);
+        s["export"]["folder_path"] = relative;
+        EXPECT_EQ(ok("save_settings", {{"settings", s}})["export"]["folder_path"], relative);
+        EXPECT_EQ(ok("get_default_exports_path"), in_data.string()) << relative;
     }
     EXPECT_FALSE(fs::exists(fs::current_path() / "CON"));
+    const std::string unusable = (dir_.path() / "a-file" / "exports").string();
+    json s = ok("get_settings");
+    s["export"]["folder_path"] = unusable;
+    EXPECT_EQ(fail("save_settings", {{"settings", s}}),
+              "Validation error: Export folder cannot be used: " + unusable + ": Not a directory");
+    EXPECT_EQ(ok("get_settings")["export"]["folder_path"], "CON");
 
-    // Stored by an older version: the default takes its place.
+    // Stored by an older version: the same.
     exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '../../escape-rel')");
-    EXPECT_EQ(ok("get_default_exports_path"), expected.string());
+    EXPECT_EQ(ok("get_default_exports_path"), in_data.string());
     EXPECT_FALSE(fs::exists(fs::current_path() / ".." / ".." / "escape-rel"));
     // Saving the other settings as they stand keeps it (the health check reports it).
-    json s = ok("get_settings");
+    s = ok("get_settings");
     s["firm"]["firm_name"] = "Quay Law";
     EXPECT_EQ(ok("save_settings", {{"settings", s}})["export"]["folder_path"], "../../escape-rel");
 }

@@ -87,8 +87,8 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
 
     // Stored text is read strictly and never replaced by defaults.
     exec("UPDATE settings SET data_json = '{}'");
-    EXPECT_EQ(fail("get_settings"), "Serialization error: missing field `firm` at line 1 column 2");
-    EXPECT_EQ(fail("save_settings", {{"settings", base}}), "Serialization error: missing field `firm` at line 1 column 2");
+    EXPECT_EQ(fail("get_settings"), "A saved record could not be read: missing field `firm` at line 1 column 2");
+    EXPECT_EQ(fail("save_settings", {{"settings", base}}), "A saved record could not be read: missing field `firm` at line 1 column 2");
     EXPECT_EQ(text("SELECT data_json FROM settings"), "{}");
     exec("DELETE FROM settings");
     EXPECT_EQ(fail("get_settings"), "Not found: Settings not found");

@@ -11,6 +11,7 @@
 // pdftotext. On a blank matter, whose dates, amounts, client and firm are
 // all unknown, every built-in template of every tool reads without a stray
 // comma, full stop, dash or label, or is refused in words.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <regex>
@@ -24,6 +25,7 @@
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "base/text_trim.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
 
@@ -207,10 +209,11 @@ TEST_F(DocumentDates, EachDocumentPrintsItsDatesInTheFormItsKindGives) {
          [&] { return dues("ur_get_detail", "undertakings", "DEMO-05"); }, {}, true},
         // Documents whose dates nothing fixes: in words.
         {"closing statement package", [&] { return exported("cs_export_zip", "DEMO-01"); }, {}, {"2026-07-01"}, false},
-        // The contract's own PDF writes the completion date in words; the
-        // firm's Word template, which the demonstration firm keeps, fills
-        // "{{COMPLETION_DATE}}" with it as the contract holds it.
-        {"contract for sale", [&] { return contract("DEMO-01", "contract_pdf"); }, {}, {"2026-07-01"}, false},
+        // The contract's own PDF prints the completion date as the contract
+        // holds it, on its completion line and in its special conditions, as
+        // the firm's Word template, which the demonstration firm keeps, fills
+        // "{{COMPLETION_DATE}}".
+        {"contract for sale", [&] { return contract("DEMO-01", "contract_pdf"); }, given({"2026-07-01"}), {}, false},
         {"firm's contract template", [&] { return contract("DEMO-01", "contract_docx"); }, given({"2026-07-01"}), {},
          false},
         // Documents dated today and nothing else.
@@ -251,6 +254,154 @@ TEST_F(DocumentDates, EachDocumentPrintsItsDatesInTheFormItsKindGives) {
         // Today's day in one digit, as the house writes a date in words.
         for (const auto& d : documents) EXPECT_FALSE(holds_words(d.text, kTodayWords.substr(1))) << d.name << "\n" << d.text;
     }
+}
+
+// Money as "€" and two decimals with no grouping ("€485000.00", "€-3.20")
+// where a document's kind prints it so; the screens' "€485,000.00" and
+// "−€2.50" are nowhere in it.
+std::string plain_euro(double euros) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "\xE2\x82\xAC%.2f", euros);
+    return buf;
+}
+// (The stamp duty bands' labels, "Up to €1,000,000", are names, not sums.)
+const std::regex kGroupedEuro(R"(€-?\d{1,3}(,\d{3})+\.\d\d|\xE2\x88\x92€)");
+
+// A stored enumeration name as its variant: "residential_purchase" reads
+// "ResidentialPurchase".
+std::string variant(const std::string& snake) {
+    static const std::map<std::string, std::string> names = {
+        {"residential_purchase", "ResidentialPurchase"}, {"residential_sale", "ResidentialSale"},
+        {"purchase_and_sale", "PurchaseAndSale"},         {"remortgage_transfer", "RemortgageTransfer"},
+        {"probate_estate_sale", "ProbateEstateSale"},     {"probate_administration", "ProbateAdministration"},
+        {"will_estate_planning", "WillEstatePlanning"},   {"litigation_general", "LitigationGeneral"},
+        {"commercial_property", "CommercialProperty"},    {"family_law", "FamilyLaw"},
+        {"other", "Other"},                               {"instruction", "Instruction"},
+        {"contract", "Contract"},                         {"requisitions", "Requisitions"},
+        {"completion", "Completion"},                     {"post_completion", "PostCompletion"},
+        {"closed", "Closed"}};
+    auto it = names.find(snake);
+    return it == names.end() ? "<" + snake + ">" : it->second;
+}
+
+// On the demonstration matters, each document and merge field the money and
+// field forms were checked for prints the form its kind gives: the stamp
+// duty papers and the closing statement's documents and preview their money
+// plain, the contract its completion date as stored, the merge fields the
+// matter's type and stage by their variants and the place as city and
+// county, the tax papers and the billing narrative their own forms.
+TEST_F(DocumentDates, EachDocumentPrintsMoneyAndFieldsInTheFormItsKindGives) {
+    const json sd = exported("sd_get_detail", "DEMO-01");
+    const json* primary = nullptr;
+    for (const auto& sc : sd["scenarios"])
+        if (sc["is_primary"].get<bool>() && !primary) primary = &sc;
+    ASSERT_TRUE(primary && (*primary)["result"].is_object()) << sd.dump();
+    const json& duty = (*primary)["result"];
+    const std::string total = plain_euro(duty["total_duty"].get<double>());
+    ASSERT_FALSE(duty["bands"].empty());
+    const json& band = duty["bands"][0];
+    const std::string band_line = " \xE2\x80\x94 1.0% on " + plain_euro(band["taxable_amount"].get<double>()) + " = " +
+                                  plain_euro(band["duty_amount"].get<double>());
+    const json cs = exported("cs_get_detail", "DEMO-01")["statement"];
+    ASSERT_TRUE(cs.is_object());
+    const json firm = ok("get_settings")["firm"];
+    const std::string place = firm["city"].get<std::string>() + ", " + firm["county"].get<std::string>();
+    const json contract_data = exported("cfs_get_matter", "DEMO-01")["data"];
+    const std::string completion = contract_data["transaction"]["proposedCompletionDate"];
+
+    // Merge fields of a matter: its type and stage by variant, the place,
+    // and what the kind adds.
+    auto fields_of = [&](const std::string& reference, std::map<std::string, std::string> more) {
+        const json m = ok("get_matter", {{"id", matter(reference)}});
+        more["matter_type"] = variant(m["matter_type"]);
+        more["stage"] = variant(m["stage"]);
+        return more;
+    };
+    struct Case {
+        std::string what;
+        std::function<std::vector<ReadDocument>()> read;
+        std::vector<std::string> wants;
+        bool plain_money = true;  // no grouped or minus-sign money anywhere
+    };
+    auto files = [&](std::function<json()> make, std::string only = "") {
+        return [make, only] {
+            std::vector<ReadDocument> out;
+            for (auto& d : documents_of(make()))
+                if (only.empty() || d.name.ends_with(only)) out.push_back(std::move(d));
+            return out;
+        };
+    };
+    auto page = [&](std::string command, std::string reference) {
+        return [this, command, reference] {
+            return std::vector<ReadDocument>{{command, exported(command, reference)["html"].get<std::string>()}};
+        };
+    };
+    std::vector<std::string> closing_lines;
+    for (const auto& l : cs["lines"])
+        closing_lines.push_back("<td class=\"amount\">" + std::string(l["is_credit"].get<bool>() ? "-" : "") +
+                                plain_euro(l["amount"].get<double>()) + "</td>");
+    const std::vector<Case> cases = {
+        {"stamp duty Word files", files([&] { return exported("sd_export_zip", "DEMO-01"); }, ".docx"),
+         {"Total duty: " + total, band_line, "estimated stamp duty payable is " + total + ".", "Amount due: " + total}},
+        {"stamp duty PDFs", files([&] { return exported("sd_export_zip", "DEMO-01"); }, ".pdf"),
+         {"Total stamp duty: " + total, "Amount due: " + total}},
+        {"closing statement documents", files([&] { return exported("cs_export_zip", "DEMO-01"); }),
+         {"Purchase price: " + plain_euro(cs["purchase_price"].get<double>()),
+          "Balance due on completion: " + plain_euro(cs["balance_due"].get<double>()),
+          "Net balance due on completion: " + plain_euro(cs["balance_due"].get<double>())}},
+        {"closing statement preview", page("cs_get_preview_html", "DEMO-01"), closing_lines},
+        {"contract PDF", files([&] { return contract("DEMO-01", "contract_pdf"); }), {"Completion date: " + completion}},
+        {"contract preview", page("cfs_get_contract_preview", "DEMO-01"),
+         {"<strong>Completion:</strong> " + completion + "</p>"}},
+        {"inheritance tax package", files([&] { return exported("it_export_zip", "DEMO-05"); }), {"Gross estate: \xE2\x82\xAC"}},
+        {"payment instruction letter",
+         files([&] {
+             return ok("payment_request_create",
+                       {{"input", {{"matter_id", matter("DEMO-01")}, {"purpose", "custom"}, {"amount_cents", 123456}}}});
+         }),
+         {"We request payment of \xE2\x82\xAC" "1234.56 for payment."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ReadDocument> documents = c.read();
+        ASSERT_FALSE(documents.empty());
+        std::string all;
+        for (const auto& d : documents) all += d.name + "\n" + d.text + "\n";
+        for (const auto& want : c.wants) EXPECT_TRUE(all.find(want) != std::string::npos) << want << "\n" << all;
+        std::smatch grouped;
+        EXPECT_FALSE(std::regex_search(all, grouped, kGroupedEuro)) << grouped.str(0) << "\n" << all;
+    }
+    // The contract prints its completion date nowhere in words.
+    const std::string words = tb::docgen::date_words(completion);
+    for (const auto& d : documents_of(contract("DEMO-01", "contract_pdf")))
+        EXPECT_FALSE(holds_words(d.text, words)) << d.text;
+
+    struct Fields {
+        std::string command, reference;
+        std::map<std::string, std::string> wants;
+    };
+    const std::vector<Fields> merge = {
+        {"sda_get_matter_fields", "DEMO-01", fields_of("DEMO-01", {{"place", place}})},
+        {"lng_get_matter_fields", "DEMO-01", fields_of("DEMO-01", {})},
+        {"lmud_get_matter_fields", "DEMO-09", fields_of("DEMO-09", {{"place", place}})},
+        {"wd_get_matter_fields", "DEMO-06", fields_of("DEMO-06", {{"place", place}})},
+        {"fls_get_matter_fields", "DEMO-07", fields_of("DEMO-07", {{"place", place}})},
+    };
+    for (const auto& f : merge) {
+        SCOPED_TRACE(f.command);
+        const json fields = exported(f.command, f.reference);
+        for (const auto& [key, value] : f.wants) EXPECT_EQ(fields.value(key, std::string("<absent>")), value) << key;
+        // Money merge fields read "EUR 350000.00".
+        for (const auto& [key, value] : fields.items()) {
+            const std::string v = value.is_string() ? value.get<std::string>() : "";
+            EXPECT_FALSE(std::regex_search(v, kGroupedEuro)) << key << ": " << v;
+        }
+    }
+    // The will's marital status is its variant in lower case, one word.
+    const json will = exported("wd_get_detail", "DEMO-06");
+    std::string status = will["marital_status"];
+    std::erase(status, '_');
+    EXPECT_EQ(exported("wd_get_matter_fields", "DEMO-06")["marital_status"], status);
 }
 
 // The merge fields each tool's templates are filled from: today in the long
@@ -302,8 +453,10 @@ const std::string kNoReference = "Matter: \xE2\x80\x94";
 // The places of a text a reader would stumble on where a value was left out:
 // a comma or full stop after a space, two commas, a double space, "Dear ,",
 // "dated" before nothing, a dash or a bar with nothing after it, an empty
-// bracket, or a label line with nothing after its colon.
-std::vector<std::string> stray_punctuation(const std::string& text) {
+// bracket, or a label line with nothing after its colon, unless the
+// document's own layout gives that line with its label whatever the value
+// (`given`: "Property:" in the searches documents).
+std::vector<std::string> stray_punctuation(const std::string& text, const std::set<std::string>& given = {}) {
     static const std::regex stray(
         R"(( ,| \.(\s|$)|, ,|\S  +\S|Dear ,|dated\s*[.,]|dated  |\( *\)|\S\s*(—|–| -)\s*$|: \||)"
         R"(^(Re|Ref|Our ref|Your ref|Reference|Matter|Matter ref|Client|Property|Unit|Folio|Development|Tel|Email|)"
@@ -314,7 +467,8 @@ std::vector<std::string> stray_punctuation(const std::string& text) {
         // documents say a reference not yet given with a dash.
         const std::size_t first = line.find_first_not_of(' ');
         const bool table_row = first != std::string::npos && line[first] == '|';
-        if (!table_row && line != kNoReference && std::regex_search(line, stray)) out.push_back(line);
+        const bool given_line = given.count(std::string(tb::text::trim_unicode_space(line))) > 0;
+        if (!table_row && !given_line && line != kNoReference && std::regex_search(line, stray)) out.push_back(line);
     }
     return out;
 }
@@ -332,6 +486,12 @@ protected:
         ASSERT_TRUE(settings.ok());
         settings.value().firm = {};
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings.value()).ok());
+    }
+    // The text of the one document an export command writes, read back.
+    std::string one_document(const std::string& command, const std::string& matter, const std::string& type) {
+        const std::vector<ReadDocument> documents = documents_of(ok(command, {{"matterId", matter}, {"exportType", type}}));
+        EXPECT_EQ(documents.size(), 1u);
+        return documents.empty() ? std::string() : documents[0].text;
     }
     std::string blank_matter() {
         const std::string id = create_simple("Blank matter")["id"];
@@ -413,6 +573,13 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
          [&] { return exported("tdr_export_document", {{"exportType", "investigation_report_pdf"}}); }},
         {"farm report", [&] { return exported("aft_export_document", {{"exportType", "investigation_report_docx"}}); }},
     };
+    // The lines these documents' own layouts give with their label while the
+    // value is not yet known.
+    const std::map<std::string, std::set<std::string>> given = {
+        {"requisitions package", {"Property:"}},
+        {"searches package", {"Property:"}},
+        {"inheritance tax package", {"Deceased:"}},
+    };
     for (const auto& [what, make] : exports) {
         SCOPED_TRACE(what);
         const tb::Answer a = make();
@@ -420,25 +587,52 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
             EXPECT_EQ(a.error_text().find("Database error"), std::string::npos) << a.error_text();
             continue;
         }
+        const auto lines = given.find(what);
         for (const auto& d : documents_of(json::parse(a.json)))
-            EXPECT_EQ(stray_punctuation(d.text), std::vector<std::string>{}) << d.name << "\n" << d.text;
+            EXPECT_EQ(stray_punctuation(d.text, lines == given.end() ? std::set<std::string>{} : lines->second),
+                      std::vector<std::string>{})
+                << d.name << "\n" << d.text;
     }
 }
 
 // The searches documents name the matter by its reference, and a matter
 // with none by a dash: its summary, status certificate and checklists each
 // hold the line "Matter: —", in Word and in PDF.
+// The searches documents that head their text with the matter's particulars.
+const char* const kSearchesParticulars[] = {"dd_summary_pdf",          "dd_summary_docx",         "status_certificate_pdf",
+                                            "status_certificate_docx", "planning_checklist_pdf",  "planning_checklist_docx",
+                                            "ber_checklist_pdf",       "ber_checklist_docx"};
+
 TEST_F(BlankMatterDocuments, SearchesDocumentsSayAMatterHasNoReference) {
     const std::string matter = blank_matter();
-    for (const char* type : {"dd_summary_pdf", "dd_summary_docx", "status_certificate_pdf", "status_certificate_docx",
-                             "planning_checklist_pdf", "planning_checklist_docx", "ber_checklist_pdf",
-                             "ber_checklist_docx"}) {
+    for (const char* type : kSearchesParticulars) {
         SCOPED_TRACE(type);
-        const std::vector<ReadDocument> documents =
-            documents_of(ok("sdd_export_document", {{"matterId", matter}, {"exportType", type}}));
-        ASSERT_EQ(documents.size(), 1u);
-        const auto lines = tb::docgen::split_body_lines(documents[0].text);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << documents[0].text;
+        const std::string text = one_document("sdd_export_document", matter, type);
+        const auto lines = tb::docgen::split_body_lines(text);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kNoReference), 1) << text;
+    }
+}
+
+// The searches documents whose layout gives the property line print it for a
+// matter with no property address too, with nothing after its label: the
+// due diligence summary, the planning and BER checklists and the status
+// certificate's template line, in Word and in PDF; and the requisitions
+// checklist and search summary likewise.
+TEST_F(BlankMatterDocuments, ThePropertyLineStandsWithAnEmptyAddress) {
+    const std::string matter = blank_matter();
+    auto property_lines = [](const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& line : tb::docgen::split_body_lines(text)) n += tb::text::trim_unicode_space(line) == "Property:";
+        return n;
+    };
+    std::vector<std::pair<std::string, std::string>> exports;
+    for (const char* type : kSearchesParticulars) exports.emplace_back("sdd_export_document", type);
+    for (const char* type : {"checklist_pdf", "search_summary_pdf", "search_summary_docx"})
+        exports.emplace_back("rot_export_document", type);
+    for (const auto& [command, type] : exports) {
+        SCOPED_TRACE(type);
+        const std::string text = one_document(command, matter, type);
+        EXPECT_EQ(property_lines(text), 1u) << text;
     }
 }
 

@@ -30,7 +30,8 @@ TEST_F(StampDutyDetail, AFreshDocumentIsCalculatedButNotStoredAndKeepsItsIdsBetw
         "charitable_body":null,"is_first_time_buyer":null,"property_vacant_12_months":null,
         "will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null,
         "young_farmer_aid_received":null,"lessee_farms_half_working_time":null,"lease_annual_rent":null,
-        "de_minimis_aid_received":null,"farms_half_working_time_five_years":null,"keeps_land_five_years":null},
+        "de_minimis_aid_received":null,"farms_half_working_time_five_years":null,"keeps_land_five_years":null,
+        "farms_half_working_time":null},
         "new_home":false,"qualifying_apartment":false})"));
     EXPECT_EQ(s["result"]["total_duty"], 0.0);
     EXPECT_EQ(s["result"]["warnings"][0]["code"], "disclaimer");
@@ -112,8 +113,42 @@ TEST_F(StampDutyDetail, StoredDocumentsOfEarlierBuildsStillOpen) {
     EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 3500.0);
 
     exec("UPDATE sd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
-    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("Serialization error: missing field `matter_id`", 0), 0u);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `matter_id`", 0), 0u);
     EXPECT_EQ(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"), "{}");
+}
+
+// A document stored when the vacant-home claim gave an exemption still opens,
+// its claim and answers kept, at the standard duty; one whose execution date
+// is before the rates held keeps its input and stores no figure.
+TEST_F(StampDutyDetail, AStoredVacantHomeClaimOpensAtTheStandardDutyAndAnUnheldDateStoresNoFigure) {
+    const std::string id = make_matter();
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", id,
+         R"({"schema_version":1,"matter_id":"m","meta":{"instrument_date":null,"execution_date":"2026-06-01",
+         "reminder_enabled":true,"reminder_days_before":7,"notes":null,"simple_view":false},"parties":[],
+         "properties":[],"scenarios":[{"id":"s1","name":"Standard","is_primary":true,"input":{"consideration":485000.0,
+         "property_class":"residential","reliefs":["first_time_buyer_vacant"],"relief_answers":{
+         "is_first_time_buyer":true,"property_vacant_12_months":true,"will_renovate_and_occupy":true,
+         "deed_of_assurance":true}},"result":{"total_duty":0.0,"standard_duty":4850.0,"effective_rate_pct":0.0,
+         "bands":[],"relief_adjustments":[{"relief_id":"first_time_buyer_vacant","description":"Vacant property",
+         "amount_saved":4850.0}],"warnings":[],"filing_deadline":null,"payment_deadline":null,
+         "rules_version":"2026.5","taxable_base":485000.0}}],"created_at":"2026-01-01T10:00:00Z",
+         "updated_at":"2026-01-01T10:00:00Z"})",
+         "2026-01-01T09:00:00Z");
+    json d = get_detail(id);
+    const json& s = d["scenarios"][0];
+    EXPECT_EQ(s["input"]["reliefs"], json::parse(R"(["first_time_buyer_vacant"])"));
+    EXPECT_EQ(s["input"]["relief_answers"]["deed_of_assurance"], true);
+    EXPECT_EQ(s["result"]["total_duty"], 4850.0);
+    EXPECT_TRUE(s["result"]["relief_adjustments"].empty());
+    EXPECT_EQ(s["result"]["warnings"][1]["code"], "vacant_home_no_relief");
+    EXPECT_EQ(s["result"]["rules_version"], "2026.6");
+
+    d["meta"]["execution_date"] = "2009-06-01";
+    json saved = save_detail(d);
+    EXPECT_TRUE(saved["scenarios"][0]["result"].is_null());
+    EXPECT_EQ(saved["scenarios"][0]["input"]["consideration"], 485000.0);
+    EXPECT_TRUE(stored(id)["scenarios"][0]["result"].is_null());
+    EXPECT_TRUE(get_detail(id)["scenarios"][0]["result"].is_null());
 }
 
 TEST_F(StampDutyDetail, MissingOrDeletedMattersAreNotFoundAndNothingIsWritten) {

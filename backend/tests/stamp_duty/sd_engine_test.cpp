@@ -42,8 +42,10 @@ const std::string kPortion = "Non-residential portion";
 const std::string kBulk = "Bulk purchase (Section 31E) \xE2\x80\x94 15%";
 
 std::vector<EngineCase> engine_cases() {
+    // Related, farmed for six years by a transferee who holds an
+    // agricultural qualification.
     const json both_answers = {{"related_to_transferor", true}, {"will_farm_six_years", true},
-                               {"spouse_or_civil_partner", true}};
+                               {"has_agricultural_qualification", true}, {"spouse_or_civil_partner", true}};
     const auto land_answers = [&](int age) {
         json a = both_answers;
         a["transferor_age"] = age;
@@ -63,8 +65,8 @@ std::vector<EngineCase> engine_cases() {
                     {"reliefs", {"young_trained_farmer"}},
                     {"relief_answers", a}};
     };
-    // A lease of farmland, charged on its rent: `answers` on top of a
-    // qualifying lessee and term.
+    // A lease of farmland, charged on its premium (the consideration) and its
+    // rent: `answers` on top of a qualifying lessee and term.
     const auto farm_lease = [](json answers, double consideration = 0) {
         json a = {{"lease_years", 10}, {"has_agricultural_qualification", true}};
         for (auto& [k, v] : answers.items()) a[k] = v;
@@ -84,12 +86,17 @@ std::vector<EngineCase> engine_cases() {
          {{kRent, 30000, 300}}, 300, 0, {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt,
          {{"farmland_lease", 300}}, kLeaseBasis,
          {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt: the duty on the rent, 1% of the average annual "
-          "rent of \xE2\x82\xAC" "30,000.00, is not charged"}},
-        // The consideration is not what a lease is charged on: no 7.5% of it
-        // is duty, nor a saving; without a rent none is shown.
-        {"a farmland lease with a consideration and no rent", farm_lease(json::object(), 50000), nullptr, {}, 0, 0,
-         {"disclaimer", "lease_consideration_not_charged", "lease_rent_missing", "farmland_lease_de_minimis_limit"},
-         std::nullopt, {}, kLeaseBasis},
+          "rent of \xE2\x82\xAC" "30000.00, is not charged"}},
+        // A premium is charged as a conveyance of the land, 7.5% of 50,000;
+        // the relief saves that too.
+        {"a farmland lease with a premium and no rent", farm_lease(json::object(), 50000), nullptr,
+         {{"Lease premium: Non-residential / commercial", 50000, 3750}}, 3750, 0,
+         {"disclaimer", "lease_premium_charged", "lease_rent_missing", "farmland_lease_de_minimis_limit"},
+         std::nullopt, {{"farmland_lease", 3750}}, "Lease premium",
+         {"Relief for leases of farmland (s. 81D) \xE2\x80\x94 exempt: the duty on the premium of \xE2\x82\xAC"
+          "50000.00 is not charged"}},
+        {"a farmland lease with neither premium nor rent", farm_lease(json::object()), nullptr, {}, 0, 0,
+         {"disclaimer", "lease_rent_missing", "farmland_lease_de_minimis_limit"}, std::nullopt, {}, kLeaseBasis},
         {"a farmland lease with the de minimis ceiling used up",
          farm_lease({{"lease_annual_rent", 30000}, {"de_minimis_aid_received", 50000}}), nullptr, {{kRent, 30000, 300}},
          300, 300, {"disclaimer", "farmland_lease_de_minimis", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
@@ -105,8 +112,7 @@ std::vector<EngineCase> engine_cases() {
         {"a forty-year farm lease is charged 6% and gets no relief",
          farm_lease({{"lease_annual_rent", 10000}, {"lease_years", 40}}), nullptr,
          {{"Lease: average annual rent (term over 35, up to 100 years)", 10000, 600}}, 600, 600,
-         {"disclaimer", "relief_incomplete_farmland_lease", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
-         kLeaseBasis},
+         {"disclaimer", "farmland_lease_term", "farmland_lease_de_minimis_limit"}, std::nullopt, {}, kLeaseBasis},
         // Young trained farmer relief needs the farmer to farm the land for
         // half their working time, and to keep it, for five years.
         {"a young trained farmer who will not farm half their working time",
@@ -340,8 +346,7 @@ std::vector<EngineCase> engine_cases() {
          {{"charitable", 4000}, {"charitable", 0}}},
         {"a five-year farm lease is no relief", farm_lease({{"lease_years", 5}, {"lease_annual_rent", 40000}}),
          nullptr, {{kRent, 40000, 400}}, 400, 400,
-         {"disclaimer", "relief_incomplete_farmland_lease", "farmland_lease_de_minimis_limit"}, std::nullopt, {},
-         kLeaseBasis},
+         {"disclaimer", "farmland_lease_term", "farmland_lease_de_minimis_limit"}, std::nullopt, {}, kLeaseBasis},
         {"a 35-year farm lease to a qualified farmer pays nothing",
          farm_lease({{"lease_years", 35}, {"lease_annual_rent", 40000}}), nullptr, {{kRent, 40000, 400}}, 400, 0,
          {"disclaimer", "farmland_lease_de_minimis_limit"}, std::nullopt, {{"farmland_lease", 400}}, kLeaseBasis},
@@ -349,24 +354,24 @@ std::vector<EngineCase> engine_cases() {
                                                  {"relief_answers", {{"under_35", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000,
          {"disclaimer", "relief_incomplete_young_trained_farmer", "ytf_state_aid"}},
+        // Stamp duty has no relief for a first-time buyer of a vacant home:
+        // whatever the answers, the standard duty stands and the note says so.
         {"first-time buyer without the deed", {{"consideration", 400000}, {"reliefs", {"first_time_buyer_vacant"}},
                                                {"relief_answers", {{"is_first_time_buyer", true},
                                                                    {"property_vacant_12_months", true},
                                                                    {"will_renovate_and_occupy", true},
                                                                    {"deed_of_assurance", false}}}},
-         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000,
-         {"disclaimer", "relief_incomplete_first_time_buyer_vacant", "ftb_standard_rates"}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "vacant_home_no_relief"}},
         {"first-time buyer renovating a vacant home", {{"consideration", 400000}, {"reliefs", {"first_time_buyer_vacant"}},
                                                        {"relief_answers", {{"is_first_time_buyer", true},
                                                                            {"property_vacant_12_months", true},
                                                                            {"will_renovate_and_occupy", true},
                                                                            {"deed_of_assurance", true}}}},
-         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer", "ftb_vacant_relief_applied"}, std::nullopt,
-         {{"first_time_buyer_vacant", 4000}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "vacant_home_no_relief"}},
         {"vacant-home relief for someone not a first-time buyer", {{"consideration", 400000},
                                                                    {"reliefs", {"first_time_buyer_vacant"}},
                                                                    {"relief_answers", {{"is_first_time_buyer", false}}}},
-         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "relief_incomplete_first_time_buyer_vacant"}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "vacant_home_no_relief"}},
         // Young trained farmer relief (s. 81AA) is State aid: it takes off no
         // more than the ceiling on the deed's date (EUR 100,000 from 1 January
         // 2024, EUR 70,000 before) less the young farmer aid already had, and
@@ -375,13 +380,13 @@ std::vector<EngineCase> engine_cases() {
         {"young trained farmer at 1m, within the ceiling", young_farmer(1000000, 0),
          "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 0, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 75000}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 exempt, within the \xE2\x82\xAC" "100,000.00 State aid "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 exempt, within the \xE2\x82\xAC" "100000.00 State aid "
           "limit"}},
         // EUR 2m on the first day of the 100,000 ceiling: 150,000 - 100,000 = 50,000.
         {"young trained farmer at 2m, capped at 100,000", young_farmer(2000000, 0),
          "2024-01-01", {{kFlat, 2e6, 150000}}, 150000, 50000, {"disclaimer", "ytf_state_aid"}, "2024-02-14",
          {{"young_trained_farmer", 100000}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100,000.00 State aid "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100000.00 State aid "
           "limit; the rest of the duty is charged"}},
         // EUR 4m: 300,000 - 100,000 = 200,000, a large duty.
         {"young trained farmer at 4m, capped at 100,000", young_farmer(4000000, 0),
@@ -391,8 +396,8 @@ std::vector<EngineCase> engine_cases() {
         {"young trained farmer at 2m after 30,000 of aid", young_farmer(2000000, 30000),
          "2026-06-01", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 70000}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70,000.00, the aid left of "
-          "the \xE2\x82\xAC" "100,000.00 State aid limit after \xE2\x82\xAC" "30,000.00 already received; the rest of "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70000.00, the aid left of "
+          "the \xE2\x82\xAC" "100000.00 State aid limit after \xE2\x82\xAC" "30000.00 already received; the rest of "
           "the duty is charged"}},
         // A deed of 31 December 2023 had the 70,000 ceiling: 150,000 - 70,000 = 80,000.
         {"young trained farmer at 2m under the 70,000 ceiling", young_farmer(2000000, 0),
@@ -402,7 +407,7 @@ std::vector<EngineCase> engine_cases() {
         {"young trained farmer with the ceiling used up", young_farmer(1000000, 120000),
          "2026-06-01", {{kFlat, 1e6, 75000}}, 75000, 75000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
          {{"young_trained_farmer", 0}}, "Consideration",
-         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 none left: the \xE2\x82\xAC" "100,000.00 State aid "
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 none left: the \xE2\x82\xAC" "100000.00 State aid "
           "limit is used up by the aid already received, so the duty is charged in full"}},
         // The 2 % above EUR 1m in place of the 6 % band is for three or more
         // apartments in the same block. Two at EUR 3m pay the residential
@@ -525,15 +530,18 @@ const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts =
       "the land, and to keep it, for five years from the deed. The answers say the farmer will not spend not less "
       "than 50% of their normal working time farming the land for five years, so the relief is not applied and the "
       "standard rates apply."}},
-    {"lease_consideration_not_charged",
-     {"A lease is charged on its rent \xE2\x80\x94 the consideration entered is not charged.",
-      "Stamp duty on a lease is charged on its average annual rent (1% for a term of up to 35 years). The "
-      "consideration entered (\xE2\x82\xAC" "50,000.00) is not charged here; a premium paid for the lease is not "
-      "worked out in this calculation."}},
-    {"ftb_standard_rates",
-     {"First-time buyer \xE2\x80\x94 standard residential rates apply.",
-      "There is no general first-time buyer stamp duty discount on a standard residential purchase in 2026. Help to "
-      "Buy (income tax rebate) may apply separately for new builds \xE2\x80\x94 check Revenue guidance."}},
+    {"lease_premium_charged",
+     {"The consideration is charged as the lease's premium.",
+      "A premium paid for a lease is charged at the rates of a conveyance on sale of the same property, beside the "
+      "duty on the average annual rent (1% for a term of up to 35 years). The consideration entered (\xE2\x82\xAC"
+      "50000.00) is taken as the premium."}},
+    {"vacant_home_no_relief",
+     {"No stamp duty relief for a vacant home \xE2\x80\x94 the standard duty stands.",
+      "The Vacant Property Refurbishment Grant is a local authority grant (up to \xE2\x82\xAC" "50000.00, or "
+      "\xE2\x82\xAC" "70000.00 for a derelict home) and does not change stamp duty. Stamp duty has no relief for a "
+      "first-time buyer of a vacant home: the first-time purchaser relief does not apply to a deed executed on or "
+      "after 8 December 2010, so the standard rates apply."}},
+
 };
 
 using StampDutyEngine = StampDutyFixture;
@@ -561,7 +569,7 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (auto& w : r["warnings"]) codes.push_back(w["code"]);
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r["warnings"][0]["severity"], "info");
-        EXPECT_EQ(r["rules_version"], "2026.5");
+        EXPECT_EQ(r["rules_version"], "2026.6");
         EXPECT_EQ(r["base_description"], c.basis);
         for (auto& w : r["warnings"])
             if (auto it = kWarningTexts.find(w["code"]); it != kWarningTexts.end()) {
@@ -642,7 +650,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                                             {"sale_price", 250000}}}})},
                                  {"executionDate", "2025-11-01"}});
     EXPECT_EQ(r["relief_adjustments"][0]["description"],
-              "Farm consolidation relief (s. 81C) — 1% on net difference (€150,000.00)");
+              "Farm consolidation relief (s. 81C) — 1% on net difference (€150000.00)");
     EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
 
     // The de minimis refusal says what was received and, when some room was
@@ -656,20 +664,38 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                {"de_minimis_aid_received", received}}}});
     };
     for (auto [received, why] :
-         {std::pair{50000.0, "\xE2\x82\xAC" "50,000.00 has already been received, so no room is left."},
-          std::pair{49800.01, "\xE2\x82\xAC" "49,800.01 has already been received and the duty on this lease's rent is "
+         {std::pair{50000.0, "\xE2\x82\xAC" "50000.00 has already been received, so no room is left."},
+          std::pair{49800.01, "\xE2\x82\xAC" "49800.01 has already been received and the duty on this lease's rent is "
                               "\xE2\x82\xAC" "300.00, which would take the aid past the ceiling."}}) {
         r = ok("sd_calculate", {{"input", lease(received)}, {"executionDate", "2026-06-01"}});
         w = r["warnings"][1];
         EXPECT_EQ(w["code"], "farmland_lease_de_minimis");
         EXPECT_EQ(w["severity"], "amber");
         EXPECT_EQ(w["message"], "Relief for leases of farmland (s. 81D) not given \xE2\x80\x94 the \xE2\x82\xAC"
-                                "50,000.00 de minimis ceiling would be exceeded.");
+                                "50000.00 de minimis ceiling would be exceeded.");
         EXPECT_EQ(w["plain_language"],
                   std::string("The relief is de minimis State aid: the lessee's de minimis aid in this tax year and "
-                              "the two before it may come to no more than \xE2\x82\xAC" "50,000.00. ") +
+                              "the two before it may come to no more than \xE2\x82\xAC" "50000.00. ") +
                       why + " A relief that would pass the ceiling is not given even in part, so the lease bears its "
                             "duty.");
+        EXPECT_TRUE(r["relief_adjustments"].empty());
+    }
+
+    // A lease whose term is outside 6 to 35 years is refused naming the term,
+    // not as a question left unanswered.
+    for (int years : {5, 36}) {
+        json in = lease(0);
+        in["relief_answers"]["lease_years"] = years;
+        r = ok("sd_calculate", {{"input", in}, {"executionDate", "2026-06-01"}});
+        w = r["warnings"][1];
+        const std::string term = std::to_string(years) + " years";
+        EXPECT_EQ(w["code"], "farmland_lease_term");
+        EXPECT_EQ(w["message"], "Relief for leases of farmland (s. 81D) not available \xE2\x80\x94 the lease is for " +
+                                    term + ", not 6 to 35 years.");
+        EXPECT_EQ(w["plain_language"], "The relief is for a lease of farmland for a term of not less than 6 and not "
+                                       "more than 35 years. This lease is for " +
+                                           term + ", so the relief is not applied and the lease bears its duty.");
+        for (const auto& x : r["warnings"]) EXPECT_NE(x["code"], "relief_incomplete_farmland_lease") << years;
         EXPECT_TRUE(r["relief_adjustments"].empty());
     }
 
@@ -680,7 +706,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
         double ceiling;
         const char* limit;
     };
-    for (const OlderLease& c : {OlderLease{"2024-06-01", 20000, "20,000.00"}, OlderLease{"2018-06-01", 15000, "15,000.00"}}) {
+    for (const OlderLease& c : {OlderLease{"2024-06-01", 20000, "20000.00"}, OlderLease{"2018-06-01", 15000, "15000.00"}}) {
         r = ok("sd_calculate", {{"input", lease(c.ceiling)}, {"executionDate", c.date}});
         EXPECT_EQ(r["warnings"][1]["message"], std::string("Relief for leases of farmland (s. 81D) not given \xE2\x80\x94 "
                                                            "the \xE2\x82\xAC") + c.limit +
@@ -692,7 +718,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
     }
 
     // The State aid note names the ceiling on the deed's date.
-    for (auto [date, limit] : {std::pair{"2026-06-01", "€100,000.00"}, std::pair{"2023-06-01", "€70,000.00"}}) {
+    for (auto [date, limit] : {std::pair{"2026-06-01", "€100000.00"}, std::pair{"2023-06-01", "€70000.00"}}) {
         r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
                                                       {"consideration", 100},
                                                       {"reliefs", {"young_trained_farmer"}}})},
@@ -712,7 +738,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
 // The rate table publishes the dated rules the engine applies.
 TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     json t = ok("sd_get_rate_table");
-    EXPECT_EQ(t["version"], "2026.5");
+    EXPECT_EQ(t["version"], "2026.6");
     EXPECT_EQ(t["effective_from"], "2026-01-01");
     EXPECT_EQ(t["residential_bands"].size(), 4u);
     EXPECT_EQ(t["non_residential_rate_pct"], 7.5);
@@ -750,10 +776,13 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(sections, (std::map<std::string, std::string>{{"apartment_block", "Schedule 1"},
                                                            {"bulk_purchase", "s. 31E"},
                                                            {"consanguinity", "Schedule 1"},
+                                                           {"consanguinity_farming", "Schedule 1"},
                                                            {"duty_rounding", "Schedule 1"},
                                                            {"farm_consolidation", "s. 81C"},
                                                            {"farmland_lease", "s. 81D"},
+                                                           {"first_time_buyer_vacant", "s. 92B"},
                                                            {"lease_rent", "Schedule 1"},
+                                                           {"non_residential", "Schedule 1"},
                                                            {"residential_bands", "Schedule 1"},
                                                            {"young_trained_farmer", "s. 81AA"}}));
     for (const json& p : t["relief_periods"])
@@ -776,7 +805,7 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_NE(after["source"].get<std::string>().find("s. 81AA, as amended by Finance Act 2023"), std::string::npos);
     // The farmland lease relief's de minimis ceiling: the agricultural
     // sector's over three tax years, 15,000, then 20,000 from 14 March 2019,
-    // then 50,000 from 1 January 2025.
+    // then 50,000 from 16 December 2024.
     ASSERT_EQ(t["farmland_lease_aid_ceilings"].size(), 3u);
     const json& first = t["farmland_lease_aid_ceilings"][0];
     const json& amended = t["farmland_lease_aid_ceilings"][1];
@@ -785,14 +814,30 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(first["last_deed_day"], "2019-03-13");
     EXPECT_EQ(amended["amount"], 20000.0);
     EXPECT_EQ(amended["first_deed_day"], "2019-03-14");
-    EXPECT_EQ(amended["last_deed_day"], "2024-12-31");
+    EXPECT_EQ(amended["last_deed_day"], "2024-12-15");
     EXPECT_NE(amended["source"].get<std::string>().find("Regulation (EU) 2019/316"), std::string::npos);
     const json& lease = t["farmland_lease_aid_ceilings"][2];
     EXPECT_EQ(lease["amount"], 50000.0);
-    EXPECT_EQ(lease["first_deed_day"], "2025-01-01");
+    EXPECT_EQ(lease["first_deed_day"], "2024-12-16");
     EXPECT_TRUE(lease["last_deed_day"].is_null());
     EXPECT_NE(lease["source"].get<std::string>().find("Regulation (EU) No 1408/2013"), std::string::npos);
     EXPECT_NE(lease["source"].get<std::string>().find("eBrief 021/25"), std::string::npos);
+
+    // The rates of a conveyance by the deed's date, each row with its law and
+    // the binding-contract transition of its change, which is not worked out.
+    json rows = json::array();
+    for (const json& d : t["dated_rates"])
+        rows.push_back({d["rule"], d["first_deed_day"], d["last_deed_day"], d["rates"], !d["transition"].is_null()});
+    EXPECT_EQ(rows, json::parse(R"([
+        ["residential_bands","2010-12-08","2024-10-01","1% up to €1,000,000; 2% above",false],
+        ["residential_bands","2024-10-02",null,"1% up to €1,000,000; 2% to €1,500,000; 6% above",true],
+        ["non_residential","2011-12-07","2017-10-10","2%",false],
+        ["non_residential","2017-10-11","2019-10-08","6%",true],
+        ["non_residential","2019-10-09",null,"7.5%",true]])"));
+    for (const json& d : t["dated_rates"])
+        EXPECT_TRUE(d["source"].get<std::string>().starts_with("Stamp Duties Consolidation Act 1999, Schedule 1")) << d;
+    EXPECT_NE(t["dated_rates"][1]["source"].get<std::string>().find("Finance Act 2024, s. 90"), std::string::npos);
+    EXPECT_EQ(t["residential_bands"][2]["label"], "Over \xE2\x82\xAC" "1,500,000");
     EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "modules/stamp_duty/engine/export_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
@@ -86,6 +87,16 @@ protected:
     std::string rules_version() { return ok("sd_get_rate_table")["version"]; }
 };
 
+// The papers' money: "€", two decimals, no grouping, an exact half cent to
+// the even cent, and no "-0.00" for an amount that rounds to nothing.
+TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {485000, "\xE2\x82\xAC" "485000.00"}, {-3.2, "\xE2\x82\xAC" "-3.20"},  {1234567.89, "\xE2\x82\xAC" "1234567.89"},
+        {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
+    for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
+    EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
+}
+
 TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
     // The workspace shows the duty calculated live; a file whose document was
     // stored without results (a fresh one, or the hub's facts filled in on
@@ -98,7 +109,7 @@ TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
     stored_doc["scenarios"][0]["result"] = nullptr;
     exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", stored_doc.dump(), id);
     auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
-    expect_contains(pdf_text(entry(zip, "Computation_Report.pdf")), {"Total stamp duty: €4,850.00"});
+    expect_contains(pdf_text(entry(zip, "Computation_Report.pdf")), {"Total stamp duty: €4850.00"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 1);
 
     // A fresh file with nothing typed exports its (nil) duty too.
@@ -166,22 +177,22 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(report),
                     {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
                      "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
-                     "Rules version: " + rules_version(), "Taxable base: €485,000.00 (Consideration)", "Total stamp duty: €4,850.00",
+                     "Rules version: " + rules_version(), "Taxable base: €485000.00 (Consideration)", "Total stamp duty: €4850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
-                     "Up to €1,000,000 1.0% €485,000.00 €4,850.00", "Warnings",
+                     "Up to €1,000,000 1.0% €485000.00 €4850.00", "Warnings",
                      "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6",
-                     "Exported from Tollbrae · tool: Stamp Duty Calculator"});
+                     "Exported from Tollbrae · tool: stamp-duty"});
 
     const std::string letter = entry(zip, "Advice_Letter.pdf");
     EXPECT_EQ(pdf_title(letter), "Stamp Duty Advice");
     expect_contains(pdf_text(letter), {"Dear Aoife Murphy,", "Re: Stamp duty on your property purchase",
-                                       "the estimated stamp duty payable is €4,850.00.",
+                                       "the estimated stamp duty payable is €4850.00.",
                                        "must be filed and paid by 2026-08-14 (44 days from execution).",
                                        "Yours faithfully,", "Ref: KP-2026-014"});
 
     const std::string pay = entry(zip, "Payment_Instructions.pdf");
     EXPECT_EQ(pdf_title(pay), "Payment Instructions");
-    expect_contains(pdf_text(pay), {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €4,850.00", "Bank: Bank of Ireland",
+    expect_contains(pdf_text(pay), {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €4850.00", "Bank: Bank of Ireland",
                                     "Account name: Client Account", "IBAN: IE29AIBK93115212345678", "BIC: AIBKIE2D",
                                     "Payment reference: KP-2026-014 — Stamp Duty", "Payment deadline: 2026-08-14",
                                     "Revenue Online Service (ROS)"});
@@ -208,9 +219,9 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
     std::vector<bool> bold;
     EXPECT_EQ(docx_paragraphs(entry(zip, "Computation_Report.docx"), &bold),
               (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "STAMP DUTY COMPUTATION REPORT",
-                                        "Total duty: €0.00", "Taxable base: €485,000.00 (Consideration)",
-                                        "Up to €1,000,000 — 1.0% on €485,000.00 = €4,850.00",
-                                        "Partition relief — full exemption — saved €4,850.00",
+                                        "Total duty: €0.00", "Taxable base: €485000.00 (Consideration)",
+                                        "Up to €1,000,000 — 1.0% on €485000.00 = €4850.00",
+                                        "Partition relief — full exemption — saved €4850.00",
                                         "Property: 12 Oak Avenue, Ranelagh, Dublin 6"}));
     EXPECT_EQ(bold, (std::vector<bool>{true, true, false, false, false, false, false}));
     EXPECT_NE(entry(unzip(entry(zip, "Computation_Report.docx")), "word/document.xml")
@@ -253,12 +264,12 @@ TEST_F(StampDutyExport, TheReportAndPrefillCiteTheReliefBySection) {
     save_detail(d);
     auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
     const std::string line =
-        "Young trained farmer relief (s. 81AA) — limited to €70,000.00, the aid left of the €100,000.00 State aid "
-        "limit after €30,000.00 already received; the rest of the duty is charged — saved €70,000.00";
+        "Young trained farmer relief (s. 81AA) — limited to €70000.00, the aid left of the €100000.00 State aid "
+        "limit after €30000.00 already received; the rest of the duty is charged — saved €70000.00";
     // A long line wraps onto the next baseline.
     std::string report = pdf_text(entry(zip, "Computation_Report.pdf"));
     std::replace(report.begin(), report.end(), '\n', ' ');
-    expect_contains(report, {"Total stamp duty: €80,000.00", "Reliefs " + line, "Rules version: " + rules_version()});
+    expect_contains(report, {"Total stamp duty: €80000.00", "Reliefs " + line, "Rules version: " + rules_version()});
     const auto paragraphs = docx_paragraphs(entry(zip, "Computation_Report.docx"));
     EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), line), paragraphs.end());
     expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")), {"Young trained farmer relief (s. 81AA)", "80000.00"});

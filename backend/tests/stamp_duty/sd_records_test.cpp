@@ -60,7 +60,7 @@ TEST(StampDutyRecords, ReadingFaults) {
     EXPECT_EQ(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,250000,10,null,null,null,null,null,66,null,30000,true]"),
               "read");
     EXPECT_NE(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,null,null,null,null,null,null,null]")
-                  .find("expected struct ReliefAnswers with 22 elements"),
+                  .find("expected struct ReliefAnswers with 23 elements"),
               std::string::npos);
     EXPECT_NE(read_error<ReliefAnswers>(R"({"transferor_age":66.5})").find("expected i32"), std::string::npos);
     EXPECT_NE(read_error<Scenario>(R"({"id":"s","name":"n","is_primary":true,"input":{"property_class":"residential"}})")
@@ -84,7 +84,8 @@ TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
               R"("will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null,)"
               R"("young_farmer_aid_received":null,"lessee_farms_half_working_time":null,"lease_annual_rent":null,)"
               R"("de_minimis_aid_received":null,"farms_half_working_time_five_years":null,)"
-              R"("keeps_land_five_years":null},"new_home":false,"qualifying_apartment":false})");
+              R"("keeps_land_five_years":null,"farms_half_working_time":null},"new_home":false,)"
+              R"("qualifying_apartment":false})");
     // A result stored before results said what their base was still reads.
     auto stored = from_text<CalculationResult>(
         R"({"total_duty":1000.0,"standard_duty":1000.0,"effective_rate_pct":1.0,"bands":[],"relief_adjustments":[],)"

@@ -102,8 +102,10 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
 TEST(SdaBlocks, FixedTextsOfADeclaration) {
     EXPECT_EQ(sda_money(12.5), "EUR 12.50");
     EXPECT_EQ(sda_money(350000), "EUR 350000.00");
-    EXPECT_EQ(sda_place("", ""), "");
-    EXPECT_EQ(sda_place("", "Co. Galway"), "Co. Galway");
+    // The city, ", " and the county, blank or not.
+    EXPECT_EQ(sda_place("", ""), ", ");
+    EXPECT_EQ(sda_place("", "Co. Galway"), ", Co. Galway");
+    EXPECT_EQ(sda_place("Ennis", ""), "Ennis, ");
     EXPECT_EQ(sda_place("Galway", "Co. Galway"), "Galway, Co. Galway");
     using K = DeclarationKind;
     EXPECT_EQ(sda_signature_block("Siobhán Ó Briain", K::statutory), "\n\n_________________________\nSiobhán Ó Briain\n");

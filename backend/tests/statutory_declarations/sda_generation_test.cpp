@@ -86,7 +86,8 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["date_short"], utc_today("%Y-%m-%d"));
     EXPECT_EQ(f["declarant_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
-    EXPECT_EQ(f["matter_type"], "Probate estate sale");
+    EXPECT_EQ(f["matter_type"], "ProbateEstateSale");
+    EXPECT_EQ(f["stage"], "Instruction");
     EXPECT_EQ(f["completion_date"], "TBC");
     EXPECT_EQ(f["place"], "Galway, Co. Galway");
     EXPECT_EQ(f["commissioner_name"], "Áine Ní Bhriain");
@@ -100,7 +101,8 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["witness_name"], "");
     EXPECT_FALSE(f.contains("stamp_duty_amount"));
 
-    // Blank firm details: the place is empty (no stray comma), the block names the firm and
+    // Blank firm details: the place is the bare ", " (a declaration's text
+    // drops it with the word that brings it in), the block names the firm and
     // has no certificate line; a matter that cannot be read loses only its keys.
     firm([](tb::settings::AppSettings& s) {
         s.firm.city = "";
@@ -110,7 +112,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     });
     exec("UPDATE sda_settings SET default_jurat_text = '   '");
     f = fields("no-such-matter");
-    EXPECT_EQ(f["place"], "");
+    EXPECT_EQ(f["place"], ", ");
     EXPECT_EQ(f["commissioner_block"],
               "_________________________\nKesterby & Partners\nCommissioner for Oaths / Practising Solicitor");
     EXPECT_EQ(f["jurat"], "   ");
@@ -150,7 +152,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     auto scoped = tb::firm_templates::build_firm_template_fields(c, sale_, std::string("statutory-declarations"),
                                                                  s.value(), b.value());
     EXPECT_EQ(scoped["declarant_name"], "Siobhán Ó Briain");
-    EXPECT_EQ(scoped["place"], "");
+    EXPECT_EQ(scoped["place"], ", ");
 }
 
 TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {

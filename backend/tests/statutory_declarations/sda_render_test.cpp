@@ -26,13 +26,15 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
         std::vector<std::string> unresolved;
     };
     const std::vector<Case> cases{
-        {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, at ,  this 05 March 2026", {}},
+        // A place with neither town nor county (", ") goes with the word that
+        // brings it in, as an empty one does.
+        {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, this 05 March 2026", {}},
         {"Dear {{client name}}", {}, std::nullopt, "Dear Siobhán Ó Briain", {}},
-        // An empty value counts as missing; the token disappears and is
-        // reported once, by its whole form; a sentence left with nothing to
-        // say goes.
+        // An empty value counts as missing and is reported once, by its whole
+        // form; a sentence left with nothing to say goes, and within one that
+        // stays the field says its value is not yet known.
         {"Ref {{matter_reference}}.", {}, std::nullopt, "", {"{{matter_reference}}"}},
-        {"Ref {{matter_reference}} here", {}, std::nullopt, "Ref here", {"{{matter_reference}}"}},
+        {"Ref {{matter_reference}} here", {}, std::nullopt, "Ref (not yet known) here", {"{{matter_reference}}"}},
         // The fallback fills the whole token.
         {"Ref {{matter_reference}}.", {{"{{matter_reference}}", {"matter_reference", "TBC", "plain"}}}, std::nullopt,
          "Ref TBC.", {}},

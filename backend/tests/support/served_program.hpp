@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,16 @@ private:
     int port_ = 0;
     std::string token_;
 };
+
+// The program served on `data` with `home` as its home folder and the
+// variables of `env` set, signed in as `profile` (a profile of no PIN).
+inline std::unique_ptr<Served> served_signed_in(const std::filesystem::path& data, const std::filesystem::path& home,
+                                                const std::string& profile, const Served::Environment& env = {}) {
+    auto s = std::make_unique<Served>(data, home, 022, env);
+    EXPECT_TRUE(s->ready());
+    if (s->ready()) s->ok("sign_in_profile", {{"profileId", profile}});
+    return s;
+}
 
 // A small query against the database file, from outside the program.
 inline std::vector<std::vector<std::string>> rows(const std::filesystem::path& db, const std::string& sql) {

@@ -132,13 +132,19 @@ TEST_F(FolderSync, TheStateReachesThePageThroughEvents) {
     std::string stream;
     std::mutex m;
     std::atomic<bool> done{false};
+    // A loaded machine may not answer the stream's first request within the
+    // client's read limit; the page's EventSource opens it again, and so
+    // does this reader, until the test is done.
     std::thread reader([&] {
-        httplib::Client c("127.0.0.1", port.value());
-        c.Get("/events", {{"X-Tollbrae-Token", "secret-token"}}, [&](const char* data, size_t n) {
-            std::lock_guard lk(m);
-            stream.append(data, n);
-            return !done.load();
-        });
+        while (!done.load()) {
+            httplib::Client c("127.0.0.1", port.value());
+            c.set_read_timeout(std::chrono::seconds(30));
+            c.Get("/events", {{"X-Tollbrae-Token", "secret-token"}}, [&](const char* data, size_t n) {
+                std::lock_guard lk(m);
+                stream.append(data, n);
+                return !done.load();
+            });
+        }
     });
     auto seen = [&] {
         std::lock_guard lk(m);

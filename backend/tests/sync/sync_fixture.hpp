@@ -27,7 +27,8 @@ protected:
 
     void SetUp() override {
         CommandFixture::SetUp();
-        folder_ = dir_.path() / "shared";
+        // Beside the data folder, never in it: a sync folder there is refused.
+        folder_ = outside_.path() / "shared";
         fs::create_directories(folder_);
         listen(*state_, a_heard_);
         state_->set_session(tb::Session{"profile-master", true});

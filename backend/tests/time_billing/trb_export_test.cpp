@@ -68,7 +68,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     const std::string shown = pdf_text(slurp(path));
     for (const std::string want : {"INV-2026-0001", "Purchase of 4 Quay St (QS-101)", "Aoife Brennan",
                                    "Drafting contract", "Land Registry search", "\u20AC373.45", "\u20AC85.89",
-                                   "\u20AC12.35", "\u20AC471.69", "VAT @ 23%", "05/03/2026", "Exported from Tollbrae \u00B7 tool: Time Recording & Billing Assistant"})
+                                   "\u20AC12.35", "\u20AC471.69", "VAT @ 23%", "05/03/2026", "Exported from Tollbrae \u00B7 tool: time-billing"})
         EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
     EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
     // With no folder chosen anywhere, the file goes to the export folder every

@@ -131,24 +131,28 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
     const std::vector<Case> cases{
         {NarrativeMode::detailed,
          {te("2026-02-03", 90, 25000, 37500, "drafting", "Drafting contract")},
-         "03/02/2026 \u2014 Drafting contract (1.50 hrs @ \u20AC250.00)"},
+         "2026-02-03 \u2014 Drafting contract (1.50 hrs @ EUR 250.00)"},
         {NarrativeMode::detailed,
          {te("2026-02-03", 10, 25000, 4167, "general", "Call")},
-         "03/02/2026 \u2014 Call (0.17 hrs @ \u20AC250.00)"},
+         "2026-02-03 \u2014 Call (0.17 hrs @ EUR 250.00)"},
         {NarrativeMode::summarised,
          {te("2026-02-03", 60, 25000, 25000, "general"), te("2026-02-04", 90, 25000, 37500, "general"),
           te("2026-02-05", 30, 20000, 10000, "advice")},
-         "Advice: 0.5 hours \u2014 \u20AC100.00\nGeneral: 2.5 hours \u2014 \u20AC625.00"},
+         "advice: 0.5 hours \u2014 EUR 100.00\ngeneral: 2.5 hours \u2014 EUR 625.00"},
         {NarrativeMode::summarised,
          {te("2026-02-03", 30, 25000, 12500, "drafting"), te("2026-02-03", 15, 25000, 6250, "drafting"),
           te("2026-02-03", 60, 25000, 25000, "court")},
-         "Court: 1.0 hours \u2014 \u20AC250.00\nDrafting: 0.8 hours \u2014 \u20AC187.50"},
+         "court: 1.0 hours \u2014 EUR 250.00\ndrafting: 0.8 hours \u2014 EUR 187.50"},
         {NarrativeMode::summarised,
          {te("2026-02-03", 15, 20000, 5000, "research"), te("2026-02-03", 3, 20000, 1000, "admin")},
-         "Admin: 0.0 hours \u2014 \u20AC10.00\nResearch: 0.2 hours \u2014 \u20AC50.00"},
+         "admin: 0.0 hours \u2014 EUR 10.00\nresearch: 0.2 hours \u2014 EUR 50.00"},
+        // A negative sum keeps its minus sign after "EUR "; no grouping.
+        {NarrativeMode::summarised,
+         {te("2026-02-03", 30, 25000, -5, "refund"), te("2026-02-03", 6000, 25000, 2500000, "trial")},
+         "refund: 0.5 hours \u2014 EUR -0.05\ntrial: 100.0 hours \u2014 EUR 25000.00"},
         {NarrativeMode::block,
          {te("2026-02-03", 1, 100, 1, "general")},
-         "Professional services rendered in connection with the above matter \u2014 block fee \u20AC0.01"},
+         "Professional services rendered in connection with the above matter \u2014 block fee EUR 0.01"},
         {NarrativeMode::block,
          {te("2026-02-03", 1, 0, 0, "general")},
          "Professional services rendered in connection with the above matter."},
@@ -168,8 +172,8 @@ TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
         return ok("trb_preview_narrative",
                   {{"matterId", purchase_}, {"narrativeMode", mode}, {"timeEntryIds", ids}, {"disbursementIds", json::array()}});
     };
-    EXPECT_EQ(preview("summary")["narrative_text"], "General: 0.5 hours \u2014 \u20AC125.00");
-    EXPECT_EQ(preview("Block")["narrative_text"], "05/03/2026 \u2014  (0.50 hrs @ \u20AC250.00)");
+    EXPECT_EQ(preview("summary")["narrative_text"], "general: 0.5 hours \u2014 EUR 125.00");
+    EXPECT_EQ(preview("Block")["narrative_text"], "2026-03-05 \u2014  (0.50 hrs @ EUR 250.00)");
     EXPECT_EQ(preview("block")["unresolved_items"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
     EXPECT_EQ(sequence(), 1);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "modules/time_billing/engine/auto_log.hpp"
+#include "modules/time_billing/records/arrangement.hpp"
 #include "time_billing/trb_fixture.hpp"
 
 namespace tbtest {
@@ -78,12 +79,12 @@ TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues)
     clock_.advance(std::chrono::minutes{5});
     s["updated_at"] = "2025-01-01T00:00:00Z";
     s["vat_registration_number"] = "";
-    s["auto_log_rules_json"] = "not json";
+    s["auto_log_rules_json"] = "[]";
     s["payment_terms_days"] = 14;
     json saved = ok("trb_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["updated_at"], "2026-03-05T10:05:00Z");
     EXPECT_EQ(saved["vat_registration_number"], "");
-    EXPECT_EQ(saved["auto_log_rules_json"], "not json");
+    EXPECT_EQ(saved["auto_log_rules_json"], "[]");
     EXPECT_EQ(saved["payment_terms_days"], 14);
 
     // An invoice took number 7 after the page was loaded: the page's 1 does not set it back.
@@ -103,6 +104,13 @@ TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues)
         {"invoice_next_sequence", 0, "Validation error: Next invoice number must be at least 1"},
         {"payment_terms_days", -1, "Validation error: Payment terms must not be negative"},
         {"default_hourly_rate_cents", -1, "Validation error: Default hourly rate must not be negative"},
+        // Rules that are no list of rules would quietly give way to the built-in ones.
+        {"auto_log_rules_json", "not json",
+         "Validation error: Automatic time rules must be a list of rules: " +
+             tb::billing::read_auto_log_rules("not json").error().detail()},
+        {"auto_log_rules_json", R"([{"tool_id":"letters-notices"}])",
+         "Validation error: Automatic time rules must be a list of rules: " +
+             tb::billing::read_auto_log_rules(R"([{"tool_id":"letters-notices"}])").error().detail()},
     };
     const json stored = ok("trb_get_settings");
     for (const auto& c : refused) {
@@ -201,10 +209,18 @@ TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {
     };
     json blank = rule("r-blank", nullptr, nullptr, 1);
     blank["label"] = "";
+    auto with_milestones_text = [&](const char* text) {
+        json x = rule("r-text", nullptr, nullptr, 1);
+        x["staged_milestones_json"] = text;
+        return x;
+    };
     const std::vector<Case> refused{
         {rule("r-gone-staff", velmor_staff_, nullptr, 28000), "Not found: Staff member"},
         {rule("r-nobody", "nobody", nullptr, 28000), "Not found: Staff member"},
         {blank, "Validation error: Label is required"},
+        {with_milestones_text("not json"),
+         "Validation error: Staged milestones must be a list of milestones: " +
+             tb::json::from_text<std::vector<tb::billing::StagedMilestone>>("not json").error().detail()},
     };
     for (const auto& c : refused) EXPECT_EQ(fail("trb_save_rate_rule", {{"rule", c.rule}}), c.error);
     ok("trb_delete_rate_rule", {{"id", "r-staged"}});

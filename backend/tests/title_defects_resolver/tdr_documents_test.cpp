@@ -127,6 +127,19 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     EXPECT_EQ(preview("{{defects_list}}\n{{recommended_actions}}")["merged_text"],
               "1. Defect defect_planning [critical] — About defect_planning\nResolve: Defect defect_planning (open)");
 
+    // The register's own values print as it stores them, not in words.
+    json d = detail();
+    d["meta"]["investigation_status"] = "awaiting_documents";
+    ok("tdr_save_detail", {{"detail", d}});
+    for (const auto& [status, printed] : std::vector<std::pair<std::string, std::string>>{
+             {"proposed_resolution", "proposed_resolution"}, {"investigating", "investigating"},
+             {"escalated", "escalated"}}) {
+        SCOPED_TRACE(status);
+        exec("UPDATE tdr_defects SET status = ?1 WHERE defect_key = 'defect_planning'", status);
+        EXPECT_EQ(preview("{{investigation_status}}|{{risk_level}}|{{recommended_actions}}")["merged_text"],
+                  "awaiting_documents|critical|Resolve: Defect defect_planning (" + printed + ")");
+    }
+
     // A draft is the editor's HTML: its markup is read, never printed; a
     // value is text and is escaped on the page.
     json marked = preview("<b>{{firm_name}}</b> \"q\"<br>&lt;b&gt;");
@@ -281,7 +294,7 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
     auto s = tb::title::compute_tdr_severity({flood, planning, item, other});
     const std::string report = tb::title::tdr_severity_report_text(s, tb::title::InvestigationStatus::in_progress,
                                                                    std::nullopt, std::string("4 Elm Row"));
-    EXPECT_NE(report.find("Matter: —\nProperty: 4 Elm Row\nInvestigation status: In progress\n"), std::string::npos);
+    EXPECT_NE(report.find("Matter: —\nProperty: 4 Elm Row\nInvestigation status: in_progress\n"), std::string::npos);
     EXPECT_NE(report.find("1. No planning [high] — open (score 25 → ROT: planning_permission)\n2. Flood [low] — open "
                           "(score 5)\n3. Flood [low] — open (score 5)"),
               std::string::npos)

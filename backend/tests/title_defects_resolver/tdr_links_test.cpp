@@ -35,7 +35,7 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
     json item = rot_item("flood_risk");
     EXPECT_TRUE(item["raised"].get<bool>());
     EXPECT_EQ(item["status"], "raised");
-    EXPECT_EQ(item["notes"], "Auto-linked from the Title Defects Resolver: Defect defect_flood_risk");
+    EXPECT_EQ(item["notes"], "Auto-linked from title-defects-resolver: Defect defect_flood_risk (defect_flood_risk)");
     EXPECT_EQ(item["reply_text"], "Title defect identified: Defect defect_flood_risk\n\nAbout defect_flood_risk");
 
     json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Flood cover", "Please confirm cover.")}});
@@ -61,10 +61,11 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
 TEST_F(TdrLinks, AMatterWithoutARequisitionsDocumentGetsOneThatItsToolReads) {
     json custom = defect(matter_id_, "my_key");
     custom["rot_item_key"] = "custom_point";
-    save_defect(custom);
+    const json saved = save_defect(custom);
     json item = rot_item("custom_point");
     ASSERT_FALSE(item.is_null());
     EXPECT_EQ(item["section"], "title_defects");
+    EXPECT_EQ(item["notes"], "Linked from title-defects-resolver defect " + saved["id"].get<std::string>());
     EXPECT_EQ(item["text"], "Defect my_key: Title defect identified: Defect my_key\n\nAbout my_key");
     EXPECT_EQ(item["risk_level"], "high");
     EXPECT_EQ(ok("rot_get_detail", {{"matterId", matter_id_}})["checklist_items"].size(), 67u);

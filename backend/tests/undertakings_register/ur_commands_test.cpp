@@ -201,9 +201,9 @@ TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertak
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE deleted_at IS NULL"), 2);
 
     // A snapshot sent must read and name this matter.
-    EXPECT_NE(fail("ur_save_version", {{"matterId", matter_id_}, {"label", "x"}, {"snapshotJson", "not json"}})
-                  .find("Serialization"),
-              std::string::npos);
+    EXPECT_EQ(fail("ur_save_version", {{"matterId", matter_id_}, {"label", "x"}, {"snapshotJson", "not json"}})
+                  .rfind("Validation error: The snapshot is not an undertakings register document: ", 0),
+              0u);
     const std::string other = new_matter("Other matter", "KB-2");
     json foreign = ok("ur_get_detail", {{"matterId", other}});
     EXPECT_NE(fail("ur_save_version", {{"matterId", matter_id_}, {"label", "x"}, {"snapshotJson", foreign.dump()}})

@@ -170,7 +170,7 @@ TEST_F(EngineTest, TemplatesAreFilledInOrderWithTheLineLists) {
         d, settings(), "Sale {{date}}", std::nullopt);
     EXPECT_EQ(out,
               "|Sale 01 March 2026|7 Larchmere Court|01 March 2026|{{firm_name}}\n"
-              "- Keys (active)\n- Levy (pending fulfilment)\n- Deeds\n- Rates\n"
+              "- Keys (active)\n- Levy (pending_fulfilment)\n- Deeds\n- Rates\n"
               "- Keys [active] \xE2\x80\x94 2026-03-08\n- Rates [discharged] \xE2\x80\x94 no due date\n"
               "- Deeds [fulfilled] \xE2\x80\x94 no due date\n- Levy [pending_fulfilment] \xE2\x80\x94 no due date\n"
               "Not advice.");

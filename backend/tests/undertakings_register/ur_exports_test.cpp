@@ -155,7 +155,7 @@ TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {
     const std::string html = p["html"];
     EXPECT_EQ(html.rfind("<html><head><style>", 0), 0u);
     EXPECT_NE(html.find("<h1>Kilbride &amp; Co</h1>"), std::string::npos);
-    EXPECT_NE(html.find("&lt;b&gt;Keys&lt;/b&gt;</td><td>pendingfulfilment</td>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;Keys&lt;/b&gt;</td><td>pending_fulfilment</td>"), std::string::npos);
     EXPECT_NE(html.find("| Catalog 2026.1 | Kilbride &amp; Co, Main St</p></body></html>"), std::string::npos);
     EXPECT_EQ(p["evaluation"]["progress"]["total"], 5);
 }

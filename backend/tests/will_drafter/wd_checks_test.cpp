@@ -88,12 +88,17 @@ TEST_F(WdChecks, Warnings) {
 }
 
 TEST_F(WdChecks, IntestacyUnderTheSuccessionAct) {
-    // On an intestacy the spouse's share is fixed by s.67; the legal right
-    // share is named only as what a will must leave, with its fraction.
+    // On an intestacy the spouse's share is fixed by s.67, a civil partner's
+    // by s.67A; the legal right share (s.111, a civil partner's s.111A) is
+    // named only as what a will must leave, with its fraction.
     const json spouse_row = json::parse(R"(["Mary Byrne","spouse","2/3",66.67,
-        "On an intestacy the spouse or civil partner takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse or civil partner has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111)."])");
+        "On an intestacy the spouse takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67). Where there is a will, the spouse has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111)."])");
     const json issue_row = json::parse(
         R"j(["Issue (children)","children","1/3",33.33,"If no issue, the spouse takes the whole estate (s.67(1))."])j");
+    const json civil_partner_row = json::parse(R"(["Mary Byrne","spouse","2/3",66.67,
+        "On an intestacy the civil partner takes two-thirds where there are children and the whole estate where there are none (Succession Act 1965, s.67A). Where there is a will, the civil partner has instead a legal right share, which the will cannot take away: one-third of the estate where there are children, one-half where there are none (s.111A)."])");
+    const json partners_issue_row = json::parse(R"j(["Issue (children)","children","1/3",33.33,
+        "If no issue, the civil partner takes the whole estate (s.67A(1))."])j");
     auto rows = [&](const std::string& status, const json& spouse) {
         json d = base();
         d["marital_status"] = status;
@@ -104,7 +109,7 @@ TEST_F(WdChecks, IntestacyUnderTheSuccessionAct) {
         return out;
     };
     EXPECT_EQ(rows("married", "Mary Byrne"), json({spouse_row, issue_row}));
-    EXPECT_EQ(rows("civil_partnership", "Mary Byrne"), json({spouse_row, issue_row}));
+    EXPECT_EQ(rows("civil_partnership", "Mary Byrne"), json({civil_partner_row, partners_issue_row}));
     EXPECT_EQ(rows("married", nullptr)[0][0], "Spouse / civil partner");
     EXPECT_EQ(rows("married", "")[0][0], "");
     json separated = rows("separated", "Mary Byrne");

@@ -107,7 +107,7 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
         if (c.text_error == "ok")
             EXPECT_EQ(got, "ok") << c.name;
         else
-            EXPECT_EQ(got.rfind("Serialization error: " + c.text_error + " at line ", 0), 0u) << c.name << ": " << got;
+            EXPECT_EQ(got.rfind("A saved record could not be read: " + c.text_error + " at line ", 0), 0u) << c.name << ": " << got;
         if (!c.value) continue;
         const std::string value = from_value(*c.value);
         if (c.value_error == "ok")

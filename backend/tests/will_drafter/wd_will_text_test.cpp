@@ -175,7 +175,7 @@ TEST_F(WdWillText, TheLetterOfAdvicePrintsBoldHeadingsAndWords) {
     const std::string xml = document_xml(docx);
     const std::string words = docx_text(docx);
     EXPECT_FALSE(has(words, "**")) << words;
-    EXPECT_TRUE(has(words, "Marital status: Married")) << words;
+    EXPECT_TRUE(has(words, "Marital status: married")) << words;  // the field as it is given
     EXPECT_TRUE(has(words, "LETTER OF ADVICE \xE2\x80\x94 WILLS & ESTATE PLANNING")) << words;
     for (const char* heading : {"Testator details", "Executors appointed", "Residuary estate", "Tax planning note"}) {
         // The heading's own paragraph is bold: its run carries <w:b/>.

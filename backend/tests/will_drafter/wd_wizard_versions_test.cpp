@@ -173,7 +173,7 @@ TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {
     exec("UPDATE wd_draft_versions SET snapshot_json = ?1", broken.dump());
     const std::string before = text("SELECT data_json FROM wd_matter_meta");
     const std::string error = fail("wd_restore_draft_version", {{"versionId", v["id"]}});
-    EXPECT_EQ(error.rfind("Serialization error: missing field `draft_versions` at line 1 column ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("The saved version does not read: missing field `draft_versions` at line 1 column ", 0), 0u) << error;
     EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), before);
 }
 

@@ -4,14 +4,22 @@ import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { getMatterHub, listMatterFiles, mattersApi } from '../api/matters'
 import { queryKeys } from './queryKeys'
+import { fenceFor, keepStamps } from './writeFence'
+
+/**
+ * The fence the matter's record and hub are read through and the hub's
+ * saves pass: neither read answers with the matter as it was before a save
+ * it ran beside, and each copy of the hub carries the saves it includes.
+ */
+export const matterFence = (id: string) => fenceFor(`matter:${id}`)
 
 /** The matter record. The matter page reads it again each time it opens (`fresh`). */
 export function useMatterRecord(id: string, { fresh = false }: { fresh?: boolean } = {}) {
-  return useQuery({ queryKey: queryKeys.matterRecord(id), queryFn: () => mattersApi.getMatter(id), enabled: id !== '', refetchOnMount: fresh ? 'always' : true })
+  return useQuery({ queryKey: queryKeys.matterRecord(id), queryFn: () => matterFence(id).read(() => mattersApi.getMatter(id)), enabled: id !== '', refetchOnMount: fresh ? 'always' : true })
 }
 
 export function useMatterHub(id: string | undefined) {
-  return useQuery({ queryKey: queryKeys.matterHub(id ?? ''), queryFn: () => getMatterHub(id!), enabled: !!id, refetchOnMount: 'always' })
+  return useQuery({ queryKey: queryKeys.matterHub(id ?? ''), queryFn: () => matterFence(id!).read(() => getMatterHub(id!)), enabled: !!id, refetchOnMount: 'always', structuralSharing: keepStamps })
 }
 
 /** The matter's documents; a failed read shows none. */

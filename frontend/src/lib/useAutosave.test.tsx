@@ -134,6 +134,19 @@ describe('useAutosave', () => {
     expect(hook.value?.notes).toBe('mine')
   })
 
+  it('never takes back the copy its save replaced when a read from before the save answers after it', async () => {
+    const save = vi.fn(async (d: Doc) => ({ ...d, updated_at: 's2' }))
+    act(() => root.render(<Probe save={save} source={doc('', 's1')} />))
+    typeNotes('typed')
+    await act(async () => { await hook.saveNow() })
+    expect(hook.value).toEqual(doc('typed', 's2'))
+    act(() => root.render(<Probe save={save} source={doc('', 's1')} />))
+    expect(hook.value).toEqual(doc('typed', 's2'))
+    // A copy changed elsewhere after the save is still taken over.
+    act(() => root.render(<Probe save={save} source={doc('typed elsewhere', 's3')} />))
+    expect(hook.value).toEqual(doc('typed elsewhere', 's3'))
+  })
+
   it('hands a failure to the caller and saves a pending edit on pagehide', async () => {
     const failing = vi.fn(async () => { throw 'Database error: disk full' })
     const onError = vi.fn()

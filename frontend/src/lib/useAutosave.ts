@@ -7,6 +7,10 @@ import { errorText } from './errorText'
 
 export type SaveStatus = 'saved' | 'pending' | 'saving' | 'error'
 
+// How many of the copies the page's saves replaced are known again: a read
+// that began before a save answers within the next few saves, if at all.
+const KEPT_REPLACED = 8
+
 /** A failed autosave is never silent: the user learns the edit is not stored. */
 export function reportSaveFailure(err: unknown) {
   toast.error(errorText(err, 'Save failed'))
@@ -16,7 +20,11 @@ export interface AutosaveOptions<T> {
   /**
    * The stored copy as the page reads it (a query's data, a provider's
    * document). It is taken over whenever it changes while nothing typed is
-   * waiting to be saved; typing in progress is never replaced by it.
+   * waiting to be saved; typing in progress is never replaced by it, nor is
+   * the page's last save by the very copy that save replaced (a read that
+   * began before the save and answered after it). A document read and saved
+   * through `useStoredDocument` is also never answered older than a save by
+   * any read.
    */
   source?: T | null
   /** The pause after the last edit before the save goes out. */
@@ -43,6 +51,8 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
   const latest = useRef<T | null>(null)
   // The stored copy as text, to tell a real edit from none.
   const stored = useRef<string | null>(null)
+  // The stored copies (as text) the page's last saves replaced.
+  const replaced = useRef<string[]>([])
   // Counts edits and loads: an answer is taken only if none came after its save began.
   const revision = useRef(0)
   const statusRef = useRef<SaveStatus>('saved')
@@ -61,6 +71,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
   const load = useCallback((v: T) => {
     latest.current = v
     stored.current = JSON.stringify(v)
+    replaced.current = replaced.current.filter((t) => t !== stored.current)
     revision.current += 1
     setValue(v)
     mark('saved')
@@ -87,7 +98,10 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
     try {
       const answer = await turn
       const saved = (answer ?? sending) as T
-      stored.current = JSON.stringify(saved)
+      const savedText = JSON.stringify(saved)
+      if (stored.current !== null && stored.current !== savedText) replaced.current = [...replaced.current.slice(1 - KEPT_REPLACED), stored.current]
+      replaced.current = replaced.current.filter((t) => t !== savedText)
+      stored.current = savedText
       if (revision.current === startedAt) {
         latest.current = saved
         setValue(saved)
@@ -117,6 +131,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
 
   useEffect(() => {
     if (source === undefined || source === null) return
+    if (replaced.current.includes(JSON.stringify(source))) return
     if (latest.current === null || statusRef.current === 'saved') load(source)
   }, [source, load])
 

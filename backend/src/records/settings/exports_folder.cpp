@@ -3,19 +3,19 @@
 #include <cstdlib>
 
 #include "base/file_names.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::exports {
 
 namespace fs = std::filesystem;
 
 namespace {
+// Trimmed as every folder setting is (services/folder_rule.hpp).
 std::optional<std::string> trimmed(const std::optional<std::string>& s) {
     if (!s) return std::nullopt;
-    const char* ws = " \t\n\r\f\v";
-    auto b = s->find_first_not_of(ws);
-    if (b == std::string::npos) return std::nullopt;
-    auto e = s->find_last_not_of(ws);
-    return s->substr(b, e - b + 1);
+    const std::string_view t = text::trim_unicode_space(*s);
+    if (t.empty()) return std::nullopt;
+    return std::string(t);
 }
 
 std::string created(const fs::path& p) {
@@ -47,6 +47,12 @@ fs::path chosen_exports_folder(const settings::AppSettings& s, const std::option
 fs::path usable_exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
     fs::path p = chosen_folder(s, own);
     return p.is_absolute() ? p : default_folder();
+}
+
+fs::path usable_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
+                               const std::optional<std::string>& own) {
+    fs::path p = chosen_folder(s, own);
+    return p.is_absolute() ? p : data_dir / "exports";
 }
 
 std::string documents_folder() { return created(default_folder()); }

@@ -26,7 +26,13 @@ std::filesystem::path chosen_exports_folder(const settings::AppSettings& s,
 // default folder instead.
 std::filesystem::path usable_exports_folder(const settings::AppSettings& s,
                                             const std::optional<std::string>& own = std::nullopt);
+// The folder the exports of the data folder `data_dir` write into, not
+// created and not judged (exports::checked_exports_folder judges it): a
+// relative choice stands for "exports" in the data folder.
+std::filesystem::path usable_exports_folder(const settings::AppSettings& s, const std::filesystem::path& data_dir,
+                                            const std::optional<std::string>& own = std::nullopt);
 // The rule an export folder is held to, at its save and before an export
-// writes into it: exports::check_export_folder (services/export_places.hpp).
+// writes into it: the one folder rule (services/folder_rule.hpp), which
+// exports::checked_exports_folder (services/export_places.hpp) applies.
 
 }  // namespace tb::exports

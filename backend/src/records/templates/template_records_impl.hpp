@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json/describe.hpp"
+#include "json/time_text.hpp"
 #include "records/templates/template_records.hpp"
 
 namespace tb::templates::desc {
@@ -30,14 +31,24 @@ struct Rows {
     // A member an absent key (or a short array's tail) leaves at its
     // value-initialised default.
     template <class M, class C>
-    void add_defaulted(std::string_view key, M C::*member) {
+    void add_defaulted(std::string_view key, M C::*member, M (*make)() = &::tb::json::detail::value_initialised<M>) {
         add(key, member);
         FieldSpec& f = specs.back();
         f.flags |= ::tb::json::dsl::kDefault;
-        f.make_default = reinterpret_cast<void (*)()>(&::tb::json::detail::value_initialised<M>);
+        f.make_default = reinterpret_cast<void (*)()>(make);
         f.assign_default = &::tb::json::detail::assign_default<M>;
     }
+    // A text member that holds a time: refused unless it reads as one, kept
+    // as its UTC text.
+    template <class C>
+    void add_time(std::string_view key, std::string C::*member) {
+        add(key, member);
+        specs.back().ops = &::tb::json::kTimeTextOps;
+    }
 };
+
+// The customisation state a template read without one starts in.
+inline std::string default_customisation_status() { return "default"; }
 
 // The table of the record a descriptor D describes (D::T, D::name, D::rows),
 // built on first use and kept.
@@ -59,7 +70,10 @@ struct TemplateDesc {
         r.add("id", &T::id);
         r.add("template_key", &T::template_key);
         r.add("category", &T::category);
-        if constexpr (!Tool::kind_key.empty()) r.add(Tool::kind_key, &T::kind);
+        // The kind, and the customisation state the library works out on
+        // every read, may be left out by a caller (or by a short array): a
+        // template without them is a plain one of the first kind.
+        if constexpr (!Tool::kind_key.empty()) r.add_defaulted(Tool::kind_key, &T::kind);
         r.add("title", &T::title);
         r.add("source_type", &T::source_type);
         r.add("body_template", &T::body_template);
@@ -77,11 +91,11 @@ struct TemplateDesc {
         r.add("usage_count", &T::usage_count);
         r.add("is_favourite", &T::is_favourite);
         if constexpr (Tool::customisable) {
-            r.add("is_customised", &T::is_customised);
-            r.add("customisation_status", &T::customisation_status);
+            r.add_defaulted("is_customised", &T::is_customised);
+            r.add_defaulted("customisation_status", &T::customisation_status, &default_customisation_status);
         }
-        r.add("created_at", &T::created_at);
-        r.add("updated_at", &T::updated_at);
+        r.add_time("created_at", &T::created_at);
+        r.add_time("updated_at", &T::updated_at);
     }
 };
 
@@ -106,8 +120,8 @@ struct GeneratedDesc {
         r.add("actor_profile_id", &T::actor_profile_id);
         r.add("review_status", &T::review_status);
         r.add("reviewed_by_profile_id", &T::reviewed_by_profile_id);
-        r.add("created_at", &T::created_at);
-        r.add("updated_at", &T::updated_at);
+        r.add_time("created_at", &T::created_at);
+        r.add_time("updated_at", &T::updated_at);
     }
 };
 

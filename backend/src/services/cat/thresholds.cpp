@@ -43,18 +43,22 @@ constexpr std::array<DatedFigure, 1> kRates{{{ymd(2012, 12, 6), 0.33}}};
 constexpr std::array<DatedFigure, 1> kSmallGiftExemptions{{{ymd(2003, 1, 1), 3000.0}}};
 
 // The reliefs' figures and their conditions by date. The earliest row stands
-// for any earlier date.
+// for any earlier date. The Finance Act 2024's changes to agricultural relief
+// (its s. 101, the new s. 89A) were made, by the Bill's amendment of
+// 31 October 2024, to come into operation only on a day the Minister for
+// Finance appoints by order; no such order has been made, so the row has no
+// day: when one is made, its day goes in as the row's `from`.
 constexpr std::array<ReliefFigures, 2> kReliefFigures{{
     {ymd(2015, 1, 1), 0.9, 0.9, 80.0, false, 6,
      "Capital Acquisitions Tax Consolidation Act 2003, s. 89, as amended by Finance Act 2014: the farmer test on the "
      "beneficiary (80% of their assets agricultural after the benefit, and the land farmed by them, or leased to a "
      "farmer, for six years); agricultural relief and business relief (s. 92) at 90%"},
-    {ymd(2025, 1, 1), 0.9, 0.9, 80.0, true, 6,
-     "Capital Acquisitions Tax Consolidation Act 2003, s. 89, as amended by Finance Act 2024: for a gift or "
-     "inheritance taken on or after 1 January 2025 the disponer too must have farmed the land on a commercial basis "
-     "for more than 50% of their normal working time, or farmed it commercially with an agricultural qualification, "
-     "or leased it to someone who did either, for the six years before the benefit; only the time from 1 January "
-     "2025 counts, a period before it being taken as met"},
+    {std::nullopt, 0.9, 0.9, 80.0, true, 6,
+     "Capital Acquisitions Tax Consolidation Act 2003, s. 89A, inserted by Finance Act 2024, s. 101: the disponer too "
+     "must have farmed the land on a commercial basis for more than 50% of their normal working time, or farmed it "
+     "commercially with an agricultural qualification, or leased it to someone who did either, for the six years "
+     "before the benefit. It comes into operation on the day the Minister for Finance appoints by order; no order has "
+     "been made, so it is not applied"},
 }};
 
 template <std::size_t N>
@@ -83,21 +87,29 @@ double rate(year_month_day date) { return figure_on(kRates, date); }
 
 double small_gift_exemption(year_month_day date) { return figure_on(kSmallGiftExemptions, date); }
 
-ReliefFigures relief_figures(year_month_day date) {
-    ReliefFigures f = kReliefFigures.front();
-    for (const auto& r : kReliefFigures)
-        if (date >= r.from) f = r;
+std::span<const ReliefFigures> relief_figure_rows() { return kReliefFigures; }
+
+ReliefFigures relief_figures(year_month_day date, std::span<const ReliefFigures> rows) {
+    ReliefFigures f = rows.front();
+    for (const auto& r : rows)
+        if (r.from && date >= *r.from) f = r;
     return f;
 }
 
-std::optional<FarmingTestPeriod> disponer_test_period(year_month_day date) {
-    const ReliefFigures f = relief_figures(date);
-    if (!f.disponer_farming_test) return std::nullopt;
-    // The day the test was first asked: the first row that asks it.
-    year_month_day first = f.from;
-    for (const auto& r : kReliefFigures)
-        if (r.disponer_farming_test) {
-            first = r.from;
+std::optional<ReliefFigures> awaiting_commencement(std::span<const ReliefFigures> rows) {
+    for (const auto& r : rows)
+        if (!r.from) return r;
+    return std::nullopt;
+}
+
+std::optional<FarmingTestPeriod> disponer_test_period(year_month_day date, std::span<const ReliefFigures> rows) {
+    const ReliefFigures f = relief_figures(date, rows);
+    if (!f.disponer_farming_test || !f.from) return std::nullopt;
+    // The day the test was first in force: the first row in force that asks it.
+    year_month_day first = *f.from;
+    for (const auto& r : rows)
+        if (r.disponer_farming_test && r.from) {
+            first = *r.from;
             break;
         }
     // The same day of the month so many years back (the last day of February

@@ -51,8 +51,13 @@ double small_gift_exemption(std::chrono::year_month_day date);
 // for more than half of their normal working time or with an agricultural
 // qualification, or by leasing it to someone who did) over the years before
 // the benefit this row counts, no day before the row's first counting.
+//
+// A row is in force from `from`. A change an Act has made that comes into
+// operation only on a day a Minister appoints by order has no `from` until
+// that order is made: it is held here with its source, and applied from the
+// day the order appoints once that day is entered, never before.
 struct ReliefFigures {
-    std::chrono::year_month_day from;
+    std::optional<std::chrono::year_month_day> from;  // none: awaits its commencement order
     double agricultural_relief_share;
     double business_relief_share;
     double farmer_test_agricultural_pct;
@@ -60,18 +65,32 @@ struct ReliefFigures {
     int farming_test_years;
     std::string_view source;  // the Act and section, and what changed on `from`
 };
-ReliefFigures relief_figures(std::chrono::year_month_day date);
+
+// The rows of the reliefs' figures, oldest first; a row awaiting its
+// commencement order comes last. The functions below read these unless they
+// are given others (a test of the day an order appoints).
+std::span<const ReliefFigures> relief_figure_rows();
+
+// The figures in force on `date`: the latest row in force on it (the earliest
+// row for an earlier date); a row awaiting commencement never.
+ReliefFigures relief_figures(std::chrono::year_month_day date,
+                             std::span<const ReliefFigures> rows = relief_figure_rows());
+
+// The first row that awaits its commencement order; none when every change
+// held is in force from its day.
+std::optional<ReliefFigures> awaiting_commencement(std::span<const ReliefFigures> rows = relief_figure_rows());
 
 // The days over which the disponer's farming counts for a benefit taken on
 // `date`: the farming test's years before it, cut at the first day the test
-// was asked (a period before that day is taken as met). None when the test
-// does not apply on that date.
+// was in force (a period before that day is taken as met). None when the test
+// does not apply on that date, as while it awaits its commencement order.
 struct FarmingTestPeriod {
     std::chrono::year_month_day from;
     std::chrono::year_month_day to;
     std::chrono::year_month_day test_began;  // the first day a benefit was taken under the test
 };
-std::optional<FarmingTestPeriod> disponer_test_period(std::chrono::year_month_day date);
+std::optional<FarmingTestPeriod> disponer_test_period(std::chrono::year_month_day date,
+                                                      std::span<const ReliefFigures> rows = relief_figure_rows());
 
 // Today's date in UTC.
 std::chrono::year_month_day today_utc();

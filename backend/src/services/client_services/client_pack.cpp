@@ -12,6 +12,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/client_services/clock.hpp"
+#include "services/client_services/engagement_letter.hpp"
 #include "services/client_services/payment_requests.hpp"
 #include "services/completion/spine.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -32,10 +33,24 @@ constexpr const char* kDash = " \xE2\x80\x94 ";
 
 std::string client_of(const matter::Matter& m) { return m.client_name ? *m.client_name : "\xE2\x80\x94"; }
 
-// Only a file kept in the matter's own files folder goes into the pack.
-bool stored_with_matter(const fs::path& data_dir, const std::string& matter_id, const std::string& path) {
+// Only a file the program keeps for the matter goes into the pack: one in
+// the matter's own files folder, or a client's upload or signed copy in the
+// portal's folders of the matter; never one a row points to elsewhere.
+bool kept_with_matter(const fs::path& data_dir, const std::string& matter_id, const std::string& path) {
+    for (const fs::path& folder : {repo::matter_files_dir(data_dir, matter_id), data_dir / "portal_uploads" / matter_id,
+                                   data_dir / "portal_signed" / matter_id})
+        if (files::path_is_inside(folder, path)) return true;
+    return false;
+}
+
+// Why a document the pack takes is not in it, in words: a chosen document
+// is never dropped without the pack and its README saying so.
+std::optional<std::string> why_left_out(const fs::path& data_dir, const std::string& matter_id,
+                                        const std::string& path) {
+    if (!kept_with_matter(data_dir, matter_id, path)) return "its file is not kept with the matter";
     std::error_code ec;
-    return files::path_is_inside(repo::matter_files_dir(data_dir, matter_id), path) && fs::is_regular_file(path, ec);
+    if (!fs::is_regular_file(path, ec)) return "its file is missing";
+    return std::nullopt;
 }
 
 struct Doc {
@@ -126,14 +141,9 @@ Result<PackSource> read_pack_source(db::Connection& c, const fs::path& data_dir,
     src.zip = src.folder / ("client_pack_" + matter_file_part(m) + ".zip");
     src.outstanding = outstanding_items_text(m, readiness);
 
-    // The engagement letter filed newest among the matter's documents (the
-    // command brings it up to date with the matter first).
-    TB_TRY(src.engagement,
-           db::read_single_opt(c,
-                               "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "
-                               "(notes LIKE '%ENGAGEMENT%' OR file_name LIKE '%Engagement%') AND file_name LIKE "
-                               "'%.pdf' ORDER BY created_at DESC LIMIT 1",
-                               db::col_text, m.id));
+    // The matter's engagement notice as filed (the command brings it up to
+    // date with the matter first), never a signed copy of it.
+    TB_TRY(src.engagement, engagement_letter_path(c, m.id));
     if (in.file_ids) {
         for (const auto& id : *in.file_ids) {
             auto d = live_document(c, m.id, id);
@@ -189,14 +199,21 @@ Result<MadePack> make_pack(AppState& state, const ClientPackBuildInput& in, cons
     add_text("02_outstanding_items.txt", src.outstanding);
     out.items_included.push_back("Outstanding items list");
 
-    if (src.engagement && stored_with_matter(data_dir, m.id, *src.engagement)) {
-        add_file("03_engagement_letter.pdf", *src.engagement);
-        out.items_included.push_back("Engagement letter");
+    if (src.engagement) {
+        if (auto why = why_left_out(data_dir, m.id, *src.engagement)) {
+            out.items_included.push_back("Engagement letter not included: " + *why);
+        } else {
+            add_file("03_engagement_letter.pdf", *src.engagement);
+            out.items_included.push_back("Engagement letter");
+        }
     }
     for (std::size_t i = 0; i < src.chosen.size(); ++i) {
         if (!src.chosen[i]) continue;
         const Doc& d = *src.chosen[i];
-        if (!stored_with_matter(data_dir, m.id, d.path)) continue;
+        if (auto why = why_left_out(data_dir, m.id, d.path)) {
+            out.items_included.push_back("Document not included (" + *why + "): " + d.name);
+            continue;
+        }
         std::string nn = std::to_string(i);
         if (nn.size() < 2) nn = "0" + nn;
         add_file("documents/" + nn + "_" + entry_file_name(d.name), d.path);

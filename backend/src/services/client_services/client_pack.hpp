@@ -3,7 +3,9 @@
 // letter (the firm's "client_progress_update" template), what is still
 // outstanding, the engagement letter, chosen documents and a README. Each
 // build replaces the matter's pack and the record of what went into it.
-// Only documents stored in the matter's files folder are packed.
+// Only files the program keeps for the matter are packed (its files folder,
+// the client's portal uploads and signed copies); a chosen document that is
+// not packed is named in the answer and the README with the reason.
 #include <filesystem>
 #include <optional>
 #include <string>

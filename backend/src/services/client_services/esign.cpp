@@ -183,16 +183,9 @@ Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path
 
     if (!files::plain_file_name(req.matter_id)) return AppError::validation("Invalid matter id");
     const fs::path folder = data_dir / "portal_signed" / req.matter_id;
-    // Named by the matter as the firm knows it, never by an id; a second
-    // signed copy of the same name takes the next numbered name beside it
-    // rather than replacing the first.
-    using Named = std::pair<std::string, std::string>;  // reference, title
-    TB_TRY(auto named, c.query_opt<Named>("SELECT COALESCE(reference, ''), title FROM matters WHERE id = ?1",
-                                          [](const db::Row& r) { return Named{r.text(0), r.text(1)}; },
-                                          req.matter_id));
-    if (!named) return AppError::not_found("Signature request not found or already signed");
-    const std::string wanted = files::matter_file_stem(named->first, named->second) + "_signed_" +
-                               label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + ".pdf";
+    // "signed_<label>_<yyyymmdd>.pdf"; a second signed copy of the same name
+    // takes the next numbered name beside it rather than replacing the first.
+    const std::string wanted = "signed_" + label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + ".pdf";
     if (!files::path_is_inside(folder, folder / wanted) || (folder / wanted).parent_path() != folder)
         return AppError::validation("Invalid document label");
     std::error_code ec;

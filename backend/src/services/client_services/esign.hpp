@@ -25,8 +25,10 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
 // messages, NotFound "Signature request not found or already signed",
 // Validation "Document does not belong to this portal", "Signer name is
 // required", "Invalid signature image: ..." (also for an image that is no
-// PNG). The signed file's name carries the request's id, so no signature
-// replaces another; a failure after it is written removes it again.
+// PNG). The signed copy is "signed_<label>_<yyyymmdd>.pdf" in
+// "portal_signed/<matter>"; one of a name already there takes the next
+// numbered name, so no signature replaces another; a failure after it is
+// written removes it again.
 Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const std::filesystem::path& data_dir,
                                                const EsignApplyInput& in);
 

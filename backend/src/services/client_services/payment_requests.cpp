@@ -140,7 +140,7 @@ Result<std::string> payment_letter_pdf(const LetterFacts& f) {
     para("Dear " + f.client_name.value_or("Client") + ",");
     para("Re: " + f.matter_name + " \xE2\x80\x94 " + f.property_address.value_or("your property transaction"));
     para("");
-    para("We request payment of " + money::euro_cents(f.amount_cents) + " for " + text::lower_ascii(f.purpose_label) + ".");
+    para("We request payment of " + money::euro_cents_plain(f.amount_cents) + " for " + text::lower_ascii(f.purpose_label) + ".");
     optional_para("", f.description);
     para("");
     para("Please transfer funds to our client account:", 11, true);

@@ -16,6 +16,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/clock.hpp"
+#include "services/client_services/engagement_letter.hpp"
 #include "services/client_services/esign.hpp"
 #include "services/client_services/portal_upload_checks.hpp"
 #include "services/completion/spine.hpp"
@@ -44,9 +45,6 @@ Result<void> remove_on_failure(const Result<void>& r, const fs::path& written) {
 
 }  // namespace
 
-// What the client sees the engagement letter called on the portal.
-constexpr std::string_view kEngagementLetterLabel = "Engagement letter";
-
 std::string sha256_hex(std::string_view text) { return pin_hash::salted_sha256_hex(text, ""); }
 
 Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCreateTokenInput& in) {
@@ -66,20 +64,18 @@ Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCr
     // The engagement letter waits for the client's signature; a link without
     // one is still a link.
     (void)db::in_contained_savepoint(c, "portal", [&](db::Connection& conn) -> Result<void> {
-        TB_TRY(std::optional<std::string> path,
-               db::read_single_opt(conn,
-                                   "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL "
-                                   "AND (notes LIKE '%ENGAGEMENT%' OR file_name LIKE '%Engagement%') "
-                                   "AND file_name LIKE '%.pdf' ORDER BY created_at DESC LIMIT 1",
-                                   db::col_text, m.id));
+        TB_TRY(std::optional<std::string> path, engagement_letter_path(conn, m.id));
         if (!path) return {};
         std::error_code ec;
         if (!fs::is_regular_file(*path, ec)) return {};
-        // A further link offers the letter still waiting, not a second copy of it.
-        TB_TRY(std::int64_t open, conn.scalar_int("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = ?1 "
-                                                  "AND source_file_path = ?2 AND signed_at IS NULL",
-                                                  m.id, *path));
-        if (open > 0) return {};
+        // A further link offers the letter still waiting, not a second copy
+        // of it; once the client has signed the engagement letter no link asks
+        // for it again (the signed copy is the client's answer).
+        TB_TRY(std::int64_t asked, conn.scalar_int("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = "
+                                                   "?1 AND ((source_file_path = ?2 AND signed_at IS NULL) OR "
+                                                   "(document_label = ?3 AND signed_at IS NOT NULL))",
+                                                   m.id, *path, std::string(kEngagementLetterLabel)));
+        if (asked > 0) return {};
         // An earlier letter still waiting was made from the matter as it was
         // then: the one made since takes its place, so the client is never
         // asked to sign a letter the firm has replaced.

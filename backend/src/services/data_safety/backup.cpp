@@ -28,6 +28,7 @@
 #include "repositories/sqlite/settings_secrets.hpp"
 #include "services/app_state.hpp"
 #include "services/data_safety/clock.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -320,15 +321,6 @@ std::time_t to_time_t(Timestamp t) {
     return static_cast<std::time_t>(std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
 }
 
-// The application data folder for an automatic backup: as recorded at
-// start-up, else the database file's folder, else ".".
-fs::path recorded_data_dir(db::Connection& conn) {
-    if (auto v = db::get_app_meta(conn, "app_data_dir"); v && !v->empty()) return fs::path(*v);
-    const char* file = sqlite3_db_filename(conn.raw(), "main");
-    if (file && *file) return fs::path(file).parent_path();
-    return fs::path(".");
-}
-
 // `from_caller`: `output_path` is a caller's, held out of the whole data folder
 // and the vault's copies and backups.
 Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::path& data_dir,
@@ -388,6 +380,13 @@ void report_backup_after_save(const AppError& e) {
 
 }  // namespace
 
+fs::path recorded_data_dir(db::Connection& conn) {
+    if (auto v = db::get_app_meta(conn, "app_data_dir"); v && !v->empty()) return fs::path(*v);
+    const char* file = sqlite3_db_filename(conn.raw(), "main");
+    if (file && *file) return fs::path(file).parent_path();
+    return fs::path(".");
+}
+
 fs::path default_backup_dir(const settings::AppSettings& settings) {
     if (settings.data_safety.enabled) return vault_root(settings.data_safety) / "Backups";
     return fs::path(exports::exports_folder(settings)) / "Backups";
@@ -438,6 +437,9 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
         archive = fs::path(*output_path);
         if (archive.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, archive.parent_path()));
     } else {
+        // A vault the rule refuses (one an older build stored) is refused
+        // here too, never written to.
+        if (settings.data_safety.enabled) TB_TRY_VOID(usable_vault_root(settings, data_dir));
         const fs::path dir = default_backup_dir(settings);
         TB_TRY_VOID(files::create_private_dirs(dir));
         archive = dir / default_name;
@@ -533,7 +535,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
 
 Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
                                 const settings::AppSettings& settings) {
-    TB_TRY(fs::path root, ensure_vault(settings.data_safety));
+    TB_TRY(fs::path root, ensure_vault(settings, data_dir));
     return vault_backup(conn, data_dir, settings, root, "manual ZIP ");
 }
 
@@ -562,7 +564,7 @@ Result<BackupResult> backup_now(AppState& state) {
         TB_TRY(auto settings, repo::read_settings(db.conn()));
         return backup_now(db.conn(), state.data_dir(), settings);
     }
-    TB_TRY(fs::path root, ensure_vault(basis.settings.data_safety));
+    TB_TRY(fs::path root, ensure_vault(basis.settings, state.data_dir()));
     TB_TRY(BackupResult made,
            vault_archive(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, root));
     TB_TRY(auto db, state.lock_db());
@@ -688,8 +690,10 @@ BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::pat
     // Unfinished archives in the default folders that no running backup is
     // writing (those of a build that kept no note among them).
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
-    std::vector<fs::path> folders{vault_root(settings.data_safety) / "Backups",
-                                  exports::usable_exports_folder(settings) / "Backups"};
+    // Only a vault the rule passes is looked into.
+    std::vector<fs::path> folders{exports::usable_exports_folder(settings) / "Backups"};
+    if (auto vault = usable_vault_root(settings, recorded_data_dir(conn)); vault.ok())
+        folders.push_back(vault.value() / "Backups");
     for (const auto& folder : folders) {
         if (!folder.is_absolute() || !fs::is_directory(folder, ec)) continue;
         std::vector<fs::path> parts;
@@ -714,13 +718,13 @@ BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::pat
 std::optional<StartUpBackup> start_up_backup_due(db::Connection& conn) {
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
     if (!settings.data_safety.enabled) return std::nullopt;
-    auto root = ensure_vault(settings.data_safety);
+    auto root = ensure_vault(settings, recorded_data_dir(conn));
     if (!root.ok()) {
         std::cerr << "[data_safety] ensure_vault on startup: " << root.error().message() << "\n";
         return std::nullopt;
     }
     if (!auto_backup_due(conn, settings)) return std::nullopt;
-    return StartUpBackup{settings, source_of(conn).file, recorded_data_dir(conn), vault_root(settings.data_safety)};
+    return StartUpBackup{settings, source_of(conn).file, recorded_data_dir(conn), root.value()};
 }
 
 Result<BackupResult> make_start_up_backup(const StartUpBackup& due) {

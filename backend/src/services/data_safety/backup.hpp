@@ -55,6 +55,10 @@ inline constexpr const char* kBackupFolders[] = {"matters", "branding", "portal_
 // The vault's "Backups" with data safety on, else the export folder's "Backups".
 fs::path default_backup_dir(const settings::AppSettings& settings);
 
+// The application data folder of the database `conn` is open on: as recorded
+// at start-up, else the database file's folder, else ".".
+fs::path recorded_data_dir(db::Connection& conn);
+
 // The program's places the settings name, beside the data folder: the
 // vault's copies and "Backups" and the export folder's "Backups" (whether
 // data safety is on or off: either may hold the program's archives), the

@@ -24,7 +24,7 @@
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
 #include "base/private_files.hpp"
-#include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "json/pretty.hpp"
@@ -33,6 +33,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/clock.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/read_db.hpp"
 
@@ -262,7 +263,9 @@ Result<std::optional<VaultWrite>> prepare_vault_write(db::Connection& conn, cons
         return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
 
     VaultWrite w;
-    w.root = vault_root(ds);
+    // A folder the rule refuses (one an older build stored) is never written
+    // to: the save stands, and the refusal is reported as the vault's failure.
+    TB_TRY(w.root, usable_vault_root(settings, recorded_data_dir(conn)));
     const Timestamp t = now();
     w.saved_at = rfc3339(t);
     w.stamp = file_stamp(t);
@@ -309,7 +312,7 @@ Result<std::string> document_text(const VaultWrite& w) {
         payload = *w.payload;
     } else if (w.payload_text) {
         payload = nlohmann::json::parse(*w.payload_text, nullptr, false);
-        if (payload.is_discarded()) return AppError::serialization(kUnreadablePayload);
+        if (payload.is_discarded()) return AppError::other(kUnreadablePayload);
     }
     VaultDocument doc{w.entity_id, w.entity_type, w.operation, std::move(payload), w.saved_at};
     return json::pretty_text(json::to_text_sorted(doc));
@@ -423,7 +426,7 @@ void write_changes_together(std::vector<VaultWrite>& writes) {
         }
         hold_points::reach(kVaultCopiesHold);
         if (w.payload_text && !w.payload && !nlohmann::json::accept(*w.payload_text)) {
-            report_mirror_failure(AppError::serialization(kUnreadablePayload));
+            report_mirror_failure(AppError::other(kUnreadablePayload));
             continue;
         }
         VaultLines& v = vault_at(w.root);
@@ -644,9 +647,10 @@ std::string history_safe_id(std::string_view id) {
 }
 
 fs::path vault_root(const settings::DataSafetySettings& ds) {
+    // Trimmed as every folder a setting keeps is (services/folder_rule.hpp).
     if (ds.folder_path) {
-        std::string t = text::trim_ascii_space(*ds.folder_path);
-        if (!t.empty()) return fs::path(t);
+        const std::string_view t = text::trim_unicode_space(*ds.folder_path);
+        if (!t.empty()) return fs::path(std::string(t));
     }
     fs::path base;
     if (const char* u = std::getenv("USERPROFILE"); u && *u) base = u;
@@ -655,8 +659,8 @@ fs::path vault_root(const settings::DataSafetySettings& ds) {
     return base / "Documents" / "Tollbrae";
 }
 
-Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
-    const fs::path root = vault_root(ds);
+Result<fs::path> ensure_vault(const settings::AppSettings& s, const fs::path& data_dir) {
+    TB_TRY(const fs::path root, usable_vault_root(s, data_dir));
     TB_TRY_VOID(ensure_vault_at(root));
     return root;
 }
@@ -689,16 +693,16 @@ Result<void> append_save_log(const fs::path& root, std::string_view timestamp, s
 
 Result<std::int64_t> mirror_all_records(AppState& state) {
     const LongWork long_work;
-    std::optional<settings::DataSafetySettings> safety;
+    std::optional<settings::AppSettings> stored;
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(auto settings, repo::read_settings(reader.conn()));
-        safety.emplace(std::move(settings.data_safety));
+        stored.emplace(std::move(settings));
     }
-    if (!safety->enabled) return AppError::validation(kMirrorOff);
+    if (!stored->data_safety.enabled) return AppError::validation(kMirrorOff);
     // Copies of earlier saves still waiting go first: they must not land over these.
     drain_vault_writes();
-    TB_TRY_VOID(ensure_vault(*safety));
+    TB_TRY_VOID(ensure_vault(*stored, state.data_dir()));
     // The records are read and their copies settled in one short write, so
     // that they queue among the saves' copies in the order of the commits: a
     // save that commits while these are written has its copy written after
@@ -765,13 +769,19 @@ Result<void> count_files_recursive(const fs::path& path, std::uint64_t& counter)
 DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSettings& settings) {
     drain_vault_writes();  // the counts include the saves already answered
     const auto& ds = settings.data_safety;
-    const fs::path root = vault_root(ds);
+    const auto usable = usable_vault_root(settings, recorded_data_dir(conn));
+    const fs::path root = usable.ok() ? usable.value() : vault_root(ds);
     DataSafetyStatus s;
     s.enabled = ds.enabled;
     s.vault_path = files::path_text(root);
     s.keep_versions = ds.keep_versions;
     s.auto_backup_hours = ds.auto_backup_hours;
     s.save_log_path = files::path_text(root / kSaveLogName);
+    s.last_save_at = db::get_app_meta(conn, "data_safety_last_save_at");
+    s.last_backup_at = db::get_app_meta(conn, "data_safety_last_backup_at");
+    s.last_backup_path = db::get_app_meta(conn, "data_safety_last_backup_path");
+    // A folder the rule refuses is not written to, not even by the probe.
+    if (!usable.ok()) return s;
 
     std::error_code ec;
     if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec);
@@ -792,9 +802,6 @@ DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSet
     std::uint64_t history = 0;
     if (count_files_recursive(root / "History", history).ok()) s.history_file_count = history;
 
-    s.last_save_at = db::get_app_meta(conn, "data_safety_last_save_at");
-    s.last_backup_at = db::get_app_meta(conn, "data_safety_last_backup_at");
-    s.last_backup_path = db::get_app_meta(conn, "data_safety_last_backup_path");
     return s;
 }
 

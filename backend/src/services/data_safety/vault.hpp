@@ -51,11 +51,14 @@ extern const std::string_view kSaveLogHeader;
 extern const std::string_view kReadmeText;
 
 // The configured folder (trimmed) when not blank, else "Documents/Tollbrae"
-// under USERPROFILE, else HOME, else ".".
+// under USERPROFILE, else HOME, else ".". Not judged: what writes into the
+// vault takes usable_vault_root (services/data_safety/folders.hpp).
 fs::path vault_root(const settings::DataSafetySettings& ds);
 // Creates the root with "Current", "History" and "Backups", the README and the
-// save log's header where they are missing; answers the root. Io on failure.
-Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds);
+// save log's header where they are missing; answers the root. The root is
+// usable_vault_root's (services/data_safety/folders.hpp): a folder the rule
+// refuses is refused, and nothing is made. Io on failure.
+Result<fs::path> ensure_vault(const settings::AppSettings& s, const fs::path& data_dir);
 // The same for the vault at `root`.
 Result<void> ensure_vault_at(const fs::path& root);
 

@@ -98,8 +98,8 @@ template <const auto& P>
 Result<std::filesystem::path> DocumentWork<P>::document_folder(const std::filesystem::path& data_dir,
                                                                const DocSettings& d, const std::string& matter_id,
                                                                const std::string& matter_title) {
-    TB_TRY_VOID(exports::check_document_folder(d, data_dir));
-    return exports_dir(data_dir, d.output_folder, matter_id, matter_title);
+    TB_TRY(const std::filesystem::path folder, exports::checked_document_folder(d, data_dir));
+    return exports_dir(data_dir, files::path_text(folder), matter_id, matter_title);
 }
 
 template <const auto& P>

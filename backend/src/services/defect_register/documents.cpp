@@ -57,12 +57,6 @@ RenderContext matter_fields(db::Connection& c, const std::string& matter_id, con
     return ctx;
 }
 
-std::string status_words(DefectStatus s) {
-    std::string words(defect_status_label(s));
-    for (char& ch : words) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return words;
-}
-
 void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
                        std::string_view action_lead) {
     std::vector<const DefectLine*> open;

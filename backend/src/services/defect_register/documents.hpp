@@ -51,9 +51,6 @@ struct DefectLine {
 void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
                        std::string_view action_lead);
 
-// A defect's status as a sentence reads it: "open", "resolution proposed".
-std::string status_words(DefectStatus s);
-
 template <class Defect>
 std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
     using Status = decltype(Defect{}.status);
@@ -62,7 +59,7 @@ std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
     for (const auto& d : defects)
         out.push_back({d.status != Status::resolved && d.status != Status::waived, d.risk_level == Risk::critical,
                        d.title, d.description, std::string(json::enum_name(d.risk_level)),
-                       status_words(d.status)});
+                       std::string(json::enum_name(d.status))});
     return out;
 }
 

@@ -14,39 +14,6 @@ TB_JSON_ENUM_IMPL(InvestigationStatus, "not_started", "in_progress", "awaiting_d
                   "escalated")
 TB_JSON_ENUM_IMPL(Mode, "quick", "full")
 
-std::string_view investigation_status_label(InvestigationStatus s) {
-    switch (s) {
-        case InvestigationStatus::not_started: return "Not started";
-        case InvestigationStatus::in_progress: return "In progress";
-        case InvestigationStatus::awaiting_documents: return "Awaiting documents";
-        case InvestigationStatus::under_review: return "Under review";
-        case InvestigationStatus::resolved: return "Resolved";
-        case InvestigationStatus::escalated: return "Escalated";
-    }
-    return "Not started";
-}
-
-std::string_view risk_level_label(DefectRiskLevel r) {
-    switch (r) {
-        case DefectRiskLevel::low: return "Low";
-        case DefectRiskLevel::medium: return "Medium";
-        case DefectRiskLevel::high: return "High";
-        case DefectRiskLevel::critical: return "Critical";
-    }
-    return "Low";
-}
-
-std::string_view defect_status_label(DefectStatus s) {
-    switch (s) {
-        case DefectStatus::open: return "Open";
-        case DefectStatus::investigating: return "Investigating";
-        case DefectStatus::proposed_resolution: return "Resolution proposed";
-        case DefectStatus::resolved: return "Resolved";
-        case DefectStatus::waived: return "Waived";
-        case DefectStatus::escalated: return "Escalated";
-    }
-    return "Open";
-}
 TB_JSON_ENUM_IMPL(TemplateCategory, "investigation", "resolution", "client_advice", "internal")
 
 }  // namespace tb::defect_register

@@ -26,13 +26,6 @@ TB_JSON_ENUM(Mode)
 enum class TemplateCategory { investigation, resolution, client_advice, internal };
 TB_JSON_ENUM(TemplateCategory)
 
-// How a document names a matter's investigation status ("Not started",
-// "Awaiting documents"): a client reads words, not the stored codes.
-std::string_view investigation_status_label(InvestigationStatus s);
-// ... and a defect's risk level ("Critical") and status ("Resolution proposed").
-std::string_view risk_level_label(DefectRiskLevel r);
-std::string_view defect_status_label(DefectStatus s);
-
 // Resolved and waived are the closed states; every other status is open.
 inline bool is_open(DefectStatus s) { return s != DefectStatus::resolved && s != DefectStatus::waived; }
 

@@ -1,7 +1,7 @@
 #include "services/docgen/empty_clauses.hpp"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -10,6 +10,13 @@
 #include "services/docgen/merge_values.hpp"
 
 namespace tb::docgen {
+
+bool says_nothing(std::string_view value) {
+    for (unsigned char ch : value)
+        if (ch >= 0x80 || std::isalnum(ch)) return false;
+    return true;
+}
+
 
 namespace {
 
@@ -228,11 +235,17 @@ constexpr std::string_view kNotYetKnown = "(not yet known)";
 
 // The empty fields of a part that stays, each with what only served it: one
 // brought in by "of", "at" or "by" and followed by a space or the part's end goes
-// with the word ("Declared at {place} this" reads "Declared this"); one after
-// a space and before a space, a comma, a semicolon, a colon or the part's end
-// goes with that space, and one that opens the part with the space after it,
-// so that no double space and no " ," is left.
-std::string without_empty_fields(std::string part, const std::vector<std::string>& empty) {
+// with the word ("Declared at {place} this" reads "Declared this"), and one
+// that opens the part goes with the space after it. One that stands after a
+// word in the sentence cannot go without leaving it unfinished ("the budget
+// for {year}, the sinking fund", "a certificate from {company};", "not less
+// than {term} years"): it says that its value is not yet known, as every
+// such field of the document does. In a greeting, or after another field,
+// it goes with the space before it. `before_comma` says that the part is
+// followed by ", ".
+std::string without_empty_fields(std::string part, const std::vector<std::string>& empty, bool before_comma) {
+    // A greeting names whom it has, and goes with no word in place of a name.
+    const bool greeting = text::trim_unicode_space(part).starts_with("Dear ");
     // A bracket that holds nothing but an empty field goes with the space
     // before it: "the year ending {end} ({period})".
     for (const auto& token : empty)
@@ -242,7 +255,8 @@ std::string without_empty_fields(std::string part, const std::vector<std::string
         for (std::size_t from = 0, at; (at = part.find(token, from)) != std::string::npos;) {
             const std::size_t end = at + token.size();
             const bool open_end = end == part.size() || part[end] == ' ';
-            const bool clause_end = open_end || std::string_view(",;:").find(part[end]) != std::string_view::npos;
+            const bool ends_clause = (end == part.size() && before_comma) ||
+                                     (end < part.size() && std::string_view(",;:.)").find(part[end]) != std::string_view::npos);
             // "for completion on {date}." reads "for completion.": a date's
             // word goes with it before the full stop too ("the estate of
             // {deceased}." is the sentence's own business).
@@ -257,23 +271,21 @@ std::string without_empty_fields(std::string part, const std::vector<std::string
                 std::size_t word = at - 1;
                 while (word > 0 && part[word - 1] != ' ') --word;
                 const std::string_view lead = std::string_view(part).substr(word, at - 1 - word);
+                // After another field (a name in parts), it goes as that
+                // field's neighbour: "{first} {middle} {last}".
+                const bool after_field = lead.find('{') != std::string_view::npos;
                 if (is_lead_word(lead) && (open_end || (sentence_end && is_date_word(lead)))) {
                     cut = word > 0 ? word - 1 : 0;
                     if (word == 0 && stop < part.size()) ++stop;
-                } else if (clause_end) {
+                } else if (!greeting && !after_field) {
+                    part.replace(at, token.size(), kNotYetKnown);
+                    from = at + kNotYetKnown.size();
+                    continue;
+                } else if (open_end || ends_clause) {
                     cut = at - 1;
                 }
             }
             if (cut == std::string::npos) {
-                // A field that ends a sentence or a bracket after a word
-                // ("payable to {payee}.", "(Folio {folio})") cannot go without
-                // leaving the sentence unfinished: it says that its value is
-                // not yet known.
-                if (at > 0 && part[at - 1] == ' ' && end < part.size() && (part[end] == '.' || part[end] == ')')) {
-                    part.replace(at, token.size(), kNotYetKnown);
-                    from = at + kNotYetKnown.size();
-                    continue;
-                }
                 from = end;
                 continue;
             }
@@ -299,10 +311,11 @@ std::vector<std::string> split_at(std::string_view text, std::string_view separa
 // drops an empty part: the pieces between `separators[0]` (each split at the
 // next separators in turn), the last level being the ", " parts.
 std::string without_empty_pieces(std::string_view text, const std::vector<std::string_view>& separators,
-                                 const std::vector<std::string>& empty, const std::vector<std::string>& all) {
+                                 const std::vector<std::string>& empty, const std::vector<std::string>& all,
+                                 bool before_comma = false) {
     if (separators.empty()) {
         if (is_empty_part(text, empty, all)) return "";
-        return without_empty_fields(std::string(text), empty);
+        return without_empty_fields(std::string(text), empty, before_comma);
     }
     const std::vector<std::string_view> rest(separators.begin() + 1, separators.end());
     std::vector<std::string> kept;
@@ -318,7 +331,9 @@ std::string without_empty_pieces(std::string_view text, const std::vector<std::s
             pieces.back() += words;
         }
     }
-    for (const auto& piece : pieces) kept.push_back(without_empty_pieces(piece, rest, empty, all));
+    const bool commas = separators.front() == ", ";
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        kept.push_back(without_empty_pieces(pieces[i], rest, empty, all, commas && i + 1 < pieces.size()));
     return joined_present(kept, separators.front());
 }
 
@@ -355,17 +370,19 @@ std::string group_without_empty_parts(std::string_view group, const std::vector<
     return std::string(group.substr(0, label)) + rest;
 }
 
-// "Dear {client_name}," for nobody named: the salutation a letter to an
-// unnamed reader takes.
+// "Dear {client_name}," (or "Dear {client_name}" in open punctuation) for
+// nobody named: the salutation a letter to an unnamed reader takes, in the
+// letter's own punctuation.
 std::optional<std::string> unnamed_salutation(std::string_view line, const std::vector<std::string>& empty,
                                               const std::vector<std::string>& all) {
     const std::string_view t = text::trim_unicode_space(line);
-    if (!t.starts_with("Dear ") || !t.ends_with(",")) return std::nullopt;
-    const std::string_view name = t.substr(5, t.size() - 6);
+    if (!t.starts_with("Dear ")) return std::nullopt;
+    const bool comma = t.ends_with(",");
+    const std::string_view name = t.substr(5, t.size() - 5 - (comma ? 1 : 0));
     if (!holds_any(name, empty)) return std::nullopt;
     const std::string rest = without_tokens(std::string(name), empty);
     if (holds_any(rest, all) || !text::trim_unicode_space(rest).empty()) return std::nullopt;
-    return std::string(line.substr(0, line.find_first_not_of(" \t"))) + "Dear Sir or Madam,";
+    return std::string(line.substr(0, line.find_first_not_of(" \t"))) + "Dear Sir or Madam" + (comma ? "," : "");
 }
 
 // A line that would say only the verb of its particulars ("Prepared by

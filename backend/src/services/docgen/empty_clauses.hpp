@@ -13,6 +13,12 @@
 
 namespace tb::docgen {
 
+// Whether a field's value leaves its words with nothing to say: blank, or
+// nothing but ASCII punctuation, as the place of signing of a firm with
+// neither town nor county (", "). A letter, a digit or any character beyond
+// ASCII ("—" for a date not given) is something.
+bool says_nothing(std::string_view value);
+
 // A clause is a line that starts with its number and a full stop ("3. "),
 // with the lines under it up to the next empty line or the next clause. A
 // clause is left out when it has no text after its number, or when it holds
@@ -47,10 +53,12 @@ std::string drop_empty_sentences(std::string_view text, const Tokeniser& tokenis
 // word ("Declared at {place} this" reads "Declared this", "Prepared by
 // {firm_name} for internal use" "Prepared for internal use"; "dated" and
 // "on" bring in a date, before a full stop too: "for completion on {date}."
-// reads "for completion."), and any other empty field between spaces, or
-// before a comma, goes with one space; one after a word and before a full
-// stop or a closing bracket, which cannot go without leaving the sentence
-// unfinished, reads "(not yet known)" ("payable to (not yet known)."). The particulars of a heading set apart
+// reads "for completion."); any other empty field after a word, which cannot
+// go without leaving the sentence unfinished, reads "(not yet known)"
+// ("payable to (not yet known).", "the budget for (not yet known), the
+// sinking fund"), the one form of an empty field throughout the text; one
+// in a greeting, after another field or opening its part goes with the
+// space beside it. The particulars of a heading set apart
 // by a dash (" — ", " – ", " - ") go as the parts between commas do ("Re:
 // {reference} — Unit {unit}" reads "Re: Unit 4"); a label that opens the
 // line or a " | " group ("Re:", "Tel:") goes when nothing is left after it,

@@ -15,8 +15,8 @@ inline constexpr std::string_view kExportDisclaimer =
     "Practice tool only \xE2\x80\x94 not legal advice. Solicitor review required before issue or filing.";
 
 // "Exported from Tollbrae · tool: <tool> · v1.0.2 · 2025-03-04 09:05 UTC", where
-// <tool> is the tool's name as the screens show it ("Deadline & Diary Tracker"),
-// never its id.
+// <tool> is the tool's id as the tool list knows it, the same in every
+// installation whatever the screens call the tool.
 std::string export_footer_text(std::string_view tool);
 std::string export_footer_text(std::string_view tool, std::chrono::system_clock::time_point at);
 

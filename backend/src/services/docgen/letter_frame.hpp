@@ -12,28 +12,39 @@
 
 namespace tb::docgen {
 
-// "Dear …," ("Dear Sirs,", "Dear Sir/Madam,", "Dear {{client_name}},").
+// "Dear …" with its comma or in open punctuation ("Dear Sirs,", "Dear
+// Colleagues", "Dear {{client_name}},"): a greeting of a few words, never a
+// sentence that opens with "Dear".
 bool is_salutation_line(std::string_view line);
-// "Yours faithfully,", "Yours sincerely," or "Yours truly," (any letter
-// case, the comma optional).
+// The common closes, any letter case, the comma optional: "Yours
+// faithfully", "Yours sincerely", "Yours truly", "Kind regards",
+// "Regards", "Best regards", "With kind regards", "Best wishes" and the
+// like.
 bool is_close_line(std::string_view line);
 // "Re: …" (any letter case): the line that names what a letter is about.
 bool is_subject_line(std::string_view line);
 
 // A template's lines as a writer places them between its own salutation and
-// close. A salutation that opens the template and a close that ends it are
-// taken out of the body and stand where the writer would put its own (the
-// firm's words in the writer's place), with the empty lines beside them; one
-// elsewhere in the template stays where it is and the writer adds none
-// (`salutation` or `close` is then empty). A template with neither gets the
-// writer's own. A template that names its subject keeps its own subject
-// line where it stands, and the writer adds none (`subject` is then empty);
-// a writer that names none passes an empty `subject`.
+// close. The template's first salutation, wherever it stands, takes the
+// place of the writer's, the lines above it (the firm's address block, its
+// own subject line) going in `opening`, ahead of the subject; its last
+// close, with the few lines it signs with after it (`signature`), takes
+// the place of the writer's close. A close with more than that after it
+// stays in the body where it is, and the writer adds none (`close` is then
+// empty). A template with neither gets the writer's own. A template that
+// names its subject keeps its own subject line where it stands, and the
+// writer adds none (`subject` is then empty); a writer that names none
+// passes an empty `subject`.
 struct FramedLetter {
+    std::vector<std::string> opening;
     std::optional<std::string> subject;
     std::optional<std::string> salutation;
     std::vector<std::string> body;
     std::optional<std::string> close;
+    std::vector<std::string> signature;
+    // Whether the template's own signature already names `name` (the firm),
+    // so that the writer does not sign with it a second time.
+    bool signed_by(std::string_view name) const;
 };
 FramedLetter frame_letter(std::vector<std::string> lines, std::string_view salutation, std::string_view close,
                           std::string_view subject = {});

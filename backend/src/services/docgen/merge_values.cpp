@@ -5,6 +5,7 @@
 
 #include "base/iso_date.hpp"
 #include "base/text_trim.hpp"
+#include "json/describe.hpp"
 
 namespace tb::docgen {
 
@@ -31,6 +32,8 @@ std::string euro_text(std::string_view decimal) {
     return sign + "\xE2\x82\xAC" + grouped;
 }
 
+std::string euro_plain(std::string_view decimal) { return "\xE2\x82\xAC" + std::string(decimal); }
+
 std::string date_words(std::string_view stored) {
     const auto day = dates::leading_iso_date(stored);
     // Only a whole date, or a timestamp that starts with one, is a date.
@@ -51,6 +54,17 @@ std::string code_words(std::string_view snake) {
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
+}
+
+std::string variant_name(std::string_view snake) {
+    // The record layer's camel case, its first letter raised.
+    std::string out = json::detail::camel_case_key(snake);
+    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+std::string city_and_county(std::string_view city, std::string_view county) {
+    return std::string(city) + ", " + std::string(county);
 }
 
 std::string firm_signature_block(std::string_view solicitor_name, std::string_view firm_name) {

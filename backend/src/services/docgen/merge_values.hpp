@@ -15,6 +15,12 @@ std::string money_eur(double euros);
 // is grouped as it stands, so nothing passes through a float again.
 std::string euro_text(std::string_view decimal);
 
+// A decimal amount in the plain form a document prints money in where its
+// kind gives that form: the euro sign, then the decimal as it stands, no
+// grouping: "485000.00" -> "€485000.00", "-3.20" -> "€-3.20". The caller
+// rounds, as with `euro_text`.
+std::string euro_plain(std::string_view decimal);
+
 // A stored date as a document prints it where the document's kind gives the
 // date no form of its own (a kind that prints it as stored, or in a set
 // form, does so), in words as an Irish letter writes it: "2026-02-20" (or a
@@ -26,6 +32,16 @@ std::string date_words(std::string_view stored);
 // A stored code as a document prints it, in words: "residential_purchase" ->
 // "Residential purchase" (a reader never meets the code itself).
 std::string code_words(std::string_view snake);
+
+// A stored enumeration name as a merge field gives it, the variant's own
+// name: "residential_purchase" -> "ResidentialPurchase", "post_completion"
+// -> "PostCompletion" (a template written for these fields expects them).
+std::string variant_name(std::string_view snake);
+
+// The place a document is signed at, as the merge fields give it: the
+// firm's city, ", " and its county, both always, so a firm with no city
+// prints ", Cork".
+std::string city_and_county(std::string_view city, std::string_view county);
 
 // The firm's signature block under a letter: the solicitor's name, then the
 // firm's, each on its own line (an empty one left out).

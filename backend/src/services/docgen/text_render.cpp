@@ -76,7 +76,7 @@ std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields) 
 }
 
 std::string labelled_line(std::string_view label, std::string_view value) {
-    return fill_named_fields(std::string(label) + ": {{value}}", {{"value", std::string(value)}});
+    return std::string(label) + ": " + std::string(value);
 }
 
 std::string compute_field_snapshot_hash(const ValueMap& values) {

@@ -44,9 +44,10 @@ RenderResult render_without_empty_parts(std::string_view body, const ValueMap& v
 // stays as written.
 using NamedFields = std::vector<std::pair<std::string, std::string>>;
 std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields);
-// "<label>: <value>", or nothing for a value of blanks: a document's
-// particulars line ("Property: 4 Main Street") never stands with nothing
-// after its colon.
+// "<label>: <value>": a particulars line as the document's own layout gives
+// it ("Property: 4 Main Street"), which stands with its label even while
+// the value is not yet known ("Property: "), so that every copy of the
+// document has the same lines in the same places.
 std::string labelled_line(std::string_view label, std::string_view value);
 
 // The text a placeholder takes: its mapped field's value (the map's field,

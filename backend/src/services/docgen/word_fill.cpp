@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/text_trim.hpp"
 #include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/word_files.hpp"
 
@@ -40,7 +39,7 @@ void add_empty_part_tokens(docgen::TokenMap& tokens, std::string_view docx, cons
     // the text's own and never taken for an empty field.
     const auto has_value = [&](const DetectedPlaceholder& p) {
         auto it = tokens.find(p.raw_token);
-        return it == tokens.end() || !text::is_blank_text(it->second);
+        return it == tokens.end() || !says_nothing(it->second);
     };
     for (auto& [phrase, value] : empty_text_tokens(docx, tokeniser, has_value, tokens, sentences)) tokens[phrase] = std::move(value);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "base/hold_points.hpp"
 #include "base/shared_library.hpp"
 
 namespace tb::docgen {
@@ -27,7 +28,7 @@ namespace {
     X(zip_file_get_external_attributes) X(zip_file_set_external_attributes) X(zip_file_set_mtime) X(zip_fopen_index) \
     X(zip_fread) X(zip_get_name) X(zip_get_num_entries) X(zip_open) X(zip_open_from_source)                        \
     X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_buffer_create) X(zip_source_close)               \
-    X(zip_source_error) X(zip_source_free) X(zip_source_function) X(zip_source_keep)                               \
+    X(zip_source_error) X(zip_source_free) X(zip_source_function) X(zip_source_function_create) X(zip_source_keep)  \
     X(zip_source_make_command_bitmap) X(zip_source_open) X(zip_source_read) X(zip_stat_index) X(zip_stat_init)     \
     X(zip_strerror)
 #define TB_ZSTD_FUNCTIONS(X)                                                                                       \
@@ -46,6 +47,13 @@ std::string mib_text(std::uint64_t bytes) { return std::to_string(bytes >> 20) +
 std::string zip_error_text(zip_error_t* err) {
     const char* s = zip_error_strerror(err);
     return s ? s : "unknown ZIP error";
+}
+
+// The Archive error of `err`, which is finished with.
+AppError taken_archive_error(zip_error_t& err) {
+    auto msg = zip_error_text(&err);
+    zip_error_fini(&err);
+    return AppError::archive(msg);
 }
 
 struct ArchiveCloser {
@@ -104,6 +112,7 @@ zip_int64_t disk_file_callback(void* userdata, void* data, zip_uint64_t len, zip
     auto* src = static_cast<DiskFileSource*>(userdata);
     switch (cmd) {
         case ZIP_SOURCE_OPEN:
+            hold_points::reach(kZipEntryFromDiskHold);
             src->fd = ::open(src->path.c_str(), O_RDONLY | O_CLOEXEC);
             if (src->fd < 0) return src->fail(ZIP_ER_OPEN, errno);
             return 0;
@@ -140,6 +149,118 @@ zip_int64_t disk_file_callback(void* userdata, void* data, zip_uint64_t len, zip
                                                   ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
         default: zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
+}
+
+// The archive being written, straight into the file at `path`. libzip's own
+// file source would build it beside that file under a temporary name of its
+// own ("<name>.XXXXXX"), which no sweep after a crash can tell from a file
+// of the user's; the callers already write into a working file of the
+// program's naming (a staged export, a backup's part), which is all the
+// protection a half-written archive needs. The archive is always new: libzip
+// reads nothing of the file, it only writes it from the start.
+struct ArchiveFileTarget {
+    std::filesystem::path path;
+    int fd = -1;
+    zip_error_t error{};
+
+    zip_int64_t fail(int zip_code, int err) {
+        zip_error_set(&error, zip_code, err);
+        return -1;
+    }
+    void close_file() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+zip_int64_t archive_file_callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* t = static_cast<ArchiveFileTarget*>(userdata);
+    switch (cmd) {
+        // Nothing there to read: libzip starts a new, empty archive.
+        case ZIP_SOURCE_STAT: return t->fail(ZIP_ER_READ, ENOENT);
+        case ZIP_SOURCE_BEGIN_WRITE:
+            t->close_file();
+            // A link under the name is never written through.
+            t->fd = ::open(t->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (t->fd < 0) return t->fail(ZIP_ER_OPEN, errno);
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const char* bytes = static_cast<const char*>(data);
+            zip_uint64_t done = 0;
+            while (done < len) {
+                const ssize_t n = ::write(t->fd, bytes + done, len - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return t->fail(ZIP_ER_WRITE, n < 0 ? errno : EIO);
+                done += static_cast<zip_uint64_t>(n);
+            }
+            return static_cast<zip_int64_t>(len);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
+            if (!args) return -1;
+            if (::lseek(t->fd, static_cast<off_t>(args->offset), args->whence) < 0) return t->fail(ZIP_ER_SEEK, errno);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t at = ::lseek(t->fd, 0, SEEK_CUR);
+            if (at < 0) return t->fail(ZIP_ER_TELL, errno);
+            return static_cast<zip_int64_t>(at);
+        }
+        case ZIP_SOURCE_COMMIT_WRITE: {
+            const int fd = t->fd;
+            t->fd = -1;
+            if (::close(fd) != 0) return t->fail(ZIP_ER_WRITE, errno);
+            return 0;
+        }
+        // A failed close leaves no part of an archive, as libzip's own file
+        // source leaves none of its temporary file.
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            t->close_file();
+            ::unlink(t->path.c_str());
+            return 0;
+        // An archive of no entries is no archive: libzip removes the file, as
+        // its own file source does.
+        case ZIP_SOURCE_REMOVE:
+            t->close_file();
+            if (::unlink(t->path.c_str()) != 0 && errno != ENOENT) return t->fail(ZIP_ER_REMOVE, errno);
+            return 0;
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&t->error, data, len);
+        case ZIP_SOURCE_FREE:
+            t->close_file();
+            zip_error_fini(&t->error);
+            delete t;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            // The reading commands are named because libzip asks every archive
+            // source for them; they are never called on a new archive.
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                ZIP_SOURCE_REMOVE, -1);
+        default: return t->fail(ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+// A new archive that libzip writes straight into the file at `path`.
+Result<zip_t*> open_archive_file_for_writing(const std::filesystem::path& path) {
+    zip_error_t err;
+    zip_error_init(&err);
+    auto* target = new ArchiveFileTarget{path};
+    zip_error_init(&target->error);
+    zip_source_t* src = zip_source_function_create(archive_file_callback, target, &err);
+    if (!src) {
+        zip_error_fini(&target->error);
+        delete target;
+        return taken_archive_error(err);
+    }
+    zip_t* za = zip_open_from_source(src, ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) {
+        zip_source_free(src);
+        return taken_archive_error(err);
+    }
+    zip_error_fini(&err);
+    return za;
 }
 
 }  // namespace
@@ -182,16 +303,12 @@ Result<ZipReader> ZipReader::over_bytes(std::unique_ptr<Archive> a, std::string_
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
     if (!src) {
-        auto msg = zip_error_text(&err);
-        zip_error_fini(&err);
-        return AppError::archive(msg);
+        return taken_archive_error(err);
     }
     zip_t* raw = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!raw) {
         zip_source_free(src);
-        auto msg = zip_error_text(&err);
-        zip_error_fini(&err);
-        return AppError::archive(msg);
+        return taken_archive_error(err);
     }
     zip_error_fini(&err);
     a->za.reset(raw);
@@ -376,16 +493,12 @@ Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWri
     zip_error_init(&err);
     zip_source_t* buf = zip_source_buffer_create(nullptr, 0, 0, &err);
     if (!buf) {
-        auto msg = zip_error_text(&err);
-        zip_error_fini(&err);
-        return AppError::archive(msg);
+        return taken_archive_error(err);
     }
     zip_t* za = zip_open_from_source(buf, ZIP_TRUNCATE, &err);
     if (!za) {
         zip_source_free(buf);
-        auto msg = zip_error_text(&err);
-        zip_error_fini(&err);
-        return AppError::archive(msg);
+        return taken_archive_error(err);
     }
     zip_error_fini(&err);
     zip_source_keep(buf);  // survive zip_close so the finished bytes can be read back
@@ -433,9 +546,7 @@ Result<void> write_zip_file(const std::filesystem::path& archive, const std::vec
         if (!names.insert(e.name).second) return AppError::archive("invalid Zip archive: Duplicate filename");
 
     std::time_t mtime = opts.mtime ? opts.mtime : std::time(nullptr);
-    int zerr = 0;
-    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!za) return archive_error_from_code(zerr);
+    TB_TRY(zip_t* za, open_archive_file_for_writing(archive));
     std::optional<AppError> read_failure;
     auto fail = [&](std::string msg) -> Result<void> {
         zip_discard(za);

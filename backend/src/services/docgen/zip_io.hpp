@@ -127,12 +127,18 @@ struct ZipDiskEntry {
     bool from_file = true;
 };
 
-// Writes the archive at `archive`, replacing what is there. libzip builds it
-// under a temporary name beside `archive` and renames it into place only once
-// complete. A file that cannot be opened or read fails with the Io error
-// naming it; a repeated name or a libzip failure is an Archive error.
+// Writes the archive at `archive`, replacing what is there, straight into
+// that file and under no other name: `archive` is the working file of the
+// caller's naming (a staged export, a backup's part), which takes the
+// archive's own name only once complete; a write that fails leaves nothing
+// there. A file that cannot be opened or read fails with the Io error naming
+// it; a repeated name or a libzip failure is an Archive error.
 Result<void> write_zip_file(const std::filesystem::path& archive, const std::vector<ZipDiskEntry>& entries,
                             const ZipWriteOptions& opts = {});
+
+// Where an archive being written reads an entry from disk (base/hold_points):
+// its working file is then on disk, part-written.
+inline constexpr const char* kZipEntryFromDiskHold = "docgen.zip_entry_from_disk";
 
 // Reads every entry of the archive on disk to its end, so that each entry's
 // CRC is checked against its content, and copies the entry named

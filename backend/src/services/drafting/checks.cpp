@@ -88,14 +88,20 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d) {
 
 namespace {
 
-// The spouse's share on an intestacy is fixed by s.67; the legal right share
-// (s.111) arises only under a will, so the row names it as what a will must
-// leave, never as a change to the intestacy split.
+// The spouse's share on an intestacy is fixed by s.67, a civil partner's by
+// s.67A (inserted by the Civil Partnership Act 2010); the legal right share
+// (s.111, a civil partner's s.111A) arises only under a will, so the row names
+// it as what a will must leave, never as a change to the intestacy split.
 constexpr std::string_view kSpouseOnIntestacy =
-    "On an intestacy the spouse or civil partner takes two-thirds where there are children and the whole estate "
-    "where there are none (Succession Act 1965, s.67). Where there is a will, the spouse or civil partner has "
-    "instead a legal right share, which the will cannot take away: one-third of the estate where there are "
-    "children, one-half where there are none (s.111).";
+    "On an intestacy the spouse takes two-thirds where there are children and the whole estate where there are "
+    "none (Succession Act 1965, s.67). Where there is a will, the spouse has instead a legal right share, which the "
+    "will cannot take away: one-third of the estate where there are children, one-half where there are none "
+    "(s.111).";
+constexpr std::string_view kCivilPartnerOnIntestacy =
+    "On an intestacy the civil partner takes two-thirds where there are children and the whole estate where there "
+    "are none (Succession Act 1965, s.67A). Where there is a will, the civil partner has instead a legal right "
+    "share, which the will cannot take away: one-third of the estate where there are children, one-half where there "
+    "are none (s.111A).";
 
 }  // namespace
 
@@ -109,8 +115,13 @@ std::vector<IntestacyShare> intestacy_shares(const DraftBody& d) {
                                "If no issue, the spouse takes the whole estate (s.67(1))."};
     switch (d.marital_status) {
         case MaritalStatus::married:
-        case MaritalStatus::civil_partnership:
             return {IntestacyShare{spouse, "spouse", "2/3", 66.67, std::string(kSpouseOnIntestacy)}, issue};
+        case MaritalStatus::civil_partnership: {
+            IntestacyShare partners_issue = issue;
+            partners_issue.notes = "If no issue, the civil partner takes the whole estate (s.67A(1)).";
+            return {IntestacyShare{spouse, "spouse", "2/3", 66.67, std::string(kCivilPartnerOnIntestacy)},
+                    partners_issue};
+        }
         case MaritalStatus::separated:
             // Separation without a divorce leaves the spouse a spouse.
             return {IntestacyShare{spouse, "spouse", "2/3", 66.67,

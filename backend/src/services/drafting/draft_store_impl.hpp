@@ -8,6 +8,7 @@
 #include "services/drafting/checks.hpp"
 #include "services/drafting/draft_store.hpp"
 #include "services/drafting/wizard.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::drafting {
 
@@ -101,7 +102,7 @@ Result<std::vector<DraftVersion>> DraftStore<Tool>::list_versions(db::Connection
 template <class Tool>
 auto DraftStore<Tool>::restore_version(db::Connection& c, const std::string& version_id) const -> Result<Detail> {
     TB_TRY(VersionSnapshot v, read_version_snapshot(c, cfg_.tables, version_id));
-    TB_TRY(Detail d, json::from_text<Detail>(v.snapshot_json));
+    TB_TRY(Detail d, json::from_text_as<Detail>(v.snapshot_json, "The saved version"));
     d.matter_id = v.matter_id;
     return save(c, d);
 }

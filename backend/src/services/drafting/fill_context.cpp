@@ -36,15 +36,12 @@ std::vector<std::string> each(const std::vector<T>& items, F f) {
 
 std::string amount(const std::optional<double>& euros) { return euros ? docgen::money_eur(*euros) : "TBC"; }
 
-// The marital status as a letter prints it: "Civil partnership".
-std::string marital_text(MaritalStatus m) { return docgen::code_words(json::enum_name(m)); }
-
-// An asset's type as typed, or its code ("bank_account") in words, lower-cased.
-std::string asset_type_words(const std::string& type) {
-    if (type.find('_') == std::string::npos) return type;
-    std::string words = docgen::code_words(type);
-    for (char& ch : words) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return words;
+// The marital status as the merge field gives it: the variant's name in
+// lower case as one word, "civilpartnership".
+std::string marital_text(MaritalStatus m) {
+    std::string name = docgen::variant_name(json::enum_name(m));
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
 }
 
 }  // namespace
@@ -97,7 +94,7 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p) {
     if (!p.assets.empty())
         v["assets_body"] = joined(each(p.assets,
                                        [](const AssetEntry& a) {
-                                           return "- " + a.description + " (" + asset_type_words(a.asset_type) + ") \xE2\x80\x94 " +
+                                           return "- " + a.description + " (" + a.asset_type + ") \xE2\x80\x94 " +
                                                   amount(a.estimated_value);
                                        }),
                                   "\n");
@@ -118,7 +115,7 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
     const auto& f = s.firm;
     letters_context::firm_and_day_fields(v, s, b);
     v["signature_block"] = v["signature"];
-    v["place"] = docgen::joined_present({f.city, f.county}, ", ");
+    v["place"] = docgen::city_and_county(f.city, f.county);
     v["authorised_signatory"] = "";
 
     if (auto m = repo::read_matter(c, matter_id); m.ok()) {
@@ -126,8 +123,8 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
         v["matter_title"] = mt.title;
         v["matter_reference"] = mt.reference.value_or("");
         v["client_name"] = mt.client_name.value_or("");
-        v["matter_type"] = docgen::code_words(json::enum_name(mt.matter_type));
-        v["stage"] = docgen::code_words(json::enum_name(mt.stage));
+        v["matter_type"] = docgen::variant_name(json::enum_name(mt.matter_type));
+        v["stage"] = docgen::variant_name(json::enum_name(mt.stage));
     }
     // A matter whose document was never opened has no row: only the firm's
     // and the matter's fields.

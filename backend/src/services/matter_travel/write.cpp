@@ -433,7 +433,7 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
             documents[i] = *in.document;
         } else {
             auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
-            if (!parsed.ok()) return unusable(in.tool_id, parsed.error().message());
+            if (!parsed.ok()) return unusable(in.tool_id, parsed.error().detail());
             documents[i] = std::move(parsed).value();
         }
         if (documents[i].tool_id != in.tool_id) return a.refused("it holds the work of " + documents[i].tool_id);

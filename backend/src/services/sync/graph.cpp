@@ -191,7 +191,7 @@ Result<std::string> read_profile(const Endpoints& e, const std::string& token) {
     if (!r.ok()) return AppError::other("Graph profile request failed: " + r.error().message());
     if (!ok_status(r.value().status)) return AppError::other("Failed to read Microsoft account profile");
     auto p = json::from_text<GraphUserProfile>(r.value().body);
-    if (!p.ok()) return AppError::other("Invalid profile response: " + p.error().message());
+    if (!p.ok()) return AppError::other("Invalid profile response: " + p.error().detail());
     if (p.value().mail) return *p.value().mail;
     if (p.value().user_principal_name) return *p.value().user_principal_name;
     return AppError::other("Microsoft account has no email");
@@ -266,7 +266,7 @@ Result<std::vector<DriveItem>> list_children(const Endpoints& e, const std::stri
         if (!ok_status(r.value().status))
             return AppError::other("OneDrive list failed for " + remote + ": " + r.value().body.substr(0, 512));
         auto parsed = json::from_text<DriveChildrenResponse>(r.value().body);
-        if (!parsed.ok()) return AppError::other("Invalid children response: " + parsed.error().message());
+        if (!parsed.ok()) return AppError::other("Invalid children response: " + parsed.error().detail());
         for (auto& item : parsed.value().value) items.push_back(std::move(item));
         if (!parsed.value().next_link) break;
         // Only pages of the same service are followed: the token goes nowhere else.
@@ -336,7 +336,7 @@ Result<DeviceLoginInfo> start_device_login(AppState& state) {
     if (!ok_status(r.value().status))
         return AppError::other("Microsoft device login failed: " + r.value().body.substr(0, 512));
     auto code = json::from_text<DeviceCodeResponse>(r.value().body);
-    if (!code.ok()) return AppError::other("Invalid device login response: " + code.error().message());
+    if (!code.ok()) return AppError::other("Invalid device login response: " + code.error().detail());
     const auto& c = code.value();
     {
         std::lock_guard lk(g_login_mutex);
@@ -365,7 +365,7 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
                         {"device_code", pending->device_code}});
     if (!r.ok()) return AppError::other("Token poll failed: " + error_text(r.error()));
     auto answer = json::from_text<TokenResponse>(r.value().body);
-    if (!answer.ok()) return AppError::other("Invalid token response: " + answer.error().message());
+    if (!answer.ok()) return AppError::other("Invalid token response: " + answer.error().detail());
     const auto& t = answer.value();
     auto forget = [&] {
         std::lock_guard lk(g_login_mutex);
@@ -439,7 +439,7 @@ Result<GraphTokens> fresh_tokens(AppState& state, const AppSettings& s) {
     if (!ok_status(r.value().status))
         return AppError::other("Microsoft token refresh failed: " + r.value().body.substr(0, 512));
     auto answer = json::from_text<TokenResponse>(r.value().body);
-    if (!answer.ok()) return AppError::other("Invalid refresh response: " + answer.error().message());
+    if (!answer.ok()) return AppError::other("Invalid refresh response: " + answer.error().detail());
     TB_TRY(auto renewed, build_tokens(answer.value(), t.account_email));
     TB_TRY_VOID(store_tokens(state, renewed, false));
     return renewed;

@@ -21,6 +21,7 @@
 #include "db/app_meta.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/folders.hpp"
 #include "services/data_safety/remote_backup.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
@@ -192,10 +193,10 @@ SyncStateEvent event_of(const SyncState& s) {
     return SyncStateEvent{s.enabled, s.status, s.last_synced_at, s.pending_changes, s.error_message};
 }
 
-Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings, const fs::path& folder,
-                                             const std::string& mark) {
+Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings, const fs::path& data_dir,
+                                             const fs::path& folder, const std::string& mark) {
     if (!settings.sync.auto_push_exports) return std::uint64_t{0};
-    const fs::path source = exports::usable_exports_folder(settings);
+    const fs::path source = exports::usable_exports_folder(settings, data_dir);
     std::error_code ec;
     if (!fs::is_directory(source, ec)) return std::uint64_t{0};
     return copy_missing(source, folder / "qbr-exports", mark);
@@ -206,7 +207,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     // What an earlier run of this installation left on its way.
     const std::string mark = installation_mark(state.data_dir());
     if (const std::size_t removed =
-            remove_stale_working_files(folder, mark, exports::usable_exports_folder(settings)))
+            remove_stale_working_files(folder, mark, exports::usable_exports_folder(settings, state.data_dir())))
         std::cerr << "[data_safety] the sync folder: removed " << removed << " working files an interrupted run left\n";
 
     // What goes out, read from a snapshot of the committed data, and judged
@@ -235,7 +236,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     summary.data_files_written = pushed.files_written;
     std::vector<Snapshot> snapshots;
     if (!failure) {
-        auto copied = copy_exports_to_folder(settings, folder, mark);
+        auto copied = copy_exports_to_folder(settings, state.data_dir(), folder, mark);
         if (copied.ok()) summary.export_files_copied = copied.value();
         else failure = copied.error();
     }
@@ -281,7 +282,7 @@ Result<SyncImportSummary> run_sync(AppState& state) {
         TB_TRY(pending, db.conn().scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
     }
     if (!settings.cloud_sync_enabled) return AppError::cloud_sync_disabled();
-    const auto folder = files::configured_sync_folder(settings.sync);
+    TB_TRY(const auto folder, data_safety::usable_sync_folder(settings, state.data_dir()));
     if (!folder && !graph_connected(settings))
         return AppError::other("Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. " +
                                std::to_string(pending) + (pending == 1 ? " change stays" : " changes stay") +
@@ -291,7 +292,7 @@ Result<SyncImportSummary> run_sync(AppState& state) {
     // With both, a change is settled once the drive has it too (the folder
     // copy is simply written again by the next run).
     if (folder) {
-        TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder), !drive));
+        TB_TRY(summary, run_folder_sync(state, settings, *folder, !drive));
     }
     // The drive's counts are its own (graph_sync_now reports them), but the
     // matters it left aside are named beside the folder's; a failure ends the run.

@@ -40,11 +40,13 @@ Result<SyncImportSummary> run_sync(AppState& state);
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
                                           const std::filesystem::path& folder, bool settle = true);
 
-// Copies what the export folder holds and the sync folder's "qbr-exports"
-// lacks (presence alone decides; a working file is no export), each under a
+// Copies what the export folder (as the exports of the data folder
+// `data_dir` use it) holds and the sync folder's "qbr-exports" lacks
+// (presence alone decides; a working file is no export), each under a
 // working name of this installation (`mark`, sync/working_files.hpp) until
 // it is whole; the number of files copied.
 Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings,
+                                             const std::filesystem::path& data_dir,
                                              const std::filesystem::path& folder, const std::string& mark);
 
 // Looks for the OneDrive folder of this user: $OneDrive, $OneDriveCommercial,

@@ -11,6 +11,7 @@
 #include "db/row_readers.hpp"
 #include "db/taken_values.hpp"
 #include "json/siphash.hpp"
+#include "records/templates/library_records.hpp"
 #include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
 #include "services/tool_templates/template_table.hpp"
@@ -19,13 +20,13 @@ namespace tb::tool_templates {
 
 namespace detail {
 
-// The value of an enumeration whose text is exactly `text`, else the first.
+// The value of an enumeration whose text is exactly `text`, else `fallback`.
 template <class E>
-E lenient_enum(std::string_view text) {
+E lenient_enum(std::string_view text, E fallback = E{}) {
     const auto& m = json::enum_meta<E>();
     for (std::size_t i = 0; i < m.count; ++i)
         if (m.names[i] == text) return static_cast<E>(i);
-    return static_cast<E>(0);
+    return fallback;
 }
 
 // Binds values to ?1, ?2, ... of a statement one at a time, so the columns a
@@ -89,7 +90,9 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(t.id, db::col_text(r, i++));
     TB_TRY(t.template_key, db::col_text(r, i++));
     TB_TRY(std::string category, db::col_text(r, i++));
-    t.category = detail::lenient_enum<Category>(category);
+    // A stored category the tool does not know is the tool's general one
+    // (general practice, general leasehold...), not whichever comes first.
+    t.category = detail::lenient_enum<Category>(category, templates::default_category_of<Tool>());
     if constexpr (!Tool::kind_key.empty()) {
         TB_TRY(std::string kind, db::col_text(r, i++));
         t.kind = detail::lenient_enum<typename Tool::Kind>(kind);
@@ -231,6 +234,7 @@ template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::upsert(db::Connection& c, Template t) const {
     t.file_path.reset();
     t.file_hash.reset();
+    TB_TRY_VOID(text::check_required_text("Title", t.title));
     TB_TRY_VOID(text::check_title_text("Title", t.title));
     TB_TRY_VOID(text::check_id_text("Template key", t.template_key));
     if (!t.id.empty()) {

@@ -1490,6 +1490,15 @@ export interface DataSafetyStatus {
   save_log_path: string
 }
 
+export interface DatedRateRow {
+  rule: string
+  first_deed_day: string
+  last_deed_day: string | null
+  rates: string
+  source: string
+  transition: string | null
+}
+
 export interface DdMatterDetail {
   schema_version: number
   matter_id: string
@@ -4312,6 +4321,7 @@ export interface RateTable {
   young_farmer_aid_ceilings: AidCeilingRow[]
   sources: RuleSourceRow[]
   farmland_lease_aid_ceilings: AidCeilingRow[]
+  dated_rates: DatedRateRow[]
 }
 
 export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
@@ -5105,6 +5115,7 @@ export interface StampDutyReliefAnswers {
   de_minimis_aid_received: number | null
   farms_half_working_time_five_years: boolean | null
   keeps_land_five_years: boolean | null
+  farms_half_working_time: boolean | null
 }
 
 export type StampDutyReliefCode = 'consanguinity' | 'young_trained_farmer' | 'farm_consolidation' | 'farmland_lease' | 'spouse_transfer' | 'partition' | 'charitable' | 'first_time_buyer_vacant'

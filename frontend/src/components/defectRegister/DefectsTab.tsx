@@ -23,6 +23,8 @@ export interface DefectsParts {
   layout: 'beside' | 'below'
   /** Under the editor's fields; `done` is called once the defect is gone. */
   editorActions?: (d: RegisterDefect, done: () => void, reload: () => Promise<void>) => ReactNode
+  /** The toast after detection from this tab; by default "Detected 1 defect", "Detected 2 defects". */
+  detected?: (found: number) => string
 }
 
 export interface RegisterDefectsProps<D extends RegisterDetail> extends RegisterTabProps<D> {
@@ -31,7 +33,7 @@ export interface RegisterDefectsProps<D extends RegisterDetail> extends Register
 }
 
 export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, parts }: RegisterDefectsProps<D>) {
-  const { newDefect, item, layout, editorActions } = parts
+  const { newDefect, item, layout, editorActions, detected = (n: number) => `Detected ${plural(n, 'defect')}` } = parts
   const statuses = kit.statuses.defect
   const [risk, setRisk] = useState<RiskLevel | ''>('')
   const [selectedId, setSelectedId] = useState<string | null>(null)
@@ -49,7 +51,7 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
 
   async function detect() {
     setDetecting(true)
-    await runDetection(kit, matterId, reload, (r) => `Detected ${plural(r.new_defects.length, 'defect')}`)
+    await runDetection(kit, matterId, reload, (r) => detected(r.new_defects.length))
     setDetecting(false)
   }
 

@@ -4,7 +4,7 @@ import { Link } from 'react-router-dom'
 import { listAvailableFields, type AvailableField } from '../../api/firmTemplates'
 import { matterApplyHubAutofill } from '../../api/matters'
 import { queryKeys } from '../../lib/queryKeys'
-import { bannerFieldKeys } from './toolPage'
+import { bannerFieldKeys, bannerFieldLabels } from './toolPage'
 
 /** The matter's key facts above a tool; pushes the hub's facts into the tools first. */
 export default function MatterContextBanner({ matterId }: { matterId: string }) {
@@ -17,15 +17,16 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
     },
   })
   const fields = context.data ?? []
+  // Each fact under its label ("Matter reference"), never its key.
   const shown = bannerFieldKeys
-    .map((key) => ({ key, value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
+    .map((key) => ({ key, label: bannerFieldLabels[key], value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
     .filter((x) => x.value)
   if (!shown.length) return null
   return (
     <div data-testid="matter-context-banner" className="mb-4 flex flex-wrap items-center gap-x-4 gap-y-1 rounded-md border border-primary/30 bg-primary/5 px-4 py-2 text-sm">
       <span className="flex items-center gap-1 font-medium text-primary"><FileText aria-hidden="true" className="size-4" />From case file</span>
       {shown.map((x) => (
-        <span key={x.key}><span className="font-mono text-xs text-muted-foreground">{x.key.replaceAll('_', ' ')}:</span> <span className="font-medium">{x.value}</span></span>
+        <span key={x.key}><span className="text-muted-foreground">{x.label}:</span> <span className="font-medium">{x.value}</span></span>
       ))}
       <Link to={`/matters/${matterId}?tab=overview`} className="ml-auto text-primary hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">Case Hub →</Link>
     </div>

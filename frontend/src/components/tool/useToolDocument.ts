@@ -4,6 +4,10 @@
 // edit, and at once when the page is hidden or left), each save's answer
 // written back into the cache, and, for tools that have one, the evaluation of
 // what is stored, read again whenever the stored copy's `updated_at` moves.
+// The document's reads and saves pass its fence (`lib/writeFence`): the
+// autosave takes the cached copy over once a save has answered, so a read
+// that began before the save was stored and answered after it would put the
+// screen back as it was, and the next save would store it so.
 import { createContext, useCallback, useContext, useMemo } from 'react'
 import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
@@ -11,6 +15,7 @@ import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { useMatterRecord } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
+import { fenceFor } from '../../lib/writeFence'
 
 /**
  * A workspace's shared state: the provider its workspace renders and the hook
@@ -82,12 +87,13 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   const keyText = JSON.stringify(queryKey)
   // The key is compared by its text, so callers may build it anew on each render.
   const key = useMemo(() => queryKey, [keyText]) // eslint-disable-line react-hooks/exhaustive-deps
-  const stored = useQuery({ queryKey: key, queryFn: read, enabled, staleTime: Infinity, retry: false, refetchOnMount: refetchOnMount ? 'always' : true })
+  const fenced = useCallback(() => fenceFor(`tool-document:${keyText}`).read(read), [keyText, read])
+  const stored = useQuery({ queryKey: key, queryFn: fenced, enabled, staleTime: Infinity, retry: false, refetchOnMount: refetchOnMount ? 'always' : true })
   const saveAndCache = useCallback(async (d: D) => {
-    const saved = await save(d)
+    const saved = await fenceFor(`tool-document:${keyText}`).write(() => save(d))
     queryClient.setQueryData(key, saved)
     return saved
-  }, [queryClient, key, save])
+  }, [queryClient, key, keyText, save])
   const { value, status, load, edit, saveNow } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
   const replace = useCallback((d: D) => {
     queryClient.setQueryData(key, d)
@@ -96,13 +102,13 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   // The action's stored document replaces the working copy even while an
   // edit waits: the action's answer already includes what was typed.
   const reload = useCallback(async () => {
-    const fresh = await queryClient.fetchQuery({ queryKey: key, queryFn: read, staleTime: 0 })
+    const fresh = await queryClient.fetchQuery({ queryKey: key, queryFn: fenced, staleTime: 0 })
     if (fresh !== null) load(fresh)
     return fresh
-  }, [queryClient, key, read, load])
+  }, [queryClient, key, fenced, load])
   const refresh = useCallback(async () => {
-    queryClient.setQueryData<D | null>(key, await read())
-  }, [queryClient, key, read])
+    queryClient.setQueryData<D | null>(key, await fenced())
+  }, [queryClient, key, fenced])
   return {
     value,
     status,

@@ -2,7 +2,8 @@
 // client portal link, payment requests and the money position beside them.
 // Each card loads its own data, reports through toasts, and shows the back
 // end's own words when an action is refused.
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback, useEffect, useId, useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
 import { Banknote, Link2, Package } from 'lucide-react'
 import { toast } from 'sonner'
 import {
@@ -19,6 +20,7 @@ import {
   type PaymentRequest,
   type PortalMatterSummary,
 } from '../../api/clientServices'
+import { firmTemplatesApi } from '../../api/firmTemplates'
 import { FundsBadges } from '../../components/clientServices/FundsBadges'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
@@ -27,6 +29,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { formatEuroCents, readEuroCents } from '../../lib/money'
+import { queryKeys } from '../../lib/queryKeys'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',
@@ -57,8 +60,40 @@ async function copyText(text: string): Promise<boolean> {
   }
 }
 
+/** The firm template the pack's cover letter is made from (Letters & Notices, "client_progress_update"). */
+export const COVER_LETTER_TEMPLATE_KEY = 'client_progress_update'
+
+/**
+ * Whether the pack will open with its cover letter, said before it is built:
+ * a firm without the cover letter template gets a note in the pack in its
+ * place, and is told so here with how to add the template.
+ */
+function CoverLetterNote({ id }: { id: string }) {
+  const templates = useQuery({
+    queryKey: [...queryKeys.firmTemplates, 'letters-notices'],
+    queryFn: () => firmTemplatesApi.listTemplates('letters-notices'),
+    refetchOnMount: 'always',
+  })
+  if (templates.isPending) return <p id={id} className="text-xs text-muted-foreground" data-testid="pack-cover-letter">Checking for the cover letter template…</p>
+  if (templates.isError) {
+    return <p id={id} className="text-xs text-muted-foreground" data-testid="pack-cover-letter">Whether the pack has a cover letter could not be checked: {errorText(templates.error, 'the firm templates could not be read')}</p>
+  }
+  const cover = templates.data.find((t) => t.template_key === COVER_LETTER_TEMPLATE_KEY)
+  if (cover) {
+    return <p id={id} className="text-xs text-muted-foreground" data-testid="pack-cover-letter">The pack opens with the cover letter “{cover.display_name}”.</p>
+  }
+  return (
+    <p id={id} className="max-w-md text-xs text-amber-800 dark:text-amber-300" data-testid="pack-cover-letter">
+      No cover letter template is set up, so the pack will hold a note saying the cover letter is not included.
+      The cover letter is the firm template “Client progress update” of Letters &amp; Notices; the program installs
+      it only with the demonstration data (Settings → Demo Data), on the demonstration firm’s letterhead.
+    </p>
+  )
+}
+
 export function ClientPackButton({ matterId, profileId }: { matterId: string; profileId: string | null }) {
   const [builtAt, setBuiltAt] = useState<string | null>(null)
+  const coverNote = useId()
   const { busy, run } = useExportRunner(packFailed)
   const building = busy !== null
   useEffect(() => {
@@ -77,10 +112,11 @@ export function ClientPackButton({ matterId, profileId }: { matterId: string; pr
   }, 'Client pack ready: ')
   return (
     <div className="space-y-1">
-      <Button onClick={() => void build()} disabled={building}>
+      <Button onClick={() => void build()} disabled={building} aria-describedby={coverNote}>
         <Package aria-hidden="true" />
         {building ? 'Building pack…' : 'Prepare client pack'}
       </Button>
+      <CoverLetterNote id={coverNote} />
       {builtAt && <p className="text-xs text-muted-foreground">Last built {dateTimeIE(builtAt)}</p>}
     </div>
   )

@@ -7,7 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
-import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
+import { identityUpdate, isCompletionMatterType, refreshedDrafts, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
 import { isToolEnabled, toolLabel, toolRegistry, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -16,7 +16,7 @@ import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
 import type { HubEditing, IdentityDrafts, SaveOutcome } from './hubEditing'
 import { ClientServicesPanel } from './ClientServicesPanel'
-import { useHubSaves, type UnsavedHubFields } from './useHubSaves'
+import { useHubCopy, useHubSaves } from './useHubSaves'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
 import { CompletionDashboard } from './completion/CompletionDashboard'
@@ -60,7 +60,6 @@ export function MatterHubPage() {
   const companion = useIsMobile()
   const refreshMatter = useRefreshMatter()
   const [params, setParams] = useSearchParams()
-  const [hub, setHub] = useState<MatterHub | null>(null)
   const [drafts, setDrafts] = useState<IdentityDrafts>({ title: '', reference: '', clientName: '' })
   const draftsRef = useRef(drafts)
   draftsRef.current = drafts
@@ -73,36 +72,9 @@ export function MatterHubPage() {
     if (hubQuery.error) toast.error(errorText(hubQuery.error, 'Failed to load case hub'))
   }, [hubQuery.error, hubQuery.errorUpdatedAt])
 
-  // The hub on screen is the stored one with the fields edited but not yet
-  // saved (typed while another field's save was in flight) laid over it.
-  const hubRef = useRef(hub)
-  hubRef.current = hub
-  const unsaved = useRef<UnsavedHubFields>({ profile: new Set(), dates: new Set() })
-  useEffect(() => {
-    unsaved.current = { profile: new Set(), dates: new Set() }
-  }, [matterId])
-
-  const editHub = useCallback((next: MatterHub) => {
-    const cur = hubRef.current
-    if (cur) {
-      for (const k of changedKeys(cur.case_profile, next.case_profile)) unsaved.current.profile.add(k)
-      for (const k of changedKeys(cur.key_dates, next.key_dates)) unsaved.current.dates.add(k)
-    }
-    hubRef.current = next
-    setHub(next)
-  }, [])
-
-  const stored = hubQuery.data
-  useEffect(() => {
-    if (!stored) return
-    const local = hubRef.current
-    const { profile, dates } = unsaved.current
-    const merged = local && local.matter_id === stored.matter_id && (profile.size || dates.size)
-      ? { ...stored, case_profile: overlayEdits(stored.case_profile, local.case_profile, profile), key_dates: overlayEdits(stored.key_dates, local.key_dates, dates) }
-      : stored
-    hubRef.current = merged
-    setHub(merged)
-  }, [stored])
+  // The hub on screen: the stored one with the fields edited but not yet
+  // saved laid over it.
+  const { hub, hubRef, unsaved, editHub } = useHubCopy(matterId, hubQuery.data)
 
   // Drafts the user has not touched follow the stored values; a draft being
   // typed while another field saves is kept.

@@ -9,16 +9,19 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import type { CaseProfile, MatterHub, UpdateMatterInput } from '../../api/matters'
 import { mountEachTest } from '../../lib/testRoot'
 import { queryKeys } from '../../lib/queryKeys'
+import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/testReads'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
-const bridge = vi.hoisted(() => ({ updateMatter: vi.fn(), matterGetAutofillDrift: vi.fn() }))
+const bridge = vi.hoisted(() => ({ updateMatter: vi.fn(), matterGetAutofillDrift: vi.fn(), getMatterHub: vi.fn() }))
 vi.mock('../../api/matters', async (importOriginal) => ({
   ...(await importOriginal<object>()),
   mattersApi: { updateMatter: bridge.updateMatter },
   matterGetAutofillDrift: bridge.matterGetAutofillDrift,
+  getMatterHub: bridge.getMatterHub,
 }))
 vi.mock('../../lib/tools', () => ({ notifyMatterSaved: vi.fn(async () => {}) }))
-import { useHubSaves, type UnsavedHubFields } from './useHubSaves'
+import { useMatterHub } from '../../lib/matterQueries'
+import { noUnsavedFields, useHubCopy, useHubSaves, type UnsavedHubFields } from './useHubSaves'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -50,7 +53,7 @@ async function mountSaves(hub: MatterHub) {
   const page: { saves?: ReturnType<typeof useHubSaves>; hubRef?: { current: MatterHub | null }; unsaved?: { current: UnsavedHubFields } } = {}
   function Probe() {
     const hubRef = useRef<MatterHub | null>(hub)
-    const unsaved = useRef<UnsavedHubFields>({ profile: new Set(), dates: new Set() })
+    const unsaved = useRef<UnsavedHubFields>(noUnsavedFields())
     Object.assign(page, { saves: useHubSaves(null, hubRef, unsaved), hubRef, unsaved })
     return null
   }
@@ -93,5 +96,93 @@ describe('the matter hub saves', () => {
     expect(await serveNewestFirst([outcome])).toBe(true)
     expect(await outcome).toEqual({ ok: true })
     expect(bridge.updateMatter).not.toHaveBeenCalled()
+  })
+})
+
+// The hub page as it runs: the hub read through the page's own query, the
+// copy on screen laid over it, and the saves. The back end stores each save
+// as it arrives; each read of the hub takes the profile stored when it
+// begins and answers only when the test lets it, as a read on the back end's
+// read pool that began before a save was stored can answer after it.
+describe('the matter hub on screen while it is read and saved', () => {
+  let reads: HeldReads
+  let sentProfiles: CaseProfile[]
+  let storedDocuments: number
+
+  beforeEach(() => {
+    storedProfile = { case_subject: 'Purchase of 12 Main Street' } as CaseProfile
+    storedDocuments = 0
+    reads = heldReads()
+    sentProfiles = []
+    bridge.getMatterHub.mockReset().mockImplementation(() => reads.hold({ ...hubWith({ ...storedProfile }), document_count: storedDocuments }))
+    bridge.updateMatter.mockReset().mockImplementation(async (patch: UpdateMatterInput) => {
+      if (patch.case_profile) {
+        sentProfiles.push(patch.case_profile)
+        storedProfile = patch.case_profile
+      }
+      return {}
+    })
+  })
+
+  const mountHub = () => mountReading(on.root!, () => {
+    const copy = useHubCopy(ID, useMatterHub(ID).data)
+    return { hub: copy.hub, editHub: copy.editHub, saves: useHubSaves(null, copy.hubRef, copy.unsaved) }
+  }, reads)
+
+  const answerReads = () => reads.answerAll()
+  const settle = () => letPageRun()
+  const typeInto = (page: { hub: MatterHub | null; editHub: (h: MatterHub) => void }, patch: Partial<CaseProfile>) =>
+    act(async () => page.editHub({ ...page.hub!, case_profile: { ...page.hub!.case_profile, ...patch } }))
+  // Leaving a field saves the profile as the page last drew it.
+  const leave = (page: { hub: MatterHub | null; saves: ReturnType<typeof useHubSaves> }) => page.saves.saveMatter({ id: ID, case_profile: page.hub!.case_profile })
+  const opposingPartyOnScreen = (page: { hub: MatterHub | null }) => page.hub?.case_profile?.opposing_party
+
+  it('a read that answers after the next save has gone out never wipes the field that save carries', async () => {
+    const page = await mountHub()
+    await typeInto(page, { case_subject: 'Purchase of 12 Main Street, Cork' })
+    const subject = leave(page)
+    // The subject is stored; the hub is read again after it, and that read is slow.
+    await settle()
+    expect(reads.waiting).toHaveLength(1)
+    const afterSubject = reads.waiting.splice(0)
+    // Moving on to the other party leaves the summary, unchanged: a save waits behind the subject's.
+    const summary = leave(page)
+    await typeInto(page, { opposing_party: 'Declan Walsh' })
+    // The read, which began before the other party was typed, answers now; the
+    // summary's save goes out with the other party, and the page takes the
+    // read in only after that.
+    await act(async () => afterSubject.forEach((r) => r.answer()))
+    await settle()
+    expect(opposingPartyOnScreen(page)).toBe('Declan Walsh')
+    // Leaving the other party saves the profile as the page shows it.
+    const other = leave(page)
+    await answerReads()
+    for (const outcome of [subject, summary, other]) expect(await outcome).toEqual({ ok: true })
+    expect(storedProfile.opposing_party).toBe('Declan Walsh')
+    expect(sentProfiles.slice(1).map((p) => p.opposing_party)).not.toContain(undefined)
+    expect(opposingPartyOnScreen(page)).toBe('Declan Walsh')
+  })
+
+  it('a read begun while a save is on its way never answers with the profile from before it', async () => {
+    const page = await mountHub()
+    let store = () => {}
+    bridge.updateMatter.mockImplementationOnce((patch: UpdateMatterInput) => new Promise((resolve) => {
+      store = () => { storedProfile = patch.case_profile!; resolve({}) }
+    }))
+    await typeInto(page, { opposing_party: 'Declan Walsh' })
+    const saved = leave(page)
+    await settle()
+    expect(bridge.updateMatter).toHaveBeenCalledTimes(1)
+    // A document is filed meanwhile, and the hub is read again for it while the save travels.
+    storedDocuments = 1
+    void page.client.refetchQueries({ queryKey: queryKeys.matterHub(ID) })
+    await answerReads()
+    expect(opposingPartyOnScreen(page)).toBe('Declan Walsh')
+    await act(async () => store())
+    await answerReads()
+    expect(await saved).toEqual({ ok: true })
+    expect(opposingPartyOnScreen(page)).toBe('Declan Walsh')
+    expect(page.hub?.document_count).toBe(1)
+    expect(storedProfile.opposing_party).toBe('Declan Walsh')
   })
 })

@@ -219,17 +219,22 @@ export function ProfilesManager() {
 
 export function FirmRolesCard() {
   const overview = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false }).data
-  // The firm as its own settings name it; the sync model's row keeps its first name until a sync renames it.
-  const firmName = useAppSettings().settings.firm.firm_name ?? ''
+  // The firm as its own settings name it. The firm record keeps the name it
+  // was made with while the settings give none, which is no name of this firm.
+  const firmName = (useAppSettings().settings.firm.firm_name ?? '').trim()
   if (!overview) return null
   return (
     <Card>
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><Building2 aria-hidden="true" className="size-5" />Firm &amp; roles</CardTitle>
-        <CardDescription>Which role each solicitor profile holds in the firm, kept on this computer for multi-user sync.</CardDescription>
+        <CardDescription>Which role each solicitor profile holds in the firm, as recorded on this computer. Nothing is shared with another computer.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-3">
-        <div className="rounded-md border p-3"><p className="font-medium">{firmName.trim() || overview.firm.name}</p></div>
+        <div className="rounded-md border p-3" data-testid="firm-record-name">
+          {firmName
+            ? <p className="font-medium">{firmName}</p>
+            : <p className="text-sm text-muted-foreground">No firm name yet: enter it under Firm Details.</p>}
+        </div>
         <p className="flex items-center gap-2 text-sm font-medium"><Users aria-hidden="true" className="size-4" />Members</p>
         <ul className="space-y-1">
           {overview.members.map((m) => (
@@ -300,7 +305,7 @@ export function ApiTokensCard() {
     <Card>
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><KeyRound aria-hidden="true" className="size-5" />API tokens</CardTitle>
-        <CardDescription>Named tokens the firm issues for another system to connect with. Only a hash is stored here; the full token is shown once, when it is made.</CardDescription>
+        <CardDescription>Named tokens recorded for the firm. Nothing in this program accepts a token, so no other system can connect with one. Only a hash is stored here; the full token is shown once, when it is made.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-3">
         <Button variant="outline" onClick={() => setCreateOpen(true)}><Plus aria-hidden="true" />Create token</Button>

@@ -142,12 +142,20 @@ export function AppSettingsPage() {
 
   async function chooseLogo() {
     try {
-      const file = await chooseFile(['png', 'jpg', 'jpeg', 'svg'])
+      // A logo is a PNG or JPEG: the back end takes no other kind (an SVG can
+      // carry script; the PDF letterheads print no GIF or WebP).
+      const file = await chooseFile(['png', 'jpg', 'jpeg'])
       if (!file) return
       const dataUrl = await file.dataUrl()
       // The back end writes the logo file from the data URL; a path, when the
-      // window gave one, is where it came from.
-      setBrand((b) => ({ ...b, logo_path: file.path, logo_data_url: dataUrl }))
+      // window gave one, is where it came from. It is saved at once, so a
+      // picture the back end refuses (its toast says why) is never kept on
+      // screen, nor sent again with the next change of a colour or the footer.
+      const stored = await brandingDoc.saveNow({ ...brand, logo_path: file.path, logo_data_url: dataUrl })
+      if (!stored) {
+        setBrand((b) => ({ ...b, logo_path: branding.logo_path, logo_data_url: branding.logo_data_url }))
+        return
+      }
       setLogoOpen(false)
       toast.success('Logo uploaded')
     } catch (err) {

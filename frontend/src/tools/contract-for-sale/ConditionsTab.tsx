@@ -16,7 +16,7 @@ import { errorText } from '../../lib/errorText'
 import * as cfs from './api'
 import type { LibraryCondition, MatterPayload } from './api'
 import { contractKeys, useLibrary } from './queries'
-import { addCondition, matchesSearch, moveCondition, removeCondition, type EditContract } from './rules'
+import { addCondition, conditionCategoryLabel, matchesSearch, moveCondition, removeCondition, type EditContract } from './rules'
 
 interface Draft {
   id: string | null
@@ -82,7 +82,7 @@ export default function ConditionsTab({ data, edit }: { data: MatterPayload; edi
                   <div className="flex items-start justify-between gap-2">
                     <div className="min-w-0">
                       <p className="font-medium">{c.title} {c.isSystem && <Badge variant="secondary">System</Badge>}</p>
-                      {c.category && <p className="text-xs text-muted-foreground">{c.category}</p>}
+                      {c.category && <p className="text-xs text-muted-foreground" data-testid="contract-library-category">{conditionCategoryLabel(c.category)}</p>}
                       <p className="line-clamp-2 text-muted-foreground">{c.bodyText}</p>
                     </div>
                     <div className="flex shrink-0 gap-1">

@@ -118,6 +118,22 @@ export function conditionCount(data: MatterPayload): number {
   return data.specialConditions.selected.length + (isBlank(data.specialConditions.freeText) ? 0 : 1)
 }
 
+/** The built-in condition categories as the library shows them; a category the firm typed shows as typed. */
+const conditionCategoryLabels: Record<string, string> = {
+  ber: 'BER',
+  financial: 'Financial',
+  fixtures: 'Fixtures and fittings',
+  general: 'General',
+  insurance: 'Insurance',
+  planning: 'Planning',
+  possession: 'Possession',
+  title: 'Title',
+}
+
+export function conditionCategoryLabel(category: string): string {
+  return conditionCategoryLabels[category.trim().toLowerCase()] ?? category
+}
+
 export function matchesSearch(c: LibraryCondition, text: string): boolean {
   const q = text.trim().toLowerCase()
   return q === '' || c.title.toLowerCase().includes(q) || c.bodyText.toLowerCase().includes(q)

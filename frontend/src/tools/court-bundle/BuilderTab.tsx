@@ -188,7 +188,11 @@ export default function BuilderTab() {
 
 /** A section's label when the bundle has it, else its key in words. */
 function sectionName(sections: BundleSection[], key: string): string {
-  return sections.find((s) => s.key === key)?.label ?? key.replace(/_/g, ' ')
+  const label = sections.find((s) => s.key === key)?.label
+  if (label) return label
+  // A section the bundle does not have yet, named in words: "Notice of motion".
+  const words = key.replace(/_/g, ' ')
+  return words.charAt(0).toUpperCase() + words.slice(1)
 }
 
 // The index section is the index the tool makes: it says so in place of the

@@ -5,7 +5,9 @@ import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../comp
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
 
-const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-version', description: "Version snapshots and audit trail for this matter's diary.", placeholder: 'e.g. Before tidy-up', defaultLabel: 'Snapshot' }
+const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-version', description: "Version snapshots and audit trail for this matter's diary.", placeholder: 'e.g. Before tidy-up', defaultLabel: 'Snapshot',
+  saveButton: 'Save snapshot', savedToast: 'Version saved', restoreFailed: 'Failed to restore version',
+}
 
 export default function HistoryTab() {
   const { matterId, detail, refreshDetail } = useDd()

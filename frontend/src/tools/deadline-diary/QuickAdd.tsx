@@ -54,7 +54,7 @@ export function QuickAdd() {
           ) : (
             <div className="rounded-md border p-4">
               <p className="font-medium">Voice input</p>
-              <p className="text-sm text-muted-foreground">Tollbrae does not record speech itself: give the title and due date on the Manual tab, typed or spoken through your computer&apos;s own dictation.</p>
+              <p className="text-sm text-muted-foreground">Tollbrae does not record speech itself: give the title and due date on the Form tab, typed or spoken through your computer&apos;s own dictation.</p>
             </div>
           )}
         </DialogContent>

@@ -5,7 +5,7 @@ import type { AssetType, Beneficiary, DisponerFarming, EstateAsset, EstateType, 
 import { formatEuro, readEuroAmount } from '../../lib/money'
 
 export const TOOL_ID = 'inheritance-tax'
-export const RULES_VERSION = '2026.3'
+export const RULES_VERSION = '2026.4'
 export const AUTOSAVE_MS = 600
 export const SMALL_GIFT_EXEMPTION = 3000
 

@@ -142,7 +142,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                   </Select>
                 </Field>
                 <p id={`it-a-disponer-${i}-help`} className="mt-1 text-xs text-muted-foreground">
-                  For a death on or after 1 January 2025 the deceased must have farmed the land, or leased it to a farmer, for the six years before the death; only the time from 1 January 2025 counts. Until it is answered, agricultural relief is not given on this land.
+                  The Finance Act 2024 adds a test that the deceased farmed the land, or leased it to a farmer, for the six years before the death. It awaits its commencement order: until the order is made, agricultural relief does not turn on this answer, which is kept for the day the test starts.
                 </p>
               </div>
             )}

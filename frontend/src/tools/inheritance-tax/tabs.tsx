@@ -240,7 +240,16 @@ export function ExportTab() {
   return (
     <ExportPageLayout>
       {detail.calculation && !detail.calculation.can_export && (
-        <Card className="border-amber-300 bg-amber-50 text-amber-950"><CardContent className="pt-4 text-sm">Resolve calculation errors before exporting CAT summary documents.</CardContent></Card>
+        <Card className="border-amber-300 bg-amber-50 text-amber-950" data-testid="it-export-blocked">
+          <CardContent className="space-y-1 pt-4 text-sm">
+            <p>Resolve calculation errors before exporting CAT summary documents.</p>
+            <ul className="list-disc pl-5">
+              {detail.calculation.warnings.filter((w) => w.severity === 'error').map((w, i) => (
+                <li key={`${w.code}-${i}`}><span className="font-medium">{w.message}</span>{w.plain_language ? ` ${w.plain_language}` : ''}</li>
+              ))}
+            </ul>
+          </CardContent>
+        </Card>
       )}
       <Card>
         <CardHeader><CardTitle className="text-base">Individual documents</CardTitle></CardHeader>

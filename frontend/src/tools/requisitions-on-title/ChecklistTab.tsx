@@ -91,8 +91,9 @@ function ItemRow({ item, simple, change, onChase }: { item: RotChecklistItem; si
             <Textarea id={`${id}-reply`} rows={simple ? 5 : 3} placeholder="Enter vendor's reply…" value={item.reply_text ?? ''} onChange={(e) => change(item.key, { reply_text: e.target.value })} />
           </Field>
         )}
+        {/* The notes are free text, shown as written: a requisition raised from the title defects register notes the defect's key there, so it can be traced back to the register row. */}
         <Field id={`${id}-notes`} label="Notes">
-          <Textarea id={`${id}-notes`} rows={2} placeholder="Internal notes…" value={item.notes ?? ''} onChange={(e) => change(item.key, { notes: e.target.value })} />
+          <Textarea id={`${id}-notes`} data-verbatim rows={2} placeholder="Internal notes…" value={item.notes ?? ''} onChange={(e) => change(item.key, { notes: e.target.value })} />
         </Field>
         {item.status === 'pending' && (
           <div className="flex items-end"><Button variant="outline" size="sm" aria-label={`Log chase: ${item.text}`} onClick={() => onChase(item)}>Log chase</Button></div>

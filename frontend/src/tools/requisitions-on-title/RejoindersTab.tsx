@@ -48,7 +48,7 @@ export default function RejoindersTab() {
             <CardContent className="space-y-3">
               {!isRejoinder && i.reply_text && <div className="text-sm"><p className="text-xs font-medium text-muted-foreground">Vendor reply</p><p>{i.reply_text}</p></div>}
               <Field id={id} label={isRejoinder ? 'Rejoinder text' : 'Rejoinder / follow-up'}>
-                <Textarea id={id} rows={3} placeholder="Draft your rejoinder…" value={isRejoinder ? i.text : i.notes ?? ''}
+                <Textarea id={id} data-verbatim rows={3} placeholder="Draft your rejoinder…" value={isRejoinder ? i.text : i.notes ?? ''}
                   onChange={(e) => change(i.key, isRejoinder ? { text: e.target.value } : { notes: e.target.value })} />
               </Field>
             </CardContent>

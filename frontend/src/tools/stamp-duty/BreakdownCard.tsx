@@ -1,10 +1,19 @@
 // One calculation result: the total, the base it was charged on (and what
 // that base is), the effective rate and rules version, the bands and the
-// reliefs' savings.
+// reliefs' savings; or, for a calculation the back end refused (a deed whose
+// date its rates are not held for), the reason in its words and no figure.
 import type { CalculationResult } from './api'
 import { formatEuro } from './rules'
 
-export function BreakdownCard({ result }: { result: CalculationResult | null }) {
+export function BreakdownCard({ result, refusal = null }: { result: CalculationResult | null; refusal?: string | null }) {
+  if (refusal) {
+    return (
+      <div data-testid="sd-breakdown" className="grid gap-3 rounded-lg border p-6">
+        <h3 className="text-lg font-semibold">Stamp duty breakdown</h3>
+        <p data-testid="sd-refusal" role="status" className="rounded-md border border-red-300 bg-red-50 p-3 text-sm text-red-900 dark:bg-red-950 dark:text-red-100">{refusal}</p>
+      </div>
+    )
+  }
   if (!result) {
     return <div data-testid="sd-breakdown" className="rounded-lg border p-6 text-sm text-muted-foreground">Enter property details to see the calculation.</div>
   }

@@ -25,7 +25,7 @@ import { BreakdownCard } from './BreakdownCard'
 import { CalculationForm } from './CalculationForm'
 import { stampDutyKeys, useRateTable, useStampDutyContext, useStampDutyDocument } from './queries'
 import { ReliefList } from './ReliefList'
-import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, vacantHomeQualifies, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
+import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, VACANT_HOME_WORDS, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
 import { failToast } from '../../lib/failToast'
@@ -52,14 +52,22 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   // The live result of the primary input at the execution date. It is shown
   // in place of the stored one while it belongs to the input on screen, and
   // schedules no save: the back end recalculates on the next save anyway.
-  const [live, setLive] = useState<{ key: string; result: CalculationResult } | null>(null)
+  // A refusal (a deed whose date the rates are not held for) is shown in its
+  // words in place of the figures, while it belongs to the input on screen.
+  const [live, setLive] = useState<{ key: string; result: CalculationResult | null; refusal: string | null } | null>(null)
   const primaryInput = detail ? primaryScenario(detail)?.input ?? null : null
   const executionDate = detail?.meta.execution_date ?? null
   const liveKey = (input: CalculationInput | null, date: string | null) => JSON.stringify([input, date])
-  useLiveCalculation(primaryInput, executionDate, WORKSPACE_CALC_DELAY_MS, sd.calculate, (result, input, date) =>
-    setLive({ key: liveKey(input, date), result }),
+  useLiveCalculation(
+    primaryInput, executionDate, WORKSPACE_CALC_DELAY_MS, sd.calculate,
+    (result, input, date) => setLive({ key: liveKey(input, date), result, refusal: null }),
+    undefined, undefined,
+    (refusal, input, date) => setLive({ key: liveKey(input, date), result: null, refusal }),
   )
-  const view = detail && live && live.key === liveKey(primaryInput, executionDate) ? withPrimary(detail, (s) => ({ ...s, result: live.result })) : detail
+  const current = live && live.key === liveKey(primaryInput, executionDate) ? live : null
+  const refusal = current?.refusal ?? null
+  const liveResult = current?.result ?? null
+  const view = detail && liveResult ? withPrimary(detail, (s) => ({ ...s, result: liveResult })) : detail
   const primary = view ? primaryScenario(view) : null
 
   const sample = useMutation({
@@ -138,9 +146,9 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
                 <CardHeader><CardTitle className="text-lg">Property &amp; consideration</CardTitle></CardHeader>
                 <CardContent>{primary && <CalculationForm input={primary.input} onChange={editInput} simpleView={simple} />}</CardContent>
               </Card>
-              <BreakdownCard result={primary?.result ?? null} />
+              <BreakdownCard result={refusal ? null : primary?.result ?? null} refusal={refusal} />
             </div>
-            {primary?.result && <WarningList warnings={primary.result.warnings} largeText={simple} />}
+            {!refusal && primary?.result && <WarningList warnings={primary.result.warnings} largeText={simple} />}
           </div>
         )}
         {activeTab === 'reliefs' && (
@@ -193,18 +201,19 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
 
 const ftbSteps = [
   { title: 'First-time buyer status', text: 'Confirm whether the purchaser qualifies as a first-time buyer for stamp duty purposes.' },
-  { title: 'Vacant property refurbishment', text: 'The vacant-home stamp duty exemption applies only to a qualifying deed of assurance — not a standard purchase of an occupied home.' },
+  { title: 'Vacant property refurbishment', text: 'Stamp duty has no relief for a first-time buyer of a vacant or derelict home: the first-time purchaser relief does not apply to a deed executed on or after 8 December 2010.' },
   { title: 'Summary', text: 'Review the outcome before applying to your calculation.' },
 ]
 
 function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | null; onChange: (next: CalculationInput) => void }) {
   const [step, setStep] = useState(0)
+  const source = useRateTable().data?.sources.find((s) => s.rule === 'first_time_buyer_vacant')?.source
   if (!input) return <Card><CardContent className="pt-6" /></Card>
   const a = input.relief_answers
   const ftb = a.is_first_time_buyer === true
-  const tick = (key: 'is_first_time_buyer' | 'property_vacant_12_months' | 'will_renovate_and_occupy' | 'deed_of_assurance', label: string, disabled = false) => (
-    <label className={cn('flex items-start gap-2 text-sm', disabled && 'opacity-50')}>
-      <input type="checkbox" className="mt-0.5 size-4" disabled={disabled} checked={a[key] === true} onChange={(e) => onChange(setAnswer(input, key, e.target.checked))} />
+  const tick = (key: 'is_first_time_buyer', label: string) => (
+    <label className="flex items-start gap-2 text-sm">
+      <input type="checkbox" className="mt-0.5 size-4" checked={a[key] === true} onChange={(e) => onChange(setAnswer(input, key, e.target.checked))} />
       <span>{label}</span>
     </label>
   )
@@ -228,18 +237,13 @@ function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | nu
           </div>
         )}
         {step === 1 && (
-          <div className="grid gap-2">
-            {tick('property_vacant_12_months', 'The property was vacant for at least 12 months before purchase.', !ftb)}
-            {tick('will_renovate_and_occupy', 'The purchaser will renovate and occupy the property as their main home.', !ftb)}
-            {tick('deed_of_assurance', 'The transaction uses a deed of assurance for a derelict/vacant property.', !ftb)}
+          <div data-testid="sd-ftb-vacant" className="grid gap-1 rounded-md border border-blue-300 bg-blue-50 p-3 text-sm text-blue-900 dark:bg-blue-950 dark:text-blue-100">
+            <p className="font-semibold">{VACANT_HOME_WORDS}</p>
+            <p>The grant is applied for to the local authority for the works; the purchase pays the standard residential rates.</p>
+            {source && <p className="text-xs">{source}</p>}
           </div>
         )}
-        {step === 2 && (vacantHomeQualifies(a) ? (
-          <div className="rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900 dark:bg-green-950 dark:text-green-100">
-            <p className="font-semibold">Vacant property refurbishment relief likely applies</p>
-            <p>Stamp duty exemption on the deed of assurance — confirm vacancy and renovation conditions with Revenue.</p>
-          </div>
-        ) : ftb ? (
+        {step === 2 && (ftb ? (
           <div className="rounded-md border border-blue-300 bg-blue-50 p-3 text-sm text-blue-900 dark:bg-blue-950 dark:text-blue-100">
             <p className="font-semibold">Standard first-time buyer purchase</p>
             <p>No general stamp duty discount applies in 2026. Indicative duty at 1% on the first €1m: {formatEuro(firstBand)} (full calculation: {formatEuro(input.consideration * 0.01)} on {formatEuro(input.consideration)} if entirely within the first band).</p>

@@ -2,8 +2,8 @@
 // warnings, without a matter. Its input lives only in this browser's local
 // storage ("sd-standalone-draft"), written on every change, so it survives
 // a reload; it is never stored by the back end. The execution date, when
-// typed, decides the reliefs that end on a date (else the deed counts as
-// executed today).
+// typed, decides the rates and the reliefs that end on a date (else the deed
+// counts as executed today).
 import { useEffect, useRef, useState } from 'react'
 import { Calculator } from 'lucide-react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
@@ -43,6 +43,7 @@ export function StandaloneCalculator() {
   const [input, setInput] = useState<CalculationInput>(() => storedDraft() ?? defaultInput())
   const [executionDate, setExecutionDate] = useState('')
   const [result, setResult] = useState<CalculationResult | null>(null)
+  const [refusal, setRefusal] = useState<string | null>(null)
   const [calculating, setCalculating] = useState(false)
 
   useEffect(() => { writeDraft(input) }, [input])
@@ -62,7 +63,12 @@ export function StandaloneCalculator() {
     }))
   }, [first])
 
-  useLiveCalculation(input, executionDate || null, STANDALONE_CALC_DELAY_MS, sd.calculate, (r) => setResult(r), () => setCalculating(true), () => setCalculating(false))
+  useLiveCalculation(
+    input, executionDate || null, STANDALONE_CALC_DELAY_MS, sd.calculate,
+    (r) => { setResult(r); setRefusal(null) },
+    () => setCalculating(true), () => setCalculating(false),
+    (words) => { setResult(null); setRefusal(words) },
+  )
 
   const change = (next: CalculationInput) => setInput(next)
   const reset = () => {
@@ -98,7 +104,7 @@ export function StandaloneCalculator() {
             </div>
           </CardContent>
         </Card>
-        <BreakdownCard result={calculating ? null : result} />
+        <BreakdownCard result={calculating ? null : result} refusal={calculating ? null : refusal} />
       </div>
       <Card>
         <CardHeader><CardTitle className="text-lg">Reliefs (optional)</CardTitle></CardHeader>

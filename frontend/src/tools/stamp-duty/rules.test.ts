@@ -48,13 +48,17 @@ describe('reliefs and the first-time buyer check', () => {
     expect(input.reliefs).toEqual(['charitable', 'partition'])
   })
 
-  it('applying the check puts the vacant-home relief once at the end when every answer is yes', () => {
+  it('applying the check never claims the vacant-home relief the law has not, and keeps a stored claim\'s answers', () => {
     const yes = { ...noReliefAnswers(), is_first_time_buyer: true, property_vacant_12_months: true, will_renovate_and_occupy: true, deed_of_assurance: true }
     const input: CalculationInput = { ...defaultInput(), property_class: 'mixed', reliefs: ['first_time_buyer_vacant', 'partition'], relief_answers: yes }
     const applied = applyFirstTimeBuyer(input)
-    expect(applied.reliefs).toEqual(['partition', 'first_time_buyer_vacant'])
+    expect(applied.reliefs).toEqual(['partition'])
     expect(applied.property_class).toBe('residential')
-    expect(applyFirstTimeBuyer({ ...input, relief_answers: { ...yes, deed_of_assurance: false } }).reliefs).toEqual(['partition'])
+    expect(applied.relief_answers).toEqual(yes)
+    // The relief stays listed, so a stored calculation claiming it shows it ticked, and says there is none.
+    const vacant = reliefCatalogue.find((r) => r.id === 'first_time_buyer_vacant')
+    expect(vacant?.questions).toEqual([])
+    expect(vacant?.summary).toContain('the Vacant Property Refurbishment Grant is a local authority grant that does not change stamp duty')
   })
 })
 
@@ -62,6 +66,9 @@ describe('the questions the law asks', () => {
   it('consanguinity asks the eldest transferor\'s age as a whole number; partition the equality money', () => {
     const questions = (id: string) => reliefCatalogue.find((r) => r.id === id)?.questions.map((q) => [q.key, q.kind])
     expect(questions('consanguinity')).toContainEqual(['transferor_age', 'whole'])
+    // The farming condition: a qualification, or half the working time.
+    expect(questions('consanguinity')).toContainEqual(['has_agricultural_qualification', 'yes'])
+    expect(questions('consanguinity')).toContainEqual(['farms_half_working_time', 'yes'])
     expect(questions('partition')).toEqual([['equality_money', 'number']])
     expect(answerNumberFrom('66.7', true)).toBe(66)
     expect(answerNumberFrom('12500.50', false)).toBe(12500.5)
@@ -93,7 +100,7 @@ describe('the young farmer State aid limit and the farmland lease', () => {
     ])
     expect(noReliefAnswers()).toMatchObject({
       young_farmer_aid_received: null, lessee_farms_half_working_time: null, lease_annual_rent: null, de_minimis_aid_received: null,
-      farms_half_working_time_five_years: null, keeps_land_five_years: null,
+      farms_half_working_time_five_years: null, keeps_land_five_years: null, farms_half_working_time: null,
     })
   })
 })

@@ -19,7 +19,7 @@ export function noReliefAnswers(): ReliefAnswers {
     charitable_body: null, is_first_time_buyer: null, property_vacant_12_months: null, will_renovate_and_occupy: null,
     deed_of_assurance: null, transferor_age: null, equality_money: null, young_farmer_aid_received: null,
     lessee_farms_half_working_time: null, lease_annual_rent: null, de_minimis_aid_received: null,
-    farms_half_working_time_five_years: null, keeps_land_five_years: null,
+    farms_half_working_time_five_years: null, keeps_land_five_years: null, farms_half_working_time: null,
   }
 }
 
@@ -57,6 +57,13 @@ export const propertyClassOptions: readonly { value: PropertyClass; label: strin
 const REVENUE = 'https://www.revenue.ie'
 const FARMERS = `${REVENUE}/en/property/stamp-duty/exemptions-and-reliefs/reliefs-for-farmers.aspx`
 
+/**
+ * What the screens say of the vacant-home "relief": stamp duty has none, and
+ * the grant a buyer may have in mind leaves the duty as it is.
+ */
+export const VACANT_HOME_WORDS =
+  'No stamp duty relief: the Vacant Property Refurbishment Grant is a local authority grant that does not change stamp duty, so the standard duty stands.'
+
 export interface ReliefQuestion {
   key: keyof ReliefAnswers
   label: string
@@ -77,11 +84,13 @@ export interface ReliefInfo {
 export const reliefCatalogue: readonly ReliefInfo[] = [
   {
     id: 'consanguinity', label: 'Consanguinity relief',
-    summary: 'A 1% rate on transfers of land (not a dwelling) between related parties who will farm it, when every transferor is under 67.',
+    summary: 'A 1% rate on transfers of land (not a dwelling) between related parties, when every transferor is under 67 and the transferee, or a lessee, farms the land for 6 years holding an agricultural qualification (or getting one within 4 years) or spending not less than 50% of their normal working time farming.',
     guidance: FARMERS,
     questions: [
       { key: 'related_to_transferor', label: 'Is the transferee related to the transferor?', help: 'This relief only applies between qualifying relatives.', kind: 'yes' },
       { key: 'will_farm_six_years', label: 'Will the land be farmed for at least 6 years?', help: 'You must farm the land yourself or lease it to a farmer for at least 6 years.', kind: 'yes' },
+      { key: 'has_agricultural_qualification', label: 'Does the person farming the land (the transferee or the lessee) hold an agricultural qualification, or will they get one within 4 years?', help: 'Either this or the working time below meets the farming condition.', kind: 'yes' },
+      { key: 'farms_half_working_time', label: 'Does the person farming the land spend not less than 50% of their normal working time farming?', help: 'Either this or the qualification above meets the farming condition.', kind: 'yes' },
       { key: 'transferor_age', label: 'Age of the eldest transferor on the date of the transfer', help: 'Every transferor must be under 67 on the date of the transfer.', kind: 'whole' },
     ],
   },
@@ -137,14 +146,9 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   },
   {
     id: 'first_time_buyer_vacant', label: 'First-time buyer — vacant property refurbishment',
-    summary: 'Full exemption on a qualifying deed of assurance for a first-time buyer renovating a vacant home.',
+    summary: VACANT_HOME_WORDS,
     guidance: `${REVENUE}/en/property/buying-irish-property/reliefs.aspx`,
-    questions: [
-      { key: 'is_first_time_buyer', label: 'Is the purchaser a first-time buyer?', help: 'Never owned residential property in Ireland or abroad.', kind: 'yes' },
-      { key: 'property_vacant_12_months', label: 'Was the property vacant for at least 12 months?', help: 'Vacancy condition must be met before purchase.', kind: 'yes' },
-      { key: 'will_renovate_and_occupy', label: 'Will the buyer renovate and occupy as their main home?', help: 'Renovation and occupation requirements apply.', kind: 'yes' },
-      { key: 'deed_of_assurance', label: 'Is the instrument a deed of assurance?', help: 'Relief applies to the deed of assurance, not a standard transfer.', kind: 'yes' },
-    ],
+    questions: [],
   },
   {
     id: 'charitable', label: 'Charitable exemption',
@@ -239,15 +243,13 @@ export function setAnswer(input: CalculationInput, key: keyof ReliefAnswers, val
   return { ...input, relief_answers: { ...input.relief_answers, [key]: value } }
 }
 
-/** Whether every answer of the vacant-home relief is yes. */
-export function vacantHomeQualifies(a: ReliefAnswers): boolean {
-  return a.is_first_time_buyer === true && a.property_vacant_12_months === true && a.will_renovate_and_occupy === true && a.deed_of_assurance === true
-}
-
-/** "Apply to calculation" of the first-time buyer check. */
+/**
+ * "Apply to calculation" of the first-time buyer check: a home at the
+ * residential rates, with no vacant-home claim (stamp duty has no such
+ * relief, whatever the answers a stored calculation carries).
+ */
 export function applyFirstTimeBuyer(input: CalculationInput): CalculationInput {
   const reliefs: ReliefCode[] = input.reliefs.filter((r) => r !== 'first_time_buyer_vacant')
-  if (vacantHomeQualifies(input.relief_answers)) reliefs.push('first_time_buyer_vacant')
   return { ...input, property_class: 'residential', reliefs }
 }
 

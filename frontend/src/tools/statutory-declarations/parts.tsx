@@ -16,6 +16,7 @@ export function DeclarationExports({ declaration, compact = false }: { declarati
     <ExportButtons
       document={declaration}
       compact={compact}
+      noun="declaration"
       exportFile={(id, format, outputPath) => sdaApi.exportDeclarationFile({ letterId: id, format, outputPath })}
     />
   )

@@ -7,13 +7,13 @@ import { dateIE } from '../../lib/dates'
 import { tdrApi, type TitleDefect } from './api'
 import { failToast } from './kit'
 import { RiskBadge } from './parts'
-import { defectStatusLabel } from './rules'
+import { defectCategory, defectStatusLabel } from './rules'
 
 export function DefectItem({ d, selected, choose }: { d: TitleDefect; selected: boolean; choose: () => void }) {
   return (
     <button type="button" data-testid="tdr-defect" aria-pressed={selected} onClick={choose}
       className={`rounded-md border p-3 text-left focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring ${selected ? 'border-primary' : ''}`}>
-      <span className="flex flex-wrap items-center gap-2"><span className="font-medium">{d.title}</span><RiskBadge risk={d.risk_level} /><span className="text-xs">{defectStatusLabel(d.status)}</span></span>
+      <span className="flex flex-wrap items-center gap-2"><span className="font-medium">{d.title}</span><RiskBadge risk={d.risk_level} /><span className="text-xs text-muted-foreground" data-testid="tdr-defect-category">{defectCategory(d)}</span><span className="text-xs">{defectStatusLabel(d.status)}</span></span>
       <span className="block text-xs text-muted-foreground">Source: {codeLabel(d.source)} · Detected {dateIE(d.created_at)}</span>
     </button>
   )

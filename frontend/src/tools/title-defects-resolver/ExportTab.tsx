@@ -4,5 +4,5 @@ import { tdrKit } from './kit'
 import { exportTypes } from './rules'
 
 export function ExportTab({ matterId }: { matterId: string }) {
-  return <RegisterExportTab kit={tdrKit} matterId={matterId} types={exportTypes} button={(label) => ({ text: 'Export', name: `Export ${label}` })} />
+  return <RegisterExportTab kit={tdrKit} matterId={matterId} types={exportTypes} button={(label, ext) => ({ text: `Export .${ext}`, name: `Export .${ext} ${label}` })} />
 }

@@ -11,8 +11,11 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { tdrApi, type ScenarioResult } from './api'
 import { tdrKit } from './kit'
 import { RiskBadge } from './parts'
-import { scenarioFromForm, strategies } from './rules'
+import { scenarioFromForm, strategies, strategyLabel } from './rules'
 import type { TabProps } from './tabs'
+
+// A modelled scenario is advice to the firm, not to the client.
+const CLIENT_IMPACT = 'Review with supervising solicitor before relying on this model.'
 
 export function ScenariosTab({ matterId, detail }: TabProps) {
   const queryClient = useQueryClient()
@@ -22,14 +25,15 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
   const [delay, setDelay] = useState('')
   const [cost, setCost] = useState('')
   const { busy: running, run: runBusy } = useBusyAction(tdrKit.fail)
-  const [result, setResult] = useState<ScenarioResult | null>(null)
+  // The last run's answer and the strategy it was run for.
+  const [result, setResult] = useState<{ answer: ScenarioResult; strategy: string } | null>(null)
 
   async function run() {
     const defect = detail.defects.find((d) => d.id === defectId)
     if (!defect) { toast.error('Select a defect'); return }
     await runBusy('Scenario analysis failed', async () => {
       const scenario = await tdrApi.saveScenario(scenarioFromForm(matterId, defect, strategy, delay, cost))
-      setResult(await tdrApi.runScenario(scenario.id))
+      setResult({ answer: await tdrApi.runScenario(scenario.id), strategy })
       await queryClient.invalidateQueries({ queryKey: ['tdr-scenarios', matterId] })
     })
   }
@@ -51,11 +55,13 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
       </Card>
       {result && (
         <Card data-testid="tdr-scenario-result">
-          <CardHeader><CardTitle className="flex flex-wrap items-center gap-2 text-base">{result.label}<RiskBadge risk={result.estimated_completion_risk} /></CardTitle></CardHeader>
+          <CardHeader><CardTitle className="flex flex-wrap items-center gap-2 text-base">{result.answer.label}<RiskBadge risk={result.answer.estimated_completion_risk} /></CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
-            <p className="font-medium">{result.estimated_completion_risk === 'critical' ? 'Completion at risk' : 'Completion viable'}</p>
-            <p>{result.risk_summary}</p>
-            {result.recommended_actions.length > 0 && <ul className="list-disc pl-5">{result.recommended_actions.map((a) => <li key={a}>{a}</li>)}</ul>}
+            <p className="font-medium">{result.answer.estimated_completion_risk === 'critical' ? 'Completion at risk' : 'Completion viable'}</p>
+            <p>{result.answer.risk_summary}</p>
+            <p><span className="font-medium">Strategy:</span> {strategyLabel(result.strategy)}</p>
+            <p><span className="font-medium">Client impact:</span> {CLIENT_IMPACT}</p>
+            {result.answer.recommended_actions.length > 0 && <ul className="list-disc pl-5">{result.answer.recommended_actions.map((a) => <li key={a}>{a}</li>)}</ul>}
           </CardContent>
         </Card>
       )}

@@ -44,6 +44,7 @@ const title: RegisterBinding<TdrDetail> = {
     layout: 'below',
     item: (d, selected, choose) => <DefectItem d={d} selected={selected} choose={choose} />,
     editorActions: (d, done, reload) => <DeleteDefect d={d} done={done} reload={reload} />,
+    detected: (n) => `Detected ${n} defects`,
   },
   screens: { overview: OverviewTab, resolver: ResolverTab, scenarios: ScenariosTab, generate: GenerateTab, templates: TemplatesTab, guide: GuideTab, archive: ArchiveTab, export: ExportTab },
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { InvestigationItem, TdrDetail, TitleDefect } from './api'
-import { euroCents, evaluate, newDefect, scenarioFromForm, toSaved } from './rules'
+import { defectCategory, euroCents, evaluate, newDefect, scenarioFromForm, toSaved } from './rules'
 
 const defect = (status: TitleDefect['status'], risk: TitleDefect['risk_level'] = 'medium'): TitleDefect => ({ ...newDefect('m1'), status, risk_level: risk })
 const item = (status: InvestigationItem['status'], id = 'i'): InvestigationItem => ({
@@ -50,5 +50,18 @@ describe('a scenario', () => {
     expect(JSON.parse(s.input_json)).toEqual({ defect_id: d.id, strategy: 'indemnity', completion_delay_days: 14, cost_adjustment_cents: 123457, waive_defect_keys: ['defect_planning'] })
     expect(JSON.parse(scenarioFromForm('m1', d, 'abort', '', '', '').input_json)).toMatchObject({ completion_delay_days: null, cost_adjustment_cents: null, waive_defect_keys: [] })
     expect([euroCents(''), euroCents('x'), euroCents('10'), euroCents('-2.005'), euroCents('€1,000.1')]).toEqual([null, null, 1000, -201, 100010])
+  })
+})
+
+describe('defectCategory', () => {
+  it.each([
+    ['defect_planning_breach', 'Planning breach'],
+    ['defect_flood_risk', 'Flood risk'],
+    ['manual', 'Manual'],
+    ['', 'Manual'],
+    ['defect_', 'Defect'],
+    ['custom_point', 'Custom point'],
+  ])('names the kind %j in words', (key, words) => {
+    expect(defectCategory({ defect_key: key })).toBe(words)
   })
 })

@@ -3,6 +3,7 @@
 // describes.
 import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import { plainStatuses } from '../../components/defectRegister/statuses'
+import { codeLabel } from '../../lib/codeLabel'
 import { newId } from '../../lib/ids'
 import type { DefectStatus, InvestigationStatus, ItemStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
 
@@ -18,6 +19,15 @@ export const defectStatuses: [DefectStatus, string][] = [
   ['escalated', 'Escalated'], ['resolved', 'Resolved'], ['waived', 'Waived'],
 ]
 export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) => v === s)?.[1] ?? 'Open'
+
+/**
+ * A defect's category, the kind its key names, in words: "defect_planning_breach"
+ * reads "Planning breach"; a defect written by hand is "Manual".
+ */
+export function defectCategory(d: Pick<TitleDefect, 'defect_key'>): string {
+  const key = d.defect_key.trim() || 'manual'
+  return codeLabel(key.startsWith('defect_') && key.length > 7 ? key.slice(7) : key)
+}
 
 export const itemStatuses: [ItemStatus, string][] = [['pending', 'Pending'], ['in_progress', 'In progress'], ['issue_found', 'Issue found'], ['clear', 'Complete'], ['not_applicable', 'N/A']]
 

@@ -131,8 +131,8 @@ Result<std::string> aft_risk_summary_xlsx(const AftMatterDetail& detail, std::st
     int row = 1;
     for (const auto& d : detail.defects) {
         defects.cells.push_back({row, 0, d.title, false});
-        defects.cells.push_back({row, 1, std::string(defect_register::risk_level_label(d.risk_level)), false});
-        defects.cells.push_back({row, 2, std::string(defect_register::defect_status_label(d.status)), false});
+        defects.cells.push_back({row, 1, std::string(json::enum_name(d.risk_level)), false});
+        defects.cells.push_back({row, 2, std::string(json::enum_name(d.status)), false});
         defects.cells.push_back({row, 3, d.defect_key, false});
         ++row;
     }

@@ -11,7 +11,6 @@
 #include "base/file_names.hpp"
 #include "base/iso_date.hpp"
 #include "base/shown_value.hpp"
-#include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/session_actor.hpp"
@@ -23,6 +22,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/export_places.hpp"
@@ -30,6 +30,7 @@
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::client_account {
 namespace {
@@ -122,11 +123,18 @@ Result<void> check_account_chosen(const Source& s) {
     return AppError::validation("Choose the bank account the reconciliation report is on: " + names);
 }
 
-std::string today_iso() { return db::now_rfc3339().substr(0, 10); }
+// The day the documents are dated with, "%Y-%m-%d" (today in UTC).
+std::string today_iso() { return docgen::document_day_text("%Y-%m-%d"); }
 
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id,
                            const std::optional<std::string>& bank_account_id = std::nullopt) {
     const Viewer viewer = session_viewer(state);
+    // With the accounts kept to each profile's own matters, nobody signed in
+    // (the command line, a page before its sign-in) sees none: that is no
+    // fault of the matter, so the caller is told to sign in, as every export
+    // that needs a profile tells it, before the matter is looked up.
+    TB_TRY(bool nobody, nobody_in_view(c, viewer));
+    if (nobody) TB_TRY_VOID(session::check_viewer(state, std::nullopt, false));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
     if (!visible) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));

@@ -259,6 +259,12 @@ Result<std::vector<StaleBalance>> stale_balances(db::Connection& c, const Viewer
     return out;
 }
 
+Result<bool> nobody_in_view(db::Connection& c, const Viewer& viewer) {
+    if (viewer.is_master || viewer.profile_id) return false;
+    TB_TRY(CaSettings s, load_ca_settings(c));
+    return s.restrict_accounts_by_profile;
+}
+
 Result<bool> matter_in_view(db::Connection& c, const Viewer& viewer, const std::string& matter_id) {
     Query scope;
     TB_TRY_VOID(restrict_to(c, scope, viewer, false));

@@ -42,5 +42,8 @@ struct StaleBalance {
 Result<std::vector<StaleBalance>> stale_balances(db::Connection& c, const Viewer& viewer, const std::string& cutoff);
 // Whether the viewer may see the matter's client account.
 Result<bool> matter_in_view(db::Connection& c, const Viewer& viewer, const std::string& matter_id);
+// Whether the accounts are kept to each profile's own matters and the viewer
+// has no profile: then no matter is in view, through no fault of any matter.
+Result<bool> nobody_in_view(db::Connection& c, const Viewer& viewer);
 
 }  // namespace tb::client_account

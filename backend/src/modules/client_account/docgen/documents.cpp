@@ -6,7 +6,6 @@
 #include <map>
 
 #include "base/euro_text.hpp"
-#include "base/iso_date.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/tool_id.hpp"
 #include "services/docgen/escape.hpp"
@@ -17,14 +16,25 @@
 
 namespace tb::client_account {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Client Account";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 namespace {
 
 constexpr std::string_view kCatalog = "2026.1";
 
-using dates::irish_date;
+// Money as every client account document prints it: "€1234.56", "€-12.50".
+std::string money_text(std::int64_t cents) { return money::euro_cents_plain(cents); }
+
+// A stored enumeration as the documents print it: its stored name.
+template <class E>
+std::string name_of(E value) {
+    return stored_text(value);
+}
+
+// A stored time ("2026-12-30T09:05:00Z") as its day, "%Y-%m-%d".
+std::string stored_day(std::string_view stored) { return std::string(stored.substr(0, 10)); }
 
 std::string matter_line(const CaDocumentInput& in) {
     if (in.matter_reference && !in.matter_reference->empty())
@@ -50,36 +60,6 @@ bool says_disclaimer(const std::vector<std::string>& lines, const CaDocumentInpu
     for (const auto& l : lines) body += l + "\n";
     return body.find(disclaimer) != std::string::npos;
 }
-
-// The preview is read on screen: its vocabularies in words, as the page names them.
-std::string_view label_of(TransactionType t) {
-    switch (t) {
-        case TransactionType::receipt: return "Receipt";
-        case TransactionType::payment: return "Payment";
-        case TransactionType::transfer_in: return "Transfer in";
-        case TransactionType::transfer_out: return "Transfer out";
-        case TransactionType::fee_draw: return "Fee draw";
-        case TransactionType::disbursement: return "Disbursement";
-        case TransactionType::adjustment: return "Adjustment";
-        case TransactionType::interest: return "Interest";
-    }
-    return "Receipt";
-}
-std::string_view label_of(TransactionCategory c) {
-    switch (c) {
-        case TransactionCategory::client_money: return "Client money";
-        case TransactionCategory::office_money: return "Office money";
-        case TransactionCategory::disbursement: return "Disbursement";
-        case TransactionCategory::professional_fee: return "Professional fee";
-        case TransactionCategory::vat: return "VAT";
-        case TransactionCategory::stamp_duty: return "Stamp duty";
-        case TransactionCategory::search_fee: return "Search fee";
-        case TransactionCategory::registration: return "Registration";
-        case TransactionCategory::other: return "Other";
-    }
-    return "Client money";
-}
-std::string_view label_of(TransactionDirection d) { return d == TransactionDirection::debit ? "Debit" : "Credit"; }
 
 // Rows that move no money are listed, and say so.
 std::string preview_description(const Transaction& t) {
@@ -128,12 +108,11 @@ std::string outstanding_lines(const CaDocumentInput& in) {
     std::string out;
     for (const auto& i : outstanding_of(in)) {
         if (!out.empty()) out += "\n";
-        out += irish_date(i.date) + " | " +
+        out += i.date + " | " +
                (i.kind == "not_in_ledger"  ? "On the statement, not in the ledger"
                 : i.kind == "not_matched" ? kNotMatched
                                           : "In the ledger, not on the statement") +
-               " | " + std::string(label_of(i.direction)) + " | " +
-               money::euro_cents(i.amount_cents) + " | " + i.description;
+               " | " + name_of(i.direction) + " | " + money_text(i.amount_cents) + " | " + i.description;
     }
     return out;
 }
@@ -177,6 +156,9 @@ void account_lines(const BankAccount& a, std::vector<std::string>& out) {
         if (*value && !blank(**value)) out.push_back(label + **value);
 }
 
+// The period reconciled, its days as stored: "2026-03-01 to 2026-03-31".
+std::string period_of(const Reconciliation& r) { return r.period_start + " to " + r.period_end; }
+
 // The reconciliation's own figures, which the firm's template cannot lose:
 // the quarterly balancing statement, closed by the compliance partner's
 // written approval.
@@ -189,8 +171,8 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
         out.push_back("No reconciliation has been started for this bank account.");
     } else {
         const Reconciliation& r = *in.reconciliation->latest;
-        out.push_back("Period: " + irish_date(r.period_start) + " to " + irish_date(r.period_end));
-        out.push_back("Balance per bank statement: " + money::euro_cents(r.statement_balance_cents));
+        out.push_back("Period: " + period_of(r));
+        out.push_back("Balance per bank statement: " + money_text(r.statement_balance_cents));
         const auto items = outstanding_of(in);
         bool any = false;
         for (const auto& i : items) {
@@ -198,13 +180,13 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
             any = true;
             const bool cheque = i.direction == TransactionDirection::debit;
             out.push_back((cheque ? "Less unpresented cheque: " : "Add outstanding lodgement: ") +
-                          irish_date(i.date) + " | " + i.description + " | " +
-                          money::euro_cents(cheque ? -i.amount_cents : i.amount_cents));
+                          i.date + " | " + i.description + " | " +
+                          money_text(cheque ? -i.amount_cents : i.amount_cents));
         }
         if (!any) out.push_back("Outstanding lodgements and unpresented cheques: none");
-        out.push_back("Adjusted bank balance: " + money::euro_cents(r.adjusted_balance_cents));
-        out.push_back("Balance per client ledger: " + money::euro_cents(r.ledger_balance_cents));
-        out.push_back("Difference: " + money::euro_cents(r.difference_cents));
+        out.push_back("Adjusted bank balance: " + money_text(r.adjusted_balance_cents));
+        out.push_back("Balance per client ledger: " + money_text(r.ledger_balance_cents));
+        out.push_back("Difference: " + money_text(r.difference_cents));
         out.push_back(r.difference_cents == 0 ? "Status: Balanced" : "Status: Not balanced");
         if (r.overdrawn)
             out.push_back("WARNING: the client bank account is overdrawn. The Solicitors Accounts Regulations 2023 "
@@ -215,11 +197,11 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
             for (const auto& i : items) {
                 if (i.kind != kind) continue;
                 out.push_back(std::string(i.kind == "not_matched" ? kNotMatched : "On the statement, not in the ledger") +
-                              ": " + irish_date(i.date) + " | " + i.description + " | " +
-                              money::euro_cents(i.direction == TransactionDirection::debit ? -i.amount_cents
-                                                                                            : i.amount_cents));
+                              ": " + i.date + " | " + i.description + " | " +
+                              money_text(i.direction == TransactionDirection::debit ? -i.amount_cents
+                                                                                     : i.amount_cents));
             }
-        if (r.completed_at) out.push_back("Marked complete: " + irish_date(r.completed_at->substr(0, 10)));
+        if (r.completed_at) out.push_back("Marked complete: " + stored_day(*r.completed_at));
     }
     out.push_back("");
     out.push_back("Balancing statement under the Solicitors Accounts Regulations 2023 (S.I. No. 118 of 2023).");
@@ -279,16 +261,11 @@ Result<std::string> finish_pdf(std::string title, std::vector<docgen::PdfParagra
     return docgen::render_pdf_report(report);
 }
 
-template <class E>
-std::string label(E value) {
-    return std::string(label_of(value));
-}
-
 }  // namespace
 
 std::string ca_ledger_line(const Transaction& t) {
-    return irish_date(t.transaction_date) + " | " + label(t.transaction_type) + " | " + label(t.category) + " | " +
-           label(t.direction) + " | " + money::euro_cents(t.amount_cents) + " | " + preview_description(t);
+    return t.transaction_date + " | " + name_of(t.transaction_type) + " | " + name_of(t.category) + " | " +
+           name_of(t.direction) + " | " + money_text(t.amount_cents) + " | " + preview_description(t);
 }
 
 std::string css_colour(std::string_view s) {
@@ -305,9 +282,9 @@ CaPreview render_ca_preview(const CaDocumentInput& in) {
         std::string rows;
         for (const Transaction* t : txs)
             rows += std::string("<tr") + (t->amount_cents < 0 ? " class=\"negative\"" : "") + "><td>" +
-                    esc(irish_date(t->transaction_date)) + "</td><td>" + esc(label_of(t->transaction_type)) +
-                    "</td><td>" + esc(label_of(t->category)) + "</td><td>" + esc(label_of(t->direction)) +
-                    "</td><td>" + esc(money::euro_cents(t->amount_cents)) + "</td><td>" +
+                    esc(t->transaction_date) + "</td><td>" + esc(name_of(t->transaction_type)) + "</td><td>" +
+                    esc(name_of(t->category)) + "</td><td>" + esc(name_of(t->direction)) + "</td><td>" +
+                    esc(money_text(t->amount_cents)) + "</td><td>" +
                     esc(preview_description(*t)) + "</td></tr>";
         return rows;
     };
@@ -338,7 +315,7 @@ CaPreview render_ca_preview(const CaDocumentInput& in) {
         in.matter_reference && !in.matter_reference->empty()
             ? "<p><strong>Reference:</strong> " + esc(*in.matter_reference) + "</p>"
             : "",
-        "<p class=\"balance " + light + "\">Balance: " + esc(money::euro_cents(d.balance_cents)) + "</p>",
+        "<p class=\"balance " + light + "\">Balance: " + esc(money_text(d.balance_cents)) + "</p>",
         "<table>",
         head,
         "<tbody>" + rows + "</tbody>",
@@ -379,27 +356,27 @@ std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in,
         {"client_name", trust ? "" : in.client_name.value_or("")},
         {"date", today},
         {"ledger_lines", ledger},
-        {"balance", money::euro_cents(d.balance_cents)},
-        {"receipts", money::euro_cents(sums.receipts)},
-        {"payments", money::euro_cents(sums.payments)},
-        {"opening_balance", money::euro_cents(0)},  // a matter's ledger opens at nothing
-        {"closing_balance", money::euro_cents(d.balance_cents)},
+        {"balance", money_text(d.balance_cents)},
+        {"receipts", money_text(sums.receipts)},
+        {"payments", money_text(sums.payments)},
+        {"opening_balance", money_text(0)},  // a matter's ledger opens at nothing
+        {"closing_balance", money_text(d.balance_cents)},
         {"outstanding_items", outstanding_lines(in)},
-        {"period", r ? irish_date(r->period_start) + " to " + irish_date(r->period_end) : today},
+        {"period", r ? period_of(*r) : today},
         {"bank_account", in.reconciliation ? in.reconciliation->account.name : ""},
-        {"amount", money::euro_cents(first ? first->amount_cents : 0)},
-        {"type", first ? label(first->transaction_type) : ""},
+        {"amount", money_text(first ? first->amount_cents : 0)},
+        {"type", first ? name_of(first->transaction_type) : ""},
         {"payee", first ? first->payee_payer.value_or("") : ""},
         {"reference", first ? first->reference.value_or("") : ""},
-        {"total_funds", money::euro_cents(trust ? a.total_funds_cents : d.balance_cents)},
+        {"total_funds", money_text(trust ? a.total_funds_cents : d.balance_cents)},
         {"matter_count", trust ? std::to_string(a.matter_count) : "1"},
-        {"summary", trust ? "Total funds: " + money::euro_cents(a.total_funds_cents) + "\nMatters: " +
-                                std::to_string(a.matter_count) + "\nUnallocated: " + money::euro_cents(a.unallocated_cents)
+        {"summary", trust ? "Total funds: " + money_text(a.total_funds_cents) + "\nMatters: " +
+                                std::to_string(a.matter_count) + "\nUnallocated: " + money_text(a.unallocated_cents)
                           : ""},
         {"alerts", alerts},
         {"disclaimer", in.settings.disclaimer_text},
-        {"period_start", r ? irish_date(r->period_start) : ""},
-        {"period_end", r ? irish_date(r->period_end) : ""},
+        {"period_start", r ? r->period_start : ""},
+        {"period_end", r ? r->period_end : ""},
     };
     std::string out;
     std::size_t at = 0;
@@ -457,16 +434,18 @@ std::string bank_checks(const DashboardStats& s) {
     return out.empty() ? "None" : out;
 }
 
-// The practice figures as computed for the viewer, in print order.
+// The practice figures of the regulator's PDF, as computed for the viewer,
+// in print order: the seven of the report, then the reconciliations and the
+// client bank accounts a reporting accountant asks after.
 std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
     const auto& a = s.accounts;
-    return {{"Total client funds held", money::euro_cents(a.total_funds_cents)},
+    return {{"Total client funds held", money_text(a.total_funds_cents)},
             {"Number of matters with balances", std::to_string(a.matter_count)},
-            {"Unallocated client funds", money::euro_cents(a.unallocated_cents)},
+            {"Unallocated client funds", money_text(a.unallocated_cents)},
             {"Matters with negative balance", std::to_string(a.negative_balance_count)},
             {"Open compliance flags", std::to_string(a.open_flags)},
             {"Red flags", std::to_string(a.red_flags)},
-            {"Funds aged over 90 days", money::euro_cents(s.aged_over_90_days_cents)},
+            {"Funds aged over 90 days", money_text(s.aged_over_90_days_cents)},
             {"Open reconciliations", std::to_string(a.open_reconciliations)},
             {"Reconciliation overdue", s.recon_overdue ? "Yes" : "No"},
             {"Client bank account checks", bank_checks(s)}};
@@ -475,9 +454,44 @@ std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
 std::vector<std::vector<std::string>> dormant_rows(const CaDocumentInput& in) {
     std::vector<std::vector<std::string>> rows = {{"Matter", "Client", "Balance", "Last movement"}};
     for (const auto& b : in.dormant)
-        rows.push_back({b.matter_title, b.client_name.value_or(""), money::euro_cents(b.balance_cents), irish_date(b.last_movement)});
+        rows.push_back({b.matter_title, b.client_name.value_or(""), money_text(b.balance_cents), b.last_movement});
     return rows;
 }
+
+// A workbook's one sheet; every value a text cell, amounts included.
+struct Sheet {
+    docgen::XlsxSheet sheet;
+    void put(int row, int col, std::string v, bool bold = false) { sheet.cells.push_back({row, col, std::move(v), bold}); }
+    // A label in bold in column 0 and its value beside it.
+    void pair(int row, std::string label, std::string value) {
+        put(row, 0, std::move(label), true);
+        put(row, 1, std::move(value));
+    }
+    // The practice's seven figures from `row` down, the regulator's sheet
+    // and the year-end's naming the first two each in its own words.
+    void figures(int row, const DashboardStats& st, const char* funds, const char* count) {
+        const auto& a = st.accounts;
+        pair(row, funds, money_text(a.total_funds_cents));
+        pair(row + 1, count, std::to_string(a.matter_count));
+        pair(row + 2, "Unallocated funds", money_text(a.unallocated_cents));
+        pair(row + 3, "Negative balances", std::to_string(a.negative_balance_count));
+        pair(row + 4, "Open flags", std::to_string(a.open_flags));
+        pair(row + 5, "Red flags", std::to_string(a.red_flags));
+        pair(row + 6, "Aged over 90 days", money_text(st.aged_over_90_days_cents));
+    }
+    // One row per accepted entry from `row` down: its date, type, category
+    // (the ledger sheet's alone), direction, amount, description, reference.
+    void ledger(int row, const CaMatterDetail& d, bool with_category) {
+        for (const Transaction* t : ledger_rows(d)) {
+            std::vector<std::string> cells = {t->transaction_date, name_of(t->transaction_type)};
+            if (with_category) cells.push_back(name_of(t->category));
+            cells.insert(cells.end(), {name_of(t->direction), money_text(t->amount_cents), preview_description(*t),
+                                       t->reference.value_or("")});
+            for (std::size_t c = 0; c < cells.size(); ++c) put(row, static_cast<int>(c), std::move(cells[c]));
+            ++row;
+        }
+    }
+};
 
 }  // namespace
 
@@ -491,11 +505,11 @@ Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
     flow.push_back(table({1, 1}, practice_rows(in.stats), false));
     flow.push_back(para(""));
     flow.push_back(para("2. MATTER LEDGER", 12, true));
-    flow.push_back(para("Matter balance: " + money::euro_cents(in.detail.balance_cents)));
+    flow.push_back(para("Matter balance: " + money_text(in.detail.balance_cents)));
     std::vector<std::vector<std::string>> ledger = {{"Date", "Type", "Direction", "Amount", "Description"}};
     for (const Transaction* t : ledger_rows(in.detail))
-        ledger.push_back({irish_date(t->transaction_date), label(t->transaction_type), label(t->direction),
-                          money::euro_cents(t->amount_cents), preview_description(*t)});
+        ledger.push_back({t->transaction_date, name_of(t->transaction_type), name_of(t->direction),
+                          money_text(t->amount_cents), preview_description(*t)});
     flow.push_back(table({2, 2, 2, 2, 3}, std::move(ledger), true));
     flow.push_back(para(""));
     flow.push_back(para("3. CLIENT LEDGER BALANCES OUTSTANDING TWO YEARS OR MORE", 12, true));
@@ -509,70 +523,36 @@ Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
 }
 
 Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
-    docgen::XlsxSheet s{"Law Society Report", {}};
-    auto put = [&](int row, int col, std::string v, bool bold = false) { s.cells.push_back({row, col, std::move(v), bold}); };
-    put(0, 0, "Law Society Client Account Report", true);
-    put(1, 0, "Report date: " + today_long(in.today));
-    put(2, 0, matter_line(in));
-    if (in.client_name) put(3, 0, "Client: " + *in.client_name);
-    int row = 5;
-    for (auto& r : practice_rows(in.stats)) {
-        put(row, 0, r[0], true);
-        put(row++, 1, r[1]);
-    }
-    put(row, 0, "This matter balance", true);
-    put(row++, 1, money::euro_cents(in.detail.balance_cents));
-    row += 2;
+    Sheet s{{"Law Society Report", {}}};
+    s.put(0, 0, "Law Society Client Account Report", true);
+    s.put(1, 0, "Report date: " + today_long(in.today));
+    s.put(2, 0, matter_line(in));
+    if (in.client_name) s.put(3, 0, "Client: " + *in.client_name);
+    s.figures(5, in.stats, "Total client funds held", "Matters with balances");
+    s.pair(12, "This matter balance", money_text(in.detail.balance_cents));
     const char* heads[] = {"Date", "Type", "Direction", "Amount", "Description", "Reference"};
-    for (int c = 0; c < 6; ++c) put(row, c, heads[c], true);
-    for (const Transaction* t : ledger_rows(in.detail)) {
-        ++row;
-        put(row, 0, irish_date(t->transaction_date));
-        put(row, 1, label(t->transaction_type));
-        put(row, 2, label(t->direction));
-        put(row, 3, money::euro_cents(t->amount_cents));
-        put(row, 4, preview_description(*t));
-        put(row, 5, t->reference.value_or(""));
-    }
-    row += 2;
-    put(row++, 0, "Client ledger balances outstanding two years or more", true);
-    const auto dormant = dormant_rows(in);
-    for (std::size_t i = 0; i < dormant.size(); ++i, ++row)
-        for (int c = 0; c < 4; ++c) put(row, c, dormant[i][static_cast<std::size_t>(c)], i == 0);
-    return docgen::write_xlsx({s});
+    for (int c = 0; c < 6; ++c) s.put(15, c, heads[c], true);
+    s.ledger(16, in.detail, false);
+    return docgen::write_xlsx({s.sheet});
 }
 
 Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
-    docgen::XlsxSheet s{"Ledger", {}};
-    auto put = [&](int row, int col, std::string v, bool bold = false) { s.cells.push_back({row, col, std::move(v), bold}); };
-    put(0, 0, "Matter", true);
-    put(0, 1, in.matter_title, true);
-    put(1, 0, "Balance", true);
-    put(1, 1, money::euro_cents(in.detail.balance_cents));
+    Sheet s{{"Ledger", {}}};
+    s.put(0, 0, "Matter", true);
+    s.put(0, 1, in.matter_title, true);
+    s.pair(1, "Balance", money_text(in.detail.balance_cents));
     const char* heads[] = {"Date", "Type", "Category", "Direction", "Amount", "Description", "Reference"};
-    for (int c = 0; c < 7; ++c) put(3, c, heads[c], true);
-    int row = 4;
-    for (const Transaction* t : ledger_rows(in.detail)) {
-        put(row, 0, irish_date(t->transaction_date));
-        put(row, 1, label(t->transaction_type));
-        put(row, 2, label(t->category));
-        put(row, 3, label(t->direction));
-        put(row, 4, money::euro_cents(t->amount_cents));
-        put(row, 5, preview_description(*t));
-        put(row++, 6, t->reference.value_or(""));
-    }
-    return docgen::write_xlsx({s});
+    for (int c = 0; c < 7; ++c) s.put(3, c, heads[c], true);
+    s.ledger(4, in.detail, true);
+    return docgen::write_xlsx({s.sheet});
 }
 
 Result<std::string> write_year_end_xlsx(const CaDocumentInput& in) {
-    docgen::XlsxSheet s{"Year End", {}};
-    auto rows = practice_rows(in.stats);
-    rows.insert(rows.begin(), {"Matter / Scope", in.matter_title});
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        s.cells.push_back({static_cast<int>(i), 0, rows[i][0], true});
-        s.cells.push_back({static_cast<int>(i), 1, rows[i][1], false});
-    }
-    return docgen::write_xlsx({s});
+    Sheet s{{"Year End", {}}};
+    s.pair(0, "Matter / Scope", in.matter_title);
+    s.figures(1, in.stats, "Total client funds", "Matter count");
+    s.pair(8, "Reconciliation overdue", in.stats.recon_overdue ? "Yes" : "No");
+    return docgen::write_xlsx({s.sheet});
 }
 
 }  // namespace tb::client_account

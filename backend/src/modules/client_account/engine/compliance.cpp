@@ -78,7 +78,7 @@ std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
             "Society.");
     if (!in.matter_id && in.unallocated_cents > 0)
         add("unallocated_funds", FlagSeverity::red, "Unallocated client funds",
-            money::euro_cents(in.unallocated_cents) + " held without matter allocation.",
+            money::euro_cents_plain(in.unallocated_cents) + " held without matter allocation.",
             "Allocate funds to the correct matter or return to client.");
     if (in.office_money)
         add("mixed_funds", FlagSeverity::red, "Office money on client account",

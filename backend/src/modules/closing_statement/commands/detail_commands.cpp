@@ -17,6 +17,7 @@
 #include "services/export_places.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 #include "services/read_db.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::closing {
 
@@ -137,7 +138,7 @@ Result<CsDetail> cs_restore_version(AppState& state, std::string version_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsDetail> {
         TB_TRY(CsVersion v, get_cs_version(c, version_id));
-        TB_TRY(CsDetail d, json::from_text<CsDetail>(v.snapshot_json));
+        TB_TRY(CsDetail d, json::from_text_as<CsDetail>(v.snapshot_json, "The saved version"));
         d.matter_id = v.matter_id;
         return store_statement(c, state, cs_calculate(std::move(d), cs_today()).detail);
     });

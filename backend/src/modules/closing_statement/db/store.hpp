@@ -19,7 +19,8 @@ namespace tb::closing {
 // The matter's statement: the stored document (an earlier release's document
 // carried over), or the new statement when it has none; in quick mode with
 // every default outgoing present. "Not found: Matter not found: <id>" for a
-// missing matter; "Serialization error: ..." for a stored text that does not read.
+// missing matter; "A saved record could not be read: ..." for a stored text
+// that does not read.
 Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id);
 // Stores the document's twelve members (refusing amounts that would not read
 // back) and its shared copy, and answers it as loaded again.

@@ -51,6 +51,6 @@ std::string two_decimals(double amount) {
     return s;
 }
 
-std::string money_text(double amount) { return docgen::euro_text(two_decimals(amount)); }
+std::string money_text(double amount) { return docgen::euro_plain(two_decimals(amount)); }
 
 }  // namespace tb::closing

@@ -18,8 +18,8 @@ std::optional<std::chrono::sys_days> parse_cs_date(std::string_view text);
 std::optional<std::chrono::sys_days> parse_cs_date(const std::optional<std::string>& text);
 std::string format_cs_date(std::chrono::sys_days day);
 
-// "€" and the amount with two decimals, grouped in thousands, "-" before a
-// negative amount (1250.5 -> "€1,250.50", -3.2 -> "-€3.20").
+// "€" and the amount with two decimals, no grouping, the minus sign before
+// the digits (1250.5 -> "€1250.50", -3.2 -> "€-3.20").
 std::string money_text(double amount);
 // The amount with exactly two decimals ("250.00").
 std::string two_decimals(double amount);

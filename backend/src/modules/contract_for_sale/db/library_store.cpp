@@ -2,6 +2,7 @@
 
 #include "db/record_ids.hpp"
 #include "base/text_checks.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::cfs {
@@ -36,14 +37,24 @@ Result<LibraryCondition> upsert_special_condition(db::Connection& c, const std::
                                                   const std::string& title, const std::string& body_text,
                                                   const std::optional<std::string>& category) {
     TB_TRY(const std::string row_id, db::id_for_save(id.value_or("")));
+    // A condition is its title and its wording: one without either would be
+    // offered in the library as a blank row and print in the contract as a
+    // numbered heading over nothing.
+    TB_TRY_VOID(text::check_required_text("Title", title));
     TB_TRY_VOID(text::check_title_text("Title", title));
+    TB_TRY_VOID(text::check_required_text("Condition text", body_text));
+    TB_TRY_VOID(text::check_note_text("Condition text", body_text));
+    TB_TRY_VOID(text::check_line_text("Category", category));
+    // A blank category is none, as the screen sends an empty one.
+    const std::optional<std::string> kept_category =
+        category && !text::is_blank_text(*category) ? category : std::nullopt;
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute(
         "INSERT INTO cfs_special_conditions (id, title, body_text, category, is_system, is_archived, created_at, "
         "updated_at) VALUES (?1, ?2, ?3, ?4, 0, 0, ?5, ?5) "
         "ON CONFLICT(id) DO UPDATE SET title = excluded.title, body_text = excluded.body_text, "
         "category = excluded.category, updated_at = excluded.updated_at",
-        row_id, title, body_text, category, now));
+        row_id, title, body_text, kept_category, now));
     // Answered as stored: an existing row keeps its kind, archive flag and
     // creation time, and the caller sees them.
     return c.query_one<LibraryCondition>(std::string(kColumns) + "WHERE id = ?1", map_row, row_id);

@@ -34,7 +34,7 @@ const Json& contract_of(const Json& stored) {
 Result<Json> parsed(std::string_view stored_text) {
     if (auto v = published::stored::parse(stored_text)) return std::move(*v);
     TB_TRY_VOID(json::from_text<nlohmann::json>(stored_text));
-    return AppError::serialization("The Contract for Sale data does not read as JSON");
+    return AppError::other("The Contract for Sale data does not read as JSON");
 }
 
 Result<std::optional<std::string>> stored_text(db::Connection& c, const std::string& matter_id) {
@@ -122,7 +122,7 @@ Result<void> add_contract_condition(db::Connection& c, const std::string& matter
     TB_TRY(auto record, repo::load_tool_data(c, matter_id, kToolId));
     if (!record) return AppError::validation("Contract for Sale data not found for matter");
     ojson stored = ojson::parse(record->data_json, nullptr, false);
-    if (stored.is_discarded()) return AppError::serialization("Contract for Sale data is not valid JSON");
+    if (stored.is_discarded()) return AppError::other("The Contract for Sale data is not valid JSON");
     ojson* doc = &stored;
     if (stored.is_object() && stored.contains("data")) doc = &stored["data"];
     if (!doc->is_object()) return AppError::validation("Contract for Sale data has no contract to add a condition to");

@@ -17,7 +17,8 @@
 namespace tb::cfs {
 
 // The facts of a stored contract record's text: none when the matter has no
-// contract; a Serialization error when the text does not read as JSON.
+// contract; "The Contract for Sale data does not read as JSON" when the text
+// does not.
 Result<published::ContractFacts> contract_facts_of(std::string_view stored_text);
 Result<std::optional<published::ContractFacts>> publish_contract(db::Connection& c, const std::string& matter_id);
 

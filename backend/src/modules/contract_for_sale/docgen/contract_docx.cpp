@@ -3,7 +3,6 @@
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "base/text_replace.hpp"
-#include "services/docgen/merge_values.hpp"
 
 namespace tb::cfs {
 
@@ -47,7 +46,9 @@ std::string numbered_conditions(const MatterPayload& d, const std::string& compl
 
 std::string special_condition_text(std::string_view body, const MatterPayload& d) {
     const auto& date = d.transaction.proposed_completion_date;
-    return condition_text(body, d, date ? docgen::date_words(*date) : std::string("completion"));
+    // The contract prints its completion date as it holds it, here as on the
+    // completion line and in the firm's own template.
+    return condition_text(body, d, date.value_or("completion"));
 }
 
 Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& lh) {
@@ -72,7 +73,7 @@ Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& l
     text(out, "Purchase Price: " + money(t.purchase_price));
     text(out, "Deposit: " + money(t.deposit.amount));
     text(out, "Balance due on completion: " + money(t.balance_due));
-    if (t.proposed_completion_date) text(out, "Completion date: " + docgen::date_words(*t.proposed_completion_date));
+    if (t.proposed_completion_date) text(out, "Completion date: " + *t.proposed_completion_date);
 
     heading(out, "4. FIXTURES AND FITTINGS");
     text(out, fixtures_or_default(p.fixtures_fittings));

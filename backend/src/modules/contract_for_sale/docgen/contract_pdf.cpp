@@ -5,12 +5,12 @@
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "services/docgen/export_footer.hpp"
 #include "base/text_replace.hpp"
-#include "services/docgen/merge_values.hpp"
 
 namespace tb::cfs {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Contract for Sale";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 namespace {
 
@@ -94,7 +94,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     text(r, "Deposit: " + money(t.deposit.amount));
     if (t.deposit.payment_method) text(r, "Deposit payment method: " + *t.deposit.payment_method);
     text(r, "Balance due on completion: " + money(t.balance_due));
-    if (t.proposed_completion_date) text(r, "Completion date: " + docgen::date_words(*t.proposed_completion_date));
+    if (t.proposed_completion_date) text(r, "Completion date: " + *t.proposed_completion_date);
     if (t.keys_possession) text(r, "Keys/possession: " + *t.keys_possession);
     add_gap(r, 2);
 

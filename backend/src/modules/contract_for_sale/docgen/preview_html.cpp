@@ -4,7 +4,6 @@
 #include "modules/contract_for_sale/engine/comparison.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/validation.hpp"
-#include "base/iso_date.hpp"
 #include "services/docgen/escape.hpp"
 
 namespace tb::cfs {
@@ -31,7 +30,7 @@ std::string preview_page(const MatterPayload& d) {
     const auto folios = folio_numbers(p);
     const std::string folio_line =
         folios.empty() ? std::string() : "<p><strong>Folio(s):</strong> " + html_escape(join(folios, ", ")) + "</p>";
-    const std::string completion = t.proposed_completion_date ? dates::irish_date(*t.proposed_completion_date) : std::string("TBC");
+    const std::string completion = t.proposed_completion_date.value_or("TBC");
     const std::vector<std::string> lines = {
         "<!DOCTYPE html>",
         "<html><head><meta charset=\"utf-8\"/>",

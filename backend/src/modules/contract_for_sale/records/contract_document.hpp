@@ -50,8 +50,8 @@ TB_JSON_RECORD(CfsStoredData)
 // amounts, empty solicitors, no conditions, no searches. Fresh ids each call.
 MatterPayload default_matter_payload();
 
-// Stored text in; "Serialization error: <fault> at line L column C" when it
-// is not a `CfsStoredData`.
+// Stored text in; "A saved record could not be read: <fault> at line L column
+// C" when it is not a `CfsStoredData`.
 Result<CfsStoredData> parse_cfs_stored_data(std::string_view text);
 // The compact stored text: `workflowStatus`, then `data`.
 std::string write_contract_workflow_json(const CfsStoredData& stored);

@@ -8,6 +8,7 @@
 #include "modules/court_bundle/db/sample.hpp"
 #include "modules/court_bundle/db/store.hpp"
 #include "services/read_db.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::court_bundle {
 namespace {
@@ -31,9 +32,7 @@ Result<BundleWorkspaceDetail> bundle_restore_version(AppState& state, std::strin
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
         TB_TRY(BundleVersion v, read_bundle_version(c, version_id));
-        auto snapshot = json::from_text<BundleWorkspaceDetail>(v.snapshot_json);
-        if (!snapshot.ok()) return AppError::serialization(snapshot.error().message());
-        BundleWorkspaceDetail d = std::move(snapshot).value();
+        TB_TRY(BundleWorkspaceDetail d, json::from_text_as<BundleWorkspaceDetail>(v.snapshot_json, "The saved version"));
         d.matter_id = v.matter_id;
         TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
         TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));

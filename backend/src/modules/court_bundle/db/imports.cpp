@@ -248,15 +248,18 @@ Result<std::vector<BundleSuggestion>> suggest_documents(db::Connection& c, const
         const bool pdf = ends_with(name, ".pdf");
         std::error_code ec;
         if (!pdf && !fs::exists(fs::path(row.file_path), ec)) continue;
-        const std::string text = name + " " + lower(row.category);
+        const std::string category = lower(row.category);
         BundleSuggestion s{row.id, row.file_name, row.category, "", "", 0};
-        for (const auto& rule : kRules)
-            if (text.find(rule.keyword) != std::string::npos) {
-                s.section_key = rule.section;
-                s.score = rule.score;
-                s.match_reason = "Filename/category matches '" + std::string(rule.keyword) + "'";
-                break;
-            }
+        for (const auto& rule : kRules) {
+            const bool named = name.find(rule.keyword) != std::string::npos;
+            if (!named && category.find(rule.keyword) == std::string::npos) continue;
+            s.section_key = rule.section;
+            s.score = rule.score;
+            // Said in words: what about the document points to the section.
+            s.match_reason = named ? "Its name mentions \xE2\x80\x9C" + std::string(rule.keyword) + "\xE2\x80\x9D"
+                                   : "Filed as " + std::string(rule.keyword);
+            break;
+        }
         if (s.section_key.empty() && pdf) {
             s.section_key = "core_documents";
             s.score = 0.3;

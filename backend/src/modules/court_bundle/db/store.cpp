@@ -86,7 +86,7 @@ Result<BundleWorkspaceDetail> assemble_bundle_detail(db::Connection& c, const st
         d = initial_workspace(matter_id);
     } else {
         auto stored = json::from_text<StoredMatterData>(row->data_json);
-        if (!stored.ok()) return AppError::serialization(stored.error().message());
+        if (!stored.ok()) return std::move(stored).error();
         d = detail_form(std::move(stored).value(), matter_id, db::stored_utc(row->created_at),
                         db::stored_utc(row->updated_at));
     }

@@ -1,6 +1,7 @@
 // The issue library and the suggested deadlines. Accepting suggestions is one
 // transaction: a suggestion refused part-way leaves none of the call's
 // deadlines behind.
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "db/record_ids.hpp"
@@ -20,6 +21,7 @@ Result<std::vector<DiaryIssue>> dd_list_issues(AppState& state) {
 
 Result<DiaryIssue> dd_upsert_issue(AppState& state, DiaryIssue issue) {
     TB_TRY(issue.id, db::id_for_save(issue.id));
+    TB_TRY_VOID(text::check_required_text("Title", issue.title));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_dd_issue(c, issue); });
 }

@@ -7,6 +7,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::diary {
 
@@ -84,6 +85,14 @@ Result<DiaryVersion> save_diary_version(db::Connection& c, const std::string& ma
                                         const std::optional<std::string>& snapshot_json) {
     std::string snapshot;
     if (snapshot_json) {
+        // A snapshot sent is the diary document of this matter, or it is no
+        // version: stored as it came, it could never be restored.
+        auto sent = json::from_text<DdMatterDetail>(*snapshot_json);
+        if (!sent.ok())
+            return AppError::validation("The snapshot is not a deadline diary document: " + sent.error().detail());
+        if (sent->matter_id != matter_id) return AppError::validation("The snapshot belongs to another matter");
+        for (const auto& d : sent->deadlines)
+            if (d.matter_id != matter_id) return AppError::validation("The snapshot holds a deadline of another matter");
         snapshot = *snapshot_json;
     } else {
         TB_TRY(DdMatterDetail d, load_diary_detail(c, matter_id));
@@ -109,7 +118,7 @@ Result<DdMatterDetail> restore_diary_version(db::Connection& c, const std::strin
     TB_TRY(DiaryVersion v, db::read_found<DiaryVersion>(
                                c, "Version", std::string(kVersionColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
                                map_version, version_id));
-    TB_TRY(DdMatterDetail snapshot, json::from_text<DdMatterDetail>(v.snapshot_json));
+    TB_TRY(DdMatterDetail snapshot, json::from_text_as<DdMatterDetail>(v.snapshot_json, "The saved version"));
     // A snapshot is restored into its own version's matter only: a text that
     // names another matter (supplied by a caller) would otherwise rewrite
     // that matter's diary.

@@ -12,19 +12,26 @@ constexpr const char* kColumns =
     "default_exports_path, outlook_sync_enabled, google_sync_enabled, permissions_json, summary_report_template, "
     "chase_letter_template, critical_path_template, court_vacation_days_json, updated_at";
 
+// The four switches are stored as 32-bit integers: one beyond that range is
+// a damaged row, refused like any other column of the wrong kind.
+Result<bool> switch_column(const db::Row& r, int i) {
+    TB_TRY(std::int32_t v, db::col_int32(r, i));
+    return v != 0;
+}
+
 // Stored lists that do not read fall back (offsets 7, 3, 1; no days).
 Result<DdSettings> map_dd_settings_row(const db::Row& r) {
     DdSettings s;
-    TB_TRY(s.restrict_diary_by_profile, db::col_flag(r, 0));
-    TB_TRY(s.auto_attach_to_new_matters, db::col_flag(r, 1));
+    TB_TRY(s.restrict_diary_by_profile, switch_column(r, 0));
+    TB_TRY(s.auto_attach_to_new_matters, switch_column(r, 1));
     TB_TRY(std::string offsets, db::col_text(r, 2));
     auto parsed_offsets = json::from_text<std::vector<std::int32_t>>(offsets);
     s.default_reminder_offsets =
         parsed_offsets.ok() ? std::move(parsed_offsets).value() : std::vector<std::int32_t>{7, 3, 1};
     TB_TRY(s.disclaimer_text, db::col_text(r, 3));
     TB_TRY(s.default_exports_path, db::col_opt_text(r, 4));
-    TB_TRY(s.outlook_sync_enabled, db::col_flag(r, 5));
-    TB_TRY(s.google_sync_enabled, db::col_flag(r, 6));
+    TB_TRY(s.outlook_sync_enabled, switch_column(r, 5));
+    TB_TRY(s.google_sync_enabled, switch_column(r, 6));
     TB_TRY(s.permissions_json, db::col_text(r, 7));
     TB_TRY(s.summary_report_template, db::col_text(r, 8));
     TB_TRY(s.chase_letter_template, db::col_text(r, 9));

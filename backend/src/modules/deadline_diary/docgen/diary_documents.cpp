@@ -22,8 +22,9 @@
 
 namespace tb::diary {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Deadline & Diary Tracker";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 TB_JSON_RECORD_IMPL(DiaryPreview, ::tb::json::RecordOptions(), TB_F(html), TB_F(stats))
 

@@ -16,11 +16,13 @@
 #include "services/docgen/xlsx_book.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/export_places.hpp"
+#include "modules/inheritance_tax/tool_id.hpp"
 
 namespace tb::inheritance {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Inheritance Tax";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 namespace {
 
@@ -62,8 +64,8 @@ std::string amount_text(double euros) {
     return s;
 }
 
-// Money as every document prints it: "€485,000.00", "-€2.50".
-std::string euro(double euros) { return docgen::euro_text(amount_text(euros)); }
+// Money as the tool's documents print it: "€485000.00", "€-2.50".
+std::string euro(double euros) { return docgen::euro_plain(amount_text(euros)); }
 
 Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
                                          const ItDocContext& ctx, const std::string& title) {

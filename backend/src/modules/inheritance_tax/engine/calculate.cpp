@@ -158,9 +158,10 @@ bool claims(const Beneficiary& b, ReliefCode code) {
     return std::find(b.reliefs.begin(), b.reliefs.end(), code) != b.reliefs.end();
 }
 
-// The disponer's side of the farming test, on one piece of land: not asked of
-// an earlier benefit; asked, only an answer that they farmed or leased it
-// meets it.
+// The disponer's side of the farming test, on one piece of land: not asked
+// while the test is not in force (an earlier benefit, or the test awaiting its
+// commencement order), the answer kept unread; asked, only an answer that they
+// farmed or leased it meets it.
 bool disponer_test_met(const Holding& h, const cat::ReliefFigures& f) {
     if (!f.disponer_farming_test) return true;
     const auto& answer = h.asset ? h.asset->disponer_farming : std::nullopt;
@@ -291,6 +292,18 @@ std::vector<const Holding*> land_failing_disponer_test(const std::vector<Holding
     return out;
 }
 
+// The farms a beneficiary claims business relief on as a farming business the
+// deceased carried on, which the answers also say the deceased neither farmed
+// nor leased to a farmer: the two answers cannot both be right.
+std::vector<const Holding*> farms_with_conflicting_use(const Beneficiary& b, const std::vector<Holding>& mine) {
+    std::vector<const Holding*> out;
+    if (!claims(b, ReliefCode::business) || !is_true(b.relief_answers.farming_business)) return out;
+    for (const auto& h : mine)
+        if (of_type(h, AssetType::agricultural) && h.value > 0 && h.asset->disponer_farming == DisponerFarming::not_met)
+            out.push_back(&h);
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d) {
@@ -301,7 +314,7 @@ std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d) {
            "Work it out on the thresholds then in force and check it with Revenue.";
 }
 
-CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
+CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d, std::span<const cat::ReliefFigures> relief_rows) {
     const year_month_day date = valuation_date(d);
     CatCalculationResult r;
     r.rules_version = kRulesVersion;
@@ -348,7 +361,7 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
     int excluded_gifts = 0;
     auto prior = prior_benefits(d, date, &excluded_gifts);
 
-    const cat::ReliefFigures figures = cat::relief_figures(date);
+    const cat::ReliefFigures figures = cat::relief_figures(date, relief_rows);
     for (const auto& b : d.beneficiaries) {
         if (refused) break;
         const auto& mine = holdings[b.id];
@@ -435,12 +448,14 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
                             "Benefits taken before 5 December 1991 are not aggregated with later ones; " +
                                 std::to_string(excluded_gifts) +
                                 (excluded_gifts == 1 ? " earlier gift is" : " earlier gifts are") + " left out."));
+    bool farm_relief_claimed = false;
     for (const auto& b : d.beneficiaries) {
         if (!claims(b, ReliefCode::agricultural) || refused) continue;
         const auto& mine = holdings[b.id];
         const bool farm = std::any_of(mine.begin(), mine.end(), [](const Holding& h) {
             return of_type(h, AssetType::agricultural) && h.value > 0;
         });
+        farm_relief_claimed = farm_relief_claimed || farm;
         if (!farm)
             w.push_back(warning(S::warning, "no_agricultural_property", "Agricultural relief not given: " + b.full_name,
                                 "Agricultural relief reduces only agricultural property, and this beneficiary takes "
@@ -454,7 +469,7 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
                                                     ? "Business relief is given on the farm as a farming business instead."
                                                     : "The farm is taxed in full.")));
         if (!farm) continue;
-        const auto period = cat::disponer_test_period(date);
+        const auto period = cat::disponer_test_period(date, relief_rows);
         if (!period) continue;
         const std::string counted = dates::long_date_words(period->from) + " to " + dates::long_date_words(period->to);
         const std::string instead = claims(b, ReliefCode::business) && is_true(b.relief_answers.farming_business)
@@ -479,7 +494,36 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
                                     "their normal working time, or holding an agricultural qualification) nor leased "
                                     "it to someone who did, over the period that counts (" + counted +
                                         "), so agricultural relief is not given on it (Capital Acquisitions Tax "
-                                        "Consolidation Act 2003, s. 89, as amended by Finance Act 2024)." + instead));
+                                        "Consolidation Act 2003, s. 89A, inserted by Finance Act 2024, s. 101)." +
+                                        instead));
+        }
+    }
+    // The disponer's test enacted but not yet in force: the relief above was
+    // worked on the beneficiary's tests alone, and the breakdown says why.
+    if (const auto pending = cat::awaiting_commencement(relief_rows);
+        farm_relief_claimed && pending && pending->disponer_farming_test && !figures.disponer_farming_test)
+        w.push_back(warning(S::info, "disponer_test_awaits_commencement",
+                            "The disponer's farming test awaits its commencement order",
+                            "The Finance Act 2024 (s. 101, the new s. 89A of the Capital Acquisitions Tax "
+                            "Consolidation Act 2003) adds a test that the deceased farmed the land, or leased it to a "
+                            "farmer, for the six years before the inheritance. It comes into operation only on a day "
+                            "the Minister for Finance appoints by order, and no order has been made, so agricultural "
+                            "relief is worked on the beneficiary's tests alone. How the deceased farmed each piece of "
+                            "land, where it is answered, is kept for the day the test starts."));
+    for (const auto& b : d.beneficiaries) {
+        if (refused) break;
+        const auto& mine = holdings[b.id];
+        for (const Holding* h : farms_with_conflicting_use(b, mine)) {
+            const std::string land = h->asset->description.empty() ? "the farm" : h->asset->description;
+            const bool business_given = farm_as_business(b, *h, figures);
+            w.push_back(warning(S::warning, "farm_use_conflicts_with_business_relief",
+                                "The answers on " + land + " conflict: " + b.full_name,
+                                "Business relief is claimed on " + land +
+                                    " as a farming business the deceased carried on, but the answers say the deceased "
+                                    "neither farmed this land nor leased it to a farmer. A farming business the "
+                                    "deceased carried on is land the deceased farmed: check both answers." +
+                                    (business_given ? " As they stand, business relief is given on it."
+                                           : " As they stand, agricultural relief is given on it instead.")));
         }
     }
     for (const auto& b : d.beneficiaries)
@@ -503,13 +547,15 @@ std::vector<IntestacyShare> suggest_intestacy_shares(const InheritanceTaxDetail&
     constexpr const char* kIssue = "Children (per stirpes)";
     if (spouse && issue)
         return {{*d.surviving_spouse, 66.67,
-                 "Two-thirds to the surviving spouse or civil partner (Succession Act 1965, s.67(2)) \xE2\x80\x94 "
-                 "confirm the facts"},
-                {kIssue, 33.33, "One-third to the issue, equally or per stirpes (Succession Act 1965, s.67(2))"}};
+                 "Two-thirds to the surviving spouse (Succession Act 1965, s.67(2)) or civil partner (s.67A(2)) "
+                 "\xE2\x80\x94 confirm the facts"},
+                {kIssue, 33.33,
+                 "One-third to the issue, equally or per stirpes (Succession Act 1965, s.67(2) beside a spouse, "
+                 "s.67A(2) beside a civil partner)"}};
     if (spouse)
         return {{*d.surviving_spouse, 100.0,
-                 "With no issue the spouse or civil partner takes the whole estate (Succession Act 1965, s.67(1)) "
-                 "\xE2\x80\x94 confirm the facts"}};
+                 "With no issue the spouse takes the whole estate (Succession Act 1965, s.67(1)), as a civil partner "
+                 "does (s.67A(1)) \xE2\x80\x94 confirm the facts"}};
     if (issue) return {{kIssue, 100.0, std::nullopt}};
     return {{"Next of kin per Succession Act tables", 100.0, "No spouse or children identified \xE2\x80\x94 review parents/siblings"}};
 }

@@ -6,10 +6,12 @@
 // death (today when none is given), from the core's dated CAT table. Amounts are euros, never rounded
 // here; rounding is the documents' business.
 #include <chrono>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "modules/inheritance_tax/records/detail.hpp"
+#include "services/cat/thresholds.hpp"
 
 namespace tb::inheritance {
 
@@ -37,8 +39,8 @@ bool is_nephew_or_niece(std::string_view relationship);
 std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d);
 
 // Each beneficiary's tax. A relief reduces only the property it is for: the
-// agricultural property of a beneficiary who passes the farmer test (and, for
-// an inheritance taken on or after 1 January 2025, only the land the deceased
+// agricultural property of a beneficiary who passes the farmer test (and,
+// once the disponer's farming test is in force, only the land the deceased
 // farmed or leased to a farmer over the period that counts), the
 // business property (and a farm run as a farming business that agricultural
 // relief does not reach), the dwelling house when its conditions are met (the
@@ -47,10 +49,13 @@ std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d);
 // 5 December 1991, after the small gift exemption of each donor's year; the
 // threshold and the rate are worked by the one CAT arithmetic
 // (services/cat/benefit_tax.hpp). A refused date gives no beneficiary figures
-// and an error warning.
-CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d);
+// and an error warning. The reliefs' dated rows are the core's unless others
+// are given (the day a commencement order appoints, in a test).
+CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d,
+                                         std::span<const cat::ReliefFigures> relief_rows = cat::relief_figure_rows());
 
-// Succession Act 1965 s.67 shares of an intestate estate.
+// Succession Act 1965 s.67 shares of an intestate estate (s.67A beside a
+// civil partner).
 std::vector<IntestacyShare> suggest_intestacy_shares(const InheritanceTaxDetail& d);
 
 // Recalculates into the document: `calculation`, the first primary

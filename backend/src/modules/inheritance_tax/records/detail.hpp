@@ -33,8 +33,9 @@ TB_JSON_ENUM(ReliefCode)
 // period the farming test counts: farmed it on a commercial basis for more
 // than 50% of their normal working time, farmed it commercially holding an
 // agricultural qualification, leased it to someone who farmed it either way,
-// or none of these. Asked of an inheritance taken on or after the day the
-// test began; an absent answer is not yet given.
+// or none of these. Read for an inheritance taken once the test is in force
+// (it awaits its commencement order: until then the answer is kept, unread);
+// an absent answer is not yet given.
 enum class DisponerFarming { farmed_half_working_time, farmed_with_qualification, leased_to_farmer, not_met };
 TB_JSON_ENUM(DisponerFarming)
 
@@ -275,9 +276,12 @@ TB_JSON_RECORD(EstateEvaluation)
 // treatment of a farm or business for a nephew or niece only. 2026.3: for an
 // inheritance taken on or after 1 January 2025, agricultural relief on a
 // piece of land only when the deceased farmed it, or leased it to a farmer,
-// over the period that counts. The catalogue's 2026.2 names the Statement of
-// Affairs (Probate) Form SA.2.
-inline constexpr const char* kRulesVersion = "2026.3";
+// over the period that counts. 2026.4: that test, enacted by the Finance Act
+// 2024 but awaiting its commencement order, is not applied until the order's
+// day is in the dated rows, the answers to it kept; business relief claimed
+// on a farm the answers say the deceased neither farmed nor let is warned of.
+// The catalogue's 2026.2 names the Statement of Affairs (Probate) Form SA.2.
+inline constexpr const char* kRulesVersion = "2026.4";
 inline constexpr const char* kCatalogVersion = "2026.2";
 
 // A new document for the matter (not stored): quick testate estate, the

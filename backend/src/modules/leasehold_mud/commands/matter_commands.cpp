@@ -83,7 +83,8 @@ Result<LmudSettings> lmud_get_settings(AppState& state) {
 
 Result<LmudSettings> lmud_save_settings(AppState& state, LmudSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<LmudSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return write_lmud_settings(c, settings);
     });
 }

@@ -148,7 +148,7 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     const auto& f = s.firm;
     letters_context::firm_and_day_fields(v, s, b);
     v["signature_block"] = v["signature"];
-    v["place"] = docgen::joined_present({f.city, f.county}, ", ");
+    v["place"] = docgen::city_and_county(f.city, f.county);
     for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
         v[key] = "";
@@ -163,8 +163,8 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
         v["assignee_address"] = "";
         v["assignor_name"] = "";
         v["assignor_address"] = "";
-        v["matter_type"] = code_words(json::enum_name(mt.matter_type));
-        v["stage"] = code_words(json::enum_name(mt.stage));
+        v["matter_type"] = docgen::variant_name(json::enum_name(mt.matter_type));
+        v["stage"] = docgen::variant_name(json::enum_name(mt.stage));
         if (cp.property_address) v["property_address"] = *cp.property_address;
         if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
         if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);

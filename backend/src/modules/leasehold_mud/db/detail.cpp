@@ -63,7 +63,7 @@ Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::str
     // lose the matter's leasehold work for good.
     auto stored = json::from_text<LmudStoredPayload>(data_json);
     if (!stored.ok())
-        return AppError::serialization("The stored leasehold file of this matter cannot be read: " +
+        return AppError::other("The stored leasehold file of this matter cannot be read: " +
                                        stored.error().detail());
     return std::move(stored).value();
 }

@@ -48,13 +48,17 @@ TB_JSON_RECORD_IMPL(ExecutionRecord, RecordOptions(), TB_F(id), TB_F(generated_d
                     TB_F(status), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(LmudMeta, RecordOptions(), TB_F(mode), TB_F(notes), TB_F(last_generated_at),
                     TB_F(catalog_version))
+// The constitution is the one section a matter may have none of: left out
+// of an array (a payload stored before it was added, a short detail) it is
+// no constitution, and the count of a short array names what follows it.
 TB_JSON_RECORD_IMPL(LmudStoredPayload, RecordOptions(), TB_F(property), TB_F(checklist), TB_F(compliance),
                     TB_F(lease_review), TB_F(apportionment), TB_F(trackers), TB_F(risks), TB_F(queries),
-                    TB_F(execution_checklist), TB_F(mud_constitution))
+                    TB_F(execution_checklist), TB_F(mud_constitution).with_default())
 TB_JSON_RECORD_IMPL(LmudMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(property), TB_F(checklist), TB_F(compliance), TB_F(lease_review), TB_F(apportionment),
-                    TB_F(trackers), TB_F(risks), TB_F(queries), TB_F(execution_checklist), TB_F(mud_constitution),
-                    TB_F(recent_documents), TB_F(suggestions), TB_F(created_at), TB_F(updated_at))
+                    TB_F(trackers), TB_F(risks), TB_F(queries), TB_F(execution_checklist),
+                    TB_F(mud_constitution).with_default(), TB_F(recent_documents), TB_F(suggestions),
+                    TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(LmudToolSummary, RecordOptions(), TB_F(checklist_count), TB_F(compliance), TB_F(meta),
                     TB_F(property), TB_F(recent_count), TB_F(schema_version))
 

@@ -24,8 +24,10 @@ TB_JSON_RECORD_IMPL(LngMeta, RecordOptions(), TB_F(mode), TB_F(notes).with_defau
 TB_JSON_RECORD_IMPL(LngMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(recent_letters), TB_F(suggestions), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(LngToolSummary, RecordOptions(), TB_F(meta), TB_F(recent_count), TB_F(schema_version))
-TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id).with_default(), TB_F(category).with_default(),
-                    TB_F(search).with_default(), TB_F(date_from).with_default(), TB_F(date_to).with_default())
+// Absent keys of the object form read as no condition; the array form
+// names every condition, so a short one is refused.
+TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),
+                    TB_F(date_to))
 TB_JSON_RECORD_IMPL(LngAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_letter_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
 TB_JSON_RECORD_IMPL(TemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))

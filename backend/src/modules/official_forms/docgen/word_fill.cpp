@@ -6,7 +6,6 @@
 #include "modules/official_forms/engine/form_rules.hpp"
 #include "modules/official_forms/engine/live_rules.hpp"
 #include "services/docgen/docx_fill.hpp"
-#include "services/letters_context.hpp"
 
 namespace tb::official_forms {
 
@@ -93,11 +92,9 @@ FormFillReport plan_live_injection(std::string_view short_code, const std::optio
 Result<std::pair<std::string, FormFillReport>> fill_word_form(std::string_view short_code, std::string_view docx,
                                                               const PlaceholderMap& map, const MergeFields& merge) {
     if (short_code == "LR_FORM_2" || short_code == "LR_FORM_3") return inject_live_form(short_code, docx, merge);
-    auto values = build_word_fill_values(map, merge);
-    if (form_is_client_letter(short_code)) {
-        for (auto& [token, text] : letters_context::empty_letter_texts(docx, merge, fill_placeholder_map(map), values))
-            values[token] = std::move(text);
-    }
+    // Every line of a form stands as the form gives it, its label kept
+    // while the matter does not yet hold the value ("Property: ").
+    const auto values = build_word_fill_values(map, merge);
     auto filled = docgen::fill_docx_template(docx, values, docgen::RunMerge::Standard, docgen::TokenMatch::Whole);
     if (!filled.ok()) return AppError::other(filled.error().message());
 

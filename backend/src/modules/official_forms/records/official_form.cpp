@@ -26,8 +26,9 @@ TB_JSON_RECORD_IMPL(OfUploadFormInput, ::tb::json::RecordOptions(), TB_F(form_id
 
 TB_JSON_RECORD_IMPL(OfGeneratePreviewInput, ::tb::json::RecordOptions(), TB_F(form_id), TB_F(matter_id))
 
+// An absent `profile_id` key reads as none; the array form holds all four.
 TB_JSON_RECORD_IMPL(OfExportDocumentInput, ::tb::json::RecordOptions(), TB_F(form_id), TB_F(matter_id),
-                    TB_F(format), TB_F(profile_id).with_default())
+                    TB_F(format), TB_F(profile_id))
 
 std::vector<DetectedPlaceholder> detected_from_column(std::string_view text) {
     auto r = json::from_text<std::vector<DetectedPlaceholder>>(text);

@@ -61,7 +61,10 @@ Result<PraFirmSettings> get_pra_settings(db::Connection& c, const std::filesyste
         out.cover_letter_template = row->cover;
         out.default_fee_note = row->fee;
     }
-    TB_TRY(auto folder, exports::checked_exports_folder(s, data_dir, row ? row->folder : std::nullopt));
+    // The builder's folder must be a full path: a relative one is kept as it
+    // is, for pra_exports_dir to refuse.
+    TB_TRY(auto folder, exports::checked_exports_folder(s, data_dir, row ? row->folder : std::nullopt,
+                                                        folders::Relative::refused));
     out.export_folder_path = files::path_text(folder);
     return out;
 }

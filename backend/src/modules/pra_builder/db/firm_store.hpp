@@ -14,7 +14,8 @@ namespace tb::pra {
 // From the settings' firm section, the branding's logo and the builder's
 // settings row; `export_folder_path` is always set, to the export folder
 // (not yet made) the exports of the data folder `data_dir` use, refused as
-// exports::checked_exports_folder refuses it.
+// exports::checked_exports_folder refuses it; a relative folder is kept as
+// it is (trimmed), which pra_exports_dir refuses.
 Result<PraFirmSettings> get_pra_settings(db::Connection& c, const std::filesystem::path& data_dir);
 
 // "{base}/{matter id}_{stem of the title}", created. A configured folder must

@@ -1,8 +1,6 @@
 #include "modules/pra_builder/db/store.hpp"
 
-#include <algorithm>
 #include <chrono>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -419,20 +417,17 @@ std::vector<std::pair<std::size_t, std::size_t>> invalid_folios(const MatterDeta
 
 Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
     const std::string& mid = d.matter.id;
+    // A folio number the registry would not take refuses the whole record
+    // before anything is written: a save that kept the rest and the folio's
+    // old number would answer as stored a number the table does not hold.
+    if (!invalid_folios(d).empty())
+        return AppError::validation("Invalid folio format. Expected format: XX123456 (e.g. DN12345F)");
     // The matter must carry the tool before anything of it is written.
     TB_TRY_VOID(ensure_pra_meta(c, mid));
     TB_TRY_VOID(check_scope(c, d));
     TB_TRY(matter::Matter shared, repo::read_matter(c, mid));
     TB_TRY(auto meta, read_meta(c, mid));
     const MatterStatus stored_status = meta ? status_from_stored(meta->status) : MatterStatus::draft;
-
-    const auto bad = invalid_folios(d);
-    std::set<std::string> bad_ids;
-    for (auto [p, f] : bad) bad_ids.insert(d.properties[p].folios[f].id);
-
-    nlohmann::json bad_list = nlohmann::json::array();
-    for (const auto& id : bad_ids) bad_list.push_back(id);
-    const std::string bad_json = bad_list.dump();
     const std::string now = db::now_rfc3339();
     auto in_tx = [&](db::Connection& conn) -> Result<void> {
         TB_TRY_VOID(update_shared_matter(conn, d.matter, shared, stored_status, now));
@@ -457,12 +452,8 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                 "updated_at = excluded.updated_at, sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
                 property_id, mid, p.address, p.county, p.eircode, std::string(tenure_text(p.tenure)), p.description,
                 p.sort_order, store_time(p.created_at), now));
-            // Folios that failed the check keep their stored row as it was.
-            TB_TRY_VOID(conn.execute("UPDATE pra_folios SET deleted_at = ?1 WHERE property_id = ?2 AND "
-                                     "id NOT IN (SELECT value FROM json_each(?3))",
-                                     now, property_id, bad_json));
+            TB_TRY_VOID(conn.execute("UPDATE pra_folios SET deleted_at = ?1 WHERE property_id = ?2", now, property_id));
             for (const auto& f : pw.folios) {
-                if (bad_ids.count(f.id)) continue;
                 TB_TRY(const std::string folio_id, db::id_for_save(f.id));
                 TB_TRY_VOID(conn.execute(
                     "INSERT INTO pra_folios (id, property_id, folio_number, county, description, sort_order, created_at, "
@@ -529,20 +520,7 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
         return {};
     };
     TB_TRY_VOID(db::in_transaction(c, in_tx));
-    TB_TRY(MatterDetail stored, load_pra_detail(c, mid));
-
-    // The screen keeps the folios it could not store, as typed, in their places.
-    for (auto [pi, fi] : bad) {
-        const auto& sent_property = d.properties[pi];
-        for (auto& sp : stored.properties) {
-            if (sp.property.id != sent_property.property.id) continue;
-            const Folio& sent = sent_property.folios[fi];
-            auto same = std::find_if(sp.folios.begin(), sp.folios.end(), [&](const Folio& f) { return f.id == sent.id; });
-            if (same != sp.folios.end()) *same = sent;
-            else sp.folios.insert(sp.folios.begin() + static_cast<std::ptrdiff_t>(std::min(fi, sp.folios.size())), sent);
-        }
-    }
-    return stored;
+    return load_pra_detail(c, mid);
 }
 
 Result<GeneratedDocument> record_pra_generated_document(db::Connection& c, const std::string& matter_id,

@@ -30,9 +30,9 @@ Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matte
 // row of another matter (or to the catalogue) is refused before anything is
 // written. Of the shared matter only the fields that differ from the stored
 // ones are written, and a completed or archived matter is never made active
-// again. A folio whose number fails the check is left as stored (a new one
-// is not stored); the rest of the detail is saved, and the answer shows the
-// folio as sent so that the screen keeps what was typed.
+// again. A folio number that fails the check refuses the whole detail in
+// words ("Invalid folio format. Expected format: XX123456 (e.g. DN12345F)")
+// and nothing is written; the screen keeps what was typed and says so.
 Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& detail);
 
 // The folio numbers of the detail that fail the check, as "property index /

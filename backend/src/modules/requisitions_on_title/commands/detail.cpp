@@ -16,6 +16,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "services/read_db.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::rot {
 namespace {
@@ -95,7 +96,7 @@ Result<RotMatterDetail> rot_restore_version(AppState& state, std::string version
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
         TB_TRY(RotVersion v, get_rot_version(c, version_id));
-        TB_TRY(RotMatterDetail d, json::from_text<RotMatterDetail>(v.snapshot_json));
+        TB_TRY(RotMatterDetail d, json::from_text_as<RotMatterDetail>(v.snapshot_json, "The saved version"));
         d.matter_id = v.matter_id;
         return commit_rot_detail(c, state, std::move(d));
     });

@@ -1,4 +1,5 @@
 // The chase log, the library of common replies and the tool's settings.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "db/record_ids.hpp"
@@ -48,6 +49,8 @@ Result<void> announce_library(db::Connection& c, AppState& state) {
 
 Result<RotCommonReply> rot_upsert_common_reply(AppState& state, RotCommonReply reply) {
     TB_TRY(reply.id, db::id_for_save(reply.id));
+    TB_TRY_VOID(text::check_required_text("Title", reply.title));
+    TB_TRY_VOID(text::check_required_text("Reply text", reply.reply_text));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotCommonReply> {
         TB_TRY(RotCommonReply saved, upsert_rot_common_reply(c, reply));

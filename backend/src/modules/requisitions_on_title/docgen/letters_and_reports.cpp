@@ -29,6 +29,36 @@ docgen::FramedLetter framed(std::vector<std::string> lines, std::string_view sub
     return docgen::frame_letter(std::move(lines), "Dear Sirs,", "Yours faithfully,", subject);
 }
 
+// What heads the letter's body: the lines the template puts above its
+// greeting, the subject line and the salutation.
+void opening_pdf(LetterPdf& pdf, const docgen::FramedLetter& letter) {
+    if (!letter.opening.empty()) {
+        for (const auto& line : letter.opening) pdf.para(line);
+        pdf.gap(2);
+    }
+    if (letter.subject) pdf.para(*letter.subject).gap(2);
+    if (letter.salutation) pdf.para(*letter.salutation).gap(1);
+}
+void opening_docx(LetterDocx& doc, const docgen::FramedLetter& letter) {
+    for (const auto& line : letter.opening) doc.para(line);
+    if (letter.subject) doc.para(*letter.subject);
+    if (letter.salutation) doc.para(*letter.salutation);
+}
+// The close, the lines the template signs with, and the firm, unless they
+// already name it.
+void closing_pdf(LetterPdf& pdf, const docgen::FramedLetter& letter, const RotLetterContext& ctx) {
+    pdf.gap(2);
+    if (letter.close) pdf.para(*letter.close);
+    pdf.gap(3);
+    for (const auto& line : letter.signature) pdf.para(line);
+    if (!letter.signed_by(ctx.firm_name)) pdf.para(ctx.firm_name);
+}
+void closing_docx(LetterDocx& doc, const docgen::FramedLetter& letter, const RotLetterContext& ctx) {
+    if (letter.close) doc.para(*letter.close);
+    for (const auto& line : letter.signature) doc.para(line);
+    if (!letter.signed_by(ctx.firm_name)) doc.para(ctx.firm_name);
+}
+
 // The chase letter's subject line.
 std::string chase_subject_line(const RotMatterDetail& d) {
     return docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}});
@@ -57,13 +87,10 @@ Result<std::string> rot_cover_letter_pdf(const RotMatterDetail& d, const RotLett
     pdf.letterhead(ctx).para(date_line(ctx)).gap(1);
     pdf.para(addressee_line(d)).gap(2);
     auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today), subject_line(d));
-    if (letter.subject) pdf.para(*letter.subject).gap(2);
-    if (letter.salutation) pdf.para(*letter.salutation).gap(1);
+    opening_pdf(pdf, letter);
     for (auto& line : letter.body) pdf.para(std::move(line));
     if (ref) pdf.gap(1).para("Our ref: " + *ref);
-    pdf.gap(2);
-    if (letter.close) pdf.para(*letter.close);
-    pdf.gap(3).para(ctx.firm_name);
+    closing_pdf(pdf, letter, ctx);
     return pdf.render();
 }
 
@@ -71,11 +98,9 @@ Result<std::string> rot_cover_letter_docx(const RotMatterDetail& d, const RotLet
     LetterDocx doc(ctx);
     doc.para(date_line(ctx)).para(addressee_line(d));
     const auto letter = framed(template_lines(ctx.cover_letter_template, ctx.today), subject_line(d));
-    if (letter.subject) doc.para(*letter.subject);
-    if (letter.salutation) doc.para(*letter.salutation);
+    opening_docx(doc, letter);
     for (const auto& line : letter.body) doc.para(line);
-    if (letter.close) doc.para(*letter.close);
-    doc.para(ctx.firm_name);
+    closing_docx(doc, letter, ctx);
     if (ref) doc.para(docx_reference_line(*ref));
     return doc.render();
 }
@@ -87,8 +112,7 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
     if (ref) pdf.para(pdf_reference_line(*ref));
     pdf.gap(1).para(addressee_line(d)).gap(2);
     auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)), chase_subject_line(d));
-    if (letter.subject) pdf.para(*letter.subject).gap(2);
-    if (letter.salutation) pdf.para(*letter.salutation).gap(1);
+    opening_pdf(pdf, letter);
     for (auto& line : letter.body) pdf.para(std::move(line));
     if (!log.empty()) {
         pdf.gap(2).heading("CHASE HISTORY");
@@ -97,9 +121,7 @@ Result<std::string> rot_chase_letter_pdf(const RotMatterDetail& d, const RotLett
             if (e.notes) pdf.para(*e.notes);
         }
     }
-    pdf.gap(2);
-    if (letter.close) pdf.para(*letter.close);
-    pdf.gap(3).para(ctx.firm_name);
+    closing_pdf(pdf, letter, ctx);
     return pdf.render();
 }
 
@@ -108,15 +130,13 @@ Result<std::string> rot_chase_letter_docx(const RotMatterDetail& d, const RotLet
     LetterDocx doc(ctx);
     doc.para(kChaseHeading, true).para(addressee_line(d));
     const auto letter = framed(template_lines(ctx.chase_template, requisitions_date(d)), chase_subject_line(d));
-    if (letter.subject) doc.para(*letter.subject);
-    if (letter.salutation) doc.para(*letter.salutation);
+    opening_docx(doc, letter);
     for (const auto& line : letter.body) doc.para(line);
     if (!log.empty()) {
         doc.para("CHASE HISTORY", true);
         for (const auto& e : log) doc.para(chase_entry_line(e, false));
     }
-    if (letter.close) doc.para(*letter.close);
-    doc.para(ctx.firm_name);
+    closing_docx(doc, letter, ctx);
     if (ref) doc.para(docx_reference_line(*ref));
     return doc.render();
 }

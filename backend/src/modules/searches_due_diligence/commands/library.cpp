@@ -17,6 +17,7 @@ Result<std::vector<SddCommonIssue>> sdd_list_common_issues(AppState& state) {
 Result<SddCommonIssue> sdd_upsert_common_issue(AppState& state, SddCommonIssue issue) {
     TB_TRY(issue.id, db::id_for_save(issue.id));
     TB_TRY_VOID(text::check_line_text("Category", issue.category));
+    TB_TRY_VOID(text::check_required_text("Title", issue.title));
     TB_TRY_VOID(text::check_line_text("Title", issue.title));
     TB_TRY_VOID(text::check_note_text("Description", issue.description));
     TB_TRY_VOID(text::check_note_text("Suggested action", issue.suggested_action));

@@ -6,6 +6,7 @@
 #include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/db/versions_store.hpp"
 #include "services/read_db.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -32,7 +33,7 @@ Result<SddDetail> sdd_restore_version(AppState& state, std::string version_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         TB_TRY(SddVersion v, read_sdd_version(c, version_id));
-        TB_TRY(SddDetail d, json::from_text<SddDetail>(v.snapshot_json));
+        TB_TRY(SddDetail d, json::from_text_as<SddDetail>(v.snapshot_json, "The saved version"));
         d.matter_id = v.matter_id;
         return store_sdd_document(c, state, d);
     });

@@ -1,7 +1,5 @@
 #include "modules/searches_due_diligence/db/store.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "db/app_meta.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
@@ -18,36 +16,6 @@ struct StoredRow {
     std::string updated_at;
 };
 
-// Missing members of `doc` taken from `defaults`, objects merged member by member.
-void fill_missing(nlohmann::json& doc, const nlohmann::json& defaults) {
-    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
-        auto mine = doc.find(it.key());
-        if (mine == doc.end()) doc[it.key()] = it.value();
-        else if (mine->is_object() && it->is_object()) fill_missing(*mine, it.value());
-    }
-}
-
-// An earlier build kept the whole document in the row (with `matter_id` and
-// the times, which the stored form never holds) and only the members it knew:
-// such a row still opens, with the new document's values for what it lacks.
-std::optional<StoredSddDocument> read_earlier_form(const std::string& text) {
-    auto v = nlohmann::json::parse(text, nullptr, false);
-    if (v.is_discarded() || !v.is_object() || !v.contains("matter_id")) return std::nullopt;
-    StoredSddDocument fresh;
-    fresh.meta = new_sdd_meta();
-    fill_missing(v, json::to_value(fresh));
-    auto doc = json::from_value<StoredSddDocument>(v);
-    if (!doc.ok()) return std::nullopt;
-    return std::move(doc).value();
-}
-
-Result<StoredSddDocument> read_stored(const std::string& text) {
-    auto strict = json::from_text<StoredSddDocument>(text);
-    if (strict.ok()) return strict;
-    if (auto earlier = read_earlier_form(text)) return std::move(*earlier);
-    return strict;
-}
-
 // The document of a matter already found.
 Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, c.query_opt<StoredRow>(
@@ -56,7 +24,9 @@ Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matt
                          [](const db::Row& r) { return StoredRow{r.text(0), r.text(1), r.text(2)}; }, matter_id));
     SddDetail d;
     if (row) {
-        TB_TRY(StoredSddDocument stored, read_stored(row->data_json));
+        // The stored form alone: a text missing one of its keys is refused by
+        // name and the row is left as it is, never filled in from defaults.
+        TB_TRY(StoredSddDocument stored, json::from_text<StoredSddDocument>(row->data_json));
         d.schema_version = stored.schema_version;
         d.matter_id = matter_id;
         d.meta = std::move(stored.meta);

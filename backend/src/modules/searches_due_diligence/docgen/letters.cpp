@@ -81,7 +81,11 @@ std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocum
                      {"search_summary", sdd_search_summary_text(d)}};
             break;
     }
-    return docgen::fill_named_fields(text, pairs);
+    // Filled as typed: each pair in turn, every line kept as the firm wrote
+    // it, its label standing while the value is empty ("Property: ").
+    std::string out = text;
+    for (const auto& [key, value] : pairs) text::replace_all(out, "{{" + key + "}}", value);
+    return out;
 }
 
 Result<std::string> sdd_letter_pdf(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,

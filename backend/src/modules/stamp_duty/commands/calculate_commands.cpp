@@ -8,12 +8,17 @@
 namespace tb::stamp_duty {
 namespace {
 
-CalculationResult sd_calculate(AppState&, CalculationInput input, std::optional<std::string> execution_date) {
+// A deed whose date the rates are not held for is answered in words, never
+// with a duty of nought.
+Result<CalculationResult> sd_calculate(AppState&, CalculationInput input, std::optional<std::string> execution_date) {
+    if (auto why = rates_refusal(input, execution_date)) return AppError::validation(*why);
     return calculate_stamp_duty(input, execution_date);
 }
 
-std::vector<CalculationResult> sd_compare_scenarios(AppState&, std::vector<CalculationInput> inputs,
-                                                    std::optional<std::string> execution_date) {
+Result<std::vector<CalculationResult>> sd_compare_scenarios(AppState&, std::vector<CalculationInput> inputs,
+                                                            std::optional<std::string> execution_date) {
+    for (const auto& in : inputs)
+        if (auto why = rates_refusal(in, execution_date)) return AppError::validation(*why);
     return calculate_scenarios(inputs, execution_date);
 }
 

@@ -27,11 +27,13 @@ bool is_primary(const Json& scenario) {
 // does. A document stored before its result was worked out (filled from the
 // case hub on opening, or carried from an older copy) so offers the figure
 // on the screen, not none. An input that does not read keeps the result
-// stored with it.
+// stored with it; a deed whose date the rates are not held for offers none.
 Json shown_result(const Json& doc, const Json& scenario) {
     auto input = json::from_value<CalculationInput>(member(scenario, "input"));
     if (!input.ok()) return member(scenario, "result");
-    return json::to_value(calculate_stamp_duty(input.value(), text(member(doc, "meta"), "execution_date")));
+    const auto executed = text(member(doc, "meta"), "execution_date");
+    if (rates_refusal(input.value(), executed)) return Json();
+    return json::to_value(calculate_stamp_duty(input.value(), executed));
 }
 
 }  // namespace

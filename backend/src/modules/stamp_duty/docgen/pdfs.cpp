@@ -2,11 +2,13 @@
 
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "modules/stamp_duty/tool_id.hpp"
 
 namespace tb::stamp_duty {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Stamp Duty Calculator";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/euro_text.hpp"
+#include "base/iso_date.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
 
 namespace tb::stamp_duty {
@@ -19,35 +21,56 @@ void add(BandList& out, std::string_view label, double from, std::optional<doubl
     out.total += duty;
 }
 
+void append(BandList& out, BandList more, std::string_view prefix = {}) {
+    for (auto& b : more.bands) {
+        b.label = std::string(prefix) + b.label;
+        out.bands.push_back(std::move(b));
+    }
+    out.total += more.total;
+}
+
+const std::string kFlatLabel = "Non-residential / commercial";
+
 }  // namespace
 
-BandList residential_bands(double amount, bool apartment_block) {
-    const double first_limit = kRules.residential_first_limit;
-    const double second_limit = kRules.residential_second_limit;
+std::string euro_whole(double v) {
+    std::string s = money::euro_cents(std::llround(v) * 100);
+    if (s.ends_with(".00")) s.resize(s.size() - 3);
+    return s;
+}
+
+BandList residential_bands(double amount, bool apartment_block, const ResidentialScale& scale) {
+    const double first_limit = scale.first_limit;
+    // The block rate stands in for the top band; a scale without one charges
+    // every home alike.
+    const std::optional<double> second_limit = scale.second_limit;
+    const bool block = apartment_block && second_limit;
     BandList out;
     const double first = std::min(amount, first_limit);
-    if (first > 0) add(out, "Up to \xE2\x82\xAC" "1,000,000", 0, first_limit, kRules.residential_first_rate_pct, first);
+    if (first > 0) add(out, "Up to " + euro_whole(first_limit), 0, first_limit, scale.first_rate_pct, first);
     if (amount > first_limit) {
-        const double upper = apartment_block ? amount : std::min(amount, second_limit);
+        const double upper = block || !second_limit ? amount : std::min(amount, *second_limit);
         const double second = upper - first_limit;
         if (second > 0) {
-            if (apartment_block)
-                add(out, "Over \xE2\x82\xAC" "1,000,000 (apartment block rate)", first_limit, std::nullopt,
+            if (block)
+                add(out, "Over " + euro_whole(first_limit) + " (apartment block rate)", first_limit, std::nullopt,
                     kRules.apartment_block_rate_pct, second);
+            else if (second_limit)
+                add(out, euro_whole(first_limit + 1) + " \xE2\x80\x93 " + euro_whole(*second_limit), first_limit,
+                    *second_limit, scale.second_rate_pct, second);
             else
-                add(out, "\xE2\x82\xAC" "1,000,001 \xE2\x80\x93 \xE2\x82\xAC" "1,500,000", first_limit, second_limit,
-                    kRules.residential_second_rate_pct, second);
+                add(out, "Over " + euro_whole(first_limit), first_limit, std::nullopt, scale.second_rate_pct, second);
         }
     }
-    if (!apartment_block && amount > second_limit)
-        add(out, "Over \xE2\x82\xAC" "1,500,000", second_limit, std::nullopt, kRules.residential_top_rate_pct,
-            amount - second_limit);
+    if (!block && second_limit && amount > *second_limit)
+        add(out, "Over " + euro_whole(*second_limit), *second_limit, std::nullopt, scale.top_rate_pct,
+            amount - *second_limit);
     return out;
 }
 
-BandList flat_rate_band(std::string_view label, double amount, std::optional<double> rate_pct) {
+BandList flat_rate_band(std::string_view label, double amount, double rate_pct) {
     BandList out;
-    if (amount > 0) add(out, label, 0, std::nullopt, rate_pct.value_or(kRules.non_residential_rate_pct), amount);
+    if (amount > 0) add(out, label, 0, std::nullopt, rate_pct, amount);
     return out;
 }
 
@@ -62,10 +85,10 @@ int apartments_in_block(const CalculationInput& input) {
     return input.apartment_count;
 }
 
-bool apartment_block(const CalculationInput& input) {
+bool apartment_block(const CalculationInput& input, const ResidentialScale& scale) {
     const bool home =
         input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
-    return home && apartments_in_block(input) >= kRules.apartment_block_min_apartments;
+    return home && scale.second_limit && apartments_in_block(input) >= kRules.apartment_block_min_apartments;
 }
 
 bool bulk_purchase(const CalculationInput& input) {
@@ -78,24 +101,55 @@ double mixed_residential_part(const CalculationInput& input, double amount) {
     return share / 100.0 * amount;
 }
 
-BandList class_bands(const CalculationInput& input, double amount) {
+bool charged_on_residential_scale(const CalculationInput& input) {
+    return input.property_class != PropertyClass::non_residential &&
+           input.property_class != PropertyClass::agricultural_land;
+}
+
+bool charged_on_non_residential_rate(const CalculationInput& input) {
+    return input.property_class != PropertyClass::residential && input.property_class != PropertyClass::apartments;
+}
+
+std::optional<std::string> rates_not_held(const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    const ConveyanceRates rates = conveyance_rates_on(deed_day);
+    std::string held;
+    if (charged_on_residential_scale(input) && !rates.residential)
+        held = "the residential rates held begin with deeds executed on " +
+               dates::long_date_words(kResidentialScales.front().first_day);
+    else if (charged_on_non_residential_rate(input) && !rates.non_residential)
+        held = "the non-residential rates held begin with deeds executed on " +
+               dates::long_date_words(kNonResidentialRates.front().first_day);
+    else
+        return std::nullopt;
+    return "No stamp duty rates are held for a deed executed on " + dates::long_date_words(deed_day) + ": " + held +
+           ". The duty on this deed is not calculated here: work it out on the rates then in force and check it "
+           "with Revenue.";
+}
+
+BandList class_bands(const CalculationInput& input, double amount, std::chrono::year_month_day deed_day) {
     if (amount <= 0) return {};
+    const ConveyanceRates rates = conveyance_rates_on(deed_day);
     switch (input.property_class) {
         case PropertyClass::residential:
+            if (!rates.residential) return {};
             if (bulk_purchase(input))
                 return flat_rate_band("Bulk purchase (Section 31E) \xE2\x80\x94 15%", amount, kRules.bulk_purchase_rate_pct);
-            return residential_bands(amount, apartment_block(input));
-        case PropertyClass::apartments: return residential_bands(amount, apartment_block(input));
+            return residential_bands(amount, apartment_block(input, *rates.residential), *rates.residential);
+        case PropertyClass::apartments:
+            if (!rates.residential) return {};
+            return residential_bands(amount, apartment_block(input, *rates.residential), *rates.residential);
         case PropertyClass::mixed: {
+            if (!rates.residential || !rates.non_residential) return {};
             const double residential_part = mixed_residential_part(input, amount);
-            BandList out = residential_bands(residential_part, false);
-            BandList rest = flat_rate_band("Non-residential portion", amount - residential_part);
-            for (auto& b : rest.bands) out.bands.push_back(std::move(b));
-            out.total += rest.total;
+            BandList out = residential_bands(residential_part, false, *rates.residential);
+            append(out, flat_rate_band("Non-residential portion", amount - residential_part,
+                                       rates.non_residential->rate_pct));
             return out;
         }
         case PropertyClass::non_residential:
-        case PropertyClass::agricultural_land: return flat_rate_band("Non-residential / commercial", amount);
+        case PropertyClass::agricultural_land:
+            if (!rates.non_residential) return {};
+            return flat_rate_band(kFlatLabel, amount, rates.non_residential->rate_pct);
     }
     return {};
 }
@@ -113,6 +167,13 @@ BandList lease_rent_bands(std::optional<int> term_years, double annual_rent) {
     std::string term = over ? "over " + std::to_string(*over) : "";
     if (rate.max_years) term += (over ? ", up to " : "up to ") + std::to_string(*rate.max_years);
     add(out, "Lease: average annual rent (term " + term + " years)", 0, std::nullopt, rate.rate_pct, annual_rent);
+    return out;
+}
+
+BandList lease_bands(const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    BandList out;
+    append(out, class_bands(input, input.consideration, deed_day), "Lease premium: ");
+    append(out, lease_rent_bands(input.relief_answers.lease_years, input.relief_answers.lease_annual_rent.value_or(0.0)));
     return out;
 }
 

@@ -1,13 +1,20 @@
 #pragma once
-// The rate scales of the duty: the residential bands (1 % to €1m, 2 % to
-// €1.5m, 6 % above; or, for three or more apartments in one block, 2 % on
-// everything above €1m), one flat band at the non-residential 7.5 %, and the
-// bands a property class puts on an amount. Pure; every comparison is
-// strict, and a band is listed only when it carries an amount above 0. The
-// rates and limits are the dated rules' (engine/rules).
+// The rate scales of the duty: the residential bands of the scale in force on
+// the deed's date (1 % to €1m and 2 % above it from 8 December 2010; from
+// 2 October 2024 2 % only to €1.5m and 6 % above, or, for three or more
+// apartments in one block, 2 % on everything above €1m), one flat band at the
+// non-residential rate of the deed's date, the bands a property class puts on
+// an amount, and the bands of a lease (its premium at the rates of a
+// conveyance, and its rent). Pure; every comparison is strict, and a band is
+// listed only when it carries an amount above 0. The rates and limits are the
+// dated rules' (engine/rules).
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "modules/stamp_duty/engine/rules.hpp"
 #include "modules/stamp_duty/records/calculation.hpp"
 
 namespace tb::stamp_duty {
@@ -17,9 +24,14 @@ struct BandList {
     double total = 0.0;  // the sum of the bands' duty, unrounded
 };
 
-BandList residential_bands(double amount, bool apartment_block);
-// One band at `rate_pct` (the non-residential rate when not given).
-BandList flat_rate_band(std::string_view label, double amount, std::optional<double> rate_pct = std::nullopt);
+// A limit of a scale in whole euros, as band labels write it: "€1,000,000".
+std::string euro_whole(double v);
+
+// The bands of `scale` on `amount`; `apartment_block` takes the block rate in
+// place of the top band where the scale has one.
+BandList residential_bands(double amount, bool apartment_block, const ResidentialScale& scale);
+// One band at `rate_pct`.
+BandList flat_rate_band(std::string_view label, double amount, double rate_pct);
 
 // Whether the instrument conveys apartments: the apartments class, an
 // apartment count, or a qualifying new apartment. Apartments never pay the
@@ -29,8 +41,8 @@ bool conveys_apartments(const CalculationInput& input);
 // apartments class without one.
 int apartments_in_block(const CalculationInput& input);
 // Whether a home is charged at the apartment block rate: three or more
-// apartments in the same block.
-bool apartment_block(const CalculationInput& input);
+// apartments in the same block, on a scale with a top rate.
+bool apartment_block(const CalculationInput& input, const ResidentialScale& scale);
 // Whether the purchase pays the bulk-purchase rate: residential, ten or more
 // dwellings in twelve months, and no apartments.
 bool bulk_purchase(const CalculationInput& input);
@@ -39,15 +51,33 @@ bool bulk_purchase(const CalculationInput& input);
 // share (50 % when not given, held to 0..100 %) of it.
 double mixed_residential_part(const CalculationInput& input, double amount);
 
-// The bands of a conveyance on sale of the input's property for `amount`:
-// by its class, with the bulk-purchase rate for ten or more dwellings. No
-// bands for an amount of 0 or less.
-BandList class_bands(const CalculationInput& input, double amount);
+// Whether the input's property is charged, wholly or in part, on the
+// residential scale (a home, apartments, a mixed property), and on the
+// non-residential rate (other property, land, a mixed property).
+bool charged_on_residential_scale(const CalculationInput& input);
+bool charged_on_non_residential_rate(const CalculationInput& input);
+
+// Why a conveyance of the input's property executed on `deed_day` cannot be
+// charged: the rates it needs (the residential scale for a home, the
+// non-residential rate for other property, both for a mixed one) are held
+// only from a later day. None when they are held.
+std::optional<std::string> rates_not_held(const CalculationInput& input, std::chrono::year_month_day deed_day);
+
+// The bands of a conveyance on sale of the input's property for `amount`,
+// executed on `deed_day`: by its class, with the bulk-purchase rate for ten or
+// more dwellings. No bands for an amount of 0 or less, nor for a day whose
+// rates are not held.
+BandList class_bands(const CalculationInput& input, double amount, std::chrono::year_month_day deed_day);
 
 // The band of a lease charged on its average annual rent, at the rate of its
 // term (the shortest terms' rate when none is given). No band for a rent of
 // 0 or less.
 BandList lease_rent_bands(std::optional<int> term_years, double annual_rent);
+
+// The bands of a lease of the input's property: its premium (the
+// consideration) at the rates of a conveyance on sale of that property on
+// the deed's date, then its average annual rent at the rate of its term.
+BandList lease_bands(const CalculationInput& input, std::chrono::year_month_day deed_day);
 
 // The bands' duty as charged: their exact duty (each band's amount kept to
 // the millionth of a euro, times its rate, summed in whole numbers) with any

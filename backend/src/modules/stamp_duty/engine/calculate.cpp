@@ -73,14 +73,18 @@ bool reduced_apartment_rate_on(year_month_day supply_day) {
     return d >= sys_days{kQualifyingApartmentVat.first_day} && d <= sys_days{kQualifyingApartmentVat.last_day};
 }
 
-// A lease of farmland is charged on its rent; a gift on its market value; a
-// new home on its price without VAT (a qualifying apartment supplied within
-// its period at the reduced rate); anything else on the consideration.
+// A lease of farmland is charged on its premium (the consideration) and its
+// rent; a gift on its market value; a new home on its price without VAT (a
+// qualifying apartment supplied within its period at the reduced rate);
+// anything else on the consideration.
 TaxableBase taxable_base_of(const CalculationInput& input, year_month_day deed_day) {
     TaxableBase b;
     if (charged_as_lease(input)) {
-        b.amount = std::max(input.relief_answers.lease_annual_rent.value_or(0.0), 0.0);
-        b.description = "Average annual rent (lease)";
+        const double premium = std::max(input.consideration, 0.0);
+        const double rent = std::max(input.relief_answers.lease_annual_rent.value_or(0.0), 0.0);
+        b.amount = premium + rent;
+        b.description = premium > 0 ? (rent > 0 ? "Lease premium and average annual rent" : "Lease premium")
+                                    : "Average annual rent (lease)";
         return b;
     }
     const bool dwelling =
@@ -123,7 +127,59 @@ std::optional<CalculationWarning> apartment_rate_note(const CalculationInput& in
         std::nullopt};
 }
 
+// A deed executed soon after a change of the rates it is charged at, while a
+// deed under a binding contract made before the change could keep the
+// earlier rate: that transition is not worked out, and the result says so.
+std::optional<CalculationWarning> transition_note(const CalculationInput& input, year_month_day deed_day) {
+    const ConveyanceRates rates = conveyance_rates_on(deed_day);
+    std::vector<std::pair<year_month_day, const BindingContractTransition*>> open;
+    if (charged_on_residential_scale(input) && rates.residential && rates.residential->transition)
+        open.emplace_back(rates.residential->first_day, &*rates.residential->transition);
+    if (charged_on_non_residential_rate(input) && rates.non_residential && rates.non_residential->transition)
+        open.emplace_back(rates.non_residential->first_day, &*rates.non_residential->transition);
+    std::string words;
+    for (const auto& [changed, t] : open) {
+        if (sys_days{deed_day} > sys_days{t->last_day}) continue;
+        words += " Under the change of rates of " + dates::long_date_words(changed) + ", " + std::string(t->words) + ".";
+    }
+    if (words.empty()) return std::nullopt;
+    return CalculationWarning{WarningSeverity::amber, "binding_contract_transition",
+                              "Rates of the execution date \xE2\x80\x94 a binding-contract transition is not worked out.",
+                              "The duty is worked at the rates in force for a deed executed on " +
+                                  dates::long_date_words(deed_day) + "." + words +
+                                  " That transition is not worked out here: check the date of the contract.",
+                              std::nullopt};
+}
+
+// A result that carries no figures, only why: the rates of the deed's date
+// are not held.
+CalculationResult refused_result(const std::string& why, const std::optional<std::string>& execution_date) {
+    CalculationResult r;
+    r.warnings.push_back(disclaimer_warning());
+    r.warnings.push_back(CalculationWarning{WarningSeverity::red, "rates_not_held", "Stamp duty rates not held for "
+                                                                                    "this date.",
+                                            why, std::nullopt});
+    r.filing_deadline = filing_deadline_for(execution_date);
+    r.payment_deadline = r.filing_deadline;
+    r.rules_version = std::string(kRulesVersion);
+    r.base_description = "Not calculated";
+    return r;
+}
+
+// The deed's execution date, or `today` for a deed not yet executed (or a
+// date that does not read).
+year_month_day deed_day_of(const std::optional<std::string>& execution_date, year_month_day today) {
+    std::optional<year_month_day> executed;
+    if (execution_date) executed = parse_date(*execution_date);
+    return executed.value_or(today);
+}
+
 }  // namespace
+
+std::optional<std::string> rates_refusal(const CalculationInput& input,
+                                         const std::optional<std::string>& execution_date, year_month_day today) {
+    return rates_not_held(input, deed_day_of(execution_date, today));
+}
 
 year_month_day utc_today() { return year_month_day{floor<days>(system_clock::now())}; }
 
@@ -141,21 +197,20 @@ std::optional<std::string> filing_deadline_for(const std::optional<std::string>&
 CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
                                        year_month_day today) {
     CalculationResult r;
-    // The deed's execution date decides a relief that ends and a dated VAT
-    // rate; a deed not yet executed is taken as executed today.
-    std::optional<year_month_day> executed;
-    if (execution_date) executed = parse_date(*execution_date);
-    const year_month_day deed_day = executed.value_or(today);
+    // The deed's execution date decides the rates, a relief that ends and a
+    // dated VAT rate; a deed not yet executed is taken as executed today.
+    const year_month_day deed_day = deed_day_of(execution_date, today);
+    if (auto why = rates_not_held(input, deed_day)) return refused_result(*why, execution_date);
     TaxableBase taxable = taxable_base_of(input, deed_day);
     const double base = taxable.amount;
-    BandList bands = charged_as_lease(input) ? lease_rent_bands(input.relief_answers.lease_years, base)
-                                             : class_bands(input, base);
+    BandList bands = charged_as_lease(input) ? lease_bands(input, deed_day) : class_bands(input, base, deed_day);
     r.standard_duty = charged_duty(bands);
     ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base, deed_day);
     r.total_duty = std::max(reliefs.duty, 0.0);
     r.bands = std::move(bands.bands);
     r.relief_adjustments = std::move(reliefs.adjustments);
-    r.warnings = calculation_warnings(input, base, r.total_duty);
+    r.warnings = calculation_warnings(input, base, r.total_duty, deed_day);
+    if (auto n = transition_note(input, deed_day)) r.warnings.push_back(std::move(*n));
     if (auto n = apartment_rate_note(input, deed_day)) r.warnings.push_back(std::move(*n));
     for (auto& n : relief_notes(input, deed_day)) r.warnings.push_back(std::move(n));
     r.filing_deadline = filing_deadline_for(execution_date);
@@ -178,7 +233,14 @@ std::vector<CalculationResult> calculate_scenarios(const std::vector<Calculation
 
 void recalculate_scenarios(StampDutyDetail& d) {
     const auto today = utc_today();
-    for (auto& s : d.scenarios) s.result = calculate_stamp_duty(s.input, d.meta.execution_date, today);
+    // A date whose rates are not held stores no figures, so nobody reads a
+    // guess (or a nought) as the duty.
+    for (auto& s : d.scenarios) {
+        if (rates_refusal(s.input, d.meta.execution_date, today))
+            s.result.reset();
+        else
+            s.result = calculate_stamp_duty(s.input, d.meta.execution_date, today);
+    }
 }
 
 }  // namespace tb::stamp_duty

@@ -22,12 +22,20 @@ std::chrono::year_month_day utc_today();
 CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
                                        std::chrono::year_month_day today = utc_today());
 
+// Why the input cannot be charged on its execution date (today's without
+// one): the rates it needs are held only from a later day. None when they
+// are held. The engine's result for such a date carries no figures and this
+// text as a red warning; the commands refuse it in these words.
+std::optional<std::string> rates_refusal(const CalculationInput& input, const std::optional<std::string>& execution_date,
+                                         std::chrono::year_month_day today = utc_today());
+
 // One result per input, in input order, all at the same execution date.
 std::vector<CalculationResult> calculate_scenarios(const std::vector<CalculationInput>& inputs,
                                                    const std::optional<std::string>& execution_date);
 
 // Replaces every scenario's result by the engine's answer for its input at
-// the document's execution date; nothing else changes.
+// the document's execution date (none where its rates are not held); nothing
+// else changes.
 void recalculate_scenarios(StampDutyDetail& d);
 
 // The date 44 days after a "%Y-%m-%d" date, in the same form; none when the

@@ -35,13 +35,14 @@ ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationRe
 
 std::string amount_text(double amount) {
     // To the cent with halves to the even cent, then printed exactly.
-    const double cents = std::nearbyint(amount * 100.0);
+    // Adding zero turns a rounded "-0" into "0", so nothing prints "-0.00".
+    const double cents = std::nearbyint(amount * 100.0) + 0.0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
     return buf;
 }
 
-std::string money_text(double amount) { return docgen::euro_text(amount_text(amount)); }
+std::string money_text(double amount) { return docgen::euro_plain(amount_text(amount)); }
 
 std::string base_line(const CalculationResult& result) {
     std::string line = "Taxable base: " + money_text(result.taxable_base);

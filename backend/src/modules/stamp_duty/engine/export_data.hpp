@@ -32,16 +32,16 @@ struct ReturnPrefill {
 ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationResult& result,
                                    const std::optional<std::string>& reference);
 
-// The PDFs' and Word files' money: "€", two decimals, grouped in thousands
-// ("€485,000.00"); an exact half cent goes to the even cent.
+// The PDFs' and Word files' money: "€", two decimals, no grouping
+// ("€485000.00", "€-3.20"); an exact half cent goes to the even cent.
 std::string money_text(double amount);
 // Two decimals, no "€" (the prefill's boxes carry it in their labels).
 std::string amount_text(double amount);
 // "Taxable base: €396475.00 (Consideration excluding VAT at 13.5% (new
 // home))": the base and what it is, as the documents print it.
 std::string base_line(const CalculationResult& result);
-// "Farm consolidation relief (s. 81C) — 1% on net difference (€150,000.00)
-// — saved €28,500.00": one relief as the documents print it.
+// "Farm consolidation relief (s. 81C) — 1% on net difference (€150000.00)
+// — saved €28500.00": one relief as the documents print it.
 std::string relief_line(const ReliefAdjustment& a);
 // A rate with the given number of decimals and no "%".
 std::string rate_text(double pct, int decimals);

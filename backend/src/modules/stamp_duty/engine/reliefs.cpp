@@ -26,25 +26,37 @@ bool transferor_too_old(const ReliefAnswers& a) {
 }
 
 // The consanguinity rate on the land; a mixed property keeps the
-// residential rates on its residential part.
-double consanguinity_duty(const CalculationInput& input, double taxable_base) {
+// residential rates of the deed's date on its residential part.
+double consanguinity_duty(const CalculationInput& input, double taxable_base, std::chrono::year_month_day deed_day) {
     const double rate = kRules.consanguinity_rate_pct;
-    if (input.property_class != PropertyClass::mixed) return charged_duty(flat_rate_band("", taxable_base, rate));
+    const ResidentialScale* scale = conveyance_rates_on(deed_day).residential;
+    if (input.property_class != PropertyClass::mixed || !scale)
+        return charged_duty(flat_rate_band("", taxable_base, rate));
     const double residential_part = mixed_residential_part(input, taxable_base);
-    BandList bands = residential_bands(residential_part, false);
+    BandList bands = residential_bands(residential_part, false, *scale);
     for (auto& b : flat_rate_band("", taxable_base - residential_part, rate).bands) bands.bands.push_back(std::move(b));
     return charged_duty(bands);
 }
 
 long long cents_of(double euros) { return euros > 0 ? std::llround(euros * 100.0) : 0; }
 
-// What the farmland lease is charged on its rent, in whole euros (0 with no
-// rent given).
-double lease_rent_duty(const ReliefAnswers& a) {
-    return charged_duty(lease_rent_bands(a.lease_years, a.lease_annual_rent.value_or(0.0)));
+// What the farmland lease is charged, on its premium and its rent, in whole
+// euros (0 with neither given).
+double lease_duty(const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    return charged_duty(lease_bands(input, deed_day));
 }
 
 bool rent_given(const ReliefAnswers& a) { return a.lease_annual_rent && *a.lease_annual_rent > 0; }
+bool premium_given(const CalculationInput& input) { return input.consideration > 0; }
+
+// "this lease's rent", "this lease's premium and rent": what the lease's duty is on.
+std::string lease_duty_on(const CalculationInput& input) {
+    const bool premium = premium_given(input);
+    const bool rent = rent_given(input.relief_answers);
+    return premium && rent ? "premium and rent" : premium ? "premium" : "rent";
+}
+
+std::string years_text(int n) { return std::to_string(n) + (n == 1 ? " year" : " years"); }
 
 struct YoungFarmerRelief {
     double duty = 0.0;  // what is charged after it, whole euros
@@ -62,18 +74,20 @@ YoungFarmerRelief young_farmer_relief(double duty, const ReliefAnswers& a, std::
     const long long relief = std::min(due, left);
     YoungFarmerRelief out;
     out.duty = static_cast<double>((due - relief) / 100);
-    const std::string limit = money::euro_cents(ceiling) + " State aid limit";
+    // Sums in a relief's texts print as the stamp duty papers print money,
+    // which carry them: "€100000.00", no grouping.
+    const std::string limit = money::euro_cents_plain(ceiling) + " State aid limit";
     const std::string head = cited_relief_label(ReliefCode::young_trained_farmer) + " \xE2\x80\x94 ";
-    const std::string after = received > 0 ? " after " + money::euro_cents(received) + " already received" : "";
+    const std::string after = received > 0 ? " after " + money::euro_cents_plain(received) + " already received" : "";
     if (left == 0)
         out.description = head + "none left: the " + limit + " is used up by the aid already received, so the duty is "
                                  "charged in full";
     else if (relief == due)
         out.description = head + "exempt, within the " +
-                          (received > 0 ? money::euro_cents(left) + " left of the " + limit + after : limit);
+                          (received > 0 ? money::euro_cents_plain(left) + " left of the " + limit + after : limit);
     else
         out.description = head + "limited to " +
-                          (received > 0 ? money::euro_cents(left) + ", the aid left of the " + limit + after
+                          (received > 0 ? money::euro_cents_plain(left) + ", the aid left of the " + limit + after
                                         : "the " + limit) +
                           "; the rest of the duty is charged";
     return out;
@@ -105,18 +119,20 @@ std::optional<CalculationWarning> expired(ReliefCode code, std::chrono::year_mon
 // Relief for leases of farmland is de minimis aid: none is given when the aid
 // already had leaves no room, or when this lease's duty on its rent would
 // take the aid past the ceiling (a relief past it is not given in part).
-std::optional<CalculationWarning> de_minimis_refusal(const ReliefAnswers& a, std::chrono::year_month_day deed_day) {
+std::optional<CalculationWarning> de_minimis_refusal(const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    const ReliefAnswers& a = input.relief_answers;
     const long long ceiling = cents_of(farmland_lease_aid_ceiling(deed_day));
     const long long received = cents_of(a.de_minimis_aid_received.value_or(0.0));
-    const long long saving = cents_of(lease_rent_duty(a));
-    if (received < ceiling && (!rent_given(a) || received + saving <= ceiling)) return std::nullopt;
-    const std::string limit = money::euro_cents(ceiling);
+    const long long saving = cents_of(lease_duty(input, deed_day));
+    if (received < ceiling && received + saving <= ceiling) return std::nullopt;
+    const std::string limit = money::euro_cents_plain(ceiling);
     const std::string label = cited_relief_label(ReliefCode::farmland_lease);
     std::string why = "The relief is de minimis State aid: the lessee's de minimis aid in this tax year and the two "
                       "before it may come to no more than " + limit + ". " +
-                      money::euro_cents(received) + " has already been received";
+                      money::euro_cents_plain(received) + " has already been received";
     why += received >= ceiling ? ", so no room is left"
-                               : " and the duty on this lease's rent is " + money::euro_cents(saving) +
+                               : " and the duty on this lease's " + lease_duty_on(input) + " is " +
+                                     money::euro_cents_plain(saving) +
                                      ", which would take the aid past the ceiling";
     why += ". A relief that would pass the ceiling is not given even in part, so the lease bears its duty.";
     return note(WarningSeverity::amber, "farmland_lease_de_minimis",
@@ -144,12 +160,55 @@ std::optional<CalculationWarning> young_farmer_refusal(const ReliefAnswers& a) {
                 revenue::kReliefsForFarmers);
 }
 
+// A farmland lease for a term outside the relief's: refused, naming the term.
+std::optional<CalculationWarning> lease_term_refusal(const ReliefAnswers& a) {
+    if (!a.lease_years || (*a.lease_years >= kFarmlandLeaseMinYears && *a.lease_years <= kFarmlandLeaseMaxYears))
+        return std::nullopt;
+    const std::string range = std::to_string(kFarmlandLeaseMinYears) + " to " + std::to_string(kFarmlandLeaseMaxYears);
+    return note(WarningSeverity::amber, "farmland_lease_term",
+                cited_relief_label(ReliefCode::farmland_lease) + " not available \xE2\x80\x94 the lease is for " +
+                    years_text(*a.lease_years) + ", not " + range + " years.",
+                "The relief is for a lease of farmland for a term of not less than " +
+                    std::to_string(kFarmlandLeaseMinYears) + " and not more than " +
+                    std::to_string(kFarmlandLeaseMaxYears) + " years. This lease is for " +
+                    years_text(*a.lease_years) + ", so the relief is not applied and the lease bears its duty.",
+                revenue::kReliefsForFarmers);
+}
+
+// Consanguinity relief answered no on its farming condition: the land farmed
+// for six years by the transferee or a lessee, who holds an agricultural
+// qualification (or gets one within four years) or spends not less than half
+// of their normal working time farming. Refused, and the notice says which.
+std::optional<CalculationWarning> consanguinity_farming_refusal(const ReliefAnswers& a) {
+    const bool years = a.will_farm_six_years == false;
+    const bool farmer = a.has_agricultural_qualification == false && a.farms_half_working_time == false;
+    if (!years && !farmer) return std::nullopt;
+    const std::string six = std::to_string(kRules.consanguinity_farming_years);
+    const std::string four = std::to_string(kRules.consanguinity_qualification_years);
+    std::string what;
+    if (years) what = "the land will not be farmed for " + six + " years";
+    if (years && farmer) what += ", and ";
+    if (farmer)
+        what += "the person farming it neither holds (nor will get within " + four +
+                " years) an agricultural qualification nor spends 50% of their normal working time farming";
+    return note(WarningSeverity::amber, "consanguinity_farming_condition",
+                "Consanguinity relief not available \xE2\x80\x94 the farming condition is not met.",
+                "Consanguinity relief requires the land to be farmed for not less than " + six +
+                    " years by the transferee, or by a lessee, who holds an agricultural qualification (or gets one "
+                    "within " + four + " years) or spends not less than 50% of their normal working time farming. "
+                    "The answers say " + what + ", so the relief is not applied and the standard rates apply.",
+                revenue::kReliefsForFarmers);
+}
+
 // Why a claimed relief cannot apply to this instrument whatever the answers;
 // none when nothing rules it out.
 std::optional<CalculationWarning> relief_refusal(ReliefCode code, const CalculationInput& input,
                                                  std::chrono::year_month_day deed_day) {
     if (auto gone = expired(code, deed_day)) return gone;
-    if (code == ReliefCode::farmland_lease) return de_minimis_refusal(input.relief_answers, deed_day);
+    if (code == ReliefCode::farmland_lease) {
+        if (auto term = lease_term_refusal(input.relief_answers)) return term;
+        return de_minimis_refusal(input, deed_day);
+    }
     if (code == ReliefCode::young_trained_farmer) return young_farmer_refusal(input.relief_answers);
     if (code != ReliefCode::consanguinity) return std::nullopt;
     if (dwelling(input))
@@ -166,29 +225,46 @@ std::optional<CalculationWarning> relief_refusal(ReliefCode code, const Calculat
                         std::to_string(kRules.consanguinity_transferor_age_limit) +
                         " on the date of the transfer, so the standard rates apply.",
                     revenue::kReliefsForFarmers);
-    return std::nullopt;
+    return consanguinity_farming_refusal(input.relief_answers);
 }
 
 bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
     switch (code) {
         case ReliefCode::consanguinity:
-            return yes(a.related_to_transferor) && yes(a.will_farm_six_years) && a.transferor_age.has_value() &&
-                   !transferor_too_old(a);
+            return yes(a.related_to_transferor) && yes(a.will_farm_six_years) &&
+                   (yes(a.has_agricultural_qualification) || yes(a.farms_half_working_time)) &&
+                   a.transferor_age.has_value() && !transferor_too_old(a);
         case ReliefCode::young_trained_farmer:
             return yes(a.under_35) && yes(a.has_agricultural_qualification) && yes(a.submitted_teagasc_plan) &&
                    yes(a.farms_half_working_time_five_years) && yes(a.keeps_land_five_years);
         case ReliefCode::farm_consolidation: return a.sale_price.has_value() && yes(a.teagasc_certificate);
         case ReliefCode::farmland_lease:
-            return a.lease_years && *a.lease_years >= 6 && *a.lease_years <= 35 &&
+            return a.lease_years && *a.lease_years >= kFarmlandLeaseMinYears && *a.lease_years <= kFarmlandLeaseMaxYears &&
                    (yes(a.has_agricultural_qualification) || yes(a.lessee_farms_half_working_time));
         case ReliefCode::spouse_transfer: return yes(a.spouse_or_civil_partner);
         case ReliefCode::partition: return true;
         case ReliefCode::charitable: return yes(a.charitable_body);
-        case ReliefCode::first_time_buyer_vacant:
-            return yes(a.is_first_time_buyer) && yes(a.property_vacant_12_months) && yes(a.will_renovate_and_occupy) &&
-                   yes(a.deed_of_assurance);
+        // Stamp duty has no relief for a first-time buyer of a vacant home,
+        // whatever its answers say.
+        case ReliefCode::first_time_buyer_vacant: return false;
     }
     return false;
+}
+
+// A claimed vacant-home relief: there is none, and the grant the buyer may
+// have in mind leaves the duty as it is.
+CalculationWarning vacant_home_note() {
+    const auto& v = kVacantHome;
+    return note(WarningSeverity::amber, "vacant_home_no_relief",
+                "No stamp duty relief for a vacant home \xE2\x80\x94 the standard duty stands.",
+                "The Vacant Property Refurbishment Grant is a local authority grant (up to " +
+                    money::euro_cents_plain(cents_of(v.grant_ceiling)) + ", or " +
+                    money::euro_cents_plain(cents_of(v.derelict_grant_ceiling)) +
+                    " for a derelict home) and does not change stamp duty. Stamp duty has no relief for a first-time "
+                    "buyer of a vacant home: the first-time purchaser relief does not apply to a deed executed on or "
+                    "after " + dates::long_date_words(v.first_time_purchaser_relief_ended) +
+                    ", so the standard rates apply.",
+                revenue::kBuyingPropertyReliefs);
 }
 
 // The notes of a claimed farmland lease: what a lease is charged on, the
@@ -198,21 +274,23 @@ std::vector<CalculationWarning> lease_notes(const CalculationInput& input, std::
     const ReliefAnswers& a = input.relief_answers;
     const std::string rent_rate = rate_text(kLeaseRentRates.front().rate_pct, 0);
     const std::string rent_term = std::to_string(*kLeaseRentRates.front().max_years);
-    if (input.consideration > 0)
-        out.push_back(note(WarningSeverity::amber, "lease_consideration_not_charged",
-                           "A lease is charged on its rent \xE2\x80\x94 the consideration entered is not charged.",
-                           "Stamp duty on a lease is charged on its average annual rent (" + rent_rate +
+    if (premium_given(input))
+        out.push_back(note(WarningSeverity::info, "lease_premium_charged",
+                           "The consideration is charged as the lease's premium.",
+                           "A premium paid for a lease is charged at the rates of a conveyance on sale of the same "
+                           "property, beside the duty on the average annual rent (" + rent_rate +
                                "% for a term of up to " + rent_term + " years). The consideration entered (" +
-                               money_text(input.consideration) +
-                               ") is not charged here; a premium paid for the lease is not worked out in this "
-                               "calculation.",
+                               money_text(input.consideration) + ") is taken as the premium.",
                            revenue::kReliefsForFarmers));
     if (!rent_given(a))
         out.push_back(note(WarningSeverity::amber, "lease_rent_missing", "Enter the lease's average annual rent.",
-                           "A lease is charged on its rent: with no rent entered, neither the duty the lease would "
-                           "bear nor what the relief saves can be shown.",
+                           premium_given(input)
+                               ? "No average annual rent is entered, so the duty shown is on the premium alone. Enter "
+                                 "the rent the lease reserves, if it reserves one."
+                               : "A lease is charged on its premium and its rent: with neither entered, neither the "
+                                 "duty the lease would bear nor what the relief saves can be shown.",
                            revenue::kReliefsForFarmers));
-    const std::string limit = money::euro_cents(cents_of(farmland_lease_aid_ceiling(deed_day)));
+    const std::string limit = money::euro_cents_plain(cents_of(farmland_lease_aid_ceiling(deed_day)));
     out.push_back(note(WarningSeverity::info, "farmland_lease_de_minimis_limit",
                        "Relief for leases of farmland is limited by the " + limit + " de minimis ceiling.",
                        "The relief is de minimis State aid (Revenue eBrief 021/25): the lessee's de minimis aid in this "
@@ -250,7 +328,7 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
         std::string description;
         switch (code) {
             case ReliefCode::consanguinity:
-                next = consanguinity_duty(input, taxable_base);
+                next = consanguinity_duty(input, taxable_base, deed_day);
                 description = "Consanguinity relief \xE2\x80\x94 1% rate on qualifying land transfer";
                 break;
             case ReliefCode::young_trained_farmer: {
@@ -267,24 +345,30 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
                               "% on net difference (" + money_text(net) + ")";
                 break;
             }
-            case ReliefCode::farmland_lease:
-                // The lease is exempt; what it saves is the duty on its rent.
-                // With no rent given there is no figure to show as saved.
-                if (!rent_given(a)) {
+            case ReliefCode::farmland_lease: {
+                // The lease is exempt; what it saves is the duty on its
+                // premium and on its rent. With neither given there is no
+                // figure to show as saved.
+                if (!rent_given(a) && !premium_given(input)) {
                     out.duty = 0.0;
                     continue;
                 }
-                description = cited_relief_label(code) + " \xE2\x80\x94 exempt: the duty on the rent, " +
-                              rate_text(lease_rent_rate(a.lease_years).rate_pct, 0) +
-                              "% of the average annual rent of " + money_text(*a.lease_annual_rent) +
-                              ", is not charged";
+                std::string on;
+                if (premium_given(input)) on = "the duty on the premium of " + money_text(input.consideration);
+                if (rent_given(a))
+                    on += std::string(on.empty() ? "the duty on the rent, " : " and on the rent, ") +
+                          rate_text(lease_rent_rate(a.lease_years).rate_pct, 0) + "% of the average annual rent of " +
+                          money_text(*a.lease_annual_rent);
+                description = cited_relief_label(code) + " \xE2\x80\x94 exempt: " + on +
+                              (rent_given(a) ? "," : "") + " is not charged";
                 break;
+            }
             case ReliefCode::partition: {
                 // Only the equality money is a purchase: it pays what a
                 // conveyance on sale of the same property would.
                 const double equality = std::max(a.equality_money.value_or(0.0), 0.0);
                 if (equality > 0) {
-                    next = charged_duty(class_bands(input, equality));
+                    next = charged_duty(class_bands(input, equality, deed_day));
                     description = "Partition relief \xE2\x80\x94 duty on equality money (" + money_text(equality) + ")";
                 } else {
                     description = std::string(relief_label(code)) + " \xE2\x80\x94 full exemption";
@@ -295,9 +379,8 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
             case ReliefCode::charitable:
                 description = std::string(relief_label(code)) + " \xE2\x80\x94 full exemption";
                 break;
-            case ReliefCode::first_time_buyer_vacant:
-                description = "Vacant property refurbishment \xE2\x80\x94 deed of assurance exempt";
-                break;
+            case ReliefCode::first_time_buyer_vacant:  // never eligible: no such relief
+                continue;
         }
         out.adjustments.push_back(
             ReliefAdjustment{std::string(json::enum_name(code)), std::move(description), std::max(out.duty - next, 0.0)});
@@ -312,6 +395,8 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
     for (ReliefCode code : input.reliefs) {
         if (auto refusal = relief_refusal(code, input, deed_day)) {
             out.push_back(std::move(*refusal));
+        } else if (code == ReliefCode::first_time_buyer_vacant) {
+            out.push_back(vacant_home_note());
         } else if (code != ReliefCode::partition && !answers_confirm(code, a)) {
             const std::string label(relief_label(code));
             out.push_back(note(WarningSeverity::amber, "relief_incomplete_" + std::string(json::enum_name(code)),
@@ -324,7 +409,7 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
         if (code == ReliefCode::farmland_lease) {
             for (auto& n : lease_notes(input, deed_day)) out.push_back(std::move(n));
         } else if (code == ReliefCode::young_trained_farmer && !expired(code, deed_day)) {
-            const std::string limit = money::euro_cents(cents_of(young_farmer_aid_ceiling(deed_day)));
+            const std::string limit = money::euro_cents_plain(cents_of(young_farmer_aid_ceiling(deed_day)));
             out.push_back(note(WarningSeverity::info, "ytf_state_aid",
                                "Young trained farmer relief is limited to " + limit + " of State aid.",
                                "The relief is State aid: over the farmer's lifetime it may come to no more than " + limit +
@@ -332,21 +417,6 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
                                    "the succession farm partnership credit). Enter the aid already received; any duty "
                                    "above the aid left is charged.",
                                revenue::kReliefsForFarmers));
-        } else if (code == ReliefCode::first_time_buyer_vacant && yes(a.is_first_time_buyer)) {
-            if (yes(a.property_vacant_12_months) && yes(a.will_renovate_and_occupy) && yes(a.deed_of_assurance))
-                out.push_back(note(WarningSeverity::info, "ftb_vacant_relief_applied",
-                                   "Vacant property refurbishment relief \xE2\x80\x94 full exemption applied.",
-                                   "Stamp duty exemption applies to the qualifying deed of assurance for a first-time "
-                                   "buyer renovating a vacant home. Confirm vacancy and renovation conditions with "
-                                   "Revenue before completion.",
-                                   revenue::kBuyingPropertyReliefs));
-            else
-                out.push_back(note(WarningSeverity::info, "ftb_standard_rates",
-                                   "First-time buyer \xE2\x80\x94 standard residential rates apply.",
-                                   "There is no general first-time buyer stamp duty discount on a standard residential "
-                                   "purchase in 2026. Help to Buy (income tax rebate) may apply separately for new "
-                                   "builds \xE2\x80\x94 check Revenue guidance.",
-                                   revenue::kResidentialRates));
         }
     }
     return out;

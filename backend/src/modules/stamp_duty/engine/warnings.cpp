@@ -27,20 +27,28 @@ std::string whole_euros(double v) {
 
 }  // namespace
 
+CalculationWarning disclaimer_warning() {
+    return warning(WarningSeverity::info, "disclaimer", "Indicative calculation only \xE2\x80\x94 not legal or tax advice.",
+                   "These figures are a working estimate only. Your solicitor must verify all amounts with Revenue "
+                   "before filing a return or making payment.",
+                   revenue::page(revenue::kResidentialRates));
+}
+
 std::vector<CalculationWarning> calculation_warnings(const CalculationInput& input, double taxable_base,
-                                                     double total_duty) {
+                                                     double total_duty, std::chrono::year_month_day deed_day) {
     std::vector<CalculationWarning> out;
+    const ResidentialScale* scale = conveyance_rates_on(deed_day).residential;
+    // The top band and the apartment block rate in place of it exist only on
+    // a scale with a second limit (from 2 October 2024).
+    const bool top_band = scale && scale->second_limit;
     const int n = input.dwellings_12_month_total;
     const bool residential = input.property_class == PropertyClass::residential;
-    out.push_back(warning(WarningSeverity::info, "disclaimer",
-                          "Indicative calculation only \xE2\x80\x94 not legal or tax advice.",
-                          "These figures are a working estimate only. Your solicitor must verify all amounts with "
-                          "Revenue before filing a return or making payment.",
-                          revenue::page(revenue::kResidentialRates)));
+    out.push_back(disclaimer_warning());
     // The top rate is charged only on the residential scale itself: not on
     // three or more apartments in one block, nor on a bulk purchase.
     const bool home = residential || input.property_class == PropertyClass::apartments;
-    if (home && !apartment_block(input) && !bulk_purchase(input) && taxable_base > kRules.residential_second_limit)
+    if (home && top_band && !apartment_block(input, *scale) && !bulk_purchase(input) &&
+        taxable_base > *scale->second_limit)
         out.push_back(warning(WarningSeverity::amber, "high_value_residential",
                               "Consideration exceeds \xE2\x82\xAC" "1.5m \xE2\x80\x94 6% rate applies to excess.",
                               "This is a high-value residential purchase. The top stamp duty rate of 6% applies to the "
@@ -69,7 +77,7 @@ std::vector<CalculationWarning> calculation_warnings(const CalculationInput& inp
     // The apartments class names three or more in one block; a smaller
     // count given with it keeps the residential scale, and the user is told.
     const int min = kRules.apartment_block_min_apartments;
-    if (input.property_class == PropertyClass::apartments && !apartment_block(input))
+    if (input.property_class == PropertyClass::apartments && top_band && !apartment_block(input, *scale))
         out.push_back(warning(WarningSeverity::amber, "apartment_block_below_three",
                               "Fewer than " + std::to_string(min) +
                                   " apartments in the same block \xE2\x80\x94 residential rates apply.",

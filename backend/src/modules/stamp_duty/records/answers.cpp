@@ -19,7 +19,10 @@ TB_JSON_RECORD_IMPL(RateTable, ::tb::json::RecordOptions(), TB_F(version), TB_F(
                     TB_F(qualifying_apartment_vat_from).with_default(), TB_F(qualifying_apartment_vat_to).with_default(),
                     TB_F(qualifying_apartment_vat_source).with_default(),
                     TB_F(apartment_block_min_apartments).with_default(), TB_F(young_farmer_aid_ceilings).with_default(),
-                    TB_F(sources).with_default(), TB_F(farmland_lease_aid_ceilings).with_default())
+                    TB_F(sources).with_default(), TB_F(farmland_lease_aid_ceilings).with_default(),
+                    TB_F(dated_rates).with_default())
+TB_JSON_RECORD_IMPL(DatedRateRow, ::tb::json::RecordOptions(), TB_F(rule), TB_F(first_deed_day), TB_F(last_deed_day),
+                    TB_F(rates), TB_F(source), TB_F(transition))
 TB_JSON_RECORD_IMPL(RuleSourceRow, ::tb::json::RecordOptions(), TB_F(rule), TB_F(section), TB_F(source))
 TB_JSON_RECORD_IMPL(AidCeilingRow, ::tb::json::RecordOptions(), TB_F(amount), TB_F(first_deed_day),
                     TB_F(last_deed_day), TB_F(source))

@@ -47,9 +47,10 @@ struct ReliefPeriodRow {
 TB_JSON_RECORD(ReliefPeriodRow)
 
 // Where one rule comes from: `rule` is a relief code or the name of a rate
-// rule ("residential_bands", "apartment_block", "bulk_purchase", "lease_rent",
-// "duty_rounding"), `section` its section of the Stamp Duties Consolidation
-// Act 1999 ("s. 81C", "Schedule 1").
+// rule ("residential_bands", "non_residential", "apartment_block",
+// "bulk_purchase", "lease_rent", "duty_rounding", "consanguinity_farming"),
+// `section` its section of the Stamp Duties Consolidation Act 1999 ("s. 81C",
+// "Schedule 1").
 struct RuleSourceRow {
     std::string rule;
     std::string section;
@@ -68,6 +69,23 @@ struct AidCeilingRow {
     bool operator==(const AidCeilingRow&) const = default;
 };
 TB_JSON_RECORD(AidCeilingRow)
+
+// One dated row of the rates of a conveyance: `rule` is "residential_bands"
+// or "non_residential", in force for deeds executed from `first_deed_day` to
+// `last_deed_day` ("%Y-%m-%d"; none: still in force), its rates in words
+// ("1% up to €1,000,000; 2% above"), the law that set them, and the
+// binding-contract transition of the change, which is not worked out (none:
+// none held).
+struct DatedRateRow {
+    std::string rule;
+    std::string first_deed_day;
+    std::optional<std::string> last_deed_day;
+    std::string rates;
+    std::string source;
+    std::optional<std::string> transition;
+    bool operator==(const DatedRateRow&) const = default;
+};
+TB_JSON_RECORD(DatedRateRow)
 
 struct RateTable {
     std::string version;
@@ -99,6 +117,9 @@ struct RateTable {
     std::vector<RuleSourceRow> sources;
     // The de minimis ceiling of relief for leases of farmland, by deed date.
     std::vector<AidCeilingRow> farmland_lease_aid_ceilings;
+    // The residential scales and non-residential rates by deed date, oldest
+    // first; `residential_bands` and `non_residential_rate_pct` are today's.
+    std::vector<DatedRateRow> dated_rates;
     bool operator==(const RateTable&) const = default;
 };
 TB_JSON_RECORD(RateTable)

@@ -14,7 +14,8 @@ TB_JSON_RECORD_IMPL(ReliefAnswers, ::tb::json::RecordOptions(), TB_F(related_to_
                     TB_F(will_renovate_and_occupy), TB_F(deed_of_assurance), TB_F(transferor_age),
                     TB_F(equality_money), TB_F(young_farmer_aid_received), TB_F(lessee_farms_half_working_time),
                     TB_F(lease_annual_rent).with_default(), TB_F(de_minimis_aid_received).with_default(),
-                    TB_F(farms_half_working_time_five_years).with_default(), TB_F(keeps_land_five_years).with_default())
+                    TB_F(farms_half_working_time_five_years).with_default(), TB_F(keeps_land_five_years).with_default(),
+                    TB_F(farms_half_working_time).with_default())
 
 // The class and the consideration were in every input ever stored. The
 // rest arrived later: documents stored before then (an intake's prefill, the

@@ -28,8 +28,14 @@ namespace tb::stamp_duty {
 // 15% rate off apartments, charges no duty on a qualifying farmland lease,
 // and rounds the exact duty down to the euro; 2026.5 charges a farmland
 // lease on its rent, gives its relief within the de minimis ceiling, and
-// asks young trained farmer relief's working time and five-year conditions.
-inline constexpr std::string_view kRulesVersion = "2026.5";
+// asks young trained farmer relief's working time and five-year conditions;
+// 2026.6 charges a deed at the rates of its execution date (the residential
+// scale from 8 December 2010, the 6% band from 2 October 2024, the
+// non-residential rate from 7 December 2011), a lease on its premium beside
+// its rent, reads consanguinity relief's farming condition, gives the
+// farmland lease's 50,000 ceiling from 16 December 2024, and gives no
+// exemption for a first-time buyer of a vacant home, which the law has not.
+inline constexpr std::string_view kRulesVersion = "2026.6";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
@@ -77,6 +83,10 @@ struct ReliefAnswers {
     // and will keep the land for those five years.
     std::optional<bool> farms_half_working_time_five_years;
     std::optional<bool> keeps_land_five_years;
+    // Consanguinity: the person who will farm the land (the transferee, or a
+    // lessee) spends not less than 50% of their normal working time farming,
+    // in place of an agricultural qualification.
+    std::optional<bool> farms_half_working_time;
     bool operator==(const ReliefAnswers&) const = default;
 };
 TB_JSON_RECORD(ReliefAnswers)

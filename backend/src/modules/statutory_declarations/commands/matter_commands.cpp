@@ -28,7 +28,8 @@ Result<SdaSettings> sda_save_settings(AppState& state, SdaSettings settings) {
         // The restriction decides who sees whose declarations: a solicitor may not lift it.
         if (stored.restrict_archive_by_profile != settings.restrict_archive_by_profile)
             TB_TRY_VOID(session::require_master(state, "change \"restrict archive by profile\""));
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return write_sda_settings(c, settings);
     });
 }

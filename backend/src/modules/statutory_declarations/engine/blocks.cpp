@@ -40,7 +40,7 @@ std::string sda_signature_block(std::string_view signer_name, DeclarationKind ki
 }
 
 std::string sda_place(std::string_view city, std::string_view county) {
-    return docgen::joined_present({city, county}, ", ");
+    return docgen::city_and_county(city, county);
 }
 
 std::string sda_jurat(std::string_view stored, DeclarationKind kind) {

@@ -83,7 +83,7 @@ RenderedText render_sda_text(std::string_view body, const RenderContext& context
     // closing up. What was missing is still listed.
     const std::string kept =
         docgen::drop_empty_text(source, sda_tokeniser(), [&](const docgen::DetectedPlaceholder& p) {
-            return !text::is_blank_text(value_of(p, context, map));
+            return !docgen::says_nothing(value_of(p, context, map));
         }, docgen::EmptySentences::left_out);
     if (kept != source) r.merged = fill_text(kept, context, map).merged;
     return r;

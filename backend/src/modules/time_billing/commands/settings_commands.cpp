@@ -3,6 +3,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
+#include "modules/time_billing/engine/auto_log.hpp"
 #include "services/export_places.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
@@ -16,6 +17,14 @@ Result<TrbSettings> trb_get_settings(AppState& state) {
 }
 
 Result<TrbSettings> trb_save_settings(AppState& state, TrbSettings settings) {
+    // Rules kept as text are read where time is logged, and a text that is
+    // no list of rules would quietly give way to the built-in ones there.
+    const std::string& rules = settings.auto_log_rules_json;
+    if (rules.find_first_not_of(" \t\r\n") != std::string::npos && rules != "{}") {
+        auto read = read_auto_log_rules(rules);
+        if (!read.ok())
+            return AppError::validation("Automatic time rules must be a list of rules: " + read.error().detail());
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbSettings> {
         TB_TRY(TrbSettings stored, load_billing_settings(c));

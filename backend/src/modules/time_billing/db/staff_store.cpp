@@ -157,6 +157,13 @@ Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& sent) {
         TB_TRY(auto before, c.scalar_text("SELECT staff_id FROM trb_rate_rules WHERE id = ?1", x.id));
         if (before != x.staff_id) TB_TRY_VOID(require_live_staff(c, *x.staff_id));
     }
+    // A list sent as text is kept as sent, so it must be one: a text that is
+    // none would read back as no milestones while the save answered it kept.
+    if (!x.staged_milestones_json.empty()) {
+        auto sent = json::from_text<std::vector<StagedMilestone>>(x.staged_milestones_json);
+        if (!sent.ok())
+            return AppError::validation("Staged milestones must be a list of milestones: " + sent.error().detail());
+    }
     const std::string now = trb_now_text();
     const std::string milestones =
         !x.staged_milestones_json.empty() ? x.staged_milestones_json : json::to_text(x.staged_milestones);

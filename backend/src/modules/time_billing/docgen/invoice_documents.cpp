@@ -13,8 +13,9 @@
 
 namespace tb::billing {
 
-// The tool as the footer of its exports names it: the name the screens show.
-constexpr std::string_view kFooterName = "Time Recording & Billing Assistant";
+// The tool as the footer of its exports names it: by its id, as the tool
+// list and the data folder know it, whatever the screens call it.
+constexpr std::string_view kFooterName = kToolId;
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include <map>
 
 #include "base/euro_text.hpp"
-#include "base/iso_date.hpp"
-#include "services/docgen/merge_values.hpp"
 
 namespace tb::billing {
 
@@ -28,6 +26,9 @@ std::string hours_text(std::int64_t minutes, int places) {
     return std::string(negative && scaled ? "-" : "") + std::to_string(scaled / scale) + "." + frac;
 }
 
+// Money as the narrative writes it: "EUR 250.00", "EUR -0.05", no grouping.
+std::string eur(std::int64_t cents) { return "EUR " + money::cents_decimal(cents); }
+
 }  // namespace
 
 std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries) {
@@ -40,8 +41,8 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
         case NarrativeMode::detailed:
             if (entries.empty()) return "No time entries selected.";
             for (const auto& e : entries)
-                line(dates::irish_date(e.entry_date) + " \u2014 " + e.description + " (" + hours_text(e.duration_minutes, 2) +
-                     " hrs @ " + money::euro_cents(e.hourly_rate_cents) + ")");
+                line(e.entry_date + " \u2014 " + e.description + " (" + hours_text(e.duration_minutes, 2) + " hrs @ " +
+                     eur(e.hourly_rate_cents) + ")");
             return out;
         case NarrativeMode::summarised: {
             if (entries.empty()) return "Professional services rendered.";
@@ -56,7 +57,7 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
                 s.cents += e.amount_cents;
             }
             for (const auto& [category, s] : by_category)
-                line(docgen::code_words(category) + ": " + hours_text(s.minutes, 1) + " hours \u2014 " + money::euro_cents(s.cents));
+                line(category + ": " + hours_text(s.minutes, 1) + " hours \u2014 " + eur(s.cents));
             return out;
         }
         case NarrativeMode::block: {
@@ -64,7 +65,7 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
             for (const auto& e : entries) total += e.amount_cents;
             const std::string sentence = "Professional services rendered in connection with the above matter";
             if (total < 1) return sentence + ".";
-            return sentence + " \u2014 block fee " + money::euro_cents(total);
+            return sentence + " \u2014 block fee " + eur(total);
         }
     }
     return out;

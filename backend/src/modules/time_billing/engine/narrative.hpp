@@ -10,14 +10,14 @@
 
 namespace tb::billing {
 
-// detailed: one line per entry, in the given order,
-//   "03/02/2026 — Drafting contract (1.50 hrs @ €250.00)";
-// summarised: one line per category, by the stored category's bytes, named
-// in words: "General: 2.5 hours — €625.00";
+// detailed: one line per entry, in the given order, its date as stored,
+//   "2026-02-03 — Drafting contract (1.50 hrs @ EUR 250.00)";
+// summarised: one line per category, by the stored category's bytes, as
+// stored: "general: 2.5 hours — EUR 625.00";
 // hours round to the nearest, an exact half to the even digit (15 minutes
 // are 0.2 hours, 45 minutes 0.8);
 // block: "Professional services rendered in connection with the above
-//   matter — block fee €100.00" (without the fee when the sum is not
+//   matter — block fee EUR 100.00" (without the fee when the sum is not
 //   positive). Each style has its own sentence for no entries.
 std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries);
 

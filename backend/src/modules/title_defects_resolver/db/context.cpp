@@ -73,8 +73,10 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
 RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b, const TdrMatterDetail& detail,
                                  const std::string& resolution_text) {
+    // The register's values print as it stores them: the investigation
+    // status, each open defect's risk level and status by their names.
     RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, docgen::document_day_words(),
-                                                       std::string(defect_register::investigation_status_label(detail.meta.investigation_status)));
+                                                       std::string(json::enum_name(detail.meta.investigation_status)));
     defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "");
     return ctx;
 }

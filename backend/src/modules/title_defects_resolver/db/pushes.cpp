@@ -33,10 +33,12 @@ std::optional<published::RaisedRequisition> requisition_for(db::Connection& c, c
     published::RaisedRequisition r;
     r.key = *key;
     r.reply_text = text;
-    r.notes = "Auto-linked from the Title Defects Resolver: " + defect.title;
+    // The notes name the defect by its key (an existing item) or its id (a
+    // new one), so the requisition can be traced back to the register row.
+    r.notes = "Auto-linked from " + std::string(kToolId) + ": " + defect.title + " (" + defect.defect_key + ")";
     r.section = "title_defects";
     r.text = defect.title + ": " + text;
-    r.new_item_notes = "Linked from the Title Defects Resolver: " + defect.title;
+    r.new_item_notes = "Linked from " + std::string(kToolId) + " defect " + defect.id;
     r.risk_level = "high";
     return r;
 }

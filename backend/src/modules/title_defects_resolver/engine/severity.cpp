@@ -115,7 +115,7 @@ std::string tdr_severity_report_text(const TdrSeverityScore& s, InvestigationSta
     lines.push_back("");
     lines.push_back("Matter: " + reference.value_or("—"));
     lines.push_back("Property: " + property_address.value_or("—"));
-    lines.push_back("Investigation status: " + std::string(defect_register::investigation_status_label(status)));
+    lines.push_back("Investigation status: " + std::string(json::enum_name(status)));
     lines.push_back("");
     lines.push_back("OVERALL ASSESSMENT");
     lines.push_back("Weighted severity score: " + to_string(s.score) + " / " + to_string(s.max_score) + " (" +

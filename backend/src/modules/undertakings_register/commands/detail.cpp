@@ -67,7 +67,11 @@ Result<UrVersion> ur_save_version(AppState& state, std::string matter_id, std::s
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrVersion> {
         std::string text;
         if (snapshot) {
-            TB_TRY(UrMatterDetail d, json::from_text<UrMatterDetail>(*snapshot));
+            auto sent = json::from_text<UrMatterDetail>(*snapshot);
+            if (!sent.ok())
+                return AppError::validation("The snapshot is not an undertakings register document: " +
+                                            sent.error().detail());
+            const UrMatterDetail& d = sent.value();
             if (d.matter_id != matter_id)
                 return AppError::validation("The snapshot belongs to another matter: " + d.matter_id);
             TB_TRY_VOID(repo::read_matter(c, matter_id));

@@ -1,4 +1,5 @@
 // The register's settings and template library, and applying a template.
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "db/record_ids.hpp"
@@ -34,6 +35,7 @@ Result<std::vector<UrTemplate>> ur_list_templates(AppState& state) {
 
 Result<UrTemplate> ur_upsert_template(AppState& state, UrTemplate t) {
     TB_TRY(t.id, db::id_for_save(t.id));
+    TB_TRY_VOID(text::check_required_text("Template title", t.title));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_ur_template(c, t); });
 }

@@ -12,6 +12,7 @@
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "json/read_as.hpp"
 
 namespace tb::undertakings {
 
@@ -326,7 +327,7 @@ Result<UrMatterDetail> restore_ur_version(db::Connection& c, const std::string& 
                             "SELECT id, matter_id, label, snapshot_json, created_at FROM ur_versions WHERE id = ?1 AND "
                             "deleted_at IS NULL",
                             read_version_row, version_id));
-    TB_TRY(UrMatterDetail snapshot, json::from_text<UrMatterDetail>(v.snapshot_json));
+    TB_TRY(UrMatterDetail snapshot, json::from_text_as<UrMatterDetail>(v.snapshot_json, "The saved version"));
     // A version only ever writes into its own matter, whatever the snapshot says.
     snapshot.matter_id = v.matter_id;
     for (const auto& u : snapshot.undertakings)

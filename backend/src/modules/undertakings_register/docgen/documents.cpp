@@ -211,10 +211,8 @@ UrPreview render_ur_register_html(const UrDocumentSource& s) {
     h += s.detail.property.address.empty() ? std::string("Property address not set") : esc(s.detail.property.address);
     h += "</p><table><tr><th>Title</th><th>Status</th><th>Due</th><th>Direction</th><th>Risk</th></tr>";
     for (const auto& u : s.detail.undertakings) {
-        std::string status(status_name(u.status));
-        std::erase(status, '_');  // the page shows "pendingfulfilment"
         h += is_undertaking_overdue(u) ? "<tr class=\"overdue\"><td>" : "<tr><td>";
-        h += esc(u.title) + "</td><td>" + status + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
+        h += esc(u.title) + "</td><td>" + std::string(status_name(u.status)) + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
              std::string(direction_label(u.direction)) + "</td><td>" + std::string(risk_label(u.risk_level)) +
              "</td></tr>";
     }

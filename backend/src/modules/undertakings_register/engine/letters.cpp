@@ -52,14 +52,6 @@ constexpr std::pair<std::string_view, std::string_view> kRequisitionKeys[] = {
 
 namespace {
 bool is_outstanding(const Undertaking& u) { return u.status == S::active || u.status == S::pending_fulfilment; }
-
-// A status as a letter names it: "pending_fulfilment" -> "pending fulfilment".
-std::string status_words(S status) {
-    std::string words(status_name(status));
-    for (char& ch : words)
-        if (ch == '_') ch = ' ';
-    return words;
-}
 }  // namespace
 
 bool has_outstanding_undertakings(const UrMatterDetail& d) {
@@ -70,7 +62,7 @@ bool has_outstanding_undertakings(const UrMatterDetail& d) {
 
 std::string format_outstanding_undertakings(const UrMatterDetail& d) {
     return lines_of(d, is_outstanding,
-                    [](const Undertaking& u) { return "- " + u.title + " (" + status_words(u.status) + ")"; });
+                    [](const Undertaking& u) { return "- " + u.title + " (" + std::string(status_name(u.status)) + ")"; });
 }
 
 std::string format_fulfilled_undertakings(const UrMatterDetail& d) {

@@ -248,7 +248,7 @@ function Custom<T extends LibraryTemplate, G>(props: GenerateTabProps<T, G> & { 
                 </optgroup>
               ))}
             </Select>
-            <span className="text-xs text-muted-foreground">Adds the field at the end of the text</span>
+            <span className="text-xs text-muted-foreground">Inserts merge field at cursor</span>
           </div>
           <RichTextEditor label={words.customEditorLabel} value={typed.html} onChange={(html) => change({ html })} minHeight={280} testId={`${prefix}-custom-editor`} />
           <Button type="button" disabled={busy} onClick={() => void run(() => custom.generate(typed.title.trim() || custom.defaultTitle, typed.html))}>{busy ? 'Generating…' : words.customGenerateLabel}</Button>

@@ -39,6 +39,10 @@ export interface VersionHistorySetup {
   tabTestId?: string
   /** The label a snapshot gets when none is typed; without it a label is required. */
   defaultLabel?: string
+  /** The tool's own words for the save button and the two toasts, where they differ. */
+  saveButton?: string
+  savedToast?: string
+  restoreFailed?: string
 }
 
 export interface VersionHistoryProps<T> {
@@ -55,6 +59,7 @@ export interface VersionHistoryProps<T> {
 
 export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, children }: VersionHistoryProps<T>) {
   const { description, placeholder, testId, tabTestId, defaultLabel } = setup
+  const { saveButton = 'Save version', savedToast = 'Version snapshot saved', restoreFailed = 'Restore failed' } = setup
   const queryClient = useQueryClient()
   const versions = useQuery({ queryKey, queryFn: () => commands.listVersions(matterId) })
   const [label, setLabel] = useState('')
@@ -70,7 +75,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
       await commands.saveVersion(matterId, chosen)
       setLabel('')
       await queryClient.invalidateQueries({ queryKey })
-      toast.success('Version snapshot saved')
+      toast.success(savedToast)
     } catch (err) {
       failToast('Failed to save version', err)
     } finally {
@@ -85,7 +90,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
       await queryClient.invalidateQueries({ queryKey })
       toast.success('Version restored')
     } catch (err) {
-      failToast('Restore failed', err)
+      failToast(restoreFailed, err)
     } finally {
       setRestoring(null)
     }
@@ -104,7 +109,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
             <Label htmlFor={labelId}>{defaultLabel ? 'Version label (optional)' : 'Version label'}</Label>
             <Input id={labelId} value={label} placeholder={placeholder} onChange={(e) => setLabel(e.target.value)} />
           </div>
-          <Button disabled={saving} onClick={() => void saveVersion()}>{saving ? 'Saving…' : 'Save version'}</Button>
+          <Button disabled={saving} onClick={() => void saveVersion()}>{saving ? 'Saving…' : saveButton}</Button>
         </CardContent>
       </Card>
       <Card>

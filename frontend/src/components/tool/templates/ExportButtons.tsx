@@ -29,6 +29,9 @@ export interface ExportButtonsProps {
   /** Copies the document's file of the format to the path and answers where it went. */
   exportFile: (documentId: string, format: ExportFormat, outputPath: string) => Promise<{ path: string }>
   compact?: boolean
+  /** What the tool calls what it makes ("letter", "document", "declaration"):
+   *  the file name of an untitled one and the words of a missing file. */
+  noun?: string
 }
 
 const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
@@ -37,7 +40,7 @@ function pathOf(doc: ExportableDocument, format: ExportFormat): string | null {
   return format === 'docx' ? doc.output_docx_path : doc.output_pdf_path
 }
 
-export function ExportButtons({ document: doc, exportFile, compact = false }: ExportButtonsProps) {
+export function ExportButtons({ document: doc, exportFile, compact = false, noun = 'letter' }: ExportButtonsProps) {
   const [busy, setBusy] = useState<Record<ExportFormat, boolean>>({ docx: false, pdf: false })
   const setFormatBusy = (format: ExportFormat, value: boolean) => setBusy((b) => ({ ...b, [format]: value }))
 
@@ -46,13 +49,13 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
     try {
       const stored = pathOf(doc, format)
       if (downloadsThroughBrowser() && stored) {
-        const name = `${safeFileName(doc.title)}.${format}`
+        const name = `${safeFileName(doc.title, noun)}.${format}`
         await downloadFile(stored, name)
         toast.success(`Downloading ${name}`)
         return
       }
       const chosen = await saveDialog({
-        defaultPath: `${safeFileName(doc.title)}.${format}`,
+        defaultPath: `${safeFileName(doc.title, noun)}.${format}`,
         filters: [{ name: format.toUpperCase(), extensions: [format] }],
         title: dialogTitles[format],
       })
@@ -69,11 +72,11 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
   async function open(format: ExportFormat, reveal: boolean) {
     const path = pathOf(doc, format)
     if (!path) {
-      toast.error(`No ${format.toUpperCase()} file for this letter`)
+      toast.error(`No ${format.toUpperCase()} file for this ${noun}`)
       return
     }
     try {
-      const name = `${safeFileName(doc.title)}.${format}`
+      const name = `${safeFileName(doc.title, noun)}.${format}`
       if (reveal) await revealFile(path, name)
       else await openFile(path, name)
     } catch (err) {

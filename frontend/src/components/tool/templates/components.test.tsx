@@ -168,6 +168,16 @@ describe('ExportButtons', () => {
     }
   })
 
+  it("names an untitled file by the tool's own noun", async () => {
+    const exportFile = vi.fn(async () => ({ path: '/x' }))
+    for (const [noun, name] of [[undefined, 'letter.pdf'], ['document', 'document.pdf'], ['declaration', 'declaration.pdf']] as const) {
+      dialog.saveDialog.mockReset().mockResolvedValue(null)
+      act(() => root.render(<ExportButtons document={{ ...letter, title: '', output_pdf_path: '/data/L1.pdf' }} exportFile={exportFile} noun={noun} compact />))
+      await act(async () => button('PDF').click())
+      expect(dialog.saveDialog).toHaveBeenCalledWith(expect.objectContaining({ defaultPath: name }))
+    }
+  })
+
   it('shows an export failure and a missing file', async () => {
     dialog.saveDialog.mockResolvedValue('/home/a/x.pdf')
     const exportFile = vi.fn(async () => {

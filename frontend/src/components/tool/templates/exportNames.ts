@@ -2,7 +2,8 @@
 
 /** A title made fit to be a file name: each run of characters other than
  *  ASCII letters, digits, "_" and "-" becomes "_", runs of "_" collapse, the
- *  result is cut to 60 characters; nothing left gives "letter". */
+ *  result is cut to 60 characters; nothing left gives the tool's noun
+ *  ("letter", "document", "declaration"). */
 export function safeFileName(title: string, fallback = 'letter'): string {
   const name = title
     .replace(/[^A-Za-z0-9_-]+/g, '_')

@@ -1,0 +1,146 @@
+// A template as each document tool reads it from a caller and from its row:
+// the keys a caller may leave out, the short and long array form, a time
+// that is no time, and a stored category the tool does not know. One table
+// over the tools, through their own commands on a real database.
+#include <string>
+#include <vector>
+
+#include "support/command_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+struct ToolCase {
+    std::string prefix;          // command and table prefix
+    std::string record;          // the template record's name in messages
+    std::string kind_key;        // "" for a tool whose templates have no kind
+    std::string first_kind;      // the kind a template without one reads as
+    std::string general;         // the category an unknown stored one reads as
+    std::size_t fields;          // keys of the record
+};
+
+const std::vector<ToolCase> kTools = {
+    {"lmud", "LmudTemplate", "doc_kind", "letter", "general_leasehold", 24},
+    {"sda", "SdaTemplate", "declaration_kind", "statutory", "general_stat_dec", 24},
+    {"lng", "LngTemplate", "", "", "general_practice", 23},
+    {"wd", "WdTemplate", "doc_kind", "will", "simple_will", 24},
+    {"fls", "FlsTemplate", "doc_kind", "will", "simple_will", 24},
+};
+
+class ToolTemplateReading : public CommandFixture {
+protected:
+    std::string builtin_id(const ToolCase& t) {
+        return text("SELECT id FROM " + t.prefix +
+                    "_templates WHERE is_system = 1 AND deleted_at IS NULL AND template_key <> "
+                    "'custom_blank' AND template_key <> 'once_off' ORDER BY sort_order LIMIT 1");
+    }
+    // A live built-in template of the tool, as its get command answers it.
+    json builtin(const ToolCase& t) { return ok(t.prefix + "_get_template", {{"templateId", builtin_id(t)}}); }
+    // The same template in its array form (the values in the order the
+    // answer writes them), cut to `n` values or padded past its end.
+    json as_array(const ToolCase& t, std::size_t n) {
+        auto answer = call(t.prefix + "_get_template", {{"templateId", builtin_id(t)}});
+        const auto ordered = nlohmann::ordered_json::parse(answer.json);
+        json a = json::array();
+        for (const auto& [k, v] : ordered.items()) a.push_back(json::parse(v.dump()));
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    }
+    std::string upsert_error(const ToolCase& t, const json& tpl) {
+        return fail(t.prefix + "_upsert_template", {{"template", tpl}});
+    }
+};
+
+TEST_F(ToolTemplateReading, KeysACallerMayLeaveOut) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        json tpl = builtin(t);
+        ASSERT_EQ(tpl.size(), t.fields);
+        tpl["id"] = "";
+        tpl["template_key"] = "firm_own_" + t.prefix;
+        tpl["is_system"] = false;
+        if (!t.kind_key.empty()) tpl.erase(t.kind_key);
+        tpl.erase("is_customised");
+        tpl.erase("customisation_status");
+        json stored = ok(t.prefix + "_upsert_template", {{"template", tpl}});
+        EXPECT_EQ(stored.size(), t.fields);
+        if (!t.kind_key.empty()) {
+            EXPECT_EQ(stored[t.kind_key], t.first_kind);
+        }
+        // Worked out again by the library on the read that answers it.
+        EXPECT_TRUE(stored["customisation_status"].is_string());
+
+        json no_favourite = builtin(t);
+        no_favourite.erase("is_favourite");
+        EXPECT_NE(upsert_error(t, no_favourite).find("missing field `is_favourite`"), std::string::npos);
+    }
+}
+
+TEST_F(ToolTemplateReading, ShortAndLongArrays) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string with_n = "expected struct " + t.record + " with " + std::to_string(t.fields) + " elements";
+        // Cut just before `is_customised`: the two customisation keys take
+        // their defaults and the first time after them is what is missing.
+        const std::size_t before_customised = t.fields - 4;
+        const std::size_t first_time = t.fields - 2;
+        struct Row {
+            std::size_t values;
+            std::string expected;
+        };
+        const std::vector<Row> rows = {
+            {t.fields - 1, "invalid length " + std::to_string(t.fields - 1) + ", " + with_n},
+            {before_customised, "invalid length " + std::to_string(first_time) + ", " + with_n},
+            {t.fields + 1, "invalid length " + std::to_string(t.fields + 1) + ", expected fewer elements in array"},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.values);
+            EXPECT_NE(upsert_error(t, as_array(t, r.values)).find(r.expected), std::string::npos)
+                << upsert_error(t, as_array(t, r.values));
+        }
+        if (!t.kind_key.empty()) {
+            // Three values: the kind takes its default, the title is missing.
+            EXPECT_NE(upsert_error(t, as_array(t, 3)).find("invalid length 4, " + with_n), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ToolTemplateReading, TimesAreReadAsTimes) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        for (const std::string key : {"created_at", "updated_at"}) {
+            json tpl = builtin(t);
+            tpl[key] = "garbage";
+            EXPECT_NE(upsert_error(t, tpl).find("input contains invalid characters"), std::string::npos)
+                << upsert_error(t, tpl);
+            tpl[key] = 5;
+            EXPECT_NE(upsert_error(t, tpl).find("expected an RFC 3339 formatted date and time string"),
+                      std::string::npos);
+        }
+        // Any offset reads, and is answered in UTC.
+        json tpl = builtin(t);
+        tpl["created_at"] = "2024-03-01T10:00:00+01:00";
+        EXPECT_EQ(ok(t.prefix + "_upsert_template", {{"template", tpl}})["id"], tpl["id"]);
+    }
+}
+
+TEST_F(ToolTemplateReading, AStoredCategoryTheToolDoesNotKnowIsItsGeneralOne) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const json tpl = builtin(t);
+        for (const std::string stored : {"nope", "", "Custom-Blank"}) {
+            exec("UPDATE " + t.prefix + "_templates SET category = ?1 WHERE id = ?2", stored,
+                 tpl["id"].get<std::string>());
+            EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", tpl["id"]}})["category"], t.general) << stored;
+        }
+        if (!t.kind_key.empty()) {
+            exec("UPDATE " + t.prefix + "_templates SET " + t.kind_key + " = 'Nope' WHERE id = ?1",
+                 tpl["id"].get<std::string>());
+            EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", tpl["id"]}})[t.kind_key], t.first_kind);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tbtest
