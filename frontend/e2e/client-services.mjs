@@ -79,7 +79,7 @@ await h.main(async () => {
   await h.check('a payment request with nothing due asks for an amount and is refused in the back end’s own words', async () => {
     await section.getByTestId('payment-asks').filter({ hasText: 'No figure is due from the matter’s tools: type the amount to request.' }).waitFor()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('No search fees are due on this matter — enter the amount to request.').waitFor()
+    await h.toast('Payment amount must be greater than zero.').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
     return true
@@ -90,7 +90,7 @@ await h.main(async () => {
     await amount.fill('0')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €0.00.' }).waitFor()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('Enter an amount greater than zero to request.').waitFor()
+    await h.toast('amount_cents required for custom payment requests').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
     const ledger = (await h.invoke('ca_get_detail', { matterId })).value

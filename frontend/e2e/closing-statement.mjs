@@ -121,8 +121,10 @@ await h.main(async () => {
     await page.getByRole('button', { name: 'Run comparison' }).click()
     const results = page.getByTestId('cs-what-if-results')
     await results.waitFor()
-    await results.getByText('Alternate completion').waitFor()
-    return (await results.textContent()).includes('2026-08-01')
+    const row = results.getByRole('row', { name: /Alternate completion/ })
+    await row.waitFor()
+    // The completion date reads as an Irish reader writes it.
+    return (await row.getByRole('cell').nth(1).textContent()) === '01/08/2026'
   })
 
   await h.step('the bundle is written to the matter\'s folder without a save dialog, and filed', async () => {

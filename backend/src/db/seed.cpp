@@ -35,17 +35,22 @@ Result<void> step_settings(Connection& c) {
                            {"sync_version", 1}});
 }
 
-// The firm name of the stored settings document; an unreadable document must
-// not stop the start, and the default one names no firm.
-std::string stored_firm_name(Connection& c) {
-    auto text = c.scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
-    if (!text.ok() || !text.value()) return {};
-    auto doc = json::from_text<settings::AppSettings>(*text.value());
+// The firm name of the stored settings document. A document that does not
+// read names no firm (the defaults stand in); a table whose rows are all
+// under other ids has no settings the program could use, and the start stops
+// there rather than run on settings it cannot save.
+Result<std::string> stored_firm_name(Connection& c) {
+    TB_TRY(auto text, c.scalar_text("SELECT data_json FROM settings WHERE id = 'default'"));
+    if (!text)
+        return AppError::database("Query returned no rows: the settings table holds no 'default' row, so "
+                                  "Tollbrae cannot start");
+    auto doc = json::from_text<settings::AppSettings>(*text);
     return doc.ok() ? doc.value().firm.firm_name : std::string();
 }
 
 Result<void> step_firm(Connection& c) {
-    TB_TRY_VOID(ensure_firm(c, stored_firm_name(c)));
+    TB_TRY(const std::string firm_name, stored_firm_name(c));
+    TB_TRY_VOID(ensure_firm(c, firm_name));
     return sync_firm_members(c, "firm-default");
 }
 

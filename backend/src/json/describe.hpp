@@ -17,7 +17,8 @@
 // while a save must send it), .alias("other"), .rename("key"),
 // .skip_if_none() (writers leave out a none or empty value), .flatten() (the
 // member record's keys stand in this record's object).
-// Record options: RecordOptions().object_only().camel_case().deny_unknown().
+// Record options: RecordOptions().object_only().camel_case().deny_unknown()
+// .named_length(n).
 //
 // A description is data, not code: each field becomes one row of a table
 // (key, aliases, flags, the member's offset and a pointer to the operations
@@ -41,6 +42,7 @@ struct RecordOptions {
     bool object_only_ = false;
     bool camel_case_ = false;
     bool deny_unknown_ = false;
+    std::size_t named_length_ = 0;  // 0: the number of fields
     constexpr RecordOptions object_only() const {
         auto o = *this;
         o.object_only_ = true;
@@ -54,6 +56,14 @@ struct RecordOptions {
     constexpr RecordOptions deny_unknown() const {
         auto o = *this;
         o.deny_unknown_ = true;
+        return o;
+    }
+    // The length a short array's error names ("struct Name with N
+    // elements"): the record's own fields, where members added after them
+    // take their defaults when an array leaves them off.
+    constexpr RecordOptions named_length(std::size_t n) const {
+        auto o = *this;
+        o.named_length_ = n;
         return o;
     }
 };

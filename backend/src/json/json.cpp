@@ -1206,7 +1206,8 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     t.object_only = options.object_only_ || t.has_flatten;
     t.deny_unknown = options.deny_unknown_;
     t.expecting = "struct " + std::string(name);
-    t.expecting_len = t.expecting + " with " + std::to_string(count) + " elements";
+    t.expecting_len =
+        t.expecting + " with " + std::to_string(options.named_length_ ? options.named_length_ : count) + " elements";
     std::lock_guard lock(mu);
     RecordTable& kept = tables.emplace_back(std::move(t));
     // The key views point into the kept table's own strings.

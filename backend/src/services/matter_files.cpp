@@ -157,9 +157,11 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
         entries.push_back(std::move(e));
     }
 
-    // The manifest counts what the archive really holds.
+    // The manifest counts the matter's documents, those whose file is gone
+    // (and so left out of the archive) among them: set beside the entries it
+    // tells how many are missing.
     nlohmann::json manifest = {{"matter_id", matter_id},
-                               {"file_count", static_cast<std::int64_t>(entries.size())},
+                               {"file_count", static_cast<std::int64_t>(docs.size())},
                                {"exported_at", db::now_rfc3339()}};
     docgen::ZipDiskEntry listing;
     listing.name = "manifest.json";

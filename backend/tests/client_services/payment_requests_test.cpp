@@ -48,7 +48,7 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     EXPECT_EQ(second["request"]["status"], "pending");
     EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"], 0);
     EXPECT_EQ(fail("payment_request_create", create(id, "search_money")),
-              "Validation error: No search fees are due on this matter \xE2\x80\x94 enter the amount to request.");
+              "Validation error: Payment amount must be greater than zero.");
     json list = ok("payment_request_list", {{"matterId", id}});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], second["request"]["id"]);
@@ -71,7 +71,7 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(before["cs_balance_due_cents"], nullptr);
     EXPECT_EQ(before["outstanding_completion_cents"], nullptr);
     EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
-              "Validation error: No completion balance is due on this matter \xE2\x80\x94 enter the amount to request.");
+              "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
     ok("cs_load_sample_data", {{"matterId", id}});
     exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', 10.125) WHERE matter_id = ?1", id);
     json s = ok("payment_request_balance_summary", {{"matterId", id}});
@@ -133,13 +133,20 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
 
 TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {
     const std::string id = matter({{"reference", "2025/7"}});
-    EXPECT_EQ(fail("payment_request_create", create(id, "custom")), "Validation error: Enter the amount to request.");
+    EXPECT_EQ(fail("payment_request_create", create(id, "custom")),
+              "Validation error: amount_cents required for custom payment requests");
     // A typed zero or less is refused whatever the purpose, and writes nothing.
-    for (const char* purpose : {"custom", "search_money", "completion_funds"})
+    struct Typed {
+        const char* purpose;
+        const char* error;
+    };
+    for (const Typed& t : {Typed{"custom", "amount_cents required for custom payment requests"},
+                           Typed{"search_money", "Payment amount must be greater than zero."},
+                           Typed{"completion_funds", "Payment amount must be greater than zero."}})
         for (int cents : {0, -100})
-            EXPECT_EQ(fail("payment_request_create", create(id, purpose, {{"amount_cents", cents}})),
-                      "Validation error: Enter an amount greater than zero to request.")
-                << purpose << " " << cents;
+            EXPECT_EQ(fail("payment_request_create", create(id, t.purpose, {{"amount_cents", cents}})),
+                      std::string("Validation error: ") + t.error)
+                << t.purpose << " " << cents;
     EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 0);
     EXPECT_EQ(fail("payment_request_create", create(id, "Custom", {{"amount_cents", 5}})),

@@ -92,21 +92,27 @@ TEST_F(Commands, AnAmountThatWouldNotReadBackIsRefusedAndNothingIsStored) {
     EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["stamp_duty"]["amount"], 3500.0);
 }
 
-TEST_F(Commands, StoredTextsOfAnEarlierReleaseOpenAndUnreadableOnesSaySo) {
+TEST_F(Commands, AStoredTextMissingAMemberOrUnreadableSaysSoAndIsKept) {
     const std::string id = new_matter();
-    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('" + id +
-         R"(', '{"schema_version":1,"matter_id":")" + id +
-         R"(","meta":{"property_address":"12 Quay Street","completion_date":"2026-07-01"},"parties":{"purchaser":"Aoife Brennan","vendor":null,"vendor_solicitor":null},"purchase":{"price":350000.0},"created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-01T00:00:00+00:00"}', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00'))");
-    json d = ok("cs_get_detail", {{"matterId", id}});
-    EXPECT_EQ(d["meta"]["property_address"], "12 Quay Street");
-    EXPECT_EQ(d["purchase"]["price"], 350000.0);
-    EXPECT_EQ(d["created_at"], "2025-01-01T00:00:00Z");
-    EXPECT_EQ(d["apportionments"].size(), 6u);
-    ok("cs_save_detail", {{"detail", d}});
-    EXPECT_EQ(json::parse(text("SELECT data_json FROM cs_matter_data"))["mode"], "quick");
+    const std::string smaller =
+        R"({"schema_version":1,"matter_id":")" + id +
+        R"(","meta":{"property_address":"12 Quay Street","completion_date":"2026-07-01"},"parties":{"purchaser":"Aoife Brennan","vendor":null,"vendor_solicitor":null},"purchase":{"price":350000.0},"created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-01T00:00:00+00:00"})";
+    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, "
+         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
+         id, smaller);
+    // Its meta lacks the currency, where the reader stops.
+    EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `currency`", 0),
+              0u);
+    EXPECT_EQ(text("SELECT data_json FROM cs_matter_data"), smaller);  // nothing repaired
 
     exec("UPDATE cs_matter_data SET data_json = '{\"mode\":\"quick\"'");
     EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: ", 0), 0u);
+    exec("DELETE FROM cs_matter_data");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    exec("DELETE FROM cs_matter_data");  // the read may have stored the hub's facts
+    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, 'not json', "
+         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
+         id);
     ok("cs_save_detail", {{"detail", d}});  // a save mends it
     ok("cs_get_detail", {{"matterId", id}});
 }
@@ -305,6 +311,13 @@ TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     EXPECT_EQ(fail("cs_save_settings", {{"settings", json::object()}}),
               "invalid args `settings` for command `cs_save_settings`: missing field `default_vat_rate`");
     EXPECT_EQ(ok("cs_get_default_exports_path"), export_dir_);
+
+    // The folder is kept as sent: an empty text is no null, and none is null.
+    s["export_folder_path"] = "";
+    EXPECT_EQ(ok("cs_save_settings", {{"settings", s}})["export_folder_path"], "");
+    EXPECT_EQ(ok("cs_get_settings")["export_folder_path"], "");
+    s["export_folder_path"] = nullptr;
+    EXPECT_TRUE(ok("cs_save_settings", {{"settings", s}})["export_folder_path"].is_null());
 }
 
 }  // namespace

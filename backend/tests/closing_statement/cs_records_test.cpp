@@ -1,6 +1,6 @@
 // The closing statement's JSON forms: what the readers accept and refuse with
-// which words, how the writers render a document, and how an earlier
-// release's stored document is carried over.
+// which words, how the writers render a document, and that a stored text is
+// read by those rules alone.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -155,29 +155,33 @@ TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
     EXPECT_EQ(json::parse(tj::to_text(default_cs_settings()))["disclaimer_text"].get<std::string>().size(), 121u);
 }
 
-TEST(CsRecords, AnEarlierReleasesDocumentIsCarriedOver) {
+// The stored text is read by the record's own rules only: a document
+// without `mode` (or any other required member) is refused by name, never
+// read with members nobody stored.
+TEST(CsRecords, AStoredTextMissingAMemberIsRefusedByName) {
     const StoredMatterData fresh = stored_form(new_cs_statement("m1", std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}));
-    const std::string old = R"({"schema_version":1,"matter_id":"m1","meta":{"property_address":"12 Main St",)"
-                            R"("completion_date":"2026-03-01"},"parties":{"purchaser":"Ann","vendor":null,)"
-                            R"("vendor_solicitor":null},"purchase":{"price":350000.0},)"
-                            R"("created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-02T00:00:00+00:00"})";
-    auto s = read_stored_matter_data(old, fresh);
-    ASSERT_TRUE(s.ok()) << s.error().message();
-    EXPECT_EQ(s->meta.property_address, "12 Main St");
-    EXPECT_EQ(s->meta.completion_date, "2026-03-01");
-    EXPECT_EQ(s->meta.currency, "EUR");
-    EXPECT_EQ(s->parties.purchaser, "Ann");
-    EXPECT_EQ(s->purchase.price, 350000.0);
-    EXPECT_EQ(s->apportionments.size(), 6u);
-    EXPECT_EQ(s->checklist.size(), 6u);
-    // A text of this release that does not read keeps this release's error.
-    json broken = json::parse(tj::to_text(fresh));
-    broken.erase("what_if");
-    auto bad = read_stored_matter_data(broken.dump(), fresh);
-    ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error().message().rfind("A saved record could not be read: missing field `what_if` at line 1", 0), 0u)
-        << bad.error().message();
-    EXPECT_FALSE(read_stored_matter_data("{} trailing", fresh).ok());
+    const std::string smaller = R"({"schema_version":1,"matter_id":"m1","meta":{"property_address":"12 Main St",)"
+                                R"("completion_date":"2026-03-01"},"parties":{"purchaser":"Ann","vendor":null,)"
+                                R"("vendor_solicitor":null},"purchase":{"price":350000.0},)"
+                                R"("created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-02T00:00:00+00:00"})";
+    auto s = read_stored_matter_data(smaller);
+    ASSERT_FALSE(s.ok());
+    // Its meta lacks the currency, and the reader stops at the first fault.
+    EXPECT_EQ(s.error().detail().rfind("missing field `currency` at line 1", 0), 0u) << s.error().detail();
+    const json whole = json::parse(tj::to_text(fresh));
+    for (const char* key : {"schema_version", "mode", "meta", "parties", "purchase", "apportionments", "mortgages",
+                            "stamp_duty", "fees", "checklist", "what_if"}) {
+        json broken = whole;
+        broken.erase(key);
+        auto bad = read_stored_matter_data(broken.dump());
+        ASSERT_FALSE(bad.ok()) << key;
+        EXPECT_EQ(bad.error().detail().rfind(std::string("missing field `") + key + "` at line 1", 0), 0u)
+            << bad.error().detail();
+    }
+    json no_statement = whole;
+    no_statement.erase("statement");
+    EXPECT_TRUE(read_stored_matter_data(no_statement.dump()).ok());
+    EXPECT_FALSE(read_stored_matter_data("{} trailing").ok());
 }
 
 }  // namespace

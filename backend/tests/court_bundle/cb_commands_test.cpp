@@ -279,24 +279,11 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     json imported = ok("bundle_import_files",
                        {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {write_pdf("Defence.pdf", 1)}}});
     const std::string item = imported["bundles"][0]["sections"][1]["items"][0]["id"];
-    // A comment hangs on a bundle and an item that are there; whoever is
-    // signed in wrote it, whatever profile the caller names.
-    const std::string other_matter = new_matter("Other", "KB-2", "other");
-    struct Refused {
-        std::string matter, bundle, item, error;
-    };
-    const std::vector<Refused> refused = {
-        {matter_id_, "other", item, "Not found: Bundle not found: other"},
-        {matter_id_, bundle, "i1", "Not found: Bundle item not found: i1"},
-        {matter_id_, bundle, "", "Not found: Bundle item not found: "},
-        {other_matter, bundle, item, "Not found: Bundle not found: " + bundle},
-        {"nope", bundle, item, "Not found: Matter not found: nope"},
-    };
-    for (const auto& r : refused)
-        EXPECT_EQ(fail("bundle_add_comment", {{"matterId", r.matter}, {"bundleId", r.bundle}, {"itemId", r.item},
-                                              {"body", "Check page 3"}, {"profileId", "profile-master"}}),
-                  r.error)
-            << r.bundle << " " << r.item;
+    // Whoever is signed in wrote a comment, whatever profile the caller
+    // names; a matter that does not exist takes none.
+    EXPECT_EQ(fail("bundle_add_comment", {{"matterId", "nope"}, {"bundleId", bundle}, {"itemId", item},
+                                          {"body", "Check page 3"}, {"profileId", "profile-master"}}),
+              "Not found: Matter not found: nope");
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_comments"), 0);
     state_->set_session(tb::Session{"profile-b", false});
     json c = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", item},
@@ -315,6 +302,26 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     EXPECT_EQ(text("SELECT sync_version FROM cb_comments WHERE id = ?1", c["id"].get<std::string>()), "3");
     EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 2u);
     EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", "other"}}).size(), 0u);
+
+    // The bundle and item are references the workspace need not hold: a
+    // comment on one it does not is stored and listed like any other.
+    const std::string other_matter = new_matter("Other", "KB-2", "other");
+    struct Placed {
+        std::string matter, bundle, item;
+    };
+    for (const Placed& p : {Placed{matter_id_, "other", item}, Placed{matter_id_, bundle, "i1"},
+                            Placed{matter_id_, bundle, ""}, Placed{other_matter, bundle, item}}) {
+        json placed = ok("bundle_add_comment", {{"matterId", p.matter}, {"bundleId", p.bundle}, {"itemId", p.item},
+                                                {"body", "Not in the bundle"}, {"profileId", nullptr}});
+        EXPECT_EQ(placed["bundle_id"], p.bundle);
+        EXPECT_EQ(placed["item_id"], p.item);
+        EXPECT_EQ(placed["resolved"], false);
+    }
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 4u);
+    json elsewhere = ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", "other"}});
+    ASSERT_EQ(elsewhere.size(), 1u);
+    EXPECT_EQ(elsewhere[0]["item_id"], item);
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", other_matter}, {"bundleId", bundle}}).size(), 1u);
 
     // The sample: dates from the day it is loaded, the judicial review set
     // for a demonstration matter.

@@ -345,6 +345,41 @@ TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
 }
 
+// Settings rows under other ids only: the start stops in words at the firm
+// step, and nothing the later steps write is written; an emptied table is
+// seeded afresh like a new folder's.
+TEST(DbSeed, ASettingsTableWithoutItsDefaultRowStopsTheStart) {
+    TempDir dir;
+    { ASSERT_TRUE(start_database(dir.path())); }
+    auto edit = [&](const char* sql) {
+        auto c = Connection::open(dir.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->exec_batch(sql).ok()) << sql;
+    };
+    edit("UPDATE settings SET id = 'other', data_json = json_set(data_json, '$.firm.firm_name', 'Renamed');"
+         "DELETE FROM branding; DELETE FROM wd_settings; DELETE FROM app_meta WHERE key = 'onboarding_complete'");
+    auto failed = tb::db::setup_database(dir.path());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Database error: Query returned no rows: the settings table holds no "
+                                        "'default' row, so Tollbrae cannot start");
+    {
+        auto c = Connection::open(dir.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM settings"), 1);
+        EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM firms WHERE name = 'Kesterby & Partners Solicitors'"), 1);
+        EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM branding"), 0);
+        EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM wd_settings"), 0);
+        EXPECT_EQ(get_app_meta(**c, "onboarding_complete"), std::nullopt);
+    }
+    edit("DELETE FROM settings");
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM settings WHERE id = 'default'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM branding"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM wd_settings"), 1);
+    EXPECT_EQ(get_app_meta(*c, "onboarding_complete"), "0");
+}
+
 TEST(DbSeed, RegisteredTextsFillSeededBodies) {
     TempDir dir;
     // A build that did not know the texts yet seeded the rows with empty bodies.

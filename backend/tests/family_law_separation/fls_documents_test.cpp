@@ -15,6 +15,7 @@
 #include "services/export_steps.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -179,12 +180,12 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
 }
 
 TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePackageEndsWithItsManifest) {
-    // With no documents there is nothing to package: the refusal says so and
-    // no ZIP of a manifest alone is written.
-    EXPECT_EQ(fail("fls_export_bundle", {{"matterId", "m1"}}),
-              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
-              "Generate a document first.");
-    EXPECT_FALSE(fs::exists(folder() / "FamilyLawSeparation_Export.zip"));
+    // With nothing generated the package holds its manifest alone.
+    const json alone = ok("fls_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(alone["files"], json::array({"manifest.json"}));
+    const std::string alone_zip = read_bytes(alone["path"].get<std::string>());
+    EXPECT_EQ(zip_names(alone_zip), std::vector<std::string>{"manifest.json"});
+    EXPECT_EQ(json::parse(zip_entries(alone_zip)["manifest.json"])["files"], json::array());
 
     const std::string id = template_id("letter_of_advice");
     ok("fls_upsert_template", {{"template", [&] {

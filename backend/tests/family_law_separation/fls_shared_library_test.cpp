@@ -23,9 +23,12 @@ struct DraftingTool {
     std::string prefix;     // command and table prefix
     std::string tool_id;    // templates folder and export folder name
     bool slot_active;       // the once-off slot as seeded
+    std::string settings;   // the settings record's name in its errors
+    bool folder_as_typed;   // the settings keep their export folder as typed
 };
 
-const DraftingTool kTools[] = {{"wd", "will-drafter", true}, {"fls", "family-law-separation", false}};
+const DraftingTool kTools[] = {{"wd", "will-drafter", true, "WdSettings", true},
+                               {"fls", "family-law-separation", false, "FlsSettings", false}};
 
 class FlsSharedWithWd : public FlsFixture {
 protected:
@@ -311,6 +314,82 @@ TEST_F(FlsSharedWithWd, TheDefaultExportFolderIsTheApplicationsEvenWhenTheToolHa
         s["default_exports_path"] = (outside_.path() / "tool-own").string();
         ok(cmd(t, "save_settings"), {{"settings", s}});
         EXPECT_EQ(ok(cmd(t, "get_default_exports_path")), exports_.string()) << t.prefix;
+    }
+}
+
+// Each tool's settings are its own record, named so in what a refusal says.
+// The will drafter keeps its folder as typed, an empty one as empty; the
+// separation tool keeps it trimmed, a blank one as none.
+TEST_F(FlsSharedWithWd, SettingsAreEachToolsOwnRecordAndKeepTheFolderAsTyped) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const json s = ok(cmd(t, "get_settings"));
+        json eight = json::array();
+        for (const char* key : {"default_mode", "restrict_archive_by_profile", "auto_attach_to_new_matters",
+                                "default_exports_path", "disclaimer_text", "default_closing_checklist_json",
+                                "default_letterhead_mode", "permissions_json"})
+            eight.push_back(s[key]);
+        json nine = eight;
+        nine.push_back(s["updated_at"]);
+        json ten = nine;
+        ten.push_back(1);
+        const std::string refused = "invalid args `settings` for command `" + cmd(t, "save_settings") + "`: ";
+        EXPECT_EQ(fail(cmd(t, "save_settings"), {{"settings", eight}}),
+                  refused + "invalid length 8, expected struct " + t.settings + " with 9 elements");
+        EXPECT_EQ(fail(cmd(t, "save_settings"), {{"settings", "x"}}),
+                  refused + "invalid type: string \"x\", expected struct " + t.settings);
+        EXPECT_EQ(fail(cmd(t, "save_settings"), {{"settings", ten}}),
+                  refused + "invalid length 10, expected fewer elements in array");
+        EXPECT_EQ(ok(cmd(t, "save_settings"), {{"settings", nine}})["default_mode"], s["default_mode"]);
+
+        struct Folder {
+            json sent, answered;
+            const char* stored;  // the column as SQL compares it
+        };
+        const std::vector<Folder> folders =
+            t.folder_as_typed
+                ? std::vector<Folder>{{"", "", "= ''"}, {"   ", "   ", "= '   '"}, {nullptr, nullptr, "IS NULL"}}
+                : std::vector<Folder>{{"", nullptr, "IS NULL"}, {"   ", nullptr, "IS NULL"}, {nullptr, nullptr, "IS NULL"}};
+        for (const Folder& f : folders) {
+            json with = s;
+            with["default_exports_path"] = f.sent;
+            EXPECT_EQ(ok(cmd(t, "save_settings"), {{"settings", with}})["default_exports_path"], f.answered)
+                << f.sent;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "settings") + " WHERE default_exports_path " +
+                            f.stored),
+                      1)
+                << f.sent;
+            EXPECT_EQ(ok(cmd(t, "get_settings"))["default_exports_path"], f.answered) << f.sent;
+        }
+    }
+}
+
+// A new draft's testator is the matter's client, stored with the draft (as
+// it is when a wizard step makes the draft); a name the user clears then
+// stays cleared, and a matter without a client starts with no name.
+TEST_F(FlsSharedWithWd, ANewDraftsTestatorIsTheClientAndAClearedNameStaysCleared) {
+    add_matter("m2", "Kelly");
+    add_matter("m3", "No client");
+    exec("UPDATE matters SET client_name = 'Aoife Kelly' WHERE id IN ('m1', 'm2')");
+    const json wizard = json::parse(R"({"current_step":"testator","completed_steps":[],"step_valid":{}})");
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        auto stored_name = [&](const std::string& id) {
+            return json::parse(text("SELECT data_json FROM " + table(t, "matter_meta") + " WHERE matter_id = ?1", id)
+                                   .value_or("{}"))["testator"]["full_name"];
+        };
+        json d = ok(cmd(t, "get_detail"), {{"matterId", "m1"}});
+        EXPECT_EQ(d["testator"]["full_name"], "Aoife Kelly");
+        EXPECT_EQ(stored_name("m1"), "Aoife Kelly");
+        d["testator"]["full_name"] = "";
+        EXPECT_EQ(ok(cmd(t, "save_detail"), {{"detail", d}})["testator"]["full_name"], "");
+        EXPECT_EQ(ok(cmd(t, "get_detail"), {{"matterId", "m1"}})["testator"]["full_name"], "");
+        EXPECT_EQ(stored_name("m1"), "");
+
+        ok(cmd(t, "save_wizard_step"), {{"matterId", "m2"}, {"step", "testator"}, {"wizardState", wizard}});
+        EXPECT_EQ(stored_name("m2"), "Aoife Kelly");
+        EXPECT_EQ(ok(cmd(t, "get_detail"), {{"matterId", "m2"}})["testator"]["full_name"], "Aoife Kelly");
+        EXPECT_EQ(ok(cmd(t, "get_detail"), {{"matterId", "m3"}})["testator"]["full_name"], "");
     }
 }
 

@@ -305,7 +305,8 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
     EXPECT_EQ(content["Map.png"], "png bytes");
     auto manifest = json::parse(content["manifest.json"]);
     EXPECT_EQ(manifest["matter_id"], "m1");
-    EXPECT_EQ(manifest["file_count"], 2);
+    // Every listed document counts, those left out among them.
+    EXPECT_EQ(manifest["file_count"], 4);
     EXPECT_TRUE(manifest["exported_at"].is_string());
     EXPECT_EQ(content["manifest.json"].rfind("{\"exported_at\":", 0), 0u);
 

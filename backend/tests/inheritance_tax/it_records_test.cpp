@@ -30,7 +30,15 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
         {"a group outside the three", [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_d")}); },
          "unknown variant `group_d`, expected one of `group_a`, `group_b`, `group_c`"},
         {"an asset of eight values", [](json& d) { d["assets"] = json::parse(R"([["a","cash","x",1,null,null,null,null]])"); },
-         "invalid length 8, expected struct EstateAsset with 10 elements"},
+         "invalid length 8, expected struct EstateAsset with 9 elements"},
+        {"an asset of its nine values", [](json& d) { d["assets"] = json::parse(R"([["a","cash","x",1,null,null,null,null,null]])"); }, ""},
+        {"a gift of its eight values",
+         [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,false,null]])"); }, ""},
+        {"a gift of nine values, its group last",
+         [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,false,null,"group_b"]])"); }, ""},
+        {"a gift of seven values",
+         [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,false]])"); },
+         "invalid length 7, expected struct LifetimeGift with 8 elements"},
         {"a required checklist flag as text", [](json& d) { d["checklist"][0]["required"] = "true"; }, "invalid type: string \"true\", expected a boolean"},
         {"a relief amount under another name",
          [](json& d) { d["calculation"]["beneficiary_results"] = json::parse(R"([{"beneficiary_id":"b","beneficiary_name":"B",
@@ -69,6 +77,14 @@ TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
     d["created_at"] = "2026-03-01";
     const std::string bare_date = fail("it_save_detail", {{"detail", d}});
     EXPECT_EQ(bare_date.rfind("invalid args `detail` for command `it_save_detail`: ", 0), 0u) << bare_date;
+
+    // A stored gift of its eight values reads with no group of its own.
+    exec("UPDATE it_matter_data SET data_json = json_set(data_json, '$.lifetime_gifts', "
+         "json('[[\"g\",\"D\",null,\"B\",\"2020-01-01\",1000,false,null]]')) WHERE matter_id = ?1", id);
+    const json gifts = get_detail(id)["lifetime_gifts"];
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(gifts[0]["value"], 1000.0);
+    EXPECT_EQ(gifts[0]["group"], nullptr);
 
     exec("UPDATE it_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
     EXPECT_EQ(fail("it_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `schema_version`", 0), 0u);

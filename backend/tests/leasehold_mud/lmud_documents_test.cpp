@@ -368,12 +368,13 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
 }
 
 TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
-    // With nothing generated there is no package of a manifest alone.
+    // With nothing generated the package holds its manifest alone.
     const fs::path zip = folder() / "LeaseholdMud_Export.zip";
-    EXPECT_EQ(fail("lmud_export_bundle", {{"matterId", "m1"}}),
-              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
-              "Generate a document first.");
-    EXPECT_FALSE(fs::exists(zip));
+    EXPECT_EQ(ok("lmud_export_bundle", {{"matterId", "m1"}})["files"], json::array({"manifest.json"}));
+    const auto alone = zip_entries(read_bytes(zip));
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].first, "manifest.json");
+    EXPECT_EQ(json::parse(alone[0].second)["files"], json::array());
 
     // Two documents whose Word files share a name, and one whose PDF is gone.
     auto older = generate("house_rules");

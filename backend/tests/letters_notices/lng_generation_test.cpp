@@ -21,6 +21,7 @@
 #include "services/office_suite.hpp"
 #include "support/docx_files.hpp"
 #include "support/held_office.hpp"
+#include "support/zip_files.hpp"
 
 namespace {
 
@@ -350,9 +351,12 @@ TEST_F(LngGeneration, ASentenceWhoseFieldIsEmptyIsLeftOut) {
 }
 
 TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {
-    EXPECT_EQ(fail("lng_export_bundle", {{"matterId", "m1"}}),
-              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
-              "Generate a document first.");
+    // With nothing generated the package holds its manifest alone.
+    const json alone = ok("lng_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(alone["files"], json::array({"manifest.json"}));
+    const std::string alone_zip = read_bytes(alone["path"].get<std::string>());
+    EXPECT_EQ(zip_names(alone_zip), std::vector<std::string>{"manifest.json"});
+    EXPECT_EQ(json::parse(zip_entries(alone_zip)["manifest.json"])["files"], json::array());
     EXPECT_EQ(fail("lng_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 
     auto g = generate("file_closure");

@@ -189,7 +189,8 @@ TEST_F(PraDetailCommands, TheSharedMatterChangesOnlyWhereTheUserChangedIt) {
     };
     const Case cases[] = {
         {"archived", "draft", "archived"},   // nothing changed: an archived matter stays archived
-        {"completed", "ready", "completed"}, // a move back to ready does not reopen it
+        {"completed", "ready", "active"},    // a move back to ready reopens it
+        {"archived", "lodged", "completed"},
         {"active", "lodged", "completed"},
         {"active", "archived", "archived"},
         {"active", "ready", "active"},

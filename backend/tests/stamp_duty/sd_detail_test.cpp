@@ -13,7 +13,7 @@ json without_stamp(json d) {
     return d;
 }
 
-TEST_F(StampDutyDetail, AFreshDocumentIsCalculatedButNotStoredAndKeepsItsIdsBetweenReads) {
+TEST_F(StampDutyDetail, AFreshDocumentIsCalculatedButNotStoredAndGetsNewIdsOnEveryRead) {
     const std::string id = make_matter();
     json a = get_detail(id);
     EXPECT_EQ(a["schema_version"], 1);
@@ -41,14 +41,58 @@ TEST_F(StampDutyDetail, AFreshDocumentIsCalculatedButNotStoredAndKeepsItsIdsBetw
         "reminder_days_before":7,"notes":null,"simple_view":false})"));
     EXPECT_EQ(stored_rows(id), 0);
 
-    // Read again before any save: the same scenario and property, so an edit
-    // made on the first answer still finds its scenario.
+    // Read again before any save: nothing was kept, so the document is made
+    // anew, with a new random scenario and property id.
     json b = get_detail(id);
-    EXPECT_EQ(b["scenarios"][0]["id"], a["scenarios"][0]["id"]);
-    EXPECT_EQ(b["properties"][0]["id"], a["properties"][0]["id"]);
+    EXPECT_NE(b["scenarios"][0]["id"], a["scenarios"][0]["id"]);
+    EXPECT_NE(b["properties"][0]["id"], a["properties"][0]["id"]);
+    EXPECT_EQ(b["scenarios"][0]["id"].get<std::string>().substr(14, 1), "4");  // a version 4 UUID
     EXPECT_NE(b["updated_at"], a["updated_at"]);  // the answer's own time
-    EXPECT_NE(get_detail(make_matter("Another"))["scenarios"][0]["id"], a["scenarios"][0]["id"]);
     EXPECT_EQ(stored_rows(id), 0);
+
+    // Once saved, the ids stand.
+    json saved = save_detail(b);
+    EXPECT_EQ(saved["scenarios"][0]["id"], b["scenarios"][0]["id"]);
+    EXPECT_EQ(get_detail(id)["scenarios"][0]["id"], b["scenarios"][0]["id"]);
+    EXPECT_EQ(get_detail(id)["properties"][0]["id"], b["properties"][0]["id"]);
+}
+
+// A save must carry every key of the document and of its meta: none is
+// filled in with a value the caller did not send.
+TEST_F(StampDutyDetail, ASaveMissingAnyKeyIsRefusedByName) {
+    const std::string id = make_matter();
+    const json d = get_detail(id);
+    const std::string refused = "invalid args `detail` for command `sd_save_detail`: ";
+    for (const char* key :
+         {"schema_version", "matter_id", "meta", "parties", "properties", "scenarios", "created_at", "updated_at"}) {
+        json bad = d;
+        bad.erase(key);
+        EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}), refused + "missing field `" + key + "`") << key;
+    }
+    for (const char* key : {"reminder_enabled", "reminder_days_before", "simple_view"}) {
+        json bad = d;
+        bad["meta"].erase(key);
+        EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}), refused + "missing field `" + key + "`") << key;
+    }
+    json nameless = d;
+    nameless["scenarios"][0].erase("name");
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", nameless}}), refused + "missing field `name`");
+
+    // The array form has one element per key, no fewer and no more.
+    json as_array = json::array();
+    for (const char* key :
+         {"schema_version", "matter_id", "meta", "parties", "properties", "scenarios", "created_at", "updated_at"})
+        as_array.push_back(d[key]);
+    json short_array = as_array;
+    short_array.erase(short_array.end() - 1);
+    json long_array = as_array;
+    long_array.push_back(nullptr);
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", short_array}}),
+              refused + "invalid length 7, expected struct StampDutyDetail with 8 elements");
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", long_array}}),
+              refused + "invalid length 9, expected fewer elements in array");
+    EXPECT_EQ(stored_rows(id), 0);
+    EXPECT_EQ(save_detail(as_array)["matter_id"], id);
 }
 
 TEST_F(StampDutyDetail, GetSaveGetRoundTripsWithResultsRecomputed) {
@@ -113,7 +157,7 @@ TEST_F(StampDutyDetail, StoredDocumentsOfEarlierBuildsStillOpen) {
     EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 3500.0);
 
     exec("UPDATE sd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
-    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `matter_id`", 0), 0u);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `schema_version`", 0), 0u);
     EXPECT_EQ(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 
@@ -163,6 +207,9 @@ TEST_F(StampDutyDetail, MissingOrDeletedMattersAreNotFoundAndNothingIsWritten) {
     bad["meta"].erase("reminder_enabled");
     bad.erase("scenarios");
     bad["scenarios"] = {{{"id", "x"}, {"name", "n"}, {"is_primary", true}}};
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}),
+              "invalid args `detail` for command `sd_save_detail`: missing field `reminder_enabled`");
+    bad["meta"] = d["meta"];
     EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}),
               "invalid args `detail` for command `sd_save_detail`: missing field `input`");
 }

@@ -3,6 +3,8 @@
 // enumeration names, 32-bit counts, times moved to UTC.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "modules/stamp_duty/records/answers.hpp"
 #include "modules/stamp_duty/records/detail.hpp"
 #include "modules/stamp_duty/records/settings.hpp"
@@ -12,6 +14,9 @@ namespace {
 using namespace tb::stamp_duty;
 using tb::json::from_text;
 using tb::json::to_text;
+
+// The start of a reader's message, as long as the start expected.
+std::string head(const std::string& message, std::string_view expected) { return message.substr(0, expected.size()); }
 
 template <class T>
 std::string read_error(std::string_view text) {
@@ -66,6 +71,66 @@ TEST(StampDutyRecords, ReadingFaults) {
     EXPECT_NE(read_error<Scenario>(R"({"id":"s","name":"n","is_primary":true,"input":{"property_class":"residential"}})")
                   .find("missing field `consideration`"),
               std::string::npos);
+}
+
+// A stored document missing a key is refused by that key's name, and an
+// array form must have exactly one element per key; nothing is filled in.
+TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
+    const std::string meta =
+        R"({"instrument_date":null,"execution_date":null,"reminder_enabled":true,"reminder_days_before":7,)"
+        R"("notes":null,"simple_view":false})";
+    const std::string scenario = R"({"id":"s","name":"Standard","is_primary":true,"input":{"property_class":)"
+                                 R"("residential","consideration":0},"result":null})";
+    const std::vector<std::pair<std::string, std::string>> document = {
+        {"schema_version", "1"},   {"matter_id", R"("m1")"},      {"meta", meta},
+        {"parties", "[]"},         {"properties", "[]"},          {"scenarios", "[" + scenario + "]"},
+        {"created_at", R"("2026-01-05T10:00:00Z")"}, {"updated_at", R"("2026-01-05T10:00:00Z")"}};
+    auto object_without = [&](const std::string& left_out) {
+        std::string out = "{";
+        for (const auto& [k, v] : document)
+            if (k != left_out) out += (out.size() > 1 ? "," : "") + ("\"" + k + "\":" + v);
+        return out + "}";
+    };
+    auto array_of = [&](std::size_t n) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + (i < document.size() ? document[i].second : "null");
+        return out + "]";
+    };
+    ASSERT_EQ(read_error<StampDutyDetail>(object_without("")), "read");
+    ASSERT_EQ(read_error<StampDutyDetail>(array_of(8)), "read");
+    for (const auto& [key, value] : document)
+        EXPECT_EQ(read_error<StampDutyDetail>(object_without(key)).rfind("missing field `" + key + "` at line 1", 0), 0u)
+            << key;
+
+    // Each reader's answer for a text: "read", or the start of its message.
+    struct Case {
+        std::function<std::string()> read;
+        std::string error_start;
+    };
+    auto meta_read = [](std::string_view t) { return [t] { return read_error<StampDutyMatterMeta>(t); }; };
+    auto property_read = [](std::string_view t) { return [t] { return read_error<PropertyInfo>(t); }; };
+    const std::vector<Case> cases = {
+        {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7,"simple_view":false})"), "read"},
+        {meta_read(R"({"reminder_days_before":7,"simple_view":false})"), "missing field `reminder_enabled`"},
+        {meta_read(R"({"reminder_enabled":true,"simple_view":false})"), "missing field `reminder_days_before`"},
+        {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7})"), "missing field `simple_view`"},
+        {meta_read(R"([null,null,true,7,null,false])"), "read"},
+        {meta_read(R"([null,null,true,7,null])"), "invalid length 5, expected struct StampDutyMatterMeta with 6 elements"},
+        {meta_read(R"([null,null,true,7,null,false,null])"), "trailing characters"},
+        {property_read(R"(["p","1 Main St",null,null,null])"), "read"},
+        {property_read(R"(["p","1 Main St",null,null])"), "invalid length 4, expected struct PropertyInfo with 5 elements"},
+        {property_read(R"(["p","1 Main St",null,null,null,null])"), "trailing characters"},
+        {[&] { return read_error<StampDutyDetail>(array_of(7)); },
+         "invalid length 7, expected struct StampDutyDetail with 8 elements"},
+        {[&] { return read_error<StampDutyDetail>(array_of(9)); }, "trailing characters"},
+        {[] {
+             return read_error<Scenario>(
+                 R"({"id":"s","is_primary":true,"input":{"property_class":"residential","consideration":0}})");
+         },
+         "missing field `name`"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(head(cases[i].read(), cases[i].error_start), cases[i].error_start) << "case " << i;
 }
 
 TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {

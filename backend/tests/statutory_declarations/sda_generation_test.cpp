@@ -21,6 +21,7 @@
 #include "statutory_declarations/sda_fixture.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -405,10 +406,12 @@ TEST_F(SdaGeneration, ABatchIsMadeWithTheWriterFreeAndAgainWhenItsMatterWasSaved
 }
 
 TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
-    EXPECT_EQ(fail("sda_export_bundle", {{"matterId", sale_}}),
-              "Validation error: There is nothing to package: no documents have been generated for this matter yet. "
-              "Generate a document first.");
-    EXPECT_FALSE(fs::exists(sale_folder() / "Declarations_Export.zip"));
+    // With nothing generated the package holds its manifest alone.
+    const json alone = ok("sda_export_bundle", {{"matterId", sale_}});
+    EXPECT_EQ(alone["files"], json::array({"manifest.json"}));
+    const std::string alone_zip = read_bytes(alone["path"].get<std::string>());
+    EXPECT_EQ(zip_names(alone_zip), std::vector<std::string>{"manifest.json"});
+    EXPECT_EQ(json::parse(zip_entries(alone_zip)["manifest.json"])["files"], json::array());
     EXPECT_EQ(fail("sda_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 
     json g = generate("identity_passport");

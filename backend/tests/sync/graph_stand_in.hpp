@@ -111,6 +111,12 @@ public:
     int upload_status = 201;
     std::function<void()> on_list;  // run while a listing is being answered
     std::size_t page_size = 2;
+    // Listing pages as arrays (the items, then the next page's address only
+    // when there is one) instead of objects; bytes sent after each page; a
+    // body sent as it stands for every listing, in place of the drive's.
+    bool pages_as_arrays = false;
+    std::string page_tail;
+    std::string raw_listing;
     std::map<std::string, std::string> drive;  // item path -> bytes
     std::vector<Seen> seen;
     std::vector<std::string> faults;
@@ -139,6 +145,10 @@ private:
     }
     // The folder's direct children, `page_size` a page, or 404 when nothing lies in it.
     void listing(const std::string& folder, std::size_t from, httplib::Response& r) {
+        if (!raw_listing.empty()) {
+            r.set_content(raw_listing, "application/json");
+            return;
+        }
         std::vector<nlohmann::json> items;
         std::set<std::string> folders;
         const std::string prefix = folder + "/";
@@ -167,7 +177,12 @@ private:
             pages_.emplace_back(folder, from + page_size);
             page["@odata.nextLink"] = base() + "/v1.0/me/drive/next/" + std::to_string(pages_.size() - 1);
         }
-        r.set_content(page.dump(), "application/json");
+        if (pages_as_arrays) {
+            nlohmann::json as_array = nlohmann::json::array({page["value"]});
+            if (page.contains("@odata.nextLink")) as_array.push_back(page["@odata.nextLink"]);
+            page = std::move(as_array);
+        }
+        r.set_content(page.dump() + page_tail, "application/json");
     }
 
     std::mutex m_;

@@ -225,6 +225,40 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
     EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
 }
 
+// A listing page is read as its record: the array form (the items, then the
+// next page when there is one) like the object form; a second value after
+// the page, or a name that is no UTF-8, refuses the page in the reader's words.
+TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    stand_in_.pages_as_arrays = true;
+    stand_in_.drive["Tollbrae/qbr-data/notes/a.json"] = "A";
+    stand_in_.drive["Tollbrae/qbr-data/notes/b.json"] = "B";
+    stand_in_.drive["Tollbrae/qbr-data/notes/c.json"] = "C";
+    EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 3);
+    EXPECT_EQ(read(dir_.path() / "graph-sync/qbr-data/notes/c.json"), "C");
+    EXPECT_FALSE(stand_in_.seen_at("/v1.0/me/drive/next/").empty());
+
+    struct Case {
+        std::string body, error;
+    };
+    const std::vector<Case> cases = {
+        {"[]", ""},  // an empty last page
+        {"{}", ""},
+        {R"({"value":[]} {"value":[]})", "Invalid children response: trailing characters at line 1 column 14"},
+        {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
+         "Invalid children response: invalid unicode code point at line 1 column 32"},
+        {R"({"value":null})", "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+    };
+    for (const auto& c : cases) {
+        stand_in_.raw_listing = c.body;
+        if (c.error.empty()) {
+            EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 0) << c.body;
+        } else {
+            EXPECT_EQ(fail("graph_sync_now"), c.error) << c.body;
+        }
+    }
+}
+
 TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
     cloud_sync_on();
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);

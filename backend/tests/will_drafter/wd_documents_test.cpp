@@ -22,6 +22,7 @@
 #include "services/published/template_tools.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
+#include "support/zip_files.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
 namespace tbtest {
@@ -370,6 +371,13 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
 }
 
 TEST_F(WdDocuments, ExportsAndTheBundle) {
+    // With nothing generated the bundle holds its manifest alone.
+    const json alone = ok("wd_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(alone["files"], json::array({"manifest.json"}));
+    const std::string alone_zip = read_bytes(alone["path"].get<std::string>());
+    EXPECT_EQ(zip_names(alone_zip), std::vector<std::string>{"manifest.json"});
+    EXPECT_EQ(json::parse(zip_entries(alone_zip)["manifest.json"])["files"], json::array());
+
     write_will();
     json g = generate(template_id("simple_will"));
     const std::string id = g["id"];

@@ -167,7 +167,7 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
     s["default_exports_path"] = "";
     json saved = ok("wd_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "mirror");
-    EXPECT_EQ(saved["default_exports_path"], nullptr);
+    EXPECT_EQ(saved["default_exports_path"], "");
 
     // A category it does not know reads as the simple will, as stored.
     json d = ok("wd_set_matter_type_default",

@@ -101,6 +101,21 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
          with("created_at", "2024-05-01 10:00"), "premature end of input"},
         {"meta twice", R"({"meta":{"mode":"simple","catalog_version":"2026.1"},"meta":2})", "duplicate field `meta`",
          std::nullopt, ""},
+        // The residue's tax groups and the estimate's lines came later: the
+        // records' own fields read without them, and a shorter array names
+        // the own length.
+        {"a residue of its five values", with("residuary", ordered::parse(R"([["A"],["100%"],null,false,null])")).dump(),
+         "ok", with("residuary", ordered::parse(R"([["A"],["100%"],null,false,null])")), "ok"},
+        {"a residue of four values", with("residuary", ordered::parse(R"([["A"],["100%"],null,false])")).dump(),
+         "invalid length 4, expected struct ResiduaryClause with 5 elements",
+         with("residuary", ordered::parse(R"([["A"],["100%"],null,false])")),
+         "invalid length 4, expected struct ResiduaryClause with 5 elements"},
+        {"an estimate of its six values", with("cat_estimate", ordered::parse(R"([1.0,0.0,0.0,0.0,"x",null])")).dump(),
+         "ok", with("cat_estimate", ordered::parse(R"([1.0,0.0,0.0,0.0,"x",null])")), "ok"},
+        {"an estimate of five values", with("cat_estimate", ordered::parse(R"([1.0,0.0,0.0,0.0,"x"])")).dump(),
+         "invalid length 5, expected struct CatEstimate with 6 elements",
+         with("cat_estimate", ordered::parse(R"([1.0,0.0,0.0,0.0,"x"])")),
+         "invalid length 5, expected struct CatEstimate with 6 elements"},
     };
     for (const auto& c : cases) {
         const std::string got = from_text(c.text);

@@ -52,8 +52,8 @@ TEST_F(WdStore, AMatterWithAClientNameStartsWithThatTestator) {
     json d = detail(new_matter("Will of Aoife Kelly", "Aoife Kelly"));
     EXPECT_EQ(d["testator"]["full_name"], "Aoife Kelly");
     EXPECT_EQ(keys_of(d["warnings"]).front(), "capacity_age:warning");
-    // The name reaches the stored text with the next save only.
-    EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "");
+    // The name is stored with the new draft.
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "Aoife Kelly");
 }
 
 TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {

@@ -25,7 +25,10 @@ TB_JSON_RECORD_IMPL(GuardianEntry, RecordOptions(), TB_F(id), TB_F(full_name), T
                     TB_F(for_minor_names))
 TB_JSON_RECORD_IMPL(SpecificGift, RecordOptions(), TB_F(id), TB_F(description), TB_F(beneficiary_name),
                     TB_F(beneficiary_address), TB_F(fails_if_predeceases), TB_F(notes))
-TB_JSON_RECORD_IMPL(ResiduaryClause, RecordOptions(), TB_F(primary_beneficiaries), TB_F(shares),
+// The residue's tax groups and the estimate's per-beneficiary lines came after
+// the records' own fields: an array without them reads, and its errors name
+// the own fields.
+TB_JSON_RECORD_IMPL(ResiduaryClause, RecordOptions().named_length(5), TB_F(primary_beneficiaries), TB_F(shares),
                     TB_F(substitute_clause), TB_F(per_stirpes), TB_F(notes), TB_F(tax_groups).with_default())
 TB_JSON_RECORD_IMPL(FuneralWishes, RecordOptions(), TB_F(burial_or_cremation), TB_F(location_preference),
                     TB_F(service_wishes), TB_F(organ_donation), TB_F(prepaid_plan_reference))
@@ -39,9 +42,9 @@ TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions(), TB_F(id), TB_F(recipient_name
                     TB_F(description), TB_F(uses_small_gift_exemption), TB_F(notes))
 TB_JSON_RECORD_IMPL(CatEstimateShare, RecordOptions(), TB_F(beneficiary_name), TB_F(tax_group), TB_F(share_value),
                     TB_F(prior_gifts), TB_F(threshold), TB_F(cat_due))
-TB_JSON_RECORD_IMPL(CatEstimate, RecordOptions(), TB_F(estimated_estate_value), TB_F(estimated_taxable_gifts),
-                    TB_F(estimated_cat_liability), TB_F(small_gift_exemption_used), TB_F(source), TB_F(notes),
-                    TB_F(beneficiary_estimates).with_default())
+TB_JSON_RECORD_IMPL(CatEstimate, RecordOptions().named_length(6), TB_F(estimated_estate_value),
+                    TB_F(estimated_taxable_gifts), TB_F(estimated_cat_liability), TB_F(small_gift_exemption_used),
+                    TB_F(source), TB_F(notes), TB_F(beneficiary_estimates).with_default())
 TB_JSON_RECORD_IMPL(IntestacyShare, RecordOptions(), TB_F(beneficiary_label), TB_F(relationship),
                     TB_F(share_fraction), TB_F(share_percent), TB_F(notes))
 TB_JSON_RECORD_IMPL(ExecutionChecklistItem, RecordOptions(), TB_F(key), TB_F(label), TB_F(status),
@@ -72,11 +75,6 @@ TB_JSON_RECORD_IMPL_AS(PlanningSummary, "WdPlanningSummary", RecordOptions(), TB
                        TB_F(total_lifetime_gifts), TB_F(small_gift_exemption_total), TB_F(net_estate_estimate),
                        TB_F(trust_clauses_preview), TB_F(notes))
 TB_JSON_RECORD_IMPL(PushResult, RecordOptions(), TB_F(success), TB_F(message))
-
-TB_JSON_RECORD_IMPL(DraftSettings, RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
-                    TB_F(auto_attach_to_new_matters), TB_F(default_exports_path), TB_F(disclaimer_text),
-                    TB_F(default_closing_checklist_json), TB_F(default_letterhead_mode), TB_F(permissions_json),
-                    TB_F(updated_at))
 
 TB_JSON_RECORD_IMPL(LibraryAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_document_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))

@@ -346,7 +346,8 @@ TB_JSON_RECORD(PushResult)
 
 // A drafting tool's settings row: the mode a new document starts in, whether
 // the archive shows each profile only its own documents, the disclaimer its
-// documents carry, and the rest of the row as stored.
+// documents carry, and the rest of the row as stored. Each tool reads and
+// writes it as a record of its own name (draft_settings_fields.hpp).
 struct DraftSettings {
     DraftMode default_mode = DraftMode::simple;
     bool restrict_archive_by_profile = true;
@@ -359,7 +360,6 @@ struct DraftSettings {
     json::UtcDateTime updated_at;
     bool operator==(const DraftSettings&) const = default;
 };
-TB_JSON_RECORD(DraftSettings)
 
 // The library's answers that carry nothing of a tool's own: an audit-log row,
 // the archive search's filter (a present `matter_id`, even empty, must match)

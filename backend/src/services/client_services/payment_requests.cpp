@@ -179,22 +179,26 @@ Result<RequestPlan> plan_request(db::Connection& c, const fs::path& data_dir, co
                                     "'. Use search_money, completion_funds, or custom.");
     plan.purpose_label = *label;
     // A typed amount is what is asked for; without one the tools' figure is.
-    // Either way a request for nothing is refused before anything is written.
+    // Either way a request for nothing is refused before anything is written,
+    // and a typed amount of nothing or less is never swapped for the tools'
+    // figure: the letter asks for what was typed or is not written.
+    constexpr std::string_view kNoCustomAmount = "amount_cents required for custom payment requests";
+    constexpr std::string_view kNothingToAsk = "Payment amount must be greater than zero.";
     std::int64_t amount = 0;
     if (in.amount_cents) {
         amount = *in.amount_cents;
-        if (amount <= 0) return AppError::validation("Enter an amount greater than zero to request.");
+        if (amount <= 0)
+            return AppError::validation(std::string(in.purpose == "custom" ? kNoCustomAmount : kNothingToAsk));
     } else if (in.purpose == "search_money") {
         TB_TRY(amount, search_money_due(c, m.id));
-        if (amount <= 0)
-            return AppError::validation("No search fees are due on this matter \xE2\x80\x94 enter the amount to request.");
+        if (amount <= 0) return AppError::validation(std::string(kNothingToAsk));
     } else if (in.purpose == "completion_funds") {
         TB_TRY(PaymentBalanceSummary s, payment_balance_summary(c, m.id));
         if (!s.outstanding_completion_cents || *s.outstanding_completion_cents <= 0)
-            return AppError::validation("No completion balance is due on this matter \xE2\x80\x94 enter the amount to request.");
+            return AppError::validation("No completion balance due \xE2\x80\x94 enter an amount manually.");
         amount = *s.outstanding_completion_cents;
     } else {
-        return AppError::validation("Enter the amount to request.");
+        return AppError::validation(std::string(kNoCustomAmount));
     }
 
     // Where the money goes is settled before anything is written: a request

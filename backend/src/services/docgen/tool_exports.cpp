@@ -139,15 +139,8 @@ Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& docum
             entries.emplace_back(std::move(name), std::move(bytes).value());
         }
     }
-    // A package of its manifest alone would download as if it held the
-    // matter's documents: it is refused, saying why.
-    if (entries.empty())
-        return AppError::validation(
-            documents.empty()
-                ? "There is nothing to package: no documents have been generated for this matter yet. Generate a "
-                  "document first."
-                : "There is nothing to package: the files of this matter's generated documents are missing on disk. "
-                  "Generate the documents again first.");
+    // A matter with nothing generated (or whose files are all gone) still
+    // gets its package: the manifest alone, its `files` empty, says so.
     std::vector<std::string> listed;
     for (const auto& e : entries) listed.push_back(e.first);
     TB_TRY(std::string zip, build_export_zip(entries, build_export_manifest(matter_id, tool_id, listed,

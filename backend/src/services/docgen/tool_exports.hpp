@@ -81,8 +81,8 @@ struct StoredDocumentFiles {
 // the list and "_", then "manifest.json" ({catalog_version (the tool's
 // catalogue's), files, matter_id, tool}). Unreadable files are left out.
 // Replaces an earlier package; answers its path and the entry names with
-// "manifest.json". A package with no file to put in it is refused in words
-// (Validation) and nothing is written.
+// "manifest.json". A package with no file to put in it holds the manifest
+// alone, its `files` empty.
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
                                    std::string_view tool_id, std::string_view catalog_version,
                                    const std::filesystem::path& folder, std::string_view zip_name);

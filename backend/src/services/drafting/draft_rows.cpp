@@ -101,7 +101,20 @@ Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const DraftTable
                                       map_meta_row, matter_id);
 }
 
-Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id) {
+namespace {
+
+// A new draft's testator is the matter's client, stored with the draft; from
+// then on the name is what the user saved, so a name cleared stays cleared.
+std::string new_draft_payload_text(const matter::Matter& m) {
+    StoredPayload p = default_stored_payload();
+    if (m.client_name) p.testator.full_name = *m.client_name;
+    return json::to_text(p);
+}
+
+}  // namespace
+
+Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const matter::Matter& m) {
+    const std::string& matter_id = m.id;
     TB_TRY(auto row, read_meta_row(c, t, matter_id));
     if (row) return std::move(*row);
     // A new document is always simple, whatever the settings' default mode:
@@ -109,7 +122,7 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const s
     TB_TRY_VOID(c.execute("INSERT INTO " + t.table("_matter_meta") +
                               " (matter_id, mode, wizard_draft_json, data_json, created_at, updated_at) "
                               "VALUES (?1, 'simple', ?2, ?3, ?4, ?4)",
-                          matter_id, json::to_text(initial_wizard_state()), json::to_text(default_stored_payload()),
+                          matter_id, json::to_text(initial_wizard_state()), new_draft_payload_text(m),
                           db::now_rfc3339()));
     TB_TRY(row, read_meta_row(c, t, matter_id));
     if (!row) return AppError::database("Query returned no rows");
@@ -134,9 +147,6 @@ Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter
     d.meta.last_generated_at = row.last_generated_at;
     d.meta.catalog_version = t.catalog_version;
     apply_payload(d, stored_payload_of(t, m.id, row));
-    // A document without a testator's name starts from the matter's client;
-    // the name is stored with the next save.
-    if (d.testator.full_name.empty() && m.client_name) d.testator.full_name = *m.client_name;
     d.wizard_state = wizard_state_of(t, m.id, row);
     TB_TRY(d.draft_versions, version_summaries(c, t, m.id));
     d.created_at = db::stored_utc(row.created_at);
@@ -243,14 +253,13 @@ Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const
 
 Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                 const WizardState& state) {
-    TB_TRY_VOID(read_draft_matter(c, matter_id));
+    TB_TRY(matter::Matter m, read_draft_matter(c, matter_id));
     TB_TRY_VOID(keep_unreadable_texts(c, t, matter_id, false));
     TB_TRY_VOID(c.execute("INSERT INTO " + t.table("_matter_meta") +
                               " (matter_id, mode, wizard_draft_json, data_json, created_at, updated_at) "
                               "VALUES (?1, 'simple', ?2, ?3, ?4, ?4) ON CONFLICT(matter_id) DO UPDATE SET "
                               "wizard_draft_json = excluded.wizard_draft_json, updated_at = excluded.updated_at",
-                          matter_id, json::to_text(state), json::to_text(default_stored_payload()),
-                          db::now_rfc3339()));
+                          matter_id, json::to_text(state), new_draft_payload_text(m), db::now_rfc3339()));
     return {};
 }
 

@@ -53,8 +53,9 @@ Result<matter::Matter> read_draft_matter(db::Connection& c, const std::string& m
 // The tool's settings row 'default' must exist: "Query returned no rows" otherwise.
 Result<void> require_settings_row(db::Connection& c, const DraftTables& t);
 
-// The row, created with the default document and wizard state on first use.
-Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id);
+// The row, created on first use with the default document (its testator the
+// matter's client) and wizard state.
+Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const matter::Matter& m);
 Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id);
 
 // The stored part and the wizard state of a row: the defaults for a blank

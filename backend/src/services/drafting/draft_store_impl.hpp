@@ -33,7 +33,7 @@ auto DraftStore<Tool>::assemble(db::Connection& c, const matter::Matter& m) cons
     const DraftTables& t = cfg_.tables;
     const std::string& matter_id = m.id;
     TB_TRY_VOID(require_settings_row(c, t));
-    TB_TRY(MetaRow row, ensure_meta_row(c, t, matter_id));
+    TB_TRY(MetaRow row, ensure_meta_row(c, t, m));
     Detail d;
     if (cfg_.recent_documents) {
         TB_TRY(d.recent_documents, cfg_.recent_documents(c, matter_id));

@@ -48,9 +48,9 @@ Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view pre
 
 Result<DraftSettings> save_draft_settings(db::Connection& c, std::string_view prefix, const DraftSettings& s) {
     TB_TRY(std::string table, settings_table(prefix));
-    // An empty folder is no folder.
-    std::optional<std::string> folder = s.default_exports_path;
-    if (folder && folder->empty()) folder.reset();
+    // The folder is kept as typed: an empty one stays empty and, like a
+    // blank one, stands for no folder where it is used.
+    const std::optional<std::string>& folder = s.default_exports_path;
     TB_TRY_VOID(c.execute(
         "INSERT INTO " + table +
             " (id, default_mode, restrict_archive_by_profile, auto_attach_to_new_matters, "

@@ -10,6 +10,7 @@
 
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -80,7 +81,9 @@ struct DriveChildrenResponse {
     std::optional<std::string> next_link;
 };
 TB_JSON_RECORD(DriveChildrenResponse)
-TB_JSON_RECORD_IMPL(DriveChildrenResponse, ::tb::json::RecordOptions().object_only(), TB_F(value).with_default(),
+// One page of a folder listing: an object, or an array of the items and the
+// next page's address, either of which may be left off from the end.
+TB_JSON_RECORD_IMPL(DriveChildrenResponse, ::tb::json::RecordOptions(), TB_F(value).with_default(),
                     TB_F(next_link).rename("@odata.nextLink").with_default())
 
 namespace {
@@ -255,6 +258,30 @@ bool usable_name(const std::string& n) {
     return true;
 }
 
+// A page as the service sent it, as bytes: the record's reader, then every
+// string must be well-formed UTF-8 (the JSON outside strings is ASCII, so a
+// malformed byte can only sit in one); the error names where it stands.
+Result<DriveChildrenResponse> parse_drive_children_response(std::string_view body) {
+    auto parsed = json::from_text<DriveChildrenResponse>(body);
+    if (!parsed.ok()) return parsed;
+    std::size_t line = 1, column = 0;
+    for (std::size_t i = 0; i < body.size();) {
+        const auto d = utf8::decode(body, i);
+        if (!d.valid) {
+            return AppError::serialization("invalid unicode code point at line " + std::to_string(line) + " column " +
+                                           std::to_string(column + 1));
+        }
+        if (body[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            column += d.len;
+        }
+        i += d.len;
+    }
+    return parsed;
+}
+
 // The drive folder's items, every page; a folder that is not there is empty.
 Result<std::vector<DriveItem>> list_children(const Endpoints& e, const std::string& token, const std::string& remote) {
     std::vector<DriveItem> items;
@@ -265,7 +292,7 @@ Result<std::vector<DriveItem>> list_children(const Endpoints& e, const std::stri
         if (r.value().status == 404) break;
         if (!ok_status(r.value().status))
             return AppError::other("OneDrive list failed for " + remote + ": " + r.value().body.substr(0, 512));
-        auto parsed = json::from_text<DriveChildrenResponse>(r.value().body);
+        auto parsed = parse_drive_children_response(r.value().body);
         if (!parsed.ok()) return AppError::other("Invalid children response: " + parsed.error().detail());
         for (auto& item : parsed.value().value) items.push_back(std::move(item));
         if (!parsed.value().next_link) break;

@@ -1980,18 +1980,6 @@ export interface DraftMeta {
 
 export type DraftMode = 'simple' | 'mirror' | 'full_planning'
 
-export interface DraftSettings {
-  default_mode: DraftMode
-  restrict_archive_by_profile: boolean
-  auto_attach_to_new_matters: boolean
-  default_exports_path: string | null
-  disclaimer_text: string
-  default_closing_checklist_json: string
-  default_letterhead_mode: string
-  permissions_json: string
-  updated_at: string
-}
-
 export interface DraftToolSummary {
   executor_count: number
   gift_count: number
@@ -2512,6 +2500,18 @@ export interface FlsMatterDetail {
   recent_documents: FamilyLawGeneratedDocument[]
   suggestions: WdDocumentSuggestion[]
   created_at: string
+  updated_at: string
+}
+
+export interface FlsSettings {
+  default_mode: DraftMode
+  restrict_archive_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_exports_path: string | null
+  disclaimer_text: string
+  default_closing_checklist_json: string
+  default_letterhead_mode: string
+  permissions_json: string
   updated_at: string
 }
 
@@ -3267,22 +3267,6 @@ export interface LedgerEntry {
   profile_id: string | null
   client_name: string | null
   running_balance_cents: number
-}
-
-export interface LegacyCsDocument {
-  schema_version: number
-  meta: LegacyCsMeta
-  parties: CsParties
-  purchase: LegacyCsPurchase
-}
-
-export interface LegacyCsMeta {
-  property_address: string | null
-  completion_date: string | null
-}
-
-export interface LegacyCsPurchase {
-  price: number
 }
 
 export interface LegalSettings {
@@ -6090,6 +6074,18 @@ export interface WdDocumentSuggestion {
   category: WdTemplateCategory
   reason: string
   priority: number
+}
+
+export interface WdSettings {
+  default_mode: DraftMode
+  restrict_archive_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_exports_path: string | null
+  disclaimer_text: string
+  default_closing_checklist_json: string
+  default_letterhead_mode: string
+  permissions_json: string
+  updated_at: string
 }
 
 export interface WdTemplate {

@@ -70,7 +70,8 @@ export type PlanningSummary = records.PlanningSummary
 
 export type ExecutionRecord = records.DraftingExecutionRecord
 
-export type WdSettings = records.DraftSettings
+// Each tool names its settings record as its own; the two are one shape.
+export type WdSettings = records.WdSettings | records.FlsSettings
 
 export type WdTemplate = records.WdTemplate
 

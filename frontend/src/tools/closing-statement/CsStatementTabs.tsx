@@ -9,6 +9,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
+import { dateIE } from '../../lib/dates'
 import * as cs from './api'
 import type { WhatIfResult, WhatIfScenarioInput } from './api'
 import { deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './rules'
@@ -145,7 +146,7 @@ export function WhatIfTab({ detail: d }: CsTabProps) {
                   return (
                     <tr key={s.id} className="border-t">
                       <td>{s.label}</td>
-                      <td>{s.completion_date}</td>
+                      <td>{dateIE(s.completion_date)}</td>
                       <td className="text-right tabular-nums">{euroText(balance)}</td>
                       <td className={cn('text-right tabular-nums', delta > 0 ? 'text-red-700' : delta < 0 ? 'text-green-700' : '')}>{deltaText(delta)}</td>
                     </tr>

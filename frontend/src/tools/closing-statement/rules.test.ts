@@ -19,6 +19,19 @@ describe('closing statement rules', () => {
     expect(isIncomeLine({ catalog_key: 'unknown' })).toBe(false)
   })
 
+  it('describes each catalogue outgoing in its own words', () => {
+    expect(outgoingCatalogue.map((e) => [e.key, e.label, e.help])).toEqual([
+      ['council_rates', 'Council / Local Authority Rates', 'Annual local authority rates for the property.'],
+      ['service_charge', 'Service Charges / Management Company', 'Management company or MUD service charges.'],
+      ['ground_rent', 'Ground Rent', 'Annual ground rent payable under lease.'],
+      ['insurance', 'Insurance Premium', 'Building insurance premium for the charge period.'],
+      ['sinking_fund', 'Maintenance / Sinking Fund', 'Sinking fund or maintenance reserve contribution.'],
+      ['water', 'Water / Irish Water / Group Scheme', 'Water charges or group scheme contribution.'],
+      ['rent', 'Rent (tenanted)', 'Rent apportionment for tenanted sales.'],
+      ['custom', 'Custom Outgoing', 'Other outgoing to be apportioned.'],
+    ])
+  })
+
   it('writes the what-if difference with its sign', () => {
     expect(deltaText(0)).toBe('+€0.00')
     expect(deltaText(1474.62)).toBe('+€1,474.62')

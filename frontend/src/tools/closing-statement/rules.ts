@@ -25,7 +25,7 @@ export const outgoingCatalogue: readonly CatalogEntry[] = Object.freeze([
   { key: 'insurance', label: 'Insurance Premium', help: 'Building insurance premium for the charge period.', cycle: 'annual', quickDefault: true },
   { key: 'sinking_fund', label: 'Maintenance / Sinking Fund', help: 'Sinking fund or maintenance reserve contribution.', cycle: 'annual', quickDefault: true },
   { key: 'water', label: 'Water / Irish Water / Group Scheme', help: 'Water charges or group scheme contribution.', cycle: 'annual', quickDefault: true },
-  { key: 'rent', label: 'Rent (tenanted)', help: 'Rent received for a tenanted sale: the purchaser is credited with the part after completion.', cycle: 'monthly', quickDefault: false, income: true },
+  { key: 'rent', label: 'Rent (tenanted)', help: 'Rent apportionment for tenanted sales.', cycle: 'monthly', quickDefault: false, income: true },
   { key: 'custom', label: 'Custom Outgoing', help: 'Other outgoing to be apportioned.', cycle: 'annual', quickDefault: false },
 ])
 

@@ -155,7 +155,9 @@ Result<CsSettings> cs_save_settings(AppState& state, CsSettings settings) {
     TB_TRY_VOID(db::ids_for_save(settings.disbursements_template));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // The settings are stored as sent: an empty folder stays an empty text.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         TB_TRY(CsSettings saved, save_cs_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "cs_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

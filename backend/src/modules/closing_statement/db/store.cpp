@@ -37,8 +37,7 @@ Result<CsDetail> assemble_cs_detail(db::Connection& c, const std::string& matter
     if (!row) {
         d = new_cs_statement(matter_id, today);
     } else {
-        TB_TRY(StoredMatterData s,
-               read_stored_matter_data(row->data_json, stored_form(new_cs_statement(matter_id, today))));
+        TB_TRY(StoredMatterData s, read_stored_matter_data(row->data_json));
         d = from_stored(std::move(s), matter_id, db::stored_utc(row->created_at), db::stored_utc(row->updated_at));
     }
     ensure_default_apportionment_items(d, today);

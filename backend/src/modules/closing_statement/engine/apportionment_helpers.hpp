@@ -42,9 +42,7 @@ inline constexpr std::array<OutgoingCatalogEntry, 8> APPORTIONMENT_CATALOG{{
      BillingCycle::annual, true},
     {"water", "Water / Irish Water / Group Scheme", "Water charges or group scheme contribution.",
      BillingCycle::annual, true},
-    {"rent", "Rent (tenanted)",
-     "Rent received for a tenanted sale: the purchaser is credited with the part after completion.",
-     BillingCycle::monthly, false, true},
+    {"rent", "Rent (tenanted)", "Rent apportionment for tenanted sales.", BillingCycle::monthly, false, true},
     {"custom", "Custom Outgoing", "Other outgoing to be apportioned.", BillingCycle::annual, false},
 }};
 inline const std::array<OutgoingCatalogEntry, 8>& outgoing_catalogue() { return APPORTIONMENT_CATALOG; }

@@ -67,30 +67,8 @@ CsDetail from_stored(StoredMatterData s, const std::string& matter_id, json::Utc
 // in byte order at every level.
 std::string mirror_text(const StoredMatterData& s);
 
-// The document as an earlier release stored it: the whole document (matter id
-// and times included) with only the meta's address and completion date, the
-// parties and the purchase price. Every member may be absent. Recognised by
-// the absence of `mode`, which every stored text of this release carries.
-struct LegacyCsMeta {
-    std::optional<std::string> property_address;
-    std::optional<std::string> completion_date;
-};
-TB_JSON_RECORD(LegacyCsMeta)
-struct LegacyCsPurchase {
-    double price = 0.0;
-};
-TB_JSON_RECORD(LegacyCsPurchase)
-struct LegacyCsDocument {
-    std::int32_t schema_version = 1;
-    LegacyCsMeta meta;
-    CsParties parties;
-    LegacyCsPurchase purchase;
-};
-TB_JSON_RECORD(LegacyCsDocument)
-
-// Reads a stored text: this release's form, else an earlier release's
-// document (its figures carried onto `fresh`); the error of this release's
-// reader when neither reads.
-Result<StoredMatterData> read_stored_matter_data(std::string_view text, const StoredMatterData& fresh);
+// Reads a stored text as this release writes it; a text missing one of the
+// twelve members (`statement` apart) is refused with the reader's message.
+Result<StoredMatterData> read_stored_matter_data(std::string_view text);
 
 }  // namespace tb::closing

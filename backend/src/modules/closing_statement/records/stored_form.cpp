@@ -1,7 +1,5 @@
 // A closing statement's detail and the form it is stored in: the matter and
-// times live in their own columns, the rest in the stored text, which an
-// earlier release wrote in a smaller form.
-#include <algorithm>
+// times live in their own columns, the rest in the stored text.
 #include <chrono>
 
 #include "modules/closing_statement/records/detail.hpp"
@@ -45,22 +43,8 @@ CsDetail from_stored(StoredMatterData s, const std::string& matter_id, json::Utc
 
 std::string mirror_text(const StoredMatterData& s) { return json::to_text_sorted(s); }
 
-Result<StoredMatterData> read_stored_matter_data(std::string_view text, const StoredMatterData& fresh) {
-    auto current = json::from_text<StoredMatterData>(text);
-    if (current.ok()) return current;
-    // Only a text without `mode` can be an earlier release's document; any
-    // other unreadable text keeps this release's error.
-    const auto keys = json::object_keys(text);
-    if (!keys || std::find(keys->begin(), keys->end(), "mode") != keys->end()) return current;
-    auto legacy = json::from_text<LegacyCsDocument>(text);
-    if (!legacy.ok()) return current;
-    StoredMatterData s = fresh;
-    s.schema_version = legacy->schema_version;
-    s.meta.property_address = legacy->meta.property_address;
-    s.meta.completion_date = legacy->meta.completion_date;
-    s.parties = legacy->parties;
-    s.purchase.price = legacy->purchase.price;
-    return s;
+Result<StoredMatterData> read_stored_matter_data(std::string_view text) {
+    return json::from_text<StoredMatterData>(text);
 }
 
 }  // namespace tb::closing

@@ -1,12 +1,12 @@
 // Saved versions of the workspace, review comments on its items, and the
 // sample bundle.
-#include "base/shown_value.hpp"
 #include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/court_bundle/commands/commit.hpp"
 #include "modules/court_bundle/db/sample.hpp"
 #include "modules/court_bundle/db/store.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
 #include "json/read_as.hpp"
 
@@ -45,29 +45,17 @@ Result<std::vector<BundleComment>> bundle_list_comments(AppState& state, std::st
     return list_bundle_comments(db.conn(), matter_id, bundle_id);
 }
 
-// NotFound unless the matter's stored workspace holds the bundle and the
-// bundle the item: a comment never hangs on something that is not there.
-Result<void> check_comment_place(const BundleWorkspaceDetail& d, const std::string& bundle_id,
-                                 const std::string& item_id) {
-    for (const BundleInstance& b : d.bundles) {
-        if (b.id != bundle_id) continue;
-        for (const BundleSection& s : b.sections)
-            for (const BundleItem& i : s.items)
-                if (i.id == item_id) return {};
-        return AppError::not_found("Bundle item not found: " + text::shown_value(item_id));
-    }
-    return AppError::not_found("Bundle not found: " + text::shown_value(bundle_id));
-}
-
 // The comment's author is whoever is signed in: the `profileId` the page
-// sends is not taken, since any caller of the bridge could name anyone.
+// sends is not taken, since any caller of the bridge could name anyone. The
+// bundle and item are references into the workspace and are not looked up:
+// a comment outlives the item it was made on, and one made on an item the
+// workspace no longer holds is kept all the same. The matter must exist.
 Result<BundleComment> bundle_add_comment(AppState& state, std::string matter_id, std::string bundle_id,
                                          std::string item_id, std::string body, std::optional<std::string>) {
     const Session session = state.session();
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleComment> {
-        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
-        TB_TRY_VOID(check_comment_place(d, bundle_id, item_id));
+        TB_TRY_VOID(repo::read_matter(c, matter_id));
         return insert_bundle_comment(c, matter_id, bundle_id, item_id, session.profile_id, body);
     });
 }

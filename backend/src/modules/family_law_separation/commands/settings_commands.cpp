@@ -5,6 +5,7 @@
 #include "services/drafting/settings.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
+#include "modules/family_law_separation/records/records.hpp"
 #include "modules/family_law_separation/tool_id.hpp"
 
 namespace tb::family_law {
@@ -13,16 +14,18 @@ namespace {
 
 constexpr std::string_view kPrefix = "fls";
 
-Result<drafting::DraftSettings> fls_get_settings(AppState& state) {
+Result<FlsSettings> fls_get_settings(AppState& state) {
     TB_TRY(auto db, state.lock_db());
-    return drafting::get_draft_settings(db.conn(), kPrefix);
+    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings(db.conn(), kPrefix));
+    return FlsSettings{std::move(s)};
 }
 
-Result<drafting::DraftSettings> fls_save_settings(AppState& state, drafting::DraftSettings settings) {
+Result<FlsSettings> fls_save_settings(AppState& state, FlsSettings settings) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<drafting::DraftSettings> {
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<FlsSettings> {
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
-        return drafting::save_draft_settings(c, kPrefix, settings);
+        TB_TRY(drafting::DraftSettings saved, drafting::save_draft_settings(c, kPrefix, settings));
+        return FlsSettings{std::move(saved)};
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The separation tool's records besides its templates and drafted document:
-// the archive's filter and hits, the audit log's lines, the matter-type
+// its settings, the archive's filter and hits, the audit log's lines, the matter-type
 // default and the answer of a Word upload. Each is read and written by its
 // descriptor in records.cpp; times are UTC instants written as RFC 3339.
 #include <optional>
@@ -14,6 +14,9 @@
 namespace tb::family_law {
 
 using json::UtcDateTime;
+
+struct FlsSettings : drafting::DraftSettings {};
+TB_JSON_RECORD(FlsSettings)
 
 using FlsAuditLogEntry = drafting::LibraryAuditEntry;
 

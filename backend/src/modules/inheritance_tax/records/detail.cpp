@@ -23,12 +23,14 @@ TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions(), TB_F(active_farmer), TB_F(la
                     TB_F(no_other_residential_property), TB_F(dependent_relative),
                     TB_F(worked_in_business_five_years), TB_F(farming_business))
 TB_JSON_RECORD_IMPL(ReliefAdjustment, RecordOptions(), TB_F(relief_id), TB_F(description), TB_F(amount_reduced))
-TB_JSON_RECORD_IMPL(EstateAsset, RecordOptions(), TB_F(id), TB_F(asset_type), TB_F(description), TB_F(value),
+// The farming answer and the gift's group came after the records' own
+// fields: an array without them reads, and its errors name the own fields.
+TB_JSON_RECORD_IMPL(EstateAsset, RecordOptions().named_length(9), TB_F(id), TB_F(asset_type), TB_F(description), TB_F(value),
                     TB_F(beneficiary_id), TB_F(folio_number), TB_F(jurisdiction), TB_F(valuer), TB_F(valuation_date),
                     TB_F(disponer_farming).with_default())
-TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions(), TB_F(id), TB_F(donor_name), TB_F(beneficiary_id),
-                    TB_F(beneficiary_name), TB_F(gift_date), TB_F(value), TB_F(small_gift_exemption_applied),
-                    TB_F(notes), TB_F(group))
+TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions().named_length(8), TB_F(id), TB_F(donor_name),
+                    TB_F(beneficiary_id), TB_F(beneficiary_name), TB_F(gift_date), TB_F(value),
+                    TB_F(small_gift_exemption_applied), TB_F(notes), TB_F(group).with_default())
 TB_JSON_RECORD_IMPL(Beneficiary, RecordOptions(), TB_F(id), TB_F(full_name), TB_F(relationship), TB_F(group),
                     TB_F(residue_pct), TB_F(specific_legacy), TB_F(is_minor), TB_F(pps_number), TB_F(reliefs),
                     TB_F(relief_answers))

@@ -265,9 +265,11 @@ std::string_view shared_status_for(MatterStatus s) {
     }
 }
 
-// Writes to the shared matter only what the user changed. A builder status
-// moved back to draft or ready does not reopen a matter that was completed
-// or archived.
+// Writes to the shared matter only what the user changed, so that a save
+// from a page opened earlier does not put back a title, a reference or a
+// status changed elsewhere since. A builder status the user moves is
+// mirrored by the table whatever the matter's status was: moved back to
+// draft or ready, a completed or archived matter is active again.
 Result<void> update_shared_matter(db::Connection& c, const Matter& m, const matter::Matter& stored,
                                   MatterStatus stored_status, const std::string& now) {
     if (m.title != stored.title) {
@@ -280,11 +282,8 @@ Result<void> update_shared_matter(db::Connection& c, const Matter& m, const matt
         TB_TRY_VOID(c.execute("UPDATE matters SET client_name = ?1 WHERE id = ?2", m.client_name, m.id));
     }
     if (m.status != stored_status) {
-        const std::string_view target = shared_status_for(m.status);
-        const bool closed = stored.status != matter::MatterStatus::active;
-        if (!(target == "active" && closed)) {
-            TB_TRY_VOID(c.execute("UPDATE matters SET status = ?1 WHERE id = ?2", std::string(target), m.id));
-            }
+        TB_TRY_VOID(c.execute("UPDATE matters SET status = ?1 WHERE id = ?2", std::string(shared_status_for(m.status)),
+                              m.id));
     }
     // Every save changes the matter's data: it is stamped, and peers see a new version.
     TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = ?1, sync_version = sync_version + 1 WHERE id = ?2", now, m.id));

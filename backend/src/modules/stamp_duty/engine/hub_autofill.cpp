@@ -1,5 +1,6 @@
 #include "modules/stamp_duty/engine/hub_autofill.hpp"
 
+#include "db/app_meta.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 
@@ -9,9 +10,9 @@ int apply_hub_to_stamp_duty(StampDutyDetail& doc, const matter::Matter& m) {
     const auto& cp = m.case_profile;
     if (doc.properties.empty()) {
         // Giving the form a property to show is not itself a change worth a
-        // save; its id is the matter's stable one, so every read shows the same.
+        // save; until a save keeps it, each read gives it a new id.
         PropertyInfo p;
-        p.id = first_property_id(doc.matter_id);
+        p.id = db::new_uuid_v4();
         if (!cp.folios.empty()) p.folio_number = cp.folios.front();
         doc.properties.push_back(std::move(p));
     }

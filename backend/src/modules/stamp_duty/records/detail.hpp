@@ -75,16 +75,9 @@ struct StampDutyDetail {
 TB_JSON_RECORD(StampDutyDetail)
 
 // A new document: one primary scenario, "Standard", with the default input
-// and no result; both stamps now. Its scenario id is the matter's stable
-// first-scenario id, so a matter read again before its first save shows the
-// same scenario.
+// and no result; both stamps now. Nothing is stored until the first save,
+// so each such document has a new random scenario id.
 StampDutyDetail new_stamp_duty_detail(const std::string& matter_id);
-
-// The ids of what a document is given before the user has stored anything:
-// derived from the matter id, the same on every read, and distinct from every
-// other matter's.
-std::string first_scenario_id(std::string_view matter_id);
-std::string first_property_id(std::string_view matter_id);
 
 // The scenario the calculator edits: the first primary one; null when none is.
 Scenario* primary_scenario(StampDutyDetail& d);

@@ -28,7 +28,9 @@ Result<WdSettings> wd_get_settings(AppState& state) {
 
 Result<WdSettings> wd_save_settings(AppState& state, WdSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<WdSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        // The folder is stored as typed, an empty one as empty.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return save_wd_settings(c, settings);
     });
 }

@@ -25,10 +25,14 @@ const tool_templates::TemplateTableRegistration kTemplateTable{
 
 }  // namespace
 
-Result<WdSettings> get_wd_settings(db::Connection& c) { return drafting::get_draft_settings(c, "wd"); }
+Result<WdSettings> get_wd_settings(db::Connection& c) {
+    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings(c, "wd"));
+    return WdSettings{std::move(s)};
+}
 
 Result<WdSettings> save_wd_settings(db::Connection& c, const WdSettings& s) {
-    return drafting::save_draft_settings(c, "wd", s);
+    TB_TRY(drafting::DraftSettings saved, drafting::save_draft_settings(c, "wd", s));
+    return WdSettings{std::move(saved)};
 }
 
 std::optional<WdTemplate> wd_template_from_builtin(std::string_view template_key, std::int32_t sort_order) {

@@ -17,7 +17,7 @@
 
 namespace tb::wills {
 
-using WdDocSettings = templates::DocSettings<WdSettings>;
+using WdDocSettings = templates::DocSettings<drafting::DraftSettings>;
 using WdBatchResult = templates::ToolBatchGenerateResult<WdTool>;
 using firm_templates::FieldValues;
 using templates::BatchGenerateInput;

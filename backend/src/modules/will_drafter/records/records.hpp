@@ -16,7 +16,8 @@ namespace tb::wills {
 
 using json::UtcDateTime;
 
-using WdSettings = drafting::DraftSettings;
+struct WdSettings : drafting::DraftSettings {};
+TB_JSON_RECORD(WdSettings)
 
 using WdAuditEntry = drafting::LibraryAuditEntry;
 
