@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/agricultural_farm/engine/entitlements.hpp"
+#include "modules/agricultural_farm/records/documents.hpp"
 #include "modules/agricultural_farm/records/records.hpp"
 
 namespace {
@@ -58,6 +59,31 @@ TEST(AftRecords, ReadsAsTheWorkspaceSendsThem) {
         "auto_detect_enabled":true,"restrict_archive_by_profile":true,"permissions_json":"{}",
         "updated_at":"2026-01-01T10:00:00Z"})"),
               "missing field `disclaimer_text`");
+}
+
+// A record read from too short an array names itself in the refusal; the
+// farm's copies of the generated document, the generation input and the
+// archive filter keep the plain names the other tools' copies carry.
+TEST(AftRecords, ShortArraysNameEachRecord) {
+    struct Case {
+        std::string (*read)(const std::string&);
+        std::string expected;
+    } cases[] = {
+        {read_error<AftSettings>, "struct AftSettings with 8 elements"},
+        {read_error<AftScenario>, "struct AftScenario with 7 elements"},
+        {read_error<AftArchiveFilter>, "struct ArchiveFilter with 5 elements"},
+        {read_error<AftGenerateDocumentInput>, "struct GenerateDocumentInput with 4 elements"},
+        {read_error<AftGeneratedDocument>, "struct GeneratedDocument with 17 elements"},
+        {read_error<AftTemplate>, "struct AftTemplate with 20 elements"},
+        {read_error<FarmTrans>, "struct FarmTrans with 16 elements"},
+        {read_error<InvestigationItem>, "struct InvestigationItem with 12 elements"},
+        {read_error<AftMeta>, "struct AftMeta with 5 elements"},
+        {read_error<Resolution>, "struct Resolution with 12 elements"},
+        {read_error<MatterContextImport>, "struct MatterContextImport with 13 elements"},
+        {read_error<EntitlementsInfo>, "struct EntitlementsInfo with 9 elements"},
+        {read_error<WipSummary>, "struct WipSummary with 8 elements"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.read("[]"), "invalid length 0, expected " + k.expected);
 }
 
 EntitlementsInfo holding(double declared, std::vector<LpisParcel> parcels, std::vector<BpsEntitlement> bps = {}) {

@@ -219,7 +219,7 @@ TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
     EXPECT_EQ(s[0]["file_name"], "Grounding Affidavit.pdf");
     EXPECT_EQ(s[0]["section_key"], "affidavits");
     EXPECT_EQ(s[0]["score"], 0.9);
-    EXPECT_EQ(s[0]["match_reason"], "Its name mentions \xE2\x80\x9C" "affidavit\xE2\x80\x9D");
+    EXPECT_EQ(s[0]["match_reason"], "Filename/category matches 'affidavit'");
     EXPECT_EQ(s[1]["section_key"], "orders");
     EXPECT_EQ(s[1]["score"], 0.75);
     EXPECT_EQ(s[2]["section_key"], "core_documents");

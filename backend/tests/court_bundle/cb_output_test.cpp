@@ -266,7 +266,7 @@ TEST_F(CbOutput, TheMergedPdfHasThePagesOfItsIndexAndTheIndexCountsItsOwnPages) 
     EXPECT_EQ(stored(big)["bundles"][0]["total_pages"], index_pages + 70);
 }
 
-TEST_F(CbOutput, AnItemKeptOutOfTheIndexHasNoRowNorLineInTheIndexDocumentsButKeepsItsPages) {
+TEST_F(CbOutput, AnItemMarkedOutOfTheIndexIsStillListedWithItsPagesInEveryIndexDocument) {
     import({write_pdf("Statement_of_Claim.pdf", 3), write_pdf("Private_Report.pdf", 2), write_pdf("Defence.pdf", 1)});
     edit_items(matter_id_, [](json& items) {
         for (auto& i : items)
@@ -277,17 +277,38 @@ TEST_F(CbOutput, AnItemKeptOutOfTheIndexHasNoRowNorLineInTheIndexDocumentsButKee
     for (const auto& r : rows)
         seen += r["tab"].get<std::string>() + " " + r["title"].get<std::string>() + " " +
                 std::to_string(r["page_start"].get<int>()) + "-" + std::to_string(r["page_end"].get<int>()) + "; ";
-    // The report still sits in the bundle on pages 5-6: the defence follows it.
-    EXPECT_EQ(seen, "A Table of Contents 1-1; B Statement of Claim 2-4; B Defence 7-7; ");
+    EXPECT_EQ(seen, "A Table of Contents 1-1; B Statement of Claim 2-4; B Private Report 5-6; B Defence 7-7; ");
     EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["index_rows"], rows);
     const std::string index_text = text_of(export_doc("index_pdf")["path"]);
-    EXPECT_NE(index_text.find("Defence"), std::string::npos) << index_text;
-    EXPECT_EQ(index_text.find("Private"), std::string::npos) << index_text;
+    EXPECT_NE(index_text.find("Private Report"), std::string::npos) << index_text;
     const std::string book = read_bytes(export_doc("index_xlsx")["path"].get<std::string>());
     const std::string cells = zip_entry(book, "xl/sharedStrings.xml") + zip_entry(book, "xl/worksheets/sheet1.xml");
-    EXPECT_NE(cells.find("Defence"), std::string::npos);
-    EXPECT_EQ(cells.find("Private"), std::string::npos);
+    EXPECT_NE(cells.find("Private Report"), std::string::npos);
     EXPECT_EQ(pages_of(export_doc("bundle_pdf")["path"]), 7);
+}
+
+// A document with no file yet keeps its page in the index: at the end of the
+// bundle the merged file is made without it, but before another document it
+// would shift every later page off its index entry, so the package is refused.
+TEST_F(CbOutput, ADocumentWithoutAFileBeforeAnotherStopsThePackage) {
+    import({write_pdf("Statement_of_Claim.pdf", 3)});
+    auto add_placeholder = [&](bool first) {
+        edit_items(matter_id_, [&](json& items) {
+            json placeholder = {{"id", "placeholder"}, {"title", "Reply to Defence"}, {"source_type", "upload"},
+                                {"redactions", json::array()}, {"include_in_index", true}, {"searchable", true}};
+            items.erase(std::remove_if(items.begin(), items.end(), [](const json& i) { return i["id"] == "placeholder"; }),
+                        items.end());
+            if (first) items.insert(items.begin(), placeholder);
+            else items.push_back(placeholder);
+        });
+    };
+    // The check already refuses the merged file alone; the package, which
+    // carries the check's verdict instead, still holds the merged file.
+    add_placeholder(false);
+    ok("bundle_export_zip", {{"matterId", matter_id_}});
+    add_placeholder(true);
+    const std::string why = fail("bundle_export_zip", {{"matterId", matter_id_}});
+    EXPECT_NE(why.find("\"Reply to Defence\" has no file"), std::string::npos) << why;
 }
 
 // The index section is the index the tool makes: a document an older bundle

@@ -281,16 +281,20 @@ TEST(LettersExports, SingleFileErrorsAndCopies) {
 
 TEST(LettersExports, BundleNamesClashesAndManifest) {
     TempDir dir;
-    // Nothing to put in it, nothing written: no package of a manifest alone.
-    for (const auto& [documents, why] : std::vector<std::pair<std::vector<tb::docgen::StoredDocumentFiles>, std::string>>{
-             {{}, "no documents have been generated for this matter yet"},
-             {{{(dir.path() / "gone.docx").string(), std::nullopt}}, "missing on disk"}}) {
-        auto empty = tb::docgen::export_bundle(documents, "m1", "letters-notices", "2026.4", dir.path(),
+    // Nothing to put in it (nothing generated, or every file gone): the
+    // package holds its manifest alone, naming no file.
+    for (const auto& documents : std::vector<std::vector<tb::docgen::StoredDocumentFiles>>{
+             {}, {{(dir.path() / "gone.docx").string(), std::nullopt}}}) {
+        auto alone = tb::docgen::export_bundle(documents, "m1", "letters-notices", "2026.4", dir.path(),
                                                "Letters_Export.zip");
-        ASSERT_FALSE(empty.ok());
-        EXPECT_EQ(empty.error().kind(), tb::AppError::Kind::Validation);
-        EXPECT_NE(empty.error().detail().find(why), std::string::npos) << empty.error().detail();
-        EXPECT_FALSE(fs::exists(dir.path() / "Letters_Export.zip"));
+        ASSERT_TRUE(alone.ok()) << alone.error().detail();
+        EXPECT_EQ(alone.value().files, std::vector<std::string>{"manifest.json"});
+        auto read = tb::docgen::read_zip(tb::files::read_file_whole(alone.value().path).value());
+        ASSERT_TRUE(read.ok());
+        ASSERT_EQ(read.value().size(), 1u);
+        EXPECT_EQ(read.value()[0].data,
+                  R"({"catalog_version":"2026.4","files":[],"matter_id":"m1","tool":"letters-notices"})");
+        fs::remove(alone.value().path);
     }
 
     fs::create_directories(dir.path() / "old");

@@ -56,22 +56,6 @@ export interface ActiveTimer {
 
 export type AdjustmentDirection = 'buyer_owes_seller' | 'seller_owes_buyer'
 
-export interface AftArchiveFilter {
-  matter_id: string | null
-  category: string | null
-  search: string | null
-  date_from: string | null
-  date_to: string | null
-}
-
-export interface AftArchiveHit {
-  document: AftGeneratedDocument
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
-
 export interface AftAuditEntry {
   id: string
   matter_id: string | null
@@ -89,33 +73,6 @@ export interface AftCustomBlankInput {
   title: string
   draft_html: string
   actor_profile_id: string | null
-}
-
-export interface AftGenerateDocumentInput {
-  matter_id: string
-  template_id: string
-  draft_html: string | null
-  actor_profile_id: string | null
-}
-
-export interface AftGeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: DefectRegisterTemplateCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
 }
 
 export interface AftMatterDetail {
@@ -324,14 +281,6 @@ export interface ApportionmentState {
   lines: LeaseholdApportionmentLine[]
   net_adjustment: number | null
   notes: string | null
-}
-
-export interface ArchiveHit {
-  letter: GeneratedLetter
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
 }
 
 export interface ArchiveMatterFileFromExportInput {
@@ -2257,9 +2206,17 @@ export interface FamilyLawGeneratedDocument {
   updated_at: string
 }
 
+export interface FarmArchiveHit {
+  document: FarmGeneratedDocument
+  matter_title: string
+  matter_reference: string | null
+  client_name: string | null
+  profile_id: string | null
+}
+
 export interface FarmBatchGenerateResult {
   job_id: string
-  items: AftGeneratedDocument[]
+  items: FarmGeneratedDocument[]
   zip_path: string | null
   notes?: BatchDocumentNote[]
 }
@@ -2276,6 +2233,26 @@ export interface FarmDetectionResult {
   new_defects: FarmTrans[]
   updated_items: InvestigationItem[]
   warnings: string[]
+}
+
+export interface FarmGeneratedDocument {
+  id: string
+  matter_id: string
+  template_id: string
+  template_version: number
+  category: DefectRegisterTemplateCategory
+  title: string
+  status: string
+  draft_html: string | null
+  merged_text: string
+  output_docx_path: string | null
+  output_pdf_path: string | null
+  field_snapshot_hash: string | null
+  actor_profile_id: string | null
+  review_status: string
+  reviewed_by_profile_id: string | null
+  created_at: string
+  updated_at: string
 }
 
 export interface FarmResolutionPack {
@@ -3282,6 +3259,14 @@ export interface LetterSuggestion {
   category: LetterCategory
   reason: string
   priority: number
+}
+
+export interface LettersArchiveHit {
+  letter: GeneratedLetter
+  matter_title: string
+  matter_reference: string | null
+  client_name: string | null
+  profile_id: string | null
 }
 
 export interface LettersBatchGenerateResult {
@@ -5262,7 +5247,7 @@ export interface TdrMatterDetail {
   investigation_items: InvestigationItem[]
   defects: TitleDefect[]
   wip: DefectRegisterWipSummary
-  recent_documents: TitleGeneratedDocument[]
+  recent_documents: FarmGeneratedDocument[]
   suggestions: DocumentSuggestion[]
   created_at: string
   updated_at: string
@@ -5422,7 +5407,7 @@ export interface TimeReportRow {
 }
 
 export interface TitleArchiveEntry {
-  document: TitleGeneratedDocument
+  document: FarmGeneratedDocument
   matter_title: string
   matter_reference: string | null
   client_name: string | null
@@ -5431,7 +5416,7 @@ export interface TitleArchiveEntry {
 
 export interface TitleBatchGenerateResult {
   job_id: string
-  items: TitleGeneratedDocument[]
+  items: FarmGeneratedDocument[]
   zip_path: string | null
   notes?: BatchDocumentNote[]
 }
@@ -5467,26 +5452,6 @@ export interface TitleDetectionResult {
   new_defects: TitleDefect[]
   updated_items: InvestigationItem[]
   warnings: string[]
-}
-
-export interface TitleGeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: DefectRegisterTemplateCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
 }
 
 export interface TitleResolutionPack {

@@ -34,11 +34,13 @@ export type ResolutionPack = records.FarmResolutionPack | records.TitleResolutio
 export type DetectionResult = records.FarmDetectionResult | records.TitleDetectionResult
 export type RegisterTemplate = records.AftTemplate | records.TdrTemplate
 export type TemplateUploadResult = records.AftTemplateUploadResult | records.TitleTemplateUploadResult
-export type GeneratedDocument = records.AftGeneratedDocument | records.TitleGeneratedDocument
-export type ArchiveEntry = records.AftArchiveHit | records.TitleArchiveEntry
-// The title tool's filter has the shape of the declarations tool's, and the
-// generator names one type for both.
-export type ArchiveFilter = CommandInput<records.AftArchiveFilter> | CommandInput<records.DeclarationsArchiveFilter>
+// The two tools' generated documents have one shape, and the generator names
+// one type for both.
+export type GeneratedDocument = records.FarmGeneratedDocument
+export type ArchiveEntry = records.FarmArchiveHit | records.TitleArchiveEntry
+// The farm's and the title tool's filters have the shape of the declarations
+// tool's, and the generator names one type for all three.
+export type ArchiveFilter = CommandInput<records.DeclarationsArchiveFilter>
 export type AvailableField = records.FieldCatalogEntry
 export type PreviewResult = records.PreviewResult
 export type ExportResult = records.ExportResult
@@ -47,7 +49,7 @@ export type ExportResult = records.ExportResult
  * A document to generate. The farm's screen also sends the defect chosen
  * beside it; the back end's record has no such member and skips it.
  */
-export type GenerateInput = (records.AftGenerateDocumentInput | records.GenerateDocumentInput) & { defect_id?: string | null }
+export type GenerateInput = records.GenerateDocumentInput & { defect_id?: string | null }
 
 /** What the back end computes on every read of a matter's record. */
 export type ComputedOnRead = 'wip' | 'recent_documents' | 'suggestions'

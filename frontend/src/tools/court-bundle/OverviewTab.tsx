@@ -61,6 +61,7 @@ export default function OverviewTab() {
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>
           <Link className={buttonLinkClass} to={link('builder')}>Open builder</Link>
+          <Link className={outlineLinkClass} to={link('export')}>Export</Link>
         </div>
       </div>
       <div className="flex flex-wrap gap-6">
@@ -99,7 +100,8 @@ export default function OverviewTab() {
       <IndexTable rows={detail.index_rows} totalPages={bundle?.total_pages ?? null} simple={detail.meta.simple_view} />
       <div className="flex gap-2">
         <Link className={outlineLinkClass} to={link('builder')}>Builder →</Link>
-        <Link className={outlineLinkClass} to={link('history')}>History →</Link>
+        <Link className={outlineLinkClass} to={link('compliance')}>Compliance →</Link>
+        <Link className={outlineLinkClass} to={link('preview')}>Preview →</Link>
       </div>
     </div>
   )

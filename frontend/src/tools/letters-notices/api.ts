@@ -27,7 +27,7 @@ export type LngMatterDetail = records.LngMatterDetail
 
 export type LngSettings = records.LngSettings
 
-export type ArchiveHit = records.ArchiveHit
+export type ArchiveHit = records.LettersArchiveHit
 
 export type LngAuditEntry = records.LngAuditEntry
 

@@ -9,14 +9,16 @@
 
 namespace tb::farm {
 
+// The generated document and the generation input keep the plain names the
+// other tools' copies carry, as the refusals of a short array name them.
 inline constexpr defect_register::DocumentRecordNames kAftDocumentRecords{
-    "AftTemplate", "AftGeneratedDocument", "AftGenerateDocumentInput", "AftCustomBlankInput",
+    "AftTemplate", "GeneratedDocument", "GenerateDocumentInput", "AftCustomBlankInput",
     "AftTemplateUploadResult"};
 
 struct AftTool : defect_register::NamedDocuments<kAftDocumentRecords> {
     static constexpr defect_register::RecordNames names{
         "AftSettings", "FarmTrans",     "AftMeta",          "AftMatterDetail", "AftVersion",
-        "AftScenario", "AftAuditEntry", "AftArchiveFilter", "AftArchiveHit"};
+        "AftScenario", "AftAuditEntry", "ArchiveFilter",   "ArchiveHit"};
     using RecentDocument = AftRecentDocument;
     // The entitlements stand in the detail after the meta; all eleven keys
     // are required when the workspace sends it.

@@ -52,6 +52,10 @@ Result<std::vector<BundleComment>> bundle_list_comments(AppState& state, std::st
 // workspace no longer holds is kept all the same. The matter must exist.
 Result<BundleComment> bundle_add_comment(AppState& state, std::string matter_id, std::string bundle_id,
                                          std::string item_id, std::string body, std::optional<std::string>) {
+    // Not looked up, the two ids are still held to the rule of every id a
+    // caller stores: nothing that turns the text around or breaks its line.
+    TB_TRY_VOID(text::check_id_text("Bundle id", bundle_id));
+    TB_TRY_VOID(text::check_id_text("Item id", item_id));
     const Session session = state.session();
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleComment> {

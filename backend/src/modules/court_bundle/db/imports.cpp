@@ -250,14 +250,13 @@ Result<std::vector<BundleSuggestion>> suggest_documents(db::Connection& c, const
         if (!pdf && !fs::exists(fs::path(row.file_path), ec)) continue;
         const std::string category = lower(row.category);
         BundleSuggestion s{row.id, row.file_name, row.category, "", "", 0};
+        // One text of name and category, so a keyword may also span the two.
+        const std::string match = name + " " + category;
         for (const auto& rule : kRules) {
-            const bool named = name.find(rule.keyword) != std::string::npos;
-            if (!named && category.find(rule.keyword) == std::string::npos) continue;
+            if (match.find(rule.keyword) == std::string::npos) continue;
             s.section_key = rule.section;
             s.score = rule.score;
-            // Said in words: what about the document points to the section.
-            s.match_reason = named ? "Its name mentions \xE2\x80\x9C" + std::string(rule.keyword) + "\xE2\x80\x9D"
-                                   : "Filed as " + std::string(rule.keyword);
+            s.match_reason = "Filename/category matches '" + std::string(rule.keyword) + "'";
             break;
         }
         if (s.section_key.empty() && pdf) {

@@ -102,9 +102,19 @@ Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, cons
     TB_TRY_VOID(docgen::merge_pdf_pages(target, index_pdf));
     const std::uint32_t index_pages = d.index_rows.empty() ? 1 : d.index_rows.front().page_end;
     std::uint32_t expected = index_pages;
+    // A document with no file yet still holds its pages in the index, so
+    // merging a later document would put it on pages the index gives another.
+    const BundleItem* without_file = nullptr;
     for (const auto& s : b->sections) {
         for (const auto& item : s.items) {
-            if (!item.file_path || item.file_path->empty()) continue;
+            if (!item.file_path || item.file_path->empty()) {
+                if (!without_file) without_file = &item;
+                continue;
+            }
+            if (without_file)
+                return AppError::validation("\"" + without_file->title +
+                                            "\" has no file, so the documents after it would not be on the pages "
+                                            "the index gives them. Add its PDF or remove it from the bundle");
             auto opened = files::CallerFile::open(folders, *item.file_path, true);
             if (!opened.ok()) return AppError::other("Read PDF failed: " + opened.error().message());
             auto bytes = opened.value().read_all(kBundleDocumentMaxBytes);

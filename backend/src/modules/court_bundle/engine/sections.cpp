@@ -194,11 +194,11 @@ void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pag
         if (s.key == kIndexSectionKey) continue;
         for (const auto& item : s.items) {
             const std::uint32_t pages = item.page_count.value_or(0) == 0 ? 1 : *item.page_count;
-            // A document kept out of the index still takes its pages in the
-            // bundle, so the rows after it keep their true page numbers.
-            if (item.include_in_index)
-                d.index_rows.push_back({tab_letter(s.key), s.label, item.title, item.exhibit_label, page,
-                                        page + pages - 1, std::nullopt, item.notes});
+            // Every document in the bundle is listed, whatever its "In index"
+            // flag: a court reads the bundle by these page numbers, and a page
+            // range missing from the index would leave pages no one can find.
+            d.index_rows.push_back({tab_letter(s.key), s.label, item.title, item.exhibit_label, page,
+                                    page + pages - 1, std::nullopt, item.notes});
             page += pages;
         }
     }

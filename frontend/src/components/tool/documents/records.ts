@@ -11,5 +11,5 @@ export type MergedPreview = records.PreviewResult
 /** The main file an export wrote, and every file it wrote. */
 export type ExportResult = records.ExportResult
 
-/** The archive search's filter; `{}` for none. */
-export type ArchiveFilter = CommandInput<records.AftArchiveFilter>
+/** The archive search's filter; `{}` for none (one shape for every tool's, as the generator names it). */
+export type ArchiveFilter = CommandInput<records.DeclarationsArchiveFilter>
