@@ -22,11 +22,18 @@
 // at most 1.2 times one office-suite conversion of its own notice's Word
 // file (the suite started as the program starts it: with a profile an
 // earlier run filled, kept from run to run), and the served process's peak
-// memory once it has printed its address at most 30 MB, on the first start
-// of a new data folder (the migrations and the seeding run) and on a later
-// start of the same folder (they are skipped), the highest of five each;
-// and a clean stop (SIGTERM) after 20,000 saves, from the signal to the end
-// of the process, at most 3 s (absolute, this machine).
+// memory once it has answered the page and its first command at most 30 MB,
+// on the first start of a new data folder (the migrations and the seeding
+// run) and on a later start of the same folder (they are skipped), the
+// highest of five each;
+// a clean stop (SIGTERM) after 20,000 saves, from the signal to the end of
+// the process, at most 3 s (absolute, this machine); and the write-ahead log
+// (`tollbrae.db-wal`) through 20,000 `update_matter` saves over four
+// matters, each sent a millisecond after the last was answered, with the
+// page's reads beside them, on a served process and data folder of their
+// own: under 64 MB at its longest after any save, and once they are done and
+// the process has settled and answered a read (SQLite leaves the file at its
+// longest until the program stops).
 // Each side's median, minimum and maximum are printed, the goals last with
 // "met" or "NOT met".
 #include <signal.h>
@@ -34,11 +41,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +77,12 @@ constexpr int kDemoRuns = 3;
 constexpr int kBundlePdfs = 50;
 constexpr int kRedactedPdfs = 10;
 constexpr int kStopSaves = 20000;
+constexpr int kLogSaves = 20000;
+// The long run of saves: each save is sent this long after the one before
+// was answered (the writer never stands quiet for long), and the page's
+// reads beside them this long after each other.
+constexpr std::chrono::milliseconds kLogSavePause{1};
+constexpr std::chrono::milliseconds kLogReadPause{5};
 constexpr int kStarts = 5;
 constexpr int kImportEntries = 200000;
 constexpr int kImportRuns = 5;
@@ -232,9 +248,10 @@ std::optional<ManyHours> many_hours_source(const fs::path& data, std::string& sa
     return ManyHours{std::move(read).value(), m["id"].get<std::string>()};
 }
 
-// The served process's peak memory (VmHWM) once it has printed its address,
-// in MB: `runs` times on a data folder of its own that does not exist yet,
-// each followed by a later start of the same folder. Empty lists when a start
+// The served process's peak memory (VmHWM) once it has printed its address
+// and answered the page and a first command (the settings), in MB: `runs`
+// times on a data folder of its own that does not exist yet, each followed
+// by a later start of the same folder. Empty lists when a start
 // failed.
 struct StartPeaks {
     std::vector<double> first, later;
@@ -245,7 +262,13 @@ StartPeaks start_peaks(const fs::path& program, const fs::path& folders, int run
         const fs::path dir = folders / ("folder-" + std::to_string(i));
         for (std::vector<double>* peaks : {&out.first, &out.later}) {
             tbbench::Served s = tbbench::serve(program, dir);
-            const long kb = s.pid > 0 && s.port != 0 ? tbbench::status_kb(s.pid, "VmHWM:") : -1;
+            bool answered = false;
+            if (s.pid > 0 && s.port != 0) {
+                auto page = tbbench::client(s);
+                const auto index = page->Get(("/?token=" + s.token).c_str());
+                answered = index && index->status == 200 && tbbench::timed_call(*page, "get_settings", "{}") >= 0;
+            }
+            const long kb = answered ? tbbench::status_kb(s.pid, "VmHWM:") : -1;
             tbbench::stop(s);
             if (kb < 0) return {};
             peaks->push_back(kb / 1024.0);
@@ -255,7 +278,8 @@ StartPeaks start_peaks(const fs::path& program, const fs::path& folders, int run
 }
 
 void report_start_peaks(std::vector<Verdict>& goals, const StartPeaks& p) {
-    std::printf("== the served process's peak memory once it has printed its address (%zu starts each)\n",
+    std::printf("== the served process's peak memory once it has answered the page and a first command (%zu starts "
+                "each)\n",
                 p.first.size());
     auto line = [&](const char* what, const std::vector<double>& mb) {
         const std::string goal = std::string("--serve peak memory after ") + what + ", highest";
@@ -270,6 +294,83 @@ void report_start_peaks(std::vector<Verdict>& goals, const StartPeaks& p) {
     };
     line("the first start of a new folder", p.first);
     line("a later start of the same folder", p.later);
+}
+
+// A save of a matter's notes as a page's autosave sends them while the user
+// types an attendance note: a few kilobytes, a little longer each time.
+std::string notes_body(const std::string& matter, int take_no) {
+    std::string notes = "Attendance note, take " + std::to_string(take_no) + ".\n";
+    for (int i = 0; notes.size() < 4000 + static_cast<std::size_t>(take_no % 50) * 20; ++i)
+        notes += "Rang Seán Walsh of the other side's solicitors about the closing date and the title "
+                 "documents still awaited; he will revert by Friday. ";
+    return json{{"input", {{"id", matter}, {"internal_notes", notes}}}}.dump();
+}
+
+// The write-ahead log's file through `saves` saves over four matters of a
+// new data folder, in MB: its longest after any save, and its length once
+// they are done, the vault's copies written, the process settled and a read
+// answered (negative when a save or the read failed). One client sends the
+// saves, each a millisecond after the last was answered (the writer never
+// quiet for long), while a second reads the matters list and a matter every
+// few milliseconds, as the page does (the read pool's readers in the log
+// beside the saves).
+struct LogThrough {
+    double longest = -1, settled = -1;
+    std::vector<double> save_ms;  // every save's time, for the printout
+};
+LogThrough log_through_saves(const fs::path& program, const fs::path& data, int saves) {
+    std::vector<std::string> four;
+    {
+        auto st = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
+        if (!st.ok()) return {};
+        for (const char* title : {"First of four", "Second of four", "Third of four", "Fourth of four"})
+            four.push_back(new_matter(*st.value(), title, "other"));
+    }
+    tbbench::Served s = tbbench::serve(program, data);
+    if (s.pid <= 0 || s.port == 0) return {};
+    const fs::path log = data / "tollbrae.db-wal";
+    auto log_mb = [&] {
+        std::error_code ec;
+        const auto bytes = fs::file_size(log, ec);
+        return ec ? 0.0 : static_cast<double>(bytes) / (1024.0 * 1024.0);
+    };
+    {
+        // The firm's list needs someone signed in: the master, by the PIN.
+        auto signing = tbbench::client(s);
+        const std::string pin = json{{"input", {{"pin", "4321"}}}}.dump();
+        (void)signing->Post("/invoke/set_master_pin", pin, "application/json");
+        (void)signing->Post("/invoke/verify_master_pin", pin, "application/json");
+    }
+    std::atomic<bool> saving{true};
+    std::thread page([&] {
+        auto reader = tbbench::client(s);
+        const std::string list = json{{"query", {{"include_all_profiles", true}}}}.dump();
+        for (int i = 0; saving; ++i) {
+            if (i % 2) (void)tbbench::timed_call(*reader, "get_matter", json{{"id", four[i % 4]}}.dump());
+            else (void)tbbench::timed_call(*reader, "list_matters", list);
+            std::this_thread::sleep_for(kLogReadPause);
+        }
+    });
+    LogThrough out;
+    auto saver = tbbench::client(s);
+    double longest = 0;
+    int sent = 0;
+    for (; sent < saves; ++sent) {
+        const double ms = tbbench::timed_call(*saver, "update_matter", notes_body(four[sent % 4], sent));
+        if (ms < 0) break;
+        out.save_ms.push_back(ms);
+        longest = std::max(longest, log_mb());
+        std::this_thread::sleep_for(kLogSavePause);
+    }
+    saving = false;
+    page.join();
+    if (sent == saves) out.longest = longest;
+    if (sent == saves && tbbench::settle_after_vault_copies(s, *saver) &&
+        tbbench::timed_call(*saver, "get_matter", json{{"id", four[0]}}.dump()) >= 0)
+        out.settled = log_mb();
+    saver.reset();
+    tbbench::stop(s);
+    return out;
 }
 
 }  // namespace
@@ -421,6 +522,19 @@ int main() {
                          3, "s"});
     }
     tbbench::stop(served);
+
+    if (tbbench::wanted("write-ahead log through 20,000 saves")) {
+        const LogThrough l = log_through_saves(program, root / "log", kLogSaves);
+        std::printf("\n== the write-ahead log through %d saves over four matters, one after another\n"
+                    "  longest after a save %8.1f MB\n  once settled          %8.1f MB\n",
+                    kLogSaves, l.longest, l.settled);
+        if (!l.save_ms.empty())
+            std::printf("  the saves: median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms\n",
+                        tbbench::median(l.save_ms), tbbench::percentile(l.save_ms, 0.99),
+                        tbbench::percentile(l.save_ms, 1.0));
+        goals.push_back({"write-ahead log through 20,000 saves, longest", l.longest, 64, "MB"});
+        goals.push_back({"write-ahead log after 20,000 saves, settled and read", l.settled, 64, "MB"});
+    }
     tbbench::print_goals(goals);
     std::printf("  (the machine may be shared with other work while this runs; the figures are this run's)\n");
     if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(root, ec);

@@ -165,6 +165,9 @@ int main(int argc, char** argv) {
     }
     if (!o.deep_links.empty()) tb::platform::DeepLinks::instance().set_current(o.deep_links);
 
+    // Made before the database is opened: a machine with no random source
+    // stops the program there, before there is a log to leave behind.
+    const std::string token = tb::platform::random_hex(32);
     auto state = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
     if (!state.ok()) fatal("set-up failed: " + state.error().message());
 
@@ -173,17 +176,23 @@ int main(int argc, char** argv) {
     // it, instead of staying in the heap once the answer is gone.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
-    // Ctrl-C and SIGTERM are taken by the main thread (served mode), so they
-    // are blocked before the server starts its threads.
+    // Ctrl-C, SIGTERM and SIGHUP (the terminal closed) are taken by the main
+    // thread (served mode), so they are blocked before the server starts its
+    // threads; each stops the program cleanly.
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     if (o.mode == Options::Mode::Serve) pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
-    tb::BridgeServer server(state.value().get(), tb::platform::random_hex(32));
+    tb::BridgeServer server(state.value().get(), token);
     auto port = server.start(o.port);
-    if (!port.ok()) fatal(port.error().message());
+    if (!port.ok()) {
+        // The database is closed as at any stop, so no log is left beside it.
+        tb::close_state(std::move(state).value());
+        fatal(port.error().message());
+    }
     (void)tb::write_instance_file(data_dir, port.value(), server.token());
 
     int rc = 0;

@@ -131,9 +131,10 @@ int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_t
     const std::string url = server.page_url() + "&shell=window";
     webkit_web_view_load_uri(view, url.c_str());
     gtk_widget_show_all(win);
-    // SIGTERM and Ctrl-C close the window as its close button does, so the
-    // program stops cleanly (its database closed, the log emptied).
-    for (int sig : {SIGTERM, SIGINT})
+    // SIGTERM, Ctrl-C and SIGHUP (the terminal it was started from closed)
+    // close the window as its close button does, so the program stops
+    // cleanly (its database closed, the log emptied).
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
         g_unix_signal_add(sig, [](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
     gtk_main();
     return 0;

@@ -22,18 +22,42 @@ using namespace std::chrono_literals;
 
 // SQLite's own threshold for its automatic checkpoint.
 constexpr int kCheckpointPages = 1000;
-// A log this long is checkpointed even while commits keep coming.
-constexpr int kOverduePages = 8 * kCheckpointPages;
+// A log this long is checkpointed even while commits keep coming, and then
+// started again: saves that never leave a quiet spell (one after another for
+// hours), like work writing piece after piece, never let SQLite find the log
+// copied whole as a transaction begins, so it would grow for as long as they
+// come, each write lengthening the file. Some 16 MB of 4 KB pages.
+constexpr int kLongLogPages = 4 * kCheckpointPages;
+// While work writes in pieces (and has the log started again between them),
+// a log is checkpointed without a quiet spell only once it is this long: a
+// checkpoint between two of its pieces, flushing the disk, makes the pieces
+// and the saves beside them wait behind the flush.
+constexpr int kOverdueInPiecesPages = 2 * kLongLogPages;
+// When the thread starts the log again its file is cut back to this length
+// (SQLite leaves it at its longest): twice a long log, so that the usual
+// round of a long log copied and started again writes over the file in
+// place, and only a log that a long reader or a long run let grow further is
+// cut, once, rather than keep its length until the program stops.
+constexpr int kKeptLogPages = 2 * kLongLogPages;
 // How long the writer must have made no commit for the checkpoint to start.
 constexpr auto kQuiet = 50ms;
-// While work writes in pieces, the log is started again once it is this
-// long, between two pieces: the work stops writing for as long as that
-// takes (a checkpoint and the new header), at most `kLongestPause`.
-constexpr int kRestartInPiecesPages = 4 * kCheckpointPages;
+// How long work written in pieces waits between two of them for the log to
+// be copied and started again (a checkpoint and the new header).
 constexpr auto kLongestPause = 250ms;
-// How long the thread tries for the writer, to start the log again itself,
-// while such work waits for it (a save holding it meanwhile is let finish).
+// How long the thread tries for the writer, to start a long log again, while
+// saves keep coming or work waits between its pieces (a save holding it
+// meanwhile is let finish).
 constexpr auto kTryForTheWriter = 20ms;
+// A long log is started again once checkpoints with the writer free have
+// copied all of it but the last saves' pages: a reader begun before them
+// still reads them (under saves that keep coming one nearly always has), or
+// they came in during the last checkpoint. The readers still in the log are
+// waited for with the writer held, as long as `kWaitForReaders` at most.
+// What came in during one checkpoint is copied by another, with the writer
+// free, `kCatchUpRounds` of them at most.
+constexpr int kFewPages = 100;
+constexpr auto kWaitForReaders = 5ms;
+constexpr int kCatchUpRounds = 4;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
 std::atomic<int> g_many_short_writes{0};
@@ -54,10 +78,13 @@ struct Checkpointer {
     // The log's length once the thread's own write (starting it again) has
     // committed: short when it did start again.
     std::atomic<int> own_log_pages{-1};
-    // How long the log must be for the next wait between pieces: after a
-    // round that could not start it again (a reader still in it), not before
-    // it has grown as much again.
-    int next_ask = kRestartInPiecesPages;
+    // How long the log must be for the thread to take the writer to start
+    // it again (while saves keep coming, or between two pieces of work).
+    // After a try that could not (a reader still in the log), not before it
+    // has grown by a thousand pages more (work in pieces: a long log more):
+    // a reader that stays costs the saves one try in so many pages, not one
+    // a checkpoint.
+    int restart_at = kLongLogPages;
     std::thread thread;
     sqlite3* own = nullptr;
     FairMutex* writer_lock = nullptr;
@@ -73,6 +100,25 @@ struct Checkpointer {
         cv.notify_one();
     }
 
+    std::uint64_t commits_seen() {
+        std::lock_guard lk(m);
+        return commits;
+    }
+    int log_pages_now() {
+        std::lock_guard lk(m);
+        return pages;
+    }
+    bool committed_since(std::uint64_t seen) { return commits_seen() != seen; }
+
+    // How the thread goes about starting the log again after a checkpoint
+    // that copied it whole.
+    enum class Restart {
+        if_free,     // only if the writer is free and nothing was committed meanwhile
+        long_log,    // the log is long: the writer is waited for, briefly
+        for_pieces,  // work waits for it between two of its pieces: as for a long log
+    };
+    enum class Restarted { not_tried, started, failed };
+
     void run() {
         std::unique_lock lk(m);
         std::optional<std::chrono::steady_clock::time_point> last;
@@ -81,7 +127,8 @@ struct Checkpointer {
             if (stopping) return;
             // Wait for a pause in the commits, so the copy does not compete
             // with a run of writes (a save goes on while it runs anyway).
-            while (!stopping && !pieces_wait && pages < kOverduePages) {
+            while (!stopping && !pieces_wait &&
+                   pages < (g_many_short_writes.load() > 0 ? kOverdueInPiecesPages : kLongLogPages)) {
                 const std::uint64_t seen = commits;
                 cv.wait_for(lk, kQuiet, [&] { return stopping || pieces_wait; });
                 if (commits == seen) break;
@@ -93,28 +140,52 @@ struct Checkpointer {
             if (last && !pieces_wait) cv.wait_until(lk, *last + kQuiet, [&] { return stopping || pieces_wait; });
             if (stopping) return;
             wanted = false;
-            const bool for_pieces = pieces_wait;
+            const Restart how = pieces_wait          ? Restart::for_pieces
+                                : pages >= restart_at ? Restart::long_log
+                                                      : Restart::if_free;
+            // The wait between pieces is answered by this round (a commit
+            // asking for a checkpoint meanwhile gets a round of its own).
+            pieces_wait = false;
+            const int asked_at = pages;
+            const std::uint64_t seen = commits;
             lk.unlock();
             const Copied copied = checkpoint();
             last = std::chrono::steady_clock::now();
             g_checkpoints_run.fetch_add(1, std::memory_order_relaxed);
-            if (copied == Copied::whole) restart_log(for_pieces);
+            const bool nearly_whole = copied.whole() || (how != Restart::if_free && copied.few_left());
+            const Restarted restarted = nearly_whole ? restart_log(how, seen, copied.log) : Restarted::not_tried;
             lk.lock();
-            if (for_pieces) {
+            if (restarted == Restarted::started) {
+                pages = own_log_pages.load();  // until the next commit says
+                restart_at = kLongLogPages;
+            } else if (how == Restart::for_pieces) {
+                restart_at = asked_at + kLongLogPages;
+            } else if (restarted == Restarted::failed) {
+                restart_at = asked_at + kCheckpointPages;
+            }
+            if (how == Restart::for_pieces) {
                 ++rounds;
                 round_done.notify_all();
             }
             // Another connection's checkpoint was under way: this one is
             // tried again a moment later rather than at the next thousand
             // pages.
-            if (copied == Copied::busy) {
+            if (copied.busy) {
                 wanted = true;
                 cv.wait_for(lk, kQuiet, [&] { return stopping; });
             }
         }
     }
 
-    enum class Copied { whole, partly, busy };
+    // What a checkpoint copied: `log`, the log's pages when it began (-1
+    // when it could not run), and `left`, the pages it left (a reader still
+    // reading them).
+    struct Copied {
+        int log = -1, left = -1;
+        bool busy = false;  // another connection's checkpoint was under way
+        bool whole() const { return log > 0 && left == 0; }
+        bool few_left() const { return log > 0 && left >= 0 && left <= kFewPages; }
+    };
     Copied checkpoint() {
         if (!own) {
             if (sqlite3_open_v2(file.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -123,7 +194,7 @@ struct Checkpointer {
                              own ? sqlite3_errmsg(own) : "out of memory");
                 sqlite3_close_v2(own);
                 own = nullptr;
-                return Copied::partly;
+                return {};
             }
             // A connection finds the log only once it has read the database:
             // until then a checkpoint on it is taken for one without a log
@@ -133,7 +204,7 @@ struct Checkpointer {
                              sqlite3_errmsg(own));
                 sqlite3_close_v2(own);
                 own = nullptr;
-                return Copied::partly;
+                return {};
             }
             // The restart below never waits for the database: another
             // process writing it is left to start the log itself.
@@ -143,6 +214,9 @@ struct Checkpointer {
             // its commit as well, while it holds the writer. A checkpoint
             // still flushes the log before it copies and the database after.
             sqlite3_exec(own, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+            // The commit that starts the log again cuts its file back to
+            // this length (the writer's own commits never cut it).
+            keep_log_file_to(kKeptLogPages);
             // Nor may the restart's commit checkpoint: when a commit came in
             // between and the log cannot start again, the write lands at its
             // end, and SQLite's automatic checkpoint would then copy the
@@ -158,12 +232,26 @@ struct Checkpointer {
         }
         int log = 0, copied = 0;
         const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-        if (rc == SQLITE_BUSY) return Copied::busy;
+        if (rc == SQLITE_BUSY) return {.busy = true};
         if (rc != SQLITE_OK) {
             std::fprintf(stderr, "[database] background checkpoint failed: %s\n", sqlite3_errmsg(own));
-            return Copied::partly;
+            return {};
         }
-        return log > 0 && copied == log ? Copied::whole : Copied::partly;
+        return {.log = log, .left = log - copied};
+    }
+
+    // `journal_size_limit` of the thread's own connection, in bytes of the
+    // log: its header and `frames` frames of the database's pages.
+    void keep_log_file_to(int frames) {
+        sqlite3_stmt* read = nullptr;
+        int page = 4096;
+        if (sqlite3_prepare_v2(own, "PRAGMA page_size", -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW)
+            page = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        const long long bytes = 32 + static_cast<long long>(frames) * (24 + page);
+        sqlite3_exec(own, ("PRAGMA journal_size_limit = " + std::to_string(bytes)).c_str(), nullptr, nullptr,
+                     nullptr);
     }
 
     // The log and the database flushed to disk, with the writer free,
@@ -185,24 +273,65 @@ struct Checkpointer {
     // reads from the log), flushing the log's new header before the write
     // goes on. Here that write sets the database's user version to the value
     // it has, which changes nothing, so the flush falls on this thread
-    // rather than on the next save. Only with the writer free and nobody
-    // waiting for it: otherwise the next commit starts the log, as before.
-    // For work waiting between its pieces, the writer is tried for a moment
-    // longer, and what saves added meanwhile is copied under it first.
-    void restart_log(bool for_pieces) {
+    // rather than on the next save. A short log only with the writer free,
+    // nobody waiting for it and nothing committed since the copy (`seen`,
+    // the commits counted when it began): otherwise the next quiet spell's
+    // checkpoint tries again. A long log, and work waiting between its
+    // pieces, waits a moment for the writer, and has the last pages copied
+    // and the readers still in the log waited for under it: saves that
+    // never pause would otherwise have it grow for as long as they come.
+    Restarted restart_log(Restart how, std::uint64_t seen, int copied_to) {
         // Nor while work writes piece after piece, unless it waits for it
         // between two pieces: the flush would fall in a gap between two
-        // pieces, where a save slipping in would wait for it (the log is
-        // then started again by a later commit, as SQLite does).
-        if (!writer_lock || (g_many_short_writes.load() > 0 && !for_pieces)) return;
-        flush_to_disk();
+        // pieces, where a save slipping in would wait for it (the work has
+        // the log started again between its pieces once it is long).
+        if (!writer_lock || (g_many_short_writes.load() > 0 && how != Restart::for_pieces)) return Restarted::not_tried;
+        // A long log: what saves add while it is copied (`copied_to`, the
+        // pages the copy looked at) is copied again with the writer free, and
+        // the writer is taken once nothing came in since the last copy, so
+        // that nothing is left to copy with it held, only the log to start
+        // again. Under saves that never stop, the last round copies the few
+        // pages of the last moment's saves with it held; never more than a
+        // few (work that went on writing meanwhile, having waited long
+        // enough between two pieces, is copied in further rounds), unless
+        // the log is past the length its file is kept to (below). Work
+        // waiting between its pieces is not kept waiting for more rounds:
+        // only the saves beside it add to the log meanwhile, and their few
+        // pages are copied with the writer held at once.
+        const bool waits = how != Restart::if_free;
         std::unique_lock held(*writer_lock, std::defer_lock);
-        // The work waits for the new log: a save that holds the writer
-        // meanwhile is let finish, and the writer asked for again.
-        const auto until = std::chrono::steady_clock::now() + kTryForTheWriter;
-        while (!held.try_lock() && for_pieces && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(200us);
-        if (!held.owns_lock()) return;
+        for (int round = 1;; ++round) {
+            // A short log with commits since its copy is left to the next
+            // quiet spell's checkpoint.
+            if (!waits && committed_since(seen)) return Restarted::not_tried;
+            // (A catch-up checkpoint flushed the log before it copied.)
+            if (round == 1) flush_to_disk();
+            // A save that holds the writer meanwhile is let finish, and the
+            // writer asked for again.
+            const auto until = std::chrono::steady_clock::now() + kTryForTheWriter;
+            while (!held.try_lock() && waits && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(200us);
+            if (!held.owns_lock()) return Restarted::not_tried;
+            if (!committed_since(seen)) break;
+            if (!waits) return Restarted::not_tried;
+            const int now = log_pages_now();
+            const bool few_added = now - copied_to <= kFewPages;
+            if (few_added && (how == Restart::for_pieces || round == kCatchUpRounds)) break;
+            // On a disk so busy that every copy, flushing it, lasts as long
+            // as the saves take to add as much again, the rounds never come
+            // down to a few pages: a log past the length its file is kept to
+            // is started again all the same, what the last copy let in
+            // copied with the writer held (the saves wait for it once),
+            // rather than let it grow for as long as the saves come.
+            if (round == kCatchUpRounds && how == Restart::long_log && now >= kKeptLogPages) break;
+            held.unlock();
+            if (round == kCatchUpRounds) return Restarted::not_tried;
+            seen = commits_seen();
+            const Copied again = checkpoint();
+            hold_points::reach(kCaughtUpHold);
+            if (!again.whole() && !again.few_left()) return Restarted::not_tried;
+            copied_to = again.log;
+        }
         const auto taken = writer_trace::Clock::now();
         const writer_trace::Label label("background checkpoint, the log started again");
         struct Traced {
@@ -212,10 +341,15 @@ struct Checkpointer {
             }
         } traced{taken};
         hold_points::reach(kStartingTheLogHold);
-        // Saves answered while the log was copied have added to it: the few
-        // pages they wrote are copied too, or the log cannot start again.
-        if (for_pieces && checkpoint() != Copied::whole) return;
-        if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        // A failure of a short log's try costs nothing and keeps nothing
+        // from the next one.
+        const Restarted failed = how == Restart::if_free ? Restarted::not_tried : Restarted::failed;
+        // A short log has nothing copied with the writer held: when another
+        // connection committed meanwhile, the write below lands at the log's
+        // end.
+        if (how != Restart::if_free && !copy_the_rest()) return failed;
+        if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed;
+        own_log_pages = -1;
         int version = 0;
         sqlite3_stmt* read = nullptr;
         bool ok = sqlite3_prepare_v2(own, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
@@ -227,7 +361,37 @@ struct Checkpointer {
         if (!ok || sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "[database] could not start the log again: %s\n", sqlite3_errmsg(own));
             sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+            return failed;
         }
+        // A reader still in the log (on a snapshot older than the copy's
+        // end) keeps it from starting again: the write landed at its end.
+        const int after = own_log_pages.load();
+        return after >= 0 && after < kCheckpointPages ? Restarted::started : failed;
+    }
+
+    // With the writer held: what the checkpoint left (the pages readers
+    // still read) and what saves added since it are copied, and the readers
+    // still in the log are waited for, a moment at most, so that the next
+    // write starts it again (a RESTART checkpoint: it starts the log again
+    // in the count SQLite keeps beside it, and the write that follows writes
+    // the new header to the file and flushes it). False when a reader still
+    // reads from the log at the end of the moment.
+    bool copy_the_rest() {
+        auto until = std::chrono::steady_clock::now() + kWaitForReaders;
+        sqlite3_busy_handler(
+            own,
+            [](void* end, int) -> int {
+                if (std::chrono::steady_clock::now() >= *static_cast<decltype(until)*>(end)) return 0;
+                std::this_thread::sleep_for(100us);
+                return 1;
+            },
+            &until);
+        int log = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_RESTART, &log, &copied);
+        sqlite3_busy_handler(own, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            std::fprintf(stderr, "[database] could not copy the rest of the log: %s\n", sqlite3_errmsg(own));
+        return rc == SQLITE_OK;
     }
 
     // Between two pieces of work written in pieces (the writer not held):
@@ -239,22 +403,17 @@ struct Checkpointer {
     // A log started again is written over in place.
     void between_pieces() {
         std::unique_lock lk(m);
-        if (stopping || pages < next_ask) return;
+        if (stopping || pages < restart_at) return;
         const std::uint64_t seen = rounds;
-        own_log_pages = -1;
         pieces_wait = true;
         wanted = true;
         if (!thread.joinable()) thread = std::thread([this] { run(); });
         cv.notify_one();
-        round_done.wait_for(lk, kLongestPause, [&] { return stopping || rounds != seen; });
+        const bool done = round_done.wait_for(lk, kLongestPause, [&] { return stopping || rounds != seen; });
         pieces_wait = false;
-        const int after = own_log_pages.load();
-        if (after >= 0 && after < kCheckpointPages) {
-            pages = after;  // until the next commit says
-            next_ask = kRestartInPiecesPages;
-        } else {
-            next_ask = pages + kRestartInPiecesPages;
-        }
+        // A round that outlasted the pause is not waited for again before
+        // the log has grown as much again (the round, once done, says).
+        if (!done) restart_at = pages + kLongLogPages;
     }
 
     ~Checkpointer() {

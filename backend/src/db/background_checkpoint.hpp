@@ -18,9 +18,20 @@
 // disk before it goes on: on a busy disk, many milliseconds of a small save.
 // Given the writer's lock, the thread starts the log again itself, right
 // after such a checkpoint, when nobody holds the writer or waits for it;
-// the commits after it then only append. Work writing piece after piece
-// never leaves such a moment, so it asks for one between two pieces once
-// the log has grown long (`ManyShortWrites::between_pieces`).
+// the commits after it then only append. Saves that follow each other with
+// no quiet spell, and work writing piece after piece, never leave such a
+// moment: the log would grow for as long as they come (SQLite never finds
+// it copied whole as a transaction begins), its file with it. So once the
+// log is long (some 16 MB) the thread waits a moment for the writer between
+// two saves, copies under it the few pages of the last saves that its
+// checkpoint left, waits a moment for readers still in the log, and starts
+// the log again; work in pieces asks for that between two of them
+// (`ManyShortWrites::between_pieces`). A try that a reader defeats is not
+// made again before the log has grown by a thousand pages more; a reader on
+// an old snapshot, which leaves most of the log uncopied, is not tried
+// against at all: once it lets go, the log starts again. The commit that
+// starts it cuts its file back to twice that length (SQLite otherwise keeps
+// it at its longest until the program stops).
 #include <cstdint>
 
 #include "base/fair_mutex.hpp"
@@ -62,6 +73,10 @@ public:
 // Where the thread, holding the writer's lock to start the log again, has
 // not yet begun its write (a test holds it there to commit in between).
 inline constexpr const char* kStartingTheLogHold = "database: the writer taken to start the log again";
+// Where the thread, to start a long log again, has copied with the writer
+// free what the saves added during its last copy (as the copy's last flush
+// ends, on a busy disk late).
+inline constexpr const char* kCaughtUpHold = "database: what came in during the last copy copied";
 
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();

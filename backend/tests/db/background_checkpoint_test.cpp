@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,6 +83,16 @@ void write_pages(Connection& writer) {
                         .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100) "
                                     "INSERT INTO t SELECT randomblob(4000) FROM n")
                         .ok());
+}
+
+// A second connection to `file` inside a read of its one row: a reader on
+// that snapshot until it commits. Null when it could not begin.
+std::unique_ptr<Connection> reader_in_a_read(const fs::path& file) {
+    auto r = Connection::open(file);
+    if (!r.ok() || !r.value()->exec_batch("BEGIN").ok()) return nullptr;
+    auto rows = r.value()->scalar_int("SELECT COUNT(*) FROM t");
+    if (!rows.ok() || rows.value() != 1) return nullptr;
+    return std::move(r).value();
 }
 
 // A database file whose writer, behind `lock`, checkpoints in the background.
@@ -186,11 +197,9 @@ TEST_F(CheckpointedWriter, TheWriteThatStartsTheLogNeverCopiesItUnderTheWriter) 
 TEST_F(CheckpointedWriter, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) {
     Connection& writer = this->writer();
     ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
-    auto r = Connection::open(file);
-    ASSERT_TRUE(r.ok());
-    Connection& reader = *r.value();
-    ASSERT_TRUE(reader.exec_batch("BEGIN").ok());
-    ASSERT_EQ(reader.scalar_int("SELECT COUNT(*) FROM t").value(), 1);
+    std::unique_ptr<Connection> on_snapshot = reader_in_a_read(file);
+    ASSERT_TRUE(on_snapshot);
+    Connection& reader = *on_snapshot;
     // Some 8,400 pages after the reader's snapshot, in commits of about a
     // hundred: the log is past its long mark and stays there.
     for (int i = 0; i < 84; ++i)
@@ -268,6 +277,125 @@ TEST_F(CheckpointedWriter, WorkInPiecesHasTheLogStartedAgainBetweenItsPieces) {
     EXPECT_LT(frames, 20000);
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 4000").value(), 20000);
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 1").value(), saves.load());
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// How many times the log beside `file` has been started again: the count
+// its header carries (big-endian, after the magic number, the format and
+// the page size), read from the file as it stands, with no connection that
+// could copy or start it itself.
+std::uint32_t log_starts(const fs::path& file) {
+    std::ifstream in(file.string() + "-wal", std::ios::binary);
+    unsigned char header[16] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    return std::uint32_t{header[12]} << 24 | std::uint32_t{header[13]} << 16 | std::uint32_t{header[14]} << 8 |
+           header[15];
+}
+
+// Saves of about eight pages each, one after another with a millisecond
+// between them (a page's autosaves, faster), under the writer's lock, until
+// `enough` says so or `most_pages` are written; answers the pages written.
+template <class Enough>
+int save_until(Connection& writer, tb::FairMutex& lock, int most_pages, Enough&& enough) {
+    int written = 0;
+    while (written < most_pages && !enough()) {
+        {
+            std::unique_lock held(lock);
+            if (!writer
+                     .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 8) "
+                                 "INSERT INTO t SELECT randomblob(4000) FROM n")
+                     .ok())
+                return -1;
+        }
+        written += 8;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return written;
+}
+
+// The length of a log of `frames` frames of 4 KB pages.
+constexpr std::int64_t log_file_of(int frames) { return 32 + std::int64_t{frames} * (24 + 4096); }
+
+// Ordinary saves that follow each other without a quiet spell never let
+// the log stand copied whole as a save begins: SQLite never starts it again,
+// and it grows by every save for as long as they come (a week of autosaves).
+// Once it is long, the thread takes the writer between two saves, copies
+// what they added since its checkpoint and starts it again, again and again.
+TEST_F(CheckpointedWriter, SavesThatNeverPauseHaveTheLogStartedAgain) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    const std::uint32_t before = log_starts(file);
+    // Three times started again well within 60,000 pages, fifteen long logs.
+    const int written = save_until(writer, lock, 60000, [&] { return log_starts(file) >= before + 3; });
+    ASSERT_GT(written, 0);
+    EXPECT_GE(log_starts(file), before + 3) << "after " << written << " pages";
+    // Counted while it is short again: what the saves wrote since.
+    const int frames = log_frames(file);
+    EXPECT_GE(frames, 0);
+    EXPECT_LT(frames, 4000);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), written);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// On a disk so busy that each copy of the log, flushing it, lasts as long as
+// the saves take to add a few hundred pages more, the copies made with the
+// writer free never come down to a few pages: the log is started again all
+// the same once it is past the length its file is kept to, rather than grow
+// for as long as the saves come.
+TEST_F(CheckpointedWriter, SavesOnABusyDiskStillHaveTheLogStartedAgain) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    std::atomic<int> written{0};
+    std::atomic<bool> saving{true};
+    // Every copy made to catch up ends once the saves have added 200 pages.
+    tb::hold_points::HoldAt busy_disk(tb::db::kCaughtUpHold, [&] {
+        const int from = written.load();
+        while (saving && written.load() < from + 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const std::uint32_t before = log_starts(file);
+    // `enough` is asked before each save of eight pages.
+    int asked = 0;
+    const int total = save_until(writer, lock, 60000, [&] {
+        written = 8 * asked++;
+        return log_starts(file) > before;
+    });
+    saving = false;
+    ASSERT_GT(total, 0);
+    EXPECT_GT(log_starts(file), before) << "after " << total << " pages";
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), total);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// A reader on an old snapshot keeps the log from being copied past it, so
+// it grows while the reader reads, with the saves never made to wait for a
+// try that cannot succeed (the thread does not take the writer for it).
+// Once the reader lets go, the log starts again and its file, which SQLite
+// would leave at its longest until the program stops, is cut back.
+TEST_F(CheckpointedWriter, AnOldSnapshotKeepsTheLogLongOnlyWhileItIsRead) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
+    std::unique_ptr<Connection> on_snapshot = reader_in_a_read(file);
+    ASSERT_TRUE(on_snapshot);
+    Connection& reader = *on_snapshot;
+
+    std::atomic<int> writer_taken{0};
+    tb::hold_points::HoldAt count(tb::db::kStartingTheLogHold, [&] { ++writer_taken; });
+    const std::uint32_t before = log_starts(file);
+    // Three long logs' worth while the reader reads.
+    ASSERT_EQ(save_until(writer, lock, 12000, [] { return false; }), 12000);
+    EXPECT_EQ(log_starts(file), before);
+    EXPECT_GT(bytes_of(file.string() + "-wal"), log_file_of(12000));
+    EXPECT_LE(writer_taken.load(), 3);
+
+    ASSERT_TRUE(reader.exec_batch("COMMIT").ok());
+    // Twice the long log kept: cut back to it once started again.
+    const int more = save_until(writer, lock, 40000, [&] {
+        std::unique_lock held(lock);  // a restart under way has committed
+        return bytes_of(file.string() + "-wal") <= log_file_of(8000);
+    });
+    EXPECT_GT(log_starts(file), before);
+    EXPECT_LE(bytes_of(file.string() + "-wal"), log_file_of(8000)) << "after " << more << " more pages";
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 1 + 12000 + more);
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 

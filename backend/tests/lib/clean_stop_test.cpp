@@ -1,12 +1,20 @@
-// A served process stopped cleanly (SIGTERM) after a long run of saves
-// closes its database: no write-ahead log is left beside it, and every save
-// it acknowledged is in the database file. A start that finds a long log a
-// crash left copies it in before it serves.
+// A served process stopped cleanly (SIGTERM, Ctrl-C, a closed terminal)
+// after a run of saves closes its database: no write-ahead log is left
+// beside it, and every save it acknowledged is in the database file; so
+// does a start that cannot serve. A start that finds a long log a crash left
+// copies it in before it serves.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "support/program_run.hpp"
 #include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -76,6 +84,47 @@ TEST(CleanStop, ASigtermAfterManySavesLeavesNoLogAndLosesNoSave) {
     EXPECT_EQ(size_or_zero(wal), 0u) << "a log of " << size_or_zero(wal) << " bytes is left";
     EXPECT_EQ(rows(db, "SELECT title FROM matters WHERE id = 'm1'").at(0).at(0),
               "Quay St, take " + std::to_string(kSaves));
+}
+
+// Ctrl-C, and SIGHUP when the terminal it was started from closes, stop the
+// program as SIGTERM does.
+TEST(CleanStop, CtrlCAndAClosedTerminalStopAsSigtermDoes) {
+    for (const int sig : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        StoppedFolder f;
+        ASSERT_TRUE(made_with_a_matter(f.data, f.home));
+        Served served(f.data, f.home);
+        ASSERT_TRUE(served.ready());
+        ASSERT_EQ(save_titles(served, 200), 200);
+        EXPECT_GT(size_or_zero(f.wal), 0u);
+        served.kill(sig);
+        EXPECT_EQ(size_or_zero(f.wal), 0u) << "a log of " << size_or_zero(f.wal) << " bytes is left";
+        EXPECT_EQ(rows(f.db, "SELECT title FROM matters WHERE id = 'm1'").at(0).at(0), "Quay St, take 200");
+    }
+}
+
+// A start that cannot serve (its port is taken) ends with its error, having
+// closed the database it set up as any stop does: no log is left beside it.
+TEST(CleanStop, AStartThatCannotServeLeavesNoLog) {
+    // The port held by a listening socket of the test's own.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(held, 1), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    StoppedFolder f;
+    const std::string args =
+        "--serve --port " + std::to_string(ntohs(at.sin_port)) + " --data-dir '" + f.data.string() + "'";
+    const std::string home = "HOME='" + f.home.string() + "'";
+    const ProgramRun run = run_program_at(std::string(TB_BINARY_DIR) + "/tollbrae", home, args);
+    ::close(held);
+    EXPECT_EQ(run.exit_code, 101) << run.out;
+    EXPECT_GT(size_or_zero(f.db), 0u) << run.out;
+    EXPECT_EQ(size_or_zero(f.wal), 0u) << "a log of " << size_or_zero(f.wal) << " bytes is left";
 }
 
 TEST(CleanStop, AStartCopiesInALongLogACrashLeftBeforeItServes) {
