@@ -322,8 +322,10 @@ struct Checkpointer {
             // down to a few pages: a log past the length its file is kept to
             // is started again all the same, what the last copy let in
             // copied with the writer held (the saves wait for it once),
-            // rather than let it grow for as long as the saves come.
-            if (round == kCatchUpRounds && how == Restart::long_log && now >= kKeptLogPages) break;
+            // rather than let it grow for as long as the saves come. The
+            // same for work waiting between its pieces, whose log would
+            // otherwise grow by the whole run while saves come beside it.
+            if (round == kCatchUpRounds && how != Restart::if_free && now >= kKeptLogPages) break;
             held.unlock();
             if (round == kCatchUpRounds) return Restarted::not_tried;
             seen = commits_seen();
