@@ -48,10 +48,10 @@ export function isFirmTemplate(t: Pick<LibraryTemplate, 'source_type' | 'customi
   return t.source_type === 'uploaded_docx' || t.customisation_status === 'firm_docx'
 }
 
-export function customisationLabel(status: string | null | undefined): string {
+export function customisationLabel(status: string | null | undefined, ownTexts = 'built-in'): string {
   if (status === 'firm_docx') return 'Firm DOCX template'
   if (status === 'firm_text') return 'Custom text'
-  return 'Built-in default'
+  return `${ownTexts.charAt(0).toUpperCase()}${ownTexts.slice(1)} default`
 }
 
 /** The templates of one category (all of them without a filter), firm ones and built-in ones apart, each in the given order. */
