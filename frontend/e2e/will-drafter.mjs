@@ -180,7 +180,7 @@ await h.main(async () => {
   await h.check('the intestacy tab shows the shares for the marital status', async () => {
     await tab('Intestacy').click()
     await workspace.getByTestId('wd-intestacy-table').getByText('Parents (where no issue survive)').waitFor()
-    await workspace.getByTestId('wd-intestacy-table').getByText('100%').waitFor()
+    await workspace.getByTestId('wd-intestacy-table').getByText('100.0%').waitFor()
     await noAxeFailures('the intestacy tab')
     return true
   })

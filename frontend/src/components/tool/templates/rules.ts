@@ -2,7 +2,7 @@
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
 import type * as records from '../../../api/generated/records'
-import { dateTimeIE } from '../../../lib/dates'
+import { shortDateIE, shortDateTimeIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
 export interface TemplateCategory {
@@ -76,11 +76,15 @@ export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 
 }
 
 /**
- * A stored time as "18/12/2026, 14:05" in local time; nothing gives "—" and
- * a text that is not a date-time is shown as it is.
+ * A stored time as "dd MMM yyyy HH:mm" in local time ("05 Mar 2026 14:07"),
+ * a stored date without a time as "05 Mar 2026"; nothing gives "—" and a
+ * text that is not a date-time is shown as it is.
  */
 export function displayDateTime(value: string | null | undefined): string {
-  return dateTimeIE(value)
+  if (!value) return '—'
+  if (/^\d{4}-\d{2}-\d{2}$/.test(value.trim())) return shortDateIE(value)
+  const at = new Date(value)
+  return Number.isNaN(at.getTime()) ? value : shortDateTimeIE(at)
 }
 
 /**
