@@ -109,6 +109,12 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('the empty storage address shows the one a backup in the sync folder records without it', async () => {
+    const shown = await page.locator('#backup_endpoint').getAttribute('placeholder')
+    if (shown !== 'https://s3.example.com') throw new Error(`the storage address field shows "${shown}"`)
+    return true
+  })
+
   await h.step('typing a sync folder saves it once, after typing pauses', async () => {
     const field = page.locator('#sync_folder')
     await field.click()

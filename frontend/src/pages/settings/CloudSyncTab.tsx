@@ -356,7 +356,7 @@ export function CloudSyncTab() {
           <div className="grid gap-4 sm:grid-cols-2">
             <div className="grid gap-2">
               <Label htmlFor="backup_endpoint">Storage address</Label>
-              <Input id="backup_endpoint" placeholder="https://s3.eu-west-1.amazonaws.com" value={fields.remote_backup_endpoint ?? ''} onChange={(e) => setField('remote_backup_endpoint', e.target.value)} />
+              <Input id="backup_endpoint" placeholder="https://s3.example.com" value={fields.remote_backup_endpoint ?? ''} onChange={(e) => setField('remote_backup_endpoint', e.target.value)} />
             </div>
             <div className="grid gap-2">
               <Label htmlFor="backup_bucket">Bucket</Label>
