@@ -228,10 +228,25 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     s["updated_at"] = "2020-01-01T00:00:00Z";
     json saved = ok("intake_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "full");
-    // A folder of nothing but spaces names none, and is kept as none.
-    EXPECT_EQ(saved["export_folder_path"], nullptr);
+    // The folder is kept as it was sent: a folder of nothing but spaces, or
+    // an empty text, is stored and answered unchanged (and names no folder
+    // when an export chooses one); a missing folder is none.
+    EXPECT_EQ(saved["export_folder_path"], "  ");
     EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("intake_get_settings"), saved);
+    s["export_folder_path"] = "";
+    EXPECT_EQ(ok("intake_save_settings", {{"settings", s}})["export_folder_path"], "");
+    s.erase("export_folder_path");
+    EXPECT_TRUE(ok("intake_save_settings", {{"settings", s}})["export_folder_path"].is_null());
+    // Every other key is required, and a time of day is part of the time.
+    for (const char* key : {"default_mode", "disclaimer_text", "updated_at"}) {
+        json less = s;
+        less.erase(key);
+        EXPECT_EQ(fail("intake_save_settings", {{"settings", less}}),
+                  std::string("invalid args `settings` for command `intake_save_settings`: missing field `") + key + "`");
+    }
+    s["updated_at"] = "2025-03-01";
+    EXPECT_EQ(fail("intake_save_settings", {{"settings", s}}).rfind("invalid args `settings`", 0), 0u);
 }
 
 }  // namespace
