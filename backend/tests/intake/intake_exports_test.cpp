@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "intake/intake_fixture.hpp"
+#include "support/pdf_text.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 
@@ -81,6 +82,15 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
         } else {
             EXPECT_EQ(bytes.rfind("%PDF", 0), 0u) << c.type;
             EXPECT_GE(pdf_pages(bytes), 1u) << c.type;
+            // Set in Times (its embedded metric twin), under the document's title,
+            // the firm first; only the letter ends with the signature line.
+            EXPECT_EQ(pdf_title(bytes), "Matter Intake Document") << c.type;
+            for (const auto& font : pdf_fonts(bytes))
+                EXPECT_NE(font.find("LiberationSerif"), std::string::npos) << c.type << ": " << font;
+            const std::string shown = pdf_text(bytes);
+            EXPECT_EQ(shown.rfind("Kilbride & Co\n", 0), 0u) << c.type << ": " << shown;
+            const bool letter = std::string(c.type) == "engagement_letter_pdf";
+            EXPECT_EQ(shown.find("[ Client signature placeholder ]") != std::string::npos, letter) << c.type;
         }
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '") + id +
                         "' AND export_type = '" + c.type + "'"),
