@@ -283,5 +283,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('"Load sample on first case" gives the first listed case the sample estate', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('it-hub')
+    const first = hub.getByTestId('it-hub-case').first()
+    await first.waitFor()
+    const href = await first.getByRole('link').getAttribute('href')
+    const firstId = /\/matters\/([^/?]+)/.exec(href ?? '')?.[1]
+    if (!firstId) throw new Error(`no matter in ${href}`)
+    const before = (await h.invoke('it_get_detail', { matterId: firstId })).value
+    await h.dismissToasts()
+    await hub.getByRole('button', { name: 'Load sample on first case' }).click()
+    await toastSaying('Sample estate figures loaded').waitFor()
+    const after = (await h.invoke('it_get_detail', { matterId: firstId })).value
+    if ((after?.assets?.length ?? 0) === 0 || JSON.stringify(after) === JSON.stringify(before)) throw new Error('the first case holds no sample estate')
+    await page.getByTestId('it-hub').waitFor()
+    return true
+  })
+
   h.recordPageErrors()
 })

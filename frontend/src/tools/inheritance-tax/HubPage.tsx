@@ -1,6 +1,7 @@
 // The tool's page at /tools/inheritance-tax: what it is for, a form that
-// opens a probate matter with the tool attached, and the estate cases. The
-// sample estate is loaded from inside a case, on that case, never here.
+// opens a probate matter with the tool attached, and the estate cases, the
+// first of which can be given the sample estate (an estate already begun is
+// kept as a version the case's History tab restores).
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { Copy, Download, Landmark, Play, Trash2 } from 'lucide-react'
@@ -29,6 +30,21 @@ export default function HubPage() {
   const [creating, setCreating] = useState(false)
   const [search, setSearch] = useState('')
   const [deleting, setDeleting] = useState<{ id: string; busy: boolean } | null>(null)
+  const [loadingSample, setLoadingSample] = useState(false)
+
+  async function loadSample() {
+    const first = cases[0]
+    if (!first) return
+    setLoadingSample(true)
+    try {
+      await itApi.loadSampleData(first.id)
+      toast.success('Sample estate figures loaded')
+    } catch (err) {
+      failToast('Failed to load sample', err)
+    } finally {
+      setLoadingSample(false)
+    }
+  }
 
   async function start() {
     if (!title.trim()) { toast.error('Case title is required'); return }
@@ -39,13 +55,15 @@ export default function HubPage() {
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
         matter_type: 'probate_administration', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
       })
-      if (mode !== 'quick') {
-        const d = await itApi.getDetail(m.id)
-        await itApi.saveDetail({ ...d, meta: { ...d.meta, mode } })
-      }
+      // The name typed names the deceased too, unless the estate already does.
+      const d = await itApi.getDetail(m.id)
+      const name = client.trim()
+      const deceased = name && !d.deceased.full_name.trim() ? { ...d.deceased, full_name: name } : d.deceased
+      await itApi.saveDetail({ ...d, deceased, meta: { ...d.meta, mode } })
+      setTitle(''); setReference(''); setClient('')
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
-      failToast('Failed to create case', err)
+      failToast('Failed to create estate case', err)
     } finally {
       setCreating(false)
     }
@@ -89,7 +107,10 @@ export default function HubPage() {
             <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Estate cases</p><p className="text-2xl font-semibold">{cases.length}</p></CardContent></Card>
             <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((c) => c.status === 'active').length}</p></CardContent></Card>
           </div>
-          <h2 className="text-lg font-semibold">Your estate cases</h2>
+          <div className="flex flex-wrap items-center justify-between gap-2">
+            <h2 className="text-lg font-semibold">Your estate cases</h2>
+            {cases.length > 0 && <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample on first case'}</Button>}
+          </div>
           <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
           {shown.length === 0 && <p className="text-sm text-muted-foreground">No estate cases yet.</p>}
           {shown.map((c) => (
