@@ -6,6 +6,7 @@
 import { useMemo, useState, type ReactNode } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
+import { BookOpen } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseList } from '../tool/HubCaseList'
 import { Button } from '../ui/button'
@@ -191,4 +192,23 @@ function RecentDocument({ kit, hit, as, onOpen }: { kit: DefectRegisterKit; hit:
   const words = <><span><span className="font-medium">{hit.document.title}</span> — {hit.matter_title}</span><span className="shrink-0 text-muted-foreground">{dateTimeIE(hit.document.created_at)}</span></>
   if (as === 'link') return <Link to={tabHref(kit, hit.document.matter_id, 'archive')} className={`flex justify-between gap-3 p-3 text-sm ${ring}`}>{words}</Link>
   return <button type="button" className={`flex w-full justify-between gap-2 p-3 text-left text-sm ${ring}`} onClick={onOpen}>{words}</button>
+}
+
+/** The hub's Guide tab: the tool's notice and two cards, the first in the tool's words. */
+export function RegisterHubGuide({ kit, starting }: { kit: DefectRegisterKit; starting: string }) {
+  return (
+    <div className="space-y-4">
+      <Disclaimer kit={kit} />
+      <div>
+        <h2 className="flex items-center gap-2 text-xl font-semibold"><BookOpen aria-hidden className="size-5" />Firm hub guide</h2>
+        <p className="text-sm text-muted-foreground">Practice-wide title defect tracking across all matters.</p>
+      </div>
+      <div className="grid gap-3 md:grid-cols-2">
+        <Card><CardHeader><CardTitle className="text-base">Starting a new investigation</CardTitle></CardHeader>
+          <CardContent className="text-sm">{starting}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Critical defect monitoring</CardTitle></CardHeader>
+          <CardContent className="text-sm">The dashboard and case hub show critical and high-risk defect counts. Review these matters before exchange and completion.</CardContent></Card>
+      </div>
+    </div>
+  )
 }

@@ -1,11 +1,10 @@
 // The tool's firm page at /tools/title-defects-resolver: the register's hub
 // in the tool's words; a case the master opens goes to the firm's first
 // solicitor, and the templates show as cards.
-import { RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
+import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
 import { HubTemplateCard } from '../../components/tool/HubTemplateCard'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { codeLabel } from '../../lib/codeLabel'
-import { GuideTab } from './GuideArchiveTabs'
 import { tdrKit } from './kit'
 import { templateCategories } from './rules'
 
@@ -38,7 +37,7 @@ export default function HubPage() {
           </div>
         )}
       recentAs="link"
-      guide={<GuideTab />}
+      guide={<RegisterHubGuide kit={tdrKit} starting="Create a case from the hub or attach Title Defects Resolver to an existing conveyancing matter. Import context from searches and contract tools, then run auto-detection." />}
       caseOwner={(session, solicitors) => (session?.isMaster ? solicitors[0]?.id ?? session.profileId : session?.profileId) ?? null}
     />
   )
