@@ -301,5 +301,18 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a case the master opens on the firm hub is filed under the master', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInMaster()
+    const master = (await h.invoke('get_current_session')).value
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByLabel('Case title').fill('Purchase of Rose Cottage')
+    await hub.getByRole('button', { name: 'Start investigation' }).click()
+    await page.getByTestId('tdr-workspace').waitFor()
+    const id = /\/matters\/([^/?#]+)/.exec(page.url())?.[1]
+    const m = id ? (await h.invoke('get_matter', { id })).value : null
+    return { pass: m?.profile_id === master.profileId, detail: `filed under ${m?.profile_id}` }
+  })
+
   h.recordPageErrors()
 })

@@ -16,7 +16,7 @@ import { Field, Input } from '../ui/input'
 import { TabBar } from '../ui/tabs'
 import { dateTimeIE } from '../../lib/dates'
 import { useMatters } from '../../lib/useMatters'
-import { useProfile, type ProfileSession } from '../../providers/ProfileProvider'
+import { useProfile } from '../../providers/ProfileProvider'
 import { useRegisterArchive, useRegisterTemplates } from './documents'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer, tabHref } from './parts'
@@ -48,7 +48,6 @@ export interface RegisterHubProps {
   description: string
   tabBarLabel: string
   newCaseDescription: string
-  creatingLabel: string
   tiles: (f: HubFigures) => [label: string, value: string, alert: boolean][]
   /** Shown under the tiles while critical or high defects are open. */
   alert: (f: HubFigures) => ReactNode
@@ -57,11 +56,10 @@ export interface RegisterHubProps {
   recentAs: 'link' | 'button'
   guide: ReactNode
   /** The profile a new case is opened for; undefined when none may be. */
-  caseOwner: (session: ProfileSession | null, solicitors: { id: string }[]) => string | null | undefined
 }
 
-export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, creatingLabel, tiles, alert, templates, recentAs, guide, caseOwner }: RegisterHubProps) {
-  const { session, solicitorProfiles } = useProfile()
+export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide }: RegisterHubProps) {
+  const { session } = useProfile()
   const navigate = useNavigate()
   const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === kit.toolId || m.attached_tool_ids?.includes(kit.toolId)), [matters, kit.toolId])
@@ -109,8 +107,9 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
   async function start() {
-    const owner = caseOwner(session, solicitorProfiles)
-    if (!title.trim() || owner === undefined) { toast.error('Case title is required'); return }
+    // A case is filed under whoever opens it, the master under itself.
+    const owner = session?.profileId
+    if (!title.trim() || !owner) { toast.error('Case title is required'); return }
     setCreating(true)
     try {
       const m = await createMatter({
@@ -166,7 +165,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
               <Field id={id('title')} label="Case title"><Input id={id('title')} placeholder="e.g. 12 Main St — title investigation" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
               <Field id={id('ref')} label="Reference"><Input id={id('ref')} value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
               <Field id={id('client')} label="Client"><Input id={id('client')} value={client} onChange={(e) => setClient(e.target.value)} /></Field>
-              <Button disabled={creating} onClick={() => void start()}>{creating ? creatingLabel : 'Start investigation'}</Button>
+              <Button disabled={creating} onClick={() => void start()}>{creating ? 'Creating…' : 'Start investigation'}</Button>
             </CardContent>
           </Card>
           <div className="space-y-2">

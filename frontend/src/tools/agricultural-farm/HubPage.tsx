@@ -33,7 +33,6 @@ export default function HubPage() {
       description="Investigate farm sales and purchases across the firm: entitlements, tax reliefs, forestry and title risks, resolution options and the documents that go with them."
       tabBarLabel="Farm transactions hub"
       newCaseDescription="Opens a farm sale or purchase with this tool attached."
-      creatingLabel="Creating…"
       tiles={tiles}
       alert={alert}
       templates={(list, open) => (
@@ -41,7 +40,6 @@ export default function HubPage() {
       )}
       recentAs="button"
       guide={<RegisterHubGuide kit={farmKit} starting={starting} />}
-      caseOwner={(session) => session?.profileId || undefined}
     />
   )
 }
