@@ -1,10 +1,11 @@
 // The tool's page at /tools/inheritance-tax: what it is for, a form that
 // opens a probate matter with the tool attached, and the estate cases, the
-// first of which can be given the sample estate (an estate already begun is
-// kept as a version the case's History tab restores).
+// first of which can take the sample estate (an estate already begun there
+// is kept as a version first, by the back end).
 import { useMemo, useState } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
-import { Copy, Download, Landmark, Play, Trash2 } from 'lucide-react'
+import { Copy, Database, Download, Landmark, Play, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
@@ -14,6 +15,7 @@ import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { itApi, type EstateMode } from './api'
+import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
@@ -21,6 +23,7 @@ import { DELETE_CASE_TEXT } from '../../lib/matters'
 export default function HubPage() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
+  const queryClient = useQueryClient()
   const { matters, createMatter, duplicateMatter, exportMatter, deleteMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [mode, setMode] = useState<EstateMode>('quick')
@@ -30,24 +33,11 @@ export default function HubPage() {
   const [creating, setCreating] = useState(false)
   const [search, setSearch] = useState('')
   const [deleting, setDeleting] = useState<{ id: string; busy: boolean } | null>(null)
+
   const [loadingSample, setLoadingSample] = useState(false)
 
-  async function loadSample() {
-    const first = cases[0]
-    if (!first) return
-    setLoadingSample(true)
-    try {
-      await itApi.loadSampleData(first.id)
-      toast.success('Sample estate figures loaded')
-    } catch (err) {
-      failToast('Failed to load sample', err)
-    } finally {
-      setLoadingSample(false)
-    }
-  }
-
   async function start() {
-    if (!title.trim()) { toast.error('Case title is required'); return }
+    if (!title.trim() || !session?.profileId) { toast.error('Case title is required'); return }
     setCreating(true)
     try {
       const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
@@ -66,6 +56,21 @@ export default function HubPage() {
       failToast('Failed to create estate case', err)
     } finally {
       setCreating(false)
+    }
+  }
+
+  async function loadSampleOnFirstCase() {
+    const first = cases[0]
+    if (!first) return
+    setLoadingSample(true)
+    try {
+      const d = await itApi.loadSampleData(first.id)
+      queryClient.setQueryData(itKeys.detail(first.id), d)
+      toast.success('Sample estate figures loaded')
+    } catch (err) {
+      failToast('Failed to load sample', err)
+    } finally {
+      setLoadingSample(false)
     }
   }
 
@@ -109,7 +114,11 @@ export default function HubPage() {
           </div>
           <div className="flex flex-wrap items-center justify-between gap-2">
             <h2 className="text-lg font-semibold">Your estate cases</h2>
-            {cases.length > 0 && <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample on first case'}</Button>}
+            {cases.length > 0 && (
+              <Button variant="outline" size="sm" disabled={loadingSample} onClick={() => void loadSampleOnFirstCase()}>
+                <Database aria-hidden /> {loadingSample ? 'Loading…' : 'Load sample on first case'}
+              </Button>
+            )}
           </div>
           <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
           {shown.length === 0 && <p className="text-sm text-muted-foreground">No estate cases yet.</p>}
