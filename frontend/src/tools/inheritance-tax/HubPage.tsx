@@ -45,10 +45,12 @@ export default function HubPage() {
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
         matter_type: 'probate_administration', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
       })
-      if (mode !== 'quick') {
-        const d = await itApi.getDetail(m.id)
-        await itApi.saveDetail({ ...d, meta: { ...d.meta, mode } })
-      }
+      // The name typed names the deceased too, unless the estate already does.
+      const d = await itApi.getDetail(m.id)
+      const name = client.trim()
+      const deceased = name && !d.deceased.full_name.trim() ? { ...d.deceased, full_name: name } : d.deceased
+      await itApi.saveDetail({ ...d, deceased, meta: { ...d.meta, mode } })
+      setTitle(''); setReference(''); setClient('')
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
       failToast('Failed to create estate case', err)
