@@ -487,8 +487,22 @@ Result<void> store_outstanding_piece(db::Connection& c, const std::string& piece
 
 Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
                                                   const std::optional<std::string>& pieces_id,
-                                                  std::size_t piece_count) {
+                                                  std::size_t piece_count,
+                                                  const std::optional<LeadingPieces>& leading) {
     TB_TRY_VOID(live_account(c, r.bank_account_id));
+    if (pieces_id && leading && leading->count > 0) {
+        // Only while the draft still names the list they were compared with.
+        TB_TRY(std::int64_t named, db::read_count(c,
+                                                  "SELECT COUNT(*) FROM ca_reconciliations WHERE bank_account_id = "
+                                                  "?1 AND period_start = ?2 AND period_end = ?3 AND status = 'draft' "
+                                                  "AND deleted_at IS NULL AND outstanding_pieces_id = ?4",
+                                                  r.bank_account_id, r.period_start, r.period_end, leading->from));
+        if (named != 1) return long_work::changed_while_made();
+        TB_TRY(int taken, c.execute("UPDATE ca_reconciliation_outstanding SET pieces_id = ?1 WHERE pieces_id = ?2 "
+                                    "AND piece < ?3",
+                                    *pieces_id, leading->from, static_cast<long long>(leading->count)));
+        if (taken != static_cast<int>(leading->count)) return long_work::changed_while_made();
+    }
     if (pieces_id) {
         TB_TRY(std::int64_t written, db::read_count(c,
                                                     "SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE "
@@ -549,8 +563,8 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
     return out;
 }
 
-Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const Reconciliation& r,
-                                                        const std::vector<std::string>& pieces) {
+Result<DraftList> draft_list_against(db::Connection& c, const Reconciliation& r,
+                                     const std::vector<std::string>& pieces) {
     TB_TRY(std::optional<std::optional<std::string>> named,
            db::read_optional<std::optional<std::string>>(
                c,
@@ -558,8 +572,9 @@ Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const
                "?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
                [](const db::Row& row) { return db::col_opt_text(row, 0); }, r.bank_account_id, r.period_start,
                r.period_end));
-    if (!named || !*named || pieces.empty()) return std::optional<std::string>{};
-    const std::string& id = **named;
+    DraftList out;
+    if (!named || !*named || pieces.empty()) return out;
+    out.pieces_id = **named;
     // Piece by piece as they are read, so that no second copy of a long list
     // is held.
     std::size_t at = 0;
@@ -567,11 +582,12 @@ Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const
     TB_TRY_VOID(c.query("SELECT items_json FROM ca_reconciliation_outstanding WHERE pieces_id = ?1 ORDER BY piece",
                         [&](const db::Row& row) {
                             same = same && at < pieces.size() && text_at(row, 0) == pieces[at];
+                            if (same) out.same_leading = at + 1;
                             ++at;
                         },
-                        id));
-    if (!same || at != pieces.size()) return std::optional<std::string>{};
-    return std::optional<std::string>(id);
+                        *out.pieces_id));
+    out.whole = same && at == pieces.size();
+    return out;
 }
 
 Result<std::vector<std::string>> unnamed_lists(db::Connection& c, const std::string& written_before) {
