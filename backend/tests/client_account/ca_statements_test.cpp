@@ -826,7 +826,7 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
 
     json during;
     {
-        tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+        tbtest::HeldPoint written("client_account: outstanding list written ahead of its row");
         auto run = std::async(std::launch::async, start);
         ASSERT_TRUE(written.wait_reached());
         ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Rang the bank"}}}});
@@ -874,7 +874,7 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
                                    first_list + "'";
     json later;
     {
-        tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+        tbtest::HeldPoint written("client_account: outstanding list written ahead of its row");
         tbtest::HeldPoint removing("client_account: a piece no row names removed");
         auto run = std::async(std::launch::async, start);
         ASSERT_TRUE(written.wait_reached());
@@ -948,7 +948,7 @@ TEST_F(CaStatements, AListChangedAtItsEndTakesTheDraftsLeadingPiecesOver) {
         cheques(std::string("late-") + c.day, c.day, 1);
         json later;
         {
-            tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+            tbtest::HeldPoint written("client_account: outstanding list written ahead of its row");
             auto run = std::async(std::launch::async, start);
             ASSERT_TRUE(written.wait_reached());
             // Only the last piece is written ahead.

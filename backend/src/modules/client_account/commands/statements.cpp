@@ -137,8 +137,9 @@ Result<MatchSuggestion> ca_match_statement_line(AppState& state, std::string sta
 // there).
 constexpr std::string_view kStoringReconciliationHold = "client_account: storing a reconciliation";
 // Where a long list's pieces are written and the row naming them is not yet
-// stored, the writer free (what a run stopped there leaves).
-constexpr std::string_view kOutstandingWrittenHold = "client_account: outstanding list written, its row not yet";
+// stored, the writer free (what a run stopped there leaves). No comma: a
+// test names it in TOLLBRAE_STOP_AT, a list of names split at commas.
+constexpr std::string_view kOutstandingWrittenHold = "client_account: outstanding list written ahead of its row";
 
 // How long pieces no reconciliation names are left before a later run takes
 // them for the leavings of a run that stopped: far longer than any run takes
