@@ -896,11 +896,12 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
 
 // A list that changed only towards its end (a cheque booked late in the
 // period) is written from the first piece that differs: the draft's pieces
-// before it are taken over by the new list as its row is stored, the same
-// rows, not written again. Until then the draft reads as it was, and a save
-// goes through; when the period was started again meanwhile (the draft's
-// pieces taken over by that run), the list is worked out again.
-TEST_F(CaStatements, AListChangedAtItsEndTakesTheDraftsLeadingPiecesOver) {
+// before it stay where they are, the same rows, not written again, and the
+// new end replaces the draft's as the row is stored. Until then the draft
+// reads as it was, and a save goes through; when the period was started
+// again meanwhile (the draft's end replaced by that run), the list is
+// worked out again.
+TEST_F(CaStatements, AListChangedAtItsEndKeepsTheDraftsLeadingPieces) {
     as_master();
     auto start = [&] {
         return ok("ca_start_reconciliation",

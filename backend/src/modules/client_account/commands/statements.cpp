@@ -141,6 +141,11 @@ constexpr std::string_view kStoringReconciliationHold = "client_account: storing
 // test names it in TOLLBRAE_STOP_AT, a list of names split at commas.
 constexpr std::string_view kOutstandingWrittenHold = "client_account: outstanding list written ahead of its row";
 
+// The most pieces a list's end may hold for it to replace the draft's end in
+// the write that stores the row (each is moved there, the draft's own end
+// removed); a longer change is written as a list of its own.
+constexpr std::size_t kEndReplacedAtMost = 8;
+
 // How long pieces no reconciliation names are left before a later run takes
 // them for the leavings of a run that stopped: far longer than any run takes
 // from its first piece to its row.
@@ -199,8 +204,8 @@ void remove_unnamed(AppState& state, const std::optional<std::string>& replaced)
 // row, then the list it replaced removed a piece at a time; when the list is
 // as the draft holds it (nothing changed since), the draft's pieces are named
 // again and nothing but the row is written; when only its end changed, the
-// new list is written from the first piece that differs, and takes the
-// draft's pieces before it over as the row is stored. The figures are those of the
+// new end is written from the first piece that differs and replaces the
+// draft's end as the row is stored. The figures are those of the
 // moment they were read: an entry saved meanwhile is as if saved just after
 // the reconciliation was started, which reads nothing the writes change.
 // Only the reading and the pieces run as long work: a thread on the longest
@@ -221,12 +226,14 @@ Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank
         }
         const bool kept = draft.whole;
         std::optional<std::string> pieces_id = kept ? draft.pieces_id : std::nullopt;
-        // A list changed towards its end (an entry booked late in the
-        // period) takes the draft's pieces up to the change over, and only
-        // the rest is written.
+        // A list changed only near its end (an entry booked late in the
+        // period) keeps the draft's pieces up to the change, and only the
+        // rest is written; its end takes the place of the draft's as the row
+        // is stored, in the same short write, so that end must be short.
         std::optional<LeadingPieces> leading;
-        if (!kept && draft.pieces_id && draft.same_leading > 0)
-            leading = LeadingPieces{*draft.pieces_id, draft.same_leading};
+        if (!kept && draft.pieces_id && draft.same_leading > 0 &&
+            w.pieces.size() - draft.same_leading <= kEndReplacedAtMost)
+            leading = LeadingPieces{*draft.pieces_id, draft.same_leading, draft.updated_at};
         const std::size_t first_written = leading ? leading->count : 0;
         if (!w.pieces.empty() && !kept) {
             pieces_id = db::new_uuid_v4();

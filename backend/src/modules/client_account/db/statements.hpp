@@ -76,23 +76,24 @@ struct StoredReconciliation {
     std::optional<std::string> replaced_pieces;  // the pieces the draft named before, now named by none
 };
 // The leading pieces a new list has in common with the list the period's
-// draft names (`from`): taken over by the new list as the row is stored,
-// so that a list that changed only towards its end is written only from
-// there. Taking a piece over rewrites the few bytes naming its list, not
-// its items (SQLite overwrites a row of the same size in place, and writes
-// only the pages that changed).
+// draft names (`list`, as the draft stood when it was `updated_at`): the new
+// list keeps them where they are, and only its end, written ahead under a
+// list id of its own, takes the place of the draft's end as the row is
+// stored. The draft's leading pieces are not written again, nor read.
 struct LeadingPieces {
-    std::string from;
+    std::string list;
     std::size_t count = 0;
+    std::string updated_at;
 };
 // Stores the figures as the period's draft while the account is live: the
 // account's draft of that period, when there is one, is brought up to date
 // (it keeps its id and its start); otherwise a new draft is made. A
 // completed reconciliation of the period is left as it is. `pieces_id` names
 // the `piece_count` pieces of the list written ahead, when it was; with
-// `leading`, its first pieces are those of the draft's list, taken over in
-// the same write. One missing (removed meanwhile), or a draft that names
-// another list by now, stores nothing and answers changed_while_made.
+// `leading`, only the pieces past the lead were, and the list is the draft's
+// own, its end replaced in the same write. One missing (removed meanwhile),
+// or a draft stored again since, stores nothing and answers
+// changed_while_made.
 Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
                                                   const std::optional<std::string>& pieces_id,
                                                   std::size_t piece_count,
@@ -101,6 +102,7 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
 // how many of its leading pieces are the same, in the same places.
 struct DraftList {
     std::optional<std::string> pieces_id;  // none: no draft, or its list is in its row
+    std::string updated_at;
     std::size_t same_leading = 0;
     bool whole = false;  // every piece the same, and as many (nothing changed)
 };
