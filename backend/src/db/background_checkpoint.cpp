@@ -41,13 +41,19 @@ constexpr int kOverdueInPiecesPages = 2 * kLongLogPages;
 constexpr int kKeptLogPages = 2 * kLongLogPages;
 // How long the writer must have made no commit for the checkpoint to start.
 constexpr auto kQuiet = 50ms;
-// How long work written in pieces waits between two of them for the log to
-// be copied and started again (a checkpoint and the new header).
-constexpr auto kLongestPause = 250ms;
+// How long work written in pieces waits at most between two of them for the
+// log to be copied and started again. It waits for the round to end, as
+// long as the disk takes to copy the log: given up sooner, the work would
+// write on at full speed while the copy chases it, never catching up on a
+// busy disk, and the log would grow by the whole run. This is only the
+// bound of a disk that has all but stopped.
+constexpr auto kLongestPause = 10s;
 // How long the thread tries for the writer, to start a long log again, while
-// saves keep coming or work waits between its pieces (a save holding it
-// meanwhile is let finish).
+// saves keep coming (a save holding it meanwhile is let finish), and while
+// work waits between its pieces, when only the saves beside it take the
+// writer and the wait would be lost with the try.
 constexpr auto kTryForTheWriter = 20ms;
+constexpr auto kTryForTheWriterBetweenPieces = 250ms;
 // A long log is started again once checkpoints with the writer free have
 // copied all of it but the last saves' pages: a reader begun before them
 // still reads them (under saves that keep coming one nearly always has), or
@@ -109,6 +115,10 @@ struct Checkpointer {
         return pages;
     }
     bool committed_since(std::uint64_t seen) { return commits_seen() != seen; }
+    bool stopping_now() {
+        std::lock_guard lk(m);
+        return stopping;
+    }
 
     // How the thread goes about starting the log again after a checkpoint
     // that copied it whole.
@@ -307,9 +317,11 @@ struct Checkpointer {
             // (A catch-up checkpoint flushed the log before it copied.)
             if (round == 1) flush_to_disk();
             // A save that holds the writer meanwhile is let finish, and the
-            // writer asked for again.
-            const auto until = std::chrono::steady_clock::now() + kTryForTheWriter;
-            while (!held.try_lock() && waits && std::chrono::steady_clock::now() < until)
+            // writer asked for again; never taken in turn (the close stops
+            // this thread holding it).
+            const auto until = std::chrono::steady_clock::now() +
+                               (how == Restart::for_pieces ? kTryForTheWriterBetweenPieces : kTryForTheWriter);
+            while (!held.try_lock() && waits && std::chrono::steady_clock::now() < until && !stopping_now())
                 std::this_thread::sleep_for(200us);
             if (!held.owns_lock()) return Restarted::not_tried;
             if (!committed_since(seen)) break;
