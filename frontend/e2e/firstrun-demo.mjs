@@ -61,7 +61,7 @@ await h.main(async () => {
   await h.step('the firm is ready to use: New client opens the new-client dialog on home', async () => {
     await page.getByRole('button', { name: /^New client/ }).click()
     await page.getByTestId('first-run-setup').waitFor({ state: 'hidden' })
-    await page.getByRole('dialog').getByRole('heading', { name: 'New client file' }).waitFor()
+    await page.getByRole('dialog').getByRole('heading', { name: 'New client', exact: true }).waitFor()
     await page.keyboard.press('Escape')
     if (await page.getByText(/Command \S+ not found/).count()) throw new Error('a "not found" message is on the page')
     return true

@@ -47,13 +47,14 @@ await h.main(async () => {
     await open.focus()
     await page.keyboard.press('Enter')
     const dialog = page.getByRole('dialog')
-    await dialog.getByRole('heading', { name: 'New client file' }).waitFor()
+    await dialog.getByRole('heading', { name: 'New client', exact: true }).waitFor()
     // Step 1: the type list starts at "Residential purchase"; Tab reaches it.
     await waitFor(async () => (await activeId(page)) === 'nm-type' || (await page.keyboard.press('Tab'), false), 'Tab to reach the file type', 5_000)
     if (!(await focusIsVisible(page))) throw new Error('the file type field shows no focus mark')
     if ((await dialog.getByLabel('File type').inputValue()) !== 'residential_purchase') throw new Error('the type is not residential purchase')
     await shot('dialog-1280x800')
-    await page.keyboard.press('Tab')
+    // Cancel stands before Next in the footer; Tab passes it.
+    await waitFor(async () => (await page.evaluate(() => document.activeElement?.textContent)) === 'Next' || (await page.keyboard.press('Tab'), false), 'Tab to reach Next', 5_000)
     if (!(await focusIsVisible(page))) throw new Error('the Next button shows no focus mark')
     await page.keyboard.press('Enter')
     // Step 2: client, typed field to field with Tab.
@@ -341,7 +342,7 @@ await h.main(async () => {
     await page.setViewportSize({ width: 800, height: 844 })
     await go('/matters')
     await page.getByRole('button', { name: 'New client' }).first().click()
-    await page.getByRole('dialog').getByRole('heading', { name: 'New client file' }).waitFor()
+    await page.getByRole('dialog').getByRole('heading', { name: 'New client', exact: true }).waitFor()
     await shot('dialog-800x844')
     await page.keyboard.press('Escape')
     await page.setViewportSize({ width: 1280, height: 800 })

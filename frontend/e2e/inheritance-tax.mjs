@@ -151,6 +151,29 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the overview names the estate type word by word, and "Suggest intestacy shares" says it updated the suggestion', async () => {
+    const shownType = async () => (await workspace.getByTestId('it-estate-type').innerText()).trim()
+    const setType = async (label, value) => {
+      await tab('Estate').click()
+      await workspace.getByTestId('it-estate-form').getByLabel('Estate type').selectOption({ label })
+      await waitFor(async () => (await stored())?.meta?.estate_type === value, `the estate type ${value} to be stored`, 15_000)
+    }
+    await tab('Overview').click()
+    await workspace.getByTestId('it-estate-type').waitFor()
+    if (await shownType() !== 'Testate') throw new Error(`a testate estate reads "${await shownType()}"`)
+    await setType('Lifetime gifts only', 'lifetime_gifts_only')
+    await tab('Overview').click()
+    await workspace.getByTestId('it-estate-type').filter({ hasText: 'Lifetime Gifts Only' }).waitFor()
+    await setType('Intestate', 'intestate')
+    await tab('Probate').click()
+    await h.dismissToasts()
+    await workspace.getByTestId('it-probate').getByRole('button', { name: 'Suggest intestacy shares' }).click()
+    await toastSaying('Intestacy suggestion updated').waitFor()
+    await workspace.getByTestId('it-intestacy').waitFor()
+    await setType('Testate (will)', 'testate')
+    return true
+  })
+
   await h.check('the quick calculator saves the case and calculates it', async () => {
     await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
     const quick = page.getByTestId('it-quick')
@@ -170,17 +193,19 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Export ZIP package' }).waitFor()
     await noAxeFailures('the export tab')
     const [path] = await writtenBy(page, 'it_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP package' }).click())
-    await h.toast('Exported to Inheritance_Tax_Export.zip').waitFor()
+    await h.toast('Exported package to Inheritance_Tax_Export.zip').waitFor()
     if (!path.endsWith('Inheritance_Tax_Export.zip')) throw new Error(`exported ${path}`)
     if (!existsSync(path)) throw new Error(`no file at ${path}`)
     return { pass: true, detail: path }
   })
 
-  await h.check('a snapshot is saved on the History tab', async () => {
+  await h.check('a snapshot is saved on the History tab by "Save snapshot", which says "Version saved"', async () => {
     await tab('History').click()
     const history = workspace.getByTestId('it-versions')
     await history.waitFor()
-    await history.getByRole('button', { name: /Save/ }).first().click()
+    await h.dismissToasts()
+    await history.getByRole('button', { name: 'Save snapshot', exact: true }).click()
+    await toastSaying('Version saved').waitFor()
     await history.getByTestId('it-version').first().waitFor()
     const versions = (await h.invoke('it_list_versions', { matterId })).value
     if (versions.length !== 1 || versions[0].label !== 'Snapshot') throw new Error(JSON.stringify(versions.map((v) => v.label)))
@@ -232,6 +257,40 @@ await h.main(async () => {
     } finally {
       await h.actAsWindow(false)
     }
+  })
+
+  await h.check('"Load sample on first case" fills the first estate case with the sample and says so', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('it-hub')
+    await hub.getByTestId('it-hub-case').first().waitFor()
+    const cases = (await h.invoke('list_matters', { query: { include_all_profiles: true } })).value
+    const ids = (Array.isArray(cases) ? cases : cases.items ?? []).filter((m) => m.primary_tool_id === TOOL || m.attached_tool_ids?.includes(TOOL)).map((m) => m.id)
+    await h.dismissToasts()
+    await hub.getByRole('button', { name: 'Load sample on first case' }).click()
+    await toastSaying('Sample estate figures loaded').waitFor()
+    const sampled = []
+    for (const id of ids) {
+      const d = (await h.invoke('it_get_detail', { matterId: id })).value
+      if (d?.lifetime_gifts?.some((g) => g.notes === 'Annual small gift exemption')) sampled.push(id)
+    }
+    if (sampled.length !== 1) throw new Error(`the sample is in ${sampled.length} of ${ids.length} cases`)
+    return true
+  })
+
+  await h.check('a case the back end refuses to make toasts "Failed to create estate case"', async () => {
+    const refuse = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The data folder is full') })
+    await page.route('**/invoke/create_matter', refuse)
+    try {
+      await h.goto(`/tools/${TOOL}`)
+      const hub = page.getByTestId('it-hub')
+      await hub.getByLabel('Case title').fill('Estate of Refused Case')
+      await h.dismissToasts()
+      await hub.getByRole('button', { name: 'Start estate case' }).click()
+      await toastSaying('Failed to create estate case').waitFor()
+    } finally {
+      await page.unroute('**/invoke/create_matter', refuse)
+    }
+    return true
   })
 
   // The matter workspace is a desktop screen (the shell says so on a phone);

@@ -82,7 +82,7 @@ await h.main(async () => {
     await h.atRest('the intake screen to settle')
     const said = (await none.innerText()).trim()
     const problems = [...refusals]
-    if (!/^No intake yet/.test(said)) problems.push(`it reads "${said}"`)
+    if (!/^Matter intake data not found\. This case may not have been opened through intake\./.test(said)) problems.push(`it reads "${said}"`)
     return { pass: problems.length === 0, detail: problems.join(' | ') || said }
   })
 

@@ -50,7 +50,18 @@ await h.main(async () => {
     const title = `E2E purchase ${Date.now()}`
     await page.getByRole('button', { name: 'New client' }).first().click()
     const dialog = page.getByRole('dialog')
-    await dialog.getByRole('heading', { name: 'New client file' }).waitFor()
+    await dialog.getByRole('heading', { name: 'New client', exact: true }).waitFor()
+    await h.check('the dialog says what each mode does and Cancel closes it', async () => {
+      await dialog.getByText('Open a file in under a minute — type, client, reference.').waitFor()
+      await dialog.getByRole('button', { name: 'Advanced' }).click()
+      await dialog.getByText('Advanced intake with conflict check and AML/KYC steps.').waitFor()
+      await dialog.getByRole('button', { name: 'Cancel' }).click()
+      await dialog.waitFor({ state: 'hidden' })
+      // Opened again, it starts afresh in simple mode.
+      await page.getByRole('button', { name: 'New client' }).first().click()
+      await dialog.getByText('Open a file in under a minute — type, client, reference.').waitFor()
+      return true
+    })
     await dialog.getByLabel('File type').selectOption('residential_purchase')
     await dialog.getByRole('button', { name: 'Next' }).click()
     await dialog.getByLabel('Client name').fill('Aoife Murphy')

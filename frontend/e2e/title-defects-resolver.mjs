@@ -291,5 +291,28 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
+  await h.check('the firm hub\'s guide is the firm hub guide with its two cards', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByRole('tab', { name: 'Guide' }).click()
+    await hub.getByRole('heading', { name: 'Firm hub guide' }).waitFor()
+    await hub.getByText('Practice-wide title defect tracking across all matters.').waitFor()
+    await hub.getByText('Create a case from the hub or attach Title Defects Resolver to an existing conveyancing matter. Import context from searches and contract tools, then run auto-detection.').waitFor()
+    await hub.getByText('The dashboard and case hub show critical and high-risk defect counts. Review these matters before exchange and completion.').waitFor()
+    return true
+  })
+
+  await h.check('a case the master opens on the firm hub is filed under the master', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInMaster()
+    const master = (await h.invoke('get_current_session')).value
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByLabel('Case title').fill('Purchase of Rose Cottage')
+    await hub.getByRole('button', { name: 'Start investigation' }).click()
+    await page.getByTestId('tdr-workspace').waitFor()
+    const id = /\/matters\/([^/?#]+)/.exec(page.url())?.[1]
+    const m = id ? (await h.invoke('get_matter', { id })).value : null
+    return { pass: m?.profile_id === master.profileId, detail: `filed under ${m?.profile_id}` }
+  })
+
   h.recordPageErrors()
 })

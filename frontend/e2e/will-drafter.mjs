@@ -59,7 +59,7 @@ await h.main(async () => {
     await hubPage.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
     const editor = hubPage.getByTestId('template-editor-panel')
     await editor.getByText('Codicil to existing will', { exact: true }).first().waitFor()
-    await editor.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.').waitFor()
+    await editor.getByText('Customise the tollbrae text for this document type, or upload a DOCX to replace it entirely.').waitFor()
     await editor.getByRole('textbox', { name: 'Text of Codicil to existing will' }).waitFor()
     const footer = editor.getByTestId('hub-generate-footer')
     if ((await footer.getByLabel('Generate in case').count()) !== 0) throw new Error('a case select with no case to choose')
@@ -180,7 +180,7 @@ await h.main(async () => {
   await h.check('the intestacy tab shows the shares for the marital status', async () => {
     await tab('Intestacy').click()
     await workspace.getByTestId('wd-intestacy-table').getByText('Parents (where no issue survive)').waitFor()
-    await workspace.getByTestId('wd-intestacy-table').getByText('100%').waitFor()
+    await workspace.getByTestId('wd-intestacy-table').getByText('100.0%').waitFor()
     await noAxeFailures('the intestacy tab')
     return true
   })

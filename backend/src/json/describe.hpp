@@ -18,7 +18,7 @@
 // .skip_if_none() (writers leave out a none or empty value), .flatten() (the
 // member record's keys stand in this record's object).
 // Record options: RecordOptions().object_only().camel_case().deny_unknown()
-// .named_length(n).
+// .named_length(n).length_counts_given().
 //
 // A description is data, not code: each field becomes one row of a table
 // (key, aliases, flags, the member's offset and a pointer to the operations
@@ -43,6 +43,7 @@ struct RecordOptions {
     bool camel_case_ = false;
     bool deny_unknown_ = false;
     std::size_t named_length_ = 0;  // 0: the number of fields
+    bool length_counts_given_ = false;
     constexpr RecordOptions object_only() const {
         auto o = *this;
         o.object_only_ = true;
@@ -64,6 +65,13 @@ struct RecordOptions {
     constexpr RecordOptions named_length(std::size_t n) const {
         auto o = *this;
         o.named_length_ = n;
+        return o;
+    }
+    // A short array's error gives how many values it holds, not the place
+    // of the first missing member that has no default.
+    constexpr RecordOptions length_counts_given() const {
+        auto o = *this;
+        o.length_counts_given_ = true;
         return o;
     }
 };

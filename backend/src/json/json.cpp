@@ -1160,6 +1160,7 @@ struct RecordTable {
     bool has_flatten = false;
     bool object_only = false;
     bool deny_unknown = false;
+    bool length_counts_given = false;  // a short array's error counts its values
 
     int find(std::string_view k) const {
         for (const auto& [name, idx] : lookup)
@@ -1205,6 +1206,7 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     }
     t.object_only = options.object_only_ || t.has_flatten;
     t.deny_unknown = options.deny_unknown_;
+    t.length_counts_given = options.length_counts_given_;
     t.expecting = "struct " + std::string(name);
     t.expecting_len =
         t.expecting + " with " + std::to_string(options.named_length_ ? options.named_length_ : count) + " elements";
@@ -1337,7 +1339,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
             } else if (takes_default(f, false)) {
                 set_default(f, out);
             } else {
-                return c.fail(invalid_length_text(i, t.expecting_len));
+                return c.fail(invalid_length_text(t.length_counts_given ? len : i, t.expecting_len));
             }
         }
         if (len > n) return c.fail(invalid_length_text(len, "fewer elements in array"));
@@ -1396,14 +1398,16 @@ bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
         r.eat();
         bool first = true;
         bool ok = true;
+        std::size_t given = n;  // the values the array held, once it has ended
         for (std::size_t i = 0; i < n && ok; ++i) {
             const FieldEntry& f = t.fields[i];
-            int h = r.has_next_element(first);
+            int h = given < n ? 0 : r.has_next_element(first);
             if (h < 0) {
                 ok = false;
             } else if (h == 0) {
+                if (given == n) given = i;
                 if (f.flags & dsl::kDefault) set_default(f, out);
-                else ok = r.custom(invalid_length_text(i, t.expecting_len));
+                else ok = r.custom(invalid_length_text(t.length_counts_given ? given : i, t.expecting_len));
             } else {
                 ok = read_text_of(*f.ops, r, member_at(out, f));
             }

@@ -298,7 +298,7 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     const std::string format = text::lower_ascii(in.format);
     const bool want_pdf = format == "pdf";
     if (!want_pdf && format != "word" && format != "docx")
-        return AppError::validation("Unknown export format '" + format + "'. Use word or pdf.");
+        return AppError::validation("Unknown export format '" + in.format + "'. Use word or pdf.");
 
     PreparedFirmExport made;
     // Read before the fields, so that a change made while they are read is

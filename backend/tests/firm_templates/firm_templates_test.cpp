@@ -406,10 +406,11 @@ TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     EXPECT_NE(text2.find("Ref no ref / "), std::string::npos) << text2;
     EXPECT_EQ(text2.find("[Who]"), std::string::npos) << text2;
 
-    // An unknown format is refused before anything is written or filed.
+    // An unknown format is refused, named as it was given, before anything
+    // is written or filed.
     const auto before = count("SELECT COUNT(*) FROM matter_files");
     EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "ODT", nullptr})}}),
-              "Validation error: Unknown export format 'odt'. Use word or pdf.");
+              "Validation error: Unknown export format 'ODT'. Use word or pdf.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), before);
     EXPECT_EQ(fail("ft_export_document", {{"input", json::array({"nope", "m1", "pdf"})}}),
               "invalid args `input` for command `ft_export_document`: invalid length 3, expected struct "

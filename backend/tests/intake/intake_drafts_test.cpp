@@ -1,4 +1,5 @@
 // Drafts, the risk evaluation and the duplicate check, through the dispatcher.
+#include "db/seed.hpp"
 #include "intake/intake_fixture.hpp"
 
 namespace tbtest {
@@ -101,6 +102,50 @@ TEST_F(Drafts, TemplatesListInCatalogueOrder) {
     EXPECT_EQ(t[3]["matter_type"], "remortgage_transfer");
     EXPECT_EQ(t[10]["conditional_packs"], json::array());
     EXPECT_EQ(t[10]["sort_order"], 110);
+}
+
+// What the stored rows hold outside JSON reads leniently: a template's matter
+// type the matter types do not name reads as a residential purchase, a tool or
+// pack list that is no JSON array reads as empty, a mode other than exactly
+// "full" is quick; the settings' mode likewise, and a stored time that is no
+// time reads as now. Another start seeds nothing over rows that are there.
+TEST_F(Drafts, StoredTemplateAndSettingsValuesReadAsTheirFallbacks) {
+    struct Case {
+        const char* column;
+        const char* stored;
+        const char* key;
+        json reads;
+    } cases[] = {
+        {"matter_type", "Remortgage_transfer", "matter_type", "residential_purchase"},
+        {"matter_type", "remortgage", "matter_type", "residential_purchase"},
+        {"matter_type", "family_law", "matter_type", "family_law"},
+        {"default_tool_ids_json", "not json", "default_tool_ids", json::array()},
+        {"default_tool_ids_json", "[1,2]", "default_tool_ids", json::array()},
+        {"conditional_packs_json", "{\"a\":1}", "conditional_packs", json::array()},
+        {"mode_default", "Full", "mode_default", "quick"},
+        {"mode_default", "full", "mode_default", "full"},
+    };
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE intake_templates SET ") + c.column + " = ?1 WHERE id = 'other'", std::string(c.stored));
+        json t = ok("intake_list_templates");
+        ASSERT_EQ(t.size(), 11u);
+        EXPECT_EQ(t[10][c.key], c.reads) << c.column << " " << c.stored;
+    }
+    exec("UPDATE intake_settings SET default_mode = 'Full', updated_at = 'garbage' WHERE id = 'default'");
+    json s = ok("intake_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_NE(s["updated_at"], "garbage");
+    EXPECT_EQ(s["updated_at"].get<std::string>().back(), 'Z');
+
+    exec("DELETE FROM intake_templates WHERE id = 'family_law'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto seeded = tb::db::seed_defaults(db.value().conn());
+        ASSERT_TRUE(seeded.ok()) << seeded.error().message();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_templates"), 10);
+    EXPECT_EQ(ok("intake_get_settings")["default_mode"], "quick");
 }
 
 // ---- evaluation ---------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "intake/intake_fixture.hpp"
+#include "support/pdf_text.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 
@@ -81,6 +82,15 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
         } else {
             EXPECT_EQ(bytes.rfind("%PDF", 0), 0u) << c.type;
             EXPECT_GE(pdf_pages(bytes), 1u) << c.type;
+            // Set in Times (its embedded metric twin), under the document's title,
+            // the firm first; only the letter ends with the signature line.
+            EXPECT_EQ(pdf_title(bytes), "Matter Intake Document") << c.type;
+            for (const auto& font : pdf_fonts(bytes))
+                EXPECT_NE(font.find("LiberationSerif"), std::string::npos) << c.type << ": " << font;
+            const std::string shown = pdf_text(bytes);
+            EXPECT_EQ(shown.rfind("Kilbride & Co\n", 0), 0u) << c.type << ": " << shown;
+            const bool letter = std::string(c.type) == "engagement_letter_pdf";
+            EXPECT_EQ(shown.find("[ Client signature placeholder ]") != std::string::npos, letter) << c.type;
         }
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '") + id +
                         "' AND export_type = '" + c.type + "'"),
@@ -228,10 +238,25 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     s["updated_at"] = "2020-01-01T00:00:00Z";
     json saved = ok("intake_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "full");
-    // A folder of nothing but spaces names none, and is kept as none.
-    EXPECT_EQ(saved["export_folder_path"], nullptr);
+    // The folder is kept as it was sent: a folder of nothing but spaces, or
+    // an empty text, is stored and answered unchanged (and names no folder
+    // when an export chooses one); a missing folder is none.
+    EXPECT_EQ(saved["export_folder_path"], "  ");
     EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("intake_get_settings"), saved);
+    s["export_folder_path"] = "";
+    EXPECT_EQ(ok("intake_save_settings", {{"settings", s}})["export_folder_path"], "");
+    s.erase("export_folder_path");
+    EXPECT_TRUE(ok("intake_save_settings", {{"settings", s}})["export_folder_path"].is_null());
+    // Every other key is required, and a time of day is part of the time.
+    for (const char* key : {"default_mode", "disclaimer_text", "updated_at"}) {
+        json less = s;
+        less.erase(key);
+        EXPECT_EQ(fail("intake_save_settings", {{"settings", less}}),
+                  std::string("invalid args `settings` for command `intake_save_settings`: missing field `") + key + "`");
+    }
+    s["updated_at"] = "2025-03-01";
+    EXPECT_EQ(fail("intake_save_settings", {{"settings", s}}).rfind("invalid args `settings`", 0), 0u);
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
 
     json again = ok("intake_propagate_to_hub", {{"matterId", id}});
     EXPECT_EQ(again["keys_updated"], json::array());
+
+    // Every key date the intake holds reaches a matter that lacks it; one the
+    // matter has stays.
+    json detail = ok("intake_get_detail", {{"matterId", id}});
+    const std::vector<std::string> dates = {"contract_signed",     "receipt_of_title",    "requisitions_due",
+                                            "requisitions_replied", "registration_lodged", "stamp_duty_due"};
+    for (const auto& k : dates) detail["dates"][k] = "2026-05-0" + std::to_string(&k - &dates[0] + 1);
+    detail["dates"]["completion"] = "2026-06-30";
+    ok("intake_save_detail", {{"detail", detail}});
+    ok("intake_propagate_to_hub", {{"matterId", id}});
+    json dated = ok("get_matter", {{"id", id}})["key_dates"];
+    for (const auto& k : dates) EXPECT_EQ(dated[k], detail["dates"][k]) << k;
+    EXPECT_EQ(dated["completion"], "2026-04-01");
     json none = ok("intake_propagate_to_hub", {{"matterId", "no-such-matter"}});
     EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
 }

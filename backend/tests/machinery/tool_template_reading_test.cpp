@@ -17,6 +17,7 @@ struct ToolCase {
     std::string first_kind;      // the kind a template without one reads as
     std::string general;         // the category an unknown stored one reads as
     std::size_t fields;          // keys of the record
+    bool counts_values = false;  // a short array is reported by the values it holds
 };
 
 const std::vector<ToolCase> kTools = {
@@ -24,7 +25,7 @@ const std::vector<ToolCase> kTools = {
     {"sda", "SdaTemplate", "declaration_kind", "statutory", "general_stat_dec", 24},
     {"lng", "LngTemplate", "", "", "general_practice", 23},
     {"wd", "WdTemplate", "doc_kind", "will", "simple_will", 24},
-    {"fls", "FlsTemplate", "doc_kind", "will", "simple_will", 24},
+    {"fls", "FlsTemplate", "doc_kind", "will", "simple_will", 24, true},
 };
 
 class ToolTemplateReading : public CommandFixture {
@@ -82,9 +83,10 @@ TEST_F(ToolTemplateReading, ShortAndLongArrays) {
         SCOPED_TRACE(t.prefix);
         const std::string with_n = "expected struct " + t.record + " with " + std::to_string(t.fields) + " elements";
         // Cut just before `is_customised`: the two customisation keys take
-        // their defaults and the first time after them is what is missing.
+        // their defaults and the first time after them is what is missing,
+        // or, for a tool that counts them, the values given are reported.
         const std::size_t before_customised = t.fields - 4;
-        const std::size_t first_time = t.fields - 2;
+        const std::size_t first_time = t.counts_values ? before_customised : t.fields - 2;
         struct Row {
             std::size_t values;
             std::string expected;
@@ -101,7 +103,9 @@ TEST_F(ToolTemplateReading, ShortAndLongArrays) {
         }
         if (!t.kind_key.empty()) {
             // Three values: the kind takes its default, the title is missing.
-            EXPECT_NE(upsert_error(t, as_array(t, 3)).find("invalid length 4, " + with_n), std::string::npos);
+            const std::string three = t.counts_values ? "invalid length 3, " : "invalid length 4, ";
+            EXPECT_NE(upsert_error(t, as_array(t, 3)).find(three + with_n), std::string::npos)
+                << upsert_error(t, as_array(t, 3));
         }
     }
 }

@@ -184,11 +184,14 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
                 EXPECT_EQ(ok(save.get).at(save.pointer), before) << json(c.typed).dump();
                 continue;
             }
-            // The leasehold, declarations, closing statement and will drafter
-            // settings keep the folder exactly as typed (an empty text an empty
-            // text); it is used as the rule reads it all the same.
-            const bool as_sent = save.tool == "leasehold-mud" || save.tool == "statutory-declarations" ||
-                                 save.tool == "closing-statement" || save.tool == "will-drafter";
+            // The leasehold, declarations, closing statement, will drafter,
+            // title defects, farm, diary and intake settings keep the folder
+            // exactly as typed (an empty text an empty text); it is used as the
+            // rule reads it all the same.
+            static const std::set<std::string> as_typed = {
+                "leasehold-mud",          "statutory-declarations", "closing-statement", "will-drafter",
+                "title-defects-resolver", "agricultural-farm",      "deadline-diary",    "matter-intake"};
+            const bool as_sent = as_typed.contains(save.tool);
             const json stored = as_sent ? json(c.typed) : c.stored;
             EXPECT_EQ(ok(save.command, {{"settings", settings}}).at(save.pointer), stored) << json(c.typed).dump();
             EXPECT_EQ(ok(save.get).at(save.pointer), stored) << json(c.typed).dump();

@@ -137,24 +137,35 @@ TEST_F(StampDutyDetail, GetSaveGetRoundTripsWithResultsRecomputed) {
     EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 2);
 }
 
-TEST_F(StampDutyDetail, StoredDocumentsOfEarlierBuildsStillOpen) {
+TEST_F(StampDutyDetail, AStoredDocumentOpensForItsOwnMatterAndAnInputMissingAKeyIsRefusedByName) {
     const std::string id = make_matter();
-    // As the intake's prefill and the hub's autofill stored it: an input of
-    // two keys, parties untyped and empty, no results.
-    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", id,
-         R"({"schema_version":1,"matter_id":"elsewhere","meta":{"instrument_date":null,"execution_date":null,
+    // Parties untyped and empty, no results, another matter's id, times
+    // with offsets: it opens as this matter's, its result worked out.
+    const std::string document =
+        R"({"schema_version":1,"matter_id":"elsewhere","meta":{"instrument_date":null,"execution_date":null,
          "reminder_enabled":true,"reminder_days_before":7,"notes":null,"simple_view":false},"parties":[],
          "properties":[{"id":"p","address":"1 Main St","county":null,"eircode":null,"folio_number":null}],
          "scenarios":[{"id":"s1","name":"Standard","is_primary":true,"input":{"consideration":350000.0,
-         "property_class":"residential"},"result":null}],"created_at":"2026-01-01T10:00:00+01:00",
-         "updated_at":"2026-01-01T10:00:00.123+00:00"})",
-         "2026-01-01T09:00:00Z");
+         "property_class":"residential","is_gift":false,"dwelling_count_this":1,"dwellings_12_month_total":1,
+         "apartment_count":0,"reliefs":[],"relief_answers":{}},"result":null}],
+         "created_at":"2026-01-01T10:00:00+01:00","updated_at":"2026-01-01T10:00:00.123+00:00"})";
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", id,
+         document, "2026-01-01T09:00:00Z");
     json d = get_detail(id);
     EXPECT_EQ(d["matter_id"], id);
     EXPECT_EQ(d["created_at"], "2026-01-01T09:00:00Z");
     EXPECT_EQ(d["scenarios"][0]["id"], "s1");
     EXPECT_EQ(d["scenarios"][0]["input"]["dwellings_12_month_total"], 1);
     EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 3500.0);
+
+    // An input of only the class and the consideration is not calculated
+    // on counts and a gift flag nobody chose: it is refused by the first
+    // missing key's name and the stored text is left as it is.
+    json two_keys = json::parse(document);
+    two_keys["scenarios"][0]["input"] = {{"consideration", 350000.0}, {"property_class", "residential"}};
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", two_keys.dump(), id);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `is_gift`", 0), 0u);
+    EXPECT_EQ(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"), two_keys.dump());
 
     exec("UPDATE sd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
     EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `schema_version`", 0), 0u);
@@ -170,7 +181,8 @@ TEST_F(StampDutyDetail, AStoredVacantHomeClaimOpensAtTheStandardDutyAndAnUnheldD
          R"({"schema_version":1,"matter_id":"m","meta":{"instrument_date":null,"execution_date":"2026-06-01",
          "reminder_enabled":true,"reminder_days_before":7,"notes":null,"simple_view":false},"parties":[],
          "properties":[],"scenarios":[{"id":"s1","name":"Standard","is_primary":true,"input":{"consideration":485000.0,
-         "property_class":"residential","reliefs":["first_time_buyer_vacant"],"relief_answers":{
+         "property_class":"residential","is_gift":false,"dwelling_count_this":1,"dwellings_12_month_total":1,
+         "apartment_count":0,"reliefs":["first_time_buyer_vacant"],"relief_answers":{
          "is_first_time_buyer":true,"property_vacant_12_months":true,"will_renovate_and_occupy":true,
          "deed_of_assurance":true}},"result":{"total_duty":0.0,"standard_duty":4850.0,"effective_rate_pct":0.0,
          "bands":[],"relief_adjustments":[{"relief_id":"first_time_buyer_vacant","description":"Vacant property",

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "modules/stamp_duty/records/answers.hpp"
 #include "modules/stamp_duty/records/detail.hpp"
 #include "modules/stamp_duty/records/settings.hpp"
@@ -22,6 +24,38 @@ template <class T>
 std::string read_error(std::string_view text) {
     auto r = from_text<T>(text);
     return r.ok() ? "read" : r.error().detail();
+}
+
+// The input the calculator starts from, every key it sends.
+const std::string kStartingInput =
+    R"({"property_class":"residential","consideration":0,"is_gift":false,"dwelling_count_this":1,)"
+    R"("dwellings_12_month_total":1,"apartment_count":0,"reliefs":[],"relief_answers":{}})";
+
+// Each key of an input but the two optional amounts (and the new-home pair,
+// which reads as no new home) is refused by name when missing, in a stored
+// text as in a command's argument; the array form needs an element per key.
+TEST(StampDutyRecords, EveryCalculationInputKeyIsRequiredByName) {
+    const nlohmann::json start = nlohmann::json::parse(kStartingInput);
+    ASSERT_EQ(read_error<CalculationInput>(kStartingInput), "read");
+    for (const auto& [key, value] : start.items()) {
+        nlohmann::json without = start;
+        without.erase(key);
+        const std::string expected = "missing field `" + key + "`";
+        EXPECT_EQ(head(read_error<CalculationInput>(without.dump()), expected), expected) << key;
+        auto from_value = tb::json::from_value<CalculationInput>(without);
+        EXPECT_EQ(from_value.ok() ? "read" : from_value.error().detail(), expected) << key;
+    }
+    nlohmann::json null_amounts = start;
+    null_amounts["market_value"] = nullptr;
+    null_amounts["residential_portion_pct"] = nullptr;
+    EXPECT_EQ(read_error<CalculationInput>(null_amounts.dump()), "read");
+    const std::string ten = R"(["residential",0,null,false,null,1,1,0,[],{}])";
+    EXPECT_EQ(read_error<CalculationInput>(ten), "read");
+    EXPECT_EQ(head(read_error<CalculationInput>(R"(["residential",0,null,false,null,1,1,0,[]])"),
+                   "invalid length 9, expected struct CalculationInput with 10 elements"),
+              "invalid length 9, expected struct CalculationInput with 10 elements");
+    auto nine = tb::json::from_value<CalculationInput>(nlohmann::json::parse(R"(["residential",0,null,false,null,1,1,0,[]])"));
+    EXPECT_EQ(nine.ok() ? "read" : nine.error().detail(), "invalid length 9, expected struct CalculationInput with 10 elements");
 }
 
 TEST(StampDutyRecords, TheStoredDocumentKeepsItsKeyOrderAndNulls) {
@@ -56,7 +90,7 @@ TEST(StampDutyRecords, ReadingFaults) {
     EXPECT_NE(read_error<CalculationWarning>(R"(["info","c","m","p"])").find("invalid length 4"), std::string::npos);
     EXPECT_EQ(read_error<CalculationWarning>(R"(["info","c","m","p",null])"), "read");
     EXPECT_NE(read_error<CalculationResult>("[0,0,0,[],[],[],null,null,\"2026.2\"]")
-                  .find("invalid length 9, expected struct CalculationResult with 11 elements"),
+                  .find("invalid length 9, expected struct CalculationResult with 10 elements"),
               std::string::npos);
     EXPECT_NE(read_error<ReliefAdjustment>(R"({"relief_id":"partition","description":"d"})")
                   .find("missing field `amount_saved`"),
@@ -79,8 +113,8 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
     const std::string meta =
         R"({"instrument_date":null,"execution_date":null,"reminder_enabled":true,"reminder_days_before":7,)"
         R"("notes":null,"simple_view":false})";
-    const std::string scenario = R"({"id":"s","name":"Standard","is_primary":true,"input":{"property_class":)"
-                                 R"("residential","consideration":0},"result":null})";
+    const std::string scenario = R"({"id":"s","name":"Standard","is_primary":true,"input":)" + kStartingInput +
+                                 R"(,"result":null})";
     const std::vector<std::pair<std::string, std::string>> document = {
         {"schema_version", "1"},   {"matter_id", R"("m1")"},      {"meta", meta},
         {"parties", "[]"},         {"properties", "[]"},          {"scenarios", "[" + scenario + "]"},
@@ -124,8 +158,7 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
          "invalid length 7, expected struct StampDutyDetail with 8 elements"},
         {[&] { return read_error<StampDutyDetail>(array_of(9)); }, "trailing characters"},
         {[] {
-             return read_error<Scenario>(
-                 R"({"id":"s","is_primary":true,"input":{"property_class":"residential","consideration":0}})");
+             return read_error<Scenario>(R"({"id":"s","is_primary":true,"input":)" + kStartingInput + "}");
          },
          "missing field `name`"},
     };

@@ -144,8 +144,12 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
           te("2026-02-03", 60, 25000, 25000, "court")},
          "court: 1.0 hours \u2014 EUR 250.00\ndrafting: 0.8 hours \u2014 EUR 187.50"},
         {NarrativeMode::summarised,
-         {te("2026-02-03", 15, 20000, 5000, "research"), te("2026-02-03", 3, 20000, 1000, "admin")},
-         "admin: 0.0 hours \u2014 EUR 10.00\nresearch: 0.2 hours \u2014 EUR 50.00"},
+         // The hours are the real minutes / 60 rounded: 0.25 is a true half
+         // (to the even 0.2), 3 / 60 lies a shade above 0.05 and 9 / 60 a
+         // shade below 0.15.
+         {te("2026-02-03", 15, 20000, 5000, "research"), te("2026-02-03", 3, 20000, 1000, "admin"),
+          te("2026-02-03", 9, 20000, 3000, "call")},
+         "admin: 0.1 hours \u2014 EUR 10.00\ncall: 0.1 hours \u2014 EUR 30.00\nresearch: 0.2 hours \u2014 EUR 50.00"},
         // A negative sum keeps its minus sign after "EUR "; no grouping.
         {NarrativeMode::summarised,
          {te("2026-02-03", 30, 25000, -5, "refund"), te("2026-02-03", 6000, 25000, 2500000, "trial")},

@@ -57,7 +57,9 @@ const RecordTable& table_of() {
     static const RecordTable& t = []() -> const RecordTable& {
         Rows<typename D::T> r;
         D::rows(r);
-        return ::tb::json::detail::build_table(D::name, ::tb::json::RecordOptions{}, r.specs.data(), r.specs.size());
+        ::tb::json::RecordOptions options{};
+        if constexpr (requires { D::options(); }) options = D::options();
+        return ::tb::json::detail::build_table(D::name, options, r.specs.data(), r.specs.size());
     }();
     return t;
 }
@@ -66,6 +68,14 @@ template <class Tool>
 struct TemplateDesc {
     using T = ToolTemplate<Tool>;
     static constexpr std::string_view name = Tool::template_name;
+    // A tool whose templates' short arrays are reported by the number of
+    // values they hold (Tool::short_array_counts_values) rather than by the
+    // place of the first value they lack that has no default.
+    static constexpr ::tb::json::RecordOptions options() {
+        if constexpr (requires { Tool::short_array_counts_values; })
+            if (Tool::short_array_counts_values) return ::tb::json::RecordOptions().length_counts_given();
+        return {};
+    }
     static void rows(Rows<T>& r) {
         r.add("id", &T::id);
         r.add("template_key", &T::template_key);

@@ -80,8 +80,11 @@ public:
     }
     static Result<Settings> save_settings(AppState& state, Settings settings) {
         return in_write(state, [&](db::Connection& c) -> Result<Settings> {
+            // The folder is stored as typed, an empty one as empty; it is
+            // used as the folder rule reads it, a blank one standing for none.
             TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), Reg::tool_id(),
-                                                          settings.default_exports_path));
+                                                          settings.default_exports_path,
+                                                          exports::FolderText::as_sent));
             return K::save_settings(c, settings);
         });
     }

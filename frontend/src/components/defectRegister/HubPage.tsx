@@ -6,6 +6,7 @@
 import { useMemo, useState, type ReactNode } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
+import { BookOpen } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseList } from '../tool/HubCaseList'
 import { Button } from '../ui/button'
@@ -15,7 +16,7 @@ import { Field, Input } from '../ui/input'
 import { TabBar } from '../ui/tabs'
 import { dateTimeIE } from '../../lib/dates'
 import { useMatters } from '../../lib/useMatters'
-import { useProfile, type ProfileSession } from '../../providers/ProfileProvider'
+import { useProfile } from '../../providers/ProfileProvider'
 import { useRegisterArchive, useRegisterTemplates } from './documents'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer, tabHref } from './parts'
@@ -47,7 +48,6 @@ export interface RegisterHubProps {
   description: string
   tabBarLabel: string
   newCaseDescription: string
-  creatingLabel: string
   tiles: (f: HubFigures) => [label: string, value: string, alert: boolean][]
   /** Shown under the tiles while critical or high defects are open. */
   alert: (f: HubFigures) => ReactNode
@@ -56,11 +56,10 @@ export interface RegisterHubProps {
   recentAs: 'link' | 'button'
   guide: ReactNode
   /** The profile a new case is opened for; undefined when none may be. */
-  caseOwner: (session: ProfileSession | null, solicitors: { id: string }[]) => string | null | undefined
 }
 
-export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, creatingLabel, tiles, alert, templates, recentAs, guide, caseOwner }: RegisterHubProps) {
-  const { session, solicitorProfiles } = useProfile()
+export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide }: RegisterHubProps) {
+  const { session } = useProfile()
   const navigate = useNavigate()
   const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === kit.toolId || m.attached_tool_ids?.includes(kit.toolId)), [matters, kit.toolId])
@@ -108,8 +107,9 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
   async function start() {
-    const owner = caseOwner(session, solicitorProfiles)
-    if (!title.trim() || owner === undefined) { toast.error('Case title is required'); return }
+    // A case is filed under whoever opens it, the master under itself.
+    const owner = session?.profileId
+    if (!title.trim() || !owner) { toast.error('Case title is required'); return }
     setCreating(true)
     try {
       const m = await createMatter({
@@ -165,7 +165,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
               <Field id={id('title')} label="Case title"><Input id={id('title')} placeholder="e.g. 12 Main St — title investigation" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
               <Field id={id('ref')} label="Reference"><Input id={id('ref')} value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
               <Field id={id('client')} label="Client"><Input id={id('client')} value={client} onChange={(e) => setClient(e.target.value)} /></Field>
-              <Button disabled={creating} onClick={() => void start()}>{creating ? creatingLabel : 'Start investigation'}</Button>
+              <Button disabled={creating} onClick={() => void start()}>{creating ? 'Creating…' : 'Start investigation'}</Button>
             </CardContent>
           </Card>
           <div className="space-y-2">
@@ -191,4 +191,23 @@ function RecentDocument({ kit, hit, as, onOpen }: { kit: DefectRegisterKit; hit:
   const words = <><span><span className="font-medium">{hit.document.title}</span> — {hit.matter_title}</span><span className="shrink-0 text-muted-foreground">{dateTimeIE(hit.document.created_at)}</span></>
   if (as === 'link') return <Link to={tabHref(kit, hit.document.matter_id, 'archive')} className={`flex justify-between gap-3 p-3 text-sm ${ring}`}>{words}</Link>
   return <button type="button" className={`flex w-full justify-between gap-2 p-3 text-left text-sm ${ring}`} onClick={onOpen}>{words}</button>
+}
+
+/** The hub's Guide tab: the tool's notice and two cards, the first in the tool's words. */
+export function RegisterHubGuide({ kit, starting }: { kit: DefectRegisterKit; starting: string }) {
+  return (
+    <div className="space-y-4">
+      <Disclaimer kit={kit} />
+      <div>
+        <h2 className="flex items-center gap-2 text-xl font-semibold"><BookOpen aria-hidden className="size-5" />Firm hub guide</h2>
+        <p className="text-sm text-muted-foreground">Practice-wide title defect tracking across all matters.</p>
+      </div>
+      <div className="grid gap-3 md:grid-cols-2">
+        <Card><CardHeader><CardTitle className="text-base">Starting a new investigation</CardTitle></CardHeader>
+          <CardContent className="text-sm">{starting}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Critical defect monitoring</CardTitle></CardHeader>
+          <CardContent className="text-sm">The dashboard and case hub show critical and high-risk defect counts. Review these matters before exchange and completion.</CardContent></Card>
+      </div>
+    </div>
+  )
 }

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
-  modeLabel, moveWizard, splitList, wizardProgress,
+  modeLabel, moveWizard, splitList, templateCategories, wizardProgress,
 } from './model'
 
 const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
@@ -59,10 +59,12 @@ describe('will drafter rules', () => {
   it('formats money, percents, modes and lists the Irish way', () => {
     expect(formatMoney(485000)).toBe('€485,000.00')
     expect(formatMoney(null)).toBe('—')
-    expect(formatPercent(66.67)).toBe('66.67%')
-    expect(formatPercent(100)).toBe('100%')
+    expect(formatPercent(66.67)).toBe('66.7%')
+    expect(formatPercent(100)).toBe('100.0%')
     expect(modeLabel('full_planning')).toBe('Full planning')
     expect(modeLabel('other')).toBe('Simple will')
+    expect(templateCategories.map((c) => c.label)).toEqual(['Simple will', 'Mirror will — testator A', 'Mirror will — testator B', 'Codicil', 'Letter of advice',
+      'Executor pack', 'Discretionary trust schedule', 'Life interest trust schedule', 'Asset summary', 'Custom blank'])
     expect(splitList(' Aoife, , Cian ,')).toEqual(['Aoife', 'Cian'])
   })
 })

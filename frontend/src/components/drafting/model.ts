@@ -4,7 +4,7 @@
 import type {
   ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, TaxGroup, WdMode, WillDraftDetail, WizardState, WizardStep,
 } from './records'
-import { dateTimeIE } from '../../lib/dates'
+import { displayDateTime } from '../tool/templates/rules'
 import { formatEuro } from '../../lib/money'
 
 export const CATALOG_VERSION = '2026.1'
@@ -91,7 +91,7 @@ export const templateCategories: ReadonlyArray<{ id: string; label: string }> = 
   { id: 'discretionary_trust_schedule', label: 'Discretionary trust schedule' },
   { id: 'life_interest_trust_schedule', label: 'Life interest trust schedule' },
   { id: 'asset_summary', label: 'Asset summary' },
-  { id: 'custom_blank', label: 'Custom / blank document' },
+  { id: 'custom_blank', label: 'Custom blank' },
 ]
 
 /** "generate_custom_blank" as the audit trail shows it: "Generate custom blank". */
@@ -166,18 +166,7 @@ export const funeralChoices: ReadonlyArray<{ id: string; label: string }> = [
   { id: 'no_preference', label: 'No preference' },
 ]
 
-export const templateCategoryLabels: Record<string, string> = {
-  simple_will: 'Simple will',
-  mirror_will_a: 'Mirror will — testator A',
-  mirror_will_b: 'Mirror will — testator B',
-  codicil: 'Codicil',
-  letter_of_advice: 'Letter of advice',
-  executor_pack: 'Executor pack',
-  discretionary_trust_schedule: 'Discretionary trust schedule',
-  life_interest_trust_schedule: 'Life interest trust schedule',
-  asset_summary: 'Asset summary',
-  custom_blank: 'Custom blank',
-}
+export const templateCategoryLabels: Record<string, string> = Object.fromEntries(templateCategories.map((c) => [c.id, c.label]))
 
 export const severityLabels: Record<string, string> = { info: 'Information', warning: 'Warning', error: 'Error', critical: 'Critical' }
 
@@ -276,12 +265,12 @@ export function formatMoney(value: number | null | undefined): string {
 
 /** "66.67%": a percentage to two decimals at most. */
 export function formatPercent(value: number): string {
-  return `${value.toLocaleString('en-IE', { maximumFractionDigits: 2 })}%`
+  return `${value.toLocaleString('en-IE', { minimumFractionDigits: 1, maximumFractionDigits: 1 })}%`
 }
 
-/** "18/12/2026 14:05" in local time; "—" for none; a text that is no time unchanged. */
+/** "18 Dec 2026 14:05" in local time; "—" for none; a text that is no time unchanged. */
 export function formatDateTime(value: string | null | undefined): string {
-  return dateTimeIE(value)
+  return displayDateTime(value)
 }
 
 /** Today's date as the checklist stores it ("%Y-%m-%d", UTC). */

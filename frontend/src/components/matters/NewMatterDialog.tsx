@@ -159,9 +159,9 @@ export function NewMatterDialog() {
     <Dialog open={open} onOpenChange={(o) => !o && closeWizard()}>
       <DialogContent className="max-w-xl">
         <DialogHeader>
-          <DialogTitle>New client file</DialogTitle>
+          <DialogTitle>New client</DialogTitle>
           <DialogDescription>
-            Step {index + 1} of {steps.length}: {stepTitles[step]}
+            {mode === 'simple' ? 'Open a file in under a minute — type, client, reference.' : 'Advanced intake with conflict check and AML/KYC steps.'}
           </DialogDescription>
         </DialogHeader>
         <ol className="flex gap-1" aria-label="Steps">
@@ -273,13 +273,16 @@ export function NewMatterDialog() {
           </div>
         )}
 
-        <DialogFooter>
-          {index > 0 && <Button variant="outline" onClick={() => setStep(steps[index - 1])} disabled={submitting}>Back</Button>}
+        <DialogFooter className="sm:justify-between">
+          <div>{index > 0 && <Button variant="outline" onClick={() => setStep(steps[index - 1])} disabled={submitting}>Back</Button>}</div>
+          <div className="flex gap-2">
+          <Button variant="ghost" onClick={closeWizard}>Cancel</Button>
           {step !== 'confirm' ? (
             <Button onClick={() => setStep(steps[index + 1])} disabled={!complete[step]}>Next</Button>
           ) : (
             <Button onClick={() => void create()} disabled={submitting || !title.trim()}>{submitting ? 'Creating…' : 'Create matter'}</Button>
           )}
+          </div>
         </DialogFooter>
       </DialogContent>
     </Dialog>

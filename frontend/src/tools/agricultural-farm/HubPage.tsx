@@ -1,13 +1,11 @@
 // The farm tool's firm page at /tools/agricultural-farm: the register's hub
 // in the farm's words, its figures shown only once the registers are read,
 // its alert counting the matters, and its templates as the library lists them.
-import { RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
+import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
 import { templateView } from '../../components/defectRegister/documents'
 import { TemplateLibraryList } from '../../components/tool/templates'
 import { Badge } from '../../components/ui/badge'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { farmKit } from './kit'
-import { Disclaimer } from './parts'
 import { plural, templateCategories } from './rules'
 
 const tiles = (f: HubFigures): [string, string, boolean][] => {
@@ -24,18 +22,8 @@ const alert = (f: HubFigures) => (
   </section>
 )
 
-const guide = (
-  <div className="space-y-4">
-    <Disclaimer />
-    <div><h2 className="text-xl font-semibold">Firm hub guide</h2><p className="text-sm text-muted-foreground">Practice-wide title defect tracking across all matters.</p></div>
-    <div className="grid gap-3 md:grid-cols-2">
-      <Card><CardHeader><CardTitle className="text-base">Starting a new investigation</CardTitle></CardHeader>
-        <CardContent className="text-sm">Create a case under Cases, then open it and import the property, parties and search findings from the linked tools on the Overview tab.</CardContent></Card>
-      <Card><CardHeader><CardTitle className="text-base">Critical defect monitoring</CardTitle></CardHeader>
-        <CardContent className="text-sm">The dashboard and case hub show critical and high-risk defect counts. Review these matters before exchange and completion.</CardContent></Card>
-    </div>
-  </div>
-)
+// The farm's own words for starting a case; the rest of the guide is the register's.
+const starting = 'Create a case under Cases, then open it and import the property, parties and search findings from the linked tools on the Overview tab.'
 
 export default function HubPage() {
   return (
@@ -45,15 +33,13 @@ export default function HubPage() {
       description="Investigate farm sales and purchases across the firm: entitlements, tax reliefs, forestry and title risks, resolution options and the documents that go with them."
       tabBarLabel="Farm transactions hub"
       newCaseDescription="Opens a farm sale or purchase with this tool attached."
-      creatingLabel="Creating…"
       tiles={tiles}
       alert={alert}
       templates={(list, open) => (
         <TemplateLibraryList templates={list.map(templateView)} categories={templateCategories} selectedId={null} onSelect={(t) => open(t.id)} categoryFilter={null} title="Templates" />
       )}
       recentAs="button"
-      guide={guide}
-      caseOwner={(session) => session?.profileId || undefined}
+      guide={<RegisterHubGuide kit={farmKit} starting={starting} />}
     />
   )
 }

@@ -1,9 +1,11 @@
 // The tool's page at /tools/inheritance-tax: what it is for, a form that
-// opens a probate matter with the tool attached, and the estate cases. The
-// sample estate is loaded from inside a case, on that case, never here.
+// opens a probate matter with the tool attached, and the estate cases, the
+// first of which can take the sample estate (an estate already begun there
+// is kept as a version first, by the back end).
 import { useMemo, useState } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
-import { Copy, Download, Landmark, Play, Trash2 } from 'lucide-react'
+import { Copy, Database, Download, Landmark, Play, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
@@ -13,6 +15,7 @@ import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { itApi, type EstateMode } from './api'
+import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
@@ -20,6 +23,7 @@ import { DELETE_CASE_TEXT } from '../../lib/matters'
 export default function HubPage() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
+  const queryClient = useQueryClient()
   const { matters, createMatter, duplicateMatter, exportMatter, deleteMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [mode, setMode] = useState<EstateMode>('quick')
@@ -30,8 +34,10 @@ export default function HubPage() {
   const [search, setSearch] = useState('')
   const [deleting, setDeleting] = useState<{ id: string; busy: boolean } | null>(null)
 
+  const [loadingSample, setLoadingSample] = useState(false)
+
   async function start() {
-    if (!title.trim()) { toast.error('Case title is required'); return }
+    if (!title.trim() || !session?.profileId) { toast.error('Case title is required'); return }
     setCreating(true)
     try {
       const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
@@ -39,15 +45,32 @@ export default function HubPage() {
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
         matter_type: 'probate_administration', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
       })
-      if (mode !== 'quick') {
-        const d = await itApi.getDetail(m.id)
-        await itApi.saveDetail({ ...d, meta: { ...d.meta, mode } })
-      }
+      // The name typed names the deceased too, unless the estate already does.
+      const d = await itApi.getDetail(m.id)
+      const name = client.trim()
+      const deceased = name && !d.deceased.full_name.trim() ? { ...d.deceased, full_name: name } : d.deceased
+      await itApi.saveDetail({ ...d, deceased, meta: { ...d.meta, mode } })
+      setTitle(''); setReference(''); setClient('')
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
-      failToast('Failed to create case', err)
+      failToast('Failed to create estate case', err)
     } finally {
       setCreating(false)
+    }
+  }
+
+  async function loadSampleOnFirstCase() {
+    const first = cases[0]
+    if (!first) return
+    setLoadingSample(true)
+    try {
+      const d = await itApi.loadSampleData(first.id)
+      queryClient.setQueryData(itKeys.detail(first.id), d)
+      toast.success('Sample estate figures loaded')
+    } catch (err) {
+      failToast('Failed to load sample', err)
+    } finally {
+      setLoadingSample(false)
     }
   }
 
@@ -89,7 +112,14 @@ export default function HubPage() {
             <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Estate cases</p><p className="text-2xl font-semibold">{cases.length}</p></CardContent></Card>
             <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((c) => c.status === 'active').length}</p></CardContent></Card>
           </div>
-          <h2 className="text-lg font-semibold">Your estate cases</h2>
+          <div className="flex flex-wrap items-center justify-between gap-2">
+            <h2 className="text-lg font-semibold">Your estate cases</h2>
+            {cases.length > 0 && (
+              <Button variant="outline" size="sm" disabled={loadingSample} onClick={() => void loadSampleOnFirstCase()}>
+                <Database aria-hidden /> {loadingSample ? 'Loading…' : 'Load sample on first case'}
+              </Button>
+            )}
+          </div>
           <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
           {shown.length === 0 && <p className="text-sm text-muted-foreground">No estate cases yet.</p>}
           {shown.map((c) => (

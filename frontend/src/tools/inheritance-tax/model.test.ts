@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { LifetimeGift } from './api'
-import { amountFromText, checklistProgress, formatMoney, giftTracker, isNephewOrNiece } from './model'
+import { amountFromText, checklistProgress, estateTypeWords, formatMoney, giftTracker, isNephewOrNiece } from './model'
 
 const gift = (name: string, date: string, value: number, exempt: boolean, donor = 'D'): LifetimeGift => ({
   id: `${name}${date}${value}`, donor_name: donor, beneficiary_id: null, beneficiary_name: name, gift_date: date, value,
@@ -17,6 +17,10 @@ describe('the small gift exemption tracker', () => {
       { beneficiary: 'Liam', donor: 'D', year: '2024', total: 2000, exemptApplied: 0, remaining: 3000 },
       { beneficiary: 'Orla', donor: 'D', year: 'unknown', total: 500, exemptApplied: 500, remaining: 2500 },
     ])
+  })
+  it('lists the rows by beneficiary name and, within a name, the latest year first', () => {
+    const rows = giftTracker([gift('Orla', '2023-01-01', 100, false), gift('Liam', '2022-05-01', 100, false), gift('Liam', '2024-05-01', 100, false), gift('Áine', '2021-01-01', 100, false)])
+    expect(rows.map((r) => `${r.beneficiary} ${r.year}`)).toEqual(['Áine 2021', 'Liam 2024', 'Liam 2022', 'Orla 2023'])
   })
   it("gives each donor's gifts their own exemption", () => {
     expect(giftTracker([gift('Liam', '2024-02-01', 3000, true, 'Mother'), gift('Liam', '2024-03-01', 2000, true, 'Father')]).map((r) => [r.donor, r.remaining]))
@@ -40,6 +44,12 @@ describe('figures', () => {
     const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed, notes: null, due_date: null })
     expect(checklistProgress([item(true), item(false), item(false)])).toEqual({ done: 1, all: 3, pct: 33 })
     expect(checklistProgress([])).toEqual({ done: 0, all: 0, pct: 0 })
+  })
+})
+
+describe('estateTypeWords', () => {
+  it.each([['testate', 'Testate'], ['intestate', 'Intestate'], ['lifetime_gifts_only', 'Lifetime Gifts Only']])('%s reads %s', (t, words) => {
+    expect(estateTypeWords(t)).toBe(words)
   })
 })
 

@@ -61,8 +61,9 @@ export const estateTypeOptions: ReadonlyArray<{ id: EstateType; label: string }>
   { id: 'intestate', label: 'Intestate' },
   { id: 'lifetime_gifts_only', label: 'Lifetime gifts only' },
 ]
-export function estateTypeLabel(t: string): string {
-  return estateTypeOptions.find((o) => o.id === t)?.label ?? t
+/** The estate type as the overview names it: "Lifetime Gifts Only". */
+export function estateTypeWords(t: string): string {
+  return t.split('_').map((w) => (w ? w[0].toUpperCase() + w.slice(1) : w)).join(' ')
 }
 
 export const exportDocuments: ReadonlyArray<{ id: string; label: string; extension: string }> = [
@@ -93,7 +94,11 @@ export interface TrackerRow {
   remaining: number
 }
 
-/** The small gift exemption used per beneficiary, donor and year, in the order first seen. */
+/**
+ * The small gift exemption used per beneficiary, donor and year (each donor
+ * gives their own €3,000 a year), by beneficiary name and, within a name,
+ * the latest year first.
+ */
 export function giftTracker(gifts: readonly LifetimeGift[]): TrackerRow[] {
   const rows = new Map<string, { beneficiary: string; donor: string; year: string; total: number; flagged: number }>()
   for (const g of gifts) {
@@ -107,7 +112,7 @@ export function giftTracker(gifts: readonly LifetimeGift[]): TrackerRow[] {
   return [...rows.values()].map((r) => {
     const exemptApplied = Math.min(SMALL_GIFT_EXEMPTION, r.flagged)
     return { beneficiary: r.beneficiary, donor: r.donor, year: r.year, total: r.total, exemptApplied, remaining: SMALL_GIFT_EXEMPTION - exemptApplied }
-  })
+  }).sort((a, b) => a.beneficiary.localeCompare(b.beneficiary, 'en-IE') || b.year.localeCompare(a.year))
 }
 
 /** "n of m complete (p%)" figures over every checklist item. */

@@ -12,7 +12,7 @@ import { failToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
 import { itKeys, useIt } from './ItContext'
 import {
-  CAT_RATE_PCT, RULES_VERSION, checklistProgress, checklistSections, currentThresholds, estateTypeLabel, exportDocuments,
+  CAT_RATE_PCT, RULES_VERSION, checklistProgress, checklistSections, currentThresholds, estateTypeWords, exportDocuments,
   formatMoney, formatWholeEuros, giftTracker, newAsset, sectionLabels,
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
@@ -86,7 +86,7 @@ export function OverviewTab() {
       <Disclaimer />
       {importing && <p role="status" className="text-sm text-muted-foreground">Importing context from linked tools…</p>}
       <div className="grid gap-3 sm:grid-cols-3">
-        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Deceased</p><p className="font-semibold" data-testid="it-deceased">{detail.deceased.full_name || '—'}</p><p className="text-xs text-muted-foreground">{estateTypeLabel(detail.meta.estate_type)}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Deceased</p><p className="font-semibold" data-testid="it-deceased">{detail.deceased.full_name || '—'}</p><p className="text-xs text-muted-foreground" data-testid="it-estate-type">{estateTypeWords(detail.meta.estate_type)}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Beneficiaries</p><p className="text-2xl font-semibold">{detail.beneficiaries.length}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Rules version</p><p className="text-2xl font-semibold">{calc?.rules_version ?? RULES_VERSION}</p></CardContent></Card>
       </div>
@@ -165,6 +165,7 @@ export function ProbateTab() {
     try {
       const shares = await itApi.suggestIntestacy(matterId)
       updateDetail((d) => ({ ...d, intestacy_suggestion: shares }))
+      toast.success('Intestacy suggestion updated')
     } catch (err) {
       failToast('Failed to suggest intestacy shares', err)
     } finally {
@@ -224,12 +225,12 @@ export function ExportTab() {
   const { matterId, detail, saveNow } = useIt()
   const [busy, setBusy] = useState<string | null>(null)
   if (!detail) return null
-  const run = async (id: string, action: () => Promise<{ path: string }>) => {
+  const run = async (id: string, action: () => Promise<{ path: string }>, done: string) => {
     setBusy(id)
     try {
       await saveNow()
       const r = await action()
-      toast.success(writtenText('Exported to ', r.path))
+      toast.success(writtenText(done, r.path))
       await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
@@ -257,7 +258,7 @@ export function ExportTab() {
           {exportDocuments.map((doc) => (
             <div key={doc.id} className="flex items-center justify-between gap-2 rounded-md border p-2 text-sm">
               <span>{doc.label} <Badge variant="outline">{doc.extension.toUpperCase()}</Badge></span>
-              <Button size="sm" variant="outline" aria-label={`Export ${doc.label} (${doc.extension.toUpperCase()})`} disabled={busy === doc.id} onClick={() => void run(doc.id, () => itApi.exportDocument(matterId, doc.id))}>
+              <Button size="sm" variant="outline" aria-label={`Export ${doc.label} (${doc.extension.toUpperCase()})`} disabled={busy === doc.id} onClick={() => void run(doc.id, () => itApi.exportDocument(matterId, doc.id), 'Exported to ')}>
                 <FileText aria-hidden /> {busy === doc.id ? 'Exporting…' : 'Export'}
               </Button>
             </div>
@@ -267,7 +268,7 @@ export function ExportTab() {
       <Card>
         <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
         <CardContent>
-          <Button disabled={busy === 'zip'} onClick={() => void run('zip', () => itApi.exportZip(matterId))}><Archive aria-hidden /> {busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button>
+          <Button disabled={busy === 'zip'} onClick={() => void run('zip', () => itApi.exportZip(matterId), 'Exported package to ')}><Archive aria-hidden /> {busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button>
         </CardContent>
       </Card>
     </ExportPageLayout>
@@ -280,6 +281,9 @@ const historySetup: VersionHistorySetup = {
   description: 'Save and restore snapshots of this estate',
   placeholder: 'Version label (optional)',
   defaultLabel: 'Snapshot',
+  saveButton: 'Save snapshot',
+  savedToast: 'Version saved',
+  restoreFailed: 'Failed to restore version',
 }
 
 export function HistoryTab() {

@@ -21,8 +21,8 @@ import { IntakeDisclaimer, RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplates } from './queries'
 import { failToast } from '../../lib/failToast'
 import {
-  amlStatuses, applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalText,
-  parseFolios, saveStatusText, stepLabels, stepPosition, type IntakeStep,
+  amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
+  optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitles, type IntakeStep,
 } from './rules'
 
 export default function IntakeWizardPage() {
@@ -143,7 +143,10 @@ export default function IntakeWizardPage() {
               </li>
             ))}
           </ol>
-          <CardTitle>{stepLabels[pos.current] ?? pos.current}</CardTitle>
+          <CardTitle className="flex flex-wrap items-center gap-2">
+            {stepTitles[pos.current] ?? pos.current}
+            {pos.current === 'conflicts' && <Badge variant={conflictStatusVariant(detail.conflicts.status)} data-testid="intake-conflict-status">{conflictStatusLabel(detail.conflicts.status)}</Badge>}
+          </CardTitle>
         </CardHeader>
         <CardContent className="space-y-4">
           <StepBody
@@ -289,7 +292,9 @@ function StepBody(p: StepProps) {
         <div className="space-y-4">
           <Check id="intake-mortgage" label="Mortgage involved" checked={d.funding.has_mortgage} onChange={(v) => setF({ has_mortgage: v })} />
           {d.funding.has_mortgage && <TextField id="intake-lender" label="Lender" value={d.funding.lender} onChange={(v) => setF({ lender: optionalText(v) })} />}
-          <TextField id="intake-sof" label="Source of funds summary" value={d.funding.source_of_funds} onChange={(v) => setF({ source_of_funds: optionalText(v) })} />
+          <Field id="intake-sof" label="Source of funds summary">
+            <Textarea id="intake-sof" value={d.funding.source_of_funds ?? ''} onChange={(e) => { const v = optionalText(e.target.value); setF({ source_of_funds: v }) }} />
+          </Field>
           <Check id="intake-third-party" label="Third-party payer" checked={d.funding.third_party_payer} onChange={(v) => setF({ third_party_payer: v })} />
         </div>
       )
@@ -298,7 +303,6 @@ function StepBody(p: StepProps) {
       const setC = (patch: Partial<IntakeDetail['conflicts']>) => edit((x) => ({ ...x, conflicts: { ...x.conflicts, ...patch } }))
       return (
         <div className="space-y-4">
-          <p className="text-sm">Status: <Badge variant="outline" data-testid="intake-conflict-status">{conflictStatusLabel(d.conflicts.status)}</Badge></p>
           <Check id="intake-c-existing" label="Existing client relationship" checked={d.conflicts.existing_client} onChange={(v) => setC({ existing_client: v })} />
           <Check id="intake-c-both" label="Acting for both sides" checked={d.conflicts.acting_both_sides} onChange={(v) => setC({ acting_both_sides: v })} />
           <Check id="intake-c-prior" label="Prior matter with opposing party" checked={d.conflicts.prior_matter_opposing} onChange={(v) => setC({ prior_matter_opposing: v })} />
@@ -323,7 +327,9 @@ function StepBody(p: StepProps) {
                   {amlStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
                 </Select>
               </Field>
-              <TextField id={`intake-aml-notes-${it.key}`} label="Notes" value={it.notes} onChange={(v) => setItem(i, { notes: optionalText(v) })} />
+              <Field id={`intake-aml-notes-${it.key}`} label="Notes">
+                <Textarea id={`intake-aml-notes-${it.key}`} rows={2} placeholder="Notes" value={it.notes ?? ''} onChange={(e) => { const v = optionalText(e.target.value); setItem(i, { notes: v }) }} />
+              </Field>
             </fieldset>
           ))}
           <Check id="intake-pep" label="PEP screening completed" checked={d.aml.pep_screening} onChange={(v) => setA({ pep_screening: v })} />
@@ -337,7 +343,9 @@ function StepBody(p: StepProps) {
       return (
         <div className="space-y-4">
           <MoneyField id="intake-fee" label="Fee estimate (€)" value={d.fees.fee_estimate_eur} onChange={(v) => setF({ fee_estimate_eur: v })} onValidity={(ok) => p.amountValidity('intake-fee', ok)} />
-          <TextField id="intake-terms" label="Payment terms" value={d.fees.payment_terms} onChange={(v) => setF({ payment_terms: optionalText(v) })} />
+          <Field id="intake-terms" label="Payment terms">
+            <Textarea id="intake-terms" value={d.fees.payment_terms ?? ''} onChange={(e) => { const v = optionalText(e.target.value); setF({ payment_terms: v }) }} />
+          </Field>
           <Check id="intake-tob" label="Terms of business will be issued" checked={d.fees.terms_of_business_issued} onChange={(v) => setF({ terms_of_business_issued: v })} />
         </div>
       )

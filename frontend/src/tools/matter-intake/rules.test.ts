@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, stepPosition, wizardSteps,
+  applyTemplate, conflictStatusLabel, conflictStatusVariant, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, stepPosition, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -106,8 +106,13 @@ describe('field conversions', () => {
   ])('folios from %j', (text, folios) => expect(parseFolios(text)).toEqual(folios))
 
 
-  it.each([['pending', 'Pending'], ['clear', 'Clear'], ['flagged', 'Flagged'], ['potential', 'Flagged'], ['confirmed', 'Confirmed conflict'], ['odd', 'odd']])(
-    'conflict status %s', (s, label) => expect(conflictStatusLabel(s)).toBe(label))
+  it.each([
+    ['pending', 'Pending', 'secondary'], ['clear', 'Clear', 'default'], ['flagged', 'Flagged', 'outline'], ['potential', 'Flagged', 'outline'],
+    ['confirmed', 'Confirmed conflict', 'destructive'], ['odd', 'odd', 'secondary'],
+  ])('conflict status %s', (s, label, variant) => {
+    expect(conflictStatusLabel(s)).toBe(label)
+    expect(conflictStatusVariant(s)).toBe(variant)
+  })
 })
 
 describe('workspace', () => {

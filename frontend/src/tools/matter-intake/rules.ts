@@ -35,6 +35,21 @@ export const stepLabels: Readonly<Record<IntakeStep, string>> = {
   review: 'Review & Finalize',
 }
 
+/** The heading of each step's card (the chips above it carry the step labels). */
+export const stepTitles: Readonly<Record<IntakeStep, string>> = {
+  clients: 'Client details',
+  matter_scope: 'Case type & scope',
+  property: 'Property / transaction',
+  opposing_parties: 'Opposing party / solicitors',
+  funding: 'Funding / mortgage / source of funds',
+  conflicts: 'Conflicts screening',
+  aml: 'AML / KYC checklist',
+  fees: 'Fees & terms of business',
+  dates: 'Important dates',
+  notes: 'Additional notes',
+  review: 'Review & Finalize',
+}
+
 /** Worked out again after every change, so a mode or template switch adds or removes steps at once. */
 export function wizardSteps(mode: string, templateId: string): IntakeStep[] {
   const steps: IntakeStep[] = ['clients', 'matter_scope']
@@ -132,6 +147,17 @@ export function conflictStatusLabel(status: string): string {
     case 'potential': return 'Flagged'
     case 'confirmed': return 'Confirmed conflict'
     default: return status
+  }
+}
+
+/** The conflict status badge's style: a confirmed conflict stands out, a flag is outlined. */
+export function conflictStatusVariant(status: string): 'default' | 'secondary' | 'outline' | 'destructive' {
+  switch (status) {
+    case 'clear': return 'default'
+    case 'flagged':
+    case 'potential': return 'outline'
+    case 'confirmed': return 'destructive'
+    default: return 'secondary'
   }
 }
 

@@ -58,6 +58,6 @@ describe('drafts and details', () => {
   ])('date and time of %j read %j', (value, shown) => expect(dateTimeText(value)).toBe(shown))
 
   it('formats a real instant as the Irish date and time', () => {
-    expect(dateTimeText('2026-03-05T10:07:00Z')).toMatch(/^05\/03\/2026, \d\d:\d\d$/)
+    expect(dateTimeText('2026-03-05T10:07:00Z')).toMatch(/^05 Mar 2026 \d\d:\d\d$/)
   })
 })

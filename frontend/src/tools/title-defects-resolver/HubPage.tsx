@@ -1,11 +1,10 @@
 // The tool's firm page at /tools/title-defects-resolver: the register's hub
-// in the tool's words; a case the master opens goes to the firm's first
-// solicitor, and the templates show as cards.
-import { RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
+// in the tool's words; a case is filed under whoever opens it (the master
+// under itself), and the templates show as cards.
+import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
 import { HubTemplateCard } from '../../components/tool/HubTemplateCard'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { codeLabel } from '../../lib/codeLabel'
-import { GuideTab } from './GuideArchiveTabs'
 import { tdrKit } from './kit'
 import { templateCategories } from './rules'
 
@@ -27,7 +26,6 @@ export default function HubPage() {
       description="Identify, investigate and resolve title defects across conveyancing matters — risk scoring, resolution packs, scenario analysis and document generation."
       tabBarLabel="Title defects hub"
       newCaseDescription="Create a case linked to Title Defects Resolver"
-      creatingLabel="Starting…"
       tiles={tiles}
       alert={alert}
       templates={(list, open) => list.length === 0
@@ -38,8 +36,7 @@ export default function HubPage() {
           </div>
         )}
       recentAs="link"
-      guide={<GuideTab />}
-      caseOwner={(session, solicitors) => (session?.isMaster ? solicitors[0]?.id ?? session.profileId : session?.profileId) ?? null}
+      guide={<RegisterHubGuide kit={tdrKit} starting="Create a case from the hub or attach Title Defects Resolver to an existing conveyancing matter. Import context from searches and contract tools, then run auto-detection." />}
     />
   )
 }

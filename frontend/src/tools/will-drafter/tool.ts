@@ -22,6 +22,7 @@ export const willDrafter: DraftingTool = {
       upload: ' and upload your firm template file.',
       example: '{{testator_name}}',
       ...templateGenerateStep,
+      ownTexts: 'tollbrae',
     },
   },
   hubGuide: {

@@ -30,7 +30,9 @@ Result<DdSettings> dd_save_settings(AppState& state, DdSettings settings) {
         // The restriction decides who sees whose matters: a solicitor may not lift it.
         if (stored.restrict_diary_by_profile != settings.restrict_diary_by_profile)
             TB_TRY_VOID(session::require_master(state, "change \"restrict diary by profile\""));
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        // The folder is stored as typed, an empty one as empty.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return save_diary_settings(c, settings);
     });
 }

@@ -16,6 +16,9 @@ struct FlsTool {
     using Kind = drafting::WdDocKind;
     static constexpr std::string_view kind_key = "doc_kind";
     static constexpr bool customisable = true;
+    // A template array that stops short is reported by how many values it
+    // holds, the defaulted kind and customisation state included.
+    static constexpr bool short_array_counts_values = true;
     static constexpr std::string_view template_name = "FlsTemplate";
     static constexpr std::string_view generated_name = "GeneratedDocument";
     static constexpr std::string_view generate_input_name = "GenerateDocumentInput";

@@ -16,15 +16,17 @@ TB_JSON_ENUM_IMPL(ReliefCode, "agricultural", "business", "dwelling_house", "sma
 TB_JSON_ENUM_IMPL(DisponerFarming, "farmed_half_working_time", "farmed_with_qualification", "leased_to_farmer",
                   "not_met")
 
-TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions(), TB_F(active_farmer), TB_F(land_pct_of_estate),
+// Members added after a record's own fields (the relief answers the law's
+// conditions ask beyond the first eight, the farming answer, the gift's
+// group, a result's group parts): an array without them reads, and its
+// errors name the own fields.
+TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions().named_length(8), TB_F(active_farmer), TB_F(land_pct_of_estate),
                     TB_F(trading_company), TB_F(ownership_pct), TB_F(beneficiary_lived_in_dwelling),
                     TB_F(dwelling_main_residence), TB_F(spouse_inheritance), TB_F(notes),
-                    TB_F(leases_to_active_farmer), TB_F(agricultural_assets_pct),
-                    TB_F(no_other_residential_property), TB_F(dependent_relative),
-                    TB_F(worked_in_business_five_years), TB_F(farming_business))
+                    TB_F(leases_to_active_farmer).with_default(), TB_F(agricultural_assets_pct).with_default(),
+                    TB_F(no_other_residential_property).with_default(), TB_F(dependent_relative).with_default(),
+                    TB_F(worked_in_business_five_years).with_default(), TB_F(farming_business).with_default())
 TB_JSON_RECORD_IMPL(ReliefAdjustment, RecordOptions(), TB_F(relief_id), TB_F(description), TB_F(amount_reduced))
-// The farming answer and the gift's group came after the records' own
-// fields: an array without them reads, and its errors name the own fields.
 TB_JSON_RECORD_IMPL(EstateAsset, RecordOptions().named_length(9), TB_F(id), TB_F(asset_type), TB_F(description), TB_F(value),
                     TB_F(beneficiary_id), TB_F(folio_number), TB_F(jurisdiction), TB_F(valuer), TB_F(valuation_date),
                     TB_F(disponer_farming).with_default())
@@ -34,7 +36,7 @@ TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions().named_length(8), TB_F(id), TB_
 TB_JSON_RECORD_IMPL(Beneficiary, RecordOptions(), TB_F(id), TB_F(full_name), TB_F(relationship), TB_F(group),
                     TB_F(residue_pct), TB_F(specific_legacy), TB_F(is_minor), TB_F(pps_number), TB_F(reliefs),
                     TB_F(relief_answers))
-TB_JSON_RECORD_IMPL(BeneficiaryCatResult, RecordOptions(), TB_F(beneficiary_id), TB_F(beneficiary_name),
+TB_JSON_RECORD_IMPL(BeneficiaryCatResult, RecordOptions().named_length(11), TB_F(beneficiary_id), TB_F(beneficiary_name),
                     TB_F(group), TB_F(gross_benefit), TB_F(prior_gifts), TB_F(reliefs), TB_F(taxable_benefit),
                     TB_F(threshold), TB_F(threshold_used), TB_F(cat_due), TB_F(effective_rate_pct),
                     TB_F(group_parts).with_default())

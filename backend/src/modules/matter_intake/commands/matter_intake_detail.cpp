@@ -109,7 +109,10 @@ Result<IntakeSettings> intake_get_settings(AppState& state) {
 Result<IntakeSettings> intake_save_settings(AppState& state, IntakeSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // The folder is kept as it was sent (an empty text stays an empty
+        // text); exports read it by the folder rule, where blank is unset.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         TB_TRY(IntakeSettings saved, save_intake_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "intake_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

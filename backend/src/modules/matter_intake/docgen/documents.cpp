@@ -65,6 +65,9 @@ Result<std::string> render_intake_pdf(IntakeDocumentKind kind, const IntakeDetai
                                       const std::optional<std::string>& reference) {
     docgen::PdfReport report;
     report.title = "Matter Intake Document";
+    // Times as the intake's documents are set; the metric twin is embedded so
+    // every name prints.
+    report.typeface = docgen::PdfTypeface::serif;
     report.flow.push_back({ctx.firm_name, 14, true, false});
     report.flow.push_back({" ", 12, false, false});
     for (auto& line : filled_lines(kind, d, ctx, reference)) report.flow.push_back({std::move(line), 12, false, false});

@@ -77,6 +77,10 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
     fill(dates.completion, d.dates.completion, "completion_date");
     fill(dates.contract_signed, d.dates.contract_signed, "contract_date");
     fill(dates.requisitions_due, d.dates.requisitions_due, "requisitions_due");
+    fill(dates.receipt_of_title, d.dates.receipt_of_title, "receipt_of_title");
+    fill(dates.requisitions_replied, d.dates.requisitions_replied, "requisitions_replied");
+    fill(dates.registration_lodged, d.dates.registration_lodged, "registration_lodged");
+    fill(dates.stamp_duty_due, d.dates.stamp_duty_due, "stamp_duty_due");
     if (first_client) fill(client_name, first_client->display_name, "client_name");
 
     // The whole records go back, so nothing else of the matter moves.

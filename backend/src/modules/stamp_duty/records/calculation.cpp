@@ -17,17 +17,16 @@ TB_JSON_RECORD_IMPL(ReliefAnswers, ::tb::json::RecordOptions(), TB_F(related_to_
                     TB_F(farms_half_working_time_five_years).with_default(), TB_F(keeps_land_five_years).with_default(),
                     TB_F(farms_half_working_time).with_default())
 
-// The class and the consideration were in every input ever stored. The
-// rest arrived later: documents stored before then (an intake's prefill, the
-// hub's autofill) carry only those two, so the others read with the values
-// a new input starts from.
-TB_JSON_RECORD_IMPL(CalculationInput, ::tb::json::RecordOptions(), TB_F(property_class), TB_F(consideration),
-                    TB_F(market_value), TB_F(is_gift).with_default(), TB_F(residential_portion_pct),
-                    TB_F(dwelling_count_this).with_default([] { return std::int32_t{1}; }),
-                    TB_F(dwellings_12_month_total).with_default([] { return std::int32_t{1}; }),
-                    TB_F(apartment_count).with_default(), TB_F(reliefs).with_default(),
-                    TB_F(relief_answers).with_default(), TB_F(new_home).with_default(),
-                    TB_F(qualifying_apartment).with_default())
+// Every key the calculator sends is required, in a save as in a stored
+// text: an input missing its gift flag, a dwelling count, its reliefs or
+// their answers is refused by that key's name rather than calculated on a
+// value nobody chose. The new-home pair came after the rest and reads as
+// "not a new home" when absent (and a short array's error names the ten
+// keys the calculator sends).
+TB_JSON_RECORD_IMPL(CalculationInput, ::tb::json::RecordOptions().named_length(10), TB_F(property_class), TB_F(consideration),
+                    TB_F(market_value), TB_F(is_gift), TB_F(residential_portion_pct), TB_F(dwelling_count_this),
+                    TB_F(dwellings_12_month_total), TB_F(apartment_count), TB_F(reliefs), TB_F(relief_answers),
+                    TB_F(new_home).with_default(), TB_F(qualifying_apartment).with_default())
 
 TB_JSON_RECORD_IMPL(DutyBand, ::tb::json::RecordOptions(), TB_F(label), TB_F(from), TB_F(to), TB_F(rate_pct),
                     TB_F(taxable_amount), TB_F(duty_amount))
@@ -35,7 +34,9 @@ TB_JSON_RECORD_IMPL(ReliefAdjustment, ::tb::json::RecordOptions(), TB_F(relief_i
                     TB_F(amount_saved))
 TB_JSON_RECORD_IMPL(CalculationWarning, ::tb::json::RecordOptions(), TB_F(severity), TB_F(code), TB_F(message),
                     TB_F(plain_language), TB_F(revenue_ref))
-TB_JSON_RECORD_IMPL(CalculationResult, ::tb::json::RecordOptions(), TB_F(total_duty), TB_F(standard_duty),
+// The base's description came after the ten keys a result is known by; a
+// short array's error names those ten.
+TB_JSON_RECORD_IMPL(CalculationResult, ::tb::json::RecordOptions().named_length(10), TB_F(total_duty), TB_F(standard_duty),
                     TB_F(effective_rate_pct), TB_F(bands), TB_F(relief_adjustments), TB_F(warnings),
                     TB_F(filing_deadline), TB_F(payment_deadline), TB_F(rules_version), TB_F(taxable_base),
                     TB_F(base_description).with_default())

@@ -5,25 +5,20 @@
 #include <limits>
 #include <map>
 
+#include <fmt/format.h>
+
 #include "base/euro_text.hpp"
 
 namespace tb::billing {
 
 namespace {
 
-// minutes / 60 with `places` decimals (1 or 2), rounded to the nearest with
-// an exact half going to the even digit, in whole numbers: 15 minutes read
-// 0.2, 45 minutes 0.8 and 10 minutes 0.17.
+// minutes / 60 as a real, with `places` decimals (1 or 2): the decimal
+// nearest the real, and of two equally near the even one. The real decides,
+// not the fraction it stands for: 15 minutes (0.25 exactly) read 0.2, 45
+// minutes 0.8, but 3 minutes (a shade above 0.05) read 0.1 and 10 minutes 0.17.
 std::string hours_text(std::int64_t minutes, int places) {
-    const std::int64_t scale = places == 1 ? 10 : 100;
-    const bool negative = minutes < 0;
-    const std::int64_t m = negative ? -minutes : minutes;
-    std::int64_t scaled = m * scale / 60;
-    const std::int64_t rest = m * scale % 60;
-    if (rest * 2 > 60 || (rest * 2 == 60 && scaled % 2 == 1)) ++scaled;
-    std::string frac = std::to_string(scaled % scale);
-    while (static_cast<int>(frac.size()) < places) frac.insert(frac.begin(), '0');
-    return std::string(negative && scaled ? "-" : "") + std::to_string(scaled / scale) + "." + frac;
+    return fmt::format("{:.{}f}", static_cast<double>(minutes) / 60.0, places);
 }
 
 // Money as the narrative writes it: "EUR 250.00", "EUR -0.05", no grouping.

@@ -22,6 +22,30 @@ describe('LivePreviewPanel', () => {
     expect(frame.getAttribute('srcdoc')).toContain('Dear Ann')
   })
 
+  it.each([
+    ['a wide window shows it always, with no control', true],
+    ['a narrow window folds it under its heading, the control', false],
+  ])('%s', (_name, wide) => {
+    const before = window.matchMedia
+    window.matchMedia = ((q: string) => ({ matches: wide, media: q, addEventListener: () => undefined, removeEventListener: () => undefined })) as unknown as typeof window.matchMedia
+    try {
+      act(() => root.render(<LivePreviewPanel html="<p>Dear Ann</p>" loading={false} />))
+      const toggle = host.querySelector('button')
+      if (wide) {
+        expect(toggle).toBeNull()
+        expect(host.querySelector('iframe')).not.toBeNull()
+        return
+      }
+      expect(toggle!.getAttribute('aria-expanded')).toBe('false')
+      expect(host.querySelector('iframe')).toBeNull()
+      act(() => toggle!.click())
+      expect(toggle!.getAttribute('aria-expanded')).toBe('true')
+      expect(host.querySelector('iframe')).not.toBeNull()
+    } finally {
+      window.matchMedia = before
+    }
+  })
+
   it('says so while the preview is made', () => {
     act(() => root.render(<LivePreviewPanel html="" loading />))
     expect(host.textContent).toContain('Generating preview…')

@@ -2,6 +2,8 @@
 // tools. The page arrives as HTML from the back end and is shown in a frame
 // with every permission withheld, so nothing in it can run or reach the app.
 import { useEffect, useState } from 'react'
+import { ChevronDown } from 'lucide-react'
+import { cn } from '../../../lib/cn'
 
 const WIDE = '(min-width: 768px)'
 
@@ -37,18 +39,22 @@ export default function LivePreviewPanel({ html, loading, title = 'Document prev
   const height = wide ? 400 : Math.max(240, Math.round((typeof window !== 'undefined' ? window.innerHeight : 480) / 2))
   return (
     <section className="rounded border border-slate-200 bg-white" aria-label="Live preview">
-      <h3>
-        <button
-          type="button"
-          className="w-full px-3 py-2 text-left font-medium focus-visible:outline focus-visible:outline-2"
-          aria-expanded={shown}
-          onClick={() => {
-            if (!wide) setOpen((o) => !o)
-          }}
-        >
-          Live preview
-        </button>
-      </h3>
+      {/* Wide windows always show the preview, so only a narrow one has a control to fold it. */}
+      {wide ? (
+        <h3 className="px-3 py-2 font-medium">Live preview</h3>
+      ) : (
+        <h3>
+          <button
+            type="button"
+            className="flex w-full items-center justify-between px-3 py-2 text-left font-medium focus-visible:outline focus-visible:outline-2"
+            aria-expanded={open}
+            onClick={() => setOpen((o) => !o)}
+          >
+            Live preview
+            <ChevronDown aria-hidden="true" className={cn('size-4 transition-transform', open && 'rotate-180')} />
+          </button>
+        </h3>
+      )}
       {shown &&
         (loading ? (
           // The same height as the frame, so nothing below it moves while a preview is made.

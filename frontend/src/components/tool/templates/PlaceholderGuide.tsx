@@ -10,7 +10,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input } from '../../ui/input'
 import { CopyButton } from './CopyButton'
 import { groupCatalog, type FieldEntry } from './rules'
-import type { TemplateToolWords } from './words'
+import { ownTextsName, type TemplateToolWords } from './words'
 
 export interface PlaceholderGuideProps {
   /** Reads the tool's placeholder catalogue. */
@@ -123,7 +123,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
           <div className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 dark:bg-amber-950/40">
             <p className="font-medium">Your uploaded templates are saved</p>
             <p>
-              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the built-in default or replace the file.
+              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the {ownTextsName(words)} default or replace the file.
             </p>
           </div>
         </CardContent>
@@ -131,7 +131,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
       <Card>
         <CardHeader>
           <CardTitle className="text-base">All placeholders</CardTitle>
-          <CardDescription>Copy a token into Word. Values come from firm settings, the case, and attached tools.</CardDescription>
+          <CardDescription>{`Copy a token into Word. Values come from firm settings, the case, and attached ${words.ownTexts ? `${words.ownTexts} ` : ''}tools.`}</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
           {searchBox}

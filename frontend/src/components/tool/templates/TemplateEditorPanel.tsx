@@ -12,7 +12,7 @@ import { toastFailure } from './failure'
 import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateMapper } from './TemplateMapper'
 import { categoryLabelOf, customisationLabel, pathFileName, type FieldEntry, type LibraryTemplate, type TemplateCategory, type TokenMapping } from './rules'
-import type { TemplateToolWords } from './words'
+import { ownTextsName, type TemplateToolWords } from './words'
 
 /** The tool's commands the editor, its mapper and its guide call. */
 export interface TemplateEditorClient<T extends LibraryTemplate> {
@@ -61,7 +61,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         <CardTitle className="text-base">{template.title}</CardTitle>
         <div className="flex flex-wrap gap-1">
           <Badge variant="outline">{categoryLabelOf(categories, template.category)}</Badge>
-          <Badge variant={template.is_customised ? 'default' : 'secondary'}>{customisationLabel(template.customisation_status)}</Badge>
+          <Badge variant={template.is_customised ? 'default' : 'secondary'}>{customisationLabel(template.customisation_status, ownTextsName(words.guide))}</Badge>
         </div>
       </CardHeader>
       <CardContent className="space-y-4">
@@ -79,7 +79,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
           </>
         ) : (
           <div className="space-y-2">
-            <p className="text-sm text-muted-foreground">{`Customise the built-in text for this ${words.typeNoun}, or upload a DOCX to replace it entirely.`}</p>
+            <p className="text-sm text-muted-foreground">{`Customise the ${ownTextsName(words.guide)} text for this ${words.typeNoun}, or upload a DOCX to replace it entirely.`}</p>
             <Textarea aria-label={`Text of ${template.title}`} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
             <Button disabled={saving} onClick={() => void saveText()}>{saving ? 'Saving…' : 'Save text'}</Button>
           </div>

@@ -1,4 +1,5 @@
 import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
 import type { Root } from 'react-dom/client'
 import { describe, expect, it, vi } from 'vitest'
 import { mountEachTest } from '../../../lib/testRoot'
@@ -18,9 +19,13 @@ vi.mock('../../../api/bridge', () => ({
   bridgeCore: { convertFileSrc: (path: string) => `/asset?path=${encodeURIComponent(path)}`, invoke: vi.fn(), transformCallback: vi.fn() },
 }))
 import { ExportButtons } from './ExportButtons'
+import { PlaceholderGuide } from './PlaceholderGuide'
+import { TemplateEditorPanel } from './TemplateEditorPanel'
 import { TemplateLibraryList } from './TemplateLibraryList'
 import { TemplateMapper } from './TemplateMapper'
 import type { LibraryTemplate } from './rules'
+import { lettersWords } from '../../../tools/letters-notices/model'
+import { willDrafter } from '../../../tools/will-drafter/tool'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -84,6 +89,24 @@ describe('TemplateLibraryList', () => {
     act(() => root.render(<TemplateLibraryList templates={list} categories={categories} selectedId="b" onSelect={onSelect} categoryFilter="chase_reminder" onCategoryChange={onCategoryChange} />))
     expect(text()).toContain('No templates match this filter.')
     expect(host.querySelector('h4')).toBeNull()
+  })
+})
+
+describe("Each tool's words for the texts it ships", () => {
+  const client = { updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn(), listPlaceholderCatalog: vi.fn(async () => []) }
+  it.each([
+    ['letters', lettersWords, 'Built-in default', 'Customise the built-in text for this letter type, or upload a DOCX to replace it entirely.',
+      'Copy a token into Word. Values come from firm settings, the case, and attached tools.', 'until you restore the built-in default'],
+    ['will drafter', willDrafter.templateWords, 'Tollbrae default', 'Customise the tollbrae text for this document type, or upload a DOCX to replace it entirely.',
+      'Copy a token into Word. Values come from firm settings, the case, and attached tollbrae tools.', 'until you restore the tollbrae default'],
+  ])('%s: the editor and the guide', async (_tool, words, badge, line, card, restore) => {
+    act(() => root.render(<MemoryRouter><TemplateEditorPanel template={tpl('a')} availableFields={[]} onUpdated={() => undefined} client={client} categories={categories} toolId="t" words={words} /></MemoryRouter>))
+    expect([...host.querySelectorAll('[data-testid="template-editor-panel"] span, [data-testid="template-editor-panel"] div')].some((e) => e.textContent === badge)).toBe(true)
+    expect([...host.querySelectorAll('p')].map((e) => e.textContent)).toContain(line)
+    act(() => root.render(<PlaceholderGuide loadCatalog={client.listPlaceholderCatalog} toolId="t" words={words.guide} />))
+    await flush()
+    expect([...host.querySelectorAll('p')].map((e) => e.textContent)).toContain(card)
+    expect(text()).toContain(restore)
   })
 })
 

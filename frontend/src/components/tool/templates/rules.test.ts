@@ -46,7 +46,8 @@ describe('template rules', () => {
 
   it('shows a stored time in local time', () => {
     const local = new Date(2026, 2, 5, 14, 7)
-    expect(displayDateTime(local.toISOString())).toBe('05/03/2026, 14:07')
+    expect(displayDateTime(local.toISOString())).toBe('05 Mar 2026 14:07')
+    expect(displayDateTime('2026-03-05')).toBe('05 Mar 2026')
   })
 
   it('searches the catalogue in key, label and source and sorts the groups', () => {

@@ -2,7 +2,7 @@
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
 import type * as records from '../../../api/generated/records'
-import { dateTimeIE } from '../../../lib/dates'
+import { shortDateIE, shortDateTimeIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
 export interface TemplateCategory {
@@ -48,10 +48,10 @@ export function isFirmTemplate(t: Pick<LibraryTemplate, 'source_type' | 'customi
   return t.source_type === 'uploaded_docx' || t.customisation_status === 'firm_docx'
 }
 
-export function customisationLabel(status: string | null | undefined): string {
+export function customisationLabel(status: string | null | undefined, ownTexts = 'built-in'): string {
   if (status === 'firm_docx') return 'Firm DOCX template'
   if (status === 'firm_text') return 'Custom text'
-  return 'Built-in default'
+  return `${ownTexts.charAt(0).toUpperCase()}${ownTexts.slice(1)} default`
 }
 
 /** The templates of one category (all of them without a filter), firm ones and built-in ones apart, each in the given order. */
@@ -76,11 +76,15 @@ export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 
 }
 
 /**
- * A stored time as "18/12/2026, 14:05" in local time; nothing gives "—" and
- * a text that is not a date-time is shown as it is.
+ * A stored time as "dd MMM yyyy HH:mm" in local time ("05 Mar 2026 14:07"),
+ * a stored date without a time as "05 Mar 2026"; nothing gives "—" and a
+ * text that is not a date-time is shown as it is.
  */
 export function displayDateTime(value: string | null | undefined): string {
-  return dateTimeIE(value)
+  if (!value) return '—'
+  if (/^\d{4}-\d{2}-\d{2}$/.test(value.trim())) return shortDateIE(value)
+  const at = new Date(value)
+  return Number.isNaN(at.getTime()) ? value : shortDateTimeIE(at)
 }
 
 /**

@@ -24,7 +24,18 @@ export interface TemplateToolWords {
     /** Step 5 between "Generate" and "DOCX", and what follows "DOCX". */
     generate: string
     exported: string
+    /**
+     * What the tool calls the texts it ships ("tollbrae" gives "Tollbrae
+     * default" and "the tollbrae text"); none: "Built-in default", "the
+     * built-in text".
+     */
+    ownTexts?: string
   }
+}
+
+/** The name the tool's shipped texts go by: "built-in" unless the tool gives its own. */
+export function ownTextsName(words: Pick<TemplateToolWords['guide'], 'ownTexts'>): string {
+  return words.ownTexts ?? 'built-in'
 }
 
 /** The ending of the guide's last step the tools without a letterhead share. */

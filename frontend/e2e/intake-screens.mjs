@@ -1,0 +1,66 @@
+#!/usr/bin/env node
+// The intake wizard's step cards and the workspace's conflict status: each
+// step's card carries its own heading (the chips above keep the step names),
+// the conflicts card shows the screening's status as a badge beside its
+// heading and follows the boxes ticked, the longer answers are typed in text
+// areas, and a matter's intake overview names the conflict status with its
+// badge styled by the status.
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('intake-screens', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  if ((await h.commandsMissing(['intake_create_draft', 'intake_load_sample_data'])).length) {
+    h.skip('intake screens', 'the back end has no intake commands')
+    return
+  }
+  const session = (await h.invoke('get_current_session')).value
+  const card = page.locator('h2')
+  const badge = page.getByTestId('intake-conflict-status')
+
+  let draftId = null
+  await h.step('a draft opened on its funding step shows the step card heading and a text area for the source of funds', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    draftId = d.draft_id
+    d.meta.current_step = 'funding'
+    d.meta.completed_steps = ['clients', 'matter_scope']
+    const saved = await h.invoke('intake_save_draft', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/tools/matter-intake/wizard/${draftId}`)
+    await card.filter({ hasText: 'Funding / mortgage / source of funds' }).waitFor()
+    const tag = await page.getByLabel('Source of funds summary', { exact: true }).evaluate((e) => e.tagName)
+    const terms = await page.getByTestId('intake-step-chip').filter({ hasText: 'Funding / SOF' }).count()
+    return { pass: tag === 'TEXTAREA' && terms === 1, detail: `field ${tag}, chip ${terms}` }
+  })
+
+  await h.step('the conflicts card shows its status beside its heading and follows the boxes ticked', async () => {
+    await page.getByRole('button', { name: 'Continue' }).click()
+    const heading = card.filter({ hasText: 'Conflicts screening' })
+    await heading.getByTestId('intake-conflict-status').filter({ hasText: 'Pending' }).waitFor()
+    await page.getByLabel('Acting for both sides', { exact: true }).check()
+    await heading.getByTestId('intake-conflict-status').filter({ hasText: 'Confirmed conflict' }).waitFor()
+    const cls = await badge.getAttribute('class')
+    const stored = (await h.invoke('intake_get_draft', { draftId })).value?.conflicts?.status
+    return { pass: /\bbg-destructive\b/.test(cls ?? '') && stored === 'confirmed', detail: `${cls} | stored ${stored}` }
+  })
+
+  await h.step("a matter's intake overview names the conflict status beside its badge", async () => {
+    const m = await h.invoke('create_matter', { input: { title: 'Sample intake file', client_name: 'Niamh Walsh', profile_id: session.profileId, matter_type: 'other', tool_ids: ['matter-intake'] } })
+    if (!m.ok) throw new Error(m.error)
+    const sample = await h.invoke('intake_load_sample_data', { matterId: m.value.id })
+    if (!sample.ok) throw new Error(sample.error)
+    await h.goto(`/matters/${m.value.id}/overview?tool=matter-intake`)
+    const status = page.getByTestId('intake-overview-conflict')
+    await status.filter({ hasText: 'Clear' }).waitFor()
+    const line = await status.locator('..').innerText()
+    const cls = (await status.getAttribute('class')) ?? ''
+    await waitFor(async () => (await page.getByTestId('intake-risk-card').count()) > 0, 'the risk card')
+    return { pass: /^Conflict status:\s*Clear$/.test(line.trim()) && /\bbg-primary\b/.test(cls), detail: `${line.trim()} | ${cls}` }
+  })
+  h.recordPageErrors()
+})
