@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -41,13 +42,19 @@ constexpr int kOverdueInPiecesPages = 2 * kLongLogPages;
 constexpr int kKeptLogPages = 2 * kLongLogPages;
 // How long the writer must have made no commit for the checkpoint to start.
 constexpr auto kQuiet = 50ms;
-// How long work written in pieces waits between two of them for the log to
-// be copied and started again (a checkpoint and the new header).
-constexpr auto kLongestPause = 250ms;
+// How long work written in pieces waits at most between two of them for the
+// log to be copied and started again. It waits for the round to end, as
+// long as the disk takes to copy the log: given up sooner, the work would
+// write on at full speed while the copy chases it, never catching up on a
+// busy disk, and the log would grow by the whole run. This is only the
+// bound of a disk that has all but stopped.
+constexpr auto kLongestPause = 10s;
 // How long the thread tries for the writer, to start a long log again, while
-// saves keep coming or work waits between its pieces (a save holding it
-// meanwhile is let finish).
+// saves keep coming (a save holding it meanwhile is let finish), and while
+// work waits between its pieces, when only the saves beside it take the
+// writer and the wait would be lost with the try.
 constexpr auto kTryForTheWriter = 20ms;
+constexpr auto kTryForTheWriterBetweenPieces = 250ms;
 // A long log is started again once checkpoints with the writer free have
 // copied all of it but the last saves' pages: a reader begun before them
 // still reads them (under saves that keep coming one nearly always has), or
@@ -109,6 +116,10 @@ struct Checkpointer {
         return pages;
     }
     bool committed_since(std::uint64_t seen) { return commits_seen() != seen; }
+    bool stopping_now() {
+        std::lock_guard lk(m);
+        return stopping;
+    }
 
     // How the thread goes about starting the log again after a checkpoint
     // that copied it whole.
@@ -256,16 +267,31 @@ struct Checkpointer {
 
     // The log and the database flushed to disk, with the writer free,
     // through this connection's own handles (a handle of our own, closed,
-    // would drop SQLite's locks on the file). The restart's write must flush
-    // the log's new header under the writer; what the filesystem would flush
-    // with it (the files' last changes) is then already on disk, so that
-    // flush takes a moment rather than as long as the disk is busy.
+    // would drop SQLite's locks on the file). The copy of the last pages
+    // must flush the log before it and the database after it, and the
+    // restart's write the log's new header, all under the writer; what the
+    // filesystem would flush with them (the files' last changes) is then
+    // already on disk, so that those flushes take a moment rather than as
+    // long as the disk is busy.
     void flush_to_disk() {
         for (const int op : {SQLITE_FCNTL_JOURNAL_POINTER, SQLITE_FCNTL_FILE_POINTER}) {
             sqlite3_file* f = nullptr;
             if (sqlite3_file_control(own, "main", op, &f) == SQLITE_OK && f && f->pMethods)
                 f->pMethods->xSync(f, SQLITE_SYNC_NORMAL);
         }
+    }
+
+    // The writer taken for the restart: a save that holds it meanwhile is
+    // let finish, and the writer asked for again (a short log's try asks
+    // once); never taken in turn, behind the saves waiting for it, and given
+    // up when the thread is stopped (the close stops it holding the writer).
+    bool take_the_writer(std::unique_lock<FairMutex>& held, Restart how) {
+        const auto until = std::chrono::steady_clock::now() +
+                           (how == Restart::for_pieces ? kTryForTheWriterBetweenPieces : kTryForTheWriter);
+        while (!held.try_lock() && how != Restart::if_free && std::chrono::steady_clock::now() < until &&
+               !stopping_now())
+            std::this_thread::sleep_for(200us);
+        return held.owns_lock();
     }
 
     // The log, copied whole, started again from its beginning: SQLite does
@@ -287,47 +313,56 @@ struct Checkpointer {
         // the log started again between its pieces once it is long).
         if (!writer_lock || (g_many_short_writes.load() > 0 && how != Restart::for_pieces)) return Restarted::not_tried;
         // A long log: what saves add while it is copied (`copied_to`, the
-        // pages the copy looked at) is copied again with the writer free, and
-        // the writer is taken once nothing came in since the last copy, so
-        // that nothing is left to copy with it held, only the log to start
-        // again. Under saves that never stop, the last round copies the few
-        // pages of the last moment's saves with it held; never more than a
-        // few (work that went on writing meanwhile, having waited long
-        // enough between two pieces, is copied in further rounds), unless
-        // the log is past the length its file is kept to (below). Work
-        // waiting between its pieces is not kept waiting for more rounds:
-        // only the saves beside it add to the log meanwhile, and their few
-        // pages are copied with the writer held at once.
+        // pages the copy looked at) is copied again with the writer free,
+        // and the writer is taken once nothing came in since the last copy,
+        // so that nothing is left to copy with it held, only the log to
+        // start again. Under saves that never stop, the last round copies
+        // the few pages of the last moment's saves with it held, the log and
+        // the database flushed first with it free (a copy that saves outran
+        // flushed neither the log they added to nor the pages it wrote), so
+        // that the flushes made under it (the log before that copy, the
+        // database after it, the log's new header) have next to nothing to
+        // write. Work waiting between its pieces is not kept waiting for
+        // more rounds: only the saves beside it add to the log meanwhile,
+        // and their few pages are copied with the writer held at once.
+        // A round that lets in more than a few pages is followed by another
+        // only while each lets in at most half what the one before let in:
+        // on a disk so busy that every copy, flushing it, lasts as long as
+        // the saves take to add as much again, the rounds never come down to
+        // a few pages, and a log past the length its file is kept to is
+        // started again all the same, what the last copy let in copied with
+        // the writer held (the saves wait for it once), rather than let it
+        // grow for as long as the saves come; short of that the try is
+        // given up.
         const bool waits = how != Restart::if_free;
         std::unique_lock held(*writer_lock, std::defer_lock);
+        int let_in_before = std::numeric_limits<int>::max();
         for (int round = 1;; ++round) {
             // A short log with commits since its copy is left to the next
             // quiet spell's checkpoint.
             if (!waits && committed_since(seen)) return Restarted::not_tried;
             // (A catch-up checkpoint flushed the log before it copied.)
             if (round == 1) flush_to_disk();
-            // A save that holds the writer meanwhile is let finish, and the
-            // writer asked for again.
-            const auto until = std::chrono::steady_clock::now() + kTryForTheWriter;
-            while (!held.try_lock() && waits && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(200us);
-            if (!held.owns_lock()) return Restarted::not_tried;
+            if (!take_the_writer(held, how)) return Restarted::not_tried;
             if (!committed_since(seen)) break;
             if (!waits) return Restarted::not_tried;
             const int now = log_pages_now();
-            const bool few_added = now - copied_to <= kFewPages;
-            if (few_added && (how == Restart::for_pieces || round == kCatchUpRounds)) break;
-            // On a disk so busy that every copy, flushing it, lasts as long
-            // as the saves take to add as much again, the rounds never come
-            // down to a few pages: a log past the length its file is kept to
-            // is started again all the same, what the last copy let in
-            // copied with the writer held (the saves wait for it once),
-            // rather than let it grow for as long as the saves come. The
-            // same for work waiting between its pieces, whose log would
-            // otherwise grow by the whole run while saves come beside it.
-            if (round == kCatchUpRounds && how != Restart::if_free && now >= kKeptLogPages) break;
+            const int let_in = now - copied_to;
+            const bool few = let_in <= kFewPages;
+            const bool stalled = !few && (round > kCatchUpRounds || let_in > let_in_before / 2);
+            if (few ? how == Restart::for_pieces || round >= kCatchUpRounds : stalled && now >= kKeptLogPages) {
+                // What a copy made since the first round's flush wrote, and
+                // what came in during it, is flushed with the writer free.
+                if (round > 1) {
+                    held.unlock();
+                    flush_to_disk();
+                    if (!take_the_writer(held, how)) return Restarted::not_tried;
+                }
+                break;
+            }
             held.unlock();
-            if (round == kCatchUpRounds) return Restarted::not_tried;
+            if (stalled) return Restarted::not_tried;
+            let_in_before = let_in;
             seen = commits_seen();
             const Copied again = checkpoint();
             hold_points::reach(kCaughtUpHold);

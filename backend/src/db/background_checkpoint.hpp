@@ -63,8 +63,9 @@ public:
     ManyShortWrites();
     ~ManyShortWrites();
     // Called between two pieces, the writer not held: once the log has grown
-    // long, waits (briefly) while it is copied and started again, so that
-    // it does not grow for as long as the work writes.
+    // long, waits while it is copied and started again (as long as the disk
+    // takes to copy it), so that it does not grow for as long as the work
+    // writes.
     void between_pieces() const;
     ManyShortWrites(const ManyShortWrites&) = delete;
     ManyShortWrites& operator=(const ManyShortWrites&) = delete;
