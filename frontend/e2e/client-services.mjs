@@ -7,7 +7,7 @@
 // completion funds only (a stored custom request listed as "Custom amount"),
 // sees the suggested search fees, requests them and builds
 // the client pack; the letter and the pack come down as downloads of the
-// files written, named by the matter's reference and title. The client then
+// files written, named by the matter's reference. The client then
 // opens the link the program serves: the status page, an upload, and the
 // signing page, which sends nothing for a missing name or an untouched
 // drawing surface, signs once a signature is drawn, offers no second signing
@@ -109,7 +109,7 @@ await h.main(async () => {
     await noViolations(page, 'main')
     const letter = await downloadsOf(page, 'payment_request_create', () => section.getByRole('button', { name: 'Request payment' }).click())
     const [name] = sameAsWritten(letter, 'the payment request')
-    if (name !== 'payment_request_completion_funds_CS_9_Purchase_of_9_Ash_Grove.pdf') throw new Error(`the letter came down as ${name}`)
+    if (name !== 'payment_request_completion_funds_CS-9.pdf') throw new Error(`the letter came down as ${name}`)
     await h.toast(`Payment request — €1,234.56: ${name}`).waitFor()
     await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Completion funds — €1,234.56 · Awaiting funds').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
@@ -173,7 +173,7 @@ await h.main(async () => {
   await h.check('the client pack is built, comes down as the file written and its time shown', async () => {
     const pack = await downloadsOf(page, 'client_pack_build', () => section.getByRole('button', { name: 'Prepare client pack' }).click())
     const [name] = sameAsWritten(pack, 'the client pack')
-    if (name !== 'client_pack_CS_9_Purchase_of_9_Ash_Grove.zip') throw new Error(`the pack came down as ${name}`)
+    if (name !== 'client_pack_CS-9.zip') throw new Error(`the pack came down as ${name}`)
     await h.toast(new RegExp(`Client pack ready \\(\\d+ items\\): ${name.replace(/\./g, '\\.')}`)).waitFor()
     await section.getByText(/^Last built \d\d\/\d\d\/\d{4}, \d\d:\d\d$/).waitFor()
     const meta = (await h.invoke('client_pack_get_meta', { matterId })).value

@@ -109,6 +109,12 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('the empty storage address shows the one a backup in the sync folder records without it', async () => {
+    const shown = await page.locator('#backup_endpoint').getAttribute('placeholder')
+    if (shown !== 'https://s3.example.com') throw new Error(`the storage address field shows "${shown}"`)
+    return true
+  })
+
   await h.step('typing a sync folder saves it once, after typing pauses', async () => {
     const field = page.locator('#sync_folder')
     await field.click()
@@ -275,6 +281,19 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('at phone width "Pull now" with the folder field blank says to set a sync folder first', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    const card = page.getByTestId('mobile-sync-card')
+    const field = card.locator('#mobile_sync_folder')
+    await field.fill('')
+    await card.getByRole('button', { name: 'Pull now' }).click({ timeout: 5_000 })
+    await h.toast('Set a sync folder path first').waitFor()
+    await field.fill(folder)
+    await waitFor(async () => (await stored()).sync?.folder_path === folder, 'the folder stored again')
+    await page.setViewportSize({ width: 1280, height: 800 })
+    return true
+  })
+
   // The second installation: a data folder of its own, each command a run of
   // the program against it, as another office's copy would do it.
   const otherDir = h.freshDir('tollbrae-e2e-sync-other-')
@@ -329,9 +348,9 @@ await h.main(async () => {
     await h.goto(`/matters/${leaseId}?tab=overview`)
     const panel = page.getByTestId('mirror-panel')
     await panel.getByRole('heading', { name: 'OneDrive mirror drift' }).waitFor()
-    await panel.getByText('“Keep local copy” sends this copy over the folder\'s; “Use the folder\'s copy” puts the folder\'s in its place.', { exact: false }).waitFor()
+    await panel.getByText('“Keep local copy” sends this copy over the folder\'s; “Use mirror copy” puts the folder\'s in its place.', { exact: false }).waitFor()
     await panel.getByRole('button', { name: 'Keep local copy' }).waitFor()
-    await panel.getByRole('button', { name: 'Use the folder\'s copy' }).waitFor()
+    await panel.getByRole('button', { name: 'Use mirror copy' }).waitFor()
     const v = await axeViolations(page, '[data-testid="mirror-panel"]')
     if (v.length) throw new Error(v.join('; '))
     await h.shot('mirror-conflict-1280')

@@ -48,7 +48,7 @@ Result<BrandingSettings> save_branding(AppState& state, BrandingSettings incomin
         TB_TRY(b, branding::store_letter_shell_file(state.data_dir(), std::move(b)));
         TB_TRY(BrandingSettings stored, repo::write_branding(c, b));
         BrandingSettings filled = repo::letterhead_placeholders(std::move(stored), s);
-        TB_TRY_VOID(record_change(c, ChangeRecord{"branding", "default", "update", json::to_text(filled)},
+        TB_TRY_VOID(record_change(c, ChangeRecord{"branding", "default", "update", json::to_text_sorted(filled)},
                                   state.sync_events()));
         return filled;
     });

@@ -52,7 +52,7 @@ Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
 
         TB_TRY(AppSettings written, repo::write_settings(c, incoming));
         AppSettings reduced = settings::reduce_graph_tokens(std::move(written));
-        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text(reduced)},
+        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text_sorted(reduced)},
                                   state.sync_events()));
         return reduced;
     });

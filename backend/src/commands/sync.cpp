@@ -47,7 +47,7 @@ Result<SyncState> set_sync_enabled(AppState& state, bool enabled) {
         s.cloud_sync_enabled = enabled;
         TB_TRY(auto written, repo::write_settings(c, s));
         const auto reduced = settings::reduce_graph_tokens(std::move(written));
-        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text(reduced)},
+        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text_sorted(reduced)},
                                   state.sync_events()));
         return sync::build_state(c);
     }));

@@ -826,7 +826,7 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
 
     json during;
     {
-        tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+        tbtest::HeldPoint written("client_account: outstanding list written ahead of its row");
         auto run = std::async(std::launch::async, start);
         ASSERT_TRUE(written.wait_reached());
         ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", "Rang the bank"}}}});
@@ -860,20 +860,21 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
     EXPECT_EQ(text(named), first_list);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id <> 'under-way'"), pieces);
 
-    // Started again after a cheque was written: the new list goes in pieces
-    // ahead of the row, and until the row is stored the draft reads as it
-    // was; then the list it replaced goes a piece at a time, each a short
-    // write, a save answered between two of them.
+    // Started again after a cheque was written (dated before the others, so
+    // that every piece changes): the new list goes in pieces ahead of the
+    // row, and until the row is stored the draft reads as it was; then the
+    // list it replaced goes a piece at a time, each a short write, a save
+    // answered between two of them.
     exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, transaction_type, category, "
          "direction, amount_cents, net_amount_cents, description, status, source_type, sort_order, created_at, "
-         "updated_at) VALUES ('cheque-late', ?1, ?2, '2024-03-11', 'payment', 'client_money', 'debit', 5000, 5000, "
+         "updated_at) VALUES ('cheque-late', ?1, ?2, '2024-03-09', 'payment', 'client_money', 'debit', 5000, 5000, "
          "'A late cheque', 'pending', 'manual', 0, '2024-03-11T09:00:00Z', '2024-03-11T09:00:00Z')",
          matter_id_, account_id_);
     const std::string first_left = "SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id = '" +
                                    first_list + "'";
     json later;
     {
-        tbtest::HeldPoint written("client_account: outstanding list written, its row not yet");
+        tbtest::HeldPoint written("client_account: outstanding list written ahead of its row");
         tbtest::HeldPoint removing("client_account: a piece no row names removed");
         auto run = std::async(std::launch::async, start);
         ASSERT_TRUE(written.wait_reached());
@@ -891,6 +892,91 @@ TEST_F(CaStatements, ALongOutstandingListIsWrittenAheadOfItsRowInPieces) {
     EXPECT_NE(text(named), first_list);
     EXPECT_EQ(count(first_left), 0);
     EXPECT_EQ(ok("ca_list_reconciliations"), json::array({later}));
+}
+
+// A list that changed only towards its end (a cheque booked late in the
+// period) is written from the first piece that differs: the draft's pieces
+// before it stay where they are, the same rows, not written again, and the
+// new end replaces the draft's as the row is stored. Until then the draft
+// reads as it was, and a save goes through; when the period was started
+// again meanwhile (the draft's end replaced by that run), the list is
+// worked out again.
+TEST_F(CaStatements, AListChangedAtItsEndKeepsTheDraftsLeadingPieces) {
+    as_master();
+    auto start = [&] {
+        return ok("ca_start_reconciliation",
+                  {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    };
+    auto cheques = [&](const std::string& tag, const std::string& day, int n) {
+        exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?4) INSERT INTO "
+             "ca_transactions (id, matter_id, bank_account_id, transaction_date, transaction_type, category, "
+             "direction, amount_cents, net_amount_cents, description, status, source_type, sort_order, created_at, "
+             "updated_at) SELECT ?3 || '-' || i, ?1, ?2, ?5, 'payment', 'client_money', 'debit', 100 + i, 100 + i, "
+             "'Cheque ' || ?3 || ' ' || i || ' to the vendor''s solicitor', 'pending', 'manual', i, ?5 || "
+             "'T09:00:00Z', ?5 || 'T09:00:00Z' FROM n",
+             matter_id_, account_id_, tag, n, day);
+    };
+    cheques("early", "2024-03-10", 1000);
+    const json first = start();
+    const std::string named = "SELECT outstanding_pieces_id FROM ca_reconciliations";
+    auto rowids = [&](const std::string& list) {
+        std::vector<std::int64_t> out;
+        for (std::int64_t piece = 0;; ++piece) {
+            const std::int64_t id = count("SELECT COALESCE(MAX(rowid), -1) FROM ca_reconciliation_outstanding WHERE "
+                                          "pieces_id = '" + list + "' AND piece = " + std::to_string(piece));
+            if (id < 0) return out;
+            out.push_back(id);
+        }
+    };
+    const std::size_t pieces = rowids(text(named)).size();
+    ASSERT_GT(pieces, 2u);
+
+    struct Case {
+        const char* what;
+        const char* day;    // of the late cheque: the last in the list
+        std::size_t items;  // in the list then
+        bool started_again_meanwhile;
+    };
+    const Case cases[] = {
+        {"a save meanwhile", "2024-03-30", 1001, false},
+        {"the period started again meanwhile", "2024-03-31", 1002, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const json before = ok("ca_list_reconciliations");
+        const std::string before_list = text(named);
+        const std::vector<std::int64_t> before_rows = rowids(before_list);
+        cheques(std::string("late-") + c.day, c.day, 1);
+        json later;
+        {
+            tbtest::HeldPoint written("client_account: outstanding list written ahead of its row");
+            auto run = std::async(std::launch::async, start);
+            ASSERT_TRUE(written.wait_reached());
+            // Only the last piece is written ahead.
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE pieces_id <> '" + before_list +
+                            "'"),
+                      1);
+            EXPECT_EQ(ok("ca_list_reconciliations"), before);
+            ok("update_matter", {{"input", {{"id", matter_id_}, {"internal_notes", std::string("Rang, ") + c.day}}}});
+            if (c.started_again_meanwhile) {
+                EXPECT_EQ(start()["id"], first["id"]);
+            }
+            written.release();
+            later = run.get();
+        }
+        const auto items = json::parse(later["outstanding_items_json"].get<std::string>());
+        ASSERT_EQ(items.size(), c.items);
+        EXPECT_EQ(items.back()["id"], std::string("late-") + c.day + "-0");
+        EXPECT_EQ(json::parse(before[0]["outstanding_items_json"].get<std::string>())[999], items[999]);
+        EXPECT_EQ(later["id"], first["id"]);
+        EXPECT_EQ(ok("ca_list_reconciliations"), json::array({later}));
+        // The leading pieces are the draft's own rows; nothing else is left.
+        const std::vector<std::int64_t> after_rows = rowids(text(named));
+        ASSERT_EQ(after_rows.size(), pieces);
+        EXPECT_TRUE(std::equal(before_rows.begin(), before_rows.end() - 1, after_rows.begin()));
+        EXPECT_NE(after_rows.back(), before_rows.back());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_outstanding"), static_cast<std::int64_t>(pieces));
+    }
 }
 
 TEST(CaOutstandingPieces, CutAtWholeItemsAndJoinedBackToTheSameList) {

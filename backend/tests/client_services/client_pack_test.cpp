@@ -38,7 +38,7 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
          id, outside.string());
 
     json r = ok("client_pack_build", {{"input", {{"matter_id", id}}}});
-    EXPECT_EQ(std::filesystem::path(r["zip_path"].get<std::string>()).filename(), "client_pack_2025_7_12_Main_St_purchase.zip");
+    EXPECT_EQ(std::filesystem::path(r["zip_path"].get<std::string>()).filename(), "client_pack_2025_7.zip");
     EXPECT_EQ(r["built_at"], "2026-03-01T09:00:00+00:00");
     // The row that points elsewhere is named, with why it is not in the pack.
     EXPECT_EQ(r["items_included"], json::parse(R"(["Outstanding items list","Document: scan/1.pdf","Document: Lease.pdf",

@@ -52,12 +52,12 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     json list = ok("payment_request_list", {{"matterId", id}});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], second["request"]["id"]);
-    // Each letter is its own file, named by the matter's reference and title:
-    // the second takes the next free name and never replaced the first.
+    // Each letter is its own file, named by the matter's reference: the
+    // second takes the next free name and never replaced the first.
     EXPECT_EQ(std::filesystem::path(first["pdf_path"].get<std::string>()).filename(),
-              "payment_request_search_money_2025_7_12_Main_St_purchase.pdf");
+              "payment_request_search_money_2025_7.pdf");
     EXPECT_EQ(std::filesystem::path(second["pdf_path"].get<std::string>()).filename(),
-              "payment_request_search_money_2025_7_12_Main_St_purchase (2).pdf");
+              "payment_request_search_money_2025_7 (2).pdf");
     EXPECT_TRUE(std::filesystem::is_regular_file(first["pdf_path"].get<std::string>()));
     EXPECT_TRUE(std::filesystem::is_regular_file(second["pdf_path"].get<std::string>()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'payment-request' AND matter_id = '" + id + "'"), 2);
@@ -129,6 +129,29 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
     EXPECT_EQ(text("SELECT category || '|' || direction || '|' || notes FROM matter_files WHERE source_export_id = ?1",
                    "payment_request:" + r["request"]["id"].get<std::string>()),
               "correspondence|outbound|Payment instruction letter");
+}
+
+TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {
+    // The reference with "/", "\\" and ":" made "_", nothing else changed; a
+    // matter without one goes by its title, never by its id.
+    struct Case {
+        json reference;
+        const char* letter;
+        const char* pack;
+    };
+    const Case cases[] = {
+        {"2025/7", "payment_request_custom_2025_7.pdf", "client_pack_2025_7.zip"},
+        {"CONV\\25:B 1", "payment_request_custom_CONV_25_B 1.pdf", "client_pack_CONV_25_B 1.zip"},
+        {"", "payment_request_custom_12_Main_St_purchase.pdf", "client_pack_12_Main_St_purchase.zip"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = matter();
+        exec("UPDATE matters SET reference = NULLIF(?1, '') WHERE id = ?2", c.reference.get<std::string>(), id);
+        const json letter = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}));
+        EXPECT_EQ(std::filesystem::path(letter["pdf_path"].get<std::string>()).filename(), c.letter) << c.reference;
+        const json pack = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
+        EXPECT_EQ(std::filesystem::path(pack["zip_path"].get<std::string>()).filename(), c.pack) << c.reference;
+    }
 }
 
 TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {

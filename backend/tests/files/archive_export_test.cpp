@@ -46,6 +46,12 @@ TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
     EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + v1["id"].get<std::string>() + "'"), 0);
     EXPECT_EQ(summaries(), "Export archived: report.pdf|Export re-archived (v2): report.pdf");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_file'"), 2);
+    // The change is the document's five members, named in byte order.
+    EXPECT_EQ(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_file' AND entity_id = ?1",
+                   v2["id"].get<std::string>()),
+              (json{{"file_name", "report_v2.pdf"}, {"file_path", v2["file_path"]}, {"id", v2["id"]},
+                    {"matter_id", "m1"}, {"version", 2}}
+                   .dump()));
 
     // The same id into another matter starts there at version 1.
     json other = ok("archive_matter_export_file", {{"input", input("m2", report, "report.pdf", "exp-1")}});

@@ -316,6 +316,9 @@ TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {
     ok("save_settings", {{"settings", s}});
     ok("save_branding", {{"branding", branding({{"letterhead_footer", "x"}})}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'branding' AND entity_id = 'default'"), 1);
+    // Compact, with its members in byte order.
+    const std::string queued = text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'branding'");
+    EXPECT_EQ(queued, json::parse(queued).dump());
 }
 
 TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {

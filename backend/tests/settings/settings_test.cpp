@@ -48,7 +48,10 @@ TEST_F(Settings, SaveThenGetRoundTripsWithDefaultsFilledAndUnknownKeysDropped) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'settings' AND entity_id = 'default' "
                     "AND operation = 'update' AND status = 'pending'"),
               1);
-    auto payload = json::parse(text("SELECT payload_json FROM sync_outbox"));
+    const std::string queued = text("SELECT payload_json FROM sync_outbox");
+    auto payload = json::parse(queued);
+    // Compact, with the members of every object in byte order.
+    EXPECT_EQ(queued, payload.dump());
     EXPECT_EQ(payload["cloud_sync_enabled"], true);
     EXPECT_EQ(payload["firm"]["firm_name"], "Ó Briain & Co");
 }

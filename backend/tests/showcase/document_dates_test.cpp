@@ -178,7 +178,13 @@ TEST_F(DocumentDates, EachDocumentPrintsItsDatesInTheFormItsKindGives) {
     const std::vector<Case> cases = {
         // The letters' and declarations' merge fields carry the key dates as
         // stored and today as "05 March 2026" and "2026-03-05".
-        {"letter on the contract", [&] { return generated("lng_generate_letter", "lng", "section_150_notice", "DEMO-01"); },
+        {"letter on the contract",
+         [&] {
+             // The demonstration purchase carries no contract date of its own.
+             exec("UPDATE matters SET key_dates_json = json_set(key_dates_json, '$.contract_signed', '2026-02-20') "
+                  "WHERE reference = 'DEMO-01' AND deleted_at IS NULL");
+             return generated("lng_generate_letter", "lng", "section_150_notice", "DEMO-01");
+         },
          given({"2026-02-20"}), {}, false},
         {"declaration of the completion",
          [&] {

@@ -76,8 +76,9 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
     EXPECT_EQ(m["case_profile"]["lender"], "AIB");
     EXPECT_EQ(m["key_dates"]["requisitions_due"], "2026-03-15");
     EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01");
-    // At requisitions its contract is signed: the letters that refer to it give its date.
-    EXPECT_EQ(m["key_dates"]["contract_signed"], "2026-02-20");
+    // Only the four dates of its definition; the contract's date is not one of them.
+    EXPECT_EQ(m["key_dates"]["instruction_date"], "2026-01-15");
+    EXPECT_EQ(m["key_dates"]["contract_signed"], nullptr);
 
     // Each matter is linked to a client of its name; DEMO-06's carries the address.
     json client = ok("search_clients", {{"query", "Gallagher"}});
@@ -542,7 +543,10 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
     const std::string notice = docx_text(read_bytes(
         text("SELECT g.output_docx_path FROM lng_generated_letters g JOIN demonstration_matters d ON d.matter_id = "
              "g.matter_id WHERE d.reference = 'DEMO-01' AND g.title = 'Section 150 notice'")));
-    EXPECT_NE(notice.find("We refer to the Contract for Sale dated 2026-02-20."), std::string::npos) << notice;
+    // The demonstration purchase has no contract date: the sentence that names
+    // it is left out whole, never printed with a gap.
+    EXPECT_EQ(notice.find("Contract for Sale dated"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Pursuant to section 150 of the Planning and Development Act 2000"), std::string::npos) << notice;
 
     // Every letter, declaration and leasehold document on the litigation
     // matter, which has no property.

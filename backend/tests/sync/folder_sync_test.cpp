@@ -270,6 +270,8 @@ TEST_F(FolderSync, ARunRemovesOnlyTheWorkingFilesItsInstallationLeft) {
         {"qbr-handoffs/.7f0c9d2e-handoff" + ours(gone), true},
         {"qbr-data/held/m1.json" + ours(running), false},
         {"qbr-handoffs/.5b1e4a7c-handoff" + ours(::getpid()), false},
+        {"qbr-backups/tollbrae-backup-20260301-090000.zip" + ours(gone), true},
+        {"qbr-backups/tollbrae-backup-20260301-091500.zip" + ours(running), false},
         {"qbr-data/matter/m2.json.tb-sync-0123456789abcdef-" + std::to_string(gone) + ".tb-part", false},
         {"qbr-exports/elsewhere/" + staged, false},
         {"qbr-exports/Bundle_Index.pdf.part", false},

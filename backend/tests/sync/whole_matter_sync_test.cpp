@@ -215,7 +215,7 @@ TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
 // the run says so, and each of the two choices settles it on both sides.
 TEST_F(WholeMatterSync, EditsOnBothSidesSinceTheLastExchangeAreAConflictWhateverTheVersions) {
     for (const bool keep_local : {true, false}) {
-        SCOPED_TRACE(keep_local ? "Keep local copy" : "Use the folder's copy");
+        SCOPED_TRACE(keep_local ? "Keep local copy" : "Use mirror copy");
         const std::string id = shared_statement();
         ASSERT_EQ(matter_on(*state_, id)["sync_version"], matter_on(*b_, id)["sync_version"]);
         ok("update_matter", {{"input", {{"id", id}, {"title", "Purchase of 9 Harbour Row (A)"}}}});

@@ -37,17 +37,19 @@ TB_JSON_RECORD_IMPL(ArchiveMatterFileFromExportInput, ::tb::json::RecordOptions(
 
 namespace change_payload {
 
-// What the vault and the sync outbox receive for a new document.
+// What the vault and the sync outbox receive for a new document, its
+// members in the byte order of their names, as every copy that leaves the
+// program lists them.
 struct MatterFileChange {
-    std::string id;
-    std::string matter_id;
     std::string file_name;
     std::string file_path;
+    std::string id;
+    std::string matter_id;
     std::int32_t version = 1;
 };
 TB_JSON_RECORD(MatterFileChange)
-TB_JSON_RECORD_IMPL(MatterFileChange, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(file_name),
-                    TB_F(file_path), TB_F(version))
+TB_JSON_RECORD_IMPL(MatterFileChange, ::tb::json::RecordOptions(), TB_F(file_name), TB_F(file_path), TB_F(id),
+                    TB_F(matter_id), TB_F(version))
 
 }  // namespace change_payload
 
@@ -347,7 +349,7 @@ fs::path matter_file_working_name(const fs::path& folder) {
 }
 
 std::string matter_file_change_payload(const MatterFile& f) {
-    return json::to_text(change_payload::MatterFileChange{f.id, f.matter_id, f.file_name, f.file_path, f.version});
+    return json::to_text(change_payload::MatterFileChange{f.file_name, f.file_path, f.id, f.matter_id, f.version});
 }
 
 // ---- reading ------------------------------------------------------------------

@@ -70,7 +70,11 @@ std::optional<std::string> purpose_label(std::string_view purpose) {
 std::string matter_name(const matter::Matter& m) { return m.reference ? *m.reference : m.title; }
 
 std::string matter_file_part(const matter::Matter& m) {
-    return files::matter_file_stem(m.reference.value_or(""), m.title);
+    if (!m.reference || m.reference->empty()) return files::matter_file_stem("", m.title);
+    std::string part = *m.reference;
+    for (char& ch : part)
+        if (ch == '/' || ch == '\\' || ch == ':') ch = '_';
+    return part;
 }
 
 Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matter_id) {

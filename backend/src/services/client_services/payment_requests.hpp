@@ -23,8 +23,10 @@ namespace tb::client_services {
 std::optional<std::string> purpose_label(std::string_view purpose);
 // The matter's reference (an empty one counts), else its title.
 std::string matter_name(const matter::Matter& m);
-// The matter's part of a file's name: its reference and title as
-// files::matter_file_stem reduces them, never its id.
+// The matter's part of a file's name: its reference with "/", "\\" and ":"
+// made "_" ("2025/7" gives "2025_7"), which the client sees on the letter
+// and the pack as well; a matter without one is named by its title as
+// files::matter_file_stem reduces it, never by its id.
 std::string matter_file_part(const matter::Matter& m);
 
 // The fees of the searches the client pays for, less what live requests not

@@ -25,9 +25,10 @@ std::string effective(const std::optional<std::string>& v, const char* fallback)
     return fallback;
 }
 
-Result<void> copy_replacing(const fs::path& from, const fs::path& to) {
+Result<void> copy_replacing(const fs::path& from, const fs::path& to, const WorkingNameOf& working_name_of) {
     fs::path part = to;
-    part += ".part";
+    if (working_name_of) part = working_name_of(to);
+    else part += ".part";
     std::error_code ec;
     fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(part, to, ec);
@@ -43,7 +44,8 @@ Result<void> copy_replacing(const fs::path& from, const fs::path& to) {
 
 Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const fs::path& data_dir,
                                                const settings::AppSettings& settings,
-                                               const std::optional<fs::path>& sync_folder) {
+                                               const std::optional<fs::path>& sync_folder,
+                                               const WorkingNameOf& working_name_of) {
     const auto& sync = settings.sync;
     if (!sync.remote_backup_enabled)
         return RemoteBackupOutcome{"skipped", "", "Remote backup is disabled in settings", std::nullopt, std::nullopt};
@@ -71,7 +73,7 @@ Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const fs::p
         if (ec) return io_error_from_errno(ec.value(), files::path_text(dir));
         const fs::path name = fs::path(backup.path).filename();
         if (name.empty()) return AppError::other("Backup file name missing");
-        TB_TRY_VOID(copy_replacing(backup.path, dir / name));
+        TB_TRY_VOID(copy_replacing(backup.path, dir / name, working_name_of));
         out.mirrored_path = files::path_text(dir / name);
     }
     return out;

@@ -6,6 +6,7 @@
 // synchronisation. Its outcome says plainly that no upload took place.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,8 +40,14 @@ TB_JSON_RECORD(RemoteBackupDetail)
 inline constexpr const char* kPlaceholderBackupEndpoint = "https://s3.example.com";
 inline constexpr const char* kPlaceholderBackupBucket = "qbr-backups-stub";
 
+// The name a copy into the sync folder is made under before it takes its own
+// (`target`): the sync run gives one of this installation, which its next
+// run finds and removes should the copy be cut short.
+using WorkingNameOf = std::function<std::filesystem::path(const std::filesystem::path& target)>;
+
 Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const std::filesystem::path& data_dir,
                                                const settings::AppSettings& settings,
-                                               const std::optional<std::filesystem::path>& sync_folder);
+                                               const std::optional<std::filesystem::path>& sync_folder,
+                                               const WorkingNameOf& working_name_of = {});
 
 }  // namespace tb::data_safety

@@ -13,9 +13,11 @@
 // so that one bad item is passed over rather than failing its neighbours.
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "base/error.hpp"
 #include "base/long_work.hpp"
+#include "db/background_checkpoint.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 
@@ -25,19 +27,38 @@ namespace tb {
 // way is finished first).
 inline constexpr std::chrono::milliseconds kWritePiece{2};
 
+// How a run in pieces treats the write-ahead log between them.
+enum class LogBetweenPieces {
+    // As any commit: the background checkpoint copies it and starts it again
+    // when it finds a moment.
+    as_any_commit,
+    // Work that writes megabytes, piece after piece: the log is not started
+    // again meanwhile (that would copy what the pieces added with the writer
+    // held, every save beside it waiting), and once it is long the run waits
+    // between two pieces, the writer free, while it is copied and started
+    // again (db/background_checkpoint: ManyShortWrites).
+    started_again_between,
+};
+
 // The loop every run in pieces shares: `piece(c, from)` writes items from
 // `from` on in one transaction under the writer, and answers the item after
 // the last one it wrote (always past `from`). The writer is let go between
 // pieces. The first failure ends the run with its error; pieces committed
 // before it stay.
 template <class Piece>
-Result<void> write_each_piece(AppState& state, std::size_t count, Piece&& piece) {
+Result<void> write_each_piece(AppState& state, std::size_t count, Piece&& piece,
+                              LogBetweenPieces log = LogBetweenPieces::as_any_commit) {
     const LongWork long_work;
+    std::optional<db::ManyShortWrites> many;
+    if (log == LogBetweenPieces::started_again_between) many.emplace();
     for (std::size_t next = 0; next < count;) {
-        TB_TRY(auto db, state.lock_db());
-        TB_TRY(next, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::size_t> {
-            return piece(c, next);
-        }));
+        {
+            TB_TRY(auto db, state.lock_db());
+            TB_TRY(next, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::size_t> {
+                return piece(c, next);
+            }));
+        }
+        if (many && next < count) many->between_pieces();
     }
     return {};
 }
@@ -68,13 +89,17 @@ Result<void> write_in_pieces(AppState& state, std::size_t count, Begin&& begin, 
 // transaction. For work whose statements each cover many items, so that a
 // piece's cost is known by its count rather than its time.
 template <class Piece>
-Result<void> write_in_batches(AppState& state, std::size_t count, std::size_t size, Piece&& piece) {
+Result<void> write_in_batches(AppState& state, std::size_t count, std::size_t size, Piece&& piece,
+                              LogBetweenPieces log = LogBetweenPieces::as_any_commit) {
     if (size == 0) size = 1;
-    return write_each_piece(state, count, [&](db::Connection& c, std::size_t from) -> Result<std::size_t> {
-        const std::size_t to = count - from < size ? count : from + size;
-        TB_TRY_VOID(piece(c, from, to));
-        return to;
-    });
+    return write_each_piece(
+        state, count,
+        [&](db::Connection& c, std::size_t from) -> Result<std::size_t> {
+            const std::size_t to = count - from < size ? count : from + size;
+            TB_TRY_VOID(piece(c, from, to));
+            return to;
+        },
+        log);
 }
 
 // Items 0 .. count-1 inside the caller's transaction: first all of them by

@@ -251,7 +251,7 @@ std::optional<std::string> register_house_style_shell(db::Connection& c, AppStat
         TB_TRY(auto stored, repo::write_branding(c, b));
         TB_TRY(auto settings, repo::read_settings(c));
         auto filled = repo::letterhead_placeholders(std::move(stored), settings);
-        return record_change(c, ChangeRecord{"branding", "default", "update", json::to_text(filled)},
+        return record_change(c, ChangeRecord{"branding", "default", "update", json::to_text_sorted(filled)},
                              state.sync_events());
     }();
     if (!registered.ok()) {

@@ -64,13 +64,13 @@ Standing standing_of(const MatterStamp& local, bool pending_here, const std::opt
 // What the user is told of a conflict, and of a run that left a matter aside for one.
 inline constexpr const char* kConflictAdvice =
     "Changed here and in the sync folder since they were last in step — “Keep local copy” sends this copy over the "
-    "folder's; “Use the folder's copy” puts the folder's in its place.";
+    "folder's; “Use mirror copy” puts the folder's in its place.";
 inline constexpr const char* kConflictElsewhereAdvice =
     "Another installation changed this matter at the same time and holds its change back. It is settled there, "
-    "where “Use the folder's copy” takes this copy and “Keep local copy” sends theirs over it.";
+    "where “Use mirror copy” takes this copy and “Keep local copy” sends theirs over it.";
 inline constexpr const char* kConflictSkipReason =
     "Changed here and in the sync folder since they were last in step; neither copy was replaced. Open the matter "
-    "and choose “Keep local copy” or “Use the folder's copy”.";
+    "and choose “Keep local copy” or “Use mirror copy”.";
 
 // One matter change file as read from a destination.
 struct Snapshot {

@@ -89,7 +89,7 @@ bool is_working_file_name(std::string_view name) {
 std::size_t remove_stale_working_files(const fs::path& sync_folder, const std::string& mark,
                                        const fs::path& exports_folder) {
     std::vector<fs::path> stale;
-    for (const char* area : {"qbr-data", "qbr-exports", "qbr-handoffs"}) {
+    for (const char* area : {"qbr-data", "qbr-exports", "qbr-handoffs", "qbr-backups"}) {
         const fs::path root = sync_folder / area;
         const bool exports = std::string_view(area) == "qbr-exports";
         std::error_code ec;

@@ -1,7 +1,7 @@
 #pragma once
 // The working files this installation makes in the sync folder: a change
 // file's new content before it is renamed over the old, an export's or a
-// hand-off package's copy before it takes its name. Each is named after
+// hand-off package's or a backup's copy before it takes its name. Each is named after
 // this installation and the process that makes it
 // ("<name>.tb-sync-<installation>-<pid>.tb-part"), so that a later run,
 // after a kill at any moment, finds and removes the ones this installation
@@ -28,8 +28,8 @@ std::filesystem::path working_name(const std::filesystem::path& target, const st
 // to copy anywhere.
 bool is_working_file_name(std::string_view name);
 
-// Removes, under the sync folder's "qbr-data", "qbr-exports" and
-// "qbr-handoffs", the working files of this installation whose process no
+// Removes, under the sync folder's "qbr-data", "qbr-exports", "qbr-handoffs"
+// and "qbr-backups", the working files of this installation whose process no
 // longer runs, and the copies in "qbr-exports" of an export's working files
 // that this installation's export folder still holds (made by a sync run
 // before working files were left out of the copy). Only regular files;

@@ -3652,10 +3652,10 @@ export interface MatterFile {
 }
 
 export interface MatterFileChange {
-  id: string
-  matter_id: string
   file_name: string
   file_path: string
+  id: string
+  matter_id: string
   version: number
 }
 

@@ -356,7 +356,7 @@ export function CloudSyncTab() {
           <div className="grid gap-4 sm:grid-cols-2">
             <div className="grid gap-2">
               <Label htmlFor="backup_endpoint">Storage address</Label>
-              <Input id="backup_endpoint" placeholder="https://s3.eu-west-1.amazonaws.com" value={fields.remote_backup_endpoint ?? ''} onChange={(e) => setField('remote_backup_endpoint', e.target.value)} />
+              <Input id="backup_endpoint" placeholder="https://s3.example.com" value={fields.remote_backup_endpoint ?? ''} onChange={(e) => setField('remote_backup_endpoint', e.target.value)} />
             </div>
             <div className="grid gap-2">
               <Label htmlFor="backup_bucket">Bucket</Label>
@@ -473,7 +473,8 @@ export function MobileSyncCard() {
           {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
           {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
         </div>
-        <Button className="min-h-11 w-full" disabled={!cloudOn || pulling || folder === ''} onClick={() => void pull()}>
+        {/* Left enabled with the folder blank, so that a tap says what is missing. */}
+        <Button className="min-h-11 w-full" disabled={!cloudOn || pulling} onClick={() => void pull()}>
           <RefreshCw aria-hidden="true" className={pulling ? 'animate-spin' : undefined} />{pulling ? 'Pulling…' : 'Pull now'}
         </Button>
         <LeftAside skipped={leftAside} testId="sync-left-aside" />

@@ -7,6 +7,7 @@
 #include "base/long_work.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
+#include "db/background_checkpoint.hpp"
 #include "db/writer_trace.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -136,8 +137,14 @@ Result<MatchSuggestion> ca_match_statement_line(AppState& state, std::string sta
 // there).
 constexpr std::string_view kStoringReconciliationHold = "client_account: storing a reconciliation";
 // Where a long list's pieces are written and the row naming them is not yet
-// stored, the writer free (what a run stopped there leaves).
-constexpr std::string_view kOutstandingWrittenHold = "client_account: outstanding list written, its row not yet";
+// stored, the writer free (what a run stopped there leaves). No comma: a
+// test names it in TOLLBRAE_STOP_AT, a list of names split at commas.
+constexpr std::string_view kOutstandingWrittenHold = "client_account: outstanding list written ahead of its row";
+
+// The most pieces a list's end may hold for it to replace the draft's end in
+// the write that stores the row (each is moved there, the draft's own end
+// removed); a longer change is written as a list of its own.
+constexpr std::size_t kEndReplacedAtMost = 8;
 
 // How long pieces no reconciliation names are left before a later run takes
 // them for the leavings of a run that stopped: far longer than any run takes
@@ -169,6 +176,8 @@ void remove_unnamed(AppState& state, const std::optional<std::string>& replaced)
             for (auto& list : stale.value())
                 if (!replaced || list != *replaced) lists.push_back(std::move(list));
     }
+    // The removals are short writes one after another, like the pieces.
+    const db::ManyShortWrites many;
     for (const auto& list : lists) {
         for (;;) {
             Result<std::size_t> removed = std::size_t{0};
@@ -181,6 +190,7 @@ void remove_unnamed(AppState& state, const std::optional<std::string>& replaced)
             }
             if (!removed.ok() || removed.value() < kPiecesRemovedAtOnce) break;
             hold_points::reach(kPieceRemovedHold);
+            many.between_pieces();
         }
     }
 }
@@ -193,7 +203,9 @@ void remove_unnamed(AppState& state, const std::optional<std::string>& replaced)
 // its draft up to date the same way: its new list's pieces ahead, then the
 // row, then the list it replaced removed a piece at a time; when the list is
 // as the draft holds it (nothing changed since), the draft's pieces are named
-// again and nothing but the row is written. The figures are those of the
+// again and nothing but the row is written; when only its end changed, the
+// new end is written from the first piece that differs and replaces the
+// draft's end as the row is stored. The figures are those of the
 // moment they were read: an entry saved meanwhile is as if saved just after
 // the reconciliation was started, which reads nothing the writes change.
 // Only the reading and the pieces run as long work: a thread on the longest
@@ -205,22 +217,40 @@ Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank
                                                std::string period_end) {
     for (int attempt = 1;; ++attempt) {
         WorkedReconciliation w;
-        std::optional<std::string> pieces_id;
+        DraftList draft;
         {
             const LongWork long_work;
             TB_TRY(auto reader, read_db(state));
             TB_TRY(w, work_out_reconciliation(reader.conn(), bank_account_id, period_start, period_end));
-            TB_TRY(pieces_id, draft_pieces_holding(reader.conn(), w.reconciliation, w.pieces));
+            TB_TRY(draft, draft_list_against(reader.conn(), w.reconciliation, w.pieces));
         }
-        const bool kept = pieces_id.has_value();
+        const bool kept = draft.whole;
+        std::optional<std::string> pieces_id = kept ? draft.pieces_id : std::nullopt;
+        // A list changed only near its end (an entry booked late in the
+        // period) keeps the draft's pieces up to the change, and only the
+        // rest is written; its end takes the place of the draft's as the row
+        // is stored, in the same short write, so that end must be short.
+        std::optional<LeadingPieces> leading;
+        if (!kept && draft.pieces_id && draft.same_leading > 0 &&
+            w.pieces.size() - draft.same_leading <= kEndReplacedAtMost)
+            leading = LeadingPieces{*draft.pieces_id, draft.same_leading, draft.updated_at};
+        const std::size_t first_written = leading ? leading->count : 0;
         if (!w.pieces.empty() && !kept) {
             pieces_id = db::new_uuid_v4();
             const db::writer_trace::Label label("ca_start_reconciliation, outstanding list pieces");
             // A piece a write: what a write puts in the log is what the disk
             // must take while the writer is held, and a piece is already 64 kB.
-            auto written = write_in_batches(state, w.pieces.size(), 1, [&](db::Connection& c, std::size_t i, std::size_t) {
-                return store_outstanding_piece(c, *pieces_id, i, w.pieces[i]);
-            });
+            // A list of 100,000 entries is some 15 MB of log, more than the
+            // background checkpoint copies in one round: left to it, the log
+            // would be copied and started again with the writer held, every
+            // save beside it waiting for megabytes; the run waits instead,
+            // between two pieces, while that is done with the writer free.
+            auto written = write_in_batches(
+                state, w.pieces.size() - first_written, 1,
+                [&](db::Connection& c, std::size_t i, std::size_t) {
+                    return store_outstanding_piece(c, *pieces_id, first_written + i, w.pieces[first_written + i]);
+                },
+                LogBetweenPieces::started_again_between);
             if (!written.ok()) {
                 remove_unnamed(state, pieces_id);
                 return written.error();
@@ -232,7 +262,7 @@ Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank
             TB_TRY(auto db, state.lock_db());
             hold_points::reach(kStoringReconciliationHold);
             return db::in_transaction(db.conn(), [&](db::Connection& c) {
-                return store_reconciliation(c, std::move(w.reconciliation), pieces_id, w.pieces.size());
+                return store_reconciliation(c, std::move(w.reconciliation), pieces_id, w.pieces.size(), leading);
             });
         }();
         if (!stored.ok()) {

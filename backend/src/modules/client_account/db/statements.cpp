@@ -487,17 +487,39 @@ Result<void> store_outstanding_piece(db::Connection& c, const std::string& piece
 
 Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
                                                   const std::optional<std::string>& pieces_id,
-                                                  std::size_t piece_count) {
+                                                  std::size_t piece_count,
+                                                  const std::optional<LeadingPieces>& leading) {
     TB_TRY_VOID(live_account(c, r.bank_account_id));
-    if (pieces_id) {
+    std::optional<std::string> list = pieces_id;
+    if (pieces_id && leading) {
+        // Only while the draft is as it was when its list was compared.
+        TB_TRY(std::int64_t same, db::read_count(c,
+                                                 "SELECT COUNT(*) FROM ca_reconciliations WHERE bank_account_id = "
+                                                 "?1 AND period_start = ?2 AND period_end = ?3 AND status = 'draft' "
+                                                 "AND deleted_at IS NULL AND outstanding_pieces_id = ?4 AND "
+                                                 "updated_at = ?5",
+                                                 r.bank_account_id, r.period_start, r.period_end, leading->list,
+                                                 leading->updated_at));
+        if (same != 1) return long_work::changed_while_made();
+        const long long lead = static_cast<long long>(leading->count);
+        const db::CopiesRemovedFast copies(c);
+        TB_TRY_VOID(c.execute("DELETE FROM ca_reconciliation_outstanding WHERE pieces_id = ?1 AND piece >= ?2",
+                              leading->list, lead));
+        TB_TRY(int moved, c.execute("UPDATE ca_reconciliation_outstanding SET pieces_id = ?1 WHERE pieces_id = ?2 "
+                                    "AND piece >= ?3",
+                                    leading->list, *pieces_id, lead));
+        if (moved != static_cast<int>(piece_count) - lead) return long_work::changed_while_made();
+        list = leading->list;
+    }
+    if (list) {
         TB_TRY(std::int64_t written, db::read_count(c,
                                                     "SELECT COUNT(*) FROM ca_reconciliation_outstanding WHERE "
                                                     "pieces_id = ?1",
-                                                    *pieces_id));
+                                                    *list));
         if (written != static_cast<std::int64_t>(piece_count)) return long_work::changed_while_made();
     }
     // Long lists are in their pieces; the row keeps an empty one.
-    const std::string in_row = pieces_id ? std::string("[]") : r.outstanding_items_json;
+    const std::string in_row = list ? std::string("[]") : r.outstanding_items_json;
     const std::string now = db::now_rfc3339();
     struct Draft {
         std::string id, created_at;
@@ -530,8 +552,8 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
                               "updated_at = ?6 WHERE id = ?7",
                               static_cast<long long>(r.statement_balance_cents),
                               static_cast<long long>(r.ledger_balance_cents),
-                              static_cast<long long>(r.difference_cents), in_row, pieces_id, now, r.id));
-        if (draft->pieces_id != pieces_id) out.replaced_pieces = draft->pieces_id;
+                              static_cast<long long>(r.difference_cents), in_row, list, now, r.id));
+        if (draft->pieces_id != list) out.replaced_pieces = draft->pieces_id;
     } else {
         r.id = db::new_uuid_v4();
         r.created_at = r.updated_at;
@@ -542,24 +564,30 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
                               r.id, r.bank_account_id, r.period_start, r.period_end,
                               static_cast<long long>(r.statement_balance_cents),
                               static_cast<long long>(r.ledger_balance_cents),
-                              static_cast<long long>(r.difference_cents), in_row, pieces_id, now));
+                              static_cast<long long>(r.difference_cents), in_row, list, now));
     }
     r.status = "draft";
     out.reconciliation = std::move(r);
     return out;
 }
 
-Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const Reconciliation& r,
-                                                        const std::vector<std::string>& pieces) {
-    TB_TRY(std::optional<std::optional<std::string>> named,
-           db::read_optional<std::optional<std::string>>(
+Result<DraftList> draft_list_against(db::Connection& c, const Reconciliation& r,
+                                     const std::vector<std::string>& pieces) {
+    TB_TRY(std::optional<DraftList> named,
+           db::read_optional<DraftList>(
                c,
-               "SELECT outstanding_pieces_id FROM ca_reconciliations WHERE bank_account_id = ?1 AND period_start = "
-               "?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
-               [](const db::Row& row) { return db::col_opt_text(row, 0); }, r.bank_account_id, r.period_start,
-               r.period_end));
-    if (!named || !*named || pieces.empty()) return std::optional<std::string>{};
-    const std::string& id = **named;
+               "SELECT outstanding_pieces_id, updated_at FROM ca_reconciliations WHERE bank_account_id = ?1 AND "
+               "period_start = ?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
+               [](const db::Row& row) -> Result<DraftList> {
+                   DraftList d;
+                   TB_TRY(d.pieces_id, db::col_opt_text(row, 0));
+                   TB_TRY(d.updated_at, db::col_text(row, 1));
+                   return d;
+               },
+               r.bank_account_id, r.period_start, r.period_end));
+    DraftList out;
+    if (!named || !named->pieces_id || pieces.empty()) return out;
+    out = std::move(*named);
     // Piece by piece as they are read, so that no second copy of a long list
     // is held.
     std::size_t at = 0;
@@ -567,11 +595,12 @@ Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const
     TB_TRY_VOID(c.query("SELECT items_json FROM ca_reconciliation_outstanding WHERE pieces_id = ?1 ORDER BY piece",
                         [&](const db::Row& row) {
                             same = same && at < pieces.size() && text_at(row, 0) == pieces[at];
+                            if (same) out.same_leading = at + 1;
                             ++at;
                         },
-                        id));
-    if (!same || at != pieces.size()) return std::optional<std::string>{};
-    return std::optional<std::string>(id);
+                        *out.pieces_id));
+    out.whole = same && at == pieces.size();
+    return out;
 }
 
 Result<std::vector<std::string>> unnamed_lists(db::Connection& c, const std::string& written_before) {

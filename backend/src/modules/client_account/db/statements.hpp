@@ -75,21 +75,38 @@ struct StoredReconciliation {
     Reconciliation reconciliation;
     std::optional<std::string> replaced_pieces;  // the pieces the draft named before, now named by none
 };
+// The leading pieces a new list has in common with the list the period's
+// draft names (`list`, as the draft stood when it was `updated_at`): the new
+// list keeps them where they are, and only its end, written ahead under a
+// list id of its own, takes the place of the draft's end as the row is
+// stored. The draft's leading pieces are not written again, nor read.
+struct LeadingPieces {
+    std::string list;
+    std::size_t count = 0;
+    std::string updated_at;
+};
 // Stores the figures as the period's draft while the account is live: the
 // account's draft of that period, when there is one, is brought up to date
 // (it keeps its id and its start); otherwise a new draft is made. A
 // completed reconciliation of the period is left as it is. `pieces_id` names
-// the `piece_count` pieces of the list written ahead, when it was; one
-// missing (removed meanwhile) stores nothing and answers changed_while_made.
+// the `piece_count` pieces of the list written ahead, when it was; with
+// `leading`, only the pieces past the lead were, and the list is the draft's
+// own, its end replaced in the same write. One missing (removed meanwhile),
+// or a draft stored again since, stores nothing and answers
+// changed_while_made.
 Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliation r,
                                                   const std::optional<std::string>& pieces_id,
-                                                  std::size_t piece_count);
-// The pieces of the period's draft when they hold `pieces`, one by one
-// (a period started again with nothing changed): the draft's pieces id,
-// which the worked list can name instead of being written again. None when
-// there is no such draft, it keeps its list in its row, or any piece differs.
-Result<std::optional<std::string>> draft_pieces_holding(db::Connection& c, const Reconciliation& r,
-                                                        const std::vector<std::string>& pieces);
+                                                  std::size_t piece_count,
+                                                  const std::optional<LeadingPieces>& leading = std::nullopt);
+// The period's draft's list against `pieces`, piece by piece: its id, and
+// how many of its leading pieces are the same, in the same places.
+struct DraftList {
+    std::optional<std::string> pieces_id;  // none: no draft, or its list is in its row
+    std::string updated_at;
+    std::size_t same_leading = 0;
+    bool whole = false;  // every piece the same, and as many (nothing changed)
+};
+Result<DraftList> draft_list_against(db::Connection& c, const Reconciliation& r, const std::vector<std::string>& pieces);
 // The lists that no reconciliation names with a piece written before
 // `written_before` (what a run that stopped before its row was stored left,
 // or a removal that stopped half-way): read on a reader, so that finding

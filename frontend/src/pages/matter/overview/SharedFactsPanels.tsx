@@ -212,7 +212,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
             </div>
             <p className="text-sm">{status.recommendation}</p>
             <div className="flex flex-wrap gap-2">
-              <Button size="sm" disabled={busy} onClick={() => void useMirror()}>Use the folder's copy</Button>
+              <Button size="sm" disabled={busy} onClick={() => void useMirror()}>Use mirror copy</Button>
               <Button size="sm" variant="outline" disabled={busy} onClick={() => void keepLocal()}>Keep local copy</Button>
               <Button size="sm" variant="ghost" disabled={busy} onClick={recheck}>Recheck</Button>
             </div>
