@@ -129,6 +129,7 @@ await h.main(async () => {
   await h.check('the Consent order tab is the consent order assistant and downloads the order as PDF and Word from the matter\'s folder', async () => {
     await tab('Consent order').click()
     await workspace.getByRole('heading', { name: 'Consent order assistant', exact: true }).waitFor()
+    await workspace.getByText('Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.', { exact: true }).waitFor()
     const card = workspace.getByTestId('fls-consent-order')
     const pdf = await courtDownload(card, 'Consent order — court form', 'pdf')
     if (path.basename(pdf) !== 'Consent_Order.pdf') throw new Error(`written to ${pdf}`)
@@ -247,7 +248,7 @@ await h.main(async () => {
     const hub = await axeViolations(page, '[data-testid="wd-hub"]')
     if (hub.length) throw new Error(`axe on the tool page: ${hub.join(' | ')}`)
     await h.goto(`/${TOOL}/settings`)
-    await page.getByTestId('wd-settings').getByText('Family Law settings').waitFor()
+    await page.getByTestId('wd-settings').getByText('Family Law Separation settings', { exact: true }).waitFor()
     const found = await axeViolations(page, '[data-testid="wd-settings"]')
     if (found.length) throw new Error(`axe on the settings page: ${found.join(' | ')}`)
     return true

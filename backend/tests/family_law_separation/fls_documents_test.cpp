@@ -349,7 +349,7 @@ TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
     EXPECT_EQ(fail("fls_update_template_body", {{"templateId", slot}, {"body", "x"}}),
               "Validation error: Cannot edit the once-off letter slot");
     EXPECT_EQ(fail("fls_restore_template_default", {{"templateId", slot}}),
-              "Validation error: No built-in text for template key custom_blank");
+              "Validation error: No built-in default for template key custom_blank");
     // The slot stays out of the list but still takes a once-off document.
     json blank = ok("fls_generate_custom_blank",
                     {{"input", {{"matter_id", "m1"}, {"title", "  "}, {"draft_html", "<p>Hello</p>"}, {"actor_profile_id", nullptr}}}});

@@ -71,7 +71,7 @@ TEST_F(WdLibrary, RefusalsAreExact) {
     EXPECT_EQ(fail("wd_restore_template_default", {{"templateId", firm}}),
               "Validation error: Only built-in letter types can be restored");
     EXPECT_EQ(fail("wd_restore_template_default", {{"templateId", blank}}),
-              "Validation error: No built-in text for template key custom_blank");
+              "Validation error: No built-in default for template key custom_blank");
     EXPECT_EQ(fail("wd_get_template", {{"templateId", "nope"}}), "Not found: Template not found");
     EXPECT_EQ(fail("wd_upload_docx_template",
                    {{"fileName", "a.docx"}, {"contentBase64", "@@not base64"}, {"title", "T"}, {"category", "codicil"}})

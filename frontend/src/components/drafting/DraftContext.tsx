@@ -15,6 +15,8 @@ export interface DraftingTool {
   id: string
   /** The tool's name as its pages head it ("Will Drafter"). */
   name: string
+  /** The heading of its settings card, when it is not the name and " settings". */
+  settingsTitle?: string
   /** Its element ids and test ids begin with this ("wd"). */
   idPrefix: string
   api: DraftingApi

@@ -42,7 +42,7 @@ export default function DraftSettingsPage({ tool }: { tool: DraftingTool }) {
     <div className="space-y-4 p-4" data-testid="wd-settings">
       <DisclaimerBanner text={s.disclaimer_text} defaultText={tool.disclaimer} />
       <Card>
-        <CardHeader><CardTitle className="text-lg">{tool.name} settings</CardTitle></CardHeader>
+        <CardHeader><CardTitle className="text-lg">{tool.settingsTitle ?? `${tool.name} settings`}</CardTitle></CardHeader>
         <CardContent className="space-y-3">
           <Field id="wd-s-mode" label="Default workspace mode">
             <Select id="wd-s-mode" value={s.default_mode} onChange={(e) => setS({ ...s, default_mode: e.target.value as WdMode })}>

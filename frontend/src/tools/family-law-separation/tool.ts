@@ -28,7 +28,7 @@ const familyLawWords: DraftWords = {
     heading: 'Consent order assistant',
     lines: [
       'Draft consent orders, pension adjustment orders, maintenance orders and parenting plans.',
-      'Compare the parties’ position against the Succession Act 1965 intestacy rules if no valid will exists.',
+      'Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.',
     ],
   },
   // The separation tool's document screens read as the will drafter's do,
@@ -43,6 +43,7 @@ const familyLawWords: DraftWords = {
 export const familyLaw: DraftingTool = {
   id: 'family-law-separation',
   name: 'Family Law',
+  settingsTitle: 'Family Law Separation settings',
   idPrefix: 'fls',
   api: flsApi,
   icon: HeartHandshake,

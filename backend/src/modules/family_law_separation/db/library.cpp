@@ -32,7 +32,7 @@ const tool_templates::TemplateLibrary<FlsTool>& fls_library() {
         .folder = kToolId,
         .map_field = [](const std::string& k) { return drafting::draft_field_for_placeholder(k); },
         .builtin = [](std::string_view key) { return drafting::will_text_template<FlsTemplate>(kWillTexts, key); },
-        .no_builtin_message = "No built-in text for template key ",
+        .no_builtin_message = "No built-in default for template key ",
         .on_read = [](FlsTemplate& t) { tool_templates::derive_text_customisation(t); },
         // The once-off slot and the firm's stand-alone Word uploads are read
         // by id only, never listed.

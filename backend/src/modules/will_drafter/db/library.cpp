@@ -63,7 +63,7 @@ const tool_templates::TemplateLibrary<WdTool>& wd_library() {
         .folder = kToolId,
         .map_field = [](const std::string& k) { return will_field_for_placeholder(k); },
         .builtin = [](std::string_view key) { return wd_template_from_builtin(key, 0); },
-        .no_builtin_message = "No built-in text for template key ",
+        .no_builtin_message = "No built-in default for template key ",
         .on_read = derive_wd_customisation,
         // The once-off slot and the firm's stand-alone Word uploads are read
         // by id only, never listed.
