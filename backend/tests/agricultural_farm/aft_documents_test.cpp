@@ -126,7 +126,7 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
                                "{{entitlements_summary}} | {{nothing_here}}"}});
     EXPECT_EQ(p["merged_text"],
               "Nóra Ní Bhriain | 05 March 2026 | 1 | \tResolve: Defect boundary (open) | Declared area: 0.00 ha\nLPIS "
-              "parcels: 0 (0.00 ha total)\nBISS entitlements: 0 (0.00 ha claimed)");
+              "parcels: 0 (0.00 ha total)\nBISS entitlements: 0 (0.00 ha claimed) | ");
     EXPECT_EQ(p["unresolved_placeholders"].front(), "{{nothing_here}}");
     EXPECT_NE(p["html"].get<std::string>().find("Ó Briain &amp; Co"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";

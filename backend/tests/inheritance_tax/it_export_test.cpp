@@ -11,6 +11,7 @@
 #include "inheritance_tax/it_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -37,18 +38,7 @@ std::string entry(const std::vector<ZipEntry>& zip, const std::string& name) {
     return {};
 }
 
-std::vector<std::string> docx_paragraphs(const std::string& docx) {
-    std::string xml = entry(unzip(docx), "word/document.xml");
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-    std::vector<std::string> out;
-    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
-        std::string t;
-        for (auto r : p.children("w:r")) t += r.child("w:t").text().get();
-        out.push_back(t);
-    }
-    return out;
-}
+std::vector<std::string> docx_paragraphs(const std::string& docx) { return docx_body_lines(docx); }
 
 // The first sheet's cells by reference, shared strings resolved.
 std::map<std::string, std::string> sheet_cells(const std::string& xlsx, std::string* sheet_name = nullptr) {

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 
@@ -27,6 +30,21 @@ inline std::string docx_of(const std::vector<std::string>& lines) {
 inline std::string docx_text(const std::string& docx) {
     auto r = tb::docgen::extract_docx_text(docx);
     return r.ok() ? r.value() : "<unreadable>";
+}
+
+// Each body paragraph's text as the document holds it, an empty paragraph
+// as an empty text (which `docx_text` passes over).
+inline std::vector<std::string> docx_body_lines(const std::string& docx) {
+    const std::string xml = zip_entries(docx)["word/document.xml"];
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    std::vector<std::string> out;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+        std::string t;
+        for (auto r : p.children("w:r")) t += r.child("w:t").text().get();
+        out.push_back(t);
+    }
+    return out;
 }
 
 // The file's bytes; empty when it cannot be read.

@@ -5,6 +5,7 @@
 // qpdf, workbooks through their sheets.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -228,6 +229,28 @@ TEST_F(TdrDocuments, AFirmWordTemplateIsFilledAsAWordFile) {
     EXPECT_EQ(g["merged_text"], body);
     EXPECT_NE(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())).find("Dear Nóra Ní Bhriain"),
               std::string::npos);
+}
+
+// A template's text prints every line as written, a field with no value
+// emptied where it stands: in the merged text, the Word file and the PDF.
+TEST_F(TdrDocuments, EveryLineOfTheTextPrintsWithItsEmptyFieldsLeftEmpty) {
+    exec("UPDATE matters SET reference = NULL, client_name = NULL WHERE id = '" + matter_id_ + "'");
+    const std::string id = template_id("partner_review_note");
+    ok("tdr_update_template_body",
+       {{"templateId", id},
+        {"body", "Our ref: {{matter_reference}}\nDear {{client_name}},\n\n1. {{defect_title}}\n2. Dated {{date}}."}});
+    const std::string merged = "Our ref: \nDear ,\n\n1. \n2. Dated 05 March 2026.";
+    json g = ok("tdr_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", id}}}});
+    EXPECT_EQ(g["merged_text"], merged);
+    const std::vector<std::string> lines = {"Our ref: ", "Dear ,", "", "1. ", "2. Dated 05 March 2026."};
+    const auto body = docx_body_lines(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_NE(std::search(body.begin(), body.end(), lines.begin(), lines.end()), body.end()) << testing::PrintToString(body);
+    const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    for (const char* line : {"Our ref:", "Dear ,", "1.", "2. Dated 05 March 2026."})
+        EXPECT_NE(pdf.find(line), std::string::npos) << line << "\n" << pdf;
+    json e = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "investigation_report_docx"}});
+    const std::string report = docx_text(read_bytes(e["path"].get<std::string>()));
+    EXPECT_NE(report.find("Matter: \nProperty: \nDate: 05 March 2026"), std::string::npos) << report;
 }
 
 struct SeverityCase {

@@ -9,6 +9,7 @@
 
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -106,6 +107,25 @@ TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
     EXPECT_NE(text.find("Chase Letter"), std::string::npos);
     EXPECT_NE(text.find("- Vacant possession on completion (active)"), std::string::npos);
     EXPECT_NE(text.find("| Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos);
+}
+
+// A letter prints every line of its template, a field with no value left
+// empty where it stands, in the PDF and in the Word file alike.
+TEST_F(UrExports, ALetterPrintsEveryLineWithItsEmptyFieldsLeftEmpty) {
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", matter_id_);
+    exec("UPDATE ur_undertakings SET status = 'active' WHERE status = 'discharged'");
+    exec("UPDATE ur_settings SET cover_letter_template = ?1",
+         std::string("Our ref: {{matter_reference}}\nDischarged: {{discharged_undertakings}}\nDear Sirs,"));
+    for (const char* type : {"cover_letter_pdf", "cover_letter_docx"}) {
+        SCOPED_TRACE(type);
+        const std::string bytes = slurp(export_doc(type)["path"].get<std::string>());
+        std::string shown = std::string(type).ends_with("pdf") ? pdf_text(bytes) : docx_text(bytes);
+        const auto ref = shown.find("Our ref:"), discharged = shown.find("Discharged:"), dear = shown.find("Dear Sirs,");
+        EXPECT_NE(ref, std::string::npos) << shown;
+        EXPECT_NE(discharged, std::string::npos) << shown;
+        EXPECT_LT(ref, discharged);
+        EXPECT_LT(discharged, dear);
+    }
 }
 
 // The package is made with the writer free: held once it is written, a save

@@ -140,7 +140,9 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
     // line breaks, its entities decoded once.
     std::optional<std::string> draft_text;
     if (draft) draft_text = docgen::html_to_text(*draft);
-    docgen::RenderResult r = docgen::render_without_empty_parts(body, m.ctx, map, draft_text, tokeniser);
+    // The text prints every line as written: a field with no value is
+    // emptied in its line, which is never taken out around it.
+    docgen::RenderResult r = docgen::render_placeholders(body, m.ctx, map, draft_text, tokeniser);
     m.merged_text = std::move(r.text);
     m.unresolved = std::move(r.unresolved);
     return m;

@@ -71,6 +71,11 @@ std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields) 
             if (p.raw_token == "{{" + key + "}}") return !text::is_blank_text(value);
         return true;
     });
+    return replace_named_fields(out, fields);
+}
+
+std::string replace_named_fields(std::string_view tmpl, const NamedFields& fields) {
+    std::string out(tmpl);
     for (const auto& [key, value] : fields) text::replace_all(out, "{{" + key + "}}", value);
     return out;
 }

@@ -44,6 +44,10 @@ RenderResult render_without_empty_parts(std::string_view body, const ValueMap& v
 // stays as written.
 using NamedFields = std::vector<std::pair<std::string, std::string>>;
 std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields);
+// The same without leaving anything out: each "{{key}}" takes its value as it
+// is (an empty one leaves its line in place, "Re: " for a matter with no
+// reference), for a document whose lines are fixed by its own layout.
+std::string replace_named_fields(std::string_view tmpl, const NamedFields& fields);
 // "<label>: <value>": a particulars line as the document's own layout gives
 // it ("Property: 4 Main Street"), which stands with its label even while
 // the value is not yet known ("Property: "), so that every copy of the

@@ -110,7 +110,9 @@ Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_vie
     r.flow.push_back(para(std::string(heading), 14, true));
     r.flow.push_back(para(matter_line(s.title, s.reference)));
     r.flow.push_back(para(""));
-    for (auto& line : docgen::split_body_lines(filled(s, tmpl))) r.flow.push_back(para(line));
+    // A blank line of the letter stays as one empty line.
+    for (auto& line : docgen::split_body_lines(filled(s, tmpl)))
+        r.flow.push_back(para(text::is_blank_text(line) ? std::string() : std::move(line)));
     close_pdf(r.flow, s);
     return docgen::render_pdf_report(r);
 }

@@ -84,7 +84,9 @@ std::string format_undertakings_summary(const UrMatterDetail& d) {
 
 std::string fill_ur_template(std::string_view tmpl, const UrMatterDetail& d, const UrSettings& s,
                              std::string_view matter_title, const std::optional<std::string>& matter_reference) {
-    return docgen::fill_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
+    // A letter prints every line of its template, a field with no value
+    // left empty in its line ("Our ref: " for a matter with no reference).
+    return docgen::replace_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
                                             {"matter_title", std::string(matter_title)},
                                             {"property_address", d.property.address},
                                             {"date", dates::long_date_words_two_digit_day(ur_today())},
