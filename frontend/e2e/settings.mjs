@@ -202,7 +202,7 @@ await h.main(async () => {
     return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') }
   })
 
-  await h.step('a tool\'s settings page refuses a folder inside the data folder in a toast and keeps it as typed; one with a space before it is stored trimmed', async () => {
+  await h.step('a tool\'s settings page refuses a folder inside the data folder in a toast and keeps it as typed; one with a space before it is stored as typed (exports read it trimmed)', async () => {
     await h.goto('/deadline-diary/settings')
     const field = page.locator('#dd-s-exports')
     await field.waitFor()
@@ -218,7 +218,7 @@ await h.main(async () => {
     const plain = path.join(h.workDir, 'Diary Exports')
     await field.fill(` ${plain}`)
     await page.getByRole('button', { name: 'Save settings' }).click()
-    await waitFor(async () => (await stored()) === plain, 'the folder to be stored trimmed')
+    await waitFor(async () => (await stored()) === ` ${plain}`, 'the folder to be stored as typed')
     return { pass: kept === typed && refusedStored === before, detail: `field "${kept}", stored "${refusedStored}"` }
   })
 
