@@ -154,8 +154,13 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
                  {"\n2. My date of birth is .\n3. I confirm", "\n2. I confirm"},
                  {"Re: FX-1 \xE2\x80\x94 \n", "Re: FX-1\n"},
                  {"Property: \n", ""},
-                 {"\n\nPrepared by ", ""}})
+                 {"\n\nPrepared by ", ""}}) {
+            // The title defects texts print every line as written again, an
+            // empty field left empty in its line, as they did then.
+            const bool every_line = std::string(c.generate) == "tdr_generate_document";
+            if (every_line && (was == "Property: \n" || was == "\n\nPrepared by ")) continue;
             if (auto at = before.find(was); at != std::string::npos) before.replace(at, was.size(), now);
+        }
         auto blank_runs_as_one = [](std::string t) {
             for (std::size_t at; (at = t.find("\n\n\n")) != std::string::npos;) t.erase(at, 1);
             return t;
