@@ -92,5 +92,31 @@ await h.main(async () => {
     if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('the setup opened again after a reload')
     return true
   })
+  await h.step('the pipeline card draws its four empty columns while it loads and after a failed load', async () => {
+    let release
+    const held = new Promise((r) => { release = r })
+    await page.route('**/invoke/pipeline_get_conveyancing', async (route) => {
+      await held
+      await route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    })
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const card = page.getByTestId('pipeline-card')
+    const columnsDrawnEmpty = async () => {
+      for (const key of ['instructed', 'exchanged', 'completion', 'closed']) {
+        const column = card.getByTestId(`pipeline-column-${key}`)
+        await column.getByText('—', { exact: true }).waitFor()
+        const label = (await column.locator('p').first().innerText()).trim()
+        if (!/^(INSTRUCTED|EXCHANGED|COMPLETION|CLOSED)\s*0$/.test(label)) throw new Error(`the ${key} column reads "${label}"`)
+      }
+    }
+    await card.getByText('Loading active matters by stage…').waitFor()
+    await columnsDrawnEmpty()
+    release()
+    await card.getByText('Could not load pipeline').waitFor()
+    await card.getByText('Try refreshing the page. If the problem persists, check Settings → Diagnostics.').waitFor()
+    await columnsDrawnEmpty()
+    await page.unroute('**/invoke/pipeline_get_conveyancing')
+    return true
+  })
   h.recordPageErrors()
 })

@@ -59,9 +59,8 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
         <CardDescription>{description}</CardDescription>
       </CardHeader>
       <CardContent>
-        {loading ? <Skeleton className="h-24 w-full" /> : failed ? (
-          <p className="text-sm text-muted-foreground">Try refreshing the page. If the problem persists, check Settings → Diagnostics.</p>
-        ) : empty ? (
+        {failed && <p className="mb-3 text-sm text-muted-foreground">Try refreshing the page. If the problem persists, check Settings → Diagnostics.</p>}
+        {empty ? (
           <div className="space-y-3 text-sm text-muted-foreground">
             <p>{showcaseEmpty ? 'Load the demonstration pack to see DEMO conveyancing matters across each stage.' : 'Create a conveyancing client file or open Clients to get started.'}</p>
             <div className="flex gap-2">
