@@ -87,7 +87,14 @@ constexpr std::size_t kDataUrlMaxBytes = std::size_t{64} << 20;
 // copies) are never handed to it, under any name or link, nor is anything of
 // the kernel's /proc (a process's environment and memory read as files).
 Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
-    TB_TRY(CallerFile opened, CallerFile::open(program_folders(state), path));
+    auto open = CallerFile::open(program_folders(state), path);
+    if (!open.ok() && open.error().kind() == AppError::Kind::NotFound) {
+        // The page shows the system's own words for a file it cannot read.
+        std::error_code ec;
+        (void)fs::status(path, ec);
+        return io_error_from_errno(ec ? ec.value() : ENOENT);
+    }
+    TB_TRY(CallerFile opened, std::move(open));
     if (opened.size() > kDataUrlMaxBytes)
         return AppError::validation("File too large: the limit for reading a file into the page is " +
                                     std::to_string(kDataUrlMaxBytes >> 20) + " MB");

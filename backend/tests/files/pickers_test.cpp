@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -75,7 +77,9 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     for (const auto& c : cases)
         EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src(c.name, c.bytes).string()}}), c.url) << c.name;
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
-              "Not found: File not found: " + (src / "missing.png").string());
+              "IO error: No such file or directory (os error 2)");
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "pic.webp" / "inside.png").string()}}),
+              "IO error: " + std::string(std::strerror(ENOTDIR)) + " (os error " + std::to_string(ENOTDIR) + ")");
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}), "Validation error: Not a regular file: " + src.string());
 }
 
