@@ -211,6 +211,12 @@ await h.main(async () => {
     await h.goto(`/tools/${TOOL}`)
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: 'Sync all' }).waitFor()
+    // The Google merge card says what the file is and gives its three steps as written.
+    const intro = (await firm.locator('p', { hasText: 'RFC 5545' }).innerText()).trim()
+    if (intro !== 'Export produces a standard .ics file (RFC 5545) that Google Calendar, Outlook, and Apple Calendar all accept.') throw new Error(`merge card reads ${JSON.stringify(intro)}`)
+    const steps = (await firm.getByTestId('dd-merge-steps').innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+    const wanted = ['Click Export for Google — the file is saved to your firm export folder.', 'In Google Calendar: Settings → Import & export → Import', 'Choose the .ics file and the calendar to merge into.']
+    if (JSON.stringify(steps) !== JSON.stringify(wanted)) throw new Error(`merge steps read ${JSON.stringify(steps)}`)
     // Move the grid to the month of the vacation day, then find it there.
     await firm.locator(`[data-day="${christmas.date}"]`).or(firm.getByRole('button', { name: 'Next' })).first().waitFor()
     // Each step waits for the next month to be drawn, so no click lands on the month before.

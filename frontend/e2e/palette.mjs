@@ -29,6 +29,11 @@ await h.main(async () => {
     await palette.getByPlaceholder('Search cases, tools…').fill('  mill LANE ')
     await palette.getByRole('option', { name: /ML-2/ }).waitFor()
     if ((await palette.getByRole('option', { name: /HV-1/ }).count()) !== 0) throw new Error('the other matter is listed too')
+    // The row is the reference and the client, and the footer names only the toggle.
+    const row = (await palette.getByRole('option', { name: /ML-2/ }).innerText()).trim()
+    if (row !== 'ML-2 · Sean Kelly') throw new Error(`the matter row reads ${JSON.stringify(row)}`)
+    const footer = (await palette.getByText(/to toggle/).innerText()).trim()
+    if (footer !== 'Ctrl+K to toggle') throw new Error(`the footer reads ${JSON.stringify(footer)}`)
     return true
   })
 

@@ -152,6 +152,11 @@ TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
         EXPECT_TRUE(answered.count(n)) << "an interface command not registered: " << n;
     }
     for (const auto& n : registered) EXPECT_TRUE(names.count(n)) << "not in the catalogue: " << n;
+    // A name outside the interface is marked as added, so the catalogue tells
+    // the interface's own commands from this build's.
+    const std::set<std::string> interface(listed.begin(), listed.end());
+    for (const auto& n : names)
+        EXPECT_TRUE(added.count(n) || interface.count(n)) << "not in the interface, not marked added: " << n;
 }
 
 }  // namespace

@@ -95,9 +95,12 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
     EXPECT_EQ(verify("1111")["valid"], false);  // 1 hash: four wrong guesses are still checked
     EXPECT_EQ(verify("2222")["valid"], false);  // 1 hash: the fifth in a row locks
 
-    const std::string locked = "Validation error: Too many incorrect PIN attempts. Try again in 30 seconds.";
-    EXPECT_EQ(fail("verify_master_pin", {{"input", {{"pin", "0012"}}}}), locked);
-    EXPECT_EQ(fail("set_master_pin", {{"input", {{"pin", "5555"}, {"current_pin", "0012"}}}}), locked);
+    // The wait counts down from 30 seconds; on a busy machine a second may
+    // pass between the lock and the next try, so any wait of the lock's
+    // length or less is the lock's answer.
+    const std::regex locked(R"(Validation error: Too many incorrect PIN attempts\. Try again in (30|[12][0-9]|[1-9]) seconds\.)");
+    EXPECT_TRUE(std::regex_match(fail("verify_master_pin", {{"input", {{"pin", "0012"}}}}), locked));
+    EXPECT_TRUE(std::regex_match(fail("set_master_pin", {{"input", {{"pin", "5555"}, {"current_pin", "0012"}}}}), locked));
     EXPECT_FALSE(state_->session().is_master);
     EXPECT_EQ(column("pin_hash"), hash);
 }

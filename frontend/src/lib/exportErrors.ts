@@ -4,7 +4,10 @@
 import { toast } from 'sonner'
 import { errorText } from './errorText'
 
-export const OFFICE_SUITE_HINT = 'Install LibreOffice (free) and restart Tollbrae, or choose its folder in Settings → Document production.'
+export const OFFICE_SUITE_HINT =
+  'Install LibreOffice (free) from https://www.libreoffice.org/download/ for Word-quality PDFs and legacy .doc conversion. Then open Settings → Document production to re-check.'
+// Long enough to read the hint and reach its Settings button.
+const OFFICE_SUITE_TOAST_MS = 12000
 const SETTINGS_HASH = '#/settings?section=document-production'
 
 export function isOfficeSuiteError(text: string): boolean {
@@ -16,8 +19,13 @@ export function officeSuiteSettingsAction() {
   return { label: 'Settings', onClick: () => { window.location.hash = SETTINGS_HASH } }
 }
 
-export function showExportError(err: unknown, fallback: string): void {
+/** The office suite is missing or failed: the message with the install hint and a way to its settings. */
+export function showLibreOfficeMissing(message = 'LibreOffice not found'): void {
+  toast.error(message, { description: OFFICE_SUITE_HINT, action: officeSuiteSettingsAction(), duration: OFFICE_SUITE_TOAST_MS })
+}
+
+export function showExportError(err: unknown, fallback = 'Export failed'): void {
   const text = errorText(err, fallback)
-  if (isOfficeSuiteError(text)) toast.error(text, { description: OFFICE_SUITE_HINT, action: officeSuiteSettingsAction() })
+  if (isOfficeSuiteError(text)) showLibreOfficeMissing(text)
   else toast.error(text)
 }

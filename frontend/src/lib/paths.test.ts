@@ -36,6 +36,10 @@ describe('the words of the platform', () => {
     const windows = wordsFor('Mozilla/5.0 (Windows NT 10.0; Win64; x64)')
     expect(windows.openFolder).toBe('Open in File Explorer')
     expect(windows.exportsPlaceholder).toBe('Documents\\Tollbrae\\Exports')
+    expect([windows.cloudTitle, windows.cloudText]).toEqual([
+      'Optional: OneDrive / cloud folder',
+      'Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to Documents.',
+    ])
   })
   it('joins and shortens paths with their own separator', () => {
     expect(joinPath('/home/a/Exports', 'Case.zip')).toBe('/home/a/Exports/Case.zip')

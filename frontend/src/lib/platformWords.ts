@@ -17,6 +17,9 @@ export interface PathWords {
   cloudPlaceholder: string
   /** A command that installs LibreOffice. */
   officeInstallCommand: string
+  /** The first-run setup's optional cloud folder: its heading and what it is for. */
+  cloudTitle: string
+  cloudText: string
 }
 
 const windowsWords: PathWords = {
@@ -28,6 +31,8 @@ const windowsWords: PathWords = {
   vaultPlaceholder: 'Documents\\Tollbrae',
   cloudPlaceholder: 'e.g. OneDrive\\Tollbrae',
   officeInstallCommand: 'winget install TheDocumentFoundation.LibreOffice',
+  cloudTitle: 'Optional: OneDrive / cloud folder',
+  cloudText: 'Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to Documents.',
 }
 
 const otherWords: PathWords = {
@@ -39,6 +44,9 @@ const otherWords: PathWords = {
   vaultPlaceholder: 'Documents/Tollbrae',
   cloudPlaceholder: 'e.g. ~/OneDrive/Tollbrae',
   officeInstallCommand: 'sudo apt install libreoffice',
+  // No OneDrive desktop app here: the words name what such a folder is.
+  cloudTitle: 'Optional: synced cloud folder',
+  cloudText: 'An extra mirror in a folder your cloud storage app keeps in step (Nextcloud, Dropbox or similar). Not required — data safety already copies saves to a folder of its own.',
 }
 
 export function wordsFor(userAgent: string): PathWords {

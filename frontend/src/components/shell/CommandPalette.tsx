@@ -120,7 +120,6 @@ export function CommandPalette() {
                     <Briefcase aria-hidden="true" className="size-4 shrink-0" />
                     <span className="min-w-0 truncate">
                       <span className="font-medium">{m.reference || m.title}</span>
-                      {m.reference && m.title && <span> — {m.title}</span>}
                       {m.client_name && <span className="text-muted-foreground"> · {m.client_name}</span>}
                     </span>
                   </div>
@@ -137,7 +136,7 @@ export function CommandPalette() {
             )}
             {q && results.matters.length === 0 && results.tools.length === 0 && <p className="py-4 text-center text-sm text-muted-foreground">No results</p>}
           </div>
-          <p className="border-t px-3 py-2 text-xs text-muted-foreground"><kbd className="rounded border px-1">Ctrl</kbd>+<kbd className="rounded border px-1">K</kbd> to toggle · <kbd className="rounded border px-1">↑</kbd><kbd className="rounded border px-1">↓</kbd> to move · <kbd className="rounded border px-1">Enter</kbd> to open</p>
+          <p className="border-t px-3 py-2 text-xs text-muted-foreground"><kbd className="rounded border px-1">Ctrl</kbd>+<kbd className="rounded border px-1">K</kbd> to toggle</p>
         </D.Content>
       </D.Portal>
     </D.Root>

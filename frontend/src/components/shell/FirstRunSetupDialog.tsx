@@ -255,8 +255,8 @@ export function FirstRunSetupDialog() {
           <div className="space-y-3 text-sm">
             <div className="flex items-start gap-3 rounded-md border p-3">
               <Cloud aria-hidden="true" className="mt-0.5 size-5 shrink-0" />
-              <div className="flex-1"><p className="font-medium">Optional: synced cloud folder</p><p className="text-muted-foreground">An extra mirror in a folder your cloud storage app keeps in step (Nextcloud, Dropbox or similar). Not required — data safety already copies saves to a folder of its own.</p></div>
-              <Switch label="Optional: synced cloud folder" checked={cloudOn} onCheckedChange={setCloudOn} />
+              <div className="flex-1"><p className="font-medium">{pathWords.cloudTitle}</p><p className="text-muted-foreground">{pathWords.cloudText}</p></div>
+              <Switch label={pathWords.cloudTitle} checked={cloudOn} onCheckedChange={setCloudOn} />
             </div>
             {cloudOn && (
               <div className="grid gap-2">

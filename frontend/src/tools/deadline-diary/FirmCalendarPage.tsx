@@ -129,11 +129,11 @@ export default function FirmCalendarPage() {
           <Card>
             <CardHeader><CardTitle className="text-base">Merge with Google</CardTitle></CardHeader>
             <CardContent className="space-y-2 text-sm">
-              <p>The export is a standard .ics file (RFC 5545) that Google Calendar, Outlook and Apple Calendar accept.</p>
-              <ol className="list-decimal pl-5">
-                <li>“Export for Google” saves the file to the firm export folder.</li>
-                <li>In Google Calendar open Settings → Import &amp; export → Import.</li>
-                <li>Choose the file and the calendar to merge into.</li>
+              <p>Export produces a standard <strong>.ics</strong> file (RFC 5545) that Google Calendar, Outlook, and Apple Calendar all accept.</p>
+              <ol className="list-decimal pl-5" data-testid="dd-merge-steps">
+                <li>Click <strong>Export for Google</strong> — the file is saved to your firm export folder.</li>
+                <li>In Google Calendar: <strong>Settings → Import &amp; export → Import</strong></li>
+                <li>Choose the <strong>.ics</strong> file and the calendar to merge into.</li>
               </ol>
               <Button size="sm" variant="outline" disabled={exporting} onClick={() => void exportForGoogle()}>Download firm .ics</Button>
               <p><a className="underline" href={GOOGLE_IMPORT_URL} target="_blank" rel="noreferrer" onClick={(e) => { e.preventDefault(); void openerApi.openUrl(GOOGLE_IMPORT_URL).catch(() => {}) }}>Open Google Calendar import</a></p>

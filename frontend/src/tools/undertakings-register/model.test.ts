@@ -35,6 +35,7 @@ describe('register filters and CSV', () => {
     }
     const csv = registerCsv([row])
     expect(csv.split('\r\n')).toHaveLength(2)
+    expect(csv.split('\r\n')[0]).toBe('title,direction,status,due_date,counterparty,chase_required,matter_title,matter_reference,client_name,matter_id,undertaking_id')
     expect(csv.split('\r\n')[1]).toBe('"\'=cmd","given","draft","","","yes","Sale","","Ann","m1","u1"')
   })
 

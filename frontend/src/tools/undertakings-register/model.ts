@@ -151,7 +151,8 @@ export const csvHeader = ['title', 'direction', 'status', 'due_date', 'counterpa
   'matter_reference', 'client_name', 'matter_id', 'undertaking_id'] as const
 
 export function registerCsv(rows: UrRegisterEntry[]): string {
-  const lines = [csvHeader.map(csvCell).join(',')]
+  // The header is the column names as they are; only values are quoted.
+  const lines = [csvHeader.join(',')]
   for (const r of rows) {
     const u = r.undertaking
     lines.push([u.title, u.direction, u.status, u.due_date ?? '', u.counterparty ?? '', u.chase_required ? 'yes' : 'no',

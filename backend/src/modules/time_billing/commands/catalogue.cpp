@@ -17,7 +17,8 @@ const CatalogueEntry kEntries[] = {
     {"trb_export_bundle", 43, 0},
     {"trb_export_invoice", 43, 0},
     {"trb_generate_invoice", 43, 0},
-    {"trb_generate_invoices", 43, 0},
+    // A run over many matters, written in pieces; not one of the interface's own.
+    {"trb_generate_invoices", 43, kAddedHere},
     {"trb_get_active_timer", 43, 0},
     {"trb_get_billing_report", 43, 0},
     {"trb_get_dashboard_stats", 43, 0},

@@ -6,10 +6,10 @@ import { openerApi } from '../../../api/opener'
 import { getLibreofficeStatus } from '../../../api/system'
 import { downloadFile, downloadsThroughBrowser } from '../../../lib/browserDownload'
 import { errorText } from '../../../lib/errorText'
-import { OFFICE_SUITE_HINT, officeSuiteSettingsAction } from '../../../lib/exportErrors'
+import { showLibreOfficeMissing } from '../../../lib/exportErrors'
 import { officeSuiteNeed } from './rules'
 
-export { isOfficeSuiteError, OFFICE_SUITE_HINT, showExportError } from '../../../lib/exportErrors'
+export { isOfficeSuiteError, OFFICE_SUITE_HINT, showExportError, showLibreOfficeMissing } from '../../../lib/exportErrors'
 
 /** False (after saying why) when the export needs the office suite and it is missing. */
 export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: string): Promise<boolean> {
@@ -17,15 +17,11 @@ export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: s
   if (!need) return true
   const status = await getLibreofficeStatus().catch(() => ({ installed: true, path: null }))
   if (status.installed) return true
-  toast.error(need === 'doc' ? 'LibreOffice required to convert legacy .doc forms' : 'LibreOffice required for Word-quality PDF export', {
-    description: OFFICE_SUITE_HINT,
-    action: officeSuiteSettingsAction(),
-    duration: 12000,
-  })
+  showLibreOfficeMissing(need === 'doc' ? 'LibreOffice required to convert legacy .doc forms' : 'LibreOffice required for Word-quality PDF export')
   return false
 }
 
-export async function openOrReveal(path: string, label: string): Promise<void> {
+export async function openOrReveal(path: string, label = 'document'): Promise<void> {
   if (downloadsThroughBrowser()) {
     await downloadFile(path).catch((err) => toast.error(errorText(err, `Could not download ${label}`)))
     return
@@ -35,9 +31,9 @@ export async function openOrReveal(path: string, label: string): Promise<void> {
   } catch {
     try {
       await openerApi.revealItemInDir(path)
-      toast.message(`File saved — opened folder for ${label}`)
+      toast.message(`File saved — opened folder for ${label}`, { description: path })
     } catch {
-      toast.message(`${label} saved`)
+      toast.success(`${label} saved`, { description: path })
     }
   }
 }

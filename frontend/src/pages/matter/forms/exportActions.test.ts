@@ -1,0 +1,56 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), message: vi.fn() }))
+const opener = vi.hoisted(() => ({ openerApi: { openPath: vi.fn(), revealItemInDir: vi.fn() } }))
+const system = vi.hoisted(() => ({ getLibreofficeStatus: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../../api/opener', () => opener)
+vi.mock('../../../api/system', () => system)
+vi.mock('../../../api/bridge', () => ({ inDesktopWindow: () => true }))
+import { ensureLibreOfficeFor, openOrReveal, showExportError } from './exportActions'
+
+const HINT =
+  'Install LibreOffice (free) from https://www.libreoffice.org/download/ for Word-quality PDFs and legacy .doc conversion. Then open Settings → Document production to re-check.'
+
+beforeEach(() => vi.clearAllMocks())
+
+describe('office suite feedback', () => {
+  it.each([
+    ['Validation error: LibreOffice PDF conversion failed: exit 1', 'LibreOffice PDF conversion failed: exit 1'],
+    ['libreoffice not found', 'libreoffice not found'],
+  ])('an export failing with %j shows the install hint for 12 s with a Settings action', (err, text) => {
+    showExportError(err)
+    const [shown, opts] = toast.error.mock.calls[0]
+    expect(shown).toBe(text)
+    expect(opts).toMatchObject({ description: HINT, duration: 12000, action: { label: 'Settings' } })
+    opts.action.onClick()
+    expect(window.location.hash).toBe('#/settings?section=document-production')
+  })
+
+  it('any other failure is a plain error toast, "Export failed" when it says nothing', () => {
+    showExportError('')
+    expect(toast.error).toHaveBeenCalledWith('Export failed')
+  })
+
+  it('a Word-quality PDF without the office suite is refused with the same hint', async () => {
+    system.getLibreofficeStatus.mockResolvedValue({ installed: false, path: null })
+    await expect(ensureLibreOfficeFor('pdf', 'docx')).resolves.toBe(false)
+    expect(toast.error).toHaveBeenCalledWith(
+      'LibreOffice required for Word-quality PDF export',
+      expect.objectContaining({ description: HINT, duration: 12000 }),
+    )
+  })
+})
+
+describe('openOrReveal', () => {
+  it.each([
+    ['the folder opens', true, 'message', 'File saved — opened folder for document'],
+    ['nothing opens', false, 'success', 'document saved'],
+  ])('when %s the toast names the file and its path', async (_case, reveals, kind, text) => {
+    opener.openerApi.openPath.mockRejectedValue('no application')
+    if (reveals) opener.openerApi.revealItemInDir.mockResolvedValue(null)
+    else opener.openerApi.revealItemInDir.mockRejectedValue('no folder')
+    await openOrReveal('/exports/a.pdf')
+    expect(toast[kind as 'message' | 'success']).toHaveBeenCalledWith(text, { description: '/exports/a.pdf' })
+  })
+})
