@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The command palette (Ctrl+K) is driven from the keyboard: the arrow keys
 // move through the rows, Enter opens the highlighted one, and two matters of
-// one client are told apart by their titles.
+// one client are told apart by their references.
 import { Harness } from './support/harness.mjs'
 
 const h = new Harness('palette-keys', { totalLimitMs: 120_000, pageLimitMs: 15_000 })
@@ -20,13 +20,13 @@ await h.main(async () => {
 
   const palette = page.getByTestId('command-palette')
   const rowOf = (m) => palette.getByRole('option').filter({ hasText: m.reference })
-  await h.step('Ctrl+K opens the palette; each matter row shows its title', async () => {
+  await h.step('Ctrl+K opens the palette; each matter row shows its reference and client', async () => {
     await page.keyboard.press('Control+k')
     await palette.waitFor()
     await page.keyboard.type('byrne')
     for (const m of [sale, purchase]) {
       const text = await rowOf(m).innerText()
-      if (!text.includes(m.title) || !text.includes('Aoife Byrne')) throw new Error(`the row of ${m.reference} reads "${text}"`)
+      if (!text.startsWith(`${m.reference} · Aoife Byrne`)) throw new Error(`the row of ${m.reference} reads "${text}"`)
     }
     return true
   })

@@ -46,11 +46,11 @@ describe('openOrReveal', () => {
   it.each([
     ['the folder opens', true, 'message', 'File saved — opened folder for document'],
     ['nothing opens', false, 'success', 'document saved'],
-  ])('when %s the toast names the file and its path', async (_case, reveals, kind, text) => {
+  ])('when %s the toast names the file, never the path it was written to', async (_case, reveals, kind, text) => {
     opener.openerApi.openPath.mockRejectedValue('no application')
     if (reveals) opener.openerApi.revealItemInDir.mockResolvedValue(null)
     else opener.openerApi.revealItemInDir.mockRejectedValue('no folder')
     await openOrReveal('/exports/a.pdf')
-    expect(toast[kind as 'message' | 'success']).toHaveBeenCalledWith(text, { description: '/exports/a.pdf' })
+    expect(toast[kind as 'message' | 'success']).toHaveBeenCalledWith(text)
   })
 })

@@ -31,9 +31,9 @@ export async function openOrReveal(path: string, label = 'document'): Promise<vo
   } catch {
     try {
       await openerApi.revealItemInDir(path)
-      toast.message(`File saved — opened folder for ${label}`, { description: path })
+      toast.message(`File saved — opened folder for ${label}`)
     } catch {
-      toast.success(`${label} saved`, { description: path })
+      toast.success(`${label} saved`)
     }
   }
 }
