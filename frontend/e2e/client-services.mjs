@@ -294,6 +294,21 @@ await h.main(async () => {
       return true
     })
 
+    await h.check('the portal is one centred column, at most 32 rem wide on a wide window and the full width of a phone', async () => {
+      const wrong = []
+      for (const [width, want] of [[1280, 512], [390, 390]]) {
+        await client.setViewportSize({ width, height: 844 })
+        await client.goto(`${portal}#/`)
+        const column = client.getByTestId('portal-column')
+        await column.getByRole('heading', { level: 1 }).waitFor()
+        const box = await column.boundingBox()
+        const centred = Math.abs(box.x - (width - box.x - box.width)) <= 1
+        if (Math.round(box.width) !== want || !centred) wrong.push(`at ${width} px the column is ${box.width} px wide from ${box.x}`)
+      }
+      await client.setViewportSize({ width: 1280, height: 800 })
+      return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+    })
+
     await h.check('photo ID stays asked after a proof of address is sent, and goes once a photo ID is', async () => {
       if (!(await askedOfClient()).includes(photoId)) throw new Error('photo ID was not asked at first')
       await sendAs('Proof of address', 'utility-bill.png')
@@ -301,7 +316,9 @@ await h.main(async () => {
       if (!after.includes(photoId)) throw new Error(`after a proof of address: ${after.join(' | ')}`)
       await noViolations(client, 'body')
       await sendAs('Photo ID', 'passport.png')
-      const done = await askedOfClient()
+      // The status page shows the status it holds until its fresh read answers.
+      let done = []
+      await waitFor(async () => !(done = await askedOfClient()).includes(photoId), 'photo ID to leave the list').catch(() => {})
       if (done.includes(photoId)) throw new Error(`after a photo ID: ${done.join(' | ')}`)
       const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
       if (summary?.uploads_count !== 2) throw new Error(JSON.stringify(summary))

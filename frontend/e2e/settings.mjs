@@ -175,6 +175,26 @@ await h.main(async () => {
     return { pass: dangling.length === 0 && found.length === 0, detail: [...dangling.map((id) => `no #${id}`), ...found].join(' | ') }
   })
 
+  // The companion form has only Sync and Appearance and always opens on Sync:
+  // a desktop link naming a tab does not choose one for it.
+  await h.check('at phone width the companion settings open on Sync whatever the link asks', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      const wrong = []
+      for (const route of ['/settings?tab=appearance', '/settings?tab=demo', '/settings?section=document-production']) {
+        await h.goto(route)
+        const selected = page.locator('[role="tab"][aria-selected="true"]')
+        await page.getByText('Companion mode — sync matters from your firm mirror and adjust appearance.').waitFor()
+        await selected.waitFor()
+        const label = (await selected.innerText()).trim()
+        if (label !== 'Sync') wrong.push(`${route} opened on "${label}"`)
+      }
+      return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 900 })
+    }
+  })
+
   // A settings save keeps a folder as exports will use it (a space at an end
   // trimmed) and refuses only what is unsafe: the page shows the back end's
   // words and keeps what was typed, and the stored folder stays as it was

@@ -7,7 +7,7 @@
 //   npm run e2e:smoke                    uses <repo>/build/tollbrae
 //   TOLLBRAE_BIN=/path npm run e2e:smoke uses another build
 //   CHROMIUM_BIN=/path                   uses another Chromium
-import { Harness, routeUrl } from './support/harness.mjs'
+import { Harness, routeUrl, waitFor } from './support/harness.mjs'
 
 const UPDATE_MESSAGE = 'Auto-update channel not yet connected. Install updates manually from your release package.'
 const VERSION = '1.0.2'
@@ -70,6 +70,32 @@ await h.main(async () => {
     h.record('reload at phone width still reaches the back end', false, err.message.split('\n')[0])
   }
   await h.shot('home-390x844')
+
+  // The phone menu: a sheet titled "Menu" with the entries stacked (icon
+  // above its label, as in the bottom bar), readable, and a Close button that
+  // puts the keyboard back on the button that opened it.
+  await h.check('the phone menu stacks its entries, passes axe and closes by its Close button', async () => {
+    const { axeViolations } = await import('./support/axe.mjs')
+    const opener = page.getByRole('button', { name: 'Open menu' })
+    await opener.focus()
+    await page.keyboard.press('Enter')
+    const sheet = page.getByRole('dialog', { name: 'Menu' })
+    const menu = sheet.getByRole('navigation', { name: 'Menu' })
+    await menu.getByRole('link', { name: 'Settings' }).waitFor()
+    const unstacked = await menu.getByRole('link').evaluateAll((links) => links.filter((a) => {
+      const icon = a.querySelector('svg')?.getBoundingClientRect()
+      const label = [...a.childNodes].find((n) => n.nodeType === Node.TEXT_NODE)
+      const range = document.createRange()
+      if (label) range.selectNodeContents(label)
+      return !icon || !label || icon.bottom > range.getBoundingClientRect().top + 1
+    }).map((a) => a.textContent))
+    const found = await axeViolations(page, '[role="dialog"]')
+    await sheet.getByRole('button', { name: 'Close' }).click()
+    await sheet.waitFor({ state: 'hidden' })
+    await waitFor(() => opener.evaluate((b) => document.activeElement === b), 'the keyboard to be back on "Open menu"')
+    const problems = [...unstacked.map((t) => `"${t}" not stacked`), ...found]
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
 
   h.recordPageErrors()
 })

@@ -164,5 +164,21 @@ await h.main(async () => {
     return true
   })
 
+  // The shell's banners speak of the program; the short disclaimer speaks of
+  // the page, so it sits between them and the page.
+  await h.check('the health banner comes before the short disclaimer, which sits right above the page', async () => {
+    await banner.waitFor()
+    const order = await page.evaluate(() => {
+      const b = document.querySelector('[data-testid="health-banner"]')
+      const d = document.querySelector('main > [data-testid="legal-disclaimer-compact"]')
+      if (!b || !d) return `banner ${!!b}, disclaimer ${!!d}`
+      const after = d.nextElementSibling
+      if (!(b.compareDocumentPosition(d) & Node.DOCUMENT_POSITION_FOLLOWING)) return 'the disclaimer comes before the banner'
+      if (!after || after.querySelector('h1') === null) return 'the disclaimer is not right above the page'
+      return ''
+    })
+    return { pass: order === '', detail: order }
+  })
+
   h.recordPageErrors()
 })

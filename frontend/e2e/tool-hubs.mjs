@@ -238,6 +238,54 @@ await h.main(async () => {
     }
   })
 
+  // Each hub's grids at the widths where they change: the columns counted
+  // from the children's left edges, the diary's side column by its width and
+  // its month cells by their height.
+  await h.check('the hub grids change their columns at their widths', async () => {
+    await make('Sale of 3 Quay Street', 'letters-notices')
+    await make('Sale of 5 Quay Street', 'letters-notices')
+    const columns = (grid) => grid.evaluate((g) => new Set([...g.children].map((c) => Math.round(c.getBoundingClientRect().left))).size)
+    const cases = [
+      [768, '/tools/undertakings-register', 'ur-counters', 2],
+      [1024, '/tools/undertakings-register', 'ur-counters', 5],
+      [768, '/tools/inheritance-tax', 'it-hub-start', 1],
+      [1024, '/tools/inheritance-tax', 'it-hub-start', 2],
+      [1280, '/tools/letters-notices', 'lng-case-grid', 2],
+    ]
+    const wrong = []
+    try {
+      for (const [width, route, testId, want] of cases) {
+        await page.setViewportSize({ width, height: 800 })
+        await h.goto(route)
+        if (testId === 'lng-case-grid') await page.getByTestId('lng-home').getByRole('tab', { name: 'Cases' }).click()
+        const grid = page.getByTestId(testId)
+        await grid.waitFor()
+        await waitFor(async () => (await grid.evaluate((g) => g.children.length)) >= 2, `${route}'s grid to fill`)
+        const got = await columns(grid)
+        if (got !== want) wrong.push(`${route} at ${width} px: ${got} columns, not ${want}`)
+      }
+      await page.setViewportSize({ width: 1280, height: 800 })
+      await h.goto('/tools/deadline-diary')
+      const side = page.getByTestId('dd-hub-columns').locator(':scope > :nth-child(2)')
+      await side.waitFor()
+      const sideWidth = Math.round((await side.boundingBox()).width)
+      if (sideWidth !== 300) wrong.push(`the diary's side column is ${sideWidth} px wide at 1280 px`)
+      for (const [width, least] of [[390, 104], [640, 118]]) {
+        await page.setViewportSize({ width, height: 844 })
+        const cells = page.getByTestId('dd-calendar').locator('[data-day]')
+        await cells.first().waitFor()
+        const lowest = Math.min(...(await cells.evaluateAll((els) => els.map((el) => el.getBoundingClientRect().height))))
+        if (lowest < least - 0.5) wrong.push(`a month cell ${lowest} px tall at ${width} px`)
+      }
+      await page.getByTestId('dd-calendar').getByRole('button', { name: 'Week', exact: true }).click()
+      const monday = await page.getByTestId('dd-calendar').getByTestId('dd-week-heading').first().innerText()
+      if (!/^Mon \d{1,2}$/.test(monday.trim())) wrong.push(`the week's first column is headed "${monday}"`)
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   await h.check('on a phone the tools page is the deadline diary', async () => {
     await page.setViewportSize({ width: 390, height: 844 })
     try {

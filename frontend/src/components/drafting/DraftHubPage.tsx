@@ -7,8 +7,8 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
 import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../tool/templates'
 import { Button } from '../ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
+import { HubCaseCards } from '../tool/HubCaseList'
 import { TabBar } from '../ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useSession } from '../../providers/ProfileProvider'
@@ -107,17 +107,7 @@ function Hub() {
       )}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
-        cases.length === 0 ? <p className="text-sm text-muted-foreground">No cases use this tool yet.</p> : (
-          <div className="grid gap-3 sm:grid-cols-2">
-            {cases.map((m) => (
-              <Card key={m.id} role="button" tabIndex={0} className="cursor-pointer" data-testid="wd-hub-matter"
-                onClick={() => navigate(`/matters/${m.id}?tool=${tool.id}`)} onKeyDown={(e) => { if (e.key === 'Enter') navigate(`/matters/${m.id}?tool=${tool.id}`) }}>
-                <CardHeader><CardTitle className="text-base">{m.title}</CardTitle></CardHeader>
-                <CardContent className="text-sm text-muted-foreground">{m.reference || m.client_name}</CardContent>
-              </Card>
-            ))}
-          </div>
-        )
+        <HubCaseCards cases={cases} toolId={tool.id} emptyText="No cases use this tool yet." testId="wd-hub-matter" />
       )}
     </div>
   )

@@ -112,21 +112,23 @@ export function AppLayout() {
           <header className="safe-top-header flex h-14 items-center justify-between bg-sidebar px-3 text-sidebar-foreground md:hidden">
             <SidebarBrand compact />
             {mobile && <ToolFrameIndicators />}
-            <button type="button" aria-label="Open menu" onClick={() => setMenuOpen(true)} className={cn('touch-target-icon rounded-md', focus)}>
-              <MenuIcon aria-hidden="true" className="size-5" />
-            </button>
+            <Sheet open={menuOpen} onOpenChange={setMenuOpen} title="Menu" trigger={
+              <button type="button" aria-label="Open menu" className={cn('touch-target-icon rounded-md', focus)}>
+                <MenuIcon aria-hidden="true" className="size-5" />
+              </button>
+            }>
+              <nav aria-label="Menu" className="space-y-1">
+                {entries.map((e) => <NavEntryLink key={e.to} entry={e} stacked onNavigate={() => setMenuOpen(false)} />)}
+              </nav>
+              <div className="mt-auto"><ProfileChip /></div>
+            </Sheet>
           </header>
-          <Sheet open={menuOpen} onOpenChange={setMenuOpen} title="Menu">
-            <nav aria-label="Menu" className="space-y-1">
-              {entries.map((e) => <NavEntryLink key={e.to} entry={e} onNavigate={() => setMenuOpen(false)} />)}
-            </nav>
-            <div className="mt-auto"><ProfileChip /></div>
-          </Sheet>
           <main className="flex-1 overflow-x-hidden p-4 pb-20 md:p-6 md:pb-6">
-            <ShellDisclaimer className="mb-4 rounded-md border" />
-            <HealthBanner />
+            {/* The shell's own notices come first, then the short disclaimer right above the page it speaks for. */}
             <SyncBootstrap />
+            <HealthBanner />
             <DemoBanner />
+            <ShellDisclaimer className="mb-4 rounded-md border" />
             <Outlet />
           </main>
           <nav aria-label="Bottom" className="safe-bottom-nav fixed inset-x-0 bottom-0 z-40 flex justify-around border-t bg-background pt-2 md:hidden">

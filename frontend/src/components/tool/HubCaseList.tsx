@@ -59,3 +59,23 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
     </>
   )
 }
+
+/**
+ * The plain case cards of a template library hub's cases tab: two columns
+ * from the medium width, each card a link (so Enter, and the browser's own
+ * keys, open it) to the case with the tool open.
+ */
+export function HubCaseCards({ cases, toolId, emptyText, testId = 'hub-case-card' }: HubCaseListProps) {
+  if (cases.length === 0) return emptyText ? <p className="text-sm text-muted-foreground">{emptyText}</p> : null
+  return (
+    <div className="grid gap-3 md:grid-cols-2" data-testid={`${testId}-grid`}>
+      {cases.map((m) => (
+        <Link key={m.id} to={`/matters/${m.id}?tool=${toolId}`} data-testid={testId}
+          className="block rounded-lg border bg-card p-4 text-card-foreground shadow-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+          <p className="font-medium">{m.title}</p>
+          <p className="text-sm text-muted-foreground">{m.reference || m.client_name}</p>
+        </Link>
+      ))}
+    </div>
+  )
+}

@@ -94,12 +94,12 @@ export function PortalLayout({ children }: { children: ReactNode }) {
   return (
     <div className="min-h-screen bg-muted/30">
       <header className="border-b bg-background">
-        <div className="mx-auto max-w-xl px-4 py-4">
+        <div className="mx-auto max-w-lg px-4 py-4">
           <p className="text-lg font-semibold" data-testid="portal-firm">{firm || 'Client portal'}</p>
           <p className="text-sm text-muted-foreground">{firm ? 'Client portal · secure case update' : 'Secure case update'}</p>
         </div>
       </header>
-      <main className="mx-auto max-w-xl space-y-4 px-4 py-4 pb-10">{children}</main>
+      <main className="mx-auto max-w-lg space-y-4 px-4 py-4 pb-10" data-testid="portal-column">{children}</main>
     </div>
   )
 }

@@ -84,6 +84,9 @@ export function AppSettingsPage() {
   const checking = updateCheck.isPending
   const [logoOpen, setLogoOpen] = useState(false)
   const [tab, setTab] = useState<SettingsTabId>(() => settingsTabFromQuery(params.get('tab'), params.get('section')))
+  // The companion form has its own two tabs and always opens on Sync: the
+  // desktop links ("?tab=demo", "?section=…") name tabs it does not have.
+  const [companionTab, setCompanionTab] = useState<'sync' | 'appearance'>('sync')
   const isMaster = !!session?.isMaster
 
   const tabParam = params.get('tab')
@@ -106,7 +109,7 @@ export function AppSettingsPage() {
   const savingLine = saving && <p className="text-xs text-muted-foreground" role="status">Saving...</p>
 
   if (mobile) {
-    const [mTab, setMTab] = [tab === 'appearance' ? 'appearance' : 'sync', (id: SettingsTabId) => setTab(id)] as const
+    const [mTab, setMTab] = [companionTab, setCompanionTab] as const
     return (
       <div className="space-y-4">
         <PageHeader title="Settings" description="Companion mode — sync matters from your firm mirror and adjust appearance." />

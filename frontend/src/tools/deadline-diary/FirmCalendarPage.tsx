@@ -122,7 +122,7 @@ export default function FirmCalendarPage() {
         </div>
       )}
       <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">{DISCLAIMER}</p>
-      <div className="grid gap-4 xl:grid-cols-[1fr_320px]">
+      <div className="grid gap-4 xl:grid-cols-[1fr_300px]" data-testid="dd-hub-columns">
         <CalendarGrid date={selected} onDate={setSelected} events={events}
           onOpen={(e) => { if (e.matterId && e.kind !== 'court_vacation') navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }} />
         <div className="space-y-4">

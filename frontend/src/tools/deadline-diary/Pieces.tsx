@@ -112,6 +112,11 @@ export function shortDay(date: string) {
   const p = parts(date)
   return `${p.d} ${SHORT_MONTHS[p.m - 1]} ${p.y}`
 }
+/** "Mon 2", a week view's column heading. */
+function weekdayAndDay(date: string) {
+  const p = parts(date)
+  return `${WEEKDAYS[p.dow].slice(0, 3)} ${p.d}`
+}
 function mondayOf(date: string) {
   return addDays(date, -((parts(date).dow + 6) % 7))
 }
@@ -160,7 +165,7 @@ export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; o
               // whole cell answers a click too, so the items inside it stay
               // controls of their own rather than controls within a control.
               <div key={day} data-day={day} onClick={() => onDate(day)}
-                className={cn('min-h-20 cursor-pointer rounded border p-1', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'bg-muted/40 text-muted-foreground')}>
+                className={cn('min-h-[104px] cursor-pointer rounded border p-1 sm:min-h-[118px]', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'bg-muted/40 text-muted-foreground')}>
                 <div className="flex justify-between">
                   <button type="button" aria-label={longDay(day)} className="rounded px-0.5 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
                     onClick={(ev) => { ev.stopPropagation(); onDate(day) }}>{Number(day.slice(8))}</button>
@@ -181,7 +186,7 @@ export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; o
         <div className="grid gap-2 sm:grid-cols-7">
           {days.map((day) => (
             <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => onDate(day)}>
-              <p className="font-medium">{shortDay(day)}</p>
+              <p className="flex justify-between font-medium"><span data-testid="dd-week-heading">{weekdayAndDay(day)}</span>{(byDay.get(day)?.length ?? 0) > 0 && <span>{byDay.get(day)!.length}<span className="sr-only">{byDay.get(day)!.length === 1 ? ' item' : ' items'}</span></span>}</p>
               {(byDay.get(day) ?? []).map((e, k) => (
                 <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} className={cn('mt-1 block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
                   onClick={(ev) => { ev.stopPropagation(); onOpen(e) }}>{e.title}</button>

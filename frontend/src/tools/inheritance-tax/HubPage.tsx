@@ -91,7 +91,7 @@ export default function HubPage() {
         </CardHeader>
         <CardContent><Disclaimer /></CardContent>
       </Card>
-      <div className="grid gap-4 md:grid-cols-[22rem_1fr]">
+      <div className="grid gap-4 lg:grid-cols-[22rem_1fr]" data-testid="it-hub-start">
         <Card>
           <CardHeader><CardTitle className="text-base">Start new estate case</CardTitle><CardDescription>Create a probate matter with CAT calculator and checklist pre-attached.</CardDescription></CardHeader>
           <CardContent className="space-y-2">

@@ -7,7 +7,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Building2, Star } from 'lucide-react'
 import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
@@ -83,15 +83,7 @@ export default function HubPage() {
       {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} />}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
-        <div className="grid gap-3 sm:grid-cols-2">
-          {cases.map((m) => (
-            <Card key={m.id} role="button" tabIndex={0} className="cursor-pointer" data-testid="lmud-hub-matter"
-              onClick={() => navigate(`/matters/${m.id}?tool=${TOOL_ID}`)} onKeyDown={(e) => { if (e.key === 'Enter') navigate(`/matters/${m.id}?tool=${TOOL_ID}`) }}>
-              <CardHeader><CardTitle className="text-base">{m.title}</CardTitle></CardHeader>
-              <CardContent className="text-sm text-muted-foreground">{m.reference || m.client_name}</CardContent>
-            </Card>
-          ))}
-        </div>
+        <HubCaseCards cases={cases} toolId={TOOL_ID} testId="lmud-hub-matter" />
       )}
     </div>
   )

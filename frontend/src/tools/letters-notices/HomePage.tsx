@@ -8,7 +8,7 @@ import { DateDisplay } from '../../components/tool/templates/DateDisplay'
 import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates/HubTemplateChoice'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
-import { Card, CardContent } from '../../components/ui/card'
+import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
@@ -100,18 +100,7 @@ export default function HomePage() {
         </div>
       )}
       {tab === 'cases' && (
-        <div className="grid gap-2 sm:grid-cols-2 lg:grid-cols-3">
-          {cases.map((c) => (
-            <Card key={c.id} data-testid="lng-case">
-              <Link to={`/matters/${c.id}?tool=${LETTERS_TOOL_ID}`} className="block rounded-md p-4 hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-                <CardContent className="p-0">
-                  <p className="font-medium">{c.title}</p>
-                  <p className="text-sm text-muted-foreground">{c.reference || c.client_name}</p>
-                </CardContent>
-              </Link>
-            </Card>
-          ))}
-        </div>
+        <HubCaseCards cases={cases} toolId={LETTERS_TOOL_ID} testId="lng-case" />
       )}
     </div>
   )

@@ -6,7 +6,7 @@ import { useQuery } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
@@ -81,16 +81,7 @@ export default function HubPage() {
         </div>
       )}
       {tab === 'matters' && (
-        <div className="grid gap-3 md:grid-cols-2">
-          {cases.map((c) => (
-            <Link key={c.id} to={`/matters/${c.id}?tool=${TOOL_ID}`}>
-              <Card>
-                <CardHeader><CardTitle>{c.title}</CardTitle></CardHeader>
-                <CardContent className="text-sm text-muted-foreground">{c.reference ?? c.client_name}</CardContent>
-              </Card>
-            </Link>
-          ))}
-        </div>
+        <HubCaseCards cases={cases} toolId={TOOL_ID} testId="sd-hub-matter" />
       )}
     </div>
   )

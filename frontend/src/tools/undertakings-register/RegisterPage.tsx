@@ -126,7 +126,7 @@ export default function RegisterPage() {
         </div>
       </div>
       <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">This register assists with tracking undertakings given and received. It does not replace professional judgment — verify all undertakings against file notes, correspondence and closing documentation before relying on status shown here.</p>
-      <div className="grid gap-2 sm:grid-cols-5">
+      <div className="grid gap-2 sm:grid-cols-2 lg:grid-cols-5" data-testid="ur-counters">
         {counters.map((c) => (
           <button key={c.id} type="button" data-testid={`ur-counter-${c.id}`} onClick={() => setFilter(counterFilter(c.id, filter))}
             className="rounded-md border p-3 text-left hover:bg-accent">
