@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // The firm compliance register lists the six default duties, adds one, marks
-// one done and deletes one.
+// one done and deletes one; on a wide window it is one centred column.
 import { Harness } from './support/harness.mjs'
 
 const h = new Harness('compliance', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
@@ -21,6 +21,17 @@ await h.main(async () => {
     if (titles.length !== 6) throw new Error(`${titles.length} rows`)
     await page.getByTestId('compliance-open-count').getByText('6 open').waitFor()
     return true
+  })
+
+  await h.check('the register is one centred column at most 56 rem wide, and axe finds nothing in it', async () => {
+    const { axeViolations } = await import('./support/axe.mjs')
+    const box = await page.getByTestId('fc-register').boundingBox()
+    const main = await page.locator('main').evaluate((m) => { const r = m.getBoundingClientRect(), cs = getComputedStyle(m); return { left: r.left + parseFloat(cs.paddingLeft), right: r.right - parseFloat(cs.paddingRight) } })
+    const problems = []
+    if (box.width > 896.5) problems.push(`${box.width} px wide`)
+    if (Math.abs((box.x - main.left) - (main.right - box.x - box.width)) > 1) problems.push(`not centred: ${box.x}–${box.x + box.width} in ${main.left}–${main.right}`)
+    problems.push(...(await axeViolations(page, '[data-testid="fc-register"]')))
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
   await h.step('a blank title is refused', async () => {

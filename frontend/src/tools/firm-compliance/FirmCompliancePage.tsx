@@ -79,7 +79,7 @@ export default function FirmCompliancePage() {
 
   const open = items.filter((i) => i.status === 'open').length
   return (
-    <div className="space-y-6">
+    <div className="mx-auto max-w-4xl space-y-6 p-4" data-testid="fc-register">
       <div className="flex items-start justify-between gap-4">
         <div>
           <h1 className="flex items-center gap-2 text-2xl font-semibold"><ClipboardCheck aria-hidden="true" className="size-6" />Firm compliance</h1>
