@@ -27,7 +27,7 @@ import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { chromium } from 'playwright-core'
-import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
+import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, focusIsVisible, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-services', { totalLimitMs: 300_000 })
 // A real picture (1 by 1 pixel): the back end reads an upload whole, not by its first bytes.
@@ -57,10 +57,31 @@ await h.main(async () => {
   const matterId = created.value?.id
   const origin = h.base.replace(/\/$/, '')
   const section = page.locator('section', { has: page.getByRole('heading', { name: 'Share & payments (optional)' }) })
+  const sectionToggle = section.getByRole('button', { name: 'Share & payments (optional)' })
+  // The section is closed each time the hub is opened.
+  const openSection = async () => {
+    await sectionToggle.waitFor()
+    if ((await sectionToggle.getAttribute('aria-expanded')) !== 'true') await sectionToggle.click()
+    await section.getByRole('button', { name: 'Create portal link' }).or(section.getByTestId('portal-summary')).first().waitFor()
+  }
+
+  await h.check('"Share & payments (optional)" is closed when the hub opens and opens from the keyboard', async () => {
+    await h.goto(`/matters/${matterId}`)
+    await sectionToggle.waitFor()
+    const problems = []
+    if ((await sectionToggle.getAttribute('aria-expanded')) !== 'false') problems.push('not closed at first')
+    if (await section.getByRole('button', { name: 'Create portal link' }).isVisible()) problems.push('its cards show while closed')
+    await sectionToggle.focus()
+    await page.keyboard.press('Enter')
+    await section.getByRole('button', { name: 'Create portal link' }).waitFor()
+    if ((await sectionToggle.getAttribute('aria-expanded')) !== 'true') problems.push('not marked open once opened')
+    if (!(await focusIsVisible(page))) problems.push('the toggle shows no focus')
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
 
   await h.check('a portal link is created on the hub and its summary shows', async () => {
     await h.goto(`/matters/${matterId}`)
-    await section.waitFor()
+    await openSection()
     await noViolations(page, 'main')
     await section.getByRole('button', { name: 'Create portal link' }).click()
     await h.toast('Portal link created and copied').waitFor()
@@ -72,6 +93,7 @@ await h.main(async () => {
     if (!summary?.token_id) throw new Error('the back end holds no live link')
     // The plain link exists only in the view that created it.
     await page.reload()
+    await openSection()
     await section.getByTestId('portal-summary').waitFor()
     if ((await section.getByTestId('portal-link').count()) !== 0) throw new Error('the plain link is shown again after a reload')
     return true
@@ -129,6 +151,7 @@ await h.main(async () => {
     const made = await h.invoke('payment_request_create', { input: { matter_id: matterId, purpose: 'custom', profile_id: me?.profileId, amount_cents: 5000 } })
     if (!made.ok) throw new Error(made.error)
     await page.reload()
+    await openSection()
     await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Custom amount — €50.00 · Awaiting funds').waitFor()
     if (await section.getByText('Other payment').count()) throw new Error('"Other payment" is still shown')
     return true
@@ -142,6 +165,7 @@ await h.main(async () => {
     const saved = await h.invoke('sdd_save_detail', { detail: d })
     if (!saved.ok) throw new Error(saved.error)
     await page.reload()
+    await openSection()
     await section.getByTestId('payment-suggested').filter({ hasText: 'Suggested amount: €195.50 (Search fees)' }).waitFor()
     await section.getByTestId('funds-badges').filter({ hasText: 'Search fees due: €195.50' }).waitFor()
     await section.getByRole('button', { name: 'Request payment' }).click()

@@ -349,6 +349,33 @@ await h.main(async () => {
     return true
   })
 
+  // A completion-type file has eight tabs: on a narrow desktop window they
+  // stay on one row and the strip scrolls; the keyboard's End reaches the
+  // last tab and brings it into view.
+  await h.check('at 768 px the hub\'s tabs keep to one row, the strip scrolls, and End shows "Links"', async () => {
+    const made = await invoke(page, 'create_matter', { input: { title: 'Kelly purchase of 8 Mill Lane', client_name: 'Róisín Kelly', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] } })
+    if (!made.ok) throw new Error(`create_matter: ${made.error}`)
+    await page.setViewportSize({ width: 768, height: 844 })
+    try {
+      await go(`/matters/${made.value.id}`)
+      const strip = page.getByRole('tablist', { name: 'Case sections' })
+      await strip.getByRole('tab', { name: 'Links' }).waitFor({ state: 'attached' })
+      const problems = []
+      const shape = await strip.evaluate((el) => ({ rows: new Set([...el.children].map((t) => Math.round(t.getBoundingClientRect().top))).size, scrolls: el.scrollWidth > el.clientWidth + 1 }))
+      if (shape.rows !== 1) problems.push(`${shape.rows} rows of tabs`)
+      if (!shape.scrolls) problems.push('the strip does not scroll')
+      await strip.getByRole('tab', { name: 'File' }).focus()
+      await page.keyboard.press('End')
+      const links = strip.getByRole('tab', { name: 'Links' })
+      await waitFor(async () => (await links.getAttribute('aria-selected')) === 'true', 'End to select "Links"')
+      const inView = await links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 })
+      if (!inView) problems.push('"Links" is selected but out of view')
+      return { pass: problems.length === 0, detail: problems.join(' | ') }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
   await h.check('the overview of a matter with title defects, farm and time billing shows the three cards with their figures', async () => {
     // Switching tools on is the master's: the master signs in for this one.
     await page.getByRole('complementary').getByRole('button', { name: 'Switch profile' }).click()

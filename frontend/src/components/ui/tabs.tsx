@@ -40,6 +40,8 @@ export interface TabBarProps<Id extends string> {
   idPrefix: string
   panelIdPrefix?: string
   variant?: keyof typeof variants
+  /** Keep the tabs on one row at every width, scrolling sideways when they do not fit. */
+  oneRow?: boolean
   className?: string
 }
 
@@ -47,8 +49,9 @@ export function tabId(idPrefix: string, id: string): string {
   return `${idPrefix}-${id}`
 }
 
-export function TabBar<Id extends string>({ items, active, onSelect, label, idPrefix, panelIdPrefix, variant = 'underline', className }: TabBarProps<Id>) {
+export function TabBar<Id extends string>({ items, active, onSelect, label, idPrefix, panelIdPrefix, variant = 'underline', oneRow = false, className }: TabBarProps<Id>) {
   const look = variants[variant]
+  const bar = oneRow ? look.bar.replace(' md:flex-wrap md:overflow-x-visible', '') : look.bar
   const ids = items.map((t) => t.id)
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     // Counted from the focused tab, so quick key presses do not wait for the page to catch up.
@@ -65,7 +68,7 @@ export function TabBar<Id extends string>({ items, active, onSelect, label, idPr
     document.getElementById(tabId(idPrefix, next))?.focus()
   }
   return (
-    <div role="tablist" aria-label={label} className={cn(look.bar, className)} onKeyDown={onKeyDown}>
+    <div role="tablist" aria-label={label} className={cn(bar, className)} onKeyDown={onKeyDown}>
       {items.map(({ id, label: text, icon: Icon }) => (
         <button
           key={id}

@@ -4,7 +4,7 @@
 // end's own words when an action is refused.
 import { useCallback, useEffect, useId, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
-import { Banknote, Link2, Package } from 'lucide-react'
+import { Banknote, ChevronRight, Link2, Package } from 'lucide-react'
 import { toast } from 'sonner'
 import {
   clientPackBuild,
@@ -24,6 +24,7 @@ import { firmTemplatesApi } from '../../api/firmTemplates'
 import { FundsBadges } from '../../components/clientServices/FundsBadges'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
+import { cn } from '../../lib/cn'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
@@ -267,19 +268,28 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
 /** The hub's "Share & payments (optional)" section of a completion-type matter. */
 export function ClientServicesPanel({ matterId, profileId, showConveyancing }: { matterId: string; profileId: string | null; showConveyancing: boolean }) {
   const [changed, setChanged] = useState(0)
+  // Optional work: the section opens when asked, so the file's own steps come first.
+  const [open, setOpen] = useState(false)
+  const bodyId = `client-services-body-${matterId}`
   return (
     <section aria-labelledby={`client-services-${matterId}`} className="space-y-3 rounded-lg border p-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h2 id={`client-services-${matterId}`} className="font-semibold">Share &amp; payments (optional)</h2>
-          <FundsBadges matterId={matterId} caBalanceCents={changed} showConveyancing={showConveyancing} />
+      <div>
+        <h2 id={`client-services-${matterId}`} className="font-semibold">
+          <button type="button" aria-expanded={open} aria-controls={bodyId} onClick={() => setOpen((o) => !o)}
+            className="flex items-center gap-2 rounded-md text-left focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+            <ChevronRight aria-hidden="true" className={cn('size-4 shrink-0 transition-transform', open && 'rotate-90')} />
+            Share &amp; payments (optional)
+          </button>
+        </h2>
+        <FundsBadges matterId={matterId} caBalanceCents={changed} showConveyancing={showConveyancing} />
+      </div>
+      {open && (
+        <div id={bodyId} className="grid gap-4 md:grid-cols-2">
+          <div className="md:col-span-2"><ClientPackButton matterId={matterId} profileId={profileId} /></div>
+          <ClientPortalCard matterId={matterId} profileId={profileId} />
+          <PaymentRequestCard matterId={matterId} profileId={profileId} showConveyancing={showConveyancing} onChange={() => setChanged((n) => n + 1)} />
         </div>
-        <ClientPackButton matterId={matterId} profileId={profileId} />
-      </div>
-      <div className="grid gap-4 md:grid-cols-2">
-        <ClientPortalCard matterId={matterId} profileId={profileId} />
-        <PaymentRequestCard matterId={matterId} profileId={profileId} showConveyancing={showConveyancing} onChange={() => setChanged((n) => n + 1)} />
-      </div>
+      )}
     </section>
   )
 }

@@ -154,6 +154,7 @@ export function MatterHubPage() {
         label="Case sections"
         idPrefix="hub-tab"
         panelIdPrefix="hub-panel"
+        oneRow
         className="mb-4"
         active={tab}
         onSelect={setTab}
