@@ -352,7 +352,7 @@ await h.main(async () => {
   // A completion-type file has eight tabs: on a narrow desktop window they
   // stay on one row and the strip scrolls; the keyboard's End reaches the
   // last tab and brings it into view.
-  await h.check('at 768 px the hub\'s tabs keep to one row, the strip scrolls, and End shows "Links"', async () => {
+  await h.check('at 768 px the hub\'s tabs keep to one row, the strip scrolls, End shows "Links", and each activity time sits at its line\'s right', async () => {
     const made = await invoke(page, 'create_matter', { input: { title: 'Kelly purchase of 8 Mill Lane', client_name: 'Róisín Kelly', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] } })
     if (!made.ok) throw new Error(`create_matter: ${made.error}`)
     await page.setViewportSize({ width: 768, height: 844 })
@@ -370,6 +370,16 @@ await h.main(async () => {
       await waitFor(async () => (await links.getAttribute('aria-selected')) === 'true', 'End to select "Links"')
       const inView = await links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 })
       if (!inView) problems.push('"Links" is selected but out of view')
+      // The File tab's activity: each summary at the left, its time at the right of the same line.
+      await strip.getByRole('tab', { name: 'File' }).click()
+      const rows = page.getByTestId('activity-row')
+      await rows.first().waitFor()
+      const misplaced = await rows.evaluateAll((lis) => lis.filter((li) => {
+        const [what, when] = li.children
+        const a = what.getBoundingClientRect(), b = when.getBoundingClientRect(), box = li.getBoundingClientRect()
+        return Math.abs(a.top - b.top) > 1 || Math.abs(b.right - box.right) > 1
+      }).map((li) => li.innerText.replace(/\n/g, ' / ')))
+      if (misplaced.length) problems.push(`activity times not at the right: ${misplaced.join('; ')}`)
       return { pass: problems.length === 0, detail: problems.join(' | ') }
     } finally {
       await page.setViewportSize({ width: 1280, height: 800 })

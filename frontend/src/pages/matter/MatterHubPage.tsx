@@ -235,7 +235,7 @@ export function MatterHubPage() {
                 <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>
                 <ul className="space-y-1 text-sm">
                   {hub.recent_activity.slice(0, 10).map((a) => (
-                    <li key={a.id} className="flex flex-wrap justify-between gap-x-4" data-testid="activity-row"><span className="min-w-0 break-words">{activityText(a.summary)}</span><span className="text-muted-foreground">{dateTimeIE(a.created_at)}</span></li>
+                    <li key={a.id} className="flex justify-between gap-x-4" data-testid="activity-row"><span className="min-w-0 break-words">{activityText(a.summary)}</span><span className="shrink-0 whitespace-nowrap text-muted-foreground">{dateTimeIE(a.created_at)}</span></li>
                   ))}
                 </ul>
               </section>
