@@ -349,6 +349,18 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a case that cannot be read shows its error in the header and in the hub, with no placeholder left pulsing', async () => {
+    await go('/matters/no-such-case')
+    const alerts = page.locator('main [role="alert"]')
+    await waitFor(async () => (await alerts.count()) === 2, 'the error in the header and in the hub')
+    const texts = (await alerts.allInnerTexts()).map((t) => t.trim())
+    const pulsing = await page.locator('main .animate-pulse').count()
+    const problems = []
+    if (texts[0] !== texts[1] || !/no-such-case/.test(texts[0])) problems.push(`errors shown: ${texts.join(' / ')}`)
+    if (pulsing) problems.push(`${pulsing} placeholders pulsing`)
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   // A completion-type file has eight tabs: on a narrow desktop window they
   // stay on one row and the strip scrolls; the keyboard's End reaches the
   // last tab and brings it into view.

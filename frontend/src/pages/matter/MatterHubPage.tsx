@@ -131,8 +131,9 @@ export function MatterHubPage() {
     if (matterId) await refreshMatter(matterId)
   }, [matterId, refreshMatter])
 
-  if (loading || (hubQuery.isPending && !hub)) return <Skeleton className="h-96 w-full" />
+  // A case that could not be read has no hub to wait for: its error shows at once.
   if (error) return <p role="alert" className="text-destructive">{error}</p>
+  if (loading || (hubQuery.isPending && !hub)) return <Skeleton className="h-96 w-full" />
   if (!matter || !hub) return <p className="text-muted-foreground">Client file not found.</p>
 
   const tabs = visibleHubTabs(hub.matter_type, companion)
