@@ -376,6 +376,12 @@ TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
     EXPECT_EQ(renamed["firm"]["name"], " Ryan Solicitors ");
     EXPECT_EQ(renamed["firm"]["sync_version"], 2);
     EXPECT_EQ(ok("get_firm_overview"), renamed);
+    // A name of white space alone, no-break and typographic spaces too, renames nothing.
+    for (const char* blank : {"", "   ", "\u00a0", " \u2003\u3000 "}) {
+        s["firm"]["firm_name"] = blank;
+        ok("save_settings", {{"settings", s}});
+        EXPECT_EQ(ok("get_firm_overview"), renamed) << json(blank).dump();
+    }
 
     exec("UPDATE firm_members SET role = 'owner' WHERE profile_id = 'profile-master'");
     EXPECT_EQ(ok("get_firm_overview")["members"][0]["role"], "solicitor");
