@@ -238,6 +238,9 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     EXPECT_NE(text.value().find("4 March 2025"), std::string::npos);
     EXPECT_NE(text.value().find("Para 1\nPara 2"), std::string::npos);
     EXPECT_NE(text.value().find("Kesterby & Partners Solicitors"), std::string::npos);
+    // The contact line gives each item once after its label.
+    EXPECT_NE(text.value().find("Tel: +353 1 555 0142 | Email: office@kesterby.ie | DX: 109 Dublin"), std::string::npos)
+        << text.value();
 
     DocLetterhead firm;
     firm.firm_name = "Ó Súilleabháin & Co";

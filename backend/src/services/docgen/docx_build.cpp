@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kDemoAddress = "14 Merrion Quay, Dublin 2, D02 KX47";
 constexpr std::string_view kDemoPhone = "+353 1 555 0142";
 constexpr std::string_view kDemoEmail = "office@kesterby.ie";
-constexpr std::string_view kDemoDx = "DX 109 Dublin";
+constexpr std::string_view kDemoDx = "109 Dublin";  // printed after its label, "DX: "
 
 constexpr std::string_view kContentTypes =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
