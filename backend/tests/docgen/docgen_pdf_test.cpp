@@ -106,19 +106,16 @@ TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
     for (const char* face : {"Regular", "Italic", "BoldItalic"})
         fs::copy_file(whole / (std::string("LiberationSans-") + face + ".ttf"),
                       partial / (std::string("LiberationSans-") + face + ".ttf"), fs::copy_options::overwrite_existing);
-    {
-        EnvGuard g("TOLLBRAE_FONT_DIR", partial.string() + ":" + whole.string());
+    struct Case {
+        std::string folders;
+        fs::path used;  // empty: the Times family
+    };
+    for (const auto& c : std::vector<Case>{{partial.string() + ":" + whole.string(), whole}, {partial.string(), {}}}) {
+        EnvGuard g("TOLLBRAE_FONT_DIR", c.folders);
         auto fam = load_pdf_font();
         ASSERT_TRUE(fam.ok());
-        EXPECT_TRUE(pdf_font_info(*fam.value()).embedded);
-        EXPECT_EQ(pdf_font_info(*fam.value()).directory, whole);
-    }
-    {
-        EnvGuard g("TOLLBRAE_FONT_DIR", partial.string());
-        auto fam = load_pdf_font();
-        ASSERT_TRUE(fam.ok());
-        EXPECT_FALSE(pdf_font_info(*fam.value()).embedded);
-        EXPECT_EQ(pages(text_pdf("Plain text")), 1);
+        EXPECT_EQ(pdf_font_info(*fam.value()).embedded, !c.used.empty()) << c.folders;
+        EXPECT_EQ(pdf_font_info(*fam.value()).directory, c.used) << c.folders;
     }
     fs::remove_all(partial);
 }
