@@ -115,6 +115,20 @@ await h.main(async () => {
   await page.goto(routeUrl(address, '/matters'))
   await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
   h.record('phone width shows the bottom navigation', true)
+  await h.check('at phone width the register is a list of cards whose actions are Open, Duplicate, Export and Delete', async () => {
+    const { axeViolations } = await import('./support/axe.mjs')
+    const card = page.getByRole('article').first()
+    await card.waitFor()
+    if (await page.locator('table').count()) throw new Error('a table shows at phone width')
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    const items = (await page.getByRole('menuitem').allInnerTexts()).map((t) => t.trim())
+    await page.keyboard.press('Escape')
+    const found = await axeViolations(page, 'main')
+    const problems = []
+    if (JSON.stringify(items) !== JSON.stringify(['Open', 'Duplicate', 'Export', 'Delete'])) problems.push(`actions: ${items.join(', ')}`)
+    problems.push(...found)
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
   await h.shot('matters-390x844')
   h.recordPageErrors()
 })

@@ -30,7 +30,7 @@ export function MatterTable({ matters, loading, showProfile, emptyTitle = 'No ma
   const mobile = useIsMobile()
   if (loading) return <div className="space-y-2" role="status" aria-label="Loading cases">{Array.from({ length: 6 }, (_, i) => <Skeleton key={i} className="h-12 w-full" />)}</div>
   if (!matters.length) return <EmptyState icon={FolderOpen} title={emptyTitle} description={emptyDescription} action={emptyAction} />
-  if (mobile) return <div className="grid gap-3">{matters.map((m) => <MatterCard key={m.id} matter={m} showProfile={showProfile} deleteLabel="Archive" {...h} />)}</div>
+  if (mobile) return <div className="grid gap-3">{matters.map((m) => <MatterCard key={m.id} matter={m} showProfile={showProfile} {...h} />)}</div>
   return (
     <div className="overflow-x-auto rounded-lg border">
       <table className="w-full text-sm">

@@ -18,7 +18,7 @@ export interface MatterCardHandlers {
   onDelete: (id: string) => void
 }
 
-export function MatterCard({ matter, showProfile = false, deleteLabel = 'Delete', onOpen, onDuplicate, onExport, onDelete }: { matter: Matter; showProfile?: boolean; deleteLabel?: string } & MatterCardHandlers) {
+export function MatterCard({ matter, showProfile = false, onOpen, onDuplicate, onExport, onDelete }: { matter: Matter; showProfile?: boolean } & MatterCardHandlers) {
   const toolIds = matter.attached_tool_ids?.length ? matter.attached_tool_ids : [matter.primary_tool_id]
   return (
     <article className="rounded-lg border bg-card p-4 text-card-foreground shadow-sm" aria-label={matter.title}>
@@ -39,7 +39,7 @@ export function MatterCard({ matter, showProfile = false, deleteLabel = 'Delete'
             <MenuItem onSelect={() => onDuplicate(matter.id)}>Duplicate</MenuItem>
             <MenuItem onSelect={() => onExport(matter.id)}>Export</MenuItem>
             <MenuSeparator />
-            <MenuItem destructive onSelect={() => onDelete(matter.id)}>{deleteLabel}</MenuItem>
+            <MenuItem destructive onSelect={() => onDelete(matter.id)}>Delete</MenuItem>
           </MenuContent>
         </Menu>
       </div>
