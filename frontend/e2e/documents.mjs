@@ -86,6 +86,27 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the preview is a modal dialog for the keyboard: Tab stays inside, Escape closes it and the keyboard is back on its button', async () => {
+    const opener = room.getByTestId('document-group').filter({ hasText: 'survey-report' }).getByRole('button', { name: 'PDF — send' })
+    await opener.focus()
+    await page.keyboard.press('Enter')
+    const dialog = page.getByRole('dialog', { name: /survey-report/ })
+    await dialog.getByTestId('pdf-preview').waitFor()
+    const problems = []
+    for (let i = 0; i < 6; i++) {
+      await page.keyboard.press('Tab')
+      // While focus passes into or out of the PDF viewer the page reports no focused element for a moment.
+      const inside = await waitFor(() => dialog.evaluate((d) => d.contains(document.activeElement)), `Tab ${i + 1} to stay in the dialog`).then(() => true, () => false)
+      if (!inside) { problems.push(`Tab ${i + 1} left the dialog for ${await page.evaluate(() => document.activeElement?.tagName)}`); break }
+    }
+    // Escape from the dialog's own controls (keys typed inside the PDF viewer stay with the viewer).
+    await dialog.getByRole('button', { name: 'Close', exact: true }).focus()
+    await page.keyboard.press('Escape')
+    await dialog.waitFor({ state: 'hidden' })
+    await waitFor(() => opener.evaluate((b) => document.activeElement === b), 'the keyboard to be back on "PDF — send"').catch(async () => problems.push(`the keyboard is not back on "PDF — send" but on ${await page.evaluate(() => `${document.activeElement?.tagName} ${document.activeElement?.textContent?.slice(0, 40)}`)}`))
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   await h.step('Download all builds the documents ZIP', async () => {
     await room.getByRole('button', { name: 'Download all' }).click()
     await h.toast('Documents ZIP created').waitFor()

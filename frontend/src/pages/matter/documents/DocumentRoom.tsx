@@ -1,7 +1,8 @@
 // The matter's document room: a Word file and its PDF travel together
 // ("Word to amend · PDF to send to client"); upload, new versions, version
 // history, preview, download all and removal.
-import { Fragment, useEffect, useState } from 'react'
+import { Fragment, useEffect, useRef, useState } from 'react'
+import * as D from '@radix-ui/react-dialog'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link, useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -47,36 +48,52 @@ async function openMatterFile(file: MatterFile) {
 
 export function DocumentPreviewDialog({ file, onClose }: { file: MatterFile | null; onClose: () => void }) {
   const [failure, setFailure] = useState<string | null>(null)
+  const closeButton = useRef<HTMLButtonElement>(null)
+  // The control that opened this file's preview, taken while it still has the
+  // focus; kept after the preview goes, as the focus is handed back just after.
+  const opener = useRef<{ file: MatterFile; control: Element | null } | null>(null)
   if (!file) return null
+  if (opener.current?.file !== file) opener.current = { file, control: document.activeElement }
+  const giveBackFocus = (e: Event) => {
+    e.preventDefault()
+    const control = opener.current?.control
+    if (control instanceof HTMLElement && control.isConnected) control.focus()
+  }
   const kind = isPreviewable(file)
   const openExternally = () => openFile(file.file_path, file.file_name).then(() => setFailure(null), (err) => setFailure(errorText(err, 'Could not open file')))
+  // A modal dialog: the keyboard stays inside it, Escape closes it and the
+  // keyboard goes back to the button that opened it.
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" aria-label={`Preview ${file.file_name}`}
-      onKeyDown={(e) => e.key === 'Escape' && onClose()}>
-      <div className="flex h-full w-full flex-col bg-background sm:h-auto sm:max-h-[90vh] sm:max-w-5xl sm:rounded-lg">
-        <div className="flex items-center justify-between gap-2 border-b p-3">
-          <div className="min-w-0">
-            <p className="truncate font-medium">{file.file_name}</p>
-            {file.version > 1 && <p className="text-xs text-muted-foreground">Version {file.version}</p>}
-          </div>
-          <div className="flex gap-2">
-            <Button variant="outline" size="sm" onClick={() => void openExternally()}><ExternalLink aria-hidden="true" /><span className="hidden sm:inline">Open externally</span><span className="sm:hidden">Open</span></Button>
-            <Button size="sm" onClick={onClose} autoFocus>Close</Button>
-          </div>
-        </div>
-        <div className="flex-1 overflow-auto p-3">
-          {kind === 'image' && <img src={fileSrc(file.file_path)} alt={file.file_name} className="mx-auto max-h-[75vh]" />}
-          {kind === 'pdf' && <iframe title={`PDF ${file.file_name}`} src={fileSrc(file.file_path)} className="h-[75vh] w-full rounded border" data-testid="pdf-preview" />}
-          {kind === null && (
-            <div className="space-y-3 p-6 text-center text-sm">
-              <p>Preview not available for this file type.</p>
-              <Button variant="outline" onClick={() => void openExternally()}>Open file</Button>
+    <D.Root open onOpenChange={(open) => !open && onClose()}>
+      <D.Portal>
+        <D.Overlay className="fixed inset-0 z-50 flex items-center justify-center bg-black/60">
+          <D.Content aria-describedby={undefined} onOpenAutoFocus={(e) => { e.preventDefault(); closeButton.current?.focus() }} onCloseAutoFocus={giveBackFocus}
+            className="flex h-full w-full flex-col bg-background text-foreground outline-none sm:h-auto sm:max-h-[90vh] sm:max-w-5xl sm:rounded-lg">
+            <div className="flex items-center justify-between gap-2 border-b p-3">
+              <div className="min-w-0">
+                <D.Title className="truncate font-medium">{file.file_name}</D.Title>
+                {file.version > 1 && <p className="text-xs text-muted-foreground">Version {file.version}</p>}
+              </div>
+              <div className="flex gap-2">
+                <Button variant="outline" size="sm" onClick={() => void openExternally()}><ExternalLink aria-hidden="true" /><span className="hidden sm:inline">Open externally</span><span className="sm:hidden">Open</span></Button>
+                <D.Close asChild><Button ref={closeButton} size="sm">Close</Button></D.Close>
+              </div>
             </div>
-          )}
-          {failure && <p role="alert" className="mt-2 text-sm text-destructive">{failure}</p>}
-        </div>
-      </div>
-    </div>
+            <div className="flex-1 overflow-auto p-3">
+              {kind === 'image' && <img src={fileSrc(file.file_path)} alt={file.file_name} className="mx-auto max-h-[75vh]" />}
+              {kind === 'pdf' && <iframe title={`PDF ${file.file_name}`} src={fileSrc(file.file_path)} className="h-[75vh] w-full rounded border" data-testid="pdf-preview" />}
+              {kind === null && (
+                <div className="space-y-3 p-6 text-center text-sm">
+                  <p>Preview not available for this file type.</p>
+                  <Button variant="outline" onClick={() => void openExternally()}>Open file</Button>
+                </div>
+              )}
+              {failure && <p role="alert" className="mt-2 text-sm text-destructive">{failure}</p>}
+            </div>
+          </D.Content>
+        </D.Overlay>
+      </D.Portal>
+    </D.Root>
   )
 }
 
