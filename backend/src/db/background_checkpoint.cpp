@@ -64,6 +64,10 @@ constexpr auto kTryForTheWriterBetweenPieces = 250ms;
 // `kWaitForReaders` at most.
 constexpr int kFewPages = 100;
 constexpr auto kCatchUpFor = 250ms;
+// Work waiting between its pieces waits longer for the copies to catch up
+// rather than have the saves beside it wait behind the pages copied with the
+// writer held: it is the work that is slowed, not the saves.
+constexpr auto kCatchUpBetweenPiecesFor = 1s;
 constexpr auto kWaitForReaders = 5ms;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
@@ -322,7 +326,8 @@ struct Checkpointer {
         // the log's new header, is then the one flush made under it. What
         // saves add while a copy runs is copied again with the writer free,
         // round after round, until one finds nothing new, for as long as
-        // `kCatchUpFor`; then the try is given up and made again a moment
+        // `kCatchUpFor` (`kCatchUpBetweenPiecesFor` while work waits between
+        // its pieces); then the try is given up and made again a moment
         // later. Only where giving up would let the log grow for good is
         // what the last copy let in copied with the writer held (after a
         // flush with it free): work waiting between its pieces (only the
@@ -335,7 +340,8 @@ struct Checkpointer {
         // never come down to nothing new.
         const bool waits = how != Restart::if_free;
         std::unique_lock held(*writer_lock, std::defer_lock);
-        const auto give_up_at = std::chrono::steady_clock::now() + kCatchUpFor;
+        const auto give_up_at =
+            std::chrono::steady_clock::now() + (how == Restart::for_pieces ? kCatchUpBetweenPiecesFor : kCatchUpFor);
         int let_in_before = std::numeric_limits<int>::max();
         bool last_pages_held = false;
         for (int round = 1;; ++round) {
