@@ -175,11 +175,11 @@ await h.main(async () => {
     return { pass: dangling.length === 0 && found.length === 0, detail: [...dangling.map((id) => `no #${id}`), ...found].join(' | ') }
   })
 
-  // A settings save keeps a folder as exports will use it (a space at an end
-  // trimmed) and refuses only what is unsafe: the page shows the back end's
-  // words and keeps what was typed, and the stored folder stays as it was
-  // until a usable one is typed.
-  await h.step('an export folder ending in a space is stored trimmed; one that turns its text around is refused in a toast, kept as typed and not stored', async () => {
+  // A settings save keeps a folder as typed (exports read it trimmed) and
+  // refuses only what is unsafe: the page shows the back end's words and
+  // keeps what was typed, and the stored folder stays as it was until a
+  // usable one is typed.
+  await h.step('an export folder ending in a space is stored as typed; one that turns its text around is refused in a toast, kept as typed and not stored', async () => {
     const { axeViolations } = await import('./support/axe.mjs')
     await h.goto('/settings')
     await page.locator('#export_folder').waitFor()
@@ -187,8 +187,8 @@ await h.main(async () => {
     const storedFolder = async () => (await h.invoke('get_settings', {})).value?.export?.folder_path ?? null
     const plain = path.join(h.workDir, 'Firm Exports')
     await page.locator('#export_folder').fill(`${plain} `)
-    await waitFor(async () => (await storedFolder()) === plain, 'the folder to be stored trimmed')
-    await waitFor(async () => (await page.locator('#export_folder').inputValue()) === plain, 'the field to show the folder stored')
+    await waitFor(async () => (await storedFolder()) === `${plain} `, 'the folder to be stored as typed')
+    await waitFor(async () => (await page.locator('#export_folder').inputValue()) === `${plain} `, 'the field to show the folder stored')
     const typed = `${plain}\u202Eexe.txt`
     await page.locator('#export_folder').fill(typed)
     await h.toast('Export folder cannot be used: it contains a character that turns the text around').waitFor()
@@ -198,7 +198,7 @@ await h.main(async () => {
     await page.locator('#export_folder').fill(plain)
     const problems = []
     if (kept !== typed) problems.push(`the field holds "${kept}"`)
-    if (refusedStored !== plain) problems.push(`"${refusedStored}" was stored`)
+    if (refusedStored !== `${plain} `) problems.push(`"${refusedStored}" was stored`)
     return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') }
   })
 

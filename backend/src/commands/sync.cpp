@@ -14,7 +14,6 @@
 #include "repositories/sqlite/matter_snapshot.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/folders.hpp"
-#include "services/data_safety/record_change.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 #include "services/sync/mirror.hpp"
@@ -45,10 +44,9 @@ Result<SyncState> set_sync_enabled(AppState& state, bool enabled) {
     TB_TRY(auto st, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SyncState> {
         TB_TRY(auto s, repo::read_settings(c));
         s.cloud_sync_enabled = enabled;
-        TB_TRY(auto written, repo::write_settings(c, s));
-        const auto reduced = settings::reduce_graph_tokens(std::move(written));
-        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text_sorted(reduced)},
-                                  state.sync_events()));
+        // The switch alone: the settings page saves the whole document after
+        // it, and that save is what reaches the vault and the outbox.
+        TB_TRY_VOID(repo::write_settings(c, s));
         return sync::build_state(c);
     }));
     announce(state, sync::event_of(st));

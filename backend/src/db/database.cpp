@@ -271,12 +271,14 @@ void give_back_freed_memory() { malloc_trim(0); }
 }  // namespace
 
 Result<void> apply_migration(Connection& c, std::string_view version, std::string_view script) {
+    // The script and its ledger row share one transaction, so a failing
+    // statement rolls back the statements before it too. The ledger is read
+    // inside it: another start on the same folder may have applied the
+    // script since this one last looked.
+    TB_TRY(auto tx, Transaction::begin(c));
     TB_TRY(bool done, read_single(c, "SELECT COUNT(*) > 0 FROM schema_migrations WHERE version = ?1", col_flag,
                                   version));
     if (done) return {};
-    // The script and its ledger row share one transaction, so a failing
-    // statement rolls back the statements before it too.
-    TB_TRY(auto tx, Transaction::begin(c));
     auto run = c.exec_batch(script);
     if (!run.ok())
         return AppError::database("Migration " + std::string(version) + " failed: " + run.error().detail());

@@ -1,8 +1,7 @@
 #include "db/seed.hpp"
 
-#include <cctype>
-
 #include "base/registry.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
@@ -17,11 +16,9 @@ using seed::insert_row;
 namespace {
 constexpr std::string_view kDefaultFirmName = "Kesterby & Partners Solicitors";
 
-bool is_blank(std::string_view s) {
-    for (unsigned char ch : s)
-        if (!std::isspace(ch)) return false;
-    return true;
-}
+// A firm name of white space alone (a no-break or typographic space too)
+// names no firm.
+bool is_blank(std::string_view s) { return text::is_blank_text(s); }
 
 Result<void> step_settings(Connection& c) {
     TB_TRY(auto n, read_count(c, "SELECT COUNT(*) FROM settings"));

@@ -1,7 +1,9 @@
 #include "db/sqlite.hpp"
 
+#include <chrono>
 #include <iostream>
 #include <limits>
+#include <thread>
 
 #include "db/matter_marks.hpp"
 
@@ -116,7 +118,17 @@ Result<void> Connection::configure() {
                                             nullptr, nullptr);
         rc != SQLITE_OK)
         return error_of(db_, rc);
-    return exec_batch("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    TB_TRY_VOID(exec_batch("PRAGMA foreign_keys = ON;"));
+    // A new file is switched to WAL by whichever start opens it first; a
+    // second start opening it meanwhile finds the file held for that moment,
+    // and the switch, unlike a statement, does not wait for it.
+    for (auto waited = std::chrono::milliseconds(0);; waited += std::chrono::milliseconds(10)) {
+        const int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if ((rc & 0xff) != SQLITE_BUSY || waited >= std::chrono::milliseconds(5000)) return error_of(db_, rc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return exec_batch("PRAGMA synchronous = NORMAL;");
 }
 
 Connection::~Connection() {

@@ -207,6 +207,18 @@ bool document_append(void* document, std::string_view source, std::string* error
     auto src = parse_source(source, err);
     if (!src) return fail("Merge load failed: " + err);
 
+    // A document with no pages yet becomes the first file whole: its
+    // bookmarks, title and viewer settings come with it, as the file opened
+    // on its own shows them.
+    try {
+        if (QPDFPageDocumentHelper(*target.pdf).getAllPages().empty()) {
+            target.pdf = std::move(src);
+            return true;
+        }
+    } catch (const std::exception& e) {
+        return fail(std::string("Pages dict failed: ") + e.what());
+    }
+
     QPDF& t = *target.pdf;
     std::vector<QPDFPageObjectHelper> pages;
     try {
@@ -214,6 +226,7 @@ bool document_append(void* document, std::string_view source, std::string* error
         if (!root.isDictionary()) return fail("Target PDF missing catalog: no /Root dictionary");
         auto tree = root.getKey("/Pages");
         if (!tree.isDictionary()) return fail("Target PDF missing pages root: no /Pages dictionary");
+        if (!tree.hasKey("/Kids")) return fail("Target PDF pages missing Kids: the page tree has no /Kids");
         if (!tree.getKey("/Kids").isArray())
             return fail("Target PDF Kids not array: /Kids of the page tree is not an array");
     } catch (const std::exception& e) {

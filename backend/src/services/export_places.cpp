@@ -59,7 +59,9 @@ Result<void> keep_export_folder(const settings::AppSettings& s, const fs::path& 
 Result<void> check_firm_export_folder(settings::AppSettings& incoming, const settings::AppSettings& stored,
                                       const fs::path& data_dir) {
     // Judged beside the vault the settings sent name: they may move it too.
-    return keep_export_folder(incoming, data_dir, incoming.export_.folder_path, stored.export_.folder_path);
+    // Stored as typed, as the rest of the document is; exports read it trimmed.
+    return keep_export_folder(incoming, data_dir, incoming.export_.folder_path, stored.export_.folder_path,
+                              FolderText::as_sent);
 }
 
 Result<void> check_tool_export_folder(db::Connection& c, const fs::path& data_dir, std::string_view tool_id,

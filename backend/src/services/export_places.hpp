@@ -24,8 +24,8 @@
 
 namespace tb::exports {
 
-// The firm's settings save: the export folder of `incoming` is kept trimmed
-// (none when blank). When it differs from the one `stored` it passes the
+// The firm's settings save: the export folder of `incoming` is kept as
+// typed (used trimmed, none when blank). When it differs from the one `stored` it passes the
 // rule (folders::folder_in_use), beside the places of the settings sent
 // (they may move the vault too), and is made, or can be, a folder
 // (Validation "Export folder cannot be used: <folder>: <reason>"). An

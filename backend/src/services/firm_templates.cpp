@@ -13,6 +13,7 @@
 #include "base/hold_points.hpp"
 #include "base/shown_value.hpp"
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
@@ -105,7 +106,9 @@ std::string export_file_name(std::string_view display_name, std::string_view ext
 
 Result<CheckedUpload> check_upload(const UploadInput& in) {
     TB_TRY(std::string bytes, docgen::decode_upload(in.content_base64));
-    std::string name = text::trim_ascii_space(in.display_name);
+    // Trimmed as every name is: a no-break or other Unicode space alone is
+    // no name.
+    std::string name(text::trim_unicode_space(in.display_name));
     if (name.empty()) return AppError::validation("display_name is required");
     TB_TRY_VOID(docgen::check_word_package(bytes));
     auto detected = detected_placeholders_of(bytes);
@@ -298,7 +301,7 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     const std::string format = text::lower_ascii(in.format);
     const bool want_pdf = format == "pdf";
     if (!want_pdf && format != "word" && format != "docx")
-        return AppError::validation("Unknown export format '" + in.format + "'. Use word or pdf.");
+        return AppError::validation("Unknown export format '" + format + "'. Use word or pdf.");
 
     PreparedFirmExport made;
     // Read before the fields, so that a change made while they are read is

@@ -5,7 +5,7 @@
 
 namespace tb::pipeline {
 
-TB_JSON_RECORD_IMPL(PipelineMatter, ::tb::json::RecordOptions(), TB_F(id), TB_F(reference), TB_F(title),
+TB_JSON_RECORD_IMPL(PipelineCard, ::tb::json::RecordOptions(), TB_F(id), TB_F(reference), TB_F(title),
                     TB_F(client_name), TB_F(stage), TB_F(completion_date), TB_F(profile_display_name))
 TB_JSON_RECORD_IMPL(PipelineColumn, ::tb::json::RecordOptions(), TB_F(key), TB_F(label), TB_F(matters))
 TB_JSON_RECORD_IMPL(ConveyancingPipeline, ::tb::json::RecordOptions(), TB_F(columns), TB_F(total_count))
@@ -42,7 +42,7 @@ Result<ConveyancingPipeline> build_conveyancing_pipeline(db::Connection& c) {
     for (const auto& m : matters) {
         if (m.status != matter::MatterStatus::active || !matter::is_conveyancing_matter_type(m.matter_type)) continue;
         board.columns[column_of(m.stage)].matters.push_back(
-            PipelineMatter{m.id, m.reference, m.title, m.client_name, std::string(json::enum_name(m.stage)),
+            PipelineCard{m.id, m.reference, m.title, m.client_name, std::string(json::enum_name(m.stage)),
                            m.key_dates.completion, m.profile_display_name});
         ++board.total_count;
     }

@@ -12,7 +12,7 @@
 
 namespace tb::pipeline {
 
-struct PipelineMatter {
+struct PipelineCard {
     std::string id;
     std::optional<std::string> reference;
     std::string title;
@@ -20,14 +20,14 @@ struct PipelineMatter {
     std::string stage;
     std::optional<std::string> completion_date;
     std::optional<std::string> profile_display_name;
-    bool operator==(const PipelineMatter&) const = default;
+    bool operator==(const PipelineCard&) const = default;
 };
-TB_JSON_RECORD(PipelineMatter)
+TB_JSON_RECORD(PipelineCard)
 
 struct PipelineColumn {
     std::string key;
     std::string label;
-    std::vector<PipelineMatter> matters;
+    std::vector<PipelineCard> matters;
     bool operator==(const PipelineColumn&) const = default;
 };
 TB_JSON_RECORD(PipelineColumn)

@@ -195,6 +195,28 @@ TEST(DocgenDocx, TextDocxHasLetterheadAndBodyLines) {
                                                "Line two", "", "Not advice."}));
     EXPECT_NE(xml.find("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"), std::string::npos);
 
+    // The address line as it stands, a part left empty leaving its comma or
+    // space: the city and the Eircode always follow the address lines.
+    struct Case {
+        std::optional<std::string> line2;
+        std::string city, eircode, printed;
+    };
+    for (const auto& c : std::vector<Case>{{"Blennerville", "Tralee", "V92 X1Y2", "1 Main St, Blennerville, Tralee V92 X1Y2"},
+                                           {std::nullopt, "", "V92 X1Y2", "1 Main St,  V92 X1Y2"},
+                                           {std::nullopt, "Tralee", "", "1 Main St, Tralee "}}) {
+        DocLetterhead h = lh;
+        h.address_line2 = c.line2;
+        h.city = c.city;
+        h.eircode = c.eircode;
+        auto d = build_text_docx("T", "", h);
+        ASSERT_TRUE(d.ok());
+        pugi::xml_document x;
+        ASSERT_EQ(x.load_string(entry(d.value(), "word/document.xml").c_str()).status, pugi::status_ok);
+        auto second = x.document_element().child("w:body").children("w:p").begin();
+        ++second;
+        EXPECT_EQ(std::string(second->child("w:r").child("w:t").text().get()), c.printed);
+    }
+
     lh.address_line1.clear();
     auto no_addr = build_text_docx("T", "", lh);
     ASSERT_TRUE(no_addr.ok());
@@ -216,6 +238,9 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     EXPECT_NE(text.value().find("4 March 2025"), std::string::npos);
     EXPECT_NE(text.value().find("Para 1\nPara 2"), std::string::npos);
     EXPECT_NE(text.value().find("Kesterby & Partners Solicitors"), std::string::npos);
+    // The contact line gives each item once after its label.
+    EXPECT_NE(text.value().find("Tel: +353 1 555 0142 | Email: office@kesterby.ie | DX: 109 Dublin"), std::string::npos)
+        << text.value();
 
     DocLetterhead firm;
     firm.firm_name = "Ó Súilleabháin & Co";

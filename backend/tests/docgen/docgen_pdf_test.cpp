@@ -3,6 +3,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,31 @@ TEST(DocgenPdf, WithoutFontFilesTheTimesFallbackStillWrites) {
     fs::remove_all(empty);
 }
 
+// A folder with the regular face but not the bold one is passed over whole:
+// the four faces come from the next folder that has them all, or, when none
+// has, the Times family is used.
+TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
+    const fs::path whole = "/usr/share/fonts/truetype/liberation";
+    if (!fs::exists(whole / "LiberationSans-Bold.ttf")) GTEST_SKIP() << "no Liberation Sans installed";
+    auto partial = fs::temp_directory_path() / ("tb-partfonts-" + std::to_string(::getpid()));
+    fs::create_directories(partial);
+    for (const char* face : {"Regular", "Italic", "BoldItalic"})
+        fs::copy_file(whole / (std::string("LiberationSans-") + face + ".ttf"),
+                      partial / (std::string("LiberationSans-") + face + ".ttf"), fs::copy_options::overwrite_existing);
+    struct Case {
+        std::string folders;
+        fs::path used;  // empty: the Times family
+    };
+    for (const auto& c : std::vector<Case>{{partial.string() + ":" + whole.string(), whole}, {partial.string(), {}}}) {
+        EnvGuard g("TOLLBRAE_FONT_DIR", c.folders);
+        auto fam = load_pdf_font();
+        ASSERT_TRUE(fam.ok());
+        EXPECT_EQ(pdf_font_info(*fam.value()).embedded, !c.used.empty()) << c.folders;
+        EXPECT_EQ(pdf_font_info(*fam.value()).directory, c.used) << c.folders;
+    }
+    fs::remove_all(partial);
+}
+
 TEST(DocgenPdf, ExportFooterEndsTheReport) {
     PdfReport r{"Report", {{"Ledger", 12}}};
     add_pdf_export_footer(r, "client-account");
@@ -127,6 +153,66 @@ TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
         EXPECT_NE(text->find("Row 59"), std::string::npos);
         EXPECT_NE(text->find("After"), std::string::npos);
     }
+}
+
+namespace {
+
+// The PDF with one bookmark, titled `title`, on its first page.
+std::string with_bookmark(const std::string& pdf, const std::string& title) {
+    QPDF q;
+    q.processMemoryFile("b.pdf", pdf.data(), pdf.size());
+    auto first = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+    auto outlines = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
+    auto item = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+    item.replaceKey("/Parent", outlines);
+    item.replaceKey("/Dest", QPDFObjectHandle::newArray({first, QPDFObjectHandle::newName("/Fit")}));
+    outlines.replaceKey("/First", item);
+    outlines.replaceKey("/Last", item);
+    q.getRoot().replaceKey("/Outlines", outlines);
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.write();
+    auto buf = w.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+}
+
+// The titles of a PDF's top-level bookmarks, in order.
+std::vector<std::string> bookmarks(const std::string& pdf) {
+    QPDF q;
+    q.processMemoryFile("m.pdf", pdf.data(), pdf.size());
+    std::vector<std::string> out;
+    auto outlines = q.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary()) return out;
+    for (auto item = outlines.getKey("/First"); item.isDictionary(); item = item.getKey("/Next"))
+        out.push_back(item.getKey("/Title").getUTF8Value());
+    return out;
+}
+
+}  // namespace
+
+// A document with no pages yet takes the first file whole, bookmarks and
+// title included; a later file gives its pages and none of its bookmarks.
+TEST(DocgenMerge, TheFirstFileIntoAnEmptyDocumentComesWholeLaterOnesGiveOnlyPages) {
+    std::string body2;
+    for (int i = 0; i < 70; ++i) body2 += "two-page document line\n";
+    auto index = with_bookmark(text_pdf(body2), "Index");
+    auto exhibit = with_bookmark(text_pdf("One page"), "Exhibit A");
+
+    auto doc = PdfDocument::empty();
+    ASSERT_TRUE(doc.ok());
+    ASSERT_TRUE(merge_pdf_pages(doc.value(), index).ok());
+    EXPECT_EQ(doc.value().page_count(), 2);
+    auto alone = doc.value().save();
+    ASSERT_TRUE(alone.ok());
+    EXPECT_EQ(bookmarks(alone.value()), std::vector<std::string>{"Index"});
+    EXPECT_EQ(tbtest::pdf_title(alone.value()), "Draft will");
+
+    ASSERT_TRUE(merge_pdf_pages(doc.value(), exhibit).ok());
+    auto both = doc.value().save();
+    ASSERT_TRUE(both.ok());
+    EXPECT_EQ(pages(both.value()), 3);
+    EXPECT_EQ(bookmarks(both.value()), std::vector<std::string>{"Index"});
 }
 
 TEST(DocgenMerge, PagesAppendInOrder) {

@@ -220,6 +220,17 @@ TEST_F(Filing, CategoriesByTool) {
         {"requisitions-on-title", "zip", "correspondence"}, {"stamp-duty", "zip", "stamp_duty"},
         {"pra-builder", "zip", "pra"},                       {"will-drafter", "WILL", "correspondence"},
         {"deadline-diary", "zip", "other"},                  {"Stamp-Duty", "zip", "other"},
+        {"requisitions-on-title", "checklist_pdf", "requisitions"},
+        {"requisitions-on-title", "chase_docx", "correspondence"},
+        {"court-bundle", "bundle_pdf", "court_bundle"},      {"matter-intake", "zip", "onboarding"},
+        {"leasehold-mud", "zip", "correspondence"},          {"official-forms", "ENGAGEMENT", "correspondence"},
+        {"inheritance-tax", "zip", "inheritance_tax"},       {"letters-notices", "zip", "correspondence"},
+        {"closing-statement", "zip", "closing_statement"},   {"agricultural-farm", "zip", "correspondence"},
+        {"firm-template-hub", "x", "correspondence"},        {"family-law-separation", "zip", "correspondence"},
+        {"searches-due-diligence", "zip", "searches"},      {"statutory-declarations", "zip", "correspondence"},
+        {"title-defects-resolver", "zip", "correspondence"}, {"client-account", "zip", "other"},
+        {"undertakings-register", "zip", "other"},           {"time-billing", "zip", "other"},
+        {"firm-compliance", "zip", "other"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tb::files::export_category_for_tool(c.tool, c.kind), c.category) << c.tool << " " << c.kind;

@@ -100,6 +100,13 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     auto listed = ok("list_matter_files", {{"matterId", "m1"}});
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0]["version_group_id"], "portal-1");
+    // An empty group key names none of those groups: it must not supersede
+    // the client's document.
+    EXPECT_EQ(fail("upload_matter_file",
+                    {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Mine.pdf", "m").string()},
+                                {"version_group_id", ""}}}}),
+              "Not found: Version group not found: ");
+    EXPECT_EQ(ok("list_matter_files", {{"matterId", "m1"}}).size(), 1u);
     auto next = upload("m1", write_src("ID.pdf", "renewed"), {{"version_group_id", "portal-1"}});
     EXPECT_EQ(next["version"], 2);
     EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", "portal-1"}}).size(), 2u);

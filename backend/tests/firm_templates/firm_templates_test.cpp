@@ -92,6 +92,7 @@ TEST_F(FirmTemplates, UploadRefusalsWriteNothing) {
     const std::vector<Case> cases = {
         {{{"contentBase64", "not base64!"}}, "Validation error: Invalid base64: "},
         {{{"contentBase64", "QUJD"}, {"displayName", "   "}}, "Validation error: display_name is required"},
+        {{{"displayName", "\u00a0\u2003\t"}}, "Validation error: display_name is required"},
         {{{"toolScope", "general"}},
          "Validation error: Invalid tool_scope 'general'. Expected one of: letters-notices, will-drafter, "
          "statutory-declarations, leasehold-mud, title-defects-resolver, agricultural-farm, family-law-separation"},
@@ -406,11 +407,11 @@ TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     EXPECT_NE(text2.find("Ref no ref / "), std::string::npos) << text2;
     EXPECT_EQ(text2.find("[Who]"), std::string::npos) << text2;
 
-    // An unknown format is refused, named as it was given, before anything
-    // is written or filed.
+    // An unknown format is refused, named in lower case as it was compared,
+    // before anything is written or filed.
     const auto before = count("SELECT COUNT(*) FROM matter_files");
     EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "ODT", nullptr})}}),
-              "Validation error: Unknown export format 'ODT'. Use word or pdf.");
+              "Validation error: Unknown export format 'odt'. Use word or pdf.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), before);
     EXPECT_EQ(fail("ft_export_document", {{"input", json::array({"nope", "m1", "pdf"})}}),
               "invalid args `input` for command `ft_export_document`: invalid length 3, expected struct "

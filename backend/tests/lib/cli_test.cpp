@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
@@ -85,6 +87,24 @@ TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
     auto locked = run_program("call verify_master_pin '{\"input\":{\"pin\":\"4321\"}}'" + d);
     EXPECT_EQ(locked.exit_code, 1);
     EXPECT_EQ(locked.out.rfind("Validation error: Too many incorrect PIN attempts. Try again in ", 0), 0u) << locked.out;
+}
+
+// Starts at once on a new data folder (the window and a call, two windows):
+// each finishes its set-up and answers, the scripts applied once, the
+// defaults seeded once.
+TEST(CommandLine, StartsAtOnceOnANewFolderEachAnswer) {
+    for (int round = 0; round < 3; ++round) {
+        tbtest::TempDir dir;
+        const std::string d = " --data-dir '" + (dir.path() / "data").string() + "'";
+        std::vector<tbtest::ProgramRun> runs(3);
+        std::vector<std::thread> starts;
+        for (tbtest::ProgramRun& r : runs) starts.emplace_back([&r, &d] { r = run_program("call list_profiles" + d); });
+        for (auto& t : starts) t.join();
+        for (const tbtest::ProgramRun& r : runs) {
+            EXPECT_EQ(r.exit_code, 0) << r.out;
+            EXPECT_EQ(r.out, runs[0].out);
+        }
+    }
 }
 
 // Every library the program names is loaded at each of its starts. The

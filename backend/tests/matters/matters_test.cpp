@@ -771,6 +771,21 @@ TEST_F(Matters, StoredRowsReadLeniently) {
     EXPECT_EQ(got["case_profile"]["folios"], json::array());
     EXPECT_TRUE(got["profile_display_name"].is_null());
 
+    // The owner's name and the client link read as none when they are not
+    // text, in the read and the list alike; the matter still reads.
+    std::string linked = create_simple("Linked", "profile-velmor")["id"];
+    exec("INSERT INTO clients (id, display_name, created_at, updated_at) VALUES (X'6331', 'Aine Ryan', 't', 't'); "
+         "UPDATE matters SET client_id = X'6331' WHERE id = '" + linked + "'; "
+         "UPDATE profiles SET display_name = X'4e' WHERE id = 'profile-velmor'");
+    sign_in_master();
+    for (const json& read : {ok("get_matter", {{"id", linked}}),
+                             ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", "Linked"}}}})[0]}) {
+        EXPECT_EQ(read["title"], "Linked");
+        EXPECT_TRUE(read["client_id"].is_null()) << read.dump();
+        EXPECT_EQ(read["client_name"], "Aine Ryan");
+        EXPECT_TRUE(read["profile_display_name"].is_null()) << read.dump();
+    }
+
     // A save of the notes alone leaves the indexed columns it does not change
     // unnamed, but a stored name it does not know still changes: the usual
     // name is written over it, as the case reads.

@@ -321,6 +321,40 @@ TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {
     EXPECT_EQ(queued, json::parse(queued).dump());
 }
 
+// The argument as the record reads it: an object may leave out the logo and
+// the two paths (none), an array carries all six values in key order.
+TEST_F(BrandingFirm, TheBrandingArgumentReadsAsItsRecord) {
+    const std::string refused = "invalid args `branding` for command `save_branding`: ";
+    const json six = json::array({nullptr, nullptr, "#111111", "#222222", "Main St", nullptr});
+    json five = six, seven = six;
+    five.erase(5);
+    seven.push_back(nullptr);
+    struct Case {
+        json sent;
+        std::string error;  // "" when stored
+    };
+    const std::vector<Case> cases = {
+        {json{{"primary_color", "#111111"}, {"secondary_color", "#222222"}, {"letterhead_footer", "Main St"}}, ""},
+        {six, ""},
+        {five, "invalid length 5, expected struct BrandingSettings with 6 elements"},
+        {json::array({nullptr, nullptr, "#111111"}), "invalid length 3, expected struct BrandingSettings with 6 elements"},
+        {seven, "invalid length 7, expected fewer elements in array"},
+        {json{{"primary_color", "#111111"}, {"letterhead_footer", ""}}, "missing field `secondary_color`"},
+        {nullptr, "invalid type: null, expected struct BrandingSettings"},
+    };
+    for (const auto& c : cases) {
+        if (!c.error.empty()) {
+            EXPECT_EQ(fail("save_branding", {{"branding", c.sent}}), refused + c.error) << c.sent.dump();
+            continue;
+        }
+        const json saved = ok("save_branding", {{"branding", c.sent}});
+        EXPECT_EQ(saved, branding({{"primary_color", "#111111"}, {"secondary_color", "#222222"},
+                                   {"letterhead_footer", "Main St"}}))
+            << c.sent.dump();
+    }
+    EXPECT_EQ(count("SELECT sync_version FROM branding"), 3);
+}
+
 TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
     auto o = ok("get_firm_overview");
     EXPECT_EQ(o["firm"]["id"], "firm-default");
@@ -342,6 +376,12 @@ TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
     EXPECT_EQ(renamed["firm"]["name"], " Ryan Solicitors ");
     EXPECT_EQ(renamed["firm"]["sync_version"], 2);
     EXPECT_EQ(ok("get_firm_overview"), renamed);
+    // A name of white space alone, no-break and typographic spaces too, renames nothing.
+    for (const char* blank : {"", "   ", "\u00a0", " \u2003\u3000 "}) {
+        s["firm"]["firm_name"] = blank;
+        ok("save_settings", {{"settings", s}});
+        EXPECT_EQ(ok("get_firm_overview"), renamed) << json(blank).dump();
+    }
 
     exec("UPDATE firm_members SET role = 'owner' WHERE profile_id = 'profile-master'");
     EXPECT_EQ(ok("get_firm_overview")["members"][0]["role"], "solicitor");

@@ -1,9 +1,10 @@
 // One rule for every folder a setting keeps: the firm's export folder, each
 // tool's own (every tool whose plugin publishes a folder of its own, found
 // by its settings save), the data-safety vault and the sync folder. A save
-// keeps the folder as it will be used (trimmed; blank for none) and refuses
-// in words, storing nothing, only what is unsafe; the folder then used is the
-// folder stored. A folder an older build stored is judged again where it is
+// keeps the folder as typed or as it will be used (trimmed; blank for none),
+// as each settings record stores it, and refuses in words, storing nothing,
+// only what is unsafe; the folder then used is the folder stored, as the
+// rule reads it. A folder an older build stored is judged again where it is
 // used: one with spaces around it, or a relative export folder, is used as
 // the rule reads it; one the rule refuses is refused by the work that would
 // write into it, naming it and where to change it, and nothing is written,
@@ -173,6 +174,7 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
         const std::string unset = save.kind == Kind::export_folder ? default_folder().string()
                                   : save.kind == Kind::vault       ? default_vault().string()
                                                                    : "none";
+        json last = before;  // what a refusal leaves stored
         for (const auto& c : cases) {
             const std::string use = save.kind == Kind::export_folder ? c.export_use
                                     : save.kind == Kind::vault       ? c.vault_use
@@ -181,21 +183,23 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
             if (use == "refused") {
                 EXPECT_EQ(fail(save.command, {{"settings", settings}}).rfind("Validation error: " + label(save.kind), 0), 0u)
                     << json(c.typed).dump();
-                EXPECT_EQ(ok(save.get).at(save.pointer), before) << json(c.typed).dump();
+                EXPECT_EQ(ok(save.get).at(save.pointer), last) << json(c.typed).dump();
                 continue;
             }
-            // The leasehold, declarations, closing statement, will drafter,
-            // title defects, farm, diary and intake settings keep the folder
-            // exactly as typed (an empty text an empty text); it is used as the
-            // rule reads it all the same.
+            // The settings document (the firm's export folder, the vault and
+            // the sync folder) and the leasehold, declarations, closing
+            // statement, will drafter, title defects, farm, diary and intake
+            // settings keep the folder exactly as typed (an empty text an
+            // empty text); it is used as the rule reads it all the same.
             static const std::set<std::string> as_typed = {
                 "leasehold-mud",          "statutory-declarations", "closing-statement", "will-drafter",
                 "title-defects-resolver", "agricultural-farm",      "deadline-diary",    "matter-intake"};
-            const bool as_sent = as_typed.contains(save.tool);
+            const bool as_sent = save.tool.empty() || as_typed.contains(save.tool);
             const json stored = as_sent ? json(c.typed) : c.stored;
             EXPECT_EQ(ok(save.command, {{"settings", settings}}).at(save.pointer), stored) << json(c.typed).dump();
             EXPECT_EQ(ok(save.get).at(save.pointer), stored) << json(c.typed).dump();
             EXPECT_EQ(folder_in_use(save), use.empty() ? unset : use) << json(c.typed).dump();
+            last = stored;
         }
         // The refusals of the vault and the sync folder for a relative one.
         if (save.kind != Kind::export_folder) {

@@ -100,14 +100,14 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
     const auto heard_on = json::parse(a_heard_[0]);
     EXPECT_EQ(heard_on["enabled"], true);
     EXPECT_FALSE(heard_on.contains("last_import_summary"));
-    // Switching on is itself a settings change: the three entries and that one.
-    EXPECT_EQ(on["pending_changes"], 4);
+    // The switch alone queues nothing: the three entries.
+    EXPECT_EQ(on["pending_changes"], 3);
 
     auto run = ok("trigger_sync");
     EXPECT_EQ(run["status"], "idle");
     EXPECT_EQ(run["pending_changes"], 0);
     EXPECT_FALSE(run["last_synced_at"].is_null());
-    EXPECT_EQ(run["last_import_summary"]["data_files_written"], 3);  // m1 once, m2, the settings
+    EXPECT_EQ(run["last_import_summary"]["data_files_written"], 2);  // m1 once, m2
     ASSERT_EQ(a_heard_.size(), 2u);
     EXPECT_EQ(json::parse(a_heard_[1])["status"], "idle");
 
@@ -117,7 +117,7 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
     EXPECT_EQ(m1.substr(0, 21), "{\n  \"entity_id\": \"m1\"");
     EXPECT_EQ(json::parse(read(folder_ / "qbr-data/matter/m2.json"))["payload"], nullptr);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT processed_at) FROM sync_outbox WHERE id IN ('e1', 'e2')"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed'"), 3);
 
     auto off_again = ok("set_sync_enabled", {{"enabled", false}});
     EXPECT_EQ(off_again["status"], "disabled");

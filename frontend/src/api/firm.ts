@@ -15,7 +15,7 @@ export type CreatedAuthToken = records.CreateAuthTokenResult
 
 export type OnboardingStatus = records.OnboardingStatus
 
-export type PipelineMatter = records.PipelineMatter
+export type PipelineCard = records.PipelineCard
 
 export type PipelineColumn = records.PipelineColumn
 

@@ -60,9 +60,11 @@ constexpr const char* kColumns =
     "version_group_id, is_current, source_tool, source_export_id, notes, profile_id, created_at, updated_at";
 
 // A row belongs to the group named by its `version_group_id`, or, where other
-// writers left that empty, to the group named by its own id.
+// writers left that empty, to the group named by its own id. An empty key
+// names no group: those rows are each a group of their own, so "" must not
+// pick one of them.
 constexpr const char* kInGroup =
-    "(version_group_id = ?1 OR ((version_group_id IS NULL OR version_group_id = '') AND id = ?1))";
+    "((version_group_id = ?1 AND ?1 != '') OR ((version_group_id IS NULL OR version_group_id = '') AND id = ?1))";
 
 std::string sql(std::initializer_list<std::string_view> parts) {
     std::string s;

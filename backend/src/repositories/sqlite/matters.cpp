@@ -71,8 +71,13 @@ MatterStatus status_from_text(std::string_view s) {
     return MatterStatus::active;
 }
 
-// The row without its attachments (they are read once stepping is over, so
-// no second statement runs while this one is still open).
+// The owner's display name and the client link come from rows this matter
+// does not own (a profile, the link column a hand edit or an import may have
+// filled oddly): a value that is not text reads as none rather than hiding
+// the matter.
+void opt_text_or_none(const db::Row& r, int i, std::optional<std::string>& to) {
+    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT || !db::col_opt_text_into(r, i, to).ok()) to.reset();
+}
 
 // Every field but the stored profile, the key dates and the attached tools,
 // written over what `m` held: the list reads all its rows into a few records.
@@ -93,9 +98,9 @@ Result<void> fill_matter_fields(const db::Row& r, Matter& m) {
     TB_TRY_VOID(db::col_opt_text_into(r, 8, m.deleted_at));
     TB_TRY_VOID(db::col_opt_text_into(r, 9, m.profile_id));
     TB_TRY_VOID(db::col_text_into(r, 14, m.internal_notes));
-    TB_TRY_VOID(db::col_opt_text_into(r, 15, m.profile_display_name));
+    opt_text_or_none(r, 15, m.profile_display_name);
     TB_TRY(m.sync_version, db::col_int64(r, 16));
-    TB_TRY_VOID(db::col_opt_text_into(r, 17, m.client_id));
+    opt_text_or_none(r, 17, m.client_id);
     return {};
 }
 
@@ -570,7 +575,9 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
         // Clearing the client name clears the matter's client. A linked
         // matter shows its directory client's name on every read, so
         // blanking the stored name alone would not stick: the link goes too.
-        // No name is stored as NULL, as when a matter is created without one.
+        // No name is stored as NULL, as when a matter is created without one:
+        // the tools that fall back from the client's name to another (the
+        // hub's fills, the sample loaders) take an empty name as given.
         client_id.reset();
     } else {
         client_name = in.client_name ? in.client_name : cur.client_name;

@@ -54,13 +54,13 @@ Result<void> keep_safety_folders(settings::AppSettings& incoming, const settings
                                  {}};
     auto keep = [&](folders::Setting setting, std::optional<std::string>& folder, const std::optional<std::string>& was,
                     const fs::path& default_folder) -> Result<void> {
-        const auto kept = folders::setting_text(folder);
-        if (kept != folders::setting_text(was)) {
+        // Kept as typed, as the rest of the document is: every use reads it
+        // through the rule, trimmed, a blank one as none.
+        if (folders::setting_text(folder) != folders::setting_text(was)) {
             folders::Judged judged = beside;
             judged.default_folder = default_folder;
             TB_TRY_VOID(folders::folder_in_use(setting, folder, data_dir, judged));
         }
-        folder = kept;
         return {};
     };
     TB_TRY_VOID(keep(folders::Setting::vault, incoming.data_safety.folder_path, stored.data_safety.folder_path,

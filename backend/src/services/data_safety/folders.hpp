@@ -30,7 +30,7 @@ Result<std::optional<std::filesystem::path>> usable_sync_folder(const settings::
                                                                 const std::filesystem::path& data_dir);
 
 // A settings save: the vault's folder and the sync folder of `incoming`
-// kept trimmed (none when blank). One that differs from the folder `stored`
+// kept as typed (used trimmed, none when blank). One that differs from the folder `stored`
 // is judged beside the places of both (the save may move the vault too), in
 // the rule's words; an unchanged one is left as it was (its use refuses it).
 Result<void> keep_safety_folders(settings::AppSettings& incoming, const settings::AppSettings& stored,

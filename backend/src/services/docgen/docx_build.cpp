@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kDemoAddress = "14 Merrion Quay, Dublin 2, D02 KX47";
 constexpr std::string_view kDemoPhone = "+353 1 555 0142";
 constexpr std::string_view kDemoEmail = "office@kesterby.ie";
-constexpr std::string_view kDemoDx = "DX 109 Dublin";
+constexpr std::string_view kDemoDx = "109 Dublin";  // printed after its label, "DX: "
 
 constexpr std::string_view kContentTypes =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -170,13 +170,15 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, con
 Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& lh) {
     std::vector<DocxParagraph> ps;
     ps.push_back({lh.firm_name, 28, true, false, true});
-    // The address line follows its first line; a later part the firm left
-    // empty goes with its comma.
-    if (!lh.address_line1.empty())
-        ps.push_back({joined_present({lh.address_line1, lh.address_line2.value_or(""),
-                                      joined_present({lh.city, lh.eircode}, " ")},
-                                     ", "),
-                      0, false, false, true});
+    // Only a firm with a first address line gets the address line: that
+    // line, the second one when there is one, then the city and the Eircode
+    // (the county is not printed).
+    if (!lh.address_line1.empty()) {
+        std::string address = lh.address_line1;
+        if (lh.address_line2 && !lh.address_line2->empty()) address += ", " + *lh.address_line2;
+        address += ", " + lh.city + " " + lh.eircode;
+        ps.push_back({std::move(address), 0, false, false, true});
+    }
     ps.push_back(blank());
     ps.push_back({std::string(title), 24, true});
     for (auto& line : split_body_lines(body)) {

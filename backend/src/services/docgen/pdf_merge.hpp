@@ -34,10 +34,13 @@ private:
     friend Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
 };
 
-// Appends every page of `source` to `target`, in page order. On any failure
-// the target is left as it was. Errors (Other): "Merge load failed: ...",
-// "Target PDF missing catalog: ...", "Target PDF missing pages root: ...",
-// "Read page failed: ...".
+// Appends every page of `source` to `target`, in page order. A target with
+// no pages yet becomes the source whole (its bookmarks and title with it);
+// a later source gives its pages and what they draw, never its catalogue or
+// bookmarks. On any failure the target is left as it was. Errors (Other):
+// "Merge load failed: ...", "Target PDF missing catalog: ...", "Target PDF
+// missing pages root: ...", "Target PDF pages missing Kids: ...", "Target
+// PDF Kids not array: ...", "Read page failed: ...".
 Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
 
 // The given PDFs one after another as one file. The first document is the

@@ -29,7 +29,7 @@ constexpr const char* kCairoLibrary = "libcairo.so.2";
 constexpr const char* kFreeTypeLibrary = "libfreetype.so.6";
 #define TB_CAIRO_FUNCTIONS(X) \
     X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_face_destroy) X(cairo_font_face_set_user_data) \
-    X(cairo_font_face_status) X(cairo_ft_font_face_create_for_ft_face) X(cairo_ft_font_face_set_synthesize) \
+    X(cairo_font_face_status) X(cairo_ft_font_face_create_for_ft_face) \
     X(cairo_image_surface_create) X(cairo_image_surface_create_from_png_stream) \
     X(cairo_image_surface_get_height) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_move_to) \
     X(cairo_paint) X(cairo_pdf_surface_create_for_stream) X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) \
@@ -98,7 +98,7 @@ struct Face {
 };
 
 // Opens a TrueType file as a cairo face; null when unreadable or not scalable.
-Face open_face(const std::filesystem::path& file, int synthesize = 0) {
+Face open_face(const std::filesystem::path& file) {
     FT_Library lib = ft_library();
     if (!lib) return {};
     FT_Face ft = nullptr;
@@ -118,7 +118,6 @@ Face open_face(const std::filesystem::path& file, int synthesize = 0) {
         FT_Done_Face(ft);
         return {};
     }
-    if (synthesize) cairo_ft_font_face_set_synthesize(cf, static_cast<unsigned int>(synthesize));
     return {cf, ft};
 }
 
@@ -170,25 +169,37 @@ Result<std::shared_ptr<PdfFontFamily>> load_pdf_font(PdfTypeface typeface) {
     auto fam = std::make_shared<PdfFontFamily>();
     std::vector<std::filesystem::path> dirs;
     if (const char* forced = std::getenv("TOLLBRAE_FONT_DIR"); forced && *forced) {
-        dirs.emplace_back(forced);
+        // A list of folders, tried in order, as the ones below are.
+        std::string_view rest(forced);
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            if (colon != 0) dirs.emplace_back(std::string(rest.substr(0, colon)));
+            rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        }
     } else {
         if (auto pd = program_dir(); !pd.empty()) dirs.push_back(pd / "fonts");
         dirs.emplace_back("fonts");
         dirs.emplace_back("/usr/share/fonts/truetype/liberation");
     }
     static constexpr const char* kFaceNames[4] = {"Regular", "Bold", "Italic", "BoldItalic"};
-    static constexpr int kSynth[4] = {0, CAIRO_FT_SYNTHESIZE_BOLD, CAIRO_FT_SYNTHESIZE_OBLIQUE,
-                                      CAIRO_FT_SYNTHESIZE_BOLD | CAIRO_FT_SYNTHESIZE_OBLIQUE};
+    // A folder serves only with all four faces: one that lacks a face, or
+    // holds one that does not load, passes to the next folder whole, so a
+    // document never mixes faces of two installations.
     for (const auto& dir : dirs) {
-        auto regular = dir / (stem + "Regular.ttf");
-        if (!file_exists(regular)) continue;
-        fam->faces[0] = open_face(regular);
-        if (!fam->faces[0].cairo) continue;
-        for (int k = 1; k < 4; ++k) {
-            auto own = dir / (stem + kFaceNames[k] + ".ttf");
-            Face f = file_exists(own) ? open_face(own) : Face{};
-            fam->faces[static_cast<size_t>(k)] = f.cairo ? f : open_face(regular, kSynth[k]);
+        if (!file_exists(dir / (stem + "Regular.ttf"))) continue;
+        std::array<Face, 4> faces;
+        bool whole = true;
+        for (std::size_t k = 0; k < 4 && whole; ++k) {
+            const auto file = dir / (stem + kFaceNames[k] + ".ttf");
+            faces[k] = file_exists(file) ? open_face(file) : Face{};
+            whole = faces[k].cairo != nullptr;
         }
+        if (!whole) {
+            for (auto& f : faces)
+                if (f.cairo) cairo_font_face_destroy(f.cairo);
+            continue;
+        }
+        fam->faces = faces;
         fam->info.directory = dir;
         fam->info.embedded = true;
         break;

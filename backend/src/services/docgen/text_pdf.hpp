@@ -115,11 +115,13 @@ struct PdfFontInfo {
     bool has_glyph_fallback = false;  // DejaVu Sans found for missing glyphs
 };
 
-// Looks for "LiberationSans-Regular.ttf" in, in order: $TOLLBRAE_FONT_DIR
-// (only there when set), the "fonts" folder next to the program, "./fonts",
-// and Debian's fonts-liberation folder. The bold and italic faces come from
-// the same folder when present, else are synthesised from the regular face.
-// Without any regular face the writer falls back to "Times" by name.
+// Loads the four faces "LiberationSans-Regular.ttf", "-Bold", "-Italic" and
+// "-BoldItalic" from the first folder that holds all four, of, in order:
+// $TOLLBRAE_FONT_DIR (a list of folders separated by ":", only these when
+// set), the "fonts" folder next to the program, "./fonts", and Debian's
+// fonts-liberation folder. A folder lacking a face, or holding one that does
+// not load, is passed over whole. Without any the writer falls back to the
+// "Times" family by name.
 Result<std::shared_ptr<PdfFontFamily>> load_pdf_font();
 // The same for a typeface: "LiberationSerif-*.ttf" for serif, in the same
 // folders; without it the fallback is "Times" by name as well.

@@ -3930,13 +3930,7 @@ export interface PickedFile {
   mime_type: string | null
 }
 
-export interface PipelineColumn {
-  key: string
-  label: string
-  matters: PipelineMatter[]
-}
-
-export interface PipelineMatter {
+export interface PipelineCard {
   id: string
   reference: string | null
   title: string
@@ -3944,6 +3938,12 @@ export interface PipelineMatter {
   stage: string
   completion_date: string | null
   profile_display_name: string | null
+}
+
+export interface PipelineColumn {
+  key: string
+  label: string
+  matters: PipelineCard[]
 }
 
 export interface PlaceholderHelpEntry {

@@ -1,0 +1,53 @@
+// A fault that escapes a command while it holds the database leaves the
+// lock poisoned for the rest of the process: every later command that needs
+// the database is refused in plain words, readers and writers alike, and
+// nothing more is written; commands that need no database still answer.
+#include <stdexcept>
+
+#include "support/command_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class PoisonedLock : public CommandFixture {};
+
+TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAnswer) {
+    const json created = ok("create_matter", {{"input", {{"title", "Quay St"}, {"matter_type", "residential_purchase"},
+                                                         {"profile_id", "profile-master"}}}});
+    const std::string id = created.at("id").get<std::string>();
+    const std::int64_t matters = count("SELECT COUNT(*) FROM matters");
+
+    // What a command's work does when a fault escapes it with the writer held.
+    EXPECT_THROW(
+        {
+            auto writer = state_->lock_db();
+            ASSERT_TRUE(writer.ok());
+            throw std::runtime_error("fault inside a command");
+        },
+        std::runtime_error);
+
+    struct Call {
+        const char* name;
+        json args;
+    };
+    const Call refused[] = {
+        {"get_settings", json::object()},
+        {"list_profiles", json::object()},
+        {"get_matter", {{"id", id}}},
+        {"create_matter",
+         {{"input", {{"title", "Dock Rd"}, {"matter_type", "residential_sale"}, {"profile_id", "profile-master"}}}}},
+        {"delete_matter", {{"id", id}}},
+    };
+    for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
+
+    EXPECT_TRUE(ok("dd_list_vacation_presets").is_array());
+
+    // The next start finds the database as the last good command left it.
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters) << "nothing was written once poisoned";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"), matters);
+}
+
+}  // namespace
+}  // namespace tbtest
