@@ -11,7 +11,10 @@
 //   - a manual back up now (`data_safety_backup_now`);
 //   - a hand-off package of 200,000 time entries imported
 //     (`import_matter_handoff`, on a served process of its own, whose peak
-//     memory through the rounds is held to 300 MB).
+//     memory through the rounds is held to 300 MB, and whose writer trace
+//     is printed after them: how many holds of 5 ms or more, and how long,
+//     by what held the writer, each piece of the import named apart from
+//     the log started again between two pieces).
 // While the long command runs, one client sends `update_matter` after
 // `update_matter` until it is answered; each round keeps the slowest of
 // those saves, and the same number of saves alone is its pair. Goals: the
@@ -89,6 +92,10 @@ constexpr int kImportRuns = 5;
 // The import runs for tens of seconds: a save every 10 ms is still far more
 // than a page sends.
 constexpr std::chrono::milliseconds kImportSavePause{10};
+// The shortest hold of the writer the import's served process traces: the
+// pieces are a couple of milliseconds, and a line for each would be written
+// with the writer held.
+constexpr const char* kTracedHoldMs = "5";
 
 std::string& fail_text = tbbench::first_failure();
 using tbbench::invoke;
@@ -452,7 +459,12 @@ int main() {
         const fs::path import_dir = root / "import";
         std::string import_saves_on;
         const std::optional<ManyHours> source = many_hours_source(import_dir, import_saves_on);
-        tbbench::Served importing = source ? tbbench::serve(program, import_dir) : tbbench::Served{};
+        // With its writer trace on (holds of kTracedHoldMs or more), so that
+        // a slow save can be set beside what held the writer meanwhile.
+        const fs::path trace = root / "import-writer-trace.txt";
+        setenv("TOLLBRAE_WRITER_TRACE", kTracedHoldMs, 1);
+        tbbench::Served importing = source ? tbbench::serve(program, import_dir, trace) : tbbench::Served{};
+        unsetenv("TOLLBRAE_WRITER_TRACE");
         int round = 0;
         if (importing.pid > 0 && importing.port != 0) {
             // An import needs someone signed in: the master, by the PIN.
@@ -474,6 +486,11 @@ int main() {
         tbbench::report_saves_during(goals, "a 200,000-entry hand-off import", imports);
         const long kb = importing.pid > 0 ? tbbench::status_kb(importing.pid, "VmHWM:") : -1;
         std::printf("    the served process's peak memory through the imports: %.1f MB\n", kb / 1024.0);
+        std::printf("    holds of the writer of %s ms or more through the rounds (its trace), by what held it:\n",
+                    kTracedHoldMs);
+        for (const auto& [what, ms] : tbbench::holds_in_trace(trace))
+            std::printf("      %-62s %5zu, median %7.1f ms, longest %7.1f\n", what.c_str(), ms.size(),
+                        tbbench::median(ms), ms.back());
         goals.push_back({"--serve peak memory through 200,000-entry hand-off imports",
                          kb < 0 || imports.rounds.failed ? -1 : kb / 1024.0, 300, "MB"});
         tbbench::stop(importing);

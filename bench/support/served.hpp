@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,21 @@ inline Served serve(const fs::path& program, const fs::path& data_dir, const fs:
     s.port = std::atoi(line.substr(colon + 1, slash - colon - 1).c_str());
     s.token = line.substr(tok + 6);
     return s;
+}
+
+// The holds of the writer in a served program's writer trace (the file
+// given to `serve`): each hold's time in ms, by what held it, longest last.
+inline std::map<std::string, std::vector<double>> holds_in_trace(const fs::path& trace) {
+    std::map<std::string, std::vector<double>> out;
+    std::ifstream in(trace, std::ios::binary);
+    const std::string held = "[writer] held ", by = " by ";
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(by);
+        if (line.rfind(held, 0) != 0 || at == std::string::npos) continue;
+        out[line.substr(at + by.size())].push_back(std::atof(line.c_str() + held.size()));
+    }
+    for (auto& [what, ms] : out) std::sort(ms.begin(), ms.end());
+    return out;
 }
 
 inline std::unique_ptr<httplib::Client> client(const Served& s) {

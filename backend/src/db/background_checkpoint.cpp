@@ -55,16 +55,20 @@ constexpr auto kLongestPause = 10s;
 // writer and the wait would be lost with the try.
 constexpr auto kTryForTheWriter = 20ms;
 constexpr auto kTryForTheWriterBetweenPieces = 250ms;
-// A long log is started again once checkpoints with the writer free have
-// copied all of it but the last saves' pages: a reader begun before them
-// still reads them (under saves that keep coming one nearly always has), or
-// they came in during the last checkpoint. The readers still in the log are
-// waited for with the writer held, as long as `kWaitForReaders` at most.
-// What came in during one checkpoint is copied by another, with the writer
-// free, `kCatchUpRounds` of them at most.
+// A long log is started again once a checkpoint with the writer free has
+// copied all of it and nothing came in meanwhile; what came in is copied by
+// another, with the writer free, for as long as `kCatchUpFor`. Where pages
+// are copied with the writer held all the same (see `restart_log`), a few
+// at most, or a log past the length its file is kept to. The readers still
+// in the log are waited for with the writer held, as long as
+// `kWaitForReaders` at most.
 constexpr int kFewPages = 100;
+constexpr auto kCatchUpFor = 250ms;
+// Work waiting between its pieces waits longer for the copies to catch up
+// rather than have the saves beside it wait behind the pages copied with the
+// writer held: it is the work that is slowed, not the saves.
+constexpr auto kCatchUpBetweenPiecesFor = 1s;
 constexpr auto kWaitForReaders = 5ms;
-constexpr int kCatchUpRounds = 4;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
 std::atomic<int> g_many_short_writes{0};
@@ -164,7 +168,7 @@ struct Checkpointer {
             last = std::chrono::steady_clock::now();
             g_checkpoints_run.fetch_add(1, std::memory_order_relaxed);
             const bool nearly_whole = copied.whole() || (how != Restart::if_free && copied.few_left());
-            const Restarted restarted = nearly_whole ? restart_log(how, seen, copied.log) : Restarted::not_tried;
+            const Restarted restarted = nearly_whole ? restart_log(how, seen, copied) : Restarted::not_tried;
             lk.lock();
             if (restarted == Restarted::started) {
                 pages = own_log_pages.load();  // until the next commit says
@@ -303,74 +307,88 @@ struct Checkpointer {
     // nobody waiting for it and nothing committed since the copy (`seen`,
     // the commits counted when it began): otherwise the next quiet spell's
     // checkpoint tries again. A long log, and work waiting between its
-    // pieces, waits a moment for the writer, and has the last pages copied
-    // and the readers still in the log waited for under it: saves that
-    // never pause would otherwise have it grow for as long as they come.
-    Restarted restart_log(Restart how, std::uint64_t seen, int copied_to) {
+    // pieces, has what came in during its copy copied again with the writer
+    // free until nothing did, and the readers still in the log waited for
+    // under it: saves that never pause would otherwise have it grow for as
+    // long as they come.
+    Restarted restart_log(Restart how, std::uint64_t seen, Copied copied) {
         // Nor while work writes piece after piece, unless it waits for it
         // between two pieces: the flush would fall in a gap between two
         // pieces, where a save slipping in would wait for it (the work has
         // the log started again between its pieces once it is long).
         if (!writer_lock || (g_many_short_writes.load() > 0 && how != Restart::for_pieces)) return Restarted::not_tried;
-        // A long log: what saves add while it is copied (`copied_to`, the
-        // pages the copy looked at) is copied again with the writer free,
-        // and the writer is taken once nothing came in since the last copy,
-        // so that nothing is left to copy with it held, only the log to
-        // start again. Under saves that never stop, the last round copies
-        // the few pages of the last moment's saves with it held, the log and
-        // the database flushed first with it free (a copy that saves outran
-        // flushed neither the log they added to nor the pages it wrote), so
-        // that the flushes made under it (the log before that copy, the
-        // database after it, the log's new header) have next to nothing to
-        // write. Work waiting between its pieces is not kept waiting for
-        // more rounds: only the saves beside it add to the log meanwhile,
-        // and their few pages are copied with the writer held at once.
-        // A round that lets in more than a few pages is followed by another
-        // only while each lets in at most half what the one before let in:
-        // on a disk so busy that every copy, flushing it, lasts as long as
-        // the saves take to add as much again, the rounds never come down to
-        // a few pages, and a log past the length its file is kept to is
-        // started again all the same, what the last copy let in copied with
-        // the writer held (the saves wait for it once), rather than let it
-        // grow for as long as the saves come; short of that the try is
-        // given up.
+        // Any flush made with the writer held is a flush every save asked
+        // for meanwhile waits behind, and on a shared disk one flush of a
+        // single page can take hundreds of milliseconds. The writer is taken
+        // at once only when a copy made with it free has copied the whole
+        // log (it flushed the log before and the database after) and nothing
+        // was committed since it began: the restart's own write, flushing
+        // the log's new header, is then the one flush made under it. What
+        // saves add while a copy runs is copied again with the writer free,
+        // round after round, until one finds nothing new, for as long as
+        // `kCatchUpFor` (`kCatchUpBetweenPiecesFor` while work waits between
+        // its pieces); then the try is given up and made again a moment
+        // later. Only where giving up would let the log grow for good is
+        // what the last copy let in copied with the writer held (after a
+        // flush with it free): work waiting between its pieces (only the
+        // saves beside it add to the log meanwhile, and its wait is the
+        // round) once the pages let in are few, and a log past the length
+        // its file is kept to whatever they are. A round that lets in more
+        // than a few pages and more than half what the one before let in is
+        // the last: on a disk so busy that every copy, flushing it, lasts as
+        // long as the saves take to add as much again, the rounds would
+        // never come down to nothing new.
         const bool waits = how != Restart::if_free;
         std::unique_lock held(*writer_lock, std::defer_lock);
+        const auto give_up_at =
+            std::chrono::steady_clock::now() + (how == Restart::for_pieces ? kCatchUpBetweenPiecesFor : kCatchUpFor);
         int let_in_before = std::numeric_limits<int>::max();
+        bool last_pages_held = false;
         for (int round = 1;; ++round) {
             // A short log with commits since its copy is left to the next
             // quiet spell's checkpoint.
             if (!waits && committed_since(seen)) return Restarted::not_tried;
-            // (A catch-up checkpoint flushed the log before it copied.)
-            if (round == 1) flush_to_disk();
-            if (!take_the_writer(held, how)) return Restarted::not_tried;
-            if (!committed_since(seen)) break;
-            if (!waits) return Restarted::not_tried;
-            const int now = log_pages_now();
-            const int let_in = now - copied_to;
-            const bool few = let_in <= kFewPages;
-            const bool stalled = !few && (round > kCatchUpRounds || let_in > let_in_before / 2);
-            if (few ? how == Restart::for_pieces || round >= kCatchUpRounds : stalled && now >= kKeptLogPages) {
-                // What a copy made since the first round's flush wrote, and
-                // what came in during it, is flushed with the writer free.
-                if (round > 1) {
+            if (copied.whole()) {
+                // Never in turn, behind saves waiting for the writer: a save
+                // holding it is about to commit and make the copy stale.
+                if (held.try_lock()) {
+                    if (!committed_since(seen)) break;
                     held.unlock();
-                    flush_to_disk();
-                    if (!take_the_writer(held, how)) return Restarted::not_tried;
                 }
+                if (!waits) return Restarted::not_tried;
+            } else if (!waits) {
+                return Restarted::not_tried;
+            }
+            if (stopping_now()) return Restarted::not_tried;
+            const bool news = committed_since(seen);
+            const int now = log_pages_now();
+            const int let_in = news ? std::max(0, now - copied.log) : 0;
+            const bool few = let_in <= kFewPages;
+            const bool stalled = !few && round > 1 && let_in > let_in_before / 2;
+            if (stalled || std::chrono::steady_clock::now() >= give_up_at) {
+                if (!(how == Restart::for_pieces ? few || now >= kKeptLogPages : now >= kKeptLogPages))
+                    return Restarted::not_tried;
+                flush_to_disk();
+                if (!take_the_writer(held, how)) return Restarted::not_tried;
+                last_pages_held = true;
                 break;
             }
-            held.unlock();
-            if (stalled) return Restarted::not_tried;
-            let_in_before = let_in;
+            if (!news) {
+                // The writer held by work that has not committed (yet), or a
+                // reader still in the pages the copy left: a moment later.
+                std::this_thread::sleep_for(copied.whole() ? 200us : 1ms);
+                if (copied.whole()) continue;
+            }
+            let_in_before = news ? let_in : let_in_before;
             seen = commits_seen();
-            const Copied again = checkpoint();
+            copied = checkpoint();
             hold_points::reach(kCaughtUpHold);
-            if (!again.whole() && !again.few_left()) return Restarted::not_tried;
-            copied_to = again.log;
+            if (copied.log <= 0) return Restarted::not_tried;
         }
         const auto taken = writer_trace::Clock::now();
-        const writer_trace::Label label("background checkpoint, the log started again");
+        const writer_trace::Label label(last_pages_held
+                                            ? "background checkpoint, the log's last pages copied and the log started again"
+                                            : "background checkpoint, the log started again");
         struct Traced {
             writer_trace::Clock::time_point taken;
             ~Traced() {

@@ -22,10 +22,14 @@
 // no quiet spell, and work writing piece after piece, never leave such a
 // moment: the log would grow for as long as they come (SQLite never finds
 // it copied whole as a transaction begins), its file with it. So once the
-// log is long (some 16 MB) the thread waits a moment for the writer between
-// two saves, copies under it the few pages of the last saves that its
-// checkpoint left, waits a moment for readers still in the log, and starts
-// the log again; work in pieces asks for that between two of them
+// log is long (some 16 MB) the thread copies, with the writer free, what
+// the saves added during its last copy, until a copy finds nothing new;
+// then it takes the writer between two saves, waits a moment for readers
+// still in the log, and starts the log again, the flush of its new header
+// the one flush made under the writer (only a log past the length its file
+// is kept to, or work waiting between its pieces, has the last few pages
+// copied under it when the copies never catch up); work in pieces asks for
+// that between two of them
 // (`ManyShortWrites::between_pieces`). A try that a reader defeats is not
 // made again before the log has grown by a thousand pages more; a reader on
 // an old snapshot, which leaves most of the log uncopied, is not tried

@@ -19,6 +19,7 @@
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/matter_marks.hpp"
+#include "db/writer_trace.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter_work.hpp"
 #include "records/tools/tools.hpp"
@@ -569,6 +570,9 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     bool newer = false;
     std::optional<std::string> stamp;
     {
+        // Each phase names its holds of the writer in the writer trace
+        // (db/writer_trace.hpp); this one, on a reader, should have none.
+        const db::writer_trace::Label label("import_matter_handoff, the read-phase check");
         TB_TRY(auto reader, read_db(state));
         db::Connection& c = reader.conn();
         TB_TRY_VOID(owner_for_import(c, state, m));
@@ -730,10 +734,12 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
 
     auto written = [&]() -> Result<void> {
         if (in_pieces) TB_TRY_VOID(pieces());
+        const db::writer_trace::Label label("import_matter_handoff, the last transaction");
         TB_TRY(auto db, state.lock_db());
         return db::in_transaction(db.conn(), last);
     }();
     if (!written.ok()) {
+        const db::writer_trace::Label label("import_matter_handoff, taken back");
         staged.undo();
         if (auto back = journal.take_back(state); !back.ok())
             std::cerr << "[long_work] the import of matter " << m.id << " could not be taken back now: "
@@ -741,6 +747,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         drop_new_folder();
         return std::move(written).error();
     }
+    const db::writer_trace::Label label("import_matter_handoff, the journal forgotten");
     staged.keep();
     if (auto forgotten = journal.forget(state); !forgotten.ok())
         std::cerr << "[long_work] the journal of the import of matter " << m.id

@@ -12,6 +12,7 @@
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
 #include "db/background_checkpoint.hpp"
+#include "db/writer_trace.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter_work.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -594,6 +595,7 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
     std::vector<Hold> holds;
     std::size_t next_hold = 0;
     for (bool first = true; first || next_hold < holds.size(); first = false) {
+        const db::writer_trace::Label label("work in pieces, asked again and the matters held");
         TB_TRY(auto db, state.lock_db());
         TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
             const auto started = std::chrono::steady_clock::now();
@@ -637,6 +639,7 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
     // The rows a few at a time, so that a piece ends soon after its time.
     constexpr std::size_t kRowsAStep = 16;
     TB_TRY_VOID(stream([&](std::size_t work, const std::string& table, std::vector<Json>& rows) -> Result<void> {
+        const db::writer_trace::Label label("work in pieces, a piece of rows");
         std::size_t next = 0;
         for (bool more = !rows.empty(); more;) {
             TB_TRY(more, in_a_piece([&](db::Connection& c) -> Result<bool> {
@@ -654,6 +657,7 @@ Result<void> write_works_in_pieces(AppState& state, long_work::UndoJournal& jour
         WorkInPieces::State& s = w->state();
         Arrival* one[] = {&s.a};
         std::vector<Unheld> gone;
+        const db::writer_trace::Label label("work in pieces, the rows a newer copy no longer holds removed");
         {
             TB_TRY(auto reader, read_db(state));
             TB_TRY(gone, unheld_rows(reader.conn(), s.run, one, &journal));
