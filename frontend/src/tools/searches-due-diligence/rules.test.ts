@@ -54,6 +54,13 @@ describe('searches workspace rules', () => {
     ])
   })
 
+  it('gives no due date for an order date that is no calendar day', () => {
+    const keys = ['2025-02-30', '2025-02-29', '2025-13-01', '2025-1-05', '05/01/2025']
+    const detail = { searches: keys.map((d) => search(d, { ordered_date: d, status: 'ordered' })) } as SddDetail
+    const rows = reminderRows(keys.map((k) => action('ordered_no_date', k)), detail, '2026-03-02')
+    expect(rows.filter((r) => r.due !== null || r.overdue).map((r) => [r.item.search_key, r.due])).toEqual([])
+  })
+
   it('counts searches in progress and labels unknown action kinds', () => {
     expect(inProgressCount([search('a', { status: 'ordered' }), search('b', { status: 'reviewed' }), search('c', { visible: false, status: 'ordered' })])).toEqual({ m: 1, n: 2 })
     expect(actionKindLabel('some_kind')).toBe('some kind')

@@ -101,7 +101,8 @@ export interface ReminderRow {
 function addDays(date: string, days: number): string | null {
   if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) return null
   const t = Date.parse(`${date}T00:00:00Z`)
-  if (Number.isNaN(t)) return null
+  // The parser rolls "2025-02-30" on to 2 March: such a text is no order date.
+  if (Number.isNaN(t) || new Date(t).toISOString().slice(0, 10) !== date) return null
   return new Date(t + days * 86_400_000).toISOString().slice(0, 10)
 }
 
