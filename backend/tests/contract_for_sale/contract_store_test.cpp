@@ -24,10 +24,9 @@ TEST_F(ContractStore, NewMattersContractIsTheDefaultWithTheFirmAndThePendingChec
         EXPECT_EQ(s["notes"], "");
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15);
-    // The matter has no reference here... unless the store gave it one: the title follows it.
-    const std::string title = text("SELECT title FROM matters WHERE id = '" + id + "'");
-    const std::string ref = text("SELECT COALESCE(reference, 'Untitled Matter') FROM matters WHERE id = '" + id + "'");
-    EXPECT_EQ(title, ref);
+    // Opening the tool stored the first document; with no address typed the
+    // matter keeps the title it was given.
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "New purchase");
 
     // A second load reads: same document, no new rows.
     json again = get(id);
@@ -68,12 +67,16 @@ TEST_F(ContractStore, SaveRetitlesMapsTheStatusAndKeepsOrSetsTheReference) {
     const auto version = [&] { return count("SELECT sync_version FROM matters WHERE id = '" + id + "'"); };
     const auto before = version();
 
-    json s = save(id, d);  // blank address: the reference titles the matter
+    json s = save(id, d);  // blank address: the matter keeps its own title
     EXPECT_EQ(s["summary"]["status"], "draft");
     EXPECT_EQ(s["summary"]["title"], "Untitled Matter");
     EXPECT_EQ(s["summary"]["referenceNumber"], "TB-2026-0007");
-    EXPECT_EQ(text("SELECT title || '|' || status FROM matters WHERE id = '" + id + "'"), "TB-2026-0007|active");
+    EXPECT_EQ(text("SELECT title || '|' || status FROM matters WHERE id = '" + id + "'"), "New purchase|active");
     EXPECT_EQ(version(), before + 1);
+    // A matter with no title left takes its reference.
+    exec("UPDATE matters SET title = '  ' WHERE id = '" + id + "'");
+    save(id, d);
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "TB-2026-0007");
 
     d["property"]["address"] = "  12 Main St  ";
     struct Case {

@@ -4,6 +4,7 @@
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "json/json.hpp"
 #include "modules/contract_for_sale/db/library_store.hpp"
+#include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/hub_autofill.hpp"
 #include "modules/contract_for_sale/engine/sample_contract.hpp"
 #include "modules/contract_for_sale/engine/summary.hpp"
@@ -83,7 +84,11 @@ Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& 
                                           const MatterRowChange& row) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     const std::optional<std::string> reference = row.reference ? row.reference : m.reference;
-    const std::string title = derive_contract_title(data, reference);
+    // The property address titles the matter once it is typed; until then the
+    // title the user gave the matter stays (opening the tool on a new matter
+    // saves its first document, and that read must not wipe out the title).
+    // Only a matter with no title left takes its reference.
+    const std::string title = derive_contract_title(data, is_blank(m.title) ? reference : std::optional<std::string>(m.title));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1, reference = ?2, status = COALESCE(?3, status), "
                           "updated_at = ?4, sync_version = sync_version + 1 WHERE id = ?5 AND deleted_at IS NULL",

@@ -37,7 +37,8 @@ Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& 
 Result<std::optional<ContractMatter>> read_contract_data(db::Connection& c, const std::string& matter_id);
 
 // Stores the payload under the status, retitles the matter (the property
-// address, else its reference, else "Untitled Matter"), raises its version,
+// address; else the title it has, or its reference when it has none, else
+// "Untitled Matter"), raises its version,
 // and copies each search item's status and notes to the matter's own
 // checklist row. Answers the stored contract.
 Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
