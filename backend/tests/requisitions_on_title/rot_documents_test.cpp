@@ -203,6 +203,38 @@ TEST(RotDocuments, RepliesCoverChaseChecklistAndSearchSummary) {
                                         "Ref: KB-1"}));
 }
 
+// A field with no value leaves its place in the line empty: the subject
+// lines and the firm's template lines keep every word around it.
+TEST(RotDocuments, TheLettersPrintEveryLineWithAnEmptyFieldLeftEmpty) {
+    const std::string request = " in the above matter and would be obliged if you could furnish your replies at your "
+                                "earliest convenience.";
+    const struct {
+        const char* address;
+        std::optional<std::string> due;
+        const char* cover_subject;
+        const char* chase_subject;
+        std::string chase_line;
+    } cases[] = {
+        {"", std::nullopt, "Re: Sale of  to the Purchaser", "Re: Sale of ",
+         "We refer to our requisitions on title dated " + request},
+        {"4 Elm Row", std::string("2026-03-05"), "Re: Sale of 4 Elm Row to the Purchaser", "Re: Sale of 4 Elm Row",
+         "We refer to our requisitions on title dated 2026-03-05" + request},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        RotMatterDetail d = document();
+        d.property.address = c.address;
+        d.meta.deadlines.requisitions_due = c.due;
+        RotLetterContext ctx = context();
+        ctx.cover_letter_template = kDefaultCoverLetterTemplate;
+        const auto cover = docx_lines(rot_cover_letter_docx(d, ctx, std::nullopt).value());
+        EXPECT_EQ(std::count(cover.begin(), cover.end(), c.cover_subject), 1);
+        const auto chase = docx_lines(rot_chase_letter_docx(d, ctx, {}, std::nullopt).value());
+        EXPECT_EQ(std::count(chase.begin(), chase.end(), c.chase_subject), 1);
+        EXPECT_EQ(std::count(chase.begin(), chase.end(), c.chase_line), 1);
+    }
+}
+
 TEST(RotDocuments, PdfsCarryTheirTitleAndOneWriterPerExportType) {
     const auto ctx = context();
     const auto d = document();

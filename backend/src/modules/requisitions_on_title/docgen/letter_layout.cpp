@@ -56,9 +56,9 @@ std::string date_line(const RotLetterContext& ctx) { return "Date: " + ctx.today
 std::string addressee_line(const RotMatterDetail& d) { return docgen::labelled_line("To", d.parties.vendor_solicitor.firm_name); }
 std::string subject_line(const RotMatterDetail& d) {
     const auto& names = d.parties.purchaser_names;
-    return docgen::fill_named_fields("Re: Sale of {{property}} to {{purchasers}}",
-                                     {{"property", d.property.address},
-                                      {"purchasers", names.empty() ? std::string("the Purchaser") : text::join(names, ", ")}});
+    const std::string purchasers = names.empty() ? std::string("the Purchaser") : text::join(names, ", ");
+    return docgen::replace_named_fields("Re: Sale of {{property}} to {{purchasers}}",
+                                        {{"property", d.property.address}, {"purchasers", purchasers}});
 }
 std::string pdf_reference_line(const std::string& ref) { return "Matter reference: " + ref; }
 std::string docx_reference_line(const std::string& ref) { return "Ref: " + ref; }

@@ -61,7 +61,7 @@ void closing_docx(LetterDocx& doc, const docgen::FramedLetter& letter, const Rot
 
 // The chase letter's subject line.
 std::string chase_subject_line(const RotMatterDetail& d) {
-    return docgen::fill_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}});
+    return docgen::replace_named_fields("Re: Sale of {{property}}", {{"property", d.property.address}});
 }
 
 // Each cell is a body-size paragraph; the header row is bold.

@@ -70,9 +70,11 @@ std::string letter_date(const json::UtcDateTime& t) {
 }
 
 std::vector<std::string> template_lines(std::string_view template_text, std::string_view requisitions_date) {
-    // With no date of the requisitions, "dated {{requisitions_date}}" goes
-    // whole: "our requisitions on title in the above matter".
-    const std::string filled = docgen::fill_named_fields(template_text, {{"requisitions_date", std::string(requisitions_date)}});
+    // The firm's text is printed as it wrote it: every "{{requisitions_date}}"
+    // takes the date, or nothing when there is none, and no word around it
+    // is dropped.
+    const std::string filled =
+        docgen::replace_named_fields(template_text, {{"requisitions_date", std::string(requisitions_date)}});
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < filled.size()) {
