@@ -93,14 +93,24 @@ await h.main(async () => {
     const dialog = page.getByRole('dialog', { name: /survey-report/ })
     await dialog.getByTestId('pdf-preview').waitFor()
     const problems = []
-    for (let i = 0; i < 6; i++) {
+    // The dialog hands the keyboard to its Close button as it opens; a Tab pressed before that lands would start from the page behind.
+    const close = dialog.getByRole('button', { name: 'Close', exact: true })
+    await waitFor(() => close.evaluate((b) => document.activeElement === b), 'the keyboard to be on Close as the preview opens').catch(async () => problems.push(`the preview opened with the keyboard on ${await page.evaluate(() => document.activeElement?.tagName)}, not on Close`))
+    for (let i = 0; i < 6 && problems.length === 0; i++) {
       await page.keyboard.press('Tab')
-      // While focus passes into or out of the PDF viewer the page reports no focused element for a moment.
-      const inside = await waitFor(() => dialog.evaluate((d) => d.contains(document.activeElement)), `Tab ${i + 1} to stay in the dialog`).then(() => true, () => false)
-      if (!inside) { problems.push(`Tab ${i + 1} left the dialog for ${await page.evaluate(() => document.activeElement?.tagName)}`); break }
+      // Where the keyboard is: in the dialog, on the page behind it, or inside the PDF viewer's own frames, which the
+      // page reports as no focused element (its body); from there on the keys are the viewer's, so the walk ends.
+      const where = await page.evaluate(() => {
+        const d = document.querySelector('[role="dialog"]')
+        const a = document.activeElement
+        if (d && d.contains(a)) return 'dialog'
+        return !a || a === document.body ? 'viewer' : `${a.tagName} ${(a.textContent ?? '').slice(0, 40)}`
+      })
+      if (where === 'viewer') break
+      if (where !== 'dialog') problems.push(`Tab ${i + 1} went to the page behind the dialog: ${where}`)
     }
     // Escape from the dialog's own controls (keys typed inside the PDF viewer stay with the viewer).
-    await dialog.getByRole('button', { name: 'Close', exact: true }).focus()
+    await close.focus()
     await page.keyboard.press('Escape')
     await dialog.waitFor({ state: 'hidden' })
     await waitFor(() => opener.evaluate((b) => document.activeElement === b), 'the keyboard to be back on "PDF — send"').catch(async () => problems.push(`the keyboard is not back on "PDF — send" but on ${await page.evaluate(() => `${document.activeElement?.tagName} ${document.activeElement?.textContent?.slice(0, 40)}`)}`))
