@@ -26,6 +26,12 @@ namespace tb::client_account {
 
 namespace {
 
+// The one draft reconciliation of a bank account's period (arguments: the
+// account, the period's start and end), read by a start and by its later swap.
+constexpr const char* kDraftOfThePeriod =
+    "FROM ca_reconciliations WHERE bank_account_id = ?1 AND period_start = ?2 AND period_end = ?3 AND "
+    "status = 'draft' AND deleted_at IS NULL";
+
 constexpr const char* kLineColumns =
     "id, import_id, bank_account_id, line_date, description, reference, amount_cents, direction, match_status, "
     "matched_transaction_id, match_confidence, match_reason";
@@ -528,8 +534,7 @@ Result<StoredReconciliation> store_reconciliation(db::Connection& c, Reconciliat
     TB_TRY(std::optional<Draft> draft,
            db::read_optional<Draft>(
                c,
-               "SELECT id, created_at, outstanding_pieces_id FROM ca_reconciliations WHERE bank_account_id = ?1 AND "
-               "period_start = ?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
+               std::string("SELECT id, created_at, outstanding_pieces_id ") + kDraftOfThePeriod,
                [](const db::Row& row) -> Result<Draft> {
                    Draft d;
                    TB_TRY(d.id, db::col_text(row, 0));
@@ -576,8 +581,7 @@ Result<DraftList> draft_list_against(db::Connection& c, const Reconciliation& r,
     TB_TRY(std::optional<DraftList> named,
            db::read_optional<DraftList>(
                c,
-               "SELECT outstanding_pieces_id, updated_at FROM ca_reconciliations WHERE bank_account_id = ?1 AND "
-               "period_start = ?2 AND period_end = ?3 AND status = 'draft' AND deleted_at IS NULL",
+               std::string("SELECT outstanding_pieces_id, updated_at ") + kDraftOfThePeriod,
                [](const db::Row& row) -> Result<DraftList> {
                    DraftList d;
                    TB_TRY(d.pieces_id, db::col_opt_text(row, 0));
