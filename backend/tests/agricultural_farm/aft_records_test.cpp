@@ -96,7 +96,7 @@ EntitlementsInfo holding(double declared, std::vector<LpisParcel> parcels, std::
 }
 
 // The codes and messages of a record's issues, in rule order.
-std::vector<std::string> issues(const EntitlementValidation& v) {
+std::vector<std::string> issues(const AftEntitlementsValidation& v) {
     std::vector<std::string> out;
     for (const auto& i : v.issues) out.push_back(i.code + " " + i.severity + ": " + i.message);
     return out;
@@ -104,7 +104,7 @@ std::vector<std::string> issues(const EntitlementValidation& v) {
 
 TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     using V = std::vector<std::string>;
-    EntitlementValidation empty = validate_entitlements(EntitlementsInfo{});
+    AftEntitlementsValidation empty = validate_entitlements(EntitlementsInfo{});
     EXPECT_TRUE(empty.valid);
     EXPECT_EQ(issues(empty),
               V{"ent_empty warning: No LPIS parcels or BISS entitlements recorded — add field data before completion."});

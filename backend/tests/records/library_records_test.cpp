@@ -73,7 +73,7 @@ TEST(LibraryRecords, EachToolsInstanceKeepsItsNameKeysAndStartingCategory) {
         {written<tb::family_law::FlsArchiveSearchHit>, "FlsArchiveSearchHit", kHitKeys, ""},
         {written<tb::defect_register::DocumentSuggestion>, "DocumentSuggestion", kSuggestionKeys, "investigation"},
         {written<tb::farm::AftArchiveHit>, "ArchiveHit", kHitKeys, ""},
-        {written<tb::title::ArchiveEntry>, "ArchiveEntry", kHitKeys, ""},
+        {written<tb::title::TdrArchiveEntry>, "ArchiveEntry", kHitKeys, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,8 @@ constexpr bool Q = true;   // quick and full
 constexpr bool F = false;  // full only
 }  // namespace
 
-const std::vector<ItemDefinition>& common_investigation_rows() {
-    static const std::vector<ItemDefinition> rows = {
+const std::vector<InvestigationItemDefinition>& common_investigation_rows() {
+    static const std::vector<InvestigationItemDefinition> rows = {
         {"root_deed_chain", "root_of_title", "Root of title deed chain", Q, R::high},
         {"root_15_year_chain", "root_of_title", "15-year title chain verification", Q, R::high},
         {"root_identity_vendor", "root_of_title", "Vendor identity and capacity", Q, R::high},

@@ -15,7 +15,7 @@
 
 namespace tb::defect_register {
 
-struct ItemDefinition {
+struct InvestigationItemDefinition {
     std::string_view item_key;
     std::string_view section;
     std::string_view title;
@@ -38,7 +38,7 @@ struct DefectDefinition {
 // The forty rows of a title investigation, in their order: root of title,
 // registration, easements, covenants, boundaries, planning, the family home,
 // leasehold, environmental, completion.
-const std::vector<ItemDefinition>& common_investigation_rows();
+const std::vector<InvestigationItemDefinition>& common_investigation_rows();
 
 // The sixteen defects of a title investigation, in their order, each with
 // its checklist point and the requisitions checklist item it is raised as.

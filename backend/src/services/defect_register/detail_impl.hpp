@@ -7,7 +7,7 @@
 //         static const Tables& tables();
 //         static constexpr const char* tool_id = "...";
 //         static constexpr const char* catalog_version = "...";
-//         static const std::vector<ItemDefinition>& catalogue();  // the checklist's rows
+//         static const std::vector<InvestigationItemDefinition>& catalogue();  // the checklist's rows
 //         static Result<...> settings(db::Connection&);           // the default mode's source
 //         static Result<decltype(Detail::recent_documents)> recent_documents(db::Connection&, const std::string&);
 //         static std::vector<DocumentSuggestion> suggestions(db::Connection&, const decltype(Detail::defects)&);

@@ -4,7 +4,7 @@
 //     struct XyzBinding {
 //         static constexpr RegisterTexts texts{...};  // register.hpp
 //         static constexpr RegisterRules rules{...};
-//         static const std::vector<ItemDefinition>& catalogue();
+//         static const std::vector<InvestigationItemDefinition>& catalogue();
 //         // a defect as the tool builds it from its catalogue, for an imported
 //         // finding, and the rules that map findings to defect keys
 //         static std::optional<Defect> defect_from_catalogue(matter_id, key, DefectSource, finding_id);

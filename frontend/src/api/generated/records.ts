@@ -75,6 +75,14 @@ export interface AftCustomBlankInput {
   actor_profile_id: string | null
 }
 
+export interface AftEntitlementsValidation {
+  valid: boolean
+  issues: AftValidationIssue[]
+  lpis_total_ha: number
+  bps_total_ha: number
+  hectare_variance: number
+}
+
 export interface AftMatterDetail {
   schema_version: number
   matter_id: string
@@ -154,6 +162,13 @@ export interface AftTemplate {
 export interface AftTemplateUploadResult {
   template: AftTemplate
   detected: DetectedPlaceholder[]
+}
+
+export interface AftValidationIssue {
+  code: string
+  message: string
+  severity: string
+  field: string | null
 }
 
 export interface AftVersion {
@@ -2048,21 +2063,6 @@ export interface DutyBand {
   rate_pct: number
   taxable_amount: number
   duty_amount: number
-}
-
-export interface EntitlementIssue {
-  code: string
-  message: string
-  severity: string
-  field: string | null
-}
-
-export interface EntitlementValidation {
-  valid: boolean
-  issues: EntitlementIssue[]
-  lpis_total_ha: number
-  bps_total_ha: number
-  hectare_variance: number
 }
 
 export interface EntitlementsInfo {
@@ -4213,16 +4213,6 @@ export interface PushAcknowledgement {
   message: string
 }
 
-export interface PushAction {
-  id: string
-  target_tool: string
-  action_type: string
-  label: string
-  description: string
-  defect_id: string | null
-  enabled: boolean
-}
-
 export interface QueryEntry {
   id: string
   category: string
@@ -5263,6 +5253,16 @@ export interface TdrMeta {
 
 export interface TdrPreviewPage {
   html: string
+}
+
+export interface TdrPushAction {
+  id: string
+  target_tool: string
+  action_type: string
+  label: string
+  description: string
+  defect_id: string | null
+  enabled: boolean
 }
 
 export interface TdrScenario {

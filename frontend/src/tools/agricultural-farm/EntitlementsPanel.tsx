@@ -10,7 +10,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { failToast } from '../../lib/failToast'
-import { aftApi, type AftDetail, type EntitlementValidation, type EntitlementsInfo } from './api'
+import { aftApi, type AftDetail, type AftEntitlementsValidation, type EntitlementsInfo } from './api'
 import { RowsFieldset, type RowColumn } from './RowsFieldset'
 import { emptyEntitlements, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
 
@@ -29,7 +29,7 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
   const [e, setE] = useState<EntitlementsInfo | null>(null)
   const [saving, setSaving] = useState(false)
   const [validating, setValidating] = useState(false)
-  const [result, setResult] = useState<EntitlementValidation | null>(null)
+  const [result, setResult] = useState<AftEntitlementsValidation | null>(null)
 
   useEffect(() => {
     let live = true

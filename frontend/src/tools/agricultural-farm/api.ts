@@ -16,8 +16,8 @@ export type FarmDefect = records.FarmTrans
 export type LpisParcel = records.LpisParcel
 export type BpsEntitlement = records.BpsEntitlement
 export type EntitlementsInfo = records.EntitlementsInfo
-export type EntitlementIssue = records.EntitlementIssue
-export type EntitlementValidation = records.EntitlementValidation
+export type AftValidationIssue = records.AftValidationIssue
+export type AftEntitlementsValidation = records.AftEntitlementsValidation
 export type RecentDocument = records.AftRecentDocument
 
 /** A matter's farm record: every key is read and sent. */
@@ -41,7 +41,7 @@ export const aftApi = {
   getEntitlements: (matterId: string): Promise<EntitlementsInfo> => commands.getEntitlements({ matterId }),
   saveEntitlements: (matterId: string, entitlements: EntitlementsInfo): Promise<EntitlementsInfo> =>
     commands.saveEntitlements({ matterId, entitlements }),
-  validateEntitlements: (matterId: string): Promise<EntitlementValidation> => commands.validateEntitlements({ matterId }),
+  validateEntitlements: (matterId: string): Promise<AftEntitlementsValidation> => commands.validateEntitlements({ matterId }),
   saveResolution: (resolution: Resolution): Promise<Resolution> => commands.saveResolution({ resolution }),
   pushToRot: (matterId: string, defectId: string): Promise<PushResult> => commands.pushToRot({ matterId, defectId }),
   pushUndertaking: (matterId: string, resolutionId: string): Promise<PushResult> => commands.pushUndertaking({ matterId, resolutionId }),

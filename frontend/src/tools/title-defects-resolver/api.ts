@@ -18,7 +18,7 @@ export type TitleDefect = records.TitleDefect
  */
 export type TdrDetail = Omit<records.TdrMatterDetail, ComputedOnRead> & Partial<Pick<records.TdrMatterDetail, ComputedOnRead>>
 
-export type PushAction = records.PushAction
+export type TdrPushAction = records.TdrPushAction
 
 const register = defectRegisterCommands<RegisterRecords<TdrDetail>>('tdr')
 const commands = {
@@ -31,7 +31,7 @@ const commands = {
 export const tdrApi = {
   ...register,
   deleteDefect: (id: string): Promise<void> => commands.deleteDefect({ id }),
-  listPushActions: (matterId: string, defectId: string | null): Promise<PushAction[]> => commands.listPushActions({ matterId, defectId }),
+  listPushActions: (matterId: string, defectId: string | null): Promise<TdrPushAction[]> => commands.listPushActions({ matterId, defectId }),
   executePush: (matterId: string, actionId: string): Promise<PushResult> => commands.executePush({ matterId, actionId }),
   searchArchive: (filter: ArchiveFilter): Promise<ArchiveEntry[]> => commands.searchArchive({ filter }),
 }

@@ -28,8 +28,8 @@ Result<EntitlementsInfo> aft_save_entitlements(AppState& state, std::string matt
     });
 }
 
-Result<EntitlementValidation> aft_validate_entitlements(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<EntitlementValidation> {
+Result<AftEntitlementsValidation> aft_validate_entitlements(AppState& state, std::string matter_id) {
+    return in_write(state, [&](db::Connection& c) -> Result<AftEntitlementsValidation> {
         TB_TRY(EntitlementsInfo e, load_aft_entitlements(c, matter_id));
         return validate_entitlements(e);
     });
@@ -39,17 +39,17 @@ Result<EntitlementValidation> aft_validate_entitlements(AppState& state, std::st
 struct AftPushes {
     static Result<Pushed> to_rot(db::Connection& c, AppState& state, const std::string& matter_id,
                                  const std::string& defect_id) {
-        TB_TRY(PushResult r, push_aft_defect_to_rot(c, matter_id, defect_id, state.sync_events()));
+        TB_TRY(AftPushResult r, push_aft_defect_to_rot(c, matter_id, defect_id, state.sync_events()));
         return Pushed{std::move(r), matter_id};
     }
     static Result<Pushed> undertaking(db::Connection& c, AppState& state, const std::string& matter_id,
                                       const std::string& resolution_id) {
-        TB_TRY(PushResult r, push_aft_undertaking(c, matter_id, resolution_id, state.sync_events()));
+        TB_TRY(AftPushResult r, push_aft_undertaking(c, matter_id, resolution_id, state.sync_events()));
         return Pushed{std::move(r), matter_id};
     }
     static Result<Pushed> special_condition(db::Connection& c, AppState& state, const std::string& matter_id,
                                             const std::string& resolution_id) {
-        TB_TRY(PushResult r, push_aft_special_condition(c, matter_id, resolution_id, state.sync_events()));
+        TB_TRY(AftPushResult r, push_aft_special_condition(c, matter_id, resolution_id, state.sync_events()));
         return Pushed{std::move(r), matter_id};
     }
     static constexpr auto& announce = announce_aft_change;

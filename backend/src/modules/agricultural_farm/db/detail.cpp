@@ -159,7 +159,7 @@ struct AftBinding {
     }
     static Result<void> save_rest(db::Connection&, const AftMatterDetail&) { return {}; }
 
-    static const std::vector<ItemDefinition>& catalogue() { return investigation_catalogue(); }
+    static const std::vector<InvestigationItemDefinition>& catalogue() { return investigation_catalogue(); }
     static const std::vector<defect_register::DetectionRule>& finding_rules() { return search_defect_map(); }
     static std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std::string_view key,
                                                           DefectSource source,

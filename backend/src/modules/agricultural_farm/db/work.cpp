@@ -51,9 +51,9 @@ bool answered_requisition(db::Connection& c, const std::string& matter_id, const
 
 }  // namespace
 
-Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id) {
+Result<AftDetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id) {
     TB_TRY(AftSettings settings, get_aft_settings(c));
-    if (!settings.auto_detect_enabled) return DetectionResult{{}, {}, {"Auto-detect is disabled in settings"}};
+    if (!settings.auto_detect_enabled) return AftDetectionResult{{}, {}, {"Auto-detect is disabled in settings"}};
     TB_TRY_VOID(AftRegister::ensure_meta(c, matter_id));
     TB_TRY(auto items, AftRegister::list_items(c, matter_id));
     TB_TRY(auto defects, AftRegister::list_defects(c, matter_id));
@@ -71,22 +71,22 @@ Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& 
     auto unmapped = [](const defect_register::Finding& f) {
         return "Unmapped SDD finding: " + f.search_key + " (" + f.title + ")";
     };
-    DetectionResult result = defect_register::detect_defects<DetectionResult>(findings, search_defect_map(), defects,
-                                                                              items, build, known, unmapped);
+    AftDetectionResult result = defect_register::detect_defects<AftDetectionResult>(findings, search_defect_map(), defects,
+                                                                                    items, build, known, unmapped);
     for (const auto& item : result.updated_items) TB_TRY_VOID(AftRegister::upsert_item(c, item));
     for (const auto& defect : result.new_defects) TB_TRY_VOID(AftRegister::upsert_defect(c, defect));
     return result;
 }
 
-Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& matter_id,
-                                          const std::string& defect_id, SyncEventSink& sink) {
+Result<AftPushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& matter_id,
+                                             const std::string& defect_id, SyncEventSink& sink) {
     TB_TRY(FarmTrans d, defect_in_matter(c, matter_id, defect_id));
     TB_TRY(auto resolutions, AftRegister::list_resolutions(c, defect_id));
     const std::string text = resolutions.empty() ? d.description : resolutions.front().body_text;
     const std::string key = "aft_" + d.defect_key;
     if (answered_requisition(c, matter_id, key))
-        return PushResult{true, kRotToolId, key,
-                          "Requisition already answered in Requisitions on Title — left unchanged, not raised again"};
+        return AftPushResult{true, kRotToolId, key,
+                             "Requisition already answered in Requisitions on Title — left unchanged, not raised again"};
     published::RaisedRequisition r;
     r.key = key;
     r.reply_text = text;
@@ -102,23 +102,23 @@ Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& 
         newest.pushed_ref = key;
         TB_TRY_VOID(AftRegister::upsert_resolution(c, newest));
     }
-    return PushResult{true, kRotToolId, key, "Checklist item added/updated in Requisitions on Title"};
+    return AftPushResult{true, kRotToolId, key, "Checklist item added/updated in Requisitions on Title"};
 }
 
-Result<PushResult> push_aft_undertaking(db::Connection& c, const std::string& matter_id,
-                                        const std::string& resolution_id, SyncEventSink& sink) {
+Result<AftPushResult> push_aft_undertaking(db::Connection& c, const std::string& matter_id,
+                                           const std::string& resolution_id, SyncEventSink& sink) {
     TB_TRY(auto r, resolution_in_matter(c, matter_id, resolution_id));
     TB_TRY(std::string id,
            defect_register::push_undertaking(c, kTables, r, matter_id, kToolId, kUndertakingsToolId, sink));
-    return PushResult{true, kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register"};
+    return AftPushResult{true, kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register"};
 }
 
-Result<PushResult> push_aft_special_condition(db::Connection& c, const std::string& matter_id,
-                                              const std::string& resolution_id, SyncEventSink& sink) {
+Result<AftPushResult> push_aft_special_condition(db::Connection& c, const std::string& matter_id,
+                                                 const std::string& resolution_id, SyncEventSink& sink) {
     TB_TRY(auto r, resolution_in_matter(c, matter_id, resolution_id));
     TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text}, sink));
     TB_TRY_VOID(defect_register::mark_resolution_pushed(c, kTables, resolution_id, kContractToolId, std::nullopt));
-    return PushResult{true, kContractToolId, resolution_id, "Special condition added to Contract for Sale data"};
+    return AftPushResult{true, kContractToolId, resolution_id, "Special condition added to Contract for Sale data"};
 }
 
 Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& matter_id) {

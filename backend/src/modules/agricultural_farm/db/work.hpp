@@ -15,19 +15,17 @@ class SyncEventSink;
 
 namespace tb::farm {
 
-using defect_register::PushResult;
-
-Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id);
+Result<AftDetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id);
 
 // Each loads the defect or resolution within `matter_id` (another matter's
 // is not found, and nothing is written) and writes through the receiving
 // tool's published entry point.
-Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& matter_id,
-                                          const std::string& defect_id, SyncEventSink& sink);
-Result<PushResult> push_aft_undertaking(db::Connection& c, const std::string& matter_id,
-                                        const std::string& resolution_id, SyncEventSink& sink);
-Result<PushResult> push_aft_special_condition(db::Connection& c, const std::string& matter_id,
-                                              const std::string& resolution_id, SyncEventSink& sink);
+Result<AftPushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& matter_id,
+                                             const std::string& defect_id, SyncEventSink& sink);
+Result<AftPushResult> push_aft_undertaking(db::Connection& c, const std::string& matter_id,
+                                           const std::string& resolution_id, SyncEventSink& sink);
+Result<AftPushResult> push_aft_special_condition(db::Connection& c, const std::string& matter_id,
+                                                 const std::string& resolution_id, SyncEventSink& sink);
 
 // The sample farm, once per matter (a matter that has defects is left alone).
 Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& matter_id);

@@ -11,9 +11,9 @@ constexpr bool Q = true;   // quick and full
 constexpr bool F = false;  // full only
 }  // namespace
 
-const std::vector<ItemDefinition>& investigation_catalogue() {
-    static const std::vector<ItemDefinition> rows = [] {
-        std::vector<ItemDefinition> out = {
+const std::vector<InvestigationItemDefinition>& investigation_catalogue() {
+    static const std::vector<InvestigationItemDefinition> rows = [] {
+        std::vector<InvestigationItemDefinition> out = {
             {"ent_lpis_parcel_match", "entitlements", "LPIS parcel references match folio / contract", Q, R::critical},
             {"ent_bps_payment_ids", "entitlements", "BISS entitlements and Department of Agriculture references", Q, R::high},
             {"ent_hectare_reconciliation", "entitlements", "Hectare reconciliation (LPIS vs folio vs contract)", Q, R::high},

@@ -21,10 +21,10 @@ inline constexpr const char* kToolId = "agricultural-farm";
 // stored keys are unchanged, so saved matters keep their meaning.
 inline constexpr const char* kCatalogVersion = "2026.2";
 
-using defect_register::ItemDefinition;
+using defect_register::InvestigationItemDefinition;
 // The forty-nine rows (41 in the quick checklist); a row's position is its
 // items' sort order.
-const std::vector<ItemDefinition>& investigation_catalogue();
+const std::vector<InvestigationItemDefinition>& investigation_catalogue();
 
 using defect_register::DefectDefinition;
 const DefectDefinition* defect_definition_for_key(std::string_view defect_key);

@@ -41,8 +41,8 @@ constexpr double kTolerance = 0.5;
 
 }  // namespace
 
-EntitlementValidation validate_entitlements(const EntitlementsInfo& e) {
-    EntitlementValidation v;
+AftEntitlementsValidation validate_entitlements(const EntitlementsInfo& e) {
+    AftEntitlementsValidation v;
     for (const auto& p : e.lpis_parcels) v.lpis_total_ha += p.hectares;
     for (const auto& b : e.bps_entitlements) v.bps_total_ha += b.hectares_claimed;
     auto add = [&](const char* code, const char* severity, std::string message, std::optional<std::string> field) {

@@ -6,6 +6,6 @@
 
 namespace tb::farm {
 
-EntitlementValidation validate_entitlements(const EntitlementsInfo& record);
+AftEntitlementsValidation validate_entitlements(const EntitlementsInfo& record);
 
 }  // namespace tb::farm

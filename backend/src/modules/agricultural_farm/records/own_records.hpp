@@ -41,24 +41,24 @@ struct EntitlementsInfo {
 };
 TB_JSON_RECORD(EntitlementsInfo)
 
-struct EntitlementIssue {
+struct AftValidationIssue {
     std::string code;
     std::string message;
     std::string severity;  // "error", "warning" or "info"
     std::optional<std::string> field;
-    bool operator==(const EntitlementIssue&) const = default;
+    bool operator==(const AftValidationIssue&) const = default;
 };
-TB_JSON_RECORD(EntitlementIssue)
+TB_JSON_RECORD(AftValidationIssue)
 
-struct EntitlementValidation {
+struct AftEntitlementsValidation {
     bool valid = true;
-    std::vector<EntitlementIssue> issues;
+    std::vector<AftValidationIssue> issues;
     double lpis_total_ha = 0;
     double bps_total_ha = 0;
     double hectare_variance = 0;
-    bool operator==(const EntitlementValidation&) const = default;
+    bool operator==(const AftEntitlementsValidation&) const = default;
 };
-TB_JSON_RECORD(EntitlementValidation)
+TB_JSON_RECORD(AftEntitlementsValidation)
 
 // A generated document as the matter detail lists it.
 struct AftRecentDocument {

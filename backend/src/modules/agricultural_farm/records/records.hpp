@@ -7,6 +7,7 @@
 #include "modules/agricultural_farm/records/enums.hpp"
 #include "modules/agricultural_farm/records/own_records.hpp"
 #include "modules/agricultural_farm/records/templates.hpp"
+#include "records/templates/template_version.hpp"
 #include "services/defect_register/record_names.hpp"
 
 namespace tb::farm {
@@ -14,5 +15,12 @@ namespace tb::farm {
 // The entitlements stand in the detail (the tool's traits); all eleven keys
 // are required when the workspace sends it.
 TB_DEFECT_REGISTER_RECORD_NAMES(AftTool, Aft, FarmTrans);
+using AftDefectEvent = DefectEvent;
+using AftLibraryEntry = CommonLibraryEntry;
+using AftDetectionResult = DetectionResult;
+using AftResolutionPack = ResolutionPack;
+using AftScenarioResult = ScenarioResult;
+using AftPushResult = defect_register::PushResult;
+using AftTemplateVersion = templates::TemplateVersion;
 
 }  // namespace tb::farm

@@ -14,8 +14,8 @@ namespace {
 
 using defect_register::Pushed;
 
-Result<std::vector<PushAction>> tdr_list_push_actions(AppState& state, std::string matter_id,
-                                                      std::optional<std::string> defect_id) {
+Result<std::vector<TdrPushAction>> tdr_list_push_actions(AppState& state, std::string matter_id,
+                                                         std::optional<std::string> defect_id) {
     TB_TRY(auto db, read_db(state));
     return list_tdr_push_actions(db.conn(), matter_id, defect_id);
 }
@@ -25,38 +25,38 @@ Result<std::vector<PushAction>> tdr_list_push_actions(AppState& state, std::stri
 // own matter, whichever matter the page named.
 struct TdrPushes {
     static Result<Pushed> to_rot(db::Connection& c, AppState&, const std::string&, const std::string& defect_id) {
-        TB_TRY(PushResult r, tdr_push_defect_to_rot(c, defect_id));
+        TB_TRY(TdrPushResult r, tdr_push_defect_to_rot(c, defect_id));
         TB_TRY(TitleDefect d, TdrRegister::get_defect(c, defect_id));
         return Pushed{std::move(r), d.matter_id};
     }
     static Result<Pushed> undertaking(db::Connection& c, AppState&, const std::string&,
                                       const std::string& resolution_id) {
-        TB_TRY(PushResult r, tdr_push_resolution_undertaking(c, resolution_id));
+        TB_TRY(TdrPushResult r, tdr_push_resolution_undertaking(c, resolution_id));
         TB_TRY(std::string owner, resolution_matter(c, resolution_id));
         return Pushed{std::move(r), owner};
     }
     static Result<Pushed> special_condition(db::Connection& c, AppState&, const std::string& matter_id,
                                             const std::string& resolution_id) {
-        TB_TRY(PushResult r, tdr_push_resolution_condition(c, matter_id, resolution_id));
+        TB_TRY(TdrPushResult r, tdr_push_resolution_condition(c, matter_id, resolution_id));
         return Pushed{std::move(r), matter_id};
     }
     static constexpr auto& announce = announce_tdr_change;
 };
 using Pushes = defect_register::PushCommands<TdrPushes>;
 
-Result<PushResult> tdr_sync_to_rot(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
-        TB_TRY(PushResult r, tdr_sync_rot(c, matter_id));
+Result<TdrPushResult> tdr_sync_to_rot(AppState& state, std::string matter_id) {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrPushResult> {
+        TB_TRY(TdrPushResult r, tdr_sync_rot(c, matter_id));
         TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
         return r;
     });
 }
 
-Result<PushResult> tdr_execute_push(AppState& state, std::string matter_id, std::string action_id) {
+Result<TdrPushResult> tdr_execute_push(AppState& state, std::string matter_id, std::string action_id) {
     if (action_id.starts_with("push_rot_")) return Pushes::push_to_rot(state, matter_id, action_id.substr(9));
     if (action_id.starts_with("push_und_")) return Pushes::push_undertaking(state, matter_id, action_id.substr(9));
-    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
-        TB_TRY(PushResult r, tdr_run_push_action(c, matter_id, action_id));
+    return in_write(state, [&](db::Connection& c) -> Result<TdrPushResult> {
+        TB_TRY(TdrPushResult r, tdr_run_push_action(c, matter_id, action_id));
         TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
         return r;
     });

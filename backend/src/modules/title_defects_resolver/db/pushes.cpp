@@ -14,8 +14,8 @@ namespace tb::title {
 
 namespace {
 
-Result<PushResult> pushed(std::string target, std::optional<std::string> reference, std::string message) {
-    return PushResult{true, std::move(target), std::move(reference), std::move(message)};
+Result<TdrPushResult> pushed(std::string target, std::optional<std::string> reference, std::string message) {
+    return TdrPushResult{true, std::move(target), std::move(reference), std::move(message)};
 }
 
 const defect_register::Tables kTables{"tdr"};
@@ -65,9 +65,9 @@ Result<std::vector<std::string>> sync_tdr_defects_to_rot(db::Connection& c, cons
     return keys;
 }
 
-Result<std::vector<PushAction>> list_tdr_push_actions(db::Connection& c, const std::string& matter_id,
-                                                      const std::optional<std::string>& defect_id) {
-    std::vector<PushAction> out;
+Result<std::vector<TdrPushAction>> list_tdr_push_actions(db::Connection& c, const std::string& matter_id,
+                                                         const std::optional<std::string>& defect_id) {
+    std::vector<TdrPushAction> out;
     if (!defect_id) {
         TB_TRY(auto defects, TdrRegister::list_defects(c, matter_id));
         int open = 0;
@@ -98,13 +98,13 @@ Result<std::vector<PushAction>> list_tdr_push_actions(db::Connection& c, const s
     return out;
 }
 
-Result<PushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id) {
+Result<TdrPushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto keys, sync_tdr_defects_to_rot(c, matter_id));
     return pushed(kRotToolId, std::nullopt,
                   "Synced " + std::to_string(keys.size()) + " defect(s) to Requisitions on Title checklist");
 }
 
-Result<PushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id) {
+Result<TdrPushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id) {
     TB_TRY(TitleDefect d, TdrRegister::get_defect(c, defect_id));
     TB_TRY(auto key, link_tdr_defect_to_rot(c, d));
     if (!key) return AppError::validation("No ROT checklist mapping for defect '" + d.defect_key + "'");
@@ -118,7 +118,7 @@ Result<PushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& 
     return pushed(kRotToolId, *key, "Requisition raised in Requisitions on Title from title defect");
 }
 
-Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id) {
+Result<TdrPushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id) {
     TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
     // The undertaking belongs to the resolution's own matter, whatever matter
     // the screen had open.
@@ -127,8 +127,8 @@ Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std:
     return pushed(kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register");
 }
 
-Result<PushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
-                                                 const std::string& resolution_id) {
+Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
+                                                    const std::string& resolution_id) {
     TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
     TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text}, no_page_events()));
     TB_TRY_VOID(
@@ -136,7 +136,7 @@ Result<PushResult> tdr_push_resolution_condition(db::Connection& c, const std::s
     return pushed(kContractToolId, resolution_id, "Special condition added to Contract for Sale data");
 }
 
-Result<PushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id) {
+Result<TdrPushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id) {
     if (action_id == "sync_all_rot") return tdr_sync_rot(c, matter_id);
     if (action_id.starts_with("push_rot_")) return tdr_push_defect_to_rot(c, action_id.substr(9));
     if (action_id.starts_with("push_sc_")) return tdr_push_resolution_condition(c, matter_id, action_id.substr(8));

@@ -21,13 +21,13 @@ Result<std::optional<std::string>> link_tdr_defect_to_rot(db::Connection& c, con
 // Links every live defect of the matter; answers the keys raised.
 Result<std::vector<std::string>> sync_tdr_defects_to_rot(db::Connection& c, const std::string& matter_id);
 
-Result<std::vector<PushAction>> list_tdr_push_actions(db::Connection& c, const std::string& matter_id,
-                                                      const std::optional<std::string>& defect_id);
-Result<PushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id);
-Result<PushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id);
-Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id);
-Result<PushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
-                                                 const std::string& resolution_id);
-Result<PushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id);
+Result<std::vector<TdrPushAction>> list_tdr_push_actions(db::Connection& c, const std::string& matter_id,
+                                                         const std::optional<std::string>& defect_id);
+Result<TdrPushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id);
+Result<TdrPushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id);
+Result<TdrPushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id);
+Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
+                                                    const std::string& resolution_id);
+Result<TdrPushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id);
 
 }  // namespace tb::title

@@ -42,7 +42,7 @@ Result<std::string> resolution_matter(db::Connection& c, const std::string& reso
 // ---- generated documents archive
 // The shared generated-document store over "tdr_generated_documents" and
 // "tdr_audit_log" (whose own listing, with the defect column, is above).
-using TdrDocumentStore = tool_templates::GeneratedStore<TdrTool, ArchiveEntry>;
+using TdrDocumentStore = tool_templates::GeneratedStore<TdrTool, TdrArchiveEntry>;
 const TdrDocumentStore& tdr_documents();
 
 }  // namespace tb::title

@@ -6,9 +6,9 @@
 
 namespace tb::title {
 
-const std::vector<ItemDefinition>& investigation_catalogue() { return defect_register::common_investigation_rows(); }
+const std::vector<InvestigationItemDefinition>& investigation_catalogue() { return defect_register::common_investigation_rows(); }
 
-bool in_mode(const ItemDefinition& d, TdrMode mode) { return mode == TdrMode::full || d.quick; }
+bool in_mode(const InvestigationItemDefinition& d, TdrMode mode) { return mode == TdrMode::full || d.quick; }
 
 std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
                                                     const std::vector<InvestigationItem>& stored) {

@@ -14,11 +14,11 @@
 
 namespace tb::title {
 
-using defect_register::ItemDefinition;
+using defect_register::InvestigationItemDefinition;
 // The forty rows (33 in the quick checklist); a row's position is its items'
 // sort order.
-const std::vector<ItemDefinition>& investigation_catalogue();
-bool in_mode(const ItemDefinition& d, TdrMode mode);
+const std::vector<InvestigationItemDefinition>& investigation_catalogue();
+bool in_mode(const InvestigationItemDefinition& d, TdrMode mode);
 
 // The checklist a matter shows: each catalogue row of the mode, taken from
 // the first stored item of its key (matter and sort order set) or fresh.

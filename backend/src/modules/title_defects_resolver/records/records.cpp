@@ -9,7 +9,7 @@ namespace tb::title {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(PushAction, RecordOptions(), TB_F(id), TB_F(target_tool), TB_F(action_type), TB_F(label),
+TB_JSON_RECORD_IMPL(TdrPushAction, RecordOptions(), TB_F(id), TB_F(target_tool), TB_F(action_type), TB_F(label),
                     TB_F(description), TB_F(defect_id), TB_F(enabled))
 
 }  // namespace tb::title

@@ -10,6 +10,7 @@
 #include "modules/title_defects_resolver/records/enums.hpp"
 #include "modules/title_defects_resolver/records/templates.hpp"
 #include "records/templates/tool_record_utils.hpp"
+#include "records/templates/template_version.hpp"
 #include "services/defect_register/record_names.hpp"
 
 namespace tb::title {
@@ -20,12 +21,14 @@ using templates::ImportedChecklistItem;
 // `suggestions`; the reader takes all three as optional (the store fills
 // them on every read).
 TB_DEFECT_REGISTER_RECORD_NAMES(TdrTool, Tdr, TitleDefect);
-using defect_register::PushResult;
+using TdrPushResult = defect_register::PushResult;
+using TdrScenarioResult = ScenarioResult;
+using TdrTemplateVersion = templates::TemplateVersion;
 using TdrAuditEntry = defect_register::AuditEntry<TdrTool>;
 using ArchiveFilter = defect_register::ArchiveFilter<TdrTool>;
-using ArchiveEntry = defect_register::ArchiveHit<TdrTool>;
+using TdrArchiveEntry = defect_register::ArchiveHit<TdrTool>;
 
-struct PushAction {
+struct TdrPushAction {
     std::string id;
     std::string target_tool;
     std::string action_type;
@@ -33,8 +36,8 @@ struct PushAction {
     std::string description;
     std::optional<std::string> defect_id;
     bool enabled = false;
-    bool operator==(const PushAction&) const = default;
+    bool operator==(const TdrPushAction&) const = default;
 };
-TB_JSON_RECORD(PushAction)
+TB_JSON_RECORD(TdrPushAction)
 
 }  // namespace tb::title
