@@ -39,19 +39,19 @@ Transaction row(std::int64_t cents, std::string date, std::string description,
 TEST(CaDocumentText, PreviewPage) {
     struct Case {
         std::string name;
-        CaDocumentInput in;
+        CaExportContext in;
         std::vector<std::string> present, absent;
     };
-    CaDocumentInput base;
+    CaExportContext base;
     base.firm_name = "Smith's & Co";
     base.matter_title = "Byrne <Walsh>";
     base.primary_color = "#1b5e20";
-    CaDocumentInput negative = base;
+    CaExportContext negative = base;
     negative.detail.transactions = {row(-250, "2025-01-02", "Odd")};
     negative.detail.balance_cents = -250;
-    CaDocumentInput referenced = base;
+    CaExportContext referenced = base;
     referenced.matter_reference = "A<1>";
-    CaDocumentInput worded = base;
+    CaExportContext worded = base;
     worded.letterhead_footer = "Byrne & Co, Main St";
     worded.detail.transactions = {row(12300, "2025-01-03", "Fee"), row(500, "2025-01-04", "Expected"),
                                   row(700, "2025-01-05", "Bounced")};
@@ -60,7 +60,7 @@ TEST(CaDocumentText, PreviewPage) {
     worded.detail.transactions[0].direction = TransactionDirection::debit;
     worded.detail.transactions[1].source_type = SourceType::suggested;
     worded.detail.transactions[2].status = TransactionStatus::void_;
-    CaDocumentInput hostile = base;
+    CaExportContext hostile = base;
     hostile.primary_color = "red; } body { display: none";
     Case cases[] = {
         {"empty", base,
@@ -106,7 +106,7 @@ TEST(CaDocumentText, PreviewPage) {
 }
 
 TEST(CaDocumentText, TemplatesFillInOnePass) {
-    CaDocumentInput in;
+    CaExportContext in;
     in.matter_title = "Sale of {{client_name}}";
     in.client_name = "Aoife {{matter_title}}";
     in.matter_reference = "R-1";

@@ -221,9 +221,9 @@ TEST_F(CaStatements, PdfStatementRows) {
 
 // ---- matching -------------------------------------------------------------------------
 
-StatementLine line(std::string id, std::int64_t cents, std::string date, std::optional<std::string> ref = {},
-                   TransactionDirection dir = TransactionDirection::credit) {
-    StatementLine l;
+CaStatementLine line(std::string id, std::int64_t cents, std::string date, std::optional<std::string> ref = {},
+                     TransactionDirection dir = TransactionDirection::credit) {
+    CaStatementLine l;
     l.id = std::move(id);
     l.amount_cents = cents;
     l.line_date = std::move(date);
@@ -252,7 +252,7 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
     linked.bank_statement_line_id = "";
     struct Case {
         std::string name;
-        StatementLine l;
+        CaStatementLine l;
         Transaction t;
         std::int64_t tolerance;
         int confidence;  // 0: no suggestion
@@ -314,7 +314,7 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
 // it proposes what walking every row in order for every line proposes.
 TEST(CaMatchingEngine, ProposesWhatAWalkOfEveryRowProposes) {
     using D = TransactionDirection;
-    const auto walk = [](const std::vector<StatementLine>& lines, const std::vector<Transaction>& txs,
+    const auto walk = [](const std::vector<CaStatementLine>& lines, const std::vector<Transaction>& txs,
                          std::int64_t tolerance) {
         std::vector<MatchSuggestion> out;
         std::vector<bool> taken(txs.size());
@@ -368,10 +368,10 @@ TEST(CaMatchingEngine, ProposesWhatAWalkOfEveryRowProposes) {
             if (pick(12) == 0) t.bank_statement_line_id = "earlier";
             txs.push_back(t);
         }
-        std::vector<StatementLine> lines;
+        std::vector<CaStatementLine> lines;
         for (int i = 0, n = pick(25); i < n; ++i) {
-            StatementLine l = line("l" + std::to_string(i), 1000 + pick(8) * 50, pick(8) == 0 ? "05/03/2024" : date(),
-                                   ref(), pick(3) == 0 ? D::debit : D::credit);
+            CaStatementLine l = line("l" + std::to_string(i), 1000 + pick(8) * 50, pick(8) == 0 ? "05/03/2024" : date(),
+                                     ref(), pick(3) == 0 ? D::debit : D::credit);
             if (pick(10) == 0) l.match_status = "matched";
             lines.push_back(l);
         }

@@ -150,8 +150,8 @@ export const caApi = Object.freeze({
     commands.updateTransaction<Transaction>({ transaction, actorProfileId }),
   deleteTransaction: (id: string, actorProfileId: string | null) => commands.deleteTransaction<null>({ id, actorProfileId }),
   listLedger: (filter: AccountsFilter, viewer: Viewer) => commands.listLedger<LedgerEntry[]>({ filter, ...viewer }),
-  accountsStats: (viewer: Viewer) => commands.accountsStats<AccountsStats>({ ...viewer }),
-  dashboardStats: (viewer: Viewer) => commands.dashboardStats<DashboardStats>({ ...viewer }),
+  getAccountsStats: (viewer: Viewer) => commands.accountsStats<AccountsStats>({ ...viewer }),
+  getDashboardStats: (viewer: Viewer) => commands.dashboardStats<DashboardStats>({ ...viewer }),
   syncMatter: (matterId: string) => commands.syncMatter<CaSyncResult>({ matterId }),
   suggestForMatter: (matterId: string) => commands.suggestForMatter<CaSuggestion[]>({ matterId }),
   acceptSuggestions: (matterId: string, sourceKeys: string[]) =>

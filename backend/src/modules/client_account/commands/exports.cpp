@@ -35,12 +35,12 @@
 namespace tb::client_account {
 namespace {
 
-using Writer = Result<std::string> (*)(const CaDocumentInput&);
+using Writer = Result<std::string> (*)(const CaExportContext&);
 
 template <CaDocument D>
-Result<std::string> pdf(const CaDocumentInput& in) { return write_ca_document_pdf(D, in); }
+Result<std::string> pdf(const CaExportContext& in) { return write_ca_document_pdf(D, in); }
 template <CaDocument D>
-Result<std::string> docx(const CaDocumentInput& in) { return write_ca_document_docx(D, in); }
+Result<std::string> docx(const CaExportContext& in) { return write_ca_document_docx(D, in); }
 
 struct ExportKind {
     std::string_view export_type;
@@ -85,7 +85,7 @@ bool is_reconciliation_report(std::string_view export_type) {
 }
 
 struct Source {
-    CaDocumentInput in;
+    CaExportContext in;
     std::optional<std::string> owner;
     std::filesystem::path base_folder;
     // The firm's bank accounts, when it has more than one and the caller
@@ -139,7 +139,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
     if (!visible) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
     Source s;
-    CaDocumentInput& in = s.in;
+    CaExportContext& in = s.in;
     TB_TRY(in.detail, load_ca_detail(c, matter_id));
     TB_TRY(in.settings, load_ca_settings(c));
     TB_TRY(auto app, repo::read_settings(c));

@@ -183,7 +183,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
         "COALESCE(MAX(m.status IN ('archived', 'completed')), 0)" +
             from + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
         scope, [&](const db::Row& r) -> Result<void> {
-            ComplianceInput in;
+            CaFlagContext in;
             in.matter_id = "";
             TB_TRY(in.balance_cents, db::col_int64(r, 0));
             TB_TRY(in.office_money, db::col_flag(r, 1));
@@ -198,7 +198,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
             return {};
         }));
     TB_TRY(s.open_reconciliations, count_open_reconciliations(c));
-    ComplianceInput firm;
+    CaFlagContext firm;
     firm.unallocated_cents = unallocated_held;
     for (const auto& flag : evaluate_compliance(firm)) {
         ++s.open_flags;

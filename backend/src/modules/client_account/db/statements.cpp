@@ -41,8 +41,8 @@ constexpr const char* kReconColumns =
     "difference_cents, status, outstanding_items_json, completed_at, completed_by_profile_id, notes, created_at, "
     "updated_at, outstanding_pieces_id";
 
-Result<StatementLine> read_line(const db::Row& r) {
-    StatementLine l;
+Result<CaStatementLine> read_line(const db::Row& r) {
+    CaStatementLine l;
     TB_TRY(l.id, db::col_text(r, 0));
     TB_TRY(l.import_id, db::col_text(r, 1));
     TB_TRY(l.bank_account_id, db::col_text(r, 2));
@@ -135,7 +135,7 @@ Result<BankAccount> live_account(db::Connection& c, const std::string& id) {
     return AppError::not_found("Bank account not found: " + text::shown_value(id));
 }
 
-bool same_lines(const std::vector<StatementLine>& a, const std::vector<StatementLine>& b) {
+bool same_lines(const std::vector<CaStatementLine>& a, const std::vector<CaStatementLine>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].line_date != b[i].line_date || a[i].description != b[i].description ||
@@ -175,7 +175,7 @@ Result<Transaction> read_candidate(const db::Row& r) {
 }  // namespace
 
 Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
-                                          std::vector<StatementLine> lines) {
+                                          std::vector<CaStatementLine> lines) {
     TB_TRY_VOID(live_account(c, bank_account_id));
     if (!lines.empty()) {
         TB_TRY(auto earlier, db::read_rows<std::string>(
@@ -222,9 +222,9 @@ Result<BankImport> store_statement_import(db::Connection& c, const std::string& 
     return imp;
 }
 
-Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const std::string& import_id) {
-    return db::read_rows<StatementLine>(c,
-                                        std::string("SELECT ") + kLineColumns +
+Result<std::vector<CaStatementLine>> list_import_lines(db::Connection& c, const std::string& import_id) {
+    return db::read_rows<CaStatementLine>(c,
+                                          std::string("SELECT ") + kLineColumns +
                                             " FROM ca_bank_statement_lines WHERE import_id = ?1 AND deleted_at IS "
                                             "NULL ORDER BY rowid",
                                         read_line, import_id);
@@ -240,7 +240,7 @@ Result<std::string> import_of_line(db::Connection& c, const std::string& line_id
 }
 
 Result<std::vector<ProposedMatch>> propose_import_matches(db::Connection& c, const std::string& import_id) {
-    TB_TRY(std::vector<StatementLine> lines, list_import_lines(c, import_id));
+    TB_TRY(std::vector<CaStatementLine> lines, list_import_lines(c, import_id));
     if (lines.empty()) return std::vector<ProposedMatch>{};
     // Only rows that can be proposed at all: booked, live, not void and tied
     // to no line yet, in the ledger's order (the engine's tie-break).

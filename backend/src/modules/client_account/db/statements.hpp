@@ -20,9 +20,9 @@ namespace tb::client_account {
 // account not found: <id>"). The same lines already imported into that
 // account are refused (Validation), so one statement is never counted twice.
 Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
-                                          std::vector<StatementLine> lines);
+                                          std::vector<BankStatementLine> lines);
 // The import's live lines in statement order.
-Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const std::string& import_id);
+Result<std::vector<CaStatementLine>> list_import_lines(db::Connection& c, const std::string& import_id);
 // The import a live statement line came in with (NotFound "Statement line
 // not found: <id>").
 Result<std::string> import_of_line(db::Connection& c, const std::string& line_id);

@@ -468,7 +468,7 @@ Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matt
     // A database whose settings row is missing fails here, as every reader of
     // the settings does, rather than judging the ledger without them.
     TB_TRY_VOID(load_ca_settings(c));
-    ComplianceInput in;
+    CaFlagContext in;
     in.matter_id = matter_id;
     in.balance_cents = d.balance_cents;
     in.office_money = has_office_money(d.transactions);

@@ -36,7 +36,7 @@ std::string name_of(E value) {
 // A stored time ("2026-12-30T09:05:00Z") as its day, "%Y-%m-%d".
 std::string stored_day(std::string_view stored) { return std::string(stored.substr(0, 10)); }
 
-std::string matter_line(const CaDocumentInput& in) {
+std::string matter_line(const CaExportContext& in) {
     if (in.matter_reference && !in.matter_reference->empty())
         return in.matter_title + " (" + *in.matter_reference + ")";
     return in.matter_title;
@@ -44,7 +44,7 @@ std::string matter_line(const CaDocumentInput& in) {
 
 // A firm without a letterhead footer gets no empty last part. The
 // disclaimer is left out where the page has printed it already.
-std::string closing_line(const CaDocumentInput& in, bool with_disclaimer = true) {
+std::string closing_line(const CaExportContext& in, bool with_disclaimer = true) {
     std::string line = with_disclaimer ? in.settings.disclaimer_text + " | " : std::string();
     line += "Catalog " + std::string(kCatalog);
     if (!in.letterhead_footer.empty()) line += " | " + in.letterhead_footer;
@@ -53,7 +53,7 @@ std::string closing_line(const CaDocumentInput& in, bool with_disclaimer = true)
 
 // Whether the firm's template printed the disclaimer in the body already
 // (its "{{disclaimer}}"), so that the page does not say it twice.
-bool says_disclaimer(const std::vector<std::string>& lines, const CaDocumentInput& in) {
+bool says_disclaimer(const std::vector<std::string>& lines, const CaExportContext& in) {
     const std::string& disclaimer = in.settings.disclaimer_text;
     if (disclaimer.empty()) return true;
     std::string body;
@@ -98,13 +98,13 @@ Sums sums_of(const CaMatterDetail& d) {
 
 constexpr const char* kNotMatched = "On the statement and in the ledger, not yet matched";
 
-std::vector<OutstandingItem> outstanding_of(const CaDocumentInput& in) {
+std::vector<OutstandingItem> outstanding_of(const CaExportContext& in) {
     if (!in.reconciliation || !in.reconciliation->latest) return {};
     auto items = json::from_text<std::vector<OutstandingItem>>(in.reconciliation->latest->outstanding_items_json);
     return items.ok() ? items.value() : std::vector<OutstandingItem>{};
 }
 
-std::string outstanding_lines(const CaDocumentInput& in) {
+std::string outstanding_lines(const CaExportContext& in) {
     std::string out;
     for (const auto& i : outstanding_of(in)) {
         if (!out.empty()) out += "\n";
@@ -162,7 +162,7 @@ std::string period_of(const Reconciliation& r) { return r.period_start + " to " 
 // The reconciliation's own figures, which the firm's template cannot lose:
 // the quarterly balancing statement, closed by the compliance partner's
 // written approval.
-std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
+std::vector<std::string> reconciliation_block(const CaExportContext& in) {
     std::vector<std::string> out = {"", "BANK RECONCILIATION"};
     if (in.reconciliation) account_lines(in.reconciliation->account, out);
     if (!in.reconciliation) {
@@ -210,7 +210,7 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
     return out;
 }
 
-std::vector<std::string> body_lines(CaDocument doc, const CaDocumentInput& in) {
+std::vector<std::string> body_lines(CaDocument doc, const CaExportContext& in) {
     const DocumentKind k = kind_of(doc);
     const std::string body = render_ca_template(in.settings.*k.tmpl, in, k.trust);
     std::vector<std::string> lines;
@@ -275,7 +275,7 @@ std::string css_colour(std::string_view s) {
     return hex ? std::string(s) : "#1e3a5f";
 }
 
-CaPreview render_ca_preview(const CaDocumentInput& in) {
+CaPreview render_ca_preview(const CaExportContext& in) {
     const CaMatterDetail& d = in.detail;
     auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
     auto rows_of = [&](const std::vector<const Transaction*>& txs) {
@@ -338,7 +338,7 @@ CaPreview render_ca_preview(const CaDocumentInput& in) {
     return p;
 }
 
-std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in, bool trust) {
+std::string render_ca_template(std::string_view tmpl, const CaExportContext& in, bool trust) {
     const CaMatterDetail& d = in.detail;
     const Sums sums = sums_of(d);
     std::string ledger, alerts;
@@ -399,7 +399,7 @@ std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in,
     return out;
 }
 
-Result<std::string> write_ca_document_pdf(CaDocument doc, const CaDocumentInput& in) {
+Result<std::string> write_ca_document_pdf(CaDocument doc, const CaExportContext& in) {
     const DocumentKind k = kind_of(doc);
     std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""), para(k.title, 14, true),
                                               para(matter_line(in)), para("")};
@@ -412,7 +412,7 @@ Result<std::string> write_ca_document_pdf(CaDocument doc, const CaDocumentInput&
     return finish_pdf(k.title, std::move(flow));
 }
 
-Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput& in) {
+Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext& in) {
     const DocumentKind k = kind_of(doc);
     std::vector<std::string> paras = {docgen::docx_xml_escape(in.firm_name, true),
                                       docgen::docx_xml_escape(k.title, true),
@@ -451,7 +451,7 @@ std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
             {"Client bank account checks", bank_checks(s)}};
 }
 
-std::vector<std::vector<std::string>> dormant_rows(const CaDocumentInput& in) {
+std::vector<std::vector<std::string>> dormant_rows(const CaExportContext& in) {
     std::vector<std::vector<std::string>> rows = {{"Matter", "Client", "Balance", "Last movement"}};
     for (const auto& b : in.dormant)
         rows.push_back({b.matter_title, b.client_name.value_or(""), money_text(b.balance_cents), b.last_movement});
@@ -495,7 +495,7 @@ struct Sheet {
 
 }  // namespace
 
-Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
+Result<std::string> write_regulator_report_pdf(const CaExportContext& in) {
     std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""),
                                               para("CLIENT ACCOUNT REPORT", 14, true),
                                               para("Report date: " + today_long(in.today)), para(matter_line(in))};
@@ -522,7 +522,7 @@ Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
     return finish_pdf("Law Society Client Account Report", std::move(flow));
 }
 
-Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
+Result<std::string> write_regulator_report_xlsx(const CaExportContext& in) {
     Sheet s{{"Law Society Report", {}}};
     s.put(0, 0, "Law Society Client Account Report", true);
     s.put(1, 0, "Report date: " + today_long(in.today));
@@ -536,7 +536,7 @@ Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
     return docgen::write_xlsx({s.sheet});
 }
 
-Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
+Result<std::string> write_ledger_xlsx(const CaExportContext& in) {
     Sheet s{{"Ledger", {}}};
     s.put(0, 0, "Matter", true);
     s.put(0, 1, in.matter_title, true);
@@ -547,7 +547,7 @@ Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
     return docgen::write_xlsx({s.sheet});
 }
 
-Result<std::string> write_year_end_xlsx(const CaDocumentInput& in) {
+Result<std::string> write_year_end_xlsx(const CaExportContext& in) {
     Sheet s{{"Year End", {}}};
     s.pair(0, "Matter / Scope", in.matter_title);
     s.figures(1, in.stats, "Total client funds", "Matter count");

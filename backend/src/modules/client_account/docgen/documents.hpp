@@ -33,7 +33,7 @@ struct ReconciledAccount {
     std::optional<Reconciliation> latest;
 };
 
-struct CaDocumentInput {
+struct CaExportContext {
     std::string firm_name;
     std::string primary_color;  // as stored; only a hex colour reaches CSS
     std::string letterhead_footer;
@@ -53,20 +53,20 @@ std::string ca_ledger_line(const Transaction& t);
 // The stored colour when it is "#" and 3, 4, 6 or 8 hex digits, else the house blue.
 std::string css_colour(std::string_view stored);
 
-CaPreview render_ca_preview(const CaDocumentInput& in);
+CaPreview render_ca_preview(const CaExportContext& in);
 
 // Fills every "{{key}}" the template holds in one pass: a value is printed as
 // it is, so a title holding "{{client_name}}" prints those characters.
 // `trust` fills the practice figures and leaves the client out.
-std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in, bool trust);
+std::string render_ca_template(std::string_view tmpl, const CaExportContext& in, bool trust);
 
 enum class CaDocument { ledger, voucher, reconciliation_report, trust_summary };
-Result<std::string> write_ca_document_pdf(CaDocument doc, const CaDocumentInput& in);
-Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput& in);
+Result<std::string> write_ca_document_pdf(CaDocument doc, const CaExportContext& in);
+Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext& in);
 
-Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in);
-Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in);
-Result<std::string> write_ledger_xlsx(const CaDocumentInput& in);
-Result<std::string> write_year_end_xlsx(const CaDocumentInput& in);
+Result<std::string> write_regulator_report_pdf(const CaExportContext& in);
+Result<std::string> write_regulator_report_xlsx(const CaExportContext& in);
+Result<std::string> write_ledger_xlsx(const CaExportContext& in);
+Result<std::string> write_year_end_xlsx(const CaExportContext& in);
 
 }  // namespace tb::client_account

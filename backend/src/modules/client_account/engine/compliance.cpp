@@ -67,7 +67,7 @@ std::vector<ComplianceFlag> evaluate_bank_account(const BankAccount& account, st
     return std::move(add.out);
 }
 
-std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
+std::vector<ComplianceFlag> evaluate_compliance(const CaFlagContext& in) {
     FlagList add{in.matter_id};
     // A debit client ledger is a breach of the 2023 Regulations; one not put
     // right within 7 days is reported to the Law Society.

@@ -17,7 +17,7 @@ std::int64_t ledger_balance(const std::vector<Transaction>& txs);
 // Office money among the counted rows.
 bool has_office_money(const std::vector<Transaction>& txs);
 
-struct ComplianceInput {
+struct CaFlagContext {
     std::optional<std::string> matter_id;  // none: a firm-level check
     std::int64_t balance_cents = 0;
     std::int64_t unallocated_cents = 0;  // firm level only
@@ -27,7 +27,7 @@ struct ComplianceInput {
 
 // In this order: "negative_balance", "unallocated_funds" (firm level),
 // "mixed_funds", "stale_balance"; each open, new id, the current time.
-std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in);
+std::vector<ComplianceFlag> evaluate_compliance(const CaFlagContext& in);
 
 // The firm-level checks of one client bank account: "overdrawn_account"
 // (red) when its balance, on the firm's books or the latest statement, is

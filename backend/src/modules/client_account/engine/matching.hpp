@@ -15,8 +15,8 @@
 
 namespace tb::client_account {
 
-std::vector<MatchSuggestion> match_statement_lines(const std::vector<StatementLine>& lines,
-                                                   const std::vector<Transaction>& transactions,
-                                                   std::int64_t tolerance_cents);
+std::vector<CaMatchSuggestion> match_statement_lines(const std::vector<CaStatementLine>& lines,
+                                                     const std::vector<Transaction>& transactions,
+                                                     std::int64_t tolerance_cents);
 
 }  // namespace tb::client_account

@@ -156,7 +156,7 @@ Result<CsvPreview> preview_csv(std::string_view text) {
     return p;
 }
 
-Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& given) {
+Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& given) {
     TB_TRY(std::vector<CsvRecord> records, read_csv_records(text));
     const CsvColumnMap found = records.empty() ? CsvColumnMap{} : detect_columns(records.front().cells);
     CsvColumnMap m;
@@ -175,7 +175,7 @@ Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, co
     if (!m.description_col) return AppError::validation("Description column not mapped");
     if (!m.amount_col && !m.debit_col && !m.credit_col) return AppError::validation("Amount column not mapped");
 
-    std::vector<StatementLine> lines;
+    std::vector<CaStatementLine> lines;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const CsvRecord& r = records[i];
         auto read = [&](const std::optional<std::uint64_t>& col) -> Result<std::optional<std::int64_t>> {
@@ -185,7 +185,7 @@ Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, co
             if (!v) return at_line(r.line, "the amount \"" + t + "\" does not read as an amount");
             return v;
         };
-        StatementLine l;
+        CaStatementLine l;
         l.line_date = cell(r.cells, m.date_col);
         if (l.line_date.empty() && is_summary_row(cell(r.cells, m.description_col))) continue;
         std::optional<std::int64_t> signed_amount;

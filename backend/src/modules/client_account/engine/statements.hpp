@@ -41,7 +41,7 @@ Result<CsvPreview> preview_csv(std::string_view text);
 // mapped", then "Amount column not mapped". A line without any amount is no
 // movement and is passed over, as is an undated total or balance row; any
 // other undated line with an amount is refused. Ids are left empty.
-Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& map);
+Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& map);
 
 // Rows of a statement's page text: a line that starts with a date and ends
 // with an amount is (date, description, amount); any other line ("Page 1 of

@@ -26,6 +26,7 @@ struct LedgerEntry {
     bool operator==(const LedgerEntry&) const = default;
 };
 TB_JSON_RECORD(LedgerEntry)
+using CaLedgerLine = LedgerEntry;
 
 struct AccountsStats {
     std::int64_t total_funds_cents = 0;
@@ -38,6 +39,7 @@ struct AccountsStats {
     bool operator==(const AccountsStats&) const = default;
 };
 TB_JSON_RECORD(AccountsStats)
+using CaAccountsStats = AccountsStats;
 
 struct DashboardStats {
     AccountsStats accounts;
@@ -49,6 +51,7 @@ struct DashboardStats {
     bool operator==(const DashboardStats&) const = default;
 };
 TB_JSON_RECORD(DashboardStats)
+using CaDashboardStats = DashboardStats;
 
 // The preview page of a matter's ledger and its figures.
 struct CaPreview {

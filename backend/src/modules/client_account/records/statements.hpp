@@ -38,10 +38,11 @@ struct BankImport {
     bool operator==(const BankImport&) const = default;
 };
 TB_JSON_RECORD(BankImport)
+using CaBankImport = BankImport;
 
 // One line of a statement. The amount is a magnitude; the direction says
 // whether money left the account (debit) or came in (credit).
-struct StatementLine {
+struct CaStatementLine {
     std::string id;
     std::string import_id;
     std::string bank_account_id;
@@ -55,6 +56,8 @@ struct StatementLine {
     std::int32_t match_confidence = 0;
     std::optional<std::string> match_reason;
 };
+// The same line as it is handed to the store by an import.
+using BankStatementLine = CaStatementLine;
 
 struct MatchSuggestion {
     std::string statement_line_id;
@@ -64,6 +67,7 @@ struct MatchSuggestion {
     bool operator==(const MatchSuggestion&) const = default;
 };
 TB_JSON_RECORD(MatchSuggestion)
+using CaMatchSuggestion = MatchSuggestion;
 
 struct AutoReconcileResult {
     std::string import_id;
@@ -117,5 +121,6 @@ struct Reconciliation {
     bool operator==(const Reconciliation&) const = default;
 };
 TB_JSON_RECORD(Reconciliation)
+using CaReconciliation = Reconciliation;
 
 }  // namespace tb::client_account
