@@ -148,7 +148,7 @@ TEST(ContractText, MoneyAndNames) {
     EXPECT_EQ(collect_pending_requisitions(items).size(), 1u);
     EXPECT_EQ(collect_na_searches(items).size(), 1u);
 
-    std::vector<LibraryCondition> library(3);
+    std::vector<CfsSpecialCondition> library(3);
     library[1].id = "b";
     auto picked = sample_selected_conditions(library, 5, 0);
     ASSERT_EQ(picked.size(), 3u);
@@ -157,21 +157,21 @@ TEST(ContractText, MoneyAndNames) {
     EXPECT_FALSE(picked[1].is_custom);
 }
 
-TEST(ContractComparison, TheVendorsVersionAndItsDifferences) {
+TEST(CfsDocumentComparison, TheVendorsVersionAndItsDifferences) {
     MatterPayload firm = full();
     firm.transaction.deposit.amount = 35000;
     firm.transaction.balance_due = 315000;
     firm.property.fixtures_fittings = "Oven, garage and driveway gates";
     firm.special_conditions.selected = {SelectedCondition{"c1", 0, false, "Vacant Possession", "With vacant possession."}};
-    const ContractComparison cmp = compare_contract_documents(firm);
+    const CfsDocumentComparison cmp = compare_contract_documents(firm);
     ASSERT_EQ(cmp.diff_count, 5);
     ASSERT_EQ(cmp.diffs.size(), 5u);
-    EXPECT_EQ(cmp.diffs[0], (ComparisonDiff{"completion_date", "Completion date", "transaction", "2026-02-24", "2026-03-10"}));
-    EXPECT_EQ(cmp.diffs[1], (ComparisonDiff{"deposit", "Deposit", "transaction", "EUR 17,500", "EUR 35,000"}));
-    EXPECT_EQ(cmp.diffs[2], (ComparisonDiff{"balance_due", "Balance due", "transaction", "EUR 332,500", "EUR 315,000"}));
+    EXPECT_EQ(cmp.diffs[0], (CfsDiffRow{"completion_date", "Completion date", "transaction", "2026-02-24", "2026-03-10"}));
+    EXPECT_EQ(cmp.diffs[1], (CfsDiffRow{"deposit", "Deposit", "transaction", "EUR 17,500", "EUR 35,000"}));
+    EXPECT_EQ(cmp.diffs[2], (CfsDiffRow{"balance_due", "Balance due", "transaction", "EUR 332,500", "EUR 315,000"}));
     EXPECT_EQ(cmp.diffs[3].vendor_value, "Oven, driveway gates");
-    EXPECT_EQ(cmp.diffs[4], (ComparisonDiff{"special_conditions", "Special conditions", "conditions", "None",
-                                            "Vacant Possession: With vacant possession."}));
+    EXPECT_EQ(cmp.diffs[4], (CfsDiffRow{"special_conditions", "Special conditions", "conditions", "None",
+                                        "Vacant Possession: With vacant possession."}));
     EXPECT_EQ(cmp.vendor_label, "Vendor contract (Vendor & Co)");
     EXPECT_EQ(cmp.firm_label, "Firm draft (Purchaser & Co)");
     EXPECT_EQ(cmp.vendor_html.rfind("<!DOCTYPE html>", 0), 0u);
@@ -192,20 +192,20 @@ TEST(ContractComparison, TheVendorsVersionAndItsDifferences) {
     same.transaction.purchase_price.reset();
     same.transaction.proposed_completion_date.reset();
     same.solicitors = {};
-    const ContractComparison none = compare_contract_documents(same);
+    const CfsDocumentComparison none = compare_contract_documents(same);
     EXPECT_EQ(none.diff_count, 0);
     EXPECT_EQ(none.vendor_label, "Vendor contract (received)");
     EXPECT_EQ(none.firm_label, "Firm draft (working copy)");
 }
 
-TEST(ContractPreview, PageEscapesAndPrintsTheConditions) {
+TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
     MatterPayload d = full();
     d.sellers = {party("Brennan & <Sons>", "", "beneficial owner")};
     d.property.folios = {{"f", "  "}};
     d.transaction.proposed_completion_date.reset();
     d.special_conditions.selected = {
         SelectedCondition{std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}} until {{COMPLETION_DATE}}"}};
-    const ContractPreview p = contract_preview_html(d);
+    const CfsPreview p = contract_preview_html(d);
     EXPECT_NE(p.html.find("<p><strong>Vendor(s):</strong> Brennan &amp; &lt;Sons&gt; (beneficial owner)</p>"),
               std::string::npos);
     EXPECT_NE(p.html.find("registered</p>\n\n<h2>3. Purchase Price</h2>"), std::string::npos);

@@ -887,9 +887,52 @@ export interface CatReturnMappingRow {
   notes: string | null
 }
 
+export interface CfsDiffRow {
+  key: string
+  label: string
+  section: string
+  vendorValue: string
+  firmValue: string
+}
+
+export interface CfsDocumentComparison {
+  vendorLabel: string
+  firmLabel: string
+  vendorHtml: string
+  firmHtml: string
+  diffs: CfsDiffRow[]
+  diffCount: number
+}
+
+export interface CfsExportRecord {
+  id: string
+  matterId: string
+  exportType: string
+  filePath: string | null
+  createdAt: string
+}
+
 export interface CfsFolio {
   id: string
   folioNumber: string
+}
+
+export interface CfsMatterResponse {
+  summary: CfsMatterSummary
+  data: MatterPayload
+}
+
+export interface CfsMatterSummary {
+  id: string
+  referenceNumber: string | null
+  status: string
+  title: string
+  completionPct: number
+  sellerNames: string | null
+  buyerNames: string | null
+  propertyAddress: string | null
+  purchasePrice: number | null
+  completionDate: string | null
 }
 
 export interface CfsParty {
@@ -900,6 +943,11 @@ export interface CfsParty {
   email: string
   ppsNumber: string | null
   capacity: string | null
+}
+
+export interface CfsPreview {
+  html: string
+  warnings: ContractValidationIssue[]
 }
 
 export interface CfsSearchItem {
@@ -917,6 +965,18 @@ export interface CfsSolicitorDetails {
   vendor: FirmDetails
   purchaser: FirmDetails
   handlingSolicitor: string | null
+}
+
+export interface CfsSpecialCondition {
+  id: string
+  profileId: string | null
+  title: string
+  bodyText: string
+  category: string | null
+  isSystem: boolean
+  isArchived: boolean
+  createdAt: string
+  updatedAt: string
 }
 
 export interface CfsStoredData {
@@ -1065,14 +1125,6 @@ export interface CommonLibraryEntry {
   updated_at: string
 }
 
-export interface ComparisonDiff {
-  key: string
-  label: string
-  section: string
-  vendorValue: string
-  firmValue: string
-}
-
 export interface CompletionDashboard {
   matter_id: string
   completion_date: string | null
@@ -1161,46 +1213,6 @@ export interface ConflictsBlock {
 }
 
 export type ConstitutionSourceType = 'docx' | 'pdf' | 'plain_text'
-
-export interface ContractComparison {
-  vendorLabel: string
-  firmLabel: string
-  vendorHtml: string
-  firmHtml: string
-  diffs: ComparisonDiff[]
-  diffCount: number
-}
-
-export interface ContractExportEntry {
-  id: string
-  matterId: string
-  exportType: string
-  filePath: string | null
-  createdAt: string
-}
-
-export interface ContractMatter {
-  summary: ContractSummary
-  data: MatterPayload
-}
-
-export interface ContractPreview {
-  html: string
-  warnings: ContractValidationIssue[]
-}
-
-export interface ContractSummary {
-  id: string
-  referenceNumber: string | null
-  status: string
-  title: string
-  completionPct: number
-  sellerNames: string | null
-  buyerNames: string | null
-  propertyAddress: string | null
-  purchasePrice: number | null
-  completionDate: string | null
-}
 
 export interface ContractValidationIssue {
   field: string
@@ -3297,18 +3309,6 @@ export interface LibraryAuditEntry {
   actor_profile_id: string | null
   details_json: string | null
   created_at: string
-}
-
-export interface LibraryCondition {
-  id: string
-  profileId: string | null
-  title: string
-  bodyText: string
-  category: string | null
-  isSystem: boolean
-  isArchived: boolean
-  createdAt: string
-  updatedAt: string
 }
 
 export interface LibreOfficeStatus {

@@ -14,7 +14,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import * as cfs from './api'
-import type { LibraryCondition, MatterPayload } from './api'
+import type { CfsSpecialCondition, MatterPayload } from './api'
 import { contractKeys, useLibrary } from './queries'
 import { addCondition, conditionCategoryLabel, matchesSearch, moveCondition, removeCondition, type EditContract } from './rules'
 
@@ -34,7 +34,7 @@ export default function ConditionsTab({ data, edit }: { data: MatterPayload; edi
   const [dragging, setDragging] = useState<number | null>(null)
   const selected = data.specialConditions.selected
 
-  const add = (c: LibraryCondition) => {
+  const add = (c: CfsSpecialCondition) => {
     const next = addCondition(selected, c)
     if (!next) {
       toast.info('Already selected')

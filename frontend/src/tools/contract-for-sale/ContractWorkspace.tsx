@@ -11,7 +11,7 @@ import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import * as cfs from './api'
-import type { ContractMatter } from './api'
+import type { CfsMatterResponse } from './api'
 import ConditionsTab from './ConditionsTab'
 import { ComparePanel, PreviewPanel } from './DocumentPanels'
 import ExportTab from './ExportTab'
@@ -26,9 +26,9 @@ const tabs: ToolTab[] = contractTabs.map((id) => ({ id, label: contractTabLabels
 export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, contractTabs)
   const read = useCallback(() => cfs.getMatter(matterId), [matterId])
-  const save = useCallback((c: ContractMatter) => cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status), [])
+  const save = useCallback((c: CfsMatterResponse) => cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status), [])
   // Read again on each opening: other tools and the hub write into the contract too.
-  const stored = useStoredDocument<ContractMatter>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500, refetchOnMount: true })
+  const stored = useStoredDocument<CfsMatterResponse>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500, refetchOnMount: true })
   const templatePath = useTemplatePath().data ?? null
   const { value: contract, status, edit, saveNow, replace: reload } = stored
   // The documents are made from the stored contract: what was typed goes out first.

@@ -10,16 +10,16 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import * as cfs from './api'
-import type { ContractMatter } from './api'
+import type { CfsMatterResponse } from './api'
 import { useExports, useValidation } from './queries'
 import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHref, workflowStatuses, type EditContract } from './rules'
 import { dateIE } from '../../lib/dates'
 
 export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }: {
   matterId: string
-  contract: ContractMatter
+  contract: CfsMatterResponse
   edit: EditContract
-  onSampleLoaded: (c: ContractMatter) => void
+  onSampleLoaded: (c: CfsMatterResponse) => void
 }) {
   const { summary, data } = contract
   const [loadingSample, setLoadingSample] = useState(false)

@@ -31,22 +31,22 @@ export type SearchStatus = records.SearchStatus
 
 export type StampDutyHelper = records.StampDutyHelper
 
-export type ContractSummary = records.ContractSummary
+export type CfsMatterSummary = records.CfsMatterSummary
 
 /** The contract as the workspace shows and edits it. */
-export type ContractMatter = Omit<records.ContractMatter, 'data'> & { data: MatterPayload }
+export type CfsMatterResponse = Omit<records.CfsMatterResponse, 'data'> & { data: MatterPayload }
 
-export type LibraryCondition = records.LibraryCondition
+export type CfsSpecialCondition = records.CfsSpecialCondition
 
-export type ContractExportEntry = records.ContractExportEntry
+export type CfsExportRecord = records.CfsExportRecord
 
 export type ValidationIssue = records.ContractValidationIssue
 
-export type ContractPreview = records.ContractPreview
+export type CfsPreview = records.CfsPreview
 
-export type ComparisonDiff = records.ComparisonDiff
+export type CfsDiffRow = records.CfsDiffRow
 
-export type ContractComparison = records.ContractComparison
+export type CfsDocumentComparison = records.CfsDocumentComparison
 
 export type PlaceholderHelpEntry = records.PlaceholderHelpEntry
 
@@ -73,23 +73,23 @@ const commands = {
   calculateStampDuty: command('cfs_calculate_stamp_duty', ['price', 'propertyType', 'isFirstTimeBuyer']),
 }
 
-export function getMatter(matterId: string): Promise<ContractMatter> {
+export function getMatter(matterId: string): Promise<CfsMatterResponse> {
   return commands.getMatter({ matterId })
 }
 
-export function saveMatter(matterId: string, data: MatterPayload, referenceNumber: string | null, status: string | null): Promise<ContractMatter> {
+export function saveMatter(matterId: string, data: MatterPayload, referenceNumber: string | null, status: string | null): Promise<CfsMatterResponse> {
   return commands.saveMatter({ matterId, data, referenceNumber, status })
 }
 
-export function loadSampleData(matterId: string): Promise<ContractMatter> {
+export function loadSampleData(matterId: string): Promise<CfsMatterResponse> {
   return commands.loadSampleData({ matterId })
 }
 
-export function listSpecialConditions(): Promise<LibraryCondition[]> {
+export function listSpecialConditions(): Promise<CfsSpecialCondition[]> {
   return commands.listSpecialConditions(noArgs)
 }
 
-export function upsertSpecialCondition(input: { id: string | null; title: string; bodyText: string; category: string | null }): Promise<LibraryCondition> {
+export function upsertSpecialCondition(input: { id: string | null; title: string; bodyText: string; category: string | null }): Promise<CfsSpecialCondition> {
   return commands.upsertSpecialCondition(input)
 }
 
@@ -105,15 +105,15 @@ export function computeCompletion(data: MatterPayload): Promise<number> {
   return commands.computeCompletion({ data })
 }
 
-export function getContractPreview(matterId: string): Promise<ContractPreview> {
+export function getContractPreview(matterId: string): Promise<CfsPreview> {
   return commands.getPreview({ matterId })
 }
 
-export function compareDocuments(matterId: string): Promise<ContractComparison> {
+export function compareDocuments(matterId: string): Promise<CfsDocumentComparison> {
   return commands.compare({ matterId })
 }
 
-export function listExports(matterId: string): Promise<ContractExportEntry[]> {
+export function listExports(matterId: string): Promise<CfsExportRecord[]> {
   return commands.listExports({ matterId })
 }
 

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import type { LibraryCondition, MatterPayload, SelectedCondition } from './api'
+import type { CfsSpecialCondition, MatterPayload, SelectedCondition } from './api'
 import { addCondition, conditionCount, contractExportTypes, dateText, exportBlockers, exportFileName, exportPath, groupByCategory, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
 
 const cond = (title: string, sortOrder: number): SelectedCondition => ({ conditionId: title, sortOrder, isCustom: false, title, text: '' })
-const library = (id: string, isSystem: boolean): LibraryCondition => ({ id, profileId: null, title: id, bodyText: `${id} text`, category: null, isSystem, isArchived: false, createdAt: '', updatedAt: '' })
+const library = (id: string, isSystem: boolean): CfsSpecialCondition => ({ id, profileId: null, title: id, bodyText: `${id} text`, category: null, isSystem, isArchived: false, createdAt: '', updatedAt: '' })
 
 function payload(): MatterPayload {
   return {

@@ -2,7 +2,7 @@
 // amounts and dates are shown, and the edits that keep the document's own
 // rules (party and folio rows, the lease box, the order of the selected
 // conditions, the export's file name).
-import type { Apportionment, ContractMatter, LibraryCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
+import type { Apportionment, CfsMatterResponse, CfsSpecialCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
 import { shortDateIE } from '../../lib/dates'
 import { formatEuro } from '../../lib/money'
 
@@ -109,7 +109,7 @@ export function removeCondition(selected: SelectedCondition[], index: number): S
 }
 
 /** The library condition appended to the selection, or null when it is selected already. */
-export function addCondition(selected: SelectedCondition[], c: LibraryCondition): SelectedCondition[] | null {
+export function addCondition(selected: SelectedCondition[], c: CfsSpecialCondition): SelectedCondition[] | null {
   if (selected.some((s) => s.conditionId === c.id)) return null
   return [...selected, { conditionId: c.id, sortOrder: selected.length, isCustom: !c.isSystem, title: c.title, text: c.bodyText }]
 }
@@ -134,7 +134,7 @@ export function conditionCategoryLabel(category: string): string {
   return conditionCategoryLabels[category.trim().toLowerCase()] ?? category
 }
 
-export function matchesSearch(c: LibraryCondition, text: string): boolean {
+export function matchesSearch(c: CfsSpecialCondition, text: string): boolean {
   const q = text.trim().toLowerCase()
   return q === '' || c.title.toLowerCase().includes(q) || c.bodyText.toLowerCase().includes(q)
 }
@@ -183,7 +183,7 @@ export function exportPath(folder: string, fileName: string): string {
 }
 
 /** The summary takes the save's reference and status at once, before the save answers. */
-export function withEdit(contract: ContractMatter, data: MatterPayload, edit: { referenceNumber?: string | null; status?: string } = {}): ContractMatter {
+export function withEdit(contract: CfsMatterResponse, data: MatterPayload, edit: { referenceNumber?: string | null; status?: string } = {}): CfsMatterResponse {
   return {
     summary: {
       ...contract.summary,

@@ -21,7 +21,7 @@ namespace {
 
 // An open that stores nothing (the contract exists and the hub adds nothing
 // to it) is answered from a reader; otherwise the writer reads it all again.
-Result<ContractMatter> cfs_get_matter(AppState& state, std::string matter_id) {
+Result<CfsMatterResponse> cfs_get_matter(AppState& state, std::string matter_id) {
     {
         TB_TRY(auto r, read_db(state));
         TB_TRY(auto loaded, read_contract_data(r.conn(), matter_id));
@@ -31,16 +31,16 @@ Result<ContractMatter> cfs_get_matter(AppState& state, std::string matter_id) {
         }
     }
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
-        TB_TRY(ContractMatter loaded, load_contract_data(c, matter_id, state.sync_events()));
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CfsMatterResponse> {
+        TB_TRY(CfsMatterResponse loaded, load_contract_data(c, matter_id, state.sync_events()));
         TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
         if (apply_hub_to_contract_for_sale(loaded.data, m) == 0) return loaded;
         return save_contract_data(c, matter_id, loaded.data, loaded.summary.status, state.sync_events());
     });
 }
 
-Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, MatterPayload data,
-                                       std::optional<std::string> reference_number, std::optional<std::string> status) {
+Result<CfsMatterResponse> cfs_save_matter(AppState& state, std::string matter_id, MatterPayload data,
+                                          std::optional<std::string> reference_number, std::optional<std::string> status) {
     TB_TRY_VOID(db::ids_for_save(data.sellers));
     TB_TRY_VOID(db::ids_for_save(data.buyers));
     TB_TRY_VOID(db::ids_for_save(data.property.folios));
@@ -53,14 +53,14 @@ Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, M
         TB_TRY_VOID(text::check_title_text("Special condition title", chosen.title));
     }
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CfsMatterResponse> {
         const std::string workflow = status ? *status : std::string(kDraft);
         return save_contract_data(c, matter_id, data, workflow, state.sync_events(),
                                   MatterRowChange{reference_number, matter_status_for_workflow(workflow)});
     });
 }
 
-Result<ContractMatter> cfs_load_sample_data(AppState& state, std::string matter_id) {
+Result<CfsMatterResponse> cfs_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return load_sample_contract(c, matter_id, state.sync_events());
@@ -73,20 +73,20 @@ std::int32_t cfs_compute_completion(MatterPayload data) { return compute_complet
 
 // The stored contract, loaded (and on a first load stored) under the lock;
 // the documents are then built without it.
-Result<ContractMatter> load_locked(AppState& state, const std::string& matter_id) {
+Result<CfsMatterResponse> load_locked(AppState& state, const std::string& matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return load_contract_data(c, matter_id, state.sync_events());
     });
 }
 
-Result<ContractPreview> cfs_get_contract_preview(AppState& state, std::string matter_id) {
-    TB_TRY(ContractMatter contract, load_locked(state, matter_id));
+Result<CfsPreview> cfs_get_contract_preview(AppState& state, std::string matter_id) {
+    TB_TRY(CfsMatterResponse contract, load_locked(state, matter_id));
     return contract_preview_html(contract.data);
 }
 
-Result<ContractComparison> cfs_compare_documents(AppState& state, std::string matter_id) {
-    TB_TRY(ContractMatter contract, load_locked(state, matter_id));
+Result<CfsDocumentComparison> cfs_compare_documents(AppState& state, std::string matter_id) {
+    TB_TRY(CfsMatterResponse contract, load_locked(state, matter_id));
     return compare_contract_documents(contract.data);
 }
 

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 // What the export reads in its first short write.
 struct ExportInputs {
-    ContractMatter contract;
+    CfsMatterResponse contract;
     settings::AppSettings settings;
     settings::BrandingSettings branding;
     std::optional<std::string> template_path;
@@ -133,7 +133,7 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
         });
 }
 
-Result<std::vector<ContractExportEntry>> cfs_list_exports(AppState& state, std::string matter_id) {
+Result<std::vector<CfsExportRecord>> cfs_list_exports(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     return list_cfs_exports(db.conn(), matter_id);
 }

@@ -8,12 +8,12 @@
 namespace tb::cfs {
 namespace {
 
-Result<std::vector<LibraryCondition>> cfs_list_special_conditions(AppState& state) {
+Result<std::vector<CfsSpecialCondition>> cfs_list_special_conditions(AppState& state) {
     TB_TRY(auto db, read_db(state));
     return list_special_conditions(db.conn());
 }
 
-Result<LibraryCondition> cfs_upsert_special_condition(AppState& state, std::optional<std::string> id,
+Result<SpecialCondition> cfs_upsert_special_condition(AppState& state, std::optional<std::string> id,
                                                       std::string title, std::string body_text,
                                                       std::optional<std::string> category) {
     TB_TRY(auto db, state.lock_db());

@@ -19,8 +19,8 @@ namespace tb::cfs {
 
 namespace {
 
-Result<ContractMatter> first_contract(db::Connection& c, const matter::Matter& m,
-                                      const settings::AppSettings& settings, SyncEventSink& sink) {
+Result<CfsMatterResponse> first_contract(db::Connection& c, const matter::Matter& m,
+                                         const settings::AppSettings& settings, SyncEventSink& sink) {
     MatterPayload data = default_contract_payload(settings.firm, autofill::acts_for_vendor(m));
     TB_TRY(data.searches, ensure_cfs_search_items(c, m.id));
     return save_contract_data(c, m.id, data, std::string(kDraft), sink);
@@ -52,7 +52,7 @@ Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const
     return items;
 }
 
-Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+Result<CfsMatterResponse> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
     TB_TRY_VOID(seed_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
@@ -60,28 +60,28 @@ Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& 
     if (!row)
         return db::in_transaction(c, [&](db::Connection& conn) { return first_contract(conn, m, settings, sink); });
     TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
-    ContractMatter out;
+    CfsMatterResponse out;
     out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
     out.data = std::move(stored.data);
     return out;
 }
 
-Result<std::optional<ContractMatter>> read_contract_data(db::Connection& c, const std::string& matter_id) {
+Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(bool seeded, defaults_seeded(c));
-    if (!seeded) return std::optional<ContractMatter>{};
+    if (!seeded) return std::optional<CfsMatterResponse>{};
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
-    if (!row) return std::optional<ContractMatter>{};
+    if (!row) return std::optional<CfsMatterResponse>{};
     TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
-    ContractMatter out;
+    CfsMatterResponse out;
     out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
     out.data = std::move(stored.data);
-    return std::optional<ContractMatter>{std::move(out)};
+    return std::optional<CfsMatterResponse>{std::move(out)};
 }
 
-Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
-                                          const std::string& workflow_status, SyncEventSink& sink,
-                                          const MatterRowChange& row) {
+Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
+                                             const std::string& workflow_status, SyncEventSink& sink,
+                                             const MatterRowChange& row) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     const std::optional<std::string> reference = row.reference ? row.reference : m.reference;
     // The property address titles the matter once it is typed; until then the
@@ -105,13 +105,13 @@ Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& 
     TB_TRY_VOID(record_change(c, ChangeRecord{"matter", matter_id, "update", json::to_text_sorted(updated)}, sink));
     TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, saved.data_json, sink));
 
-    ContractMatter out;
+    CfsMatterResponse out;
     out.summary = build_contract_summary(matter_id, reference, workflow_status, data);
     out.data = data;
     return out;
 }
 
-Result<ContractMatter> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+Result<CfsMatterResponse> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
     TB_TRY_VOID(seed_defaults(c));
     const std::string now = db::now_rfc3339();
     for (const auto& lc : sample_library_conditions())

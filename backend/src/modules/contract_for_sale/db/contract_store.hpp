@@ -30,25 +30,25 @@ struct MatterRowChange {
 // next one does not add a second checklist. A soft-deleted document row is
 // brought back by that first load. Errors: the matter's not-found, the
 // settings', a stored text that does not read (Serialization; untouched).
-Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+Result<CfsMatterResponse> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 // The same answer read without writing, for a reader: none when loading
 // would store something (the built-in libraries or the first document).
-Result<std::optional<ContractMatter>> read_contract_data(db::Connection& c, const std::string& matter_id);
+Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, const std::string& matter_id);
 
 // Stores the payload under the status, retitles the matter (the property
 // address; else the title it has, or its reference when it has none, else
 // "Untitled Matter"), raises its version,
 // and copies each search item's status and notes to the matter's own
 // checklist row. Answers the stored contract.
-Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
-                                          const std::string& workflow_status, SyncEventSink& sink,
-                                          const MatterRowChange& row = {});
+Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
+                                             const std::string& workflow_status, SyncEventSink& sink,
+                                             const MatterRowChange& row = {});
 
 // Replaces the matter's contract with the sample contract (the firm's
 // library gains the sample's conditions when missing); a checklist the
 // matter already has is kept. Answers the stored contract.
-Result<ContractMatter> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+Result<CfsMatterResponse> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 // Fills a stored contract from the matter hub's facts and stores it when a
 // field changed, without the change record (the hub pass writes that).

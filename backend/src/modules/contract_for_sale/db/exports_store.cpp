@@ -12,12 +12,12 @@ Result<void> insert_cfs_export(db::Connection& c, const std::string& matter_id, 
     return {};
 }
 
-Result<std::vector<ContractExportEntry>> list_cfs_exports(db::Connection& c, const std::string& matter_id) {
-    return c.query_all<ContractExportEntry>(
+Result<std::vector<CfsExportRecord>> list_cfs_exports(db::Connection& c, const std::string& matter_id) {
+    return c.query_all<CfsExportRecord>(
         "SELECT id, matter_id, export_type, file_path, created_at FROM cfs_export_history WHERE matter_id = ?1 "
         "ORDER BY created_at DESC, rowid DESC LIMIT 20",
         [](const db::Row& r) {
-            return ContractExportEntry{r.text(0), r.text(1), r.text(2), r.opt_text(3), r.text(4)};
+            return CfsExportRecord{r.text(0), r.text(1), r.text(2), r.opt_text(3), r.text(4)};
         },
         matter_id);
 }

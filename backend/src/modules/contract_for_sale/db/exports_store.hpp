@@ -17,7 +17,7 @@ inline constexpr std::string_view kTemplatePathKey = "cfs_contract_template_path
 Result<void> insert_cfs_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
                                const std::string& file_path);
 // The matter's 20 newest exports, newest first.
-Result<std::vector<ContractExportEntry>> list_cfs_exports(db::Connection& c, const std::string& matter_id);
+Result<std::vector<CfsExportRecord>> list_cfs_exports(db::Connection& c, const std::string& matter_id);
 
 // The registered template path, answered unchanged (the file may be gone).
 Result<std::optional<std::string>> contract_template_path(db::Connection& c);

@@ -13,8 +13,8 @@ constexpr std::string_view kColumns =
     "SELECT id, title, body_text, category, is_system, is_archived, created_at, updated_at "
     "FROM cfs_special_conditions ";
 
-LibraryCondition map_row(const db::Row& r) {
-    LibraryCondition c;
+CfsSpecialCondition map_row(const db::Row& r) {
+    CfsSpecialCondition c;
     c.id = r.text(0);
     c.title = r.text(1);
     c.body_text = r.text(2);
@@ -28,14 +28,14 @@ LibraryCondition map_row(const db::Row& r) {
 
 }  // namespace
 
-Result<std::vector<LibraryCondition>> list_special_conditions(db::Connection& c) {
-    return c.query_all<LibraryCondition>(
+Result<std::vector<CfsSpecialCondition>> list_special_conditions(db::Connection& c) {
+    return c.query_all<CfsSpecialCondition>(
         std::string(kColumns) + "WHERE is_archived = 0 ORDER BY is_system DESC, category, title", map_row);
 }
 
-Result<LibraryCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
-                                                  const std::string& title, const std::string& body_text,
-                                                  const std::optional<std::string>& category) {
+Result<CfsSpecialCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
+                                                     const std::string& title, const std::string& body_text,
+                                                     const std::optional<std::string>& category) {
     TB_TRY(const std::string row_id, db::id_for_save(id.value_or("")));
     // A condition is its title and its wording: one without either would be
     // offered in the library as a blank row and print in the contract as a
@@ -57,7 +57,7 @@ Result<LibraryCondition> upsert_special_condition(db::Connection& c, const std::
         row_id, title, body_text, kept_category, now));
     // Answered as stored: an existing row keeps its kind, archive flag and
     // creation time, and the caller sees them.
-    return c.query_one<LibraryCondition>(std::string(kColumns) + "WHERE id = ?1", map_row, row_id);
+    return c.query_one<CfsSpecialCondition>(std::string(kColumns) + "WHERE id = ?1", map_row, row_id);
 }
 
 Result<void> archive_special_condition(db::Connection& c, const std::string& id) {

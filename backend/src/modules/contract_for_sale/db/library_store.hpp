@@ -13,12 +13,12 @@
 namespace tb::cfs {
 
 // The live conditions: built-in first, then by category (none first), then title.
-Result<std::vector<LibraryCondition>> list_special_conditions(db::Connection& c);
+Result<std::vector<CfsSpecialCondition>> list_special_conditions(db::Connection& c);
 
 // Inserts a firm condition, or changes the texts of the row with that id
 // (keeping its kind, archive flag and creation time); answers the row as
 // stored. No id: a new one.
-Result<LibraryCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
+Result<SpecialCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
                                                   const std::string& title, const std::string& body_text,
                                                   const std::optional<std::string>& category);
 

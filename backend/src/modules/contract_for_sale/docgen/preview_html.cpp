@@ -79,16 +79,16 @@ std::string labelled(const char* prefix, const std::string& firm_name, const cha
 
 }  // namespace
 
-ContractPreview contract_preview_html(const MatterPayload& data) {
-    ContractPreview out;
+CfsPreview contract_preview_html(const MatterPayload& data) {
+    CfsPreview out;
     out.warnings = validate_contract(data);
     out.html = preview_page(data);
     return out;
 }
 
-ContractComparison compare_contract_documents(const MatterPayload& firm) {
+CfsDocumentComparison compare_contract_documents(const MatterPayload& firm) {
     const MatterPayload vendor = derive_vendor_version(firm);
-    ContractComparison out;
+    CfsDocumentComparison out;
     out.diffs = compare_versions(vendor, firm);
     out.diff_count = static_cast<std::int32_t>(out.diffs.size());
     out.vendor_html = preview_page(vendor);

@@ -6,9 +6,9 @@
 namespace tb::cfs {
 
 // The page and the validation findings of the same payload.
-ContractPreview contract_preview_html(const MatterPayload& data);
+CfsPreview contract_preview_html(const MatterPayload& data);
 
 // The vendor's version beside the firm's: labels, both pages and the differences.
-ContractComparison compare_contract_documents(const MatterPayload& firm);
+CfsDocumentComparison compare_contract_documents(const MatterPayload& firm);
 
 }  // namespace tb::cfs

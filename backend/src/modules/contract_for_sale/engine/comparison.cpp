@@ -27,14 +27,14 @@ std::string fortnight_earlier(const std::string& date) {
                        static_cast<unsigned>(earlier.month()), static_cast<unsigned>(earlier.day()));
 }
 
-void add_text_diff(std::vector<ComparisonDiff>& rows, const char* key, const char* label, const char* section,
+void add_text_diff(std::vector<CfsDiffRow>& rows, const char* key, const char* label, const char* section,
                    const std::optional<std::string>& vendor, const std::optional<std::string>& firm) {
     const std::string v(vendor ? trim(*vendor) : std::string_view());
     const std::string f(firm ? trim(*firm) : std::string_view());
     if (v != f) rows.push_back({key, label, section, v, f});
 }
 
-void add_money_diff(std::vector<ComparisonDiff>& rows, const char* key, const char* label,
+void add_money_diff(std::vector<CfsDiffRow>& rows, const char* key, const char* label,
                     const std::optional<double>& vendor, const std::optional<double>& firm,
                     const std::string& currency) {
     if (vendor == firm) return;
@@ -64,8 +64,8 @@ MatterPayload derive_vendor_version(const MatterPayload& firm) {
     return v;
 }
 
-std::vector<ComparisonDiff> compare_versions(const MatterPayload& vendor, const MatterPayload& firm) {
-    std::vector<ComparisonDiff> rows;
+std::vector<CfsDiffRow> compare_versions(const MatterPayload& vendor, const MatterPayload& firm) {
+    std::vector<CfsDiffRow> rows;
     const auto& vt = vendor.transaction;
     const auto& ft = firm.transaction;
     add_text_diff(rows, "completion_date", "Completion date", "transaction", vt.proposed_completion_date,

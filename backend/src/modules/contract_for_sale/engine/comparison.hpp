@@ -13,6 +13,6 @@ MatterPayload derive_vendor_version(const MatterPayload& firm);
 
 // The items that differ, in their fixed order: completion date, deposit,
 // balance, fixtures, special conditions, free text.
-std::vector<ComparisonDiff> compare_versions(const MatterPayload& vendor, const MatterPayload& firm);
+std::vector<CfsDiffRow> compare_versions(const MatterPayload& vendor, const MatterPayload& firm);
 
 }  // namespace tb::cfs

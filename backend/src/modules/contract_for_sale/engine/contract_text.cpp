@@ -68,7 +68,7 @@ std::vector<std::string> condition_lines(const std::vector<SelectedCondition>& s
     return out;
 }
 
-std::vector<SelectedCondition> sample_selected_conditions(const std::vector<LibraryCondition>& library,
+std::vector<SelectedCondition> sample_selected_conditions(const std::vector<CfsSpecialCondition>& library,
                                                           std::size_t count, std::int32_t first_sort_order) {
     std::vector<SelectedCondition> out;
     for (std::size_t i = 0; i < library.size() && i < count; ++i) {

@@ -34,7 +34,7 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 // "<title>: <text>" per selected condition.
 std::vector<std::string> condition_lines(const std::vector<SelectedCondition>& selected);
 // The first `count` library conditions as selections numbered from `first_sort_order`.
-std::vector<SelectedCondition> sample_selected_conditions(const std::vector<LibraryCondition>& library,
+std::vector<SelectedCondition> sample_selected_conditions(const std::vector<CfsSpecialCondition>& library,
                                                           std::size_t count, std::int32_t first_sort_order);
 // Whether the contract has any special condition: a selection or a free text.
 bool has_special_conditions(const SpecialConditionsData& conditions);

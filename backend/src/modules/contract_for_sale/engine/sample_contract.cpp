@@ -54,7 +54,7 @@ const std::vector<SampleLibraryCondition>& sample_library_conditions() {
 }
 
 MatterPayload sample_contract_payload(const matter::Matter& m, const settings::FirmSettings& firm,
-                                      std::vector<SearchItem> searches, const std::vector<LibraryCondition>& library) {
+                                      std::vector<SearchItem> searches, const std::vector<CfsSpecialCondition>& library) {
     const auto& cp = m.case_profile;
     const bool vendor_side = autofill::acts_for_vendor(m);
     const std::optional<std::string> none;

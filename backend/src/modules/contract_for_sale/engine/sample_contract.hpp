@@ -24,6 +24,6 @@ const std::vector<SampleLibraryCondition>& sample_library_conditions();
 // `searches` completed; the first five library conditions selected; an
 // indicative 1 % stamp duty section.
 MatterPayload sample_contract_payload(const matter::Matter& m, const settings::FirmSettings& firm,
-                                      std::vector<SearchItem> searches, const std::vector<LibraryCondition>& library);
+                                      std::vector<SearchItem> searches, const std::vector<CfsSpecialCondition>& library);
 
 }  // namespace tb::cfs

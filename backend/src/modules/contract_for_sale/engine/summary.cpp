@@ -36,9 +36,9 @@ std::optional<std::string> joined_names(const std::vector<Party>& parties) {
 }
 }  // namespace
 
-ContractSummary build_contract_summary(const std::string& matter_id, const std::optional<std::string>& reference,
-                                       const std::string& workflow_status, const MatterPayload& data) {
-    ContractSummary s;
+CfsMatterSummary build_contract_summary(const std::string& matter_id, const std::optional<std::string>& reference,
+                                        const std::string& workflow_status, const MatterPayload& data) {
+    CfsMatterSummary s;
     s.id = matter_id;
     s.reference_number = reference;
     s.status = workflow_status;

@@ -22,8 +22,8 @@ std::string join_firm_address(const settings::FirmSettings& firm);
 // purchaser's; the other side's solicitors are left for the user.
 MatterPayload default_contract_payload(const settings::FirmSettings& firm, bool firm_acts_for_vendor);
 
-ContractSummary build_contract_summary(const std::string& matter_id, const std::optional<std::string>& reference,
-                                       const std::string& workflow_status, const MatterPayload& data);
+CfsMatterSummary build_contract_summary(const std::string& matter_id, const std::optional<std::string>& reference,
+                                        const std::string& workflow_status, const MatterPayload& data);
 
 // The status a matter takes from its contract's workflow status: "completed"
 // and "archived" as such, anything else (exactly compared) "active".

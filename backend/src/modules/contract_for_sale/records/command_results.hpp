@@ -14,7 +14,7 @@ namespace tb::cfs {
 
 // One condition of the firm-wide library (`cfs_special_conditions`). The
 // table keeps no profile: `profileId` is always null.
-struct LibraryCondition {
+struct CfsSpecialCondition {
     std::string id;
     std::optional<std::string> profile_id;
     std::string title;
@@ -24,18 +24,20 @@ struct LibraryCondition {
     bool is_archived = false;
     std::string created_at;
     std::string updated_at;
-    bool operator==(const LibraryCondition&) const = default;
+    bool operator==(const CfsSpecialCondition&) const = default;
 };
-TB_JSON_RECORD(LibraryCondition)
+TB_JSON_RECORD(CfsSpecialCondition)
+// The upsert answers the row it wrote in the same form.
+using SpecialCondition = CfsSpecialCondition;
 
-struct ContractExportEntry {
+struct CfsExportRecord {
     std::string id;
     std::string matter_id;
     std::string export_type;
     std::optional<std::string> file_path;
     std::string created_at;
 };
-TB_JSON_RECORD(ContractExportEntry)
+TB_JSON_RECORD(CfsExportRecord)
 
 struct ContractValidationIssue {
     std::string field;     // payload key path: "sellers", "property.address", ...
@@ -45,33 +47,33 @@ struct ContractValidationIssue {
 };
 TB_JSON_RECORD(ContractValidationIssue)
 
-struct ContractPreview {
+struct CfsPreview {
     std::string html;
     std::vector<ContractValidationIssue> warnings;
 };
-TB_JSON_RECORD(ContractPreview)
+TB_JSON_RECORD(CfsPreview)
 
-struct ComparisonDiff {
+struct CfsDiffRow {
     std::string key;
     std::string label;
     std::string section;
     std::string vendor_value;
     std::string firm_value;
-    bool operator==(const ComparisonDiff&) const = default;
+    bool operator==(const CfsDiffRow&) const = default;
 };
-TB_JSON_RECORD(ComparisonDiff)
+TB_JSON_RECORD(CfsDiffRow)
 
-struct ContractComparison {
+struct CfsDocumentComparison {
     std::string vendor_label;
     std::string firm_label;
     std::string vendor_html;
     std::string firm_html;
-    std::vector<ComparisonDiff> diffs;
+    std::vector<CfsDiffRow> diffs;
     std::int32_t diff_count = 0;
 };
-TB_JSON_RECORD(ContractComparison)
+TB_JSON_RECORD(CfsDocumentComparison)
 
-struct ContractSummary {
+struct CfsMatterSummary {
     std::string id;
     std::optional<std::string> reference_number;
     std::string status;
@@ -82,18 +84,18 @@ struct ContractSummary {
     std::optional<std::string> property_address;
     std::optional<double> purchase_price;
     std::optional<std::string> completion_date;
-    bool operator==(const ContractSummary&) const = default;
+    bool operator==(const CfsMatterSummary&) const = default;
 };
-TB_JSON_RECORD(ContractSummary)
+TB_JSON_RECORD(CfsMatterSummary)
 
 // The contract as the workspace shows it; the workflow status travels only
 // in `summary.status`.
-struct ContractMatter {
-    ContractSummary summary;
+struct CfsMatterResponse {
+    CfsMatterSummary summary;
     MatterPayload data;
-    bool operator==(const ContractMatter&) const = default;
+    bool operator==(const CfsMatterResponse&) const = default;
 };
-TB_JSON_RECORD(ContractMatter)
+TB_JSON_RECORD(CfsMatterResponse)
 
 struct PlaceholderHelpEntry {
     std::string key;

@@ -43,6 +43,8 @@ struct CfsStoredData {
     bool operator==(const CfsStoredData&) const = default;
 };
 TB_JSON_RECORD(CfsStoredData)
+// The same document as the other tools know it: the tool record's `data_json`.
+using ContractForSaleToolRecord = CfsStoredData;
 
 // The payload of a matter that has no document yet: one seller ("beneficial
 // owner") and one buyer with empty texts, one empty folio and one empty
