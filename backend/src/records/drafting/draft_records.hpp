@@ -343,6 +343,7 @@ struct PushResult {
     bool operator==(const PushResult&) const = default;
 };
 TB_JSON_RECORD(PushResult)
+using PushMessageResult = PushResult;
 
 // A drafting tool's settings row: the mode a new document starts in, whether
 // the archive shows each profile only its own documents, the disclaimer its

@@ -181,13 +181,14 @@ struct PreviewResult {
     bool operator==(const PreviewResult&) const = default;
 };
 TB_JSON_RECORD(PreviewResult)
+using DocumentPreviewResult = PreviewResult;
 
 // The preview page alone, for a caller that shows only the page.
-struct HtmlPreview {
+struct PreviewHtmlResult {
     std::string html;
-    bool operator==(const HtmlPreview&) const = default;
+    bool operator==(const PreviewHtmlResult&) const = default;
 };
-TB_JSON_RECORD(HtmlPreview)
+TB_JSON_RECORD(PreviewHtmlResult)
 
 struct ExportResult {
     std::string path;                // the main output

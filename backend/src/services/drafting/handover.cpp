@@ -2,7 +2,7 @@
 
 namespace tb::drafting {
 
-PushResult inheritance_tax_push(bool confirm) {
+PushMessageResult inheritance_tax_push(bool confirm) {
     if (confirm) return PushResult{true, "Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures."};
     return PushResult{false, "Push to Inheritance Tax cancelled."};
 }

@@ -6,6 +6,6 @@
 
 namespace tb::drafting {
 
-PushResult inheritance_tax_push(bool confirm);
+PushMessageResult inheritance_tax_push(bool confirm);
 
 }  // namespace tb::drafting

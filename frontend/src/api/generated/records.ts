@@ -2760,10 +2760,6 @@ export interface HealthReport {
   issues: HealthIssue[]
 }
 
-export interface HtmlPreview {
-  html: string
-}
-
 export interface HubAutofillResult {
   matter_id: string
   intake_synced: boolean
@@ -3462,7 +3458,7 @@ export interface LmudTemplateUploadResult {
   detected: DetectedPlaceholder[]
 }
 
-export interface LmudToolSummary {
+export interface LmudToolRecord {
   checklist_count: number
   compliance: ComplianceState
   meta: LmudMeta
@@ -4086,6 +4082,10 @@ export interface PraMatter extends SyncMeta {
 }
 
 export type PraMatterStatus = 'draft' | 'ready' | 'lodged' | 'archived'
+
+export interface PreviewHtmlResult {
+  html: string
+}
 
 export interface PreviewResult {
   html: string

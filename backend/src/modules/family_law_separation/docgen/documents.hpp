@@ -18,6 +18,7 @@ namespace tb::family_law {
 
 using FlsDocuments = drafting::DraftDocuments<FlsTool, FlsArchiveSearchHit, FlsAuditLogEntry>;
 using FlsDocSettings = FlsDocuments::Settings;
+using FlsAvailableField = firm_templates::FieldCatalogEntry;
 
 const FlsDocuments& fls_docs();
 

@@ -10,6 +10,8 @@
 #include "json/date_time.hpp"
 #include "json/json.hpp"
 #include "modules/family_law_separation/records/templates.hpp"
+#include "records/drafting/draft_records.hpp"
+#include "records/templates/template_version.hpp"
 
 namespace tb::family_law {
 
@@ -23,6 +25,15 @@ using FlsAuditLogEntry = drafting::LibraryAuditEntry;
 using drafting::ArchiveFilter;
 
 using FlsArchiveSearchHit = templates::ToolArchiveHit<FlsTool>;
+using FlsArchiveEntry = FlsArchiveSearchHit;
+
+// The drafting tools' shared answers under the tool's own names.
+using FlsDraftVersion = drafting::DraftVersion;
+using FlsGiftCalculationResult = drafting::GiftCalculation;
+using SmallGiftCalculation = FlsGiftCalculationResult;
+using FlsPlanningSummary = drafting::PlanningSummary;
+using FlsTemplateVersion = templates::TemplateVersion;
+using FlsBatchGenerateResult = templates::ToolBatchGenerateResult<FlsTool>;
 
 using FlsMatterTypeDefault = drafting::MatterTypeDefault;
 

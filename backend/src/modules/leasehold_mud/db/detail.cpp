@@ -45,9 +45,9 @@ LmudStoredPayload payload_of(const LmudMatterDetail& d) {
                              d.execution_checklist, d.mud_constitution};
 }
 
-LmudToolSummary summary_of(const LmudMatterDetail& d) {
-    return LmudToolSummary{d.checklist.size(), d.compliance,           d.meta,
-                           d.property,         d.recent_documents.size(), d.schema_version};
+LmudToolRecord summary_of(const LmudMatterDetail& d) {
+    return LmudToolRecord{d.checklist.size(), d.compliance,           d.meta,
+                          d.property,         d.recent_documents.size(), d.schema_version};
 }
 
 // The file of a matter already found; its row is made on the first read.

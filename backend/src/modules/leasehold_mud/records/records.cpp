@@ -59,7 +59,7 @@ TB_JSON_RECORD_IMPL(LmudMatterDetail, RecordOptions(), TB_F(schema_version), TB_
                     TB_F(trackers), TB_F(risks), TB_F(queries), TB_F(execution_checklist),
                     TB_F(mud_constitution).with_default(), TB_F(recent_documents), TB_F(suggestions),
                     TB_F(created_at), TB_F(updated_at))
-TB_JSON_RECORD_IMPL(LmudToolSummary, RecordOptions(), TB_F(checklist_count), TB_F(compliance), TB_F(meta),
+TB_JSON_RECORD_IMPL(LmudToolRecord, RecordOptions(), TB_F(checklist_count), TB_F(compliance), TB_F(meta),
                     TB_F(property), TB_F(recent_count), TB_F(schema_version))
 
 }  // namespace tb::leasehold

@@ -255,7 +255,7 @@ TB_JSON_RECORD(LmudMatterDetail)
 
 // The matter's line in the shared per-matter tool store: what the other
 // services read of the leasehold file without opening it.
-struct LmudToolSummary {
+struct LmudToolRecord {
     std::uint64_t checklist_count = 0;
     ComplianceState compliance;
     LmudMeta meta;
@@ -263,7 +263,7 @@ struct LmudToolSummary {
     std::uint64_t recent_count = 0;
     std::int32_t schema_version = 1;
 };
-TB_JSON_RECORD(LmudToolSummary)
+TB_JSON_RECORD(LmudToolRecord)
 
 struct LmudSettings {
     LmudMode default_mode = LmudMode::leasehold;

@@ -8,6 +8,7 @@
 #include "modules/leasehold_mud/records/enums.hpp"
 #include "records/templates/library_records.hpp"
 #include "records/templates/template_records.hpp"
+#include "records/templates/template_version.hpp"
 
 namespace tb::leasehold {
 
@@ -33,5 +34,7 @@ using CustomBlankInput = templates::ToolCustomBlankInput<LmudTool>;
 using LmudDocumentSuggestion = templates::ToolDocumentSuggestion<LmudTool>;
 using LmudMatterTypeDefault = templates::ToolMatterTypeDefault<LmudTool>;
 using LmudArchiveHit = templates::ToolArchiveHit<LmudTool>;
+using LmudArchiveEntry = LmudArchiveHit;
+using LmudTemplateVersion = templates::TemplateVersion;
 
 }  // namespace tb::leasehold

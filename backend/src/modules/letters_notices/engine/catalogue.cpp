@@ -27,7 +27,7 @@ std::string plain_letter(std::string_view salutation, std::string_view reference
     return out;
 }
 
-std::vector<BuiltinLetter> build() {
+std::vector<BuiltinLetterTemplate> build() {
     const char* dear_client = "Dear {{client_name}},";
     const char* dear_sirs = "Dear Sirs,";
     const char* ref = "Re: {{matter_reference}}";
@@ -132,12 +132,12 @@ std::vector<BuiltinLetter> build() {
 
 }  // namespace
 
-const std::vector<BuiltinLetter>& builtin_letters() {
-    static const std::vector<BuiltinLetter> list = build();
+const std::vector<BuiltinLetterTemplate>& builtin_letters() {
+    static const std::vector<BuiltinLetterTemplate> list = build();
     return list;
 }
 
-const BuiltinLetter* find_builtin_letter(std::string_view template_key) {
+const BuiltinLetterTemplate* find_builtin_letter(std::string_view template_key) {
     for (const auto& l : builtin_letters())
         if (l.template_key == template_key) return &l;
     return nullptr;

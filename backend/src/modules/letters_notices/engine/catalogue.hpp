@@ -8,7 +8,7 @@
 
 namespace tb::letters {
 
-struct BuiltinLetter {
+struct BuiltinLetterTemplate {
     std::string_view template_key;
     std::string_view category;  // stored text
     std::string_view title;
@@ -16,9 +16,9 @@ struct BuiltinLetter {
     std::string body;
 };
 
-const std::vector<BuiltinLetter>& builtin_letters();
+const std::vector<BuiltinLetterTemplate>& builtin_letters();
 // The entry of exactly that key; never the once-off slot.
-const BuiltinLetter* find_builtin_letter(std::string_view template_key);
+const BuiltinLetterTemplate* find_builtin_letter(std::string_view template_key);
 
 inline constexpr std::string_view kOnceOffKey = "once_off";
 inline constexpr std::string_view kToolId = "letters-notices";

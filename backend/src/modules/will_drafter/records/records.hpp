@@ -11,6 +11,7 @@
 #include "json/date_time.hpp"
 #include "json/json.hpp"
 #include "modules/will_drafter/records/templates.hpp"
+#include "records/templates/template_version.hpp"
 
 namespace tb::wills {
 
@@ -20,10 +21,13 @@ struct WdSettings : drafting::DraftSettings {};
 TB_JSON_RECORD(WdSettings)
 
 using WdAuditEntry = drafting::LibraryAuditEntry;
+using WdAuditLogEntry = WdAuditEntry;
 
 using drafting::ArchiveFilter;
 
 using WdArchiveEntry = templates::ToolArchiveHit<WdTool>;
+using WdArchiveHit = WdArchiveEntry;
+using WdTemplateVersion = templates::TemplateVersion;
 
 using WdMatterTypeDefault = drafting::MatterTypeDefault;
 
