@@ -110,7 +110,7 @@ std::string new_matter(tb::AppState& st, const std::string& title, const std::st
 
 // A PDF of `pages` pages of plain text, written into `folder`.
 std::string write_pdf(const fs::path& folder, const std::string& name, int pages) {
-    std::vector<tb::docgen::PdfPage> list(static_cast<std::size_t>(pages));
+    std::vector<tb::docgen::PdfPageLayout> list(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i)
         for (int line = 0; line < 30; ++line)
             list[i].push_styled_line(40, 60 + 20 * line, 11,

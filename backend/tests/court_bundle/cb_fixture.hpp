@@ -38,7 +38,7 @@ protected:
             EXPECT_TRUE(saved.ok());
             bytes = saved.value();
         } else {
-            std::vector<tb::docgen::PdfPage> list(static_cast<std::size_t>(pages));
+            std::vector<tb::docgen::PdfPageLayout> list(static_cast<std::size_t>(pages));
             for (int i = 0; i < pages; ++i) list[i].push_styled_line(20, 20, 12, "Page " + std::to_string(i + 1), false);
             auto r = tb::docgen::render_pdf_pages(name, list);
             EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());

@@ -37,7 +37,7 @@ TEST(KilledBundleExport, TheNextStartRemovesTheWorkingFilesOfABuildKilledMidway)
     const fs::path home = dir.path() / "home";
     const fs::path exports = home / "Documents" / "Tollbrae" / "Exports";
     const std::string claim = [&] {
-        std::vector<tb::docgen::PdfPage> pages(3);
+        std::vector<tb::docgen::PdfPageLayout> pages(3);
         for (int i = 0; i < 3; ++i) pages[i].push_styled_line(20, 20, 12, "Page " + std::to_string(i + 1), false);
         const auto pdf = tb::docgen::render_pdf_pages("Statement of Claim", pages);
         EXPECT_TRUE(pdf.ok());

@@ -121,7 +121,7 @@ protected:
     }
     // A PDF of `pages` pages at `folder/name`.
     std::string write_pdf(const fs::path& folder, const std::string& name, int pages) {
-        std::vector<tb::docgen::PdfPage> list(static_cast<std::size_t>(pages));
+        std::vector<tb::docgen::PdfPageLayout> list(static_cast<std::size_t>(pages));
         for (int i = 0; i < pages; ++i) list[i].push_styled_line(20, 20, 12, name + " page " + std::to_string(i + 1), false);
         auto r = tb::docgen::render_pdf_pages(name, list);
         EXPECT_TRUE(r.ok());

@@ -600,7 +600,7 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
     }, report.typeface);
 }
 
-void PdfPage::push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold) {
+void PdfPageLayout::push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold) {
     PdfPageOp op;
     op.kind = PdfPageOp::text;
     op.x_mm = x_mm;
@@ -611,7 +611,7 @@ void PdfPage::push_styled_line(double x_mm, double y_mm, double size_pt, std::st
     ops.push_back(std::move(op));
 }
 
-void PdfPage::push_labelled_box(std::string label, std::string value, double x_mm, double y_mm, double width_mm) {
+void PdfPageLayout::push_labelled_box(std::string label, std::string value, double x_mm, double y_mm, double width_mm) {
     push_styled_line(x_mm, y_mm - 4, 8, std::move(label), true);
     PdfPageOp box;
     box.kind = PdfPageOp::rect;
@@ -627,7 +627,7 @@ void PdfPage::push_labelled_box(std::string label, std::string value, double x_m
 
 namespace {
 
-void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPage& page) {
+void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPageLayout& page) {
     constexpr double kPtPerMm = 2.834646;
     for (const auto& op : page.ops) {
         const double x = op.x_mm * kPtPerMm;
@@ -655,11 +655,11 @@ void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPage& page) {
 
 }  // namespace
 
-Result<std::string> render_pdf_page(const PdfPage& page) {
+Result<std::string> render_pdf_page(const PdfPageLayout& page) {
     return render_pdf(page.title, [&](cairo_t* cr, const PdfFontFamily& fam) { draw_page_ops(cr, fam, page); });
 }
 
-Result<std::string> render_pdf_pages(std::string_view title, const std::vector<PdfPage>& pages) {
+Result<std::string> render_pdf_pages(std::string_view title, const std::vector<PdfPageLayout>& pages) {
     return render_pdf(title, [&](cairo_t* cr, const PdfFontFamily& fam) {
         for (const auto& page : pages) draw_page_ops(cr, fam, page);
     });

@@ -88,7 +88,7 @@ struct PdfPageOp {
     double line_width_pt = 0.5;          // rect
     bool filled = false;                 // rect: filled with the colour, no outline
 };
-struct PdfPage {
+struct PdfPageLayout {
     std::string title;  // document metadata
     std::vector<PdfPageOp> ops;
     // One line of black text at (x, y).
@@ -100,10 +100,10 @@ struct PdfPage {
 };
 
 // Renders the page as a one-page PDF. Errors: Other with cairo's status text.
-Result<std::string> render_pdf_page(const PdfPage& page);
+Result<std::string> render_pdf_page(const PdfPageLayout& page);
 // Renders the pages, in order, as one PDF titled `title` (for forms whose
 // content continues on further pages).
-Result<std::string> render_pdf_pages(std::string_view title, const std::vector<PdfPage>& pages);
+Result<std::string> render_pdf_pages(std::string_view title, const std::vector<PdfPageLayout>& pages);
 
 // The loaded font family; opaque outside the writer.
 struct PdfFontFamily;

@@ -13,7 +13,7 @@ namespace tb::pra {
 
 namespace {
 
-using docgen::PdfPage;
+using docgen::PdfPageLayout;
 using docgen::PdfPageOp;
 
 constexpr double kBand[3] = {0.12, 0.23, 0.37};
@@ -27,7 +27,7 @@ public:
         new_page(false);
     }
 
-    PdfPage& page() { return pages_.back(); }
+    PdfPageLayout& page() { return pages_.back(); }
     double cursor = 0;
 
     // Makes room for `height` mm from the cursor; a new page when it does not fit.
@@ -77,7 +77,7 @@ public:
     }
 
     Result<std::string> render(const std::string& doc_title) const { return docgen::render_pdf_pages(doc_title, pages_); }
-    std::vector<PdfPage> take() { return std::move(pages_); }
+    std::vector<PdfPageLayout> take() { return std::move(pages_); }
     std::function<void(FormPages&)> on_new_page;
 
 private:
@@ -92,7 +92,7 @@ private:
     }
 
     std::string title_, subtitle_;
-    std::vector<PdfPage> pages_;
+    std::vector<PdfPageLayout> pages_;
 };
 
 struct Layout {
@@ -202,7 +202,7 @@ constexpr PlainLayout kRodLayout = {"1. Deed Description", "4. Property Address(
 constexpr PlainLayout kGeneralLayout = {"1. Application Title", "4. Property / Folio Details", "5. Parties",
                                         "6. Consideration (\xE2\x82\xAC)", true};
 
-std::vector<PdfPage> form_pages(const MatterDetail& d, const ApplicationWithParties& aw, const PraFirmSettings& firm) {
+std::vector<PdfPageLayout> form_pages(const MatterDetail& d, const ApplicationWithParties& aw, const PraFirmSettings& firm) {
     const Layout l = layout_of(aw.application.form_type);
     FormPages f(l.title, l.subtitle);
     switch (aw.application.form_type) {
@@ -244,7 +244,7 @@ Result<std::string> pra_forms_pdf(const MatterDetail& d, const ApplicationWithPa
 }
 
 Result<std::string> pra_forms_bundle_pdf(const MatterDetail& d, const PraFirmSettings& firm) {
-    std::vector<PdfPage> pages;
+    std::vector<PdfPageLayout> pages;
     for (const auto& a : d.applications) {
         auto more = form_pages(d, a, firm);
         for (auto& p : more) pages.push_back(std::move(p));
@@ -297,7 +297,7 @@ Result<std::string> pra_checklist_pdf(const MatterDetail& d, const PraFirmSettin
 
 Result<std::string> pra_cover_letter_pdf(const MatterDetail& d, const PraFirmSettings& firm, const CustomTemplate& tpl) {
     const std::string letter = render_pra_letter(tpl, d, firm);
-    std::vector<PdfPage> pages(1);
+    std::vector<PdfPageLayout> pages(1);
     double cursor = 25;
     for (const auto& source : docgen::split_body_lines(letter)) {
         if (text::is_blank_text(source)) {

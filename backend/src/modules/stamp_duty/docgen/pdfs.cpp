@@ -14,6 +14,8 @@ namespace {
 
 using docgen::PdfParagraph;
 using docgen::PdfReport;
+// The return prefill is the one positioned page.
+using PdfPageBuilder = docgen::PdfPageLayout;
 
 constexpr double kReportMarginMm = 14;
 constexpr std::string_view kTool = "stamp-duty";
@@ -151,8 +153,8 @@ Result<std::string> sd_payment_instructions_pdf(const CalculationResult& res, co
     return render(r);
 }
 
-Result<std::string> sd_return_prefill_pdf(const ReturnPrefill& p, const StampDutyDocumentContext& ctx) {
-    docgen::PdfPage page;
+Result<std::string> sd_return_prefill_pdf(const SdReturnPrefill& p, const SdExportContext& ctx) {
+    PdfPageBuilder page;
     page.title = "ROS Stamp Duty Return Prefill";
     page.push_styled_line(20, 20, 14, "STAMP DUTY RETURN \xE2\x80\x94 DRAFT PREFILL", true);
     page.push_styled_line(20, 28, 9, "DRAFT \xE2\x80\x94 FOR REVIEW ONLY \xE2\x80\x94 FILE VIA ROS", true);

@@ -25,6 +25,7 @@ struct StampDutyContextSource {
     bool operator==(const StampDutyContextSource&) const = default;
 };
 TB_JSON_RECORD(StampDutyContextSource)
+using StampDutyMatterContext = StampDutyContextSource;
 
 struct RateBand {
     std::string label;
