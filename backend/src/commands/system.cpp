@@ -20,8 +20,8 @@ system_status::UpdateCheckResult check_for_updates() {
     return r;
 }
 
-system_status::LibreOfficeStatus get_libreoffice_status() {
-    system_status::LibreOfficeStatus r;
+system_status::OfficeSuiteStatus get_libreoffice_status() {
+    system_status::OfficeSuiteStatus r;
     auto found = find_soffice();
     r.installed = found.has_value();
     if (found) r.path = found->string();

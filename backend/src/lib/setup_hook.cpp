@@ -41,7 +41,7 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     const std::uintmax_t left = db::log_bytes(data_dir / "tollbrae.db");
     TB_TRY(auto conn, db::setup_database(data_dir));
     // From here on every write to a matter's rows marks the matter changed.
-    const auto page_sink = std::make_shared<EventBusSyncSink>(events);
+    const auto page_sink = std::make_shared<WebviewSyncEventSink>(events);
     TB_TRY_VOID(mark_matter_changes(*conn, page_sink));
     if (left >= db::kLongLogBytes) {
         std::cerr << "[database] copying in a log of " << left << " bytes the last run left\n";

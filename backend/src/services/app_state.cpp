@@ -31,13 +31,13 @@ void EventBus::emit(const std::string& event, const std::string& payload_json) {
     }
 }
 
-void EventBusSyncSink::outbox_changed(std::int64_t pending) { bus_->emit("sync-outbox-changed", std::to_string(pending)); }
-void EventBusSyncSink::state_changed(const std::string& state_json) { bus_->emit("sync-state-changed", state_json); }
+void WebviewSyncEventSink::outbox_changed(std::int64_t pending) { bus_->emit("sync-outbox-changed", std::to_string(pending)); }
+void WebviewSyncEventSink::state_changed(const std::string& state_json) { bus_->emit("sync-state-changed", state_json); }
 
 AppState::AppState(std::filesystem::path data_dir, std::unique_ptr<db::Connection> conn, std::shared_ptr<EventBus> events)
     : data_dir_(std::move(data_dir)),
       events_(std::move(events)),
-      sync_events_(std::make_shared<EventBusSyncSink>(events_)),
+      sync_events_(std::make_shared<WebviewSyncEventSink>(events_)),
       conn_(std::move(conn)) {}
 
 namespace {

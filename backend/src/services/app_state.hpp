@@ -40,9 +40,10 @@ public:
     virtual void state_changed(const std::string& state_json) = 0;
 };
 
-class EventBusSyncSink : public SyncEventSink {
+// The shell's sink: both events go to every listener of the page.
+class WebviewSyncEventSink : public SyncEventSink {
 public:
-    explicit EventBusSyncSink(std::shared_ptr<EventBus> bus) : bus_(std::move(bus)) {}
+    explicit WebviewSyncEventSink(std::shared_ptr<EventBus> bus) : bus_(std::move(bus)) {}
     void outbox_changed(std::int64_t pending) override;
     void state_changed(const std::string& state_json) override;
 

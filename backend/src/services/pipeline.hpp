@@ -23,11 +23,12 @@ struct PipelineCard {
     bool operator==(const PipelineCard&) const = default;
 };
 TB_JSON_RECORD(PipelineCard)
+using PipelineMatter = PipelineCard;
 
 struct PipelineColumn {
     std::string key;
     std::string label;
-    std::vector<PipelineCard> matters;
+    std::vector<PipelineMatter> matters;
     bool operator==(const PipelineColumn&) const = default;
 };
 TB_JSON_RECORD(PipelineColumn)
@@ -38,6 +39,7 @@ struct ConveyancingPipeline {
     bool operator==(const ConveyancingPipeline&) const = default;
 };
 TB_JSON_RECORD(ConveyancingPipeline)
+using PipelineBoard = ConveyancingPipeline;
 
 // The board, read under the caller's database lock: live active matters of a
 // conveyancing type, most recently changed first within each column.

@@ -28,5 +28,6 @@ struct LibreOfficeStatus {
     std::optional<std::string> path;
 };
 TB_JSON_RECORD(LibreOfficeStatus)
+using OfficeSuiteStatus = LibreOfficeStatus;
 
 }  // namespace tb::system_status

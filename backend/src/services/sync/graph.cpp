@@ -67,11 +67,15 @@ TB_JSON_RECORD(GraphUserProfile)
 TB_JSON_RECORD_IMPL(GraphUserProfile, ::tb::json::RecordOptions().object_only(), TB_F(mail).with_default(),
                     TB_F(user_principal_name).rename("userPrincipalName").with_default())
 
+// A facet's presence alone says what the item is; its contents are not read.
+using DriveFolderFacet = nlohmann::json;
+using DriveFileFacet = nlohmann::json;
+
 struct DriveItem {
     std::string id;
     std::string name;
-    std::optional<nlohmann::json> folder;
-    std::optional<nlohmann::json> file;
+    std::optional<DriveFolderFacet> folder;
+    std::optional<DriveFileFacet> file;
 };
 TB_JSON_RECORD(DriveItem)
 TB_JSON_RECORD_IMPL(DriveItem, ::tb::json::RecordOptions().object_only(), TB_F(id), TB_F(name), TB_F(folder).with_default(),
@@ -100,12 +104,12 @@ constexpr std::chrono::seconds kTransferLimit{120};
 constexpr std::size_t kMaxDownload = 256u * 1024u * 1024u;
 
 // The one sign-in in progress for the whole process.
-struct PendingLogin {
+struct PendingDeviceLogin {
     std::string device_code;
     db::Timestamp expires_at;
 };
 std::mutex g_login_mutex;
-std::optional<PendingLogin> g_login;
+std::optional<PendingDeviceLogin> g_login;
 
 // One OneDrive run at a time: two would judge the same pending changes.
 std::mutex g_drive_run_mutex;
@@ -368,13 +372,13 @@ Result<DeviceLoginInfo> start_device_login(AppState& state) {
     const auto& c = code.value();
     {
         std::lock_guard lk(g_login_mutex);
-        g_login = PendingLogin{c.device_code, data_safety::now() + std::chrono::seconds(c.expires_in)};
+        g_login = PendingDeviceLogin{c.device_code, data_safety::now() + std::chrono::seconds(c.expires_in)};
     }
     return DeviceLoginInfo{c.user_code, c.verification_uri, c.message, c.expires_in, std::max<std::uint64_t>(c.interval, 5)};
 }
 
 Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
-    std::optional<PendingLogin> pending;
+    std::optional<PendingDeviceLogin> pending;
     {
         std::lock_guard lk(g_login_mutex);
         pending = g_login;
@@ -534,7 +538,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
         }
         delivered.insert(delivered.end(), change.entry_ids.begin(), change.entry_ids.end());
     }
-    std::vector<Snapshot> snapshots;
+    std::vector<MirrorSnapshot> snapshots;
     if (!failure) {
         auto read = read_matter_snapshots(root);
         if (read.ok()) snapshots = std::move(read).value();

@@ -150,11 +150,11 @@ fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id
     return root / kDataFolder / "matter" / (matter_id + ".json");
 }
 
-Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::string& matter_id) {
-    return c.query_opt<MatterStamp>(
+Result<std::optional<MatterSyncStamp>> matter_stamp(db::Connection& c, const std::string& matter_id) {
+    return c.query_opt<MatterSyncStamp>(
         "SELECT updated_at, sync_version, deleted_at FROM matters WHERE id = ?1",
         [](const db::Row& r) {
-            return MatterStamp{r.text(0), r.int64(1), r.opt_text(2)};
+            return MatterSyncStamp{r.text(0), r.int64(1), r.opt_text(2)};
         },
         matter_id);
 }
@@ -299,13 +299,13 @@ Result<Json> stream_sync_file(const fs::path& file, const travel::RowsSink& sink
     return travel::read_streaming(travel::stream_source(in), kSyncTables, kStreamedPiece, sink);
 }
 
-Result<Snapshot> read_snapshot(const fs::path& file) {
+Result<MirrorSnapshot> read_snapshot(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (!ec && size > kMaxSnapshotBytes)
         return AppError::other("Invalid matter payload in " + shown(file) + ": the file holds " +
                                std::to_string(size) + " bytes, more than a change file may");
-    Snapshot s;
+    MirrorSnapshot s;
     s.path = file;
     Json doc;
     if (!ec && size > kWholeSnapshotBytes) {
@@ -346,7 +346,7 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
                 sent.insert(tool_id);
                 if (!work.is_object()) continue;
                 // Read here, once: the restore takes the document as read.
-                Snapshot::ToolWork& w = s.tools[tool_id];
+                MirrorSnapshot::ToolWork& w = s.tools[tool_id];
                 if (auto tables = work.find("tables"); tables != work.end() && tables->is_object())
                     for (const auto& [table, rows] : tables->items())
                         if (rows.is_array()) rows_held += rows.size();
@@ -394,7 +394,7 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
     return s;
 }
 
-Standing standing_of(const MatterStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
+Standing standing_of(const MatterSyncStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
                      const matter::Matter& folder) {
     auto same = [](std::int64_t v1, const std::string& t1, std::int64_t v2, const std::string& t2) {
         return v1 == v2 && same_instant(t1, t2);
@@ -420,7 +420,7 @@ Standing standing_of(const MatterStamp& local, bool pending_here, const std::opt
 Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, std::span<const UnplacedCopy> copies) {
     std::vector<FoundCopy> asked;
     for (const auto& u : copies) {
-        const Snapshot& s = *u.copy;
+        const MirrorSnapshot& s = *u.copy;
         if (!s.matter || !s.mirrored_at || s.matter->sync_version > u.local.sync_version) continue;
         if (s.matter->sync_version == u.local.sync_version && same_instant(s.matter->updated_at, u.local.updated_at))
             continue;
@@ -465,8 +465,8 @@ Result<void> find_told_bases(db::Connection& c, std::vector<ChangeFile>& changes
     for (auto& f : changes) {
         if (!f.whole || !f.matter || !f.there || f.there->is_delete || f.there->matter_id != f.entity_id) continue;
         judged.push_back(&f);
-        copies.push_back(CopyToJudge{&*f.there, MatterStamp{f.matter->updated_at, f.matter->sync_version,
-                                                            f.matter->deleted_at},
+        copies.push_back(CopyToJudge{&*f.there, MatterSyncStamp{f.matter->updated_at, f.matter->sync_version,
+                                                                f.matter->deleted_at},
                                      true, f.base});
     }
     TB_TRY(const auto bases, bases_to_judge_by(c, copies));
@@ -485,7 +485,7 @@ Result<void> note_run_recorded(AppState& state, const std::string& at) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return note_run_recorded(c, at); });
 }
 
-Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {
+Delivery judge_delivery(const ChangeFile& change, const std::optional<MirrorSnapshot>& there) {
     if (!change.is_matter() || !there) return Delivery::write;
     if (change.matter) {
         const auto& mine = *change.matter;
@@ -496,7 +496,7 @@ Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>&
                        : Delivery::write;
         // The change is pending, so this side has changed the matter (one
         // that is no longer live here goes as recorded, judged by its version).
-        const MatterStamp stamp{mine.updated_at, mine.sync_version, mine.deleted_at};
+        const MatterSyncStamp stamp{mine.updated_at, mine.sync_version, mine.deleted_at};
         switch (standing_of(stamp, change.whole, change.base, *there->matter)) {
             case Standing::conflict: return Delivery::held;
             case Standing::folder_newer: return Delivery::superseded;
@@ -525,9 +525,9 @@ Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile
     return target;
 }
 
-Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
+Result<std::vector<MirrorSnapshot>> read_matter_snapshots(const fs::path& root) {
     const fs::path folder = root / kDataFolder / "matter";
-    std::vector<Snapshot> out;
+    std::vector<MirrorSnapshot> out;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return out;
     fs::directory_iterator it(folder, ec), end;
@@ -541,7 +541,7 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
     }
     // The files are read and parsed side by side (nothing here needs the
     // database), and taken in listing order.
-    std::vector<std::optional<Result<Snapshot>>> read(files.size());
+    std::vector<std::optional<Result<MirrorSnapshot>>> read(files.size());
     {
         std::atomic<std::size_t> next{0};
         auto reader = [&] {
@@ -564,7 +564,7 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
     }
     // A file that cannot be used is named, under the matter it is named after.
     auto refused = [&](std::size_t i, std::string why) {
-        Snapshot r;
+        MirrorSnapshot r;
         r.path = files[i];
         r.matter_id = std::string(utf8::first_chars(utf8::sanitize(files::path_text(files[i].stem())), 64));
         r.refused = std::move(why);
@@ -595,7 +595,7 @@ namespace {
 enum class Take { import, remove, skip, in_step, conflict };
 
 // `pending_here` and `base` as for standing_of.
-Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local, bool pending_here = false,
+Take judge_snapshot(const MirrorSnapshot& s, const std::optional<MatterSyncStamp>& local, bool pending_here = false,
                     const std::optional<ExchangedCopy>& base = std::nullopt) {
     if (s.is_delete) {
         if (!local || local->deleted_at) return Take::skip;
@@ -620,7 +620,7 @@ Exchanged exchanged_of(const matter::Matter& m) { return Exchanged{m.id, Exchang
 // The matter, then each tool's work that came with it; a tool this
 // installation does not have is passed over. `replaces`: the copy is newer
 // than the local row, so its tools' work stands for all of theirs.
-Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, travel::WorkLayout* layout = nullptr) {
+Result<void> import_one(db::Connection& c, const MirrorSnapshot& s, bool replaces, travel::WorkLayout* layout = nullptr) {
     const matter::Matter& m = *s.matter;
     TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
     TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
@@ -644,12 +644,12 @@ Result<void> import_one(db::Connection& c, const Snapshot& s, bool replaces, tra
 
 // Many newer copies at once: each matter's own row, then the work of all
 // their tools together, a statement a table. All or nothing.
-Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> taken, travel::WorkLayout& layout) {
+Result<void> import_many(db::Connection& c, std::span<const MirrorSnapshot* const> taken, travel::WorkLayout& layout) {
     std::map<std::optional<std::string>, std::string> owners;  // the copy's profile -> the owner here
     std::vector<repo::MatterToImport> rows;
     std::vector<travel::WorkToRestore> works;
     std::vector<Exchanged> bases;
-    for (const Snapshot* s : taken) {
+    for (const MirrorSnapshot* s : taken) {
         const matter::Matter& m = *s->matter;
         auto owner = owners.find(m.profile_id);
         if (owner == owners.end()) {
@@ -671,7 +671,7 @@ Result<void> import_many(db::Connection& c, std::span<const Snapshot* const> tak
 }
 
 struct LocalRow {
-    MatterStamp stamp;
+    MatterSyncStamp stamp;
     std::string title;
 };
 
@@ -681,7 +681,7 @@ Result<std::map<std::string, LocalRow>> local_rows(db::Connection& c, const std:
     TB_TRY_VOID(c.query("SELECT id, updated_at, sync_version, deleted_at, title FROM matters WHERE id IN (SELECT value "
                         "FROM json_each(?1))",
                         [&](const db::Row& r) {
-                            out.emplace(r.text(0), LocalRow{MatterStamp{r.text(1), r.int64(2), r.opt_text(3)}, r.text(4)});
+                            out.emplace(r.text(0), LocalRow{MatterSyncStamp{r.text(1), r.int64(2), r.opt_text(3)}, r.text(4)});
                         },
                         Json(ids).dump()));
     return out;
@@ -690,7 +690,7 @@ Result<std::map<std::string, LocalRow>> local_rows(db::Connection& c, const std:
 // The bases the copies tell for matters here that have none recorded, or
 // whose copy stands against the one recorded as a conflict
 // (bases_to_judge_by), by matter id.
-Result<std::map<std::string, ExchangedCopy>> told_bases(db::Connection& c, std::span<const Snapshot> snapshots,
+Result<std::map<std::string, ExchangedCopy>> told_bases(db::Connection& c, std::span<const MirrorSnapshot> snapshots,
                                                         const std::map<std::string, LocalRow>& rows,
                                                         const std::map<std::string, ExchangedCopy>& bases,
                                                         const std::set<std::string>& pending) {
@@ -715,7 +715,7 @@ enum class Writing {
     each,  // each in a savepoint of its own, one that cannot be taken passed over
 };
 
-Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const Snapshot> snapshots,
+Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const MirrorSnapshot> snapshots,
                                              travel::WorkLayout* layout, Writing writing,
                                              bool* together_failed = nullptr) {
     std::optional<travel::WorkLayout> own_layout;
@@ -727,13 +727,13 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
     TB_TRY(const auto bases, exchanged_copies(c, ids));
     TB_TRY(const auto pending, matters_with_pending_changes(c, ids));
     TB_TRY(const auto found, told_bases(c, snapshots, rows, bases, pending));
-    std::vector<const Snapshot*> taken;
+    std::vector<const MirrorSnapshot*> taken;
     std::vector<Exchanged> in_step;  // copies in step with no base of their own yet, or another
     // A base told by a copy written here is kept from now on.
     for (const auto& [matter_id, copy] : found) in_step.push_back(Exchanged{matter_id, copy});
     // The local title when the matter is here; else the copy's, as a title
     // may be shown (it was not checked: it may be what made the copy unusable).
-    auto title_of = [&](const Snapshot& s) -> std::string {
+    auto title_of = [&](const MirrorSnapshot& s) -> std::string {
         if (auto it = rows.find(s.matter_id); it != rows.end()) return it->second.title;
         if (!s.matter) return s.matter_id;
         const std::string shown = utf8::sanitize(text::drop_control_chars(s.matter->title));
@@ -745,7 +745,7 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
             n.left_aside.push_back(SkippedMatter{s.matter_id, title_of(s), *s.refused});
             continue;
         }
-        std::optional<MatterStamp> local;
+        std::optional<MatterSyncStamp> local;
         if (auto it = rows.find(s.matter_id); it != rows.end()) local = it->second.stamp;
         std::optional<ExchangedCopy> base;
         if (auto f = found.find(s.matter_id); f != found.end()) base = f->second;
@@ -818,13 +818,13 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
 
 }  // namespace
 
-Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
+Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const MirrorSnapshot> snapshots,
                                      travel::WorkLayout* layout) {
     const db::KeepingVersions keeping;
     TB_TRY(auto n, apply_snapshots_writing(c, snapshots, layout, Writing::together_or_each));
     // A copy too large for one transaction is never taken in the caller's:
     // it waits for a run, which takes it in pieces.
-    for (const Snapshot* big : n.streamed) {
+    for (const MirrorSnapshot* big : n.streamed) {
         ++n.skipped;
         n.left_aside.push_back(SkippedMatter{big->matter_id, big->matter_id,
                                              "The folder's copy is taken a piece at a time, by a sync run"});
@@ -833,7 +833,7 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
     return n;
 }
 
-Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots) {
+Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const MirrorSnapshot> snapshots) {
     const LongWork long_work;
     const db::KeepingVersions keeping;
     travel::WorkLayout layout;
@@ -858,11 +858,11 @@ Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const
         n.skipped += got.skipped;
         n.deleted += got.deleted;
         for (auto& m : got.left_aside) n.left_aside.push_back(std::move(m));
-        for (const Snapshot* big : got.streamed) n.streamed.push_back(big);
+        for (const MirrorSnapshot* big : got.streamed) n.streamed.push_back(big);
         from = to;
     }
     // The copies too large to hold, each on its own, a piece at a time.
-    for (const Snapshot* big : n.streamed) {
+    for (const MirrorSnapshot* big : n.streamed) {
         auto taken = take_streamed_snapshot(state, *big, false);
         if (taken.ok()) {
             ++n.imported;
@@ -945,7 +945,7 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
     return d;
 }
 
-Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id) {
+Result<MirrorSnapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id) {
     const fs::path file = matter_snapshot_path(root, matter_id);
     TB_TRY(auto s, read_snapshot(file));
     // The file is named after one matter; what it holds must be that matter.
@@ -955,7 +955,7 @@ Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matte
     return s;
 }
 
-Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at) {
+Result<void> take_snapshot(db::Connection& c, const MirrorSnapshot& s, const std::string& at) {
     // The copy comes with the version it carries.
     const db::KeepingVersions keeping;
     // Its rows were never read: only take_streamed_snapshot takes it.
@@ -1034,7 +1034,7 @@ Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const 
            same_instant(local->updated_at, h.value().matter->updated_at);
 }
 
-Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool chosen,
+Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bool chosen,
                                     const std::function<Result<void>(db::Connection&)>& in_last) {
     const LongWork long_work;
     const db::KeepingVersions keeping;

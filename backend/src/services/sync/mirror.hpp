@@ -35,13 +35,13 @@ namespace fs = std::filesystem;
 inline constexpr const char* kDataFolder = "qbr-data";
 
 // The local row's place in the version history.
-struct MatterStamp {
+struct MatterSyncStamp {
     std::string updated_at;
     std::int64_t sync_version = 1;
     std::optional<std::string> deleted_at;
 };
 // Deleted rows are found too; no row gives nothing.
-Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::string& matter_id);
+Result<std::optional<MatterSyncStamp>> matter_stamp(db::Connection& c, const std::string& matter_id);
 
 // Where the local row stands against the folder's copy of the matter.
 enum class Standing {
@@ -58,7 +58,7 @@ enum class Standing {
 // a local row with nothing waiting is as it was last exchanged, so the
 // version numbers decide, and the same version with another time is a
 // change on both sides. A deleted local row is judged by the versions too.
-Standing standing_of(const MatterStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
+Standing standing_of(const MatterSyncStamp& local, bool pending_here, const std::optional<ExchangedCopy>& base,
                      const matter::Matter& folder);
 
 // What the user is told of a conflict, and of a run that left a matter aside for one.
@@ -73,7 +73,7 @@ inline constexpr const char* kConflictSkipReason =
     "and choose “Keep local copy” or “Use mirror copy”.";
 
 // One matter change file as read from a destination.
-struct Snapshot {
+struct MirrorSnapshot {
     fs::path path;
     bool is_delete = false;
     std::string matter_id;
@@ -114,12 +114,12 @@ struct ChangeFile {
     // A matter update whose payload reads as a matter.
     std::optional<matter::Matter> matter;
     // A matter delete: the local row as it stands.
-    std::optional<MatterStamp> local;
+    std::optional<MatterSyncStamp> local;
     // A matter update: the copy last exchanged with the folder, when there is one.
     std::optional<ExchangedCopy> base;
     // A matter: the destination's copy of it as read before the push (its
     // tools' work left out), when there is one that reads.
-    std::optional<Snapshot> there;
+    std::optional<MirrorSnapshot> there;
     // A live matter, going out whole as it now stands here.
     bool whole = false;
     bool is_matter() const { return entity_type == "matter"; }
@@ -168,12 +168,12 @@ Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Excha
 // Reads one matter change file. Other "Matter snapshot missing payload: …",
 // "Invalid matter payload in …: …", "Invalid delete snapshot: …" for a file
 // that cannot be used; a matter id that is not plain is refused the same way.
-Result<Snapshot> read_snapshot(const fs::path& file);
+Result<MirrorSnapshot> read_snapshot(const fs::path& file);
 
 // A copy found in a destination, beside the local row of its matter.
 struct UnplacedCopy {
-    const Snapshot* copy;
-    MatterStamp local;
+    const MirrorSnapshot* copy;
+    MatterSyncStamp local;
 };
 // The bases the copies tell, by matter id: a copy this installation made
 // itself (written_here), no newer than the local row, is the one last
@@ -187,8 +187,8 @@ Result<std::map<std::string, ExchangedCopy>> bases_told_by(db::Connection& c, st
 // A copy beside the local row of its matter, the base recorded for it and
 // whether a change of it waits here.
 struct CopyToJudge {
-    const Snapshot* copy;
-    MatterStamp local;
+    const MirrorSnapshot* copy;
+    MatterSyncStamp local;
     bool pending_here = false;
     std::optional<ExchangedCopy> base;
 };
@@ -203,7 +203,7 @@ enum class Delivery {
     superseded,  // the destination holds a newer copy, which the import brings in: done without writing
     held,        // the destination's copy changed too: a conflict the user settles; stays pending
 };
-Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there);
+Delivery judge_delivery(const ChangeFile& change, const std::optional<MirrorSnapshot>& there);
 
 // Writes the change under `data_folder` (the destination's "qbr-data") and
 // answers where it went.
@@ -216,7 +216,7 @@ Result<fs::path> change_file_target(const fs::path& data_folder, const ChangeFil
 // it is named after, is reported ("[data_safety] …") and comes as a snapshot
 // `refused` with why, which the run names among the matters left aside;
 // only failing to list the folder is an error.
-Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root);
+Result<std::vector<MirrorSnapshot>> read_matter_snapshots(const fs::path& root);
 
 struct ImportCounts {
     std::uint64_t imported = 0;
@@ -224,9 +224,9 @@ struct ImportCounts {
     std::uint64_t deleted = 0;
     // Of the skipped, those the user has to hear of, with the reason.
     std::vector<SkippedMatter> left_aside;
-    // Newer copies too large to take with the others (Snapshot::streamed),
+    // Newer copies too large to take with the others (MirrorSnapshot::streamed),
     // not counted yet: apply_snapshots_in_batches takes them one by one.
-    std::vector<const Snapshot*> streamed;
+    std::vector<const MirrorSnapshot*> streamed;
 };
 
 // Applies the snapshots under the writer: a copy changed in the folder only
@@ -237,7 +237,7 @@ struct ImportCounts {
 // unusable) is reported, skipped and leaves nothing behind; it and each
 // conflict are named in `left_aside`.
 // `layout`, when given, is the run's, kept across its batches.
-Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot> snapshots,
+Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const MirrorSnapshot> snapshots,
                                      travel::WorkLayout* layout = nullptr);
 
 // The same in batches of matters, each in a transaction of its own under
@@ -246,9 +246,9 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, std::span<const Snapshot
 // run that stops part-way leaves the rest for the next, which finds the same
 // files. A newer copy too large to hold is taken last, on its own
 // (take_streamed_snapshot); one that cannot be taken is named with why.
-Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const Snapshot> snapshots);
+Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const MirrorSnapshot> snapshots);
 
-// A copy too large to be held (Snapshot::streamed), taken with its tools'
+// A copy too large to be held (MirrorSnapshot::streamed), taken with its tools'
 // rows read again from its file a piece at a time, each piece written in a
 // short transaction of its own and kept in a journal that takes them all
 // back when the copy cannot be taken or the program stops part-way; it
@@ -256,12 +256,12 @@ Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const
 // is taken as take_snapshot takes a copy (whatever the versions, its pending
 // changes settled); otherwise only while it still stands as a change made in
 // the folder alone. `in_last` runs first in the last transaction.
-Result<void> take_streamed_snapshot(AppState& state, const Snapshot& s, bool chosen,
+Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bool chosen,
                                     const std::function<Result<void>(db::Connection&)>& in_last = {});
 
 // The snapshot file of one matter, read; Validation when it holds another
 // matter than the one it is named after.
-Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id);
+Result<MirrorSnapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id);
 
 // How the local row and the destination's copy of one matter differ.
 Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root, const std::string& matter_id);
@@ -273,7 +273,7 @@ fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id
 // ones, whatever the versions, and settles the matter's pending changes (they
 // are replaced by the copy the user chose); the copy becomes the base. Under
 // the writer, in the caller's transaction.
-Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at);
+Result<void> take_snapshot(db::Connection& c, const MirrorSnapshot& s, const std::string& at);
 
 // The user keeps this installation's copy over the folder's: the folder's
 // copy becomes the base (seen, and overruled), the matter is stamped with a

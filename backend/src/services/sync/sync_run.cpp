@@ -239,7 +239,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     Pushed pushed;
     std::optional<AppError> failure = push_changes(changes, verdicts, folder, mark, pushed);
     summary.data_files_written = pushed.files_written;
-    std::vector<Snapshot> snapshots;
+    std::vector<MirrorSnapshot> snapshots;
     if (!failure) {
         auto copied = copy_exports_to_folder(settings, state.data_dir(), folder, mark);
         if (copied.ok()) summary.export_files_copied = copied.value();

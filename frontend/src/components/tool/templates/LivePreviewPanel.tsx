@@ -11,7 +11,7 @@ function mediaQuery(): MediaQueryList | null {
   return typeof window !== 'undefined' && window.matchMedia ? window.matchMedia(WIDE) : null
 }
 
-function useWide(): boolean {
+function useWideWindow(): boolean {
   const [wide, setWide] = useState(() => mediaQuery()?.matches ?? true)
   useEffect(() => {
     const query = mediaQuery()
@@ -33,7 +33,7 @@ export interface LivePreviewPanelProps {
 }
 
 export default function LivePreviewPanel({ html, loading, title = 'Document preview' }: LivePreviewPanelProps) {
-  const wide = useWide()
+  const wide = useWideWindow()
   const [open, setOpen] = useState(false)
   const shown = wide || open
   const height = wide ? 400 : Math.max(240, Math.round((typeof window !== 'undefined' ? window.innerHeight : 480) / 2))

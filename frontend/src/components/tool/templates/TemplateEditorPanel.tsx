@@ -7,7 +7,7 @@ import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardFooter, CardHeader, CardTitle } from '../../ui/card'
 import { Textarea } from '../../ui/input'
-import { DocumentHubLink } from './DocumentHubLink'
+import { DocumentHubNotice } from './DocumentHubNotice'
 import { toastFailure } from './failure'
 import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateMapper } from './TemplateMapper'
@@ -65,7 +65,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         </div>
       </CardHeader>
       <CardContent className="space-y-4">
-        <DocumentHubLink matterId={matterId ?? undefined} />
+        <DocumentHubNotice matterId={matterId ?? undefined} />
         {uploaded && template.file_path && (
           <div className="space-y-1 text-sm">
             <p>Firm file on disk: {fileName} — view mapping below; upload replacements in the Document Hub.</p>

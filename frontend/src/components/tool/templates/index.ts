@@ -3,7 +3,7 @@
 export { CopyButton } from './CopyButton'
 export { DateDisplay } from './DateDisplay'
 export { DisclaimerBanner } from './DisclaimerBanner'
-export { DocumentHubLink } from './DocumentHubLink'
+export { DocumentHubNotice } from './DocumentHubNotice'
 export { HubGenerateFooter, HubTemplateLibrary, useHubTemplateChoice, type HubCase, type HubTemplateChoice } from './HubTemplateChoice'
 export { ExportButtons, type ExportButtonsProps, type ExportFormat, type ExportableDocument } from './ExportButtons'
 export { safeFileName } from './exportNames'
