@@ -4046,6 +4046,14 @@ export interface PraChecklistItem extends SyncMeta {
   updated_at: string
 }
 
+export interface PraExportManifest {
+  exported_at: string
+  app_version: string
+  matter_id: string
+  matter_title: string
+  files: string[]
+}
+
 export interface PraFolio extends SyncMeta {
   id: string
   property_id: string

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -166,20 +164,17 @@ Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, 
                 entries.push_back({*logo_name, std::move(bytes).value()});
             }
         }
-        nlohmann::ordered_json manifest;
-        {
-            std::string at = db::now_rfc3339();
-            if (at.ends_with("+00:00")) at = at.substr(0, at.size() - 6) + "Z";
-            manifest["exported_at"] = at;
-        }
-        manifest["app_version"] = "1.0.2";
-        manifest["matter_id"] = matter_id;
-        manifest["matter_title"] = x.detail.matter.title;
-        std::vector<std::string> files_list = {"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf"};
-        for (const auto& n : form_names) files_list.push_back(n);
-        if (logo_name) files_list.push_back(*logo_name);
-        manifest["files"] = files_list;
-        entries.push_back({"manifest.json", manifest.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)});
+        PraExportManifest manifest;
+        manifest.exported_at = db::now_rfc3339();
+        if (manifest.exported_at.ends_with("+00:00"))
+            manifest.exported_at = manifest.exported_at.substr(0, manifest.exported_at.size() - 6) + "Z";
+        manifest.app_version = "1.0.2";
+        manifest.matter_id = matter_id;
+        manifest.matter_title = x.detail.matter.title;
+        manifest.files = {"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf"};
+        for (const auto& n : form_names) manifest.files.push_back(n);
+        if (logo_name) manifest.files.push_back(*logo_name);
+        entries.push_back({"manifest.json", write_pra_export_manifest(manifest)});
         TB_TRY(std::string zip, docgen::write_zip(entries));
 
         const fs::path path = x.folder / (x.stem + "_export.zip");

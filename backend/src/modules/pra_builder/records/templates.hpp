@@ -70,12 +70,25 @@ struct ExportFileResult {
 };
 TB_JSON_RECORD(ExportFileResult)
 
+// The package's "manifest.json": when, from which version, which matter and
+// the package's entry names in their order.
+struct PraExportManifest {
+    std::string exported_at;
+    std::string app_version;
+    std::string matter_id;
+    std::string matter_title;
+    std::vector<std::string> files;
+};
+TB_JSON_RECORD(PraExportManifest)
+
 std::string_view template_type_text(TemplateType t);
 // Stored texts: "fee_note" is a fee note, anything else a cover letter.
 TemplateType template_type_from_stored(std::string_view text);
 
 // The pack file's text: pretty, two spaces, no final line feed.
 std::string write_template_pack(const CustomTemplatePack& pack);
+// Two-space indented, keys in declared order.
+std::string write_pra_export_manifest(const PraExportManifest& manifest);
 // Reads a pack file's text; the error is the reader's message.
 Result<CustomTemplatePack> read_template_pack(std::string_view text);
 
