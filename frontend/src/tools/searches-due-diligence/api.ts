@@ -12,7 +12,7 @@ export type SearchStatus = records.SearchStatus
 export type OrderedBy = records.OrderedBy
 export type RiskLevel = records.SddRiskLevel
 export type FindingStatus = records.FindingStatus
-export type ActionSeverity = records.SddWarningSeverity
+export type SddActionSeverity = records.SddWarningSeverity
 
 export type SddDeadlines = records.SddDeadlines
 

@@ -13,5 +13,5 @@ export default defineTool({
   nav: { group: 'conveyancing', order: 3 },
   enablement: { defaultOn: true, order: 3 },
   subPages: ['checklist', 'findings', 'reminders', 'preview', 'export', 'history'],
-  workspace: () => import('./SearchesWorkspace'),
+  workspace: () => import('./SddWorkspace'),
 })

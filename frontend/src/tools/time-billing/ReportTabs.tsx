@@ -63,7 +63,7 @@ export function ProfitabilityTab() {
       <CardContent className="space-y-4 text-sm">
         <div className="flex flex-wrap items-end gap-3">
           <Period idPrefix="trb-profit" from={from} to={to} onFrom={setFrom} onTo={setTo} />
-          <Button disabled={report.busy} onClick={() => void report.run(() => trbApi.profitabilityReport(from, to, { viewerProfileId: actor ?? '', viewerIsMaster: isMaster }))}>
+          <Button disabled={report.busy} onClick={() => void report.run(() => trbApi.getProfitabilityReport(from, to, { viewerProfileId: actor ?? '', viewerIsMaster: isMaster }))}>
             {report.busy ? 'Loading…' : 'Run report'}
           </Button>
         </div>
@@ -127,7 +127,7 @@ export function ReportsTab() {
           items={[{ id: 'time', label: 'Time utilisation' }, { id: 'billing', label: 'Billing summary' }]} />
         {view === 'time' ? (
           <section className="space-y-3" aria-label="Time utilisation">
-            <Button disabled={time.busy} onClick={() => void time.run(() => trbApi.timeReport(from, to, viewer))}>{time.busy ? 'Loading…' : 'Run time report'}</Button>
+            <Button disabled={time.busy} onClick={() => void time.run(() => trbApi.getTimeReport(from, to, viewer))}>{time.busy ? 'Loading…' : 'Run time report'}</Button>
             <Failure error={time.error} />
             {time.data ? (
               <>
@@ -144,7 +144,7 @@ export function ReportsTab() {
           </section>
         ) : (
           <section className="space-y-3" aria-label="Billing summary">
-            <Button disabled={billing.busy} onClick={() => void billing.run(() => trbApi.billingReport(from, to, viewer))}>{billing.busy ? 'Loading…' : 'Run billing report'}</Button>
+            <Button disabled={billing.busy} onClick={() => void billing.run(() => trbApi.getBillingReport(from, to, viewer))}>{billing.busy ? 'Loading…' : 'Run billing report'}</Button>
             <Failure error={billing.error} />
             {billing.data ? (
               <>

@@ -14,9 +14,9 @@ export default function ReportsCard({ viewer }: { viewer: Viewer }) {
   const [from, setFrom] = useState(`${today.slice(0, 4)}-01-01`)
   const [to, setTo] = useState(today)
   const key = [from, to, viewer.viewerProfileId, viewer.viewerIsMaster]
-  const time = useQuery({ queryKey: ['time-billing-time-report', ...key], queryFn: () => trbApi.timeReport(from, to, viewer) })
-  const billing = useQuery({ queryKey: ['time-billing-billing-report', ...key], queryFn: () => trbApi.billingReport(from, to, viewer) })
-  const profit = useQuery({ queryKey: ['time-billing-profitability', ...key], queryFn: () => trbApi.profitabilityReport(from, to, viewer) })
+  const time = useQuery({ queryKey: ['time-billing-time-report', ...key], queryFn: () => trbApi.getTimeReport(from, to, viewer) })
+  const billing = useQuery({ queryKey: ['time-billing-billing-report', ...key], queryFn: () => trbApi.getBillingReport(from, to, viewer) })
+  const profit = useQuery({ queryKey: ['time-billing-profitability', ...key], queryFn: () => trbApi.getProfitabilityReport(from, to, viewer) })
   const failed = time.error ?? billing.error ?? profit.error
   return (
     <Card data-testid="trb-reports">

@@ -44,8 +44,8 @@ Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std:
 
 // One run for the matter over the scope (every source on the diary's first
 // run for the matter). The caller holds the lock and owns the transaction.
-Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
-                                              const SyncScope& scope = {});
+Result<DeadlineSyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
+                                                 const SyncScope& scope = {});
 
 // The firm-wide sync's plan: the matters (and, of each, the sources) whose
 // facts may have changed at or after `since`; a matter the diary never synced

@@ -12,6 +12,9 @@
 
 namespace tb::diary {
 
+// One dated deadline as the shared calendar writer takes it.
+using CalendarEventRow = docgen::CalendarFileEvent;
+
 inline constexpr const char* kCaseDiaryName = "Tollbrae \xE2\x80\x94 Case diary";
 inline constexpr const char* kFirmCalendarName = "Tollbrae \xE2\x80\x94 Firm calendar";
 
@@ -29,11 +32,11 @@ std::optional<docgen::CalendarFileEvent> deadline_calendar_event(const DdMatterD
                                                                  const std::string& label,
                                                                  const std::string& matter_title,
                                                                  const std::optional<std::string>& reference);
-std::vector<docgen::CalendarFileEvent> collect_calendar_events(const DdMatterDetail& detail, const std::string& label,
-                                                               const std::string& matter_title,
-                                                               const std::optional<std::string>& reference);
+std::vector<CalendarEventRow> collect_calendar_events(const DdMatterDetail& detail, const std::string& label,
+                                                      const std::string& matter_title,
+                                                      const std::optional<std::string>& reference);
 // One event per calendar feed entry ("<id>-<kind>@tollbrae").
-std::vector<docgen::CalendarFileEvent> build_firm_calendar_events(const std::vector<CalendarEvent>& entries);
+std::vector<CalendarEventRow> build_firm_calendar_events(const std::vector<CalendarEvent>& entries);
 
 // The whole files. A deadline whose date is not "%Y-%m-%d" is left out (no
 // calendar program would read its event); with nothing left, one placeholder.

@@ -26,6 +26,8 @@ struct SyncedDeadlineItem {
     DeadlinePriority priority = DeadlinePriority::normal;
     RiskLevel risk_level = RiskLevel::medium;
 };
+// The run hands the store the same items it collected.
+using AutoDeadlineItem = SyncedDeadlineItem;
 
 // One source's part of a run.
 struct SourceHarvest {

@@ -48,6 +48,7 @@ struct DiaryEntry {
     std::optional<std::int32_t> days_until_due;
 };
 TB_JSON_RECORD(DiaryEntry)
+using DiaryRow = DiaryEntry;
 
 struct CalendarEvent {
     Deadline deadline;
@@ -70,6 +71,7 @@ struct CriticalPathEntry {
     std::int32_t dependency_count = 0;
 };
 TB_JSON_RECORD(CriticalPathEntry)
+using CriticalPathItem = CriticalPathEntry;
 
 struct DiaryStats {
     std::int32_t total = 0;
@@ -134,6 +136,7 @@ struct DiarySyncResult {
     std::vector<std::string> sources;
 };
 TB_JSON_RECORD(DiarySyncResult)
+using DeadlineSyncResult = DiarySyncResult;
 
 struct VacationPreset {
     std::string key;

@@ -67,6 +67,6 @@ CatCalculationResult calculate_cat(const InheritanceTaxDetail& d);
 
 // Whether the estate may be exported, its warnings and how far the required
 // checklist steps are done (100 when none is required).
-EstateEvaluation evaluate_it_detail(const InheritanceTaxDetail& d);
+ItEvaluation evaluate_it_detail(const InheritanceTaxDetail& d);
 
 }  // namespace tb::inheritance

@@ -271,6 +271,7 @@ struct EstateEvaluation {
     double checklist_complete_pct = 0;
 };
 TB_JSON_RECORD(EstateEvaluation)
+using ItEvaluation = EstateEvaluation;
 
 // 2026.2: business relief on a farm that fails the farmer test, and Group A
 // treatment of a farm or business for a nephew or niece only. 2026.3: for an

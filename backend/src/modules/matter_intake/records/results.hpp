@@ -71,11 +71,12 @@ struct ToolPropagation {
     bool operator==(const ToolPropagation&) const = default;
 };
 TB_JSON_RECORD(ToolPropagation)
+using PropagationManifestEntry = ToolPropagation;
 
 struct IntakeFinalizeResult {
     std::string matter_id;
     std::optional<std::string> reference;
-    std::vector<ToolPropagation> propagation_manifest;
+    std::vector<PropagationManifestEntry> propagation_manifest;
     bool operator==(const IntakeFinalizeResult&) const = default;
 };
 TB_JSON_RECORD(IntakeFinalizeResult)

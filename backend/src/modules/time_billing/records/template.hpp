@@ -67,6 +67,7 @@ struct InvoiceArchiveHit {
     bool operator==(const InvoiceArchiveHit&) const = default;
 };
 TB_JSON_RECORD(InvoiceArchiveHit)
+using TrbArchiveEntry = InvoiceArchiveHit;
 
 struct TrbAuditEntry {
     std::string id;

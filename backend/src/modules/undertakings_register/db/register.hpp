@@ -19,8 +19,8 @@ struct UrViewer {
     bool is_master = false;
 };
 
-Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
-                                                        const UrViewer& viewer);
+Result<std::vector<UrRegisterRow>> search_ur_register(db::Connection& c, const RegisterFilter& f,
+                                                      const UrViewer& viewer);
 // Appends to `out` the JSON list `search_ur_register` gives, byte for byte
 // what writing its records gives, each entry written as its row is read. The
 // connection should be inside a read transaction.

@@ -19,6 +19,7 @@ struct RotUndertakingItem {
     bool operator==(const RotUndertakingItem&) const = default;
 };
 TB_JSON_RECORD(RotUndertakingItem)
+using UrRotUndertakingItem = RotUndertakingItem;
 
 struct UrMatterContext {
     std::string source_tool;  // "case-hub", "contract-for-sale", "requisitions-on-title" or "core"

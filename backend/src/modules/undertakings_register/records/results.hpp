@@ -62,6 +62,7 @@ struct UndertakingEvaluation {
     bool operator==(const UndertakingEvaluation&) const = default;
 };
 TB_JSON_RECORD(UndertakingEvaluation)
+using UrEvaluation = UndertakingEvaluation;
 
 struct UrRegisterStats {
     std::int32_t total = 0;
@@ -87,6 +88,7 @@ struct UrRegisterEntry {
     bool operator==(const UrRegisterEntry&) const = default;
 };
 TB_JSON_RECORD(UrRegisterEntry)
+using UrRegisterRow = UrRegisterEntry;
 
 struct UrCalendarEvent {
     Undertaking undertaking;

@@ -25,7 +25,7 @@ const tabLabels: Record<(typeof sddTabs)[number], string> = {
 }
 const tabs: ToolTab[] = sddTabs.map((id) => ({ id, label: tabLabels[id] }))
 
-export default function SearchesWorkspace({ matterId }: WorkspaceProps) {
+export default function SddWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, sddTabs)
   // The stored document: read on opening; afterwards each save's answer is written into it.
   const read = useCallback(() => sdd.getDetail(matterId), [matterId])
