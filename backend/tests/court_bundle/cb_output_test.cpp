@@ -173,6 +173,10 @@ TEST_F(CbOutput, ComplianceCases) {
     }
     json r = compliance();
     EXPECT_EQ(stored()["index_rows"].size(), 1u);
+    // The report's time is plain text in the stored form of the tool's times.
+    EXPECT_TRUE(std::regex_match(r["checked_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
+        << r["checked_at"];
     EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}),
               "Validation error: Bundle has compliance errors — resolve before exporting merged PDF");
     EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "INDEX_PDF"}}),
