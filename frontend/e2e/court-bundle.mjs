@@ -146,6 +146,13 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a document\'s row names its source type in words', async () => {
+    // Filed through the document room on the way in: "matter file".
+    const line = (await pleadings().getByTestId('cb-item-details').first().innerText()).trim()
+    if (line !== 'matter file · 3 pp') throw new Error(`the row reads "${line}"`)
+    return true
+  })
+
   await h.check('the window\'s own dialog imports by path and the preview draws the same', async () => {
     h.setDialogAnswers([motion])
     await h.actAsWindow(true)
@@ -402,6 +409,14 @@ await h.main(async () => {
     if (!/^Filename\/category matches 'correspondence' → [A-Z]/.test(why) || /→ correspondence/.test(why)) throw new Error(`the suggestion says: ${why}`)
     await noAxeFailures('the suggestions', '[data-testid="cb-suggestions"]')
     return { pass: true, detail: why }
+  })
+
+  await h.check('the history tab is headed "Version history"', async () => {
+    await tab('History').click()
+    // The tab's own heading stands above its two cards' titles.
+    const heading = (await workspace.getByTestId('cb-history').getByRole('heading', { level: 2 }).first().innerText()).trim()
+    if (heading !== 'Version history') throw new Error(`the tab is headed "${heading}"`)
+    return true
   })
 
   await h.check('the history tab saves a version and restores it', async () => {
