@@ -435,6 +435,23 @@ TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     EXPECT_EQ(rows.count(8), 0u);
 }
 
+// A cell holds at most 32,767 characters: a text past that refuses the
+// workbook in the writer's words, where the cell was left out and the
+// workbook answered as made.
+TEST_F(CbOutput, ANoteTooLongForACellRefusesTheWorkbook) {
+    import({write_pdf("Claim.pdf", 1)});
+    edit_items(matter_id_, [](json& items) { items[0]["notes"] = std::string(32767, 'n'); });
+    EXPECT_EQ(export_doc("index_xlsx")["files"], json::array({"Bundle_Index.xlsx"}));
+    const auto made = count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'");
+    edit_items(matter_id_, [](json& items) { items[0]["notes"] = std::string(32768, 'n'); });
+    for (const char* cmd : {"bundle_export_document", "bundle_export_zip"}) {
+        json args = {{"matterId", matter_id_}};
+        if (std::string(cmd) == "bundle_export_document") args["exportType"] = "index_xlsx";
+        EXPECT_EQ(fail(cmd, args), "String exceeds Excel's limit of 32,767 characters.") << cmd;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), made);
+}
+
 TEST_F(CbOutput, ThePreviewPage) {
     const std::string m = new_matter("Byrne & Co <Ltd>", "", "other");
     exec("UPDATE matters SET reference = NULL WHERE id = '" + m + "'");
