@@ -24,7 +24,7 @@ import { lastFolder, pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
 import { greetingFor } from '../../lib/shellRules'
-import type { HomeAttentionRow } from '../../lib/toolDefinition'
+import type { AttentionRow } from '../../lib/toolDefinition'
 import { deadlineDiaryPath, homeCards, useIsMobile } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
@@ -195,7 +195,7 @@ export function HomePage() {
   }
 
   // The tools' rows, each showing the matter's reference and client as the register knows them.
-  const rows: HomeAttentionRow[] = attentionCards.flatMap((_, i) => (attentionReads[i].data ?? []).map((r) => {
+  const rows: AttentionRow[] = attentionCards.flatMap((_, i) => (attentionReads[i].data ?? []).map((r) => {
     const m = r.matterId ? matters.find((x) => x.id === r.matterId) : undefined
     return { ...r, reference: m?.reference || r.reference, client: m?.client_name || r.client }
   }))

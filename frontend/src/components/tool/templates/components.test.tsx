@@ -15,7 +15,7 @@ vi.mock('../../../api/opener', () => opener)
 // The page's mode: in the desktop window unless a test says otherwise.
 const shell = vi.hoisted(() => ({ window: true }))
 vi.mock('../../../api/bridge', () => ({
-  inDesktopWindow: () => shell.window,
+  isInsideShell: () => shell.window,
   bridgeCore: { convertFileSrc: (path: string) => `/asset?path=${encodeURIComponent(path)}`, invoke: vi.fn(), transformCallback: vi.fn() },
 }))
 import { ExportButtons } from './ExportButtons'

@@ -20,7 +20,7 @@ import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
 
-export default function HubPage() {
+export default function InheritanceTaxHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()

@@ -24,7 +24,7 @@ export const complianceCategoryLabels: Record<string, string> = {
 const registerKey = ['firm-compliance'] as const
 const noItems: FirmComplianceItem[] = []
 
-export default function FirmCompliancePage() {
+export default function FirmComplianceRegister() {
   const queryClient = useQueryClient()
   const register = useQuery({ queryKey: registerKey, queryFn: firmComplianceList, refetchOnMount: 'always' })
   const items = register.data ?? noItems

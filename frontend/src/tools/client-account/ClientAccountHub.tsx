@@ -154,7 +154,7 @@ function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => voi
   )
 }
 
-export default function HubPage() {
+export default function ClientAccountHub() {
   const { session } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()

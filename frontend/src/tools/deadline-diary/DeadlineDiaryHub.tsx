@@ -26,7 +26,7 @@ import { CalendarGrid, CriticalPathList, FirmDeadlineList, shortDay, SwitchRow }
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
 const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
 
-export default function FirmCalendarPage() {
+export default function DeadlineDiaryHub() {
   const { session, solicitorProfiles } = useProfile()
   const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
   const queryClient = useQueryClient()

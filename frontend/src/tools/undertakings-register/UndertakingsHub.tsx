@@ -25,7 +25,7 @@ function fail(text: string, err: unknown) {
   else toast.error(text, { description: reason })
 }
 
-export default function RegisterPage() {
+export default function UndertakingsHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
