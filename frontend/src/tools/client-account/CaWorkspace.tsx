@@ -25,7 +25,7 @@ import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Transaction } from './api'
 import { LedgerList } from './LedgerList'
-import { BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
+import { StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
 import {
   TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
@@ -65,7 +65,7 @@ export default function CaWorkspace({ matterId }: WorkspaceProps) {
         : !d ? <p className="text-sm text-muted-foreground">Client account matter not found.</p>
         : tab === 'transactions' ? <TransactionsTab detail={d} />
         : tab === 'ledger' ? <LedgerTab detail={d} />
-        : tab === 'bank-import' ? <Section title="Bank import" text="Import CSV or PDF bank statements for matching and reconciliation."><BankImportPanel onImported={() => void detail.refetch()} /></Section>
+        : tab === 'bank-import' ? <Section title="Bank import" text="Import CSV or PDF bank statements for matching and reconciliation."><StatementImportPanel onImported={() => void detail.refetch()} /></Section>
         : tab === 'reconciliation' ? <Section title="Reconciliation" text="Reconcile bank statement balances against the client account ledger."><ReconciliationPanel /></Section>
         : tab === 'compliance' ? <Section title="Compliance" text="Automated checks against Solicitors Accounts Regulations requirements."><FlagsCard detail={d} all /></Section>
         : tab === 'export' ? <ExportTab matterId={matterId} />
