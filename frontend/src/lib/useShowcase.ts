@@ -11,6 +11,11 @@ export function useShowcaseStatus() {
   return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: getShowcaseStatus, retry: false })
 }
 
+/** True once the status reports demonstration matters; false until then and on a failed read. */
+export function useDemoDataLoaded(): boolean {
+  return (useShowcaseStatus().data?.demo_matter_count ?? 0) > 0
+}
+
 /** Whether the user agrees to load into the real firm's folder named (components/shell/DemoLoadQuestion). */
 export type AskDemoLoad = (firm: RealFirmInFolder) => Promise<boolean>
 

@@ -19,7 +19,7 @@ import { BillingTab, InvoicesTab } from './InvoiceTabs'
 import ArchiveCard from './ArchiveCard'
 import { GuideTab, ProfitabilityTab, ReportsTab } from './ReportTabs'
 import { SettingsForm } from './SettingsPage'
-import StaffTab from './StaffTab'
+import StaffRatesPanel from './StaffRatesPanel'
 import TemplatesTab from './TemplatesTab'
 import WipCard, { WipBadge } from './WipCard'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
@@ -49,7 +49,7 @@ function Frame() {
               : tab === 'billing' ? <BillingTab />
               : tab === 'disbursements' ? <DisbursementsTab />
               : tab === 'invoices' ? <InvoicesTab />
-              : tab === 'staff-rates' ? <StaffTab />
+              : tab === 'staff-rates' ? <StaffRatesPanel />
               : tab === 'profitability' ? <ProfitabilityTab />
               : tab === 'reports' ? <ReportsTab />
               : tab === 'templates' ? <TemplatesTab />

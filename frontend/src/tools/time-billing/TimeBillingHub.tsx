@@ -22,7 +22,7 @@ import { formatDate, formatMinutes, money, TOOL_ID } from './model'
 import ArchiveCard from './ArchiveCard'
 import ReportsCard from './ReportsCard'
 import { WipBadge } from './WipCard'
-import StaffTab from './StaffTab'
+import StaffRatesPanel from './StaffRatesPanel'
 import { tbKeys, useTbSettings } from './TbContext'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
 
@@ -154,7 +154,7 @@ export default function TimeBillingHub() {
             </CardContent>
           </Card>
         )}
-        {tab === 'staff' && <StaffTab />}
+        {tab === 'staff' && <StaffRatesPanel />}
         {tab === 'cases' && (
           <CasesCard cases={cases} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
             creating={busy === 'create'} disabled={busy !== null} onCreate={() => void createCase()} />

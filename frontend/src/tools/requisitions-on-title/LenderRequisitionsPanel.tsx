@@ -14,8 +14,8 @@ import { TOOL_ID } from './model'
 
 const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale']
 
-export default function LenderPanel({ matterId, matterType, attached }: HubPanelProps) {
-  const shown = attached && lenderPanelMatterTypes.includes(matterType)
+export default function LenderRequisitionsPanel({ matterId, matterType, attached: rotAttached }: HubPanelProps) {
+  const shown = rotAttached && lenderPanelMatterTypes.includes(matterType)
   const hubLender = useMatterRecord(matterId).data?.case_profile?.lender ?? null
   const [banks, setBanks] = useState<RotLenderBank[]>([])
   const [status, setStatus] = useState<RotLenderStatus | null>(null)

@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'react'
 import { getShowcaseStatus } from '../../../api/showcase'
 
-export function useDemoGrouping(): boolean {
+export function useDemoActive(): boolean {
   const [active, setActive] = useState(false)
   useEffect(() => {
     let live = true
