@@ -18,7 +18,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useShowcaseStatus } from '../../lib/useShowcase'
@@ -90,7 +90,7 @@ const severityDots = { info: 'bg-blue-600', amber: 'bg-amber-500', red: 'bg-red-
 type Edit = (change: (d: CaMatterDetail) => CaMatterDetail) => void
 
 function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
-  const matter = useMatterRecord(detail.matter_id)
+  const matter = useMatter(detail.matter_id)
   const showcase = useShowcaseStatus()
   const disclaimer = useCaDisclaimer()
   const queryClient = useQueryClient()
@@ -462,7 +462,7 @@ function PreviewCard({ matterId }: { matterId: string }) {
 
 function ExportTab({ matterId }: { matterId: string }) {
   const session = useSession()
-  const matter = useMatterRecord(matterId)
+  const matter = useMatter(matterId)
   // Written into the matter's export folder; a plain browser downloads it too.
   const { busy, run } = useExportRunner()
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState } from 'react'
 import { RefreshCw } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { matterApplyHubAutofill } from '../../api/matters'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import type { HubPanelProps } from '../../lib/toolDefinition'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -16,7 +16,7 @@ const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'resi
 
 export default function LenderRequisitionsPanel({ matterId, matterType, attached: rotAttached }: HubPanelProps) {
   const shown = rotAttached && lenderPanelMatterTypes.includes(matterType)
-  const hubLender = useMatterRecord(matterId).data?.case_profile?.lender ?? null
+  const hubLender = useMatter(matterId).data?.case_profile?.lender ?? null
   const [banks, setBanks] = useState<RotLenderBank[]>([])
   const [status, setStatus] = useState<RotLenderStatus | null>(null)
   const [busy, setBusy] = useState(false)

@@ -1,6 +1,6 @@
 // The template components the template tools share (letters, declarations,
 // leasehold, the drafting tools): each takes the tool's own client functions, ids and labels.
-export { CopyButton } from './CopyButton'
+export { CopyTokenButton } from './CopyTokenButton'
 export { DateDisplay } from './DateDisplay'
 export { DisclaimerBanner } from './DisclaimerBanner'
 export { DocumentHubLink } from './DocumentHubLink'
