@@ -19,7 +19,7 @@ import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
 
-export default function HubPage() {
+export default function InheritanceTaxHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
