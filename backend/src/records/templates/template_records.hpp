@@ -184,11 +184,12 @@ TB_JSON_RECORD(PreviewResult)
 using DocumentPreviewResult = PreviewResult;
 
 // The preview page alone, for a caller that shows only the page.
-struct PreviewHtmlResult {
+struct HtmlResult {
     std::string html;
-    bool operator==(const PreviewHtmlResult&) const = default;
+    bool operator==(const HtmlResult&) const = default;
 };
-TB_JSON_RECORD(PreviewHtmlResult)
+TB_JSON_RECORD(HtmlResult)
+using PreviewHtmlResult = HtmlResult;
 
 struct ExportResult {
     std::string path;                // the main output

@@ -2760,6 +2760,10 @@ export interface HealthReport {
   issues: HealthIssue[]
 }
 
+export interface HtmlResult {
+  html: string
+}
+
 export interface HubAutofillResult {
   matter_id: string
   intake_synced: boolean
@@ -4090,10 +4094,6 @@ export interface PraMatter extends SyncMeta {
 }
 
 export type PraMatterStatus = 'draft' | 'ready' | 'lodged' | 'archived'
-
-export interface PreviewHtmlResult {
-  html: string
-}
 
 export interface PreviewResult {
   html: string
