@@ -9,6 +9,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
@@ -139,8 +140,8 @@ export default function RegisterPage() {
       <Card>
         <CardContent className="grid gap-3 pt-4 sm:grid-cols-3">
           <Field id="ur-f-search" label="Search"><Input id="ur-f-search" placeholder="Matter, counterparty, title…" value={filter.search ?? ''} onChange={(e) => set({ search: e.target.value || null })} /></Field>
-          <Field id="ur-f-from" label="Due from"><Input id="ur-f-from" type="date" value={filter.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
-          <Field id="ur-f-to" label="Due to"><Input id="ur-f-to" type="date" value={filter.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>
+          <Field id="ur-f-from" label="Due from"><DateInput id="ur-f-from" value={filter.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
+          <Field id="ur-f-to" label="Due to"><DateInput id="ur-f-to" value={filter.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>
           <Field id="ur-f-status" label="Status">
             <Select id="ur-f-status" value={filter.status ?? ''} onChange={(e) => set({ status: e.target.value || null, statuses: null, overdue: null })}>
               <option value="">All statuses</option>
