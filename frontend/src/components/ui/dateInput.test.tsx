@@ -69,7 +69,7 @@ describe('the date field', () => {
   it('picks a day from a calendar that starts its weeks on Monday', async () => {
     const handed: string[] = []
     await act(async () => screen.root.render(<Owner initial="2026-12-30" handed={handed} />))
-    const open = document.querySelector<HTMLButtonElement>('button[aria-label="Choose date"]')!
+    const open = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Choose date')!
     await act(async () => open.click())
     const calendar = document.querySelector('[role="dialog"][aria-label="Choose date"]')!
     expect([...calendar.querySelectorAll('th')].map((th) => th.textContent)).toEqual(['Mo', 'Tu', 'We', 'Th', 'Fr', 'Sa', 'Su'])

@@ -109,10 +109,12 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
           onBlur?.(e)
         }}
       />
-      <button ref={button} type="button" aria-label="Choose date" aria-expanded={open} aria-haspopup="dialog" disabled={disabled || readOnly}
+      {/* Named by its text, not aria-label: a search for the field by its label must not find the button too. */}
+      <button ref={button} type="button" aria-expanded={open} aria-haspopup="dialog" disabled={disabled || readOnly}
         className="absolute top-1 right-1 inline-flex size-8 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-accent-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:pointer-events-none disabled:opacity-50"
         onClick={() => setOpen((o) => !o)}>
         <CalendarDays aria-hidden="true" className="size-4" />
+        <span className="sr-only">Choose date</span>
       </button>
       {problem && <p id={hintId} role="alert" className="mt-1 text-sm text-destructive">{problem}</p>}
       {open && (
@@ -166,7 +168,7 @@ function MonthGrid({ selected, min, max, onPick, onClose }: { selected: string; 
       // A click inside leaves the focus where it is (a browser that does not focus a clicked
       // button would otherwise blur the field and close the calendar before the click lands).
       onMouseDown={(e) => e.preventDefault()}
-      className="absolute top-full right-0 z-50 mt-1 w-72 rounded-md border bg-popover p-3 text-popover-foreground shadow-md">
+      className="absolute top-full left-0 z-50 mt-1 w-72 rounded-md border bg-popover p-3 text-popover-foreground shadow-md">
       <div className="mb-2 flex items-center justify-between">
         <button type="button" aria-label="Previous month" className="inline-flex size-8 items-center justify-center rounded-md hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
           onClick={() => setFocused(addMonthsIso(focused, -1))}><ChevronLeft aria-hidden="true" className="size-4" /></button>
