@@ -29,6 +29,8 @@ export interface VersionCommands<T> {
 
 /** The tab's words and test ids, fixed for a tool. */
 export interface VersionHistorySetup {
+  /** The tab's heading, where the tool names it otherwise than "History". */
+  title?: string
   /** The line under the heading. */
   description: string
   /** The label field's example. */
@@ -58,7 +60,7 @@ export interface VersionHistoryProps<T> {
 }
 
 export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, children }: VersionHistoryProps<T>) {
-  const { description, placeholder, testId, tabTestId, defaultLabel } = setup
+  const { title = 'History', description, placeholder, testId, tabTestId, defaultLabel } = setup
   const { saveButton = 'Save version', savedToast = 'Version snapshot saved', restoreFailed = 'Restore failed' } = setup
   const queryClient = useQueryClient()
   const versions = useQuery({ queryKey, queryFn: () => commands.listVersions(matterId) })
@@ -99,7 +101,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
   return (
     <div className="space-y-4" data-testid={tabTestId}>
       <div>
-        <h2 className="text-xl font-semibold">History</h2>
+        <h2 className="text-xl font-semibold">{title}</h2>
         <p className="text-sm text-muted-foreground">{description}</p>
       </div>
       <Card>
