@@ -11,7 +11,7 @@ import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import { failToast } from '../../lib/failToast'
 import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
-import { billingModelOptions, builderTotals, formatDuration, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
+import { billingModelOptions, builderTotals, formatMinutes, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
 import { useTb } from './TbContext'
 import WipCard from './WipCard'
 
@@ -222,7 +222,7 @@ export function InvoicesTab() {
                     <li key={e.id}>
                       <label className="flex items-center gap-2">
                         <input type="checkbox" checked={ticked.has(e.id)} onChange={() => toggle(e.id)} />
-                        {e.description || 'No description'} — {formatDuration(e.duration_minutes)} — {money(e.amount_cents)}
+                        {e.description || 'No description'} — {formatMinutes(e.duration_minutes)} — {money(e.amount_cents)}
                       </label>
                     </li>
                   ))}
