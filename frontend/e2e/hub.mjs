@@ -173,7 +173,6 @@ await h.main(async () => {
     await saved('the other party', (m) => m.case_profile?.opposing_party === 'Declan Walsh')
     await go(`/matters/${matterId}?tab=dates`)
     const instr = page.getByLabel('Instruction / opened')
-    // Tab walks the date's own day/month/year parts, so the field is left by blurring it.
     await instr.fill(`${year}-03-02`)
     await instr.blur()
     await saved('the instruction date', (m) => m.key_dates?.instruction_date === `${year}-03-02`)
@@ -183,8 +182,9 @@ await h.main(async () => {
     await saved('the closing date', (m) => m.key_dates?.completion === `${year}-06-30`)
     await page.reload({ waitUntil: 'domcontentloaded' })
     await page.getByRole('heading', { name: `${TITLE} (amended)`, level: 1 }).waitFor()
-    if ((await page.getByLabel('Instruction / opened').inputValue()) !== `${year}-03-02`) throw new Error('instruction date lost')
-    if ((await page.getByLabel('Target / closing date').inputValue()) !== `${year}-06-30`) throw new Error('closing date lost')
+    // The fields show the dates day first.
+    if ((await page.getByLabel('Instruction / opened').inputValue()) !== `02/03/${year}`) throw new Error('instruction date lost')
+    if ((await page.getByLabel('Target / closing date').inputValue()) !== `30/06/${year}`) throw new Error('closing date lost')
     await page.getByRole('tab', { name: 'More details' }).click()
     if ((await page.getByLabel('Subject').inputValue()) !== 'Purchase of 12 Main Street, Cork') throw new Error('subject lost')
     if ((await page.getByLabel('Other party', { exact: true }).inputValue()) !== 'Declan Walsh') throw new Error('other party lost')
