@@ -78,5 +78,25 @@ await h.main(async () => {
     return { pass: shown === '31/12/2026' && (await target.getAttribute('aria-invalid')) === null, detail: `the field reads "${shown}"` }
   })
 
+  await h.check('a deadline\'s time is typed and shown on the 24-hour clock', async () => {
+    const diary = await h.invoke('create_matter', { input: { title: 'Sale of 9 Mill Road', client_name: 'Orla Hayes', profile_id: 'profile-master', matter_type: 'residential_sale', tool_ids: ['deadline-diary'], primary_tool_id: 'deadline-diary' } })
+    if (!diary.ok) throw new Error(diary.error)
+    await h.goto(`/matters/${diary.value.id}/deadlines?tool=deadline-diary`)
+    const workspace = page.getByTestId('dd-workspace')
+    const editor = workspace.getByTestId('dd-editor')
+    await workspace.getByRole('button', { name: 'New deadline' }).click()
+    await editor.getByLabel('Title').fill('Sign the contract')
+    await editor.getByLabel('Due date').fill('03/04/2026')
+    const time = editor.getByLabel('Due time')
+    await time.click()
+    await time.pressSequentially('9:05')
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Deadline saved').waitFor()
+    const saved = await waitFor(async () => ((await h.invoke('dd_get_detail', { matterId: diary.value.id })).value?.deadlines ?? []).find((x) => x.title === 'Sign the contract'), 'the deadline to be stored')
+    await time.blur()
+    const shown = await time.inputValue()
+    return { pass: saved.due_date === '2026-04-03' && saved.due_time === '09:05' && shown === '09:05', detail: `stored ${saved.due_date} ${saved.due_time}, the field reads "${shown}"` }
+  })
+
   h.recordPageErrors()
 })

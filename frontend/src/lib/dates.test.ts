@@ -2,7 +2,7 @@ import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { describe, expect, it } from 'vitest'
 import {
-  addMonthsIso, dateFieldText, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, timeIE, weekdayDateIE,
+  addMonthsIso, dateFieldText, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, readTimeField, timeFieldText, timeIE, weekdayDateIE,
 } from './dates'
 
 describe('dates for Ireland', () => {
@@ -74,6 +74,27 @@ describe('date fields, day first', () => {
     expect(addMonthsIso('2026-01-31', 1)).toBe('2026-02-28')
     expect(addMonthsIso('2026-01-15', -1)).toBe('2025-12-15')
   })
+})
+
+describe('time fields, on the 24-hour clock', () => {
+  it.each([
+    ['14:30', { ok: true, value: '14:30' }],
+    ['9:05', { ok: true, value: '09:05' }],
+    [' 14.30 ', { ok: true, value: '14:30' }],
+    ['00:00', { ok: true, value: '00:00' }],
+    ['', { ok: true, value: '' }],
+    ['24:00', { ok: false, complete: true }],
+    ['12:60', { ok: false, complete: true }],
+    ['14:3', { ok: false, complete: false }],
+    ['2:30 PM', { ok: false, complete: false }],
+  ])('%j reads as %j', (text, reading) => expect(readTimeField(text)).toEqual(reading))
+
+  it.each([
+    ['14:30', '14:30'],
+    ['09:05:00', '09:05'],
+    [null, ''],
+    ['25:00', ''],
+  ])('%j shows as %j', (stored, text) => expect(timeFieldText(stored)).toBe(text))
 })
 
 describe('the one formatter of dates', () => {

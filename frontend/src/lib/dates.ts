@@ -169,3 +169,33 @@ export function monthWeeks(year: number, month: number): (string | null)[][] {
   while (cells.length % 7) cells.push(null)
   return Array.from({ length: cells.length / 7 }, (_, w) => cells.slice(w * 7, w * 7 + 7))
 }
+
+/** Why a time field's text is not taken: said under the field. */
+export const TIME_FIELD_HINT = 'Enter the time as hh:mm (24-hour clock)'
+
+export type TimeFieldReading = { ok: true; value: string } | { ok: false; complete: boolean }
+
+const FIELD_TIME = /^(\d{1,2})[:.](\d{2})$/
+
+/**
+ * Reads what was typed in a time field, on the 24-hour clock as Irish offices
+ * write it: "14:30", "9:05" or "14.30". Stored as "HH:MM", the form the
+ * browser's own time control gave; a text with the shape of a time but no
+ * such minute ("25:00") is `complete`.
+ */
+export function readTimeField(text: string): TimeFieldReading {
+  const t = text.trim()
+  if (!t) return { ok: true, value: '' }
+  const m = FIELD_TIME.exec(t)
+  if (!m) return { ok: false, complete: false }
+  const hours = +m[1]
+  const minutes = +m[2]
+  if (hours > 23 || minutes > 59) return { ok: false, complete: true }
+  return { ok: true, value: `${pad(hours)}:${pad(minutes)}` }
+}
+
+/** A stored time as its field shows it: "14:30" (a stored "14:30:00" by its hours and minutes); '' for none. */
+export function timeFieldText(stored: string | null | undefined): string {
+  const m = /^(\d{2}):(\d{2})/.exec((stored ?? '').trim())
+  return m && +m[1] <= 23 && +m[2] <= 59 ? `${m[1]}:${m[2]}` : ''
+}

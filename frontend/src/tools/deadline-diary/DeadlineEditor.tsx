@@ -3,6 +3,7 @@
 import { Badge } from '../../components/ui/badge'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
+import { TimeInput } from '../../components/ui/timeInput'
 import type { Deadline } from './api'
 import { diaryCategoryLabels, deadlineRiskLevel, priorities, sourceLabel, statuses } from './model'
 import { RiskLevelBadge, SwitchRow } from './Pieces'
@@ -29,7 +30,7 @@ export function DeadlineEditor({ value, onChange }: { value: Deadline; onChange:
           <DateInput id="dd-due" disabled={auto} value={value.due_date ?? ''} onChange={(e) => set({ due_date: opt(e.target.value) })} />
         </Field>
         <Field id="dd-time" label="Due time">
-          <Input id="dd-time" type="time" value={value.due_time ?? ''} onChange={(e) => set({ due_time: opt(e.target.value) })} />
+          <TimeInput id="dd-time" value={value.due_time ?? ''} onChange={(e) => set({ due_time: opt(e.target.value) })} />
         </Field>
         <Field id="dd-status" label="Status">
           <Select id="dd-status" value={value.status} onChange={(e) => set({ status: e.target.value as Deadline['status'] })}>
