@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
-  modeLabel, moveWizard, splitList, templateCategories, wizardProgress,
+  modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress,
 } from './model'
 
 const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
@@ -54,6 +54,10 @@ describe('will drafter rules', () => {
     expect(checklistSettled(items)).toBe(2)
     expect(checklistComplete(items)).toEqual({ done: 1, percent: 33 })
     expect(checklistComplete([])).toEqual({ done: 0, percent: 0 })
+  })
+
+  it('shows each severity by its name with a capital initial', () => {
+    expect(['info', 'warning', 'error', 'critical'].map((s) => severityLabels[s])).toEqual(['Info', 'Warning', 'Error', 'Critical'])
   })
 
   it('formats money, percents, modes and lists the Irish way', () => {

@@ -168,7 +168,8 @@ export const funeralChoices: ReadonlyArray<{ id: string; label: string }> = [
 
 export const templateCategoryLabels: Record<string, string> = Object.fromEntries(templateCategories.map((c) => [c.id, c.label]))
 
-export const severityLabels: Record<string, string> = { info: 'Information', warning: 'Warning', error: 'Error', critical: 'Critical' }
+/** A warning's severity as its badge shows it: the name with a capital initial. */
+export const severityLabels: Record<string, string> = { info: 'Info', warning: 'Warning', error: 'Error', critical: 'Critical' }
 
 const defaultChecklist: ReadonlyArray<[string, string]> = [
   ['capacity_confirmed', 'Testator capacity confirmed'],
