@@ -146,6 +146,13 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a document\'s row names its source type in words', async () => {
+    // Filed through the document room on the way in: "matter file".
+    const line = (await pleadings().getByTestId('cb-item-details').first().innerText()).trim()
+    if (line !== 'matter file · 3 pp') throw new Error(`the row reads "${line}"`)
+    return true
+  })
+
   await h.check('the window\'s own dialog imports by path and the preview draws the same', async () => {
     h.setDialogAnswers([motion])
     await h.actAsWindow(true)
@@ -284,6 +291,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a check run on the preview tab keeps its panel while the preview follows it', async () => {
+    const panel = workspace.getByTestId('cb-preview').getByTestId('cb-compliance-panel')
+    await panel.getByText('Ready to export').waitFor()
+    // The panel on show is marked; a panel made afresh would not carry it.
+    await panel.evaluate((el) => el.setAttribute('data-kept', 'yes'))
+    const since = calls.sent.length
+    await panel.getByRole('button', { name: 'Run compliance check' }).click()
+    await h.toast('Compliance check passed — ready to export').waitFor()
+    // The stored report changes the workspace, and the preview is asked for again.
+    await waitFor(async () => calls.sentSince('bundle_get_preview_html', since).length > 0, 'the preview asked for again', 10_000)
+    await workspace.getByTestId('cb-preview').locator('iframe[title="Court bundle preview"]').waitFor()
+    await panel.getByText('Ready to export').waitFor()
+    const kept = await workspace.locator('[data-testid="cb-compliance-panel"][data-kept="yes"]').count()
+    if (kept !== 1) throw new Error('the compliance panel was made afresh when the preview came again')
+    return true
+  })
+
   await h.check('the merged PDF, the index and the package are exported', async () => {
     await tab('Export').click()
     const panel = workspace.getByTestId('cb-export')
@@ -402,6 +426,14 @@ await h.main(async () => {
     if (!/^Filename\/category matches 'correspondence' → [A-Z]/.test(why) || /→ correspondence/.test(why)) throw new Error(`the suggestion says: ${why}`)
     await noAxeFailures('the suggestions', '[data-testid="cb-suggestions"]')
     return { pass: true, detail: why }
+  })
+
+  await h.check('the history tab is headed "Version history"', async () => {
+    await tab('History').click()
+    // The tab's own heading stands above its two cards' titles.
+    const heading = (await workspace.getByTestId('cb-history').getByRole('heading', { level: 2 }).first().innerText()).trim()
+    if (heading !== 'Version history') throw new Error(`the tab is headed "${heading}"`)
+    return true
   })
 
   await h.check('the history tab saves a version and restores it', async () => {

@@ -5,7 +5,8 @@
 // calculation; two 2024 gifts of €2,000 and €1,500 use the whole €3,000
 // exemption on the tracker; the probate checklist counts a ticked step; the
 // quick calculator saves and calculates; the export tab writes the ZIP; a
-// snapshot is saved on the History tab; a case is deleted from the hub only
+// snapshot is saved on the History tab, whose buttons wait for a restore
+// and whose unreadable list is toasted; a case is deleted from the hub only
 // once confirmed; the quick calculator fits a phone. Every
 // screen is checked with axe.
 // Ends with `N passed, N failed`.
@@ -210,6 +211,50 @@ await h.main(async () => {
     const versions = (await h.invoke('it_list_versions', { matterId })).value
     if (versions.length !== 1 || versions[0].label !== 'Snapshot') throw new Error(JSON.stringify(versions.map((v) => v.label)))
     await noAxeFailures('the history tab')
+    return true
+  })
+
+  // The restore is held so the state while it runs can be seen.
+  await h.check('the "Version history" card holds the label field and "Save snapshot", and nothing else runs while a restore does', async () => {
+    const card = workspace.getByTestId('it-versions').getByRole('region', { name: 'Version history' })
+    const save = card.getByRole('button', { name: 'Save snapshot', exact: true })
+    await save.waitFor()
+    await card.getByPlaceholder('Version label (optional)').waitFor()
+    const held = []
+    const hold = async (route) => {
+      await new Promise((release) => held.push(release))
+      // A check that failed has let the page go on without this answer.
+      await route.continue().catch(() => undefined)
+    }
+    await page.route('**/invoke/it_restore_version', hold)
+    try {
+      await h.dismissToasts()
+      await card.getByRole('button', { name: 'Restore', exact: true }).first().click()
+      await card.getByRole('button', { name: 'Restoring…' }).waitFor()
+      await waitFor(async () => held.length > 0, 'the restore to reach the back end')
+      if (!(await save.isDisabled())) throw new Error('"Save snapshot" can be pressed while a restore runs')
+      held.splice(0).forEach((release) => release())
+      await toastSaying('Version restored').waitFor()
+      await waitFor(async () => save.isEnabled(), '"Save snapshot" to be offered again')
+    } finally {
+      held.splice(0).forEach((release) => release())
+      await page.unroute('**/invoke/it_restore_version', hold)
+    }
+    return true
+  })
+
+  await h.check('a list of versions that cannot be read toasts "Failed to load versions"', async () => {
+    const refuse = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The database is busy') })
+    await page.route('**/invoke/it_list_versions', refuse)
+    try {
+      await h.goto(`/matters/${matterId}/history?tool=${TOOL}`)
+      await page.reload()
+      await h.signInIfAsked()
+      await toastSaying('Failed to load versions').waitFor()
+      await workspace.getByTestId('it-versions').getByRole('alert').getByText('Failed to load versions').waitFor()
+    } finally {
+      await page.unroute('**/invoke/it_list_versions', refuse)
+    }
     return true
   })
 

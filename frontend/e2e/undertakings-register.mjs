@@ -152,8 +152,8 @@ await h.main(async () => {
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label').fill('Before clean-up')
-    await workspace.getByRole('button', { name: 'Save version' }).click()
-    await h.toast('Version snapshot saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
+    await h.toast('Version saved').waitFor()
     const before = (await stored()).undertakings.length
     const victim = (await stored()).undertakings.find((x) => x.title === 'NPPR clearance')
     await h.invoke('ur_delete_undertaking', { undertakingId: victim.id, actorProfileId: me?.profileId })

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
 import { toolRegistry } from './lib/tools'
-import { appRoutes, guardedToolSettings, matterToolSubPages } from './routes'
+import { appRouter, guardedToolSettings, matterToolSubPages } from './routes'
 
 describe('route table', () => {
-  const root = appRoutes.find((r) => r.path === '/')!
+  const root = appRouter.find((r) => r.path === '/')!
   const paths = root.children!.map((c) => (c.index ? '(index)' : c.path))
   it('has the shell routes, the catch-all last', () => {
     expect(paths).toEqual(expect.arrayContaining(['(index)', 'index.html', 'matters', 'tools', 'tools/:toolId', 'settings', 'matters/:id', '404']))

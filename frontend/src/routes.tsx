@@ -46,7 +46,7 @@ const toolSettingsRoutes: RouteObject[] = toolRegistry.flatMap((tool) => {
   return [{ path: `${tool.id}/settings`, element: disabledMessage ? <ToolSettingsGuard toolId={tool.id} message={disabledMessage}>{page}</ToolSettingsGuard> : page }]
 })
 
-export const appRoutes: RouteObject[] = [
+export const appRouter: RouteObject[] = [
   {
     path: '/portal/:token',
     children: [
@@ -80,5 +80,5 @@ export const appRoutes: RouteObject[] = [
 ]
 
 export function createAppRouter() {
-  return createHashRouter(appRoutes)
+  return createHashRouter(appRouter)
 }

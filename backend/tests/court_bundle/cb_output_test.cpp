@@ -173,6 +173,10 @@ TEST_F(CbOutput, ComplianceCases) {
     }
     json r = compliance();
     EXPECT_EQ(stored()["index_rows"].size(), 1u);
+    // The report's time is plain text in the stored form of the tool's times.
+    EXPECT_TRUE(std::regex_match(r["checked_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
+        << r["checked_at"];
     EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}),
               "Validation error: Bundle has compliance errors — resolve before exporting merged PDF");
     EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "INDEX_PDF"}}),
@@ -429,6 +433,23 @@ TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     EXPECT_EQ(rows[6], "A6=B B6=Claim C6=Pleadings E6=#2 F6=#4 ");
     EXPECT_EQ(rows[7], "A7=B B7=Reply C7=Pleadings E7=#5 F7=#5 G7=Filed late ");
     EXPECT_EQ(rows.count(8), 0u);
+}
+
+// A cell holds at most 32,767 characters: a text past that refuses the
+// workbook in the writer's words, where the cell was left out and the
+// workbook answered as made.
+TEST_F(CbOutput, ANoteTooLongForACellRefusesTheWorkbook) {
+    import({write_pdf("Claim.pdf", 1)});
+    edit_items(matter_id_, [](json& items) { items[0]["notes"] = std::string(32767, 'n'); });
+    EXPECT_EQ(export_doc("index_xlsx")["files"], json::array({"Bundle_Index.xlsx"}));
+    const auto made = count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'");
+    edit_items(matter_id_, [](json& items) { items[0]["notes"] = std::string(32768, 'n'); });
+    for (const char* cmd : {"bundle_export_document", "bundle_export_zip"}) {
+        json args = {{"matterId", matter_id_}};
+        if (std::string(cmd) == "bundle_export_document") args["exportType"] = "index_xlsx";
+        EXPECT_EQ(fail(cmd, args), "String exceeds Excel's limit of 32,767 characters.") << cmd;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), made);
 }
 
 TEST_F(CbOutput, ThePreviewPage) {

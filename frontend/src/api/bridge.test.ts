@@ -153,14 +153,14 @@ describe('token pick-up', () => {
   })
 
   it('learns from the address that it runs in the desktop window, and remembers it over a reload', async () => {
-    const { inDesktopWindow, bridgeToken } = await load()
-    expect(inDesktopWindow()).toBe(false)
+    const { isInsideShell, bridgeToken } = await load()
+    expect(isInsideShell()).toBe(false)
     window.history.replaceState(null, '', '/?token=t1&shell=window#/matters')
-    expect(inDesktopWindow()).toBe(true)
+    expect(isInsideShell()).toBe(true)
     expect(window.location.search).toBe('')
     expect(window.location.hash).toBe('#/matters')
     expect(bridgeToken()).toBe('t1')
-    expect(inDesktopWindow()).toBe(true)
+    expect(isInsideShell()).toBe(true)
   })
 
   it('refuses to call without any token, without touching the network', async () => {
@@ -209,7 +209,7 @@ describe('bridge core and plugin wrappers', () => {
     await api.openerApi.revealItemInDir(['/tmp/a.pdf', '/tmp/b.pdf'])
     await expect(api.saveDialog({ defaultPath: 'export.zip', filters: [{ name: 'ZIP archive', extensions: ['zip'] }] })).resolves.toBeNull()
     await api.openDialog()
-    await api.getCurrentDeepLinks()
+    await api.readPendingDeepLinks()
 
     const calls = fetchMock.mock.calls.map(([url], i) => [url, sentBody(fetchMock, i)])
     expect(calls).toEqual([
@@ -256,14 +256,14 @@ describe('events', () => {
   }
 
   it('opens one stream with the token, hands parsed payloads to listeners and closes with the last one', async () => {
-    const { listen, onDeepLinks } = await load()
+    const { listen, listenForDeepLinks } = await load()
     sessionStorage.setItem('qbr-bridge-token', 'k&1')
     vi.stubGlobal('EventSource', FakeEventSource)
 
     const counts: unknown[] = []
     const links: string[][] = []
     const stopCounts = listen<number>('sync-outbox-changed', (e) => counts.push([e.event, e.payload]))
-    const stopLinks = onDeepLinks((urls) => links.push(urls))
+    const stopLinks = listenForDeepLinks((urls) => links.push(urls))
     const es = FakeEventSource.last!
     expect(es.url).toBe('/events?token=k%261')
 

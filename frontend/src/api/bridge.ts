@@ -98,7 +98,7 @@ export function bridgeToken(): string | null {
  * answer with real paths. In a plain browser (`tollbrae --serve`) files are
  * chosen with the browser's own file input and folders are typed.
  */
-export function inDesktopWindow(): boolean {
+export function isInsideShell(): boolean {
   if (typeof window === 'undefined') return false
   takeLaunchParamsFromAddress()
   return readStored(SHELL_STORAGE_KEY) === 'window'

@@ -25,12 +25,12 @@ const commands = {
   detectCloudFolder: command('detect_onedrive_sync_folder'),
 }
 
-export function getDataSafetyStatus(): Promise<DataSafetyStatus> {
+export function dataSafetyGetStatus(): Promise<DataSafetyStatus> {
   return commands.status(noArgs)
 }
 
 /** Creates the vault folder when it is missing; answers its path. */
-export function ensureDataSafetyVault(): Promise<string> {
+export function dataSafetyEnsureVault(): Promise<string> {
   return commands.ensureVault(noArgs)
 }
 

@@ -14,7 +14,7 @@ const commands = {
   reset: command('showcase_reset'),
 }
 
-export function getShowcaseStatus(): Promise<ShowcaseStatus | null> {
+export function showcaseGetStatus(): Promise<ShowcaseStatus | null> {
   return commands.status(noArgs)
 }
 
@@ -23,11 +23,11 @@ export function getShowcaseStatus(): Promise<ShowcaseStatus | null> {
  * (the status's `real_firm`) the back end loads only with `confirmRealFirm`,
  * once the user has been asked.
  */
-export function loadShowcasePack(confirmRealFirm = false): Promise<ShowcaseLoadResult | null> {
+export function showcaseLoadPack(confirmRealFirm = false): Promise<ShowcaseLoadResult | null> {
   return commands.loadPack({ confirmRealFirm })
 }
 
 /** Archives every demonstration matter; answers how many were archived. */
-export function resetShowcase(): Promise<number | null> {
+export function showcaseReset(): Promise<number | null> {
   return commands.reset(noArgs)
 }

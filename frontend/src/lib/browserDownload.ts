@@ -3,7 +3,7 @@
 // downloaded through the page instead, from the bridge's confined file route.
 // `openFile` and `revealFile` are what every document action calls: the
 // desktop's opener in the window, a download in a plain browser.
-import { inDesktopWindow } from '../api/bridge'
+import { isInsideShell } from '../api/bridge'
 import { fileSrc } from '../api/documents'
 import { openerApi } from '../api/opener'
 import { saveBlob } from './saveBlob'
@@ -13,7 +13,7 @@ export { writtenFileName, writtenText } from './writtenFiles'
 
 /** True when files should be downloaded rather than opened by the desktop. */
 export function downloadsThroughBrowser(): boolean {
-  return !inDesktopWindow()
+  return !isInsideShell()
 }
 
 /**

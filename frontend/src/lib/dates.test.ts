@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { describe, expect, it } from 'vitest'
-import { dateIE, datesInTextIE, dateTimeIE, longDateIE, shortDateIE, timeIE, weekdayDateIE } from './dates'
+import { dateIE, datesInTextIE, dateTimeIE, longDateIE, formatShortDate, timeIE, weekdayDateIE } from './dates'
 
 describe('dates for Ireland', () => {
   it.each([
@@ -32,9 +32,9 @@ describe('dates for Ireland', () => {
 
 describe('the one formatter of dates', () => {
   it('writes the short month, the weekday and the clock the Irish way', () => {
-    expect(shortDateIE('2026-03-05')).toBe('05 Mar 2026')
-    expect(shortDateIE('later')).toBe('later')
-    expect(shortDateIE(null)).toBe('—')
+    expect(formatShortDate('2026-03-05')).toBe('05 Mar 2026')
+    expect(formatShortDate('later')).toBe('later')
+    expect(formatShortDate(null)).toBe('—')
     expect(weekdayDateIE(new Date(2026, 11, 28, 9))).toBe('Monday 28 December 2026')
     expect(timeIE(new Date(2026, 11, 28, 14, 5, 33))).toBe('14:05:33')
   })

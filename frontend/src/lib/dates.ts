@@ -38,7 +38,7 @@ export function datesInTextIE(text: string): string {
 }
 
 /** "%Y-%m-%d" (or the date of an RFC 3339 time) with the month shortened: "18 Dec 2026"; "—" for none; other text unchanged. */
-export function shortDateIE(value: string | null | undefined): string {
+export function formatShortDate(value: string | null | undefined): string {
   if (!value) return '—'
   const m = ISO_DATE.exec(value.trim())
   if (m) {

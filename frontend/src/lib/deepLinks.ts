@@ -41,9 +41,9 @@ export function useDeepLinkNavigation(): void {
     import('../api/deepLink')
       .then((m) => {
         if (!live) return
-        m.getCurrentDeepLinks().then(handle, () => {})
+        m.readPendingDeepLinks().then(handle, () => {})
         try {
-          unsubscribe = m.onDeepLinks(handle)
+          unsubscribe = m.listenForDeepLinks(handle)
           if (!live) unsubscribe()
         } catch {
           // no deep links in this environment

@@ -10,13 +10,18 @@ export const OFFICE_SUITE_HINT =
 const OFFICE_SUITE_TOAST_MS = 12000
 const SETTINGS_HASH = '#/settings?section=document-production'
 
-export function isOfficeSuiteError(text: string): boolean {
-  return /libreoffice (not found|failed|docx conversion failed|pdf conversion failed)/i.test(text)
+/** True when the failure's text, wherever it stands in it, says the office suite is missing or failed. */
+export function isLibreOfficeError(error: unknown): boolean {
+  return /libreoffice (not found|failed|docx conversion failed|pdf conversion failed)/i.test(errorText(error, ''))
+}
+
+export function openDocumentProductionSettings(): void {
+  window.location.hash = SETTINGS_HASH
 }
 
 /** The toast action that opens the document production settings. */
 export function officeSuiteSettingsAction() {
-  return { label: 'Settings', onClick: () => { window.location.hash = SETTINGS_HASH } }
+  return { label: 'Settings', onClick: openDocumentProductionSettings }
 }
 
 /** The office suite is missing or failed: the message with the install hint and a way to its settings. */
@@ -26,6 +31,6 @@ export function showLibreOfficeMissing(message = 'LibreOffice not found'): void 
 
 export function showExportError(err: unknown, fallback = 'Export failed'): void {
   const text = errorText(err, fallback)
-  if (isOfficeSuiteError(text)) showLibreOfficeMissing(text)
+  if (isLibreOfficeError(err)) showLibreOfficeMissing(text)
   else toast.error(text)
 }

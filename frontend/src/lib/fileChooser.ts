@@ -3,7 +3,7 @@
 // real paths on this machine. A plain browser cannot: a file comes from the
 // browser's own file input and its bytes travel with the command that needs
 // them, and a folder (or a file to save to) is typed.
-import { inDesktopWindow } from '../api/bridge'
+import { isInsideShell } from '../api/bridge'
 import { saveDialog, type DialogOptions } from '../api/dialog'
 import type { UploadedFileContent } from '../api/documents'
 import { pickFile, pickFolder, readFileAsDataUrl } from '../api/files'
@@ -81,7 +81,7 @@ function browserFileInput(extensions: readonly string[]): Promise<File | null> {
  * Resolves null when the user cancels.
  */
 export async function chooseFile(extensions: readonly string[] = []): Promise<ChosenFile | null> {
-  if (inDesktopWindow()) {
+  if (isInsideShell()) {
     const picked = await pickFile([...extensions])
     if (!picked) return null
     checkExtension(picked.name, extensions)
@@ -95,7 +95,7 @@ export async function chooseFile(extensions: readonly string[] = []): Promise<Ch
 
 /** Asks for a folder; `current` is where a typed path starts. Resolves null when cancelled. */
 export async function chooseFolder(current = ''): Promise<string | null> {
-  if (inDesktopWindow()) return pickFolder()
+  if (isInsideShell()) return pickFolder()
   return askForPath({
     title: 'Choose a folder',
     description: `This browser cannot show the folders on this computer. Type the full path of the folder, for example ${pathWords.exampleFolder}.`,
@@ -110,7 +110,7 @@ export async function chooseFolder(current = ''): Promise<string | null> {
  * browser the path is typed, starting in the export folder.
  */
 export async function chooseSavePath(options: DialogOptions): Promise<string | null> {
-  if (inDesktopWindow()) return saveDialog(options)
+  if (isInsideShell()) return saveDialog(options)
   const folder = await getDefaultExportsPath().catch(() => '')
   const name = options.defaultPath ?? ''
   return askForPath({
@@ -129,6 +129,6 @@ export async function chooseSavePath(options: DialogOptions): Promise<string | n
  * (the file then comes down as a download). Null when the user cancels.
  */
 export async function exportSavePath(options: DialogOptions): Promise<string | null> {
-  if (inDesktopWindow()) return saveDialog(options)
+  if (isInsideShell()) return saveDialog(options)
   return joinPath(await getDefaultExportsPath(), options.defaultPath ?? 'export')
 }

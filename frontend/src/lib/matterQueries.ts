@@ -14,7 +14,7 @@ import { fenceFor, keepStamps } from './writeFence'
 export const matterFence = (id: string) => fenceFor(`matter:${id}`)
 
 /** The matter record. The matter page reads it again each time it opens (`fresh`). */
-export function useMatterRecord(id: string, { fresh = false }: { fresh?: boolean } = {}) {
+export function useMatter(id: string, { fresh = false }: { fresh?: boolean } = {}) {
   return useQuery({ queryKey: queryKeys.matterRecord(id), queryFn: () => matterFence(id).read(() => mattersApi.getMatter(id)), enabled: id !== '', refetchOnMount: fresh ? 'always' : true })
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountHint, formatEuro, formatEuroAmount, formatEuroCents, readEuroAmount, readEuroCents } from './money'
+import { amountHint, formatEuro, formatEuroAmount, formatCents, readEuroAmount, readEuroCents } from './money'
 
 describe('euro amounts as typed', () => {
   it.each([
@@ -71,7 +71,7 @@ describe('money as a screen writes it', () => {
     [-250, 'GBP', '\u2212£2.50'],
     [250, 'nope', '€2.50'],
   ])('writes %d %s as %s', (cents, currency, text) => {
-    expect(formatEuroCents(cents, currency)).toBe(text)
+    expect(formatCents(cents, currency)).toBe(text)
   })
 })
 

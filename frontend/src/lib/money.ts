@@ -11,7 +11,7 @@ const euroFormat = new Intl.NumberFormat('en-IE', { style: 'currency', currency:
  * out: "−€1,250.50" (the browser's own format would write "-€1,250.50").
  * Another currency, when an account keeps one, is written the same way.
  */
-export function formatEuroCents(cents: number, currency = 'EUR'): string {
+export function formatCents(cents: number, currency = 'EUR'): string {
   let format = euroFormat
   if (currency !== 'EUR' && /^[A-Z]{3}$/.test(currency)) {
     try {
@@ -27,7 +27,7 @@ export function formatEuroCents(cents: number, currency = 'EUR'): string {
 const euroUpToCents = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
 
 /**
- * An amount held in euro (not cents) in the same form as formatEuroCents:
+ * An amount held in euro (not cents) in the same form as formatCents:
  * "€485,000.00", "−€1,250.50". With `upToCents` the decimals run from none to
  * two, as a price is quoted: "€485,000", "€1,250.5".
  */

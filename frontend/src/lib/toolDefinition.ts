@@ -42,7 +42,7 @@ export interface HomeFigure {
 }
 
 /** A row the tool adds to the dashboard's "Needs attention" list. */
-export interface HomeAttentionRow {
+export interface AttentionRow {
   id: string
   /** The matter the row is about; the dashboard shows that matter's reference and client when it knows them. */
   matterId?: string
@@ -56,7 +56,7 @@ export interface HomeAttentionRow {
 export interface HomeCardReaders {
   figure: (viewer: HomeViewer) => Promise<HomeFigure>
   /** Its rows for "Needs attention" (`today` is the day as "YYYY-MM-DD"). */
-  attention?: (viewer: HomeViewer, today: string) => Promise<HomeAttentionRow[]>
+  attention?: (viewer: HomeViewer, today: string) => Promise<AttentionRow[]>
 }
 
 /** A document the document room generated through a tool: its Word file and its PDF. */

@@ -2,13 +2,18 @@
 // the home page all show it, and the one action that loads them.
 import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { getShowcaseStatus, loadShowcasePack, resetShowcase, type RealFirmInFolder, type ShowcaseLoadResult } from '../api/showcase'
+import { showcaseGetStatus, showcaseLoadPack, showcaseReset, type RealFirmInFolder, type ShowcaseLoadResult } from '../api/showcase'
 import { useRefreshMatterLists } from './matterQueries'
 import { queryKeys } from './queryKeys'
 
 /** The showcase status; a failed read counts as no demonstration files. */
 export function useShowcaseStatus() {
-  return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: getShowcaseStatus, retry: false })
+  return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: showcaseGetStatus, retry: false })
+}
+
+/** True once the status reports demonstration matters; false until then and on a failed read. */
+export function useDemoDataLoaded(): boolean {
+  return (useShowcaseStatus().data?.demo_matter_count ?? 0) > 0
 }
 
 /** Whether the user agrees to load into the real firm's folder named (components/shell/DemoLoadQuestion). */
@@ -23,9 +28,9 @@ export type DemoLoadOutcome = { declined: true } | { declined: false; report: Sh
  * everything it may have changed.
  */
 export async function loadDemoAsking(ask: AskDemoLoad): Promise<DemoLoadOutcome> {
-  const firm = (await getShowcaseStatus())?.real_firm ?? null
+  const firm = (await showcaseGetStatus())?.real_firm ?? null
   if (firm && !(await ask(firm))) return { declined: true }
-  return { declined: false, report: await loadShowcasePack(firm !== null) }
+  return { declined: false, report: await showcaseLoadPack(firm !== null) }
 }
 
 export function useLoadShowcasePack(ask: AskDemoLoad) {
@@ -41,7 +46,7 @@ export function useLoadShowcasePack(ask: AskDemoLoad) {
 export function useResetShowcase() {
   const refresh = useRefreshAfterShowcase()
   return useCallback(async (): Promise<number> => {
-    const archived = await resetShowcase()
+    const archived = await showcaseReset()
     await refresh()
     return archived ?? 0
   }, [refresh])

@@ -13,7 +13,7 @@ TB_JSON_RECORD_IMPL(PreviewResult, ::tb::json::RecordOptions(), TB_F(html), TB_F
                     TB_F(unresolved_placeholders))
 TB_JSON_RECORD_IMPL(BatchDocumentNote, ::tb::json::RecordOptions(), TB_F(template_id), TB_F(title), TB_F(stored),
                     TB_F(note))
-TB_JSON_RECORD_IMPL(HtmlPreview, ::tb::json::RecordOptions(), TB_F(html))
+TB_JSON_RECORD_IMPL(HtmlResult, ::tb::json::RecordOptions(), TB_F(html))
 TB_JSON_RECORD_IMPL(ExportResult, ::tb::json::RecordOptions(), TB_F(path), TB_F(files))
 
 DocSettingsBase build_doc_settings_base(const settings::AppSettings& app, const settings::BrandingSettings& branding,

@@ -183,11 +183,11 @@ struct PreviewResult {
 TB_JSON_RECORD(PreviewResult)
 
 // The preview page alone, for a caller that shows only the page.
-struct HtmlPreview {
+struct HtmlResult {
     std::string html;
-    bool operator==(const HtmlPreview&) const = default;
+    bool operator==(const HtmlResult&) const = default;
 };
-TB_JSON_RECORD(HtmlPreview)
+TB_JSON_RECORD(HtmlResult)
 
 struct ExportResult {
     std::string path;                // the main output

@@ -56,7 +56,7 @@ struct ReportFile {
     std::string bytes;
 };
 
-template <class ToolT, class DetailT, class SettingsT, class PreviewPageT = templates::HtmlPreview>
+template <class ToolT, class DetailT, class SettingsT, class PreviewPageT = templates::HtmlResult>
 struct DocumentParts {
     using Tool = ToolT;
     using Detail = DetailT;

@@ -28,6 +28,13 @@ struct XlsxBook::State {
     lxw_workbook* book = nullptr;
     lxw_format* bold = nullptr;
     std::vector<lxw_worksheet*> sheets;
+    // The first cell the library refused (a text past a cell's 32,767
+    // characters, a row or column past the sheet's end): the workbook is
+    // then refused whole, never answered with that cell silently left out.
+    lxw_error refused = LXW_NO_ERROR;
+    void keep(lxw_error e) {
+        if (e != LXW_NO_ERROR && refused == LXW_NO_ERROR) refused = e;
+    }
     ~State() {
         if (book) workbook_close(book);
         if (!path.empty()) std::remove(path.c_str());
@@ -66,19 +73,20 @@ Result<int> XlsxBook::add_named_sheet(std::string_view name) {
 
 void XlsxBook::text(int sheet, int row, int col, std::string_view value, bool bold) {
     const std::string v(value);
-    worksheet_write_string(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
-                           static_cast<lxw_col_t>(col), v.c_str(), bold ? s_->bold : nullptr);
+    s_->keep(worksheet_write_string(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
+                                    static_cast<lxw_col_t>(col), v.c_str(), bold ? s_->bold : nullptr));
 }
 
 void XlsxBook::number(int sheet, int row, int col, double value) {
-    worksheet_write_number(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
-                           static_cast<lxw_col_t>(col), value, nullptr);
+    s_->keep(worksheet_write_number(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
+                                    static_cast<lxw_col_t>(col), value, nullptr));
 }
 
 Result<std::string> XlsxBook::finish() {
     lxw_workbook* book = s_->book;
     s_->book = nullptr;
     const lxw_error err = workbook_close(book);
+    if (s_->refused != LXW_NO_ERROR) return AppError::other(lxw_strerror(s_->refused));
     if (err != LXW_NO_ERROR) return AppError::other(lxw_strerror(err));
     std::ifstream in(s_->path, std::ios::binary);
     if (!in) return AppError::io("Could not read the workbook back (" + s_->path + ")");

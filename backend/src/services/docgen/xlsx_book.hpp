@@ -25,7 +25,8 @@ public:
     // writer's own error text when it refuses the name (too long, a
     // forbidden character, a duplicate).
     Result<int> add_named_sheet(std::string_view name);
-    // Cells by zero-based row and column; numbers unformatted.
+    // Cells by zero-based row and column; numbers unformatted. A cell the
+    // library refuses (a text over 32,767 characters) makes `finish` fail.
     void text(int sheet, int row, int col, std::string_view value, bool bold = false);
     void number(int sheet, int row, int col, double value);
     // Closes the workbook and answers the file's bytes; the book is spent.
@@ -54,7 +55,7 @@ struct XlsxSheet {
 };
 
 // The workbook's bytes. Errors: Other with the workbook library's message (a
-// refused sheet name among them).
+// refused sheet name or cell among them).
 Result<std::string> write_xlsx(const std::vector<XlsxSheet>& sheets);
 
 }  // namespace tb::docgen

@@ -2748,7 +2748,7 @@ export interface HealthReport {
   issues: HealthIssue[]
 }
 
-export interface HtmlPreview {
+export interface HtmlResult {
   html: string
 }
 

@@ -4,7 +4,7 @@
 // the matter's "Share & payments" section.
 import { useEffect, useState } from 'react'
 import { paymentRequestBalanceSummary, type PaymentBalanceSummary } from '../../api/clientServices'
-import { formatEuroCents } from '../../lib/money'
+import { formatCents } from '../../lib/money'
 import { Badge } from '../ui/badge'
 
 export function FundsBadges({ matterId, caBalanceCents, showConveyancing }: { matterId: string; caBalanceCents?: number; showConveyancing: boolean }) {
@@ -18,10 +18,10 @@ export function FundsBadges({ matterId, caBalanceCents, showConveyancing }: { ma
   }, [matterId, caBalanceCents])
   if (!s) return null
   const badges: { label: string; variant: 'outline' | 'secondary' | 'destructive' }[] = []
-  if (showConveyancing && (s.cs_balance_due_cents ?? 0) > 0) badges.push({ label: `CS due: ${formatEuroCents(s.cs_balance_due_cents!)}`, variant: 'outline' })
-  if (s.ca_cleared_credits_cents > 0) badges.push({ label: `CA cleared: ${formatEuroCents(s.ca_cleared_credits_cents)}`, variant: 'secondary' })
-  if (showConveyancing && (s.outstanding_completion_cents ?? 0) > 0) badges.push({ label: `Shortfall: ${formatEuroCents(s.outstanding_completion_cents!)}`, variant: 'destructive' })
-  else if (s.search_money_due_cents > 0) badges.push({ label: `Search fees due: ${formatEuroCents(s.search_money_due_cents)}`, variant: 'outline' })
+  if (showConveyancing && (s.cs_balance_due_cents ?? 0) > 0) badges.push({ label: `CS due: ${formatCents(s.cs_balance_due_cents!)}`, variant: 'outline' })
+  if (s.ca_cleared_credits_cents > 0) badges.push({ label: `CA cleared: ${formatCents(s.ca_cleared_credits_cents)}`, variant: 'secondary' })
+  if (showConveyancing && (s.outstanding_completion_cents ?? 0) > 0) badges.push({ label: `Shortfall: ${formatCents(s.outstanding_completion_cents!)}`, variant: 'destructive' })
+  else if (s.search_money_due_cents > 0) badges.push({ label: `Search fees due: ${formatCents(s.search_money_due_cents)}`, variant: 'outline' })
   if (badges.length === 0) return null
   return (
     <div className="flex flex-wrap gap-2" data-testid="funds-badges">

@@ -5,7 +5,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Building2, CheckCircle2, Cloud, Compass } from 'lucide-react'
-import { detectCloudSyncFolder, ensureDataSafetyVault, getDataSafetyStatus } from '../../api/dataSafety'
+import { detectCloudSyncFolder, dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
 import { openerApi } from '../../api/opener'
 import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
@@ -95,9 +95,9 @@ export function FirstRunSetupDialog() {
   const exportsPath = useQuery({ queryKey: queryKeys.defaultExportsPath(null), queryFn: getDefaultExportsPath, ...quietly }).data
   const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, ...quietly })
   const cloudGuess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, ...quietly }).data
-  const vaultQuery = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: ensureDataSafetyVault, ...quietly })
+  const vaultQuery = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: dataSafetyEnsureVault, ...quietly })
   const vault = vaultQuery.data
-  const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: getDataSafetyStatus, ...quietly }).data
+  const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: dataSafetyGetStatus, ...quietly }).data
   useEffect(() => {
     if (exportsPath) setExportFolder(exportsPath)
   }, [exportsPath])
@@ -124,7 +124,7 @@ export function FirstRunSetupDialog() {
 
   async function openSafetyFolder() {
     try {
-      const path = vaultFolder || (await ensureDataSafetyVault())
+      const path = vaultFolder || (await dataSafetyEnsureVault())
       await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
     } catch (err) {
       toast.error(errorText(err, 'Could not open safety folder'))
@@ -135,7 +135,7 @@ export function FirstRunSetupDialog() {
     setFinishing(true)
     try {
       await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
-      const vault = await ensureDataSafetyVault().then(
+      const vault = await dataSafetyEnsureVault().then(
         (v): VaultOutcome => (typeof v === 'string' && v ? { ready: true, path: v } : { ready: false, reason: 'The data safety folder was not created.' }),
         (err): VaultOutcome => ({ ready: false, reason: errorText(err, 'The data safety folder could not be created.') }),
       )

@@ -13,7 +13,7 @@ import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import { fenceFor } from '../../lib/writeFence'
 
@@ -159,7 +159,7 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
 ): ToolDocument<D, E> {
   const queryClient = useQueryClient()
   const keys = toolDocumentKeys(keyRoot)
-  const matter = useMatterRecord(matterId).data ?? null
+  const matter = useMatter(matterId).data ?? null
   const readIt = useCallback(() => read(matterId), [read, matterId])
   const doc = useStoredDocument({ queryKey: keys.detail(matterId), read: readIt, save, delayMs, onError, enabled: !!matterId })
   const detail = doc.value

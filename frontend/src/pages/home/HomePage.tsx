@@ -7,7 +7,7 @@ import { Link, Navigate, useNavigate } from 'react-router-dom'
 import { useQueries, useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield } from 'lucide-react'
-import { ensureDataSafetyVault, getDataSafetyStatus } from '../../api/dataSafety'
+import { dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { pipelineGetConveyancing } from '../../api/firm'
 import { openerApi } from '../../api/opener'
 import { PageHeader } from '../../components/layout/PageHeader'
@@ -24,7 +24,7 @@ import { lastFolder, pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
 import { greetingFor } from '../../lib/shellRules'
-import type { HomeAttentionRow } from '../../lib/toolDefinition'
+import type { AttentionRow } from '../../lib/toolDefinition'
 import { deadlineDiaryPath, homeCards, useIsMobile } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
@@ -131,11 +131,11 @@ export function HomePage() {
   const showcase = useShowcaseStatus()
   const { ask: askDemoLoad, question: demoLoadQuestion } = useDemoLoadQuestion()
   const loadShowcase = useLoadShowcasePack(askDemoLoad)
-  const demoStatusKnown = !showcase.isPending
+  const demoStatusLoading = showcase.isPending
   const noDemoMatters = showcase.isSuccess && !((showcase.data?.demo_matter_count ?? 0) > 0)
   const safety = settings.data_safety
   // Read again when the firm moves the vault or switches it off and on.
-  const safetyQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(safety?.folder_path, safety?.enabled), queryFn: getDataSafetyStatus, retry: false })
+  const safetyQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(safety?.folder_path, safety?.enabled), queryFn: dataSafetyGetStatus, retry: false })
   const safetyStatus = safetyQuery.data
   const vaultPath = safetyStatus?.vault_path ?? ''
   const lastSave = safetyStatus?.last_save_at ?? ''
@@ -187,7 +187,7 @@ export function HomePage() {
 
   async function openSafetyFolder() {
     try {
-      const path = vaultPath || (await ensureDataSafetyVault())
+      const path = vaultPath || (await dataSafetyEnsureVault())
       await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
     } catch (err) {
       toast.error(errorText(err, 'Could not open safety folder'))
@@ -195,7 +195,7 @@ export function HomePage() {
   }
 
   // The tools' rows, each showing the matter's reference and client as the register knows them.
-  const rows: HomeAttentionRow[] = attentionCards.flatMap((_, i) => (attentionReads[i].data ?? []).map((r) => {
+  const rows: AttentionRow[] = attentionCards.flatMap((_, i) => (attentionReads[i].data ?? []).map((r) => {
     const m = r.matterId ? matters.find((x) => x.id === r.matterId) : undefined
     return { ...r, reference: m?.reference || r.reference, client: m?.client_name || r.client }
   }))
@@ -266,7 +266,7 @@ export function HomePage() {
         {toolFigures}
         {shellFigures.slice(0, Math.max(0, 3 - toolFigures.length))}
       </div>
-      {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={demoStatusKnown && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
+      {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={!demoStatusLoading && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
       <section className="space-y-3" aria-labelledby="attention-h">
         <div className="flex items-end justify-between gap-2">
           <div><h2 id="attention-h" className="text-lg font-semibold">Needs attention</h2><p className="text-sm text-muted-foreground">Overdue deadlines and open risks — open a row to continue the file.</p></div>
@@ -292,7 +292,7 @@ export function HomePage() {
           <Button size="lg" onClick={() => openWizard()}>New client</Button>
           <Button size="lg" variant="outline" onClick={() => navigate('/matters')}>All clients</Button>
           <Button size="lg" variant="outline" onClick={() => navigate(deadlineDiaryPath)}>Calendar</Button>
-          {demoUiShown && demoStatusKnown && noDemoMatters && <Button size="lg" variant="ghost" onClick={() => void loadDemonstrationPack()}>Load demonstration data</Button>}
+          {demoUiShown && !demoStatusLoading && noDemoMatters && <Button size="lg" variant="ghost" onClick={() => void loadDemonstrationPack()}>Load demonstration data</Button>}
         </div>
       </section>
     </div>

@@ -29,7 +29,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { formatEuroCents, readEuroCents } from '../../lib/money'
+import { formatCents, readEuroCents } from '../../lib/money'
 import { queryKeys } from '../../lib/queryKeys'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
@@ -221,7 +221,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
       const r = await paymentRequestCreate(matterId, purpose, profileId, reading?.ok ? reading.cents : null)
       await reload()
       onChange?.()
-      return { path: r.pdf_path, done: `Payment request — ${formatEuroCents(r.request.amount_cents)}: ` }
+      return { path: r.pdf_path, done: `Payment request — ${formatCents(r.request.amount_cents)}: ` }
     }, 'Payment request — ')
   }
   return (
@@ -239,7 +239,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
           </Select>
         </div>
         {suggested != null && suggested > 0 && (
-          <p className="text-sm" data-testid="payment-suggested">Suggested amount: {formatEuroCents(suggested)} ({paymentPurposeLabels[purpose]})</p>
+          <p className="text-sm" data-testid="payment-suggested">Suggested amount: {formatCents(suggested)} ({paymentPurposeLabels[purpose]})</p>
         )}
         <div>
           <Label htmlFor={`payment-amount-${matterId}`}>Amount to request (€)</Label>
@@ -247,7 +247,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
             aria-invalid={reading && !reading.ok ? true : undefined} aria-describedby={`payment-asks-${matterId}`} />
           <p id={`payment-asks-${matterId}`} className={reading && !reading.ok ? 'text-xs text-destructive' : 'text-xs text-muted-foreground'} data-testid="payment-asks">
             {reading === null ? (suggested != null && suggested > 0 ? '' : 'No figure is due from the matter’s tools: type the amount to request.')
-              : reading.ok ? `This request asks for ${formatEuroCents(reading.cents)}.` : reading.error}
+              : reading.ok ? `This request asks for ${formatCents(reading.cents)}.` : reading.error}
           </p>
         </div>
         <Button size="sm" onClick={() => void request()} disabled={busy}>{busy ? 'Generating…' : 'Request payment'}</Button>
@@ -255,7 +255,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
           <ul className="space-y-1 text-sm" aria-label="Recent payment requests">
             {requests.slice(0, 3).map((r) => (
               <li key={r.id}>
-                {paymentPurposeLabels[r.purpose as PaymentPurpose] ?? 'Payment'} — {formatEuroCents(r.amount_cents)} · {statusLabels[r.status] ?? r.status}
+                {paymentPurposeLabels[r.purpose as PaymentPurpose] ?? 'Payment'} — {formatCents(r.amount_cents)} · {statusLabels[r.status] ?? r.status}
               </li>
             ))}
           </ul>

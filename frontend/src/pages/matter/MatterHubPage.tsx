@@ -29,8 +29,8 @@ import { dateTimeIE } from '../../lib/dates'
 export const hubTabs = ['overview', 'completion', 'tools', 'details', 'dates', 'documents', 'forms', 'links'] as const
 export type HubTab = (typeof hubTabs)[number]
 
-export function visibleHubTabs(matterType: string, companion: boolean): HubTab[] {
-  if (companion) return ['overview', 'dates']
+export function visibleHubTabs(matterType: string, companionMode: boolean): HubTab[] {
+  if (companionMode) return ['overview', 'dates']
   return isCompletionMatterType(matterType) ? [...hubTabs] : hubTabs.filter((t) => t !== 'completion')
 }
 
@@ -57,7 +57,7 @@ export function MatterHubPage() {
   const { matter, loading, error } = useMatterContext()
   const { session, solicitorProfiles } = useProfile()
   const { settings } = useAppSettings()
-  const companion = useIsMobile()
+  const companionMode = useIsMobile()
   const refreshMatter = useRefreshMatter()
   const [params, setParams] = useSearchParams()
   const [drafts, setDrafts] = useState<IdentityDrafts>({ title: '', reference: '', clientName: '' })
@@ -127,7 +127,7 @@ export function MatterHubPage() {
   )
   const attachTool = (toolId: string) => changeTools(() => attachMatterTool(matter!.id, toolId), 'Tool added', 'Failed to add tool')
   const detachTool = (toolId: string) => changeTools(() => detachMatterTool(matter!.id, toolId), 'Tool removed', 'Failed to remove tool')
-  const refreshHub = useCallback(async () => {
+  const loadHub = useCallback(async () => {
     if (matterId) await refreshMatter(matterId)
   }, [matterId, refreshMatter])
 
@@ -136,7 +136,7 @@ export function MatterHubPage() {
   if (loading || (hubQuery.isPending && !hub)) return <Skeleton className="h-96 w-full" />
   if (!matter || !hub) return <p className="text-muted-foreground">Client file not found.</p>
 
-  const tabs = visibleHubTabs(hub.matter_type, companion)
+  const tabs = visibleHubTabs(hub.matter_type, companionMode)
   const requested = params.get('tab') as HubTab | null
   const tab: HubTab = requested && tabs.includes(requested) ? requested : 'overview'
   const setTab = (t: string) => {
@@ -174,7 +174,7 @@ export function MatterHubPage() {
         {tab === 'overview' && (
           <>
             <div className="flex flex-wrap items-end gap-2">
-              {companion ? (
+              {companionMode ? (
                 <Badge>{matterStatusLabels[matter.status] ?? matter.status}</Badge>
               ) : (
                 <div>
@@ -186,7 +186,7 @@ export function MatterHubPage() {
               )}
               <Badge variant="outline">{matterStageLabels[hub.stage] ?? hub.stage}</Badge>
               <Badge variant="secondary">{matterTypeLabels[hub.matter_type] ?? hub.matter_type}</Badge>
-              {!companion && session?.isMaster && solicitorProfiles.length > 0 ? (
+              {!companionMode && session?.isMaster && solicitorProfiles.length > 0 ? (
                 <div>
                   <Label htmlFor="hub-owner" className="sr-only">Owner</Label>
                   <Select id="hub-owner" className="w-44" value={hub.profile_id ?? ''} onChange={(e) => void saveMatter({ id: matter.id, profile_id: e.target.value })}>
@@ -197,31 +197,31 @@ export function MatterHubPage() {
               ) : (
                 hub.profile_display_name && <Badge variant="outline">{hub.profile_display_name}</Badge>
               )}
-              {!companion && (
+              {!companionMode && (
                 <Button variant="outline" size="sm" onClick={() => mattersApi.exportMatterHandoff(matter.id).then(async (p) => { toast.success(writtenText('Handoff bundle saved to ', p)); await handOverExport(p) }).catch((err) => toast.error(errorText(err, 'Handoff export failed')))}>
                   Export handoff
                 </Button>
               )}
             </div>
-            {companion ? (
+            {companionMode ? (
               <p className="text-sm text-muted-foreground">Read-only companion view — edit client files on desktop and pull updates in Settings → Sync.</p>
             ) : (
               <MatterFilePanel matter={matter} hub={hub} editing={editing} onGoTab={setTab} hasLetters={toolOnMatter('letters-notices')} forceEssentialsOpen={params.get('setup') === '1'} />
             )}
-            {!companion && isCompletionMatterType(hub.matter_type) && <ClientServicesPanel matterId={matter.id} profileId={session?.profileId ?? null} showConveyancing />}
-            {!companion && (
+            {!companionMode && isCompletionMatterType(hub.matter_type) && <ClientServicesPanel matterId={matter.id} profileId={session?.profileId ?? null} showConveyancing />}
+            {!companionMode && (
               <>
                 <MatterAutofillPanel matterId={matter.id} />
                 <HubDriftPanel matterId={matter.id} refreshToken={matter.updated_at} />
                 <MirrorDriftPanel matterId={matter.id} />
               </>
             )}
-            {!companion && toolRegistry.map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && !hubPanelIsCard && (
+            {!companionMode && toolRegistry.map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && !hubPanelIsCard && (
               <Suspense key={id} fallback={null}>
                 <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
               </Suspense>
             ))}
-            {!companion && (
+            {!companionMode && (
               // The tool summaries, each shown only while its tool is on the matter.
               <div className="grid gap-4 lg:grid-cols-2" data-testid="hub-tool-cards">
                 {[...toolRegistry].sort((a, b) => a.hubCardOrder - b.hubCardOrder).map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && hubPanelIsCard && (
@@ -245,13 +245,13 @@ export function MatterHubPage() {
         )}
         {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} onDetach={detachTool} />}
         {tab === 'details' && <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={toolOnMatter} />}
-        {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companion} />}
-        {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={refreshHub} />}
+        {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companionMode} />}
+        {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
         {tab === 'documents' && (
           <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
-            files={files} onRefresh={refreshHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
+            files={files} onRefresh={loadHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
-        {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={refreshHub} />}
+        {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={loadHub} />}
         {tab === 'completion' && <CompletionDashboard matterId={matter.id} profileId={session?.profileId ?? null} />}
       </div>
       {saving && <p role="status" className="mt-3 text-xs text-muted-foreground">Saving…</p>}

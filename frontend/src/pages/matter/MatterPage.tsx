@@ -7,7 +7,7 @@ import { Skeleton } from '../../components/ui/badge'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { errorText } from '../../lib/errorText'
 import { toolSubPage } from '../../lib/matters'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import { getTool, isMobileMode, isMobileTool, isToolEnabled } from '../../lib/tools'
 import ToolWorkspacePlaceholder from '../ToolWorkspacePlaceholder'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -28,7 +28,7 @@ export function MatterPage() {
   const { id = '' } = useParams()
   const [params] = useSearchParams()
   const { pathname } = useLocation()
-  const record = useMatterRecord(id, { fresh: true })
+  const record = useMatter(id, { fresh: true })
   const matter = record.data ?? null
   const loading = record.isPending
   // A failed re-read keeps the copy on screen; only a failed first read shows the error.

@@ -10,8 +10,8 @@ import {
   backupGetDefaultDir,
   dataSafetyBackupNow,
   dataSafetyMirrorNow,
-  ensureDataSafetyVault,
-  getDataSafetyStatus,
+  dataSafetyEnsureVault,
+  dataSafetyGetStatus,
   type BackupResult,
   type DataSafetyStatus,
 } from '../../api/dataSafety'
@@ -46,7 +46,7 @@ export function DataSafetyCard() {
 
   // Read again whenever the switch or the folder changes (they are in the key).
   const queryClient = useQueryClient()
-  const statusQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(current.folder_path, current.enabled), queryFn: getDataSafetyStatus, retry: false })
+  const statusQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(current.folder_path, current.enabled), queryFn: dataSafetyGetStatus, retry: false })
   const status: DataSafetyStatus | null = statusQuery.data ?? null
   useEffect(() => {
     if (statusQuery.isError) toast.error(errorText(statusQuery.error, 'Could not load data safety status'))
@@ -79,7 +79,7 @@ export function DataSafetyCard() {
 
   async function openVault() {
     try {
-      const path = status?.vault_path || (await ensureDataSafetyVault())
+      const path = status?.vault_path || (await dataSafetyEnsureVault())
       try {
         await openerApi.openPath(path)
       } catch {

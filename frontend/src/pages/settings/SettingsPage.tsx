@@ -28,7 +28,7 @@ import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
 import { CloudSyncTab, MobileSyncCard } from './CloudSyncTab'
 import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
-import { DemoDataPanel } from './DemoDataPanel'
+import { DemoDataTab } from './DemoDataTab'
 import { LetterheadPreview } from './LetterheadPreview'
 import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
 
@@ -372,7 +372,7 @@ export function AppSettingsPage() {
           </Card>
         )}
 
-        {tab === 'demo' && <DemoDataPanel />}
+        {tab === 'demo' && <DemoDataTab />}
         {tab === 'sync' && (
           <>
             <CloudSyncTab />

@@ -145,26 +145,30 @@ function GenericToolHub({ toolId }: { toolId: string }) {
   const { session, solicitorProfiles } = useProfile()
   const { matters, createMatter, deleteMatter, duplicateMatter, exportMatter } = useMatters()
   const [search, setSearch] = useState('')
-  const [open, setOpen] = useState(false)
+  const [newCaseOpen, setNewCaseOpen] = useState(false)
   const [pendingDeleteId, setPendingDeleteId] = useState<string | null>(null)
   const [creating, setCreating] = useState(false)
-  const [fields, setFields] = useState({ title: '', reference: '', client: '' })
+  const [caseTitle, setCaseTitle] = useState('')
+  const [caseReference, setCaseReference] = useState('')
+  const [caseClientName, setCaseClientName] = useState('')
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids.includes(toolId) || m.primary_tool_id === toolId), [matters, toolId])
   const active = cases.filter((m) => m.status === 'active').length
 
   async function create() {
-    if (!fields.title.trim() || !session) {
+    if (!caseTitle.trim() || !session) {
       toast.error('Case title is required')
       return
     }
     setCreating(true)
     try {
       const profileId = session.isMaster ? (solicitorProfiles[0]?.id ?? session.profileId) : session.profileId
-      const input = { title: fields.title.trim(), reference: fields.reference.trim() || undefined, client_name: fields.client.trim() || undefined, profile_id: profileId, tool_ids: [toolId] }
+      const input = { title: caseTitle.trim(), reference: caseReference.trim() || undefined, client_name: caseClientName.trim() || undefined, profile_id: profileId, tool_ids: [toolId] }
       // No matter type: the back end files such a case as a residential purchase.
       const m = await createMatter(input as CreateMatterInput)
-      setOpen(false)
-      setFields({ title: '', reference: '', client: '' })
+      setNewCaseOpen(false)
+      setCaseTitle('')
+      setCaseReference('')
+      setCaseClientName('')
       navigate(`/matters/${m.id}`)
     } catch (err) {
       toast.error(errorText(err, 'Failed to create case'))
@@ -186,7 +190,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
           </div>
           <div className="flex gap-2">
             {toolId === 'stamp-duty' && <Button variant="outline" onClick={() => navigate('/stamp-duty/calculator')}>Quick calculator</Button>}
-            <Button size="lg" onClick={() => setOpen(true)}><Plus aria-hidden="true" />New case</Button>
+            <Button size="lg" onClick={() => setNewCaseOpen(true)}><Plus aria-hidden="true" />New case</Button>
           </div>
         </CardContent>
       </Card>
@@ -203,14 +207,14 @@ function GenericToolHub({ toolId }: { toolId: string }) {
         <MatterCardGrid matters={cases} searchQuery={search.trim()} onOpen={(id) => navigate(`/matters/${id}`)}
           onDuplicate={(id) => void duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))} onExport={(id) => void exportMatter(id)} onDelete={setPendingDeleteId} />
       </section>
-      <Dialog open={open} onOpenChange={setOpen}>
+      <Dialog open={newCaseOpen} onOpenChange={setNewCaseOpen}>
         <DialogContent>
           <DialogHeader><DialogTitle>New {tool.name} case</DialogTitle><DialogDescription>Create a case linked to {tool.name}. You can add client and property details in the workspace.</DialogDescription></DialogHeader>
-          <Field id="hub-case-title" label="Case title"><Input id="hub-case-title" placeholder="e.g. 12 Main Street, Navan — Byrne purchase" value={fields.title} onChange={(e) => setFields({ ...fields, title: e.target.value })} /></Field>
-          <Field id="hub-case-ref" label="Reference (optional)"><Input id="hub-case-ref" value={fields.reference} onChange={(e) => setFields({ ...fields, reference: e.target.value })} /></Field>
-          <Field id="hub-case-client" label="Client name (optional)"><Input id="hub-case-client" value={fields.client} onChange={(e) => setFields({ ...fields, client: e.target.value })} /></Field>
+          <Field id="hub-case-title" label="Case title"><Input id="hub-case-title" placeholder="e.g. 12 Main Street, Navan — Byrne purchase" value={caseTitle} onChange={(e) => setCaseTitle(e.target.value)} /></Field>
+          <Field id="hub-case-ref" label="Reference (optional)"><Input id="hub-case-ref" value={caseReference} onChange={(e) => setCaseReference(e.target.value)} /></Field>
+          <Field id="hub-case-client" label="Client name (optional)"><Input id="hub-case-client" value={caseClientName} onChange={(e) => setCaseClientName(e.target.value)} /></Field>
           <DialogFooter>
-            <Button variant="outline" onClick={() => setOpen(false)}>Cancel</Button>
+            <Button variant="outline" onClick={() => setNewCaseOpen(false)}>Cancel</Button>
             <Button disabled={creating} onClick={() => void create()}>{creating ? 'Creating…' : 'Create case'}</Button>
           </DialogFooter>
         </DialogContent>

@@ -14,7 +14,7 @@ export default defineTool({
   enablement: { defaultOn: false, order: 4 },
   subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
   workspace: () => import('./FarmWorkspace'),
-  hub: { load: () => import('./HubPage') },
+  hub: { load: () => import('./FarmHub') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
   hubPanel: { load: () => import('./RiskCard'), card: true, cardOrder: 20 },
   firmTemplateScope: { label: 'Agricultural & Farm', order: 6 },

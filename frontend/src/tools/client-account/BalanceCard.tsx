@@ -8,7 +8,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import { isCompletionMatterType } from '../../lib/matters'
-import { formatEuroCents } from '../../lib/money'
+import { formatCents } from '../../lib/money'
 import type { HubPanelProps } from '../../lib/toolDefinition'
 import { caApi } from './api'
 import { TOOL_ID } from './model'
@@ -29,7 +29,7 @@ export default function BalanceCard({ matterId, matterType, attached }: HubPanel
         <Link className={outlineLinkClass} to={`/matters/${matterId}/overview?tool=${TOOL_ID}`}>View ledger</Link>
       </CardHeader>
       <CardContent className="space-y-2">
-        <p className={cn('text-2xl font-bold', balance < 0 && 'text-destructive')}>{formatEuroCents(balance)}</p>
+        <p className={cn('text-2xl font-bold', balance < 0 && 'text-destructive')}>{formatCents(balance)}</p>
         <FundsBadges matterId={matterId} caBalanceCents={balance} showConveyancing={isCompletionMatterType(matterType)} />
       </CardContent>
     </Card>

@@ -18,14 +18,14 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Transaction } from './api'
 import { LedgerList } from './LedgerList'
-import { BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
+import { StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
 import {
   TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
@@ -65,7 +65,7 @@ export default function CaWorkspace({ matterId }: WorkspaceProps) {
         : !d ? <p className="text-sm text-muted-foreground">Client account matter not found.</p>
         : tab === 'transactions' ? <TransactionsTab detail={d} />
         : tab === 'ledger' ? <LedgerTab detail={d} />
-        : tab === 'bank-import' ? <Section title="Bank import" text="Import CSV or PDF bank statements for matching and reconciliation."><BankImportPanel onImported={() => void detail.refetch()} /></Section>
+        : tab === 'bank-import' ? <Section title="Bank import" text="Import CSV or PDF bank statements for matching and reconciliation."><StatementImportPanel onImported={() => void detail.refetch()} /></Section>
         : tab === 'reconciliation' ? <Section title="Reconciliation" text="Reconcile bank statement balances against the client account ledger."><ReconciliationPanel /></Section>
         : tab === 'compliance' ? <Section title="Compliance" text="Automated checks against Solicitors Accounts Regulations requirements."><FlagsCard detail={d} all /></Section>
         : tab === 'export' ? <ExportTab matterId={matterId} />
@@ -90,7 +90,7 @@ const severityDots = { info: 'bg-blue-600', amber: 'bg-amber-500', red: 'bg-red-
 type Edit = (change: (d: CaMatterDetail) => CaMatterDetail) => void
 
 function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
-  const matter = useMatterRecord(detail.matter_id)
+  const matter = useMatter(detail.matter_id)
   const showcase = useShowcaseStatus()
   const disclaimer = useCaDisclaimer()
   const queryClient = useQueryClient()
@@ -462,7 +462,7 @@ function PreviewCard({ matterId }: { matterId: string }) {
 
 function ExportTab({ matterId }: { matterId: string }) {
   const session = useSession()
-  const matter = useMatterRecord(matterId)
+  const matter = useMatter(matterId)
   // Written into the matter's export folder; a plain browser downloads it too.
   const { busy, run } = useExportRunner()
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }

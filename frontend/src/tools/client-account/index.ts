@@ -15,7 +15,7 @@ export default defineTool({
   enablement: { defaultOn: false, order: 5 },
   subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'compliance', 'export', 'history'],
   workspace: () => import('./CaWorkspace'),
-  hub: { load: () => import('./HubPage') },
+  hub: { load: () => import('./ClientAccountHub') },
   hubPanel: { load: () => import('./BalanceCard'), card: true, cardOrder: 40 },
   settingsPage: { load: () => import('./SettingsPage') },
 })

@@ -7,7 +7,7 @@ import type {
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
 import { dateTimeIE } from '../../lib/dates'
-import { formatEuroCents } from '../../lib/money'
+import { formatCents } from '../../lib/money'
 
 export const TOOL_ID = 'client-account'
 
@@ -131,7 +131,7 @@ export function labelOf<T extends string>(options: { value: T; label: string }[]
 }
 
 /** "€485,000.00", "−€2.50": the one money form of every screen (lib/money); another currency when the account keeps one. */
-export const money = formatEuroCents
+export const money = formatCents
 
 export type ColumnRole = 'date_col' | 'description_col' | 'amount_col' | 'debit_col' | 'credit_col' | 'reference_col'
 

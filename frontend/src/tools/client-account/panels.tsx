@@ -181,7 +181,7 @@ function ColumnMapEditor({ headers, value, onChange }: { headers: string[]; valu
   )
 }
 
-export function BankImportPanel({ onImported }: { onImported?: () => void }) {
+export function StatementImportPanel({ onImported }: { onImported?: () => void }) {
   const accounts = useBankAccounts().data ?? []
   const [format, setFormat] = useState<'csv' | 'pdf'>('csv')
   const [accountId, setAccountId] = useState('')

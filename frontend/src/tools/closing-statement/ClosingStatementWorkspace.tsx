@@ -10,7 +10,7 @@ import type { ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import * as cs from './api'
 import type { CsDetail } from './api'
@@ -35,7 +35,7 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
   const stamp = value?.updated_at
   const storedWarnings = useCsWarnings(matterId, stamp)
   const checklist = useCsChecklist(matterId, stamp)
-  const matter = useMatterRecord(matterId).data ?? null
+  const matter = useMatter(matterId).data ?? null
 
   /** A waiting edit is saved before anything replaces the document. */
   const flush = useCallback(() => (status === 'pending' ? saveNow() : Promise.resolve(null)), [status, saveNow])

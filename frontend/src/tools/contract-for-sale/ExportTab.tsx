@@ -7,7 +7,7 @@ import { useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { inDesktopWindow } from '../../api/bridge'
+import { isInsideShell } from '../../api/bridge'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
@@ -44,7 +44,7 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
   const [askFolder, setAskFolder] = useState(true)
   const { busy, run } = useExportRunner()
   // Only the window can show this computer's folders.
-  const canPickFolder = inDesktopWindow()
+  const canPickFolder = isInsideShell()
 
   // The contract's checks come first, before anything is asked; the file is
   // written into the export folder unless the window's user picks another.
@@ -143,7 +143,7 @@ function TemplateCard({ templatePath }: { templatePath: string | null }) {
   // export folder, and downloaded.
   const sample = () => sampling.run('sample', async () => {
     let outputPath = ''
-    if (inDesktopWindow()) {
+    if (isInsideShell()) {
       const folder = await pickedFolder()
       if (!folder) return null
       outputPath = exportPath(folder, 'Contract_Template_Sample.docx')

@@ -3,7 +3,7 @@
 // rules (party and folio rows, the lease box, the order of the selected
 // conditions, the export's file name).
 import type { Apportionment, ContractMatter, LibraryCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
-import { shortDateIE } from '../../lib/dates'
+import { formatShortDate } from '../../lib/dates'
 import { formatEuro } from '../../lib/money'
 
 export const TOOL_ID = 'contract-for-sale'
@@ -58,7 +58,7 @@ export function moneyText(amount: number | null | undefined): string {
 
 /** "%Y-%m-%d" as day, short month, year; "—" for none; any other text unchanged. */
 export function dateText(value: string | null | undefined): string {
-  return /^\d{4}-\d{2}-\d{2}$/.test(value ?? '') ? shortDateIE(value) : value || '—'
+  return /^\d{4}-\d{2}-\d{2}$/.test(value ?? '') ? formatShortDate(value) : value || '—'
 }
 
 /** A new row's id (the page runs on the loopback address, where the crypto API is available). */

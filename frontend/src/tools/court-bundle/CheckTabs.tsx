@@ -2,7 +2,7 @@
 // index, the compliance check, and the exports (merged PDF, index as PDF and
 // workbook, the ZIP package).
 import { useState } from 'react'
-import { useQuery } from '@tanstack/react-query'
+import { keepPreviousData, useQuery } from '@tanstack/react-query'
 import { RefreshCw } from 'lucide-react'
 import { toast } from 'sonner'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
@@ -30,6 +30,9 @@ export function PreviewTab() {
     queryKey: [...bundleKeys.preview(matterId), detail?.updated_at ?? '', detail?.compliance?.checked_at ?? ''],
     queryFn: () => courtBundleApi.getPreviewHtml(matterId),
     retry: false,
+    // The preview on show stays while the next one comes, so the compliance
+    // panel keeps the report it shows (a check just run) over a refresh.
+    placeholderData: keepPreviousData,
   })
   if (!detail) return null
   const bundle = activeBundle(detail)

@@ -40,6 +40,12 @@ export type BundleComment = records.BundleComment
 
 export type BundlePreviewResult = records.BundlePreviewResult
 
+export type BundleIndexResult = records.BundleIndexResult
+
+export type PdfScanResult = records.PdfScanResult
+
+export type BundleSettings = records.BundleSettings
+
 export type BundleExportResult = records.ExportResult
 
 export type BundleExportType = 'bundle_pdf' | 'index_pdf' | 'index_xlsx'
@@ -63,6 +69,13 @@ const commands = {
   exportDocument: command('bundle_export_document', ['matterId', 'exportType']),
   exportZip: command('bundle_export_zip', ['matterId']),
   getPreviewHtml: command('bundle_get_preview_html', ['matterId']),
+  computeIndex: command('bundle_compute_index', ['matterId', 'save']),
+  scanPdf: command('bundle_scan_pdf', ['path']),
+  createBundle: command('bundle_create_bundle', ['matterId', 'label', 'templateId']),
+  setActive: command('bundle_set_active', ['matterId', 'bundleId']),
+  getSettings: command('bundle_get_settings', []),
+  saveSettings: command('bundle_save_settings', ['settings']),
+  getDefaultExportsPath: command('bundle_get_default_exports_path', []),
 }
 
 export const courtBundleApi = {
@@ -89,4 +102,15 @@ export const courtBundleApi = {
   exportDocument: (matterId: string, exportType: BundleExportType) => commands.exportDocument<BundleExportResult>({ matterId, exportType }),
   exportZip: (matterId: string) => commands.exportZip<BundleExportResult>({ matterId }),
   getPreviewHtml: (matterId: string) => commands.getPreviewHtml<BundlePreviewResult>({ matterId }),
+  // Offered for other callers; the screens always work on the active bundle
+  // and the tool has no settings screen.
+  /** With no `save` the key is left out, and the back end stores the index. */
+  computeIndex: (matterId: string, save?: boolean) => commands.computeIndex<BundleIndexResult>({ matterId, save }),
+  scanPdf: (path: string) => commands.scanPdf<PdfScanResult>({ path }),
+  createBundle: (r: { matterId: string; label: string; templateId: string }) =>
+    commands.createBundle<BundleWorkspaceDetail>({ matterId: r.matterId, label: r.label, templateId: r.templateId }),
+  setActive: (matterId: string, bundleId: string) => commands.setActive<BundleWorkspaceDetail>({ matterId, bundleId }),
+  getSettings: () => commands.getSettings<BundleSettings>(noArgs),
+  saveSettings: (settings: BundleSettings) => commands.saveSettings<BundleSettings>({ settings }),
+  getDefaultExportsPath: () => commands.getDefaultExportsPath<string>(noArgs),
 }

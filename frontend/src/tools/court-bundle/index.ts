@@ -13,5 +13,5 @@ export default defineTool({
   enablement: { defaultOn: false, order: 3 },
   subPages: ['builder', 'history'],
   workspace: () => import('./CourtBundleWorkspace'),
-  hub: { load: () => import('./LandingPage') },
+  hub: { load: () => import('./CourtBundleHub') },
 })

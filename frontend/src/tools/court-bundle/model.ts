@@ -43,9 +43,9 @@ export function courtLevelLabel(level: string): string {
   return courtLevels[level] ?? level.replace(/_/g, ' ')
 }
 
-const sourceLabels: Record<string, string> = { upload: 'Uploaded file', matter_file: 'Document room', generated: 'Generated' }
+/** An item's source type as its row shows it: "matter file" for matter_file. */
 export function sourceLabel(source: string): string {
-  return sourceLabels[source] ?? source.replace(/_/g, ' ')
+  return source.replace(/_/g, ' ')
 }
 
 export const defaultBundleMeta = (): BundleMeta => ({

@@ -5,8 +5,8 @@ import { useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
-import { effectiveRisk, eventOfEntry, monthGrid, TOOL_ID, todayUtc, vacationEvent, type DiaryCalendarEvent } from './model'
-import { CalendarGrid } from './Pieces'
+import { deadlineRiskLevel, eventOfEntry, monthGrid, TOOL_ID, todayUtc, vacationEvent, type DiaryCalendarEvent } from './model'
+import { DiaryCalendar } from './Pieces'
 
 export default function CalendarTab() {
   const { matterId, matter, detail, viewer } = useDd()
@@ -25,7 +25,7 @@ export default function CalendarTab() {
   if (!events.length && detail)
     events = detail.deadlines.filter((d) => d.due_date).map((d) => ({
       date: d.due_date!, matterId, matterTitle: matter?.title ?? '', matterReference: matter?.reference ?? null, deadlineId: d.id,
-      title: d.title || 'Untitled', category: d.category, priority: d.priority, status: d.status, risk: effectiveRisk(d),
+      title: d.title || 'Untitled', category: d.category, priority: d.priority, status: d.status, risk: deadlineRiskLevel(d),
       critical: d.is_critical_path, kind: 'due',
     }))
   const grid = monthGrid(date)
@@ -33,8 +33,8 @@ export default function CalendarTab() {
   return (
     <div className="space-y-4" data-testid="dd-calendar-tab">
       <h2 className="text-xl font-semibold">Calendar</h2>
-      <CalendarGrid date={date} onDate={setDate} events={[...events, ...vacations]}
-        onOpen={(e) => { if (e.matterId) navigate(`/matters/${e.matterId}/deadlines?tool=${TOOL_ID}&id=${encodeURIComponent(e.deadlineId)}`) }} />
+      <DiaryCalendar selectedDate={date} onSelectedDateChange={setDate} events={[...events, ...vacations]}
+        onEventClick={(e) => { if (e.matterId) navigate(`/matters/${e.matterId}/deadlines?tool=${TOOL_ID}&id=${encodeURIComponent(e.deadlineId)}`) }} />
     </div>
   )
 }

@@ -3,18 +3,18 @@
 import { Badge } from '../../components/ui/badge'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import type { Deadline } from './api'
-import { categories, effectiveRisk, priorities, sourceLabel, statuses } from './model'
-import { RiskBadge, SwitchRow } from './Pieces'
+import { diaryCategoryLabels, deadlineRiskLevel, priorities, sourceLabel, statuses } from './model'
+import { RiskLevelBadge, SwitchRow } from './Pieces'
 
 export function DeadlineEditor({ value, onChange }: { value: Deadline; onChange: (d: Deadline) => void }) {
   const auto = value.source_type === 'auto'
   const set = (patch: Partial<Deadline>) => onChange({ ...value, ...patch, updated_at: new Date().toISOString() })
   const opt = (v: string) => (v === '' ? null : v)
-  const cats = categories.some(([k]) => k === value.category) ? categories : [...categories, [value.category, value.category.replace(/_/g, ' ')] as [string, string]]
+  const cats = diaryCategoryLabels.some(([k]) => k === value.category) ? diaryCategoryLabels : [...diaryCategoryLabels, [value.category, value.category.replace(/_/g, ' ')] as [string, string]]
   return (
     <div className="space-y-3" data-testid="dd-editor">
       <div className="flex flex-wrap items-center gap-1">
-        <RiskBadge risk={effectiveRisk(value)} />
+        <RiskLevelBadge risk={deadlineRiskLevel(value)} />
         {value.source_type !== 'manual' && <Badge variant="secondary">{sourceLabel(value.source_type)}</Badge>}
         {value.is_critical_path && <Badge variant="destructive">Critical path</Badge>}
         {value.source_tool !== 'manual' && <span className="text-xs text-muted-foreground">Source: {value.source_tool}</span>}

@@ -8,8 +8,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { ddApi, type DeadlineSuggestion, type DiaryIssue, type RiskLevel } from './api'
 import { ddKeys, failToast, useDd } from './DdContext'
-import { categories, categoryLabel, riskLevels } from './model'
-import { RiskBadge } from './Pieces'
+import { diaryCategoryLabels, categoryLabel, riskLevels } from './model'
+import { RiskLevelBadge } from './Pieces'
 
 function newIssue(): DiaryIssue {
   const at = new Date().toISOString()
@@ -108,7 +108,7 @@ export default function LibraryTab() {
               <div className="grid gap-2 sm:grid-cols-2">
                 <Field id="dd-issue-key" label="Issue key"><Input id="dd-issue-key" placeholder="e.g. missing_completion" value={editing.issue_key} onChange={(e) => setEditing({ ...editing, issue_key: e.target.value })} /></Field>
                 <Field id="dd-issue-category" label="Category">
-                  <Select id="dd-issue-category" value={editing.category} onChange={(e) => setEditing({ ...editing, category: e.target.value })}>{categories.map(([k, l]) => <option key={k} value={k}>{l}</option>)}</Select>
+                  <Select id="dd-issue-category" value={editing.category} onChange={(e) => setEditing({ ...editing, category: e.target.value })}>{diaryCategoryLabels.map(([k, l]) => <option key={k} value={k}>{l}</option>)}</Select>
                 </Field>
                 <Field id="dd-issue-title" label="Title"><Input id="dd-issue-title" value={editing.title} onChange={(e) => setEditing({ ...editing, title: e.target.value })} /></Field>
                 <Field id="dd-issue-risk" label="Risk level">
@@ -128,7 +128,7 @@ export default function LibraryTab() {
               {issues.data.map((i) => (
                 <li key={i.id} className="flex items-start justify-between gap-2 py-2 text-sm">
                   <div>
-                    <span className="flex gap-1"><RiskBadge risk={i.risk_level} />{i.is_system && <Badge variant="outline">System</Badge>}</span>
+                    <span className="flex gap-1"><RiskLevelBadge risk={i.risk_level} />{i.is_system && <Badge variant="outline">System</Badge>}</span>
                     <p className="mt-1 font-medium">{i.title}</p>
                     <p className="text-muted-foreground">{i.description}</p>
                     {i.suggested_action && <p className="text-xs">Action: {i.suggested_action}</p>}

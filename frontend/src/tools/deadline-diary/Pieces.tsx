@@ -11,18 +11,18 @@ import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import type { CriticalPathEntry, Deadline, DiaryEntry, RiskLevel } from './api'
 import {
-  addDays, categoryLabel, effectiveRisk, eventsByDay, monthGrid, riskColours, riskLabel, riskLevels, sourceLabel, statusLabel,
+  addDays, categoryLabel, deadlineRiskLevel, eventsByDay, monthGrid, riskColours, riskLabel, riskLevels, sourceLabel, statusLabel,
   TOOL_ID, todayUtc, type DiaryCalendarEvent,
 } from './model'
 
-export function RiskBadge({ risk }: { risk: RiskLevel }) {
+export function RiskLevelBadge({ risk }: { risk: RiskLevel }) {
   return <span data-risk={risk} className={cn('inline-flex items-center rounded-full border px-2 py-0.5 text-xs font-semibold', riskColours[risk])}>{riskLabel(risk)}</span>
 }
 
 function DeadlineBadges({ d }: { d: Deadline }) {
   return (
     <span className="flex flex-wrap items-center gap-1">
-      <RiskBadge risk={effectiveRisk(d)} />
+      <RiskLevelBadge risk={deadlineRiskLevel(d)} />
       <Badge variant="outline">{statusLabel(d.status)}</Badge>
       {d.source_type !== 'manual' && <Badge variant="secondary">{sourceLabel(d.source_type)}</Badge>}
       {d.is_critical_path && <Badge variant="destructive">Critical path</Badge>}
@@ -48,11 +48,11 @@ export function MatterDeadlineList({ deadlines, selectedId, onSelect }: { deadli
   )
 }
 
-export function FirmDeadlineList({ entries }: { entries: DiaryEntry[] }) {
-  if (!entries.length) return <p className="text-sm text-muted-foreground">No deadlines match the current filters.</p>
+export function DiaryEntryList({ diaryEntries }: { diaryEntries: DiaryEntry[] }) {
+  if (!diaryEntries.length) return <p className="text-sm text-muted-foreground">No deadlines match the current filters.</p>
   return (
     <ul className="divide-y" data-testid="dd-firm-list">
-      {entries.map((e) => (
+      {diaryEntries.map((e) => (
         <li key={`${e.matter_id}-${e.deadline.id}`} className="flex items-start justify-between gap-2 py-2 text-sm">
           <div>
             <DeadlineBadges d={e.deadline} />
@@ -69,7 +69,7 @@ export function FirmDeadlineList({ entries }: { entries: DiaryEntry[] }) {
   )
 }
 
-export function CriticalPathList({ entries, openCase = true }: { entries: CriticalPathEntry[]; openCase?: boolean }) {
+export function CriticalPathList({ entries, showMatterLink = true }: { entries: CriticalPathEntry[]; showMatterLink?: boolean }) {
   if (!entries.length) return <p className="text-sm text-muted-foreground">No critical path deadlines recorded.</p>
   return (
     <Card>
@@ -79,14 +79,14 @@ export function CriticalPathList({ entries, openCase = true }: { entries: Critic
           {entries.map((e) => (
             <li key={e.deadline.id} className="flex items-start justify-between gap-2 py-2 text-sm">
               <div>
-                <span className="flex items-center gap-2"><RiskBadge risk={effectiveRisk(e.deadline)} /><span className="text-xs">{e.dependency_count} dependencies</span></span>
+                <span className="flex items-center gap-2"><RiskLevelBadge risk={deadlineRiskLevel(e.deadline)} /><span className="text-xs">{e.dependency_count} dependencies</span></span>
                 <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
                 <p className="text-xs text-muted-foreground">
                   {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''} · {categoryLabel(e.deadline.category)}
                   {e.deadline.due_date ? ` · Due ${dateIE(e.deadline.due_date)}` : ''}{e.days_until_due != null ? ` · ${e.days_until_due} days` : ''}
                 </p>
               </div>
-              {openCase && <Link className="shrink-0 underline" to={`/matters/${e.matter_id}?tool=${TOOL_ID}`}>Open case</Link>}
+              {showMatterLink && <Link className="shrink-0 underline" to={`/matters/${e.matter_id}?tool=${TOOL_ID}`}>Open case</Link>}
             </li>
           ))}
         </ol>
@@ -124,19 +124,42 @@ function mondayOf(date: string) {
 type View = 'month' | 'week' | 'day'
 
 /** The calendar: `date` is the selected day; the month shown is its month. */
-export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; onDate: (d: string) => void; events: DiaryCalendarEvent[]; onOpen: (e: DiaryCalendarEvent) => void }) {
-  const [view, setView] = useState<View>('month')
+/** The deadlines of one day, each with its risk and a way into its file. */
+export function DiaryEventList({ date, events, onEventClick }: { date: string; events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void }) {
+  if (!events.length) return <p className="text-sm text-muted-foreground">No deadlines on {shortDay(date)}.</p>
+  return (
+    <ul className="divide-y" data-testid="dd-agenda">
+      {events.map((e, k) => (
+        <li key={k} className="flex items-start justify-between gap-2 py-2 text-sm">
+          <div>
+            <span className="flex flex-wrap gap-1"><RiskLevelBadge risk={e.risk} />
+              {e.critical && <Badge variant="destructive">Critical path</Badge>}
+              {e.kind === 'postponed' && <Badge variant="outline">Postponed</Badge>}
+              {e.kind === 'court_vacation' && <Badge variant="secondary">Court vacation</Badge>}
+            </span>
+            <p className="mt-1 font-medium">{e.title}</p>
+            <p className="text-xs text-muted-foreground">{[e.matterTitle, e.matterReference, e.category.replace(/_/g, ' ')].filter(Boolean).join(' · ')}</p>
+          </div>
+          {e.matterId && <Button size="sm" variant="outline" onClick={() => onEventClick(e)}>Open file</Button>}
+        </li>
+      ))}
+    </ul>
+  )
+}
+
+export function DiaryCalendar({ selectedDate: date, onSelectedDateChange, events, onEventClick }: { selectedDate: string; onSelectedDateChange: (d: string) => void; events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void }) {
+  const [viewMode, setViewMode] = useState<View>('month')
   const today = todayUtc()
   const byDay = eventsByDay(events)
   const p = parts(date)
-  const days = view === 'month' ? monthGrid(date) : view === 'week' ? Array.from({ length: 7 }, (_, i) => addDays(mondayOf(date), i)) : [date]
+  const days = viewMode === 'month' ? monthGrid(date) : viewMode === 'week' ? Array.from({ length: 7 }, (_, i) => addDays(mondayOf(date), i)) : [date]
   const inView = days.reduce((n, d) => n + (byDay.get(d)?.length ?? 0), 0)
-  const period = view === 'month' ? `${MONTHS[p.m - 1]} ${p.y}` : view === 'week' ? `Week of ${shortDay(mondayOf(date))}` : longDay(date)
+  const period = viewMode === 'month' ? `${MONTHS[p.m - 1]} ${p.y}` : viewMode === 'week' ? `Week of ${shortDay(mondayOf(date))}` : longDay(date)
   const step = (dir: number) => {
-    if (view === 'month') {
+    if (viewMode === 'month') {
       const next = new Date(Date.UTC(p.y, p.m - 1 + dir, 1))
-      onDate(next.toISOString().slice(0, 10))
-    } else onDate(addDays(date, dir * (view === 'week' ? 7 : 1)))
+      onSelectedDateChange(next.toISOString().slice(0, 10))
+    } else onSelectedDateChange(addDays(date, dir * (viewMode === 'week' ? 7 : 1)))
   }
   const agenda = byDay.get(date) ?? []
   return (
@@ -148,14 +171,14 @@ export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; o
         </div>
         <div className="flex flex-wrap gap-1">
           {(['month', 'week', 'day'] as const).map((v) => (
-            <Button key={v} size="sm" variant={view === v ? 'default' : 'outline'} onClick={() => setView(v)}>{v[0].toUpperCase() + v.slice(1)}</Button>
+            <Button key={v} size="sm" variant={viewMode === v ? 'default' : 'outline'} onClick={() => setViewMode(v)}>{v[0].toUpperCase() + v.slice(1)}</Button>
           ))}
-          <Button size="sm" variant="outline" onClick={() => onDate(today)}>Today</Button>
+          <Button size="sm" variant="outline" onClick={() => onSelectedDateChange(today)}>Today</Button>
           <Button size="sm" variant="outline" aria-label="Previous" onClick={() => step(-1)}>‹</Button>
           <Button size="sm" variant="outline" aria-label="Next" onClick={() => step(1)}>›</Button>
         </div>
       </div>
-      {view === 'month' && (
+      {viewMode === 'month' && (
         <div className="grid grid-cols-7 gap-1 text-xs">
           {['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d) => <div key={d} className="text-center font-medium">{d}</div>)}
           {days.map((day) => {
@@ -164,17 +187,17 @@ export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; o
               // The day's number is the control that picks the day; the
               // whole cell answers a click too, so the items inside it stay
               // controls of their own rather than controls within a control.
-              <div key={day} data-day={day} onClick={() => onDate(day)}
+              <div key={day} data-day={day} onClick={() => onSelectedDateChange(day)}
                 className={cn('min-h-[104px] cursor-pointer rounded border p-1 sm:min-h-[118px]', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'bg-muted/40 text-muted-foreground')}>
                 <div className="flex justify-between">
                   <button type="button" aria-label={longDay(day)} className="rounded px-0.5 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-                    onClick={(ev) => { ev.stopPropagation(); onDate(day) }}>{Number(day.slice(8))}</button>
+                    onClick={(ev) => { ev.stopPropagation(); onSelectedDateChange(day) }}>{Number(day.slice(8))}</button>
                   {here.length > 0 && <span>{here.length}<span className="sr-only">{here.length === 1 ? ' item' : ' items'}</span></span>}
                 </div>
                 {here.slice(0, 3).map((e, k) => (
                   <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} data-kind={e.kind}
                     className={cn('block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
-                    onClick={(ev) => { ev.stopPropagation(); onOpen(e) }}>{e.title}</button>
+                    onClick={(ev) => { ev.stopPropagation(); onEventClick(e) }}>{e.title}</button>
                 ))}
                 {here.length > 3 && <div>+{here.length - 3} more</div>}
               </div>
@@ -182,45 +205,28 @@ export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; o
           })}
         </div>
       )}
-      {view === 'week' && (
+      {viewMode === 'week' && (
         <div className="grid gap-2 sm:grid-cols-7">
           {days.map((day) => (
-            <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => onDate(day)}>
+            <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => onSelectedDateChange(day)}>
               <p className="flex justify-between font-medium"><span data-testid="dd-week-heading">{weekdayAndDay(day)}</span>{(byDay.get(day)?.length ?? 0) > 0 && <span>{byDay.get(day)!.length}<span className="sr-only">{byDay.get(day)!.length === 1 ? ' item' : ' items'}</span></span>}</p>
               {(byDay.get(day) ?? []).map((e, k) => (
                 <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} className={cn('mt-1 block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
-                  onClick={(ev) => { ev.stopPropagation(); onOpen(e) }}>{e.title}</button>
+                  onClick={(ev) => { ev.stopPropagation(); onEventClick(e) }}>{e.title}</button>
               ))}
             </div>
           ))}
         </div>
       )}
       <Card>
-        <CardHeader><CardTitle className="text-base">{view === 'day' ? 'Agenda' : 'Day agenda'}</CardTitle>
+        <CardHeader><CardTitle className="text-base">{viewMode === 'day' ? 'Agenda' : 'Day agenda'}</CardTitle>
           <p className="text-sm text-muted-foreground">{longDay(date)} · {agenda.length ? `${agenda.length} ${agenda.length === 1 ? 'item' : 'items'}` : 'Nothing scheduled'}</p>
         </CardHeader>
         <CardContent>
-          {!agenda.length ? <p className="text-sm text-muted-foreground">No deadlines on {shortDay(date)}.</p> : (
-            <ul className="divide-y" data-testid="dd-agenda">
-              {agenda.map((e, k) => (
-                <li key={k} className="flex items-start justify-between gap-2 py-2 text-sm">
-                  <div>
-                    <span className="flex flex-wrap gap-1"><RiskBadge risk={e.risk} />
-                      {e.critical && <Badge variant="destructive">Critical path</Badge>}
-                      {e.kind === 'postponed' && <Badge variant="outline">Postponed</Badge>}
-                      {e.kind === 'court_vacation' && <Badge variant="secondary">Court vacation</Badge>}
-                    </span>
-                    <p className="mt-1 font-medium">{e.title}</p>
-                    <p className="text-xs text-muted-foreground">{[e.matterTitle, e.matterReference, e.category.replace(/_/g, ' ')].filter(Boolean).join(' · ')}</p>
-                  </div>
-                  {e.matterId && <Button size="sm" variant="outline" onClick={() => onOpen(e)}>Open file</Button>}
-                </li>
-              ))}
-            </ul>
-          )}
+          <DiaryEventList date={date} events={agenda} onEventClick={onEventClick} />
         </CardContent>
       </Card>
-      <p className="flex flex-wrap items-center gap-1 text-xs"><span className="font-medium">Risk</span>{[...riskLevels].reverse().map(([k]) => <RiskBadge key={k} risk={k} />)}</p>
+      <p className="flex flex-wrap items-center gap-1 text-xs"><span className="font-medium">Risk</span>{[...riskLevels].reverse().map(([k]) => <RiskLevelBadge key={k} risk={k} />)}</p>
     </div>
   )
 }

@@ -16,9 +16,9 @@ export default defineTool({
   mobile: true,
   subPages: ['deadlines', 'calendar', 'reminders', 'critical-path', 'library', 'export', 'history'],
   workspace: () => import('./DdWorkspace'),
-  hub: { load: () => import('./FirmCalendarPage') },
+  hub: { load: () => import('./DeadlineDiaryHub') },
   settingsPage: { load: () => import('./SettingsPage') },
-  shellElement: { load: () => import('./ReminderAlerts') },
+  shellElement: { load: () => import('./DeadlineAlertsProvider') },
   homeCard: { testId: 'figure-deadlines', label: 'Deadlines this week', icon: CalendarClock, order: 1, attentionLabel: 'overdue deadlines', load: () => import('./home') },
   afterMatterSaved: { load: () => import('./follow') },
 })

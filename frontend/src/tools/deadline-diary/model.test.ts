@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { DiaryReminder } from './api'
-import { dueReminderBatch, effectiveRisk, monthGrid, parseOffsets, reminderToast } from './model'
+import { dueReminderBatch, deadlineRiskLevel, monthGrid, parseOffsets, reminderToast } from './model'
 
 const now = new Date('2025-06-02T12:00:00')
 const dl = (due: string | null, priority: 'low' | 'normal' | 'high' | 'critical' = 'normal', status: 'pending' | 'completed' | 'postponed' = 'pending') =>
@@ -17,7 +17,7 @@ describe('effective risk', () => {
     [dl('2025-07-30'), 'low'],
     [dl(null, 'critical'), 'critical'],
     [dl(null), 'low'],
-  ])('%o shows %s', (d, want) => expect(effectiveRisk(d, now)).toBe(want))
+  ])('%o shows %s', (d, want) => expect(deadlineRiskLevel(d, now)).toBe(want))
 })
 
 describe('offsets field', () => {

@@ -5,7 +5,7 @@ import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryRe
 
 export const TOOL_ID = 'deadline-diary'
 
-export const categories: ReadonlyArray<[string, string]> = [
+export const diaryCategoryLabels: ReadonlyArray<[string, string]> = [
   ['general', 'General'], ['conveyancing', 'Conveyancing'], ['stamp_duty', 'Stamp duty'], ['litigation', 'Litigation'],
   ['searches', 'Searches'], ['undertakings', 'Undertakings'], ['probate', 'Probate'], ['court', 'Court'],
   ['compliance', 'Compliance'], ['finance', 'Finance'],
@@ -39,7 +39,7 @@ export const DISCLAIMER =
 function labelOf(table: ReadonlyArray<[string, string]>, key: string): string {
   return table.find(([k]) => k === key)?.[1] ?? key.replace(/_/g, ' ')
 }
-export const categoryLabel = (k: string) => labelOf(categories, k)
+export const categoryLabel = (k: string) => labelOf(diaryCategoryLabels, k)
 export const statusLabel = (k: string) => labelOf(statuses, k)
 export const priorityLabel = (k: string) => labelOf(priorities, k)
 export const sourceLabel = (k: string) => labelOf(sources, k)
@@ -70,7 +70,7 @@ export function addDays(date: string, days: number): string {
 }
 
 /** The risk a badge shows: the due date and priority can raise the stored level. */
-export function effectiveRisk(d: Pick<Deadline, 'priority' | 'status' | 'due_date' | 'risk_level'>, now: Date = new Date()): RiskLevel {
+export function deadlineRiskLevel(d: Pick<Deadline, 'priority' | 'status' | 'due_date' | 'risk_level'>, now: Date = new Date()): RiskLevel {
   if (d.priority === 'critical') return 'critical'
   const today = todayUtc(now)
   if (d.status === 'pending' && d.due_date && d.due_date < today) return d.priority === 'high' ? 'critical' : 'high'
@@ -159,7 +159,7 @@ export function eventOfEntry(e: CalendarEntry, now: Date = new Date()): DiaryCal
   return {
     date: e.event_date, matterId: e.matter_id, matterTitle: e.matter_title, matterReference: e.matter_reference,
     deadlineId: e.deadline.id, title: e.deadline.title || 'Untitled deadline', category: e.deadline.category,
-    priority: e.deadline.priority, status: e.deadline.status, risk: effectiveRisk(e.deadline, now),
+    priority: e.deadline.priority, status: e.deadline.status, risk: deadlineRiskLevel(e.deadline, now),
     critical: e.deadline.is_critical_path, kind: e.event_kind,
   }
 }

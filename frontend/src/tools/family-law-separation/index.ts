@@ -18,7 +18,7 @@ export default defineTool({
   enablement: { defaultOn: false, order: 7 },
   subPages: ['wizard', 'assets', 'calculators', 'consent-order', 'planning', 'intestacy', 'preview', 'execution', 'history', 'versions', 'generate', 'templates', 'guide', 'archive', 'export', 'audit'],
   workspace: () => import('./Workspace'),
-  hub: { load: () => import('./HubPage') },
+  hub: { load: () => import('./FamilyLawHub') },
   settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Family Law', order: 7 },
 })

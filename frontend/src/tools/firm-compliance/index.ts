@@ -11,5 +11,5 @@ export default defineTool({
   order: 12,
   nav: { group: 'accounts', order: 2 },
   enablement: { defaultOn: true, order: 14 },
-  hub: { load: () => import('./FirmCompliancePage') },
+  hub: { load: () => import('./FirmComplianceRegister') },
 })

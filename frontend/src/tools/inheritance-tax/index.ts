@@ -15,6 +15,6 @@ export default defineTool({
   enablement: { defaultOn: false, order: 2 },
   subPages: ['estate', 'cat', 'probate', 'export', 'history'],
   workspace: () => import('./ItWorkspace'),
-  hub: { load: () => import('./HubPage') },
+  hub: { load: () => import('./InheritanceTaxHub') },
   routes: [{ path: 'inheritance-tax/calculator', title: 'Quick CAT calculator', load: () => import('./QuickCalculator') }],
 })

@@ -20,15 +20,15 @@ type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
 
 function Archive() {
   const session = useSession()
-  const [search, setSearch] = useState('')
+  const [archiveSearch, setArchiveSearch] = useState('')
   const hits = useQuery({
-    queryKey: [TOOL_ID, 'archive', search],
-    queryFn: () => lmudApi.searchArchive({ search: search || null }),
+    queryKey: [TOOL_ID, 'archive', archiveSearch],
+    queryFn: () => lmudApi.searchArchive({ search: archiveSearch || null }),
     enabled: !!session,
   })
   return (
     <div className="space-y-3">
-      <Input aria-label="Search documents" placeholder="Search documents…" value={search} onChange={(e) => setSearch(e.target.value)} />
+      <Input aria-label="Search documents" placeholder="Search documents…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
       <ul className="space-y-2">
         {(hits.data ?? []).map((h) => (
           <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="lmud-archive-hit">

@@ -8,7 +8,7 @@ import type * as records from '../../api/generated/records'
 
 export type { ArchiveFilter, ExportResult }
 export type PreviewResult = records.PreviewResult
-export type HtmlPreview = records.HtmlPreview
+export type HtmlResult = records.HtmlResult
 
 export type LmudMode = records.LmudMode
 export type ChecklistStatus = records.ChecklistStatus
@@ -133,7 +133,7 @@ export const lmudApi = {
   previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<PreviewResult> =>
     commands.previewDocument({ matterId, templateId, draftHtml }),
   previewCustomBlank: (matterId: string, draftHtml: string): Promise<PreviewResult> => commands.previewCustomBlank({ matterId, draftHtml }),
-  getPreviewHtml: (matterId: string, templateId: string): Promise<HtmlPreview> => commands.getPreviewHtml({ matterId, templateId }),
+  getPreviewHtml: (matterId: string, templateId: string): Promise<HtmlResult> => commands.getPreviewHtml({ matterId, templateId }),
   generateDocument: (input: GenerateInput): Promise<GeneratedDocument> => commands.generateDocument({ input }),
   generateCustomBlank: (input: CustomBlankInput): Promise<GeneratedDocument> => commands.generateCustomBlank({ input }),
   batchGenerate: (input: BatchGenerateInput): Promise<BatchResult> =>

@@ -23,7 +23,7 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('./LngContext', () => ({ useLng: () => ({ matterId: 'm1', refresh }) }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }) }))
-vi.mock('../../api/showcase', () => ({ getShowcaseStatus: vi.fn(async () => null) }))
+vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
 import { GenerateTab } from './GenerateTab'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true

@@ -7,7 +7,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type GeneratedLetter } from './api'
 import { useLng } from './LngContext'
 import { LETTER_CATEGORIES, LETTERS_TOOL_ID, ONCE_OFF_STARTING_DRAFT, onceOffTitle, useLngTemplates } from './model'
-import { LetterExportButtons } from './parts'
+import { LetterExportActions } from './parts'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
 const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'> = {
@@ -56,7 +56,7 @@ export function GenerateTab() {
         generate: (title, draftHtml) => lettersApi.generateOnceOff({ matterId, title: onceOffTitle(title), draftHtml, actorProfileId: profileId }),
       }}
       onGenerated={() => void refresh()}
-      renderGenerated={(letter: GeneratedLetter) => <LetterExportButtons letter={letter} />}
+      renderGenerated={(letter: GeneratedLetter) => <LetterExportActions letter={letter} />}
       drafts={drafts}
     />
   )

@@ -12,7 +12,7 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: shell.session }) }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: shell.matters }) }))
-vi.mock('../../api/showcase', () => ({ getShowcaseStatus: vi.fn(async () => null) }))
+vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
 vi.mock('../../components/common', () => ({ LegalDisclaimer: ({ text }: { text?: string }) => <p>{text}</p> }))
 import HomePage from './HomePage'
 

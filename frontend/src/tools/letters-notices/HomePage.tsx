@@ -33,13 +33,13 @@ export default function HomePage() {
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
   const [tab, setTab] = useState<HomeTab>('library')
-  const [search, setSearch] = useState('')
+  const [archiveSearch, setArchiveSearch] = useState('')
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
   const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
-  const archive = useLngArchive({ filter: { search: search || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
+  const archive = useLngArchive({ filter: { search: archiveSearch || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
   const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
-  const targetCase = choice.chosenCase || cases[0]?.id || null
+  const targetCase = choice.chosenCaseId || cases[0]?.id || null
 
   async function star(t: LngTemplate) {
     if (!profileId) return
@@ -84,7 +84,7 @@ export default function HomePage() {
       {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} />}
       {tab === 'archive' && (
         <div className="space-y-2">
-          <Input aria-label="Search letters" placeholder="Search letters…" value={search} onChange={(e) => setSearch(e.target.value)} />
+          <Input aria-label="Search letters" placeholder="Search letters…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
           {(archive.data ?? []).map((hit) => (
             <button
               key={hit.letter.id}

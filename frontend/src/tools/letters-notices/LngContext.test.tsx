@@ -10,7 +10,7 @@ const api = vi.hoisted(() => ({ lettersApi: { getDetail: vi.fn(), saveDetail: vi
 const toolData = vi.hoisted(() => ({ getToolData: vi.fn(), upsertToolData: vi.fn() }))
 vi.mock('./api', () => api)
 vi.mock('../../api/toolData', () => toolData)
-vi.mock('../../lib/matterQueries', () => ({ useMatterRecord: () => ({ data: null }) }))
+vi.mock('../../lib/matterQueries', () => ({ useMatter: () => ({ data: null }) }))
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn(), warning: vi.fn() } }))
 import { LngProvider, useLng, type LngContextValue } from './LngContext'
 

@@ -9,7 +9,7 @@ import { DateDisplay } from '../../components/tool/templates/DateDisplay'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
 import { TemplateLibraryEditor } from '../../components/tool/templates/TemplateLibraryEditor'
 import { isFirmTemplate } from '../../components/tool/templates/rules'
-import { useDemoGrouping } from '../../components/tool/templates/useDemoGrouping'
+import { useDemoActive } from '../../components/tool/templates/useDemoActive'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -18,7 +18,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type FieldEntry, type GeneratedLetter, type LngAuditEntry, type LngTemplate } from './api'
 import { useLng } from './LngContext'
 import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, lettersWords, useLngTemplates } from './model'
-import { LetterExportButtons, LettersDisclaimer, tabHref } from './parts'
+import { LetterExportActions, LettersDisclaimer, tabHref } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
 
@@ -58,7 +58,7 @@ export function OverviewTab() {
                   <p className="font-medium">{l.title}</p>
                   <DateDisplay value={l.created_at} className="text-xs text-muted-foreground" />
                 </div>
-                <LetterExportButtons letter={l} compact />
+                <LetterExportActions letter={l} compact />
               </div>
             ))
           )}
@@ -74,7 +74,7 @@ export function TemplatesTab() {
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
-  const grouping = useDemoGrouping()
+  const grouping = useDemoActive()
   const [selected, setSelected] = useState<LngTemplate | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])
 
@@ -152,7 +152,7 @@ export function ArchiveTab() {
                 <p className="font-medium">{l.title}</p>
                 <DateDisplay value={l.created_at} className="text-xs text-muted-foreground" />
               </div>
-              <LetterExportButtons letter={l} />
+              <LetterExportActions letter={l} />
               <ArchiveExcerpt text={l.merged_text} title={l.title} />
             </div>
           ))
@@ -213,7 +213,7 @@ export function ExportTab() {
               <CardTitle className="text-base">{l.title}</CardTitle>
               <CardDescription><DateDisplay value={l.created_at} /></CardDescription>
             </CardHeader>
-            <CardContent><LetterExportButtons letter={l} /></CardContent>
+            <CardContent><LetterExportActions letter={l} /></CardContent>
           </Card>
         ))
       )}

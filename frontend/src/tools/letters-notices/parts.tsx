@@ -8,7 +8,7 @@ export function LettersDisclaimer({ text }: { text?: string | null }) {
   return <DisclaimerBanner text={text} defaultText={LETTERS_DISCLAIMER} />
 }
 
-export function LetterExportButtons({ letter, compact = false }: { letter: GeneratedLetter; compact?: boolean }) {
+export function LetterExportActions({ letter, compact = false }: { letter: GeneratedLetter; compact?: boolean }) {
   return <ExportButtons document={letter} exportFile={exportLetterFile} compact={compact} />
 }
 

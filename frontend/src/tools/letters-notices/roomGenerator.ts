@@ -5,7 +5,7 @@ import { createElement } from 'react'
 import { isFirmTemplate } from '../../components/tool/templates/rules'
 import type { DocumentRoomGenerator, RoomGeneratedDocument } from '../../lib/toolDefinition'
 import { lettersApi } from './api'
-import { LetterExportButtons } from './parts'
+import { LetterExportActions } from './parts'
 
 const generator: DocumentRoomGenerator = {
   listFirmTemplates: async (profileId) =>
@@ -16,7 +16,7 @@ const generator: DocumentRoomGenerator = {
     return { id: letter.id, title: letter.title, output_docx_path: letter.output_docx_path, output_pdf_path: letter.output_pdf_path }
   },
   ExportActions: ({ document }: { document: RoomGeneratedDocument }) =>
-    createElement(LetterExportButtons, { letter: { ...document, id: document.id ?? '' } as Parameters<typeof LetterExportButtons>[0]['letter'] }),
+    createElement(LetterExportActions, { letter: { ...document, id: document.id ?? '' } as Parameters<typeof LetterExportActions>[0]['letter'] }),
 }
 
 export default generator

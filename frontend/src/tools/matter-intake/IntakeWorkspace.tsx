@@ -18,7 +18,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Label, Select, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useAutosave } from '../../lib/useAutosave'
 import { getToolData } from '../../api/toolData'
@@ -53,7 +53,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
     return saved
   }, [queryClient, matterId])
   const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data ?? undefined })
-  const matter = useMatterRecord(matterId).data
+  const matter = useMatter(matterId).data
   const evaluation = useIntakeEvaluation(detail).data ?? null
 
   const loadError = stored.error ? errorText(stored.error, 'Failed to load intake') : null

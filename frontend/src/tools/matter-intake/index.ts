@@ -15,6 +15,6 @@ export default defineTool({
   enablement: { defaultOn: true, order: 1 },
   subPages: ['preview', 'export', 'history'],
   workspace: () => import('./IntakeWorkspace'),
-  hub: { load: () => import('./IntakeHubPage') },
-  routes: [{ path: 'tools/matter-intake/wizard/:draftId', load: () => import('./IntakeWizardPage') }],
+  hub: { load: () => import('./MatterIntakeHub') },
+  routes: [{ path: 'tools/matter-intake/wizard/:draftId', load: () => import('./WizardPage') }],
 })

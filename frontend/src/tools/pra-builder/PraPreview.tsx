@@ -4,12 +4,12 @@ import { LegalDisclaimer } from '../../components/common'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import type { MatterDetail } from './api'
 import { categoryLabel, formLabel, roleLabel, statusLabel } from './rules'
-import { shortDateIE } from '../../lib/dates'
+import { formatShortDate } from '../../lib/dates'
 
 const joined = (parts: (string | null | undefined)[]) => parts.filter((p) => p && p.trim() !== '').join(', ')
 
 function shortDate(iso: string): string {
-  const shown = shortDateIE(iso)
+  const shown = formatShortDate(iso)
   return shown === iso ? '—' : shown
 }
 

@@ -10,7 +10,7 @@ import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { praApi, type MatterDetail } from './api'
 import PraEditor from './PraEditor'
-import PraExport from './PraExport'
+import ExportPage from './ExportPage'
 import PraPreview from './PraPreview'
 import { praKeys } from './queries'
 import { TOOL_ID } from './rules'
@@ -37,7 +37,7 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
   } else if (section === 'preview') {
     body = <PraPreview detail={value} />
   } else if (section === 'export') {
-    body = <PraExport matterId={matterId} detail={value} />
+    body = <ExportPage matterId={matterId} detail={value} />
   } else {
     body = (
       <PraEditor

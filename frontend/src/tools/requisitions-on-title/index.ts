@@ -15,5 +15,5 @@ export default defineTool({
   enablement: { defaultOn: true, order: 4 },
   subPages: ['checklist', 'searches', 'replies', 'rejoinders', 'preview', 'export', 'history'],
   workspace: () => import('./RotWorkspace'),
-  hubPanel: { load: () => import('./LenderPanel') },
+  hubPanel: { load: () => import('./LenderRequisitionsPanel') },
 })

@@ -7,7 +7,7 @@ import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWo
 import type { ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import * as sdd from './api'
 import type { SddDetail } from './api'
@@ -31,7 +31,7 @@ export default function SearchesWorkspace({ matterId }: WorkspaceProps) {
   const read = useCallback(() => sdd.getDetail(matterId), [matterId])
   const stored = useStoredDocument<SddDetail>({ queryKey: sddKeys.detail(matterId), read, save: sdd.saveDetail, delayMs: SAVE_DELAY_MS })
   const { value: detail, status, edit, replace, refresh } = stored
-  const matter = useMatterRecord(matterId).data
+  const matter = useMatter(matterId).data
   const evaluation = useSddEvaluation(matterId, detail?.updated_at).data ?? null
   // After an import or a sample load the stored document is read again.
   const reread = () => refresh()

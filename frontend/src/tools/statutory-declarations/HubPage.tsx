@@ -32,9 +32,9 @@ export default function HubPage() {
   const { templates, reload, star } = useTemplateLibrary()
   const [tab, setTab] = useState<HubTab>('library')
   const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields)
-  const [search, setSearch] = useState('')
+  const [archiveSearch, setArchiveSearch] = useState('')
 
-  const archiveQuery = { filter: { search: search || null }, viewerProfileId: session?.profileId ?? null, viewerIsMaster: !!session?.isMaster, enabled: !!session }
+  const archiveQuery = { filter: { search: archiveSearch || null }, viewerProfileId: session?.profileId ?? null, viewerIsMaster: !!session?.isMaster, enabled: !!session }
   const archive = useQuery({
     queryKey: ['sda-archive', archiveQuery],
     queryFn: () => sdaApi.searchArchive(archiveQuery),
@@ -69,7 +69,7 @@ export default function HubPage() {
       {tab === 'guide' && <PlaceholderCatalogue />}
       {tab === 'archive' && (
         <div className="space-y-3">
-          <Input aria-label="Search declarations" placeholder="Search declarations…" value={search} onChange={(e) => setSearch(e.target.value)} />
+          <Input aria-label="Search declarations" placeholder="Search declarations…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
           <ul className="space-y-2">
             {(archive.data ?? []).map((hit) => (
               <li key={hit.letter.id} className="rounded-md border p-3">

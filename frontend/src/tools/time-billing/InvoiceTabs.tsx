@@ -10,7 +10,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { failToast } from '../../lib/failToast'
 import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
-import { billingModelOptions, builderTotals, formatDuration, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
+import { billingModelOptions, builderTotals, formatMinutes, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
 import { useTb } from './TbContext'
 import WipCard from './WipCard'
 
@@ -221,7 +221,7 @@ export function InvoicesTab() {
                     <li key={e.id}>
                       <label className="flex items-center gap-2">
                         <input type="checkbox" checked={ticked.has(e.id)} onChange={() => toggle(e.id)} />
-                        {e.description || 'No description'} — {formatDuration(e.duration_minutes)} — {money(e.amount_cents)}
+                        {e.description || 'No description'} — {formatMinutes(e.duration_minutes)} — {money(e.amount_cents)}
                       </label>
                     </li>
                   ))}

@@ -9,7 +9,7 @@ import { Field, Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { trbApi, type BillingReport, type ProfitabilityReport, type TimeReport } from './api'
-import { formatDuration, money, todayIso } from './model'
+import { formatMinutes, money, todayIso } from './model'
 import { useTb } from './TbContext'
 
 /** A report run on request: its answer, whether it is running, and why it failed. */
@@ -131,11 +131,11 @@ export function ReportsTab() {
             <Failure error={time.error} />
             {time.data ? (
               <>
-                <h3 className="font-medium">Total billable {formatDuration(time.data.total_billable_minutes)} · {money(time.data.total_amount_cents)}</h3>
+                <h3 className="font-medium">Total billable {formatMinutes(time.data.total_billable_minutes)} · {money(time.data.total_amount_cents)}</h3>
                 {time.data.rows.length === 0 ? <p className="text-muted-foreground">No time recorded in this period.</p> : (
                   <ul className="space-y-1" aria-label="Time by fee earner">
                     {time.data.rows.map((row) => (
-                      <li key={row.staff_id} className="flex justify-between gap-2 border-t pt-1"><span>{row.staff_name}</span><span>{formatDuration(row.billable_minutes)} · {money(row.amount_cents)}</span></li>
+                      <li key={row.staff_id} className="flex justify-between gap-2 border-t pt-1"><span>{row.staff_name}</span><span>{formatMinutes(row.billable_minutes)} · {money(row.amount_cents)}</span></li>
                     ))}
                   </ul>
                 )}

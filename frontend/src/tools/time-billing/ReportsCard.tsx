@@ -7,7 +7,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { trbApi } from './api'
-import { formatDuration, money, todayIso } from './model'
+import { formatMinutes, money, todayIso } from './model'
 
 export default function ReportsCard({ viewer }: { viewer: Viewer }) {
   const today = todayIso()
@@ -33,7 +33,7 @@ export default function ReportsCard({ viewer }: { viewer: Viewer }) {
             <table className="w-full">
               <thead><tr className="text-left"><th>Fee earner</th><th>Billable</th><th>Non-billable</th><th>Total</th><th>Billed</th></tr></thead>
               <tbody>{time.data.rows.map((r) => (
-                <tr key={r.staff_id} className="border-t"><td>{r.staff_name}</td><td>{formatDuration(r.billable_minutes)}</td><td>{formatDuration(r.non_billable_minutes)}</td><td>{formatDuration(r.total_minutes)}</td><td>{money(r.amount_cents)}</td></tr>
+                <tr key={r.staff_id} className="border-t"><td>{r.staff_name}</td><td>{formatMinutes(r.billable_minutes)}</td><td>{formatMinutes(r.non_billable_minutes)}</td><td>{formatMinutes(r.total_minutes)}</td><td>{money(r.amount_cents)}</td></tr>
               ))}</tbody>
             </table>
           ) : <p className="text-muted-foreground">No time recorded in this period.</p>}

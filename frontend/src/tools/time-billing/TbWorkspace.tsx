@@ -12,14 +12,14 @@ import { dateTimeIE } from '../../lib/dates'
 import { failToast } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { trbApi } from './api'
-import { TOOL_ID, formatDate, formatDuration, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
+import { TOOL_ID, formatDate, formatMinutes, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
 import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
 import ArchiveCard from './ArchiveCard'
 import { GuideTab, ProfitabilityTab, ReportsTab } from './ReportTabs'
 import { SettingsForm } from './SettingsPage'
-import StaffTab from './StaffTab'
+import StaffRatesPanel from './StaffRatesPanel'
 import TemplatesTab from './TemplatesTab'
 import WipCard, { WipBadge } from './WipCard'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
@@ -49,7 +49,7 @@ function Frame() {
               : tab === 'billing' ? <BillingTab />
               : tab === 'disbursements' ? <DisbursementsTab />
               : tab === 'invoices' ? <InvoicesTab />
-              : tab === 'staff-rates' ? <StaffTab />
+              : tab === 'staff-rates' ? <StaffRatesPanel />
               : tab === 'profitability' ? <ProfitabilityTab />
               : tab === 'reports' ? <ReportsTab />
               : tab === 'templates' ? <TemplatesTab />
@@ -97,7 +97,7 @@ function OverviewTab() {
             <ul className="space-y-2 text-sm" data-testid="trb-recent-entries">
               {recent.map((e) => (
                 <li key={e.id} className="flex flex-wrap justify-between gap-2 border-t pt-2">
-                  <div><p className="font-medium">{e.description || 'No description'}</p><p className="text-muted-foreground">{formatDate(e.entry_date)} · {formatDuration(e.duration_minutes)}</p></div>
+                  <div><p className="font-medium">{e.description || 'No description'}</p><p className="text-muted-foreground">{formatDate(e.entry_date)} · {formatMinutes(e.duration_minutes)}</p></div>
                   <span>{money(e.amount_cents)}</span>
                 </li>
               ))}

@@ -11,7 +11,7 @@ import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, entryStatus, formatDate, formatDuration, formatElapsed, money, timeCategories, todayIso } from './model'
+import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, timeCategories, todayIso } from './model'
 import { tbKeys, useTb } from './TbContext'
 
 export function useActiveTimer(profileId: string | null) {
@@ -231,7 +231,7 @@ export function TimeEntriesTab() {
                   <td>{staffName(staff, e.staff_id)}</td>
                   <td>{e.description || '—'}</td>
                   <td>{categoryLabel(e.category)}</td>
-                  <td>{formatDuration(e.duration_minutes)}</td>
+                  <td>{formatMinutes(e.duration_minutes)}</td>
                   <td>{money(e.amount_cents)}</td>
                   <td>{entryStatus(e)}</td>
                   <td className="whitespace-nowrap">

@@ -3,7 +3,7 @@
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import type { WipSummary } from './api'
-import { formatDate, formatDuration, money } from './model'
+import { formatDate, formatMinutes, money } from './model'
 
 export default function WipCard({ wip }: { wip: WipSummary }) {
   return (
@@ -19,7 +19,7 @@ export default function WipCard({ wip }: { wip: WipSummary }) {
           <div><dt className="text-muted-foreground">Total WIP</dt><dd className="font-medium" data-testid="trb-wip-total">{money(wip.unbilled_total_cents)}</dd></div>
           <div>
             <dt className="text-muted-foreground">Unbilled time</dt>
-            <dd className="font-medium">{formatDuration(wip.unbilled_minutes)}</dd>
+            <dd className="font-medium">{formatMinutes(wip.unbilled_minutes)}</dd>
             {wip.last_entry_date ? <dd className="text-xs text-muted-foreground">Last entry {formatDate(wip.last_entry_date)}</dd> : null}
           </div>
         </dl>
@@ -39,7 +39,7 @@ export function WipBadge({ wip }: { wip: Pick<WipSummary, 'unbilled_total_cents'
       <Badge variant={wip.over_threshold ? 'destructive' : 'secondary'}>
         WIP {money(wip.unbilled_total_cents)}{wip.over_threshold ? <span className="sr-only"> (over the alert threshold)</span> : null}
       </Badge>
-      <span className="text-xs text-muted-foreground">{formatDuration(wip.unbilled_minutes)} unbilled</span>
+      <span className="text-xs text-muted-foreground">{formatMinutes(wip.unbilled_minutes)} unbilled</span>
     </span>
   )
 }

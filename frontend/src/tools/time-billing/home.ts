@@ -1,12 +1,12 @@
 // The billing card on the home dashboard: the firm's work in progress.
-import { formatEuroCents } from '../../lib/money'
+import { formatCents } from '../../lib/money'
 import type { HomeCardReaders } from '../../lib/toolDefinition'
 import { trbDashboardStats } from './api'
 
 const readers: HomeCardReaders = {
   async figure(viewer) {
     const stats = await trbDashboardStats(viewer)
-    return { value: typeof stats.total_wip_cents === 'number' ? formatEuroCents(stats.total_wip_cents) : '—' }
+    return { value: typeof stats.total_wip_cents === 'number' ? formatCents(stats.total_wip_cents) : '—' }
   },
 }
 

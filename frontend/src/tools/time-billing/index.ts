@@ -17,9 +17,9 @@ export default defineTool({
   enablement: { defaultOn: false, order: 6 },
   subPages: ['timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'profitability', 'reports', 'templates', 'settings', 'guide', 'archive', 'export'],
   workspace: () => import('./TbWorkspace'),
-  hub: { load: () => import('./HubPage') },
+  hub: { load: () => import('./TimeBillingHub') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },
   hubPanel: { load: () => import('./HubWipCard'), card: true, cardOrder: 30 },
-  frameIndicator: { load: () => import('./TimerBadge') },
+  frameIndicator: { load: () => import('./ActiveTimerIndicator') },
   homeCard: { testId: 'figure-wip', label: 'Firm WIP', icon: Timer, order: 3, load: () => import('./home') },
 })

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, formatDuration, formatElapsed, formatDate, invoiceStatusLabel, ruleLine, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, formatMinutes, formatElapsed, formatDate, invoiceStatusLabel, ruleLine, staffRoles } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
-    expect(formatDuration(m)).toBe(text)
+    expect(formatMinutes(m)).toBe(text)
   })
   it('shows a running timer', () => {
     const start = '2026-03-05T10:00:00Z'

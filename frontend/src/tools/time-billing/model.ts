@@ -1,7 +1,7 @@
 // The billing screens' pure rules: labels, formats and the figures the
 // invoice builder shows before anything is generated.
 import { codeLabel } from '../../lib/codeLabel'
-import { formatEuroCents } from '../../lib/money'
+import { formatCents } from '../../lib/money'
 import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
 export const TOOL_ID = 'time-billing'
@@ -92,10 +92,10 @@ export function modelLabel(value: string): string {
   return billingModels.find((m) => m.value === value)?.label ?? otherModelLabels[value] ?? value
 }
 
-export const money = formatEuroCents
+export const money = formatCents
 
 /** "45m", "1h", "1h 30m". */
-export function formatDuration(minutes: number): string {
+export function formatMinutes(minutes: number): string {
   const h = Math.floor(minutes / 60)
   const m = minutes % 60
   if (h === 0) return `${m}m`
@@ -158,7 +158,7 @@ const rateTypeLabels: Record<string, string> = { hourly: 'Hourly', fixed: 'Fixed
 export function ruleLine(rule: Pick<RateRule, 'rate_type' | 'hourly_rate_cents' | 'matter_type'>): string {
   return [
     rateTypeLabels[rule.rate_type] ?? rule.rate_type,
-    rule.hourly_rate_cents != null ? `${formatEuroCents(rule.hourly_rate_cents)}/hr` : '',
+    rule.hourly_rate_cents != null ? `${formatCents(rule.hourly_rate_cents)}/hr` : '',
     rule.matter_type ? codeLabel(rule.matter_type) : '',
   ].filter(Boolean).join(' · ')
 }

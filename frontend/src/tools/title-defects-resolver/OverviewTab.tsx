@@ -6,7 +6,7 @@ import { RegisterOverviewTab } from '../../components/defectRegister/OverviewTab
 import { useRegisterSettings } from '../../components/defectRegister/parts'
 import { CardContent } from '../../components/ui/card'
 import { Switch } from '../../components/ui/switch'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import { failToast, tdrKit } from './kit'
 import { evaluate } from './rules'
 import type { TabProps } from './tabs'
@@ -32,7 +32,7 @@ function AutoDetectSwitch() {
 
 export function OverviewTab(props: TabProps) {
   const { matterId, detail } = props
-  const matter = useMatterRecord(matterId).data
+  const matter = useMatter(matterId).data
   const e = evaluate(detail)
   const address = matter?.case_profile?.property_address
   const folios = matter?.case_profile?.folios ?? []

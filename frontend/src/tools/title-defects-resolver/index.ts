@@ -19,7 +19,7 @@ export default defineTool({
   subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
   documentRoomGenerator: { label: 'Title Defects Resolver', order: 2, load: () => import('./roomGenerator') },
   // The firm's pages of the tool.
-  hub: { load: () => import('./HubPage') },
+  hub: { load: () => import('./TitleDefectsHub') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Title Defects & Investigation Resolver is disabled in Settings → Tools.' },
   hubPanel: { load: () => import('./RiskCard'), card: true, cardOrder: 10 },
   firmTemplateScope: { label: 'Title Defects', order: 5 },

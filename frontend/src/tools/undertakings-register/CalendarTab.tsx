@@ -5,7 +5,7 @@ import { useSession } from '../../providers/ProfileProvider'
 import { urApi } from './api'
 import { useUrActions } from './actions'
 import { todayUtc } from './model'
-import { MonthCalendar, monthWindow, type CalendarItem } from './MonthCalendar'
+import { UndertakingMonthCalendar, monthWindow, type CalendarItem } from './UndertakingMonthCalendar'
 import { useUr } from './UrContext'
 
 export default function CalendarTab() {
@@ -27,7 +27,7 @@ export default function CalendarTab() {
     <div className="space-y-2">
       <h2 className="text-xl font-semibold">Calendar</h2>
       <p className="text-sm text-muted-foreground">Due dates for undertakings on this matter{firm.length ? ' and firm register' : ''}.</p>
-      <MonthCalendar month={month} onMonth={setMonth} items={items} onOpen={open} />
+      <UndertakingMonthCalendar month={month} onMonthChange={setMonth} events={items} onEventClick={open} />
     </div>
   )
 }

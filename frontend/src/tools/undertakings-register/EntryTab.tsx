@@ -12,8 +12,8 @@ import { Switch } from '../../components/ui/switch'
 import { useAutosave } from '../../lib/useAutosave'
 import { urApi, type Undertaking } from './api'
 import { entryPath } from './actions'
-import { directionOptions, newUndertaking, priorityOptions, riskOptions, statusLabel, statusOptions } from './model'
-import { TrafficLight } from './UndertakingList'
+import { directionOptions, newUndertaking, priorityOptions, riskOptions, statusLabel, undertakingStatusLabels } from './model'
+import { TrafficLightDot } from './UndertakingList'
 import { failToast, urKeys, useUr } from './UrContext'
 
 const SAVE_DELAY_MS = 600
@@ -94,7 +94,7 @@ function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => 
       </div>
       <Card>
         <CardContent className="grid gap-3 pt-4 sm:grid-cols-2">
-          <p className="flex items-center gap-2 text-sm sm:col-span-2"><TrafficLight u={draft} /> {statusLabel(draft.status)}</p>
+          <p className="flex items-center gap-2 text-sm sm:col-span-2"><TrafficLightDot u={draft} /> {statusLabel(draft.status)}</p>
           <Field id="ur-entry-template" label="Apply template">
             <Select id="ur-entry-template" value="" onChange={(e) => {
               const t = options.find((x) => x.id === e.target.value)
@@ -111,7 +111,7 @@ function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => 
           </Field>
           <Field id="ur-entry-status" label="Status">
             <Select id="ur-entry-status" value={draft.status} onChange={(e) => change({ status: e.target.value as Undertaking['status'] })}>
-              {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+              {undertakingStatusLabels.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
             </Select>
           </Field>
           {text('title', 'Title', 'e.g. To lodge discharge and vacate mortgage')}

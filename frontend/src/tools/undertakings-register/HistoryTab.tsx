@@ -9,7 +9,9 @@ import { urKeys, useUr } from './UrContext'
 // A change of status is told in the words the register shows it by.
 const detailLabel = (key: string, value: string) => (key === 'status' ? statusLabel(value) : undefined)
 
-const setup: VersionHistorySetup = { tabTestId: 'ur-history', testId: 'ur-version', description: 'Version snapshots and audit trail for this matter.', placeholder: 'e.g. Before clean-up', defaultLabel: 'Snapshot' }
+const setup: VersionHistorySetup = { tabTestId: 'ur-history', testId: 'ur-version', description: 'Version snapshots and audit trail for this matter.', placeholder: 'Version label (optional)', defaultLabel: 'Snapshot',
+  saveButton: 'Save snapshot', savedToast: 'Version saved', restoreFailed: 'Failed to restore version',
+}
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useUr()

@@ -7,7 +7,7 @@ import { statusLabel, trafficLight, type Light } from './model'
 
 const lightClass: Record<Light, string> = { green: 'bg-green-600', amber: 'bg-amber-500', red: 'bg-red-600' }
 
-export function TrafficLight({ u }: { u: Undertaking }) {
+export function TrafficLightDot({ u }: { u: Undertaking }) {
   const light = trafficLight(u)
   return <span role="img" aria-label={`Traffic light ${light}`} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
 }
@@ -30,7 +30,7 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
     <ul className="divide-y" data-testid="ur-list">
       {rows.map(({ u, matter }) => (
         <li key={u.id} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
-          <TrafficLight u={u} />
+          <TrafficLightDot u={u} />
           <span className="rounded border px-1.5 text-xs" data-testid="ur-status">{statusLabel(u.status)}</span>
           <span className="text-xs text-muted-foreground">{u.direction === 'given' ? 'Given' : 'Received'}</span>
           {register && u.chase_required && <span className="rounded bg-red-100 px-1.5 text-xs text-red-800">Chase</span>}

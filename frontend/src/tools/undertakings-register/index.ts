@@ -15,7 +15,7 @@ export default defineTool({
   enablement: { defaultOn: true, order: 13 },
   subPages: ['undertakings', 'entry', 'calendar', 'library', 'chase', 'export', 'history'],
   workspace: () => import('./UrWorkspace'),
-  hub: { load: () => import('./RegisterPage') },
+  hub: { load: () => import('./UndertakingsHub') },
   settingsPage: { load: () => import('./SettingsPage') },
   homeCard: { testId: 'figure-undertakings', label: 'Open undertakings', icon: Handshake, order: 2, attentionLabel: 'overdue undertakings', load: () => import('./home') },
 })

@@ -4,7 +4,7 @@ import type { Direction, RegisterFilter, UndertakingStatus, Undertaking, UrMatte
 
 export const TOOL_ID = 'undertakings-register'
 
-export const statusOptions: readonly { value: UndertakingStatus; label: string }[] = [
+export const undertakingStatusLabels: readonly { value: UndertakingStatus; label: string }[] = [
   { value: 'draft', label: 'Draft' },
   { value: 'active', label: 'Active' },
   { value: 'pending_fulfilment', label: 'Pending fulfilment' },
@@ -53,7 +53,7 @@ export const workspaceTabs = [
 ] as const
 
 export function statusLabel(s: string): string {
-  return statusOptions.find((o) => o.value === s)?.label ?? s
+  return undertakingStatusLabels.find((o) => o.value === s)?.label ?? s
 }
 
 /** Today's date in UTC, yyyy-MM-dd. */

@@ -249,7 +249,10 @@ Result<BundleSettings> bundle_get_settings(AppState& state) {
 Result<BundleSettings> bundle_save_settings(AppState& state, BundleSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // The settings keep their texts as sent, the folder too (an empty text
+        // stays one); every export reads it trimmed, a blank one as none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         return save_bundle_settings(c, settings);
     });
 }

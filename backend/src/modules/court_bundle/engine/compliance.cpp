@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "db/app_meta.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
 
@@ -75,7 +76,9 @@ void check_file(const BundleItem& item, const std::string& section_key, const fi
 
 ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, const files::ProgramFolders* folders) {
     ComplianceReport r;
-    r.checked_at = json::format_date_time(bundle_now());
+    // A report carries its time as plain text, in the form the tool's tables
+    // store times in ("+00:00"), not the "Z" of the records' own date-times.
+    r.checked_at = db::now_rfc3339();
     const BundleInstance* b = nullptr;
     for (const auto& x : d.bundles)
         if (x.id == d.active_bundle_id) {

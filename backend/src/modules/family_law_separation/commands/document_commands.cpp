@@ -52,10 +52,10 @@ Result<PreviewResult> fls_preview_custom_blank(AppState& state, std::string matt
     return fls_docs().preview_custom_blank(db.conn(), matter_id, draft_html);
 }
 
-Result<templates::HtmlPreview> fls_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
+Result<templates::HtmlResult> fls_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(PreviewResult p, fls_docs().preview(db.conn(), matter_id, template_id, std::nullopt));
-    return templates::HtmlPreview{std::move(p.html)};
+    return templates::HtmlResult{std::move(p.html)};
 }
 
 // Filing among the matter's documents and the time entry never fail a

@@ -61,7 +61,7 @@ Result<PreviewResult> lmud_preview_custom_blank(AppState& state, std::string mat
     return preview_lmud_custom_blank(db.conn(), matter_id, draft_html);
 }
 
-Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::string matter_id,
+Result<templates::HtmlResult> lmud_get_preview_html(AppState& state, std::string matter_id,
                                                      std::string template_id) {
     TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
@@ -69,7 +69,7 @@ Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::strin
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
     TB_TRY_VOID(lmud_library().get(c, template_id));
-    return templates::HtmlPreview{docgen::build_preview_page(p.merged_text, d.firm_name, tool.disclaimer_text)};
+    return templates::HtmlResult{docgen::build_preview_page(p.merged_text, d.firm_name, tool.disclaimer_text)};
 }
 
 // Filing among the matter's documents and the time entry never fail a

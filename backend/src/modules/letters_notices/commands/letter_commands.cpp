@@ -100,14 +100,14 @@ Result<PreviewResult> lng_preview_once_off(AppState& state, std::string matter_i
     return preview_lng_once_off(db.conn(), matter_id, draft_html);
 }
 
-Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
+Result<HtmlResult> lng_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(PreviewResult p, preview_lng_letter(c, matter_id, template_id, std::nullopt));
     TB_TRY(LngSettings lng, get_lng_settings(c));
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
     TB_TRY_VOID(get_lng_template(c, template_id));
-    return HtmlPreview{docgen::build_preview_page(p.merged_text, d.firm_name, lng.disclaimer_text)};
+    return HtmlResult{docgen::build_preview_page(p.merged_text, d.firm_name, lng.disclaimer_text)};
 }
 
 Result<std::vector<GeneratedLetter>> lng_list_generated(AppState& state, std::string matter_id) {

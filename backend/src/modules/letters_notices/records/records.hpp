@@ -136,6 +136,6 @@ struct TemplateUploadResult {
 };
 TB_JSON_RECORD(TemplateUploadResult)
 
-using templates::HtmlPreview;
+using templates::HtmlResult;
 
 }  // namespace tb::letters

@@ -77,10 +77,10 @@ Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matte
     return preview_will_custom_blank(db.conn(), matter_id, draft_html);
 }
 
-Result<templates::HtmlPreview> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
+Result<templates::HtmlResult> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(PreviewResult p, preview_will_document(db.conn(), matter_id, template_id, std::nullopt));
-    return templates::HtmlPreview{std::move(p.html)};
+    return templates::HtmlResult{std::move(p.html)};
 }
 
 // Made with the writer free; the writer is taken only to store it.

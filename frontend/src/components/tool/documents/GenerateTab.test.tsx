@@ -9,7 +9,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { mountRoot, unmountRoot } from '../../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
-vi.mock('../../../api/showcase', () => ({ getShowcaseStatus: vi.fn(async () => null) }))
+vi.mock('../../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
 import GenerateTab, { type GenerateWords } from './GenerateTab'
 import { emptyDrafts, type GenerateDrafts } from './rules'
 

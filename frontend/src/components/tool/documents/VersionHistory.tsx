@@ -1,7 +1,11 @@
 // The History tab of a tool's matter document: labelled snapshots saved on
 // request, listed newest first, any of them restored; beneath them what the
-// tool adds of its own (its audit trail, its chase log).
-import { useState, type ReactNode } from 'react'
+// tool adds of its own (its audit trail, its chase log). Where a label is
+// optional the field and its button sit in the "Version history" card over
+// the list; where one is required they have a "Save snapshot" card of their
+// own. One save or restore runs at a time: a restore racing a save would
+// leave it unclear which document the matter holds.
+import { useEffect, useId, useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { failToast } from '../../../lib/failToast'
@@ -29,6 +33,8 @@ export interface VersionCommands<T> {
 
 /** The tab's words and test ids, fixed for a tool. */
 export interface VersionHistorySetup {
+  /** The tab's heading, where the tool names it otherwise than "History". */
+  title?: string
   /** The line under the heading. */
   description: string
   /** The label field's example. */
@@ -58,7 +64,7 @@ export interface VersionHistoryProps<T> {
 }
 
 export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, children }: VersionHistoryProps<T>) {
-  const { description, placeholder, testId, tabTestId, defaultLabel } = setup
+  const { title = 'History', description, placeholder, testId, tabTestId, defaultLabel } = setup
   const { saveButton = 'Save version', savedToast = 'Version snapshot saved', restoreFailed = 'Restore failed' } = setup
   const queryClient = useQueryClient()
   const versions = useQuery({ queryKey, queryFn: () => commands.listVersions(matterId) })
@@ -66,6 +72,13 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
   const [saving, setSaving] = useState(false)
   const [restoring, setRestoring] = useState<string | null>(null)
   const labelId = `${testId}-label`
+  const headingId = useId()
+  const busy = saving || restoring !== null
+
+  // A list that cannot be read is said in a toast as well as in the card.
+  useEffect(() => {
+    if (versions.isError) failToast('Failed to load versions', versions.error)
+  }, [versions.isError, versions.errorUpdatedAt, versions.error])
 
   async function saveVersion() {
     const chosen = label.trim() || defaultLabel || ''
@@ -96,25 +109,32 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
     }
   }
 
+  const saveRow = (
+    <div className="flex flex-col gap-2 sm:flex-row sm:items-end">
+      <div className="flex-1 space-y-1">
+        <Label htmlFor={labelId}>{defaultLabel ? 'Version label (optional)' : 'Version label'}</Label>
+        <Input id={labelId} value={label} placeholder={placeholder} onChange={(e) => setLabel(e.target.value)} />
+      </div>
+      <Button disabled={busy} onClick={() => void saveVersion()}>{saving ? 'Saving…' : saveButton}</Button>
+    </div>
+  )
+
   return (
     <div className="space-y-4" data-testid={tabTestId}>
       <div>
-        <h2 className="text-xl font-semibold">History</h2>
+        <h2 className="text-xl font-semibold">{title}</h2>
         <p className="text-sm text-muted-foreground">{description}</p>
       </div>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Save snapshot</CardTitle></CardHeader>
-        <CardContent className="flex flex-col gap-2 sm:flex-row sm:items-end">
-          <div className="flex-1 space-y-1">
-            <Label htmlFor={labelId}>{defaultLabel ? 'Version label (optional)' : 'Version label'}</Label>
-            <Input id={labelId} value={label} placeholder={placeholder} onChange={(e) => setLabel(e.target.value)} />
-          </div>
-          <Button disabled={saving} onClick={() => void saveVersion()}>{saving ? 'Saving…' : saveButton}</Button>
-        </CardContent>
-      </Card>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
-        <CardContent>
+      {!defaultLabel && (
+        <Card>
+          <CardHeader><CardTitle className="text-base">Save snapshot</CardTitle></CardHeader>
+          <CardContent>{saveRow}</CardContent>
+        </Card>
+      )}
+      <Card role="region" aria-labelledby={headingId}>
+        <CardHeader><CardTitle id={headingId} className="text-base">Version history</CardTitle></CardHeader>
+        <CardContent className="space-y-4">
+          {defaultLabel && saveRow}
           {versions.isLoading ? (
             <p className="text-sm text-muted-foreground">Loading versions…</p>
           ) : versions.isError ? (
@@ -126,7 +146,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
               {versions.data.map((v) => (
                 <li key={v.id} data-testid={testId} className="flex items-center justify-between gap-2 py-2 text-sm">
                   <span><span className="font-medium">{v.label || defaultLabel || 'Snapshot'}</span> <span className="text-muted-foreground">{dateTimeIE(v.created_at)}</span></span>
-                  <Button size="sm" variant="outline" disabled={restoring !== null} onClick={() => void restoreVersion(v.id)}>{restoring === v.id ? 'Restoring…' : 'Restore'}</Button>
+                  <Button size="sm" variant="outline" disabled={busy} onClick={() => void restoreVersion(v.id)}>{restoring === v.id ? 'Restoring…' : 'Restore'}</Button>
                 </li>
               ))}
             </ul>

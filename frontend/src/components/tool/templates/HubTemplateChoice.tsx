@@ -25,17 +25,17 @@ export interface HubCase {
  * the editor has no fields.
  */
 export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly HubCase[], listFields: (matterId: string) => Promise<FieldEntry[]>) {
-  const [selected, setSelected] = useState<T | null>(null)
-  const [chosenCase, setChosenCase] = useState('')
+  const [selectedTemplate, setSelectedTemplate] = useState<T | null>(null)
+  const [chosenCaseId, setChosenCaseId] = useState('')
   const [fields, setFields] = useState<FieldEntry[]>([])
   // Only the latest choice's fields are kept, whatever order the reads answer in.
   const turn = useRef(0)
   const select = useCallback((t: T) => {
-    setSelected(t)
-    let caseId = chosenCase
+    setSelectedTemplate(t)
+    let caseId = chosenCaseId
     if (!caseId && cases.length === 1) {
       caseId = cases[0].id
-      setChosenCase(caseId)
+      setChosenCaseId(caseId)
     }
     const forFields = caseId || cases[0]?.id
     const mine = ++turn.current
@@ -47,8 +47,8 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
       (f) => { if (mine === turn.current) setFields(f ?? []) },
       () => { if (mine === turn.current) setFields([]) },
     )
-  }, [chosenCase, cases, listFields])
-  return { selected, setSelected, chosenCase, setChosenCase, fields, select }
+  }, [chosenCaseId, cases, listFields])
+  return { selectedTemplate, setSelectedTemplate, chosenCaseId, setChosenCaseId, fields, select }
 }
 
 export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
@@ -58,19 +58,19 @@ export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, .
   choice: HubTemplateChoice<T>
   cases: readonly HubCase[]
 }) {
-  const { selected, chosenCase, setChosenCase, fields, select } = choice
+  const { selectedTemplate, chosenCaseId, setChosenCaseId, fields, select } = choice
   return (
-    <TemplateLibraryEditor {...library} selected={selected} onSelect={select} fields={fields}
-      footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCase={chosenCase} onChooseCase={setChosenCase} words={library.words} />} />
+    <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields}
+      footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCaseId={chosenCaseId} onChooseCase={setChosenCaseId} words={library.words} />} />
   )
 }
 
 /** The editor's footer: the case to generate in (when there are several), and the way there. */
-export function HubGenerateFooter({ toolId, template, cases, chosenCase, onChooseCase, words }: {
+export function HubGenerateFooter({ toolId, template, cases, chosenCaseId, onChooseCase, words }: {
   toolId: string
   template: Pick<LibraryTemplate, 'id'>
   cases: readonly HubCase[]
-  chosenCase: string
+  chosenCaseId: string
   onChooseCase: (caseId: string) => void
   words: Pick<TemplateToolWords, 'toolName' | 'docNoun'>
 }) {
@@ -81,7 +81,7 @@ export function HubGenerateFooter({ toolId, template, cases, chosenCase, onChoos
       toast.error(`Attach ${words.toolName} to a case first, then generate from that case.`)
       return
     }
-    const target = chosenCase || cases[0]?.id
+    const target = chosenCaseId || cases[0]?.id
     if (!target) {
       toast.error(`Select a case to generate this ${words.docNoun}.`)
       return
@@ -92,7 +92,7 @@ export function HubGenerateFooter({ toolId, template, cases, chosenCase, onChoos
     <div className="flex w-full flex-wrap items-end gap-2" data-testid="hub-generate-footer">
       {cases.length > 1 && (
         <Field id={selectId} label="Generate in case">
-          <Select id={selectId} value={chosenCase} onChange={(e) => onChooseCase(e.target.value)}>
+          <Select id={selectId} value={chosenCaseId} onChange={(e) => onChooseCase(e.target.value)}>
             <option value="">Select a case…</option>
             {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
           </Select>

@@ -8,7 +8,7 @@ import { toast } from 'sonner'
 import { Badge } from '../../ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card'
 import { Input } from '../../ui/input'
-import { CopyButton } from './CopyButton'
+import { CopyTokenButton } from './CopyTokenButton'
 import { groupCatalog, type FieldEntry } from './rules'
 import { ownTextsName, type TemplateToolWords } from './words'
 
@@ -85,7 +85,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
                       <li key={e.key} className="flex items-center gap-2 text-sm">
                         <code className="font-mono">{`{{${e.key}}}`}</code>
                         <span className="flex-1 text-muted-foreground">{e.label}</span>
-                        <CopyButton token={`{{${e.key}}}`} />
+                        <CopyTokenButton token={`{{${e.key}}}`} />
                       </li>
                     ))}
                   </ul>
@@ -159,7 +159,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
                           <td className="py-1 pr-2">{e.label}</td>
                           <td className="py-1 pr-2">{e.source}</td>
                           {values && <td className="py-1 pr-2">{datesInTextIE(values.get(e.key) || '—')}</td>}
-                          <td className="py-1"><CopyButton token={`{{${e.key}}}`} /></td>
+                          <td className="py-1"><CopyTokenButton token={`{{${e.key}}}`} /></td>
                         </tr>
                       ))}
                     </tbody>

@@ -1,26 +1,26 @@
 // A tool's template library: filter buttons per category, then the firm's own
-// templates before the built-in ones. While demonstration files are loaded the
-// firm's templates stand in a highlighted box and the built-in ones fold away.
-import { useState } from 'react'
-import { ChevronDown, ChevronRight, Star } from 'lucide-react'
+// templates before the built-in ones, grouped as FirmTemplateGrouping lays them out.
+import { Star } from 'lucide-react'
 import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { cn } from '../../../lib/cn'
 import { categoryLabelOf, isFirmTemplate, splitLibrary, type LibraryTemplate, type TemplateCategory } from './rules'
-import { useDemoGrouping } from './useDemoGrouping'
+import { FirmTemplateGrouping } from './FirmTemplateGrouping'
+import { useDemoActive } from './useDemoActive'
 
-export interface TemplateRowProps<T extends LibraryTemplate> {
+export interface TemplateLibraryItemProps<T extends LibraryTemplate> {
   template: T
-  categories: readonly TemplateCategory[]
-  selected: boolean
+  selectedId: string | null | undefined
   onSelect: (template: T) => void
   onFavourite?: (template: T) => void
-  dimmed?: boolean
+  categoryLabel: string
+  deemphasised?: boolean
 }
 
-export function TemplateRow<T extends LibraryTemplate>({ template, categories, selected, onSelect, onFavourite, dimmed }: TemplateRowProps<T>) {
+export function TemplateLibraryItem<T extends LibraryTemplate>({ template, selectedId, onSelect, onFavourite, categoryLabel, deemphasised }: TemplateLibraryItemProps<T>) {
   const firm = isFirmTemplate(template)
+  const selected = template.id === selectedId
   return (
     <div
       data-testid="template-row"
@@ -29,7 +29,7 @@ export function TemplateRow<T extends LibraryTemplate>({ template, categories, s
         firm ? 'border-amber-300' : 'border-dashed',
         selected ? 'bg-primary/10 ring-2 ring-primary' : firm ? 'bg-amber-50/60 dark:bg-amber-950/30' : 'bg-background',
         // Built-in rows stand back by their dashed border and muted title, not by fading: faded text would fall below the contrast minimum.
-        dimmed && !selected && 'border-muted',
+        deemphasised && !selected && 'border-muted',
       )}
     >
       <button
@@ -40,7 +40,7 @@ export function TemplateRow<T extends LibraryTemplate>({ template, categories, s
       >
         <span className={cn('text-sm', firm ? 'font-medium' : 'text-muted-foreground')}>{template.title}</span>
         <span className="flex flex-wrap gap-1">
-          <Badge variant="outline">{categoryLabelOf(categories, template.category)}</Badge>
+          <Badge variant="outline">{categoryLabel}</Badge>
           {firm ? <Badge className="bg-amber-100 text-amber-900">Firm DOCX</Badge> : template.is_system ? <Badge variant="secondary">Default</Badge> : null}
         </span>
       </button>
@@ -76,11 +76,11 @@ export interface TemplateLibraryListProps<T extends LibraryTemplate> {
 }
 
 export function TemplateLibraryList<T extends LibraryTemplate>({ templates, categories, selectedId, onSelect, onFavourite, categoryFilter, onCategoryChange, title = 'Template library' }: TemplateLibraryListProps<T>) {
-  const grouping = useDemoGrouping()
-  const [builtInOpen, setBuiltInOpen] = useState(false)
+  const demoActive = useDemoActive()
   const { shown, firm, builtIn } = splitLibrary(templates, categoryFilter)
-  const row = (t: T, dimmed = false) => (
-    <TemplateRow key={t.id} template={t} categories={categories} selected={t.id === selectedId} onSelect={onSelect} onFavourite={onFavourite} dimmed={dimmed} />
+  const item = (t: T, deemphasised = false) => (
+    <TemplateLibraryItem key={t.id} template={t} selectedId={selectedId} onSelect={onSelect} onFavourite={onFavourite}
+      categoryLabel={categoryLabelOf(categories, t.category)} deemphasised={deemphasised} />
   )
   return (
     <Card>
@@ -100,36 +100,9 @@ export function TemplateLibraryList<T extends LibraryTemplate>({ templates, cate
       <CardContent className="max-h-[28rem] space-y-2 overflow-y-auto">
         {shown.length === 0 ? (
           <p className="text-sm text-muted-foreground">No templates match this filter.</p>
-        ) : !grouping || firm.length === 0 ? (
-          <>
-            {firm.map((t) => row(t))}
-            {builtIn.map((t) => row(t))}
-          </>
         ) : (
-          <>
-            {firm.length > 0 && (
-              <section className="space-y-2 rounded-md border border-amber-300 bg-amber-50 p-2 dark:bg-amber-950/40">
-                <h4 className="text-sm font-semibold text-amber-900 dark:text-amber-100">Kesterby firm DOCX ({firm.length})</h4>
-                {firm.map((t) => row(t))}
-              </section>
-            )}
-            {builtIn.length > 0 && (
-              <section className="space-y-2">
-                <h4>
-                  <button
-                    type="button"
-                    aria-expanded={builtInOpen}
-                    className="flex items-center gap-1 text-left text-sm text-muted-foreground focus-visible:outline focus-visible:outline-2"
-                    onClick={() => setBuiltInOpen((o) => !o)}
-                  >
-                    {builtInOpen ? <ChevronDown aria-hidden="true" className="size-4" /> : <ChevronRight aria-hidden="true" className="size-4" />}
-                    Built-in defaults ({builtIn.length}) — expand to browse generic templates
-                  </button>
-                </h4>
-                {builtInOpen && builtIn.map((t) => row(t, true))}
-              </section>
-            )}
-          </>
+          <FirmTemplateGrouping demoActive={demoActive} firmCount={firm.length} builtinCount={builtIn.length}
+            firmSection={firm.map((t) => item(t))} builtinSection={builtIn.map((t) => item(t, demoActive && firm.length > 0))} />
         )}
       </CardContent>
     </Card>

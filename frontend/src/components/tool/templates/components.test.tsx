@@ -5,7 +5,7 @@ import { describe, expect, it, vi } from 'vitest'
 import { mountEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
-const showcase = vi.hoisted(() => ({ getShowcaseStatus: vi.fn() }))
+const showcase = vi.hoisted(() => ({ showcaseGetStatus: vi.fn() }))
 const dialog = vi.hoisted(() => ({ saveDialog: vi.fn() }))
 const opener = vi.hoisted(() => ({ openerApi: { openPath: vi.fn(), revealItemInDir: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
@@ -15,7 +15,7 @@ vi.mock('../../../api/opener', () => opener)
 // The page's mode: in the desktop window unless a test says otherwise.
 const shell = vi.hoisted(() => ({ window: true }))
 vi.mock('../../../api/bridge', () => ({
-  inDesktopWindow: () => shell.window,
+  isInsideShell: () => shell.window,
   bridgeCore: { convertFileSrc: (path: string) => `/asset?path=${encodeURIComponent(path)}`, invoke: vi.fn(), transformCallback: vi.fn() },
 }))
 import { ExportButtons } from './ExportButtons'
@@ -56,7 +56,7 @@ describe('TemplateLibraryList', () => {
     ['no demonstration files', 0, [tpl('b'), firm], [], ['Title f', 'Title b'], []],
     ['demonstration files but no firm template', 3, [tpl('b'), odd], [], ['Title b', 'Title o'], []],
   ])('with %s', async (_name, demoCount, templates, headings, visible, hidden) => {
-    showcase.getShowcaseStatus.mockResolvedValue({ demo_matter_count: demoCount })
+    showcase.showcaseGetStatus.mockResolvedValue({ demo_matter_count: demoCount })
     act(() => root.render(<TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={vi.fn()} categoryFilter={null} />))
     await flush()
     for (const h of headings) expect(text()).toContain(h)
@@ -71,7 +71,7 @@ describe('TemplateLibraryList', () => {
   })
 
   it('filters by category, labels rows and stars without selecting', async () => {
-    showcase.getShowcaseStatus.mockRejectedValue('offline')
+    showcase.showcaseGetStatus.mockRejectedValue('offline')
     const onSelect = vi.fn()
     const onFavourite = vi.fn()
     const onCategoryChange = vi.fn()

@@ -2,7 +2,7 @@
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
 import type * as records from '../../../api/generated/records'
-import { shortDateIE, shortDateTimeIE } from '../../../lib/dates'
+import { formatShortDate, shortDateTimeIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
 export interface TemplateCategory {
@@ -82,7 +82,7 @@ export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 
  */
 export function displayDateTime(value: string | null | undefined): string {
   if (!value) return '—'
-  if (/^\d{4}-\d{2}-\d{2}$/.test(value.trim())) return shortDateIE(value)
+  if (/^\d{4}-\d{2}-\d{2}$/.test(value.trim())) return formatShortDate(value)
   const at = new Date(value)
   return Number.isNaN(at.getTime()) ? value : shortDateTimeIE(at)
 }

@@ -7,7 +7,7 @@ import { CheckCircle2, Circle, ClipboardList } from 'lucide-react'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { cn } from '../../../lib/cn'
-import { useShowcaseStatus } from '../../../lib/useShowcase'
+import { useDemoDataLoaded } from '../../../lib/useShowcase'
 
 export const PRODUCTION_GUIDE_KEY = 'qbr-doc-production-guide'
 
@@ -46,8 +46,7 @@ export interface DocumentProductionGuideProps {
 }
 
 export function DocumentProductionGuide({ matterId, matterReference, hasFirmDocuments }: DocumentProductionGuideProps) {
-  const status = useShowcaseStatus()
-  const demoLoaded = (status.data?.demo_matter_count ?? 0) > 0
+  const demoLoaded = useDemoDataLoaded()
   const [ticked, setTicked] = useState<Set<string>>(() => readCompletedSteps(sessionStorage.getItem(PRODUCTION_GUIDE_KEY)))
   const store = (next: Set<string>) => {
     setTicked(next)

@@ -129,7 +129,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
     setParams(next, { replace: true })
   }
 
-  const preview = (file: MatterFile) => (isPreviewable(file) ? setPreviewing(file) : void openMatterFile(file))
+  const previewMatterFile = (file: MatterFile) => (isPreviewable(file) ? setPreviewing(file) : void openMatterFile(file))
   const groupKeyOf = (file: MatterFile) => (typeof file.version_group_id === 'string' && file.version_group_id) || file.id
 
   const collapse = (key: string) => setExpanded((s) => { const n = new Set(s); n.delete(key); return n })
@@ -268,8 +268,8 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                           <Badge variant="outline">{categoryLabel(g.category)}</Badge>
                           {g.sourceTool && <Badge variant="secondary">{toolLabel(g.sourceTool)}</Badge>}
                           {g.docx && <Button size="sm" variant={g.isFirmTemplate ? 'default' : 'outline'} onClick={() => void openMatterFile(g.docx!)}>Word — amend</Button>}
-                          {g.pdf && <Button size="sm" variant="outline" onClick={() => preview(g.pdf!)}>PDF — send</Button>}
-                          {g.other.map((o) => <Button key={o.id} size="sm" variant="outline" onClick={() => preview(o)}>Open</Button>)}
+                          {g.pdf && <Button size="sm" variant="outline" onClick={() => previewMatterFile(g.pdf!)}>PDF — send</Button>}
+                          {g.other.map((o) => <Button key={o.id} size="sm" variant="outline" onClick={() => previewMatterFile(o)}>Open</Button>)}
                           <Button size="icon" variant="ghost" title="Upload new version" aria-label={`Upload new version of ${g.title}`} disabled={busy} onClick={() => void upload(key)}><Upload aria-hidden="true" /></Button>
                           <Button size="icon" variant="ghost" aria-label={`${open ? 'Hide' : 'Show'} versions of ${g.title}`} aria-expanded={open} onClick={() => void toggleVersions(primary)}>
                             {open ? <ChevronDown aria-hidden="true" /> : <ChevronRight aria-hidden="true" />}
@@ -277,7 +277,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                           <Button size="icon" variant="ghost" aria-label={`Remove ${g.title}`} onClick={() => setRemoving(primary)}><Trash2 aria-hidden="true" /></Button>
                         </div>
                       </div>
-                      {open && <VersionHistory matterId={matterId} groupKey={key} file={primary} onFailed={() => collapse(key)} onPreview={preview} />}
+                      {open && <VersionHistory matterId={matterId} groupKey={key} file={primary} onFailed={() => collapse(key)} onPreview={previewMatterFile} />}
                     </li>
                   )
                 })}
@@ -287,7 +287,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                 {shownFiles.map((f) => (
                   <Fragment key={f.id}>
                     <li className="flex flex-wrap items-center gap-x-3 gap-y-2 rounded-md border p-3">
-                      <button type="button" className="flex min-w-0 flex-1 basis-48 items-center gap-2 text-left text-sm hover:underline" onClick={() => preview(f)}>
+                      <button type="button" className="flex min-w-0 flex-1 basis-48 items-center gap-2 text-left text-sm hover:underline" onClick={() => previewMatterFile(f)}>
                         <FileText aria-hidden="true" className="size-4 shrink-0" /><span className="truncate">{f.file_name}</span>
                       </button>
                       {notesOf(f).startsWith(FT_NOTE) && <Badge className="bg-amber-100 text-amber-900">Firm template</Badge>}

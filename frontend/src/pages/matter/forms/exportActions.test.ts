@@ -6,7 +6,7 @@ const system = vi.hoisted(() => ({ getLibreofficeStatus: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/opener', () => opener)
 vi.mock('../../../api/system', () => system)
-vi.mock('../../../api/bridge', () => ({ inDesktopWindow: () => true }))
+vi.mock('../../../api/bridge', () => ({ isInsideShell: () => true }))
 import { ensureLibreOfficeFor, openOrReveal, showExportError } from './exportActions'
 
 const HINT =

@@ -9,7 +9,7 @@ import { errorText } from '../../../lib/errorText'
 import { showLibreOfficeMissing } from '../../../lib/exportErrors'
 import { officeSuiteNeed } from './rules'
 
-export { isOfficeSuiteError, OFFICE_SUITE_HINT, showExportError, showLibreOfficeMissing } from '../../../lib/exportErrors'
+export { isLibreOfficeError, OFFICE_SUITE_HINT, showExportError, showLibreOfficeMissing } from '../../../lib/exportErrors'
 
 /** False (after saying why) when the export needs the office suite and it is missing. */
 export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: string): Promise<boolean> {

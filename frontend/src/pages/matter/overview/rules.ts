@@ -1,6 +1,6 @@
 // The words and counts of the hub's shared-facts panels.
 import { datesInTextIE } from '../../../lib/dates'
-import { formatEuroCents } from '../../../lib/money'
+import { formatCents } from '../../../lib/money'
 
 /** The keys the autofill panel always shows, in this order. */
 export const coreAutofillKeys = [
@@ -35,7 +35,7 @@ export function shownValue(value: string | null | undefined): string {
   const eur = EUR_TEXT.exec(text)
   if (eur) {
     const cents = Number(eur[1].replace('-', '')) * 100 + Number((eur[2] ?? '').padEnd(2, '0'))
-    return formatEuroCents(eur[1].startsWith('-') ? -cents : cents)
+    return formatCents(eur[1].startsWith('-') ? -cents : cents)
   }
   return datesInTextIE(text)
 }

@@ -10,7 +10,7 @@ import { dueReminderBatch, reminderToast, todayUtc } from './model'
 
 export const ALERT_BATCH_KEY = 'dd_alert_batch'
 
-export default function ReminderAlerts() {
+export default function DeadlineAlertsProvider() {
   const session = useSession()
   const viewer = session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null
   const reminders = useQuery({

@@ -21,7 +21,7 @@ function roleLabel(role: string): string {
   return staffRoles.find((r) => r.value === role)?.label ?? role
 }
 
-export default function StaffTab() {
+export default function StaffRatesPanel() {
   const staff = useTbStaff().data ?? []
   const [selected, setSelected] = useState<string | null>(staff[0]?.id ?? null)
   const chosen = staff.find((s) => s.id === selected) ?? null
@@ -148,7 +148,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
 function RulesCard({ chosen }: { chosen: StaffMember | null }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
-  const rules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
+  const rateRules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
   const [editing, setEditing] = useState<RateRuleInput | null>(null)
   const [saving, setSaving] = useState(false)
   const reload = () => queryClient.invalidateQueries({ queryKey: ['time-billing-rate-rules'] })
@@ -156,7 +156,7 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
     const now = new Date().toISOString()
     return { id: newId(), label: '', staff_id: chosen?.id ?? null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
   }
-  const shown = (rules.data ?? []).filter((r) => r.staff_id == null || (chosen != null && r.staff_id === chosen.id))
+  const shown = (rateRules.data ?? []).filter((r) => r.staff_id == null || (chosen != null && r.staff_id === chosen.id))
   const staffName = (id: string | null) => (id == null ? 'Firm-wide' : staff.find((s) => s.id === id)?.display_name ?? 'Former staff member')
   const save = async () => {
     if (!editing) return
@@ -213,8 +213,8 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
             </div>
           </form>
         ) : null}
-        {rules.error ? <p role="alert" className="text-destructive">{errorText(rules.error, 'Failed to load rate rules')}</p>
-          : !rules.data ? <p className="text-muted-foreground">Loading…</p>
+        {rateRules.error ? <p role="alert" className="text-destructive">{errorText(rateRules.error, 'Failed to load rate rules')}</p>
+          : !rateRules.data ? <p className="text-muted-foreground">Loading…</p>
           : shown.length === 0 ? <p className="text-muted-foreground">No rate rules yet.</p>
           : (
             <ul className="space-y-2" aria-label="Rate rules shown">

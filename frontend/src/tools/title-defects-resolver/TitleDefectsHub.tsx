@@ -18,7 +18,7 @@ const alert = (f: HubFigures) => (
     <CardContent className="text-sm">{f.critical} critical and {f.high} high-risk title defects are open across the firm's cases.</CardContent></Card>
 )
 
-export default function HubPage() {
+export default function TitleDefectsHub() {
   return (
     <RegisterHubPage
       kit={tdrKit}

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState } from 'react'
 import { RefreshCw } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { matterApplyHubAutofill } from '../../api/matters'
-import { useMatterRecord } from '../../lib/matterQueries'
+import { useMatter } from '../../lib/matterQueries'
 import type { HubPanelProps } from '../../lib/toolDefinition'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -14,9 +14,9 @@ import { TOOL_ID } from './model'
 
 const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale']
 
-export default function LenderPanel({ matterId, matterType, attached }: HubPanelProps) {
-  const shown = attached && lenderPanelMatterTypes.includes(matterType)
-  const hubLender = useMatterRecord(matterId).data?.case_profile?.lender ?? null
+export default function LenderRequisitionsPanel({ matterId, matterType, attached: rotAttached }: HubPanelProps) {
+  const shown = rotAttached && lenderPanelMatterTypes.includes(matterType)
+  const hubLender = useMatter(matterId).data?.case_profile?.lender ?? null
   const [banks, setBanks] = useState<RotLenderBank[]>([])
   const [status, setStatus] = useState<RotLenderStatus | null>(null)
   const [busy, setBusy] = useState(false)

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { loadToast, removedText } from './DemoDataPanel'
+import { loadToast, removedText } from './DemoDataTab'
 
 describe('demonstration data toasts', () => {
   it.each([

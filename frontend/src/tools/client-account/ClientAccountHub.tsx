@@ -17,58 +17,65 @@ import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useProfile } from '../../providers/ProfileProvider'
-import { caApi, type AccountsFilter, type TransactionCategory, type TransactionStatus } from './api'
+import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory, type TransactionStatus } from './api'
 import { LedgerList } from './LedgerList'
-import { BankAccountsPanel, BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
+import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
 import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
 const ledgerKey = ['client-account-ledger']
 
+// The firm ledger's filters; an emptied box or "all" sends nothing for that field.
+function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsFilter; onChange: (f: AccountsFilter) => void; bankAccounts: BankAccount[] }) {
+  const set = (patch: Partial<AccountsFilter>) => onChange({ ...filters, ...patch })
+  const orNull = (v: string) => (v.trim() ? v : null)
+  return (
+    <div className="grid gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="ca-ledger-filters">
+      <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filters.search ?? ''} onChange={(e) => set({ search: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-from" label="Date from"><Input id="ca-led-from" type="date" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-to" label="Date to"><Input id="ca-led-to" type="date" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-status" label="Status">
+        <Select id="ca-led-status" value={filters.status ?? 'all'} onChange={(e) => set({ status: e.target.value === 'all' ? null : (e.target.value as TransactionStatus) })}>
+          <option value="all">All statuses</option>
+          {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+        </Select>
+      </Field>
+      <Field id="ca-led-category" label="Category">
+        <Select id="ca-led-category" value={filters.category ?? 'all'} onChange={(e) => set({ category: e.target.value === 'all' ? null : (e.target.value as TransactionCategory) })}>
+          <option value="all">All categories</option>
+          {categoryOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+        </Select>
+      </Field>
+      {bankAccounts.length > 0 && (
+        <Field id="ca-led-account" label="Bank account">
+          <Select id="ca-led-account" value={filters.bank_account_id ?? 'all'} onChange={(e) => set({ bank_account_id: e.target.value === 'all' ? null : e.target.value })}>
+            <option value="all">All accounts</option>
+            {bankAccounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}
+          </Select>
+        </Field>
+      )}
+      <label htmlFor="ca-led-unallocated" className="flex items-end gap-2 pb-2 text-sm">
+        <Switch id="ca-led-unallocated" checked={filters.unallocated_only} onCheckedChange={(v) => set({ unallocated_only: v })} /> Unallocated only
+      </label>
+    </div>
+  )
+}
+
 function FirmLedger({ viewer }: { viewer: Viewer }) {
   const [filter, setFilter] = useState(emptyFilter)
-  const accounts = useBankAccounts().data ?? []
+  const bankAccounts = useBankAccounts().data ?? []
   const ledger = useQuery({ queryKey: [...ledgerKey, viewer.viewerProfileId, viewer.viewerIsMaster, filter], queryFn: () => caApi.listLedger(filter, viewer), enabled: viewer.viewerProfileId !== '' })
-  const rows = (ledger.data ?? []).map((e) => ({
+  const ledgerEntries = ledger.data ?? []
+  const rows = ledgerEntries.map((e) => ({
     transaction: e.transaction,
     balance_cents: e.running_balance_cents,
     matter: { id: e.matter_id, title: e.matter_title, reference: e.matter_reference, client_name: e.client_name },
   }))
-  // An emptied box or "all" sends nothing for that field.
-  const set = (patch: Partial<AccountsFilter>) => setFilter((f) => ({ ...f, ...patch }))
-  const orNull = (v: string) => (v.trim() ? v : null)
   return (
     <Card data-testid="ca-firm-ledger">
       <CardHeader><CardTitle className="text-base">Firm ledger</CardTitle><CardDescription>Every matter's entries you may see, newest first.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
-        <div className="grid gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="ca-ledger-filters">
-          <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filter.search ?? ''} onChange={(e) => set({ search: orNull(e.target.value) })} /></Field>
-          <Field id="ca-led-from" label="Date from"><Input id="ca-led-from" type="date" value={filter.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
-          <Field id="ca-led-to" label="Date to"><Input id="ca-led-to" type="date" value={filter.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
-          <Field id="ca-led-status" label="Status">
-            <Select id="ca-led-status" value={filter.status ?? 'all'} onChange={(e) => set({ status: e.target.value === 'all' ? null : (e.target.value as TransactionStatus) })}>
-              <option value="all">All statuses</option>
-              {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
-            </Select>
-          </Field>
-          <Field id="ca-led-category" label="Category">
-            <Select id="ca-led-category" value={filter.category ?? 'all'} onChange={(e) => set({ category: e.target.value === 'all' ? null : (e.target.value as TransactionCategory) })}>
-              <option value="all">All categories</option>
-              {categoryOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
-            </Select>
-          </Field>
-          {accounts.length > 0 && (
-            <Field id="ca-led-account" label="Bank account">
-              <Select id="ca-led-account" value={filter.bank_account_id ?? 'all'} onChange={(e) => set({ bank_account_id: e.target.value === 'all' ? null : e.target.value })}>
-                <option value="all">All accounts</option>
-                {accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}
-              </Select>
-            </Field>
-          )}
-          <label htmlFor="ca-led-unallocated" className="flex items-end gap-2 pb-2 text-sm">
-            <Switch id="ca-led-unallocated" checked={filter.unallocated_only} onCheckedChange={(v) => set({ unallocated_only: v })} /> Unallocated only
-          </label>
-        </div>
+        <LedgerFilters filters={filter} onChange={setFilter} bankAccounts={bankAccounts} />
         <LedgerList rows={rows} empty="No transactions match the current filters." />
       </CardContent>
     </Card>
@@ -154,7 +161,7 @@ function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => voi
   )
 }
 
-export default function HubPage() {
+export default function ClientAccountHub() {
   const { session } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
@@ -243,7 +250,7 @@ export default function HubPage() {
       )}
       <FirmLedger viewer={viewer} />
       <BankAccountsPanel />
-      <BankImportPanel onImported={() => void refreshAll()} />
+      <StatementImportPanel onImported={() => void refreshAll()} />
       <ReconciliationPanel />
       <Cases cases={cases} onOpen={open} />
     </div>

@@ -25,7 +25,7 @@ import {
   optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitles, type IntakeStep,
 } from './rules'
 
-export default function IntakeWizardPage() {
+export default function WizardPage() {
   const { draftId = '' } = useParams()
   const navigate = useNavigate()
   const queryClient = useQueryClient()

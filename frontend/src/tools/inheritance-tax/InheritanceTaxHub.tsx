@@ -1,13 +1,13 @@
 // The tool's page at /tools/inheritance-tax: what it is for, a form that
 // opens a probate matter with the tool attached, and the estate cases, the
 // first of which can take the sample estate (an estate already begun there
-// is kept as a version first, by the back end).
+// is kept as a version first, by the back end), listed by the shared case list.
 import { useMemo, useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
-import { Link, useNavigate } from 'react-router-dom'
-import { Copy, Database, Download, Landmark, Play, Trash2 } from 'lucide-react'
+import { useNavigate } from 'react-router-dom'
+import { Database, Landmark, Play } from 'lucide-react'
 import { toast } from 'sonner'
-import { ConfirmDialog } from '../../components/common'
+import { HubCaseList } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -18,13 +18,12 @@ import { itApi, type EstateMode } from './api'
 import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
-import { DELETE_CASE_TEXT } from '../../lib/matters'
 
-export default function HubPage() {
+export default function InheritanceTaxHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
-  const { matters, createMatter, duplicateMatter, exportMatter, deleteMatter } = useMatters()
+  const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [mode, setMode] = useState<EstateMode>('quick')
   const [title, setTitle] = useState('')
@@ -32,7 +31,6 @@ export default function HubPage() {
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
   const [search, setSearch] = useState('')
-  const [deleting, setDeleting] = useState<{ id: string; busy: boolean } | null>(null)
 
   const [loadingSample, setLoadingSample] = useState(false)
 
@@ -121,34 +119,9 @@ export default function HubPage() {
             )}
           </div>
           <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
-          {shown.length === 0 && <p className="text-sm text-muted-foreground">No estate cases yet.</p>}
-          {shown.map((c) => (
-            <div key={c.id} className="flex items-center gap-1 rounded-md border p-1 text-sm" data-testid="it-hub-case">
-              <Link to={`/matters/${c.id}/overview?tool=${TOOL_ID}`} className="flex-1 rounded-md p-2 hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-                <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
-              </Link>
-              <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} onClick={() => void duplicateMatter(c.id).catch((err) => failToast('Failed to duplicate case', err))}><Copy aria-hidden /></Button>
-              <Button variant="ghost" size="icon" aria-label={`Export ${c.title}`} onClick={() => void exportMatter(c.id)}><Download aria-hidden /></Button>
-              <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setDeleting({ id: c.id, busy: false })}><Trash2 aria-hidden /></Button>
-            </div>
-          ))}
+          <HubCaseList cases={shown} toolId={TOOL_ID} emptyText="No estate cases yet." testId="it-hub-case" />
         </div>
       </div>
-      <ConfirmDialog
-        open={!!deleting}
-        onOpenChange={(open) => { if (!open) setDeleting(null) }}
-        title="Delete case?"
-        description={DELETE_CASE_TEXT}
-        confirmLabel="Delete"
-        destructive
-        loading={deleting?.busy ?? false}
-        onConfirm={() => {
-          if (!deleting) return
-          setDeleting({ ...deleting, busy: true })
-          // A failure is toasted by the matters hook.
-          void deleteMatter(deleting.id).catch(() => undefined).finally(() => setDeleting(null))
-        }}
-      />
     </div>
   )
 }

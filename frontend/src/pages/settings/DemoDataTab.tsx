@@ -49,7 +49,7 @@ export function removedText(n: number): string {
   return `Removed ${n} demonstration matter${n === 1 ? '' : 's'}`
 }
 
-export function DemoDataPanel() {
+export function DemoDataTab() {
   const status = useShowcaseStatus()
   const { ask, question } = useDemoLoadQuestion()
   const load = useLoadShowcasePack(ask)

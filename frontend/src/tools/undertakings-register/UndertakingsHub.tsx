@@ -8,15 +8,16 @@ import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
+import { Field, Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { urApi, urRegisterStats, type Direction, type RegisterFilter } from './api'
 import { entryPath } from './actions'
-import { counterFilter, csvFileName, emptyFilter, markedBreached, plural, registerCsv, statusOptions, todayUtc, TOOL_ID, type Counter } from './model'
-import { MonthCalendar, monthWindow } from './MonthCalendar'
+import { counterFilter, csvFileName, emptyFilter, markedBreached, plural, registerCsv, todayUtc, TOOL_ID, type Counter } from './model'
+import { UndertakingMonthCalendar, monthWindow } from './UndertakingMonthCalendar'
+import { UndertakingFilters } from './UndertakingFilters'
 import { UndertakingList } from './UndertakingList'
 
 function fail(text: string, err: unknown) {
@@ -25,7 +26,7 @@ function fail(text: string, err: unknown) {
   else toast.error(text, { description: reason })
 }
 
-export default function RegisterPage() {
+export default function UndertakingsHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
@@ -51,7 +52,6 @@ export default function RegisterPage() {
   })
 
   const refresh = () => queryClient.invalidateQueries({ predicate: (q) => String(q.queryKey[0]).startsWith('undertakings-register') })
-  const set = (patch: Partial<RegisterFilter>) => setFilter((f) => ({ ...f, ...patch }))
 
   const [loadingSample, setLoadingSample] = useState(false)
   async function loadSample() {
@@ -136,33 +136,8 @@ export default function RegisterPage() {
           </button>
         ))}
       </div>
-      <Card>
-        <CardContent className="grid gap-3 pt-4 sm:grid-cols-3">
-          <Field id="ur-f-search" label="Search"><Input id="ur-f-search" placeholder="Matter, counterparty, title…" value={filter.search ?? ''} onChange={(e) => set({ search: e.target.value || null })} /></Field>
-          <Field id="ur-f-from" label="Due from"><Input id="ur-f-from" type="date" value={filter.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
-          <Field id="ur-f-to" label="Due to"><Input id="ur-f-to" type="date" value={filter.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>
-          <Field id="ur-f-status" label="Status">
-            <Select id="ur-f-status" value={filter.status ?? ''} onChange={(e) => set({ status: e.target.value || null, statuses: null, overdue: null })}>
-              <option value="">All statuses</option>
-              {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
-            </Select>
-          </Field>
-          <Field id="ur-f-category" label="Category"><Input id="ur-f-category" placeholder="e.g. mortgage" value={filter.category ?? ''} onChange={(e) => set({ category: e.target.value || null })} /></Field>
-          <Field id="ur-f-chase" label="Chase">
-            <Select id="ur-f-chase" value={filter.chase_required === null ? '' : filter.chase_required ? 'yes' : 'no'} onChange={(e) => set({ chase_required: e.target.value === '' ? null : e.target.value === 'yes' })}>
-              <option value="">All</option><option value="yes">Chase required</option><option value="no">No chase flag</option>
-            </Select>
-          </Field>
-          {session?.isMaster && (
-            <Field id="ur-f-earner" label="Fee earner">
-              <Select id="ur-f-earner" value={filter.profile_id ?? ''} onChange={(e) => set({ profile_id: e.target.value || null })}>
-                <option value="">All fee earners</option>
-                {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
-              </Select>
-            </Field>
-          )}
-        </CardContent>
-      </Card>
+      <UndertakingFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster}
+        profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
       <Card>
         <CardHeader className="flex flex-row items-center justify-between">
           <CardTitle className="text-base">Practice register</CardTitle>
@@ -189,9 +164,9 @@ export default function RegisterPage() {
       <Card>
         <CardHeader><CardTitle className="text-base">Firm calendar</CardTitle></CardHeader>
         <CardContent>
-          <MonthCalendar month={month} onMonth={setMonth}
-            items={(calendar.data ?? []).map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))}
-            onOpen={(u) => navigate(entryPath(u.matter_id, u.id))} />
+          <UndertakingMonthCalendar month={month} onMonthChange={setMonth}
+            events={(calendar.data ?? []).map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))}
+            onEventClick={(u) => navigate(entryPath(u.matter_id, u.id))} />
         </CardContent>
       </Card>
       <Card>

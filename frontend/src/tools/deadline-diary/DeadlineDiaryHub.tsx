@@ -19,20 +19,20 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { ddApi, type CourtVacationDay, type DiaryFilter } from './api'
 import { failToast } from './DdContext'
 import {
-  addDays, categories, DISCLAIMER, eventOfEntry, localDate, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
+  addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, localDate, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
 } from './model'
-import { CalendarGrid, CriticalPathList, FirmDeadlineList, shortDay, SwitchRow } from './Pieces'
+import { DiaryCalendar, CriticalPathList, DiaryEntryList, shortDay, SwitchRow } from './Pieces'
 
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
 const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
 
-export default function FirmCalendarPage() {
+export default function DeadlineDiaryHub() {
   const { session, solicitorProfiles } = useProfile()
   const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
   const queryClient = useQueryClient()
   const navigate = useNavigate()
   const today = localDate()
-  const [selected, setSelected] = useState(today)
+  const [selectedDate, setSelectedDate] = useState(today)
   const [filter, setFilter] = useState<DiaryFilter>({ include_completed: false })
   const [syncing, setSyncing] = useState(true)
   const [exporting, setExporting] = useState(false)
@@ -64,7 +64,7 @@ export default function FirmCalendarPage() {
   const list = useQuery({ queryKey: ['deadline-diary-list', v?.viewerProfileId, v?.viewerIsMaster, filter], queryFn: () => ddApi.listDiary(filter, v), enabled: ready })
   const stats = useQuery({ queryKey: ['deadline-diary-dashboard-stats', v?.viewerProfileId, v?.viewerIsMaster], queryFn: () => ddApi.getDashboardStats(v), enabled: ready })
   const found = useQuery({ queryKey: ['deadline-diary-search', search, v?.viewerProfileId, v?.viewerIsMaster], queryFn: () => ddApi.searchDeadlines(search, v), enabled: ready && search.trim().length >= 2 })
-  const grid = monthGrid(selected)
+  const grid = monthGrid(selectedDate)
   const calendar = useQuery({
     queryKey: ['deadline-diary-calendar', v?.viewerProfileId, v?.viewerIsMaster, { start: grid[0], end: grid[grid.length - 1] }],
     queryFn: () => ddApi.listCalendar({ start_date: grid[0], end_date: grid[grid.length - 1], status: null, include_reminders: true, matter_id: null }, v),
@@ -80,7 +80,7 @@ export default function FirmCalendarPage() {
     ...(calendar.data ?? []).map((e) => eventOfEntry(e)),
     ...vacations.filter((d) => d.date >= grid[0] && d.date <= grid[grid.length - 1]).map(vacationEvent),
   ]
-  const upcoming = events.filter((e) => e.kind !== 'court_vacation' && e.date >= selected && e.date <= addDays(selected, 13)).sort((a, b) => a.date.localeCompare(b.date)).slice(0, 12)
+  const upcoming = events.filter((e) => e.kind !== 'court_vacation' && e.date >= selectedDate && e.date <= addDays(selectedDate, 13)).sort((a, b) => a.date.localeCompare(b.date)).slice(0, 12)
 
   async function exportForGoogle() {
     if (!viewer) return
@@ -123,8 +123,8 @@ export default function FirmCalendarPage() {
       )}
       <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">{DISCLAIMER}</p>
       <div className="grid gap-4 xl:grid-cols-[1fr_300px]" data-testid="dd-hub-columns">
-        <CalendarGrid date={selected} onDate={setSelected} events={events}
-          onOpen={(e) => { if (e.matterId && e.kind !== 'court_vacation') navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }} />
+        <DiaryCalendar selectedDate={selectedDate} onSelectedDateChange={setSelectedDate} events={events}
+          onEventClick={(e) => { if (e.matterId && e.kind !== 'court_vacation') navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }} />
         <div className="space-y-4">
           <Card>
             <CardHeader><CardTitle className="text-base">Merge with Google</CardTitle></CardHeader>
@@ -141,7 +141,7 @@ export default function FirmCalendarPage() {
             </CardContent>
           </Card>
           <Card>
-            <CardHeader><CardTitle className="text-base">Next 2 weeks</CardTitle><p className="text-xs text-muted-foreground">From {shortDay(selected).replace(/ \d{4}$/, '')}</p></CardHeader>
+            <CardHeader><CardTitle className="text-base">Next 2 weeks</CardTitle><p className="text-xs text-muted-foreground">From {shortDay(selectedDate).replace(/ \d{4}$/, '')}</p></CardHeader>
             <CardContent>
               {!upcoming.length ? <p className="text-sm text-muted-foreground">Nothing upcoming.</p> : (
                 <ul className="divide-y text-sm" data-testid="dd-next-two-weeks">
@@ -178,18 +178,19 @@ export default function FirmCalendarPage() {
             <Card><CardHeader><CardTitle className="text-base">Search deadlines</CardTitle></CardHeader>
               <CardContent className="space-y-2">
                 <Input aria-label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={(e) => setSearch(e.target.value)} />
-                {search.trim().length >= 2 && <FirmDeadlineList entries={found.data ?? []} />}
+                {search.trim().length >= 2 && <DiaryEntryList diaryEntries={found.data ?? []} />}
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">Today · Overdue · This week</CardTitle></CardHeader>
               <CardContent className="space-y-2">
                 <TabBar label="Deadline queues" idPrefix="dd-queue" variant="pills" active={queue} onSelect={setQueue}
                   items={[{ id: 'today' as const, label: `Today (${dueToday.length})` }, { id: 'overdue' as const, label: `Overdue (${overdue.length})` }, { id: 'week' as const, label: `This week (${week.length})` }]} />
-                <FirmDeadlineList entries={queue === 'today' ? dueToday : queue === 'overdue' ? overdue : week} />
+                <DiaryEntryList diaryEntries={queue === 'today' ? dueToday : queue === 'overdue' ? overdue : week} />
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">All diary items</CardTitle></CardHeader>
               <CardContent className="space-y-3">
-                <FilterPanel filter={filter} onFilter={setFilter} profiles={session?.isMaster ? solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name })) : []} />
-                <FirmDeadlineList entries={entries} />
+                <DiaryFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster && solicitorProfiles.length > 0}
+                  profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
+                <DiaryEntryList diaryEntries={entries} />
               </CardContent></Card>
             <CriticalPathList entries={critical.data ?? []} />
             <DiaryCases />
@@ -200,26 +201,28 @@ export default function FirmCalendarPage() {
   )
 }
 
-function FilterPanel({ filter, onFilter, profiles }: { filter: DiaryFilter; onFilter: (f: DiaryFilter) => void; profiles: Array<{ id: string; name: string }> }) {
-  const set = (k: keyof DiaryFilter, value: string) => onFilter({ ...filter, [k]: value === '' || value === 'all' ? null : value })
+function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: {
+  filters: DiaryFilter; onChange: (f: DiaryFilter) => void; showProfileFilter: boolean; profileOptions: Array<{ id: string; name: string }>
+}) {
+  const set = (k: keyof DiaryFilter, value: string) => onChange({ ...filters, [k]: value === '' || value === 'all' ? null : value })
   const select = (id: string, label: string, k: keyof DiaryFilter, all: string, table: ReadonlyArray<[string, string]>) => (
     <Field id={id} label={label}>
-      <Select id={id} value={(filter[k] as string | null | undefined) ?? 'all'} onChange={(e) => set(k, e.target.value)}>
+      <Select id={id} value={(filters[k] as string | null | undefined) ?? 'all'} onChange={(e) => set(k, e.target.value)}>
         <option value="all">{all}</option>{table.map(([key, l]) => <option key={key} value={key}>{l}</option>)}
       </Select>
     </Field>
   )
   return (
     <div className="grid gap-2 sm:grid-cols-3" data-testid="dd-filters">
-      <Field id="dd-f-search" label="Search"><Input id="dd-f-search" placeholder="Matter, title, reference…" value={filter.search ?? ''} onChange={(e) => set('search', e.target.value)} /></Field>
-      <Field id="dd-f-after" label="Due from"><Input id="dd-f-after" type="date" value={filter.due_after ?? ''} onChange={(e) => set('due_after', e.target.value)} /></Field>
-      <Field id="dd-f-before" label="Due to"><Input id="dd-f-before" type="date" value={filter.due_before ?? ''} onChange={(e) => set('due_before', e.target.value)} /></Field>
+      <Field id="dd-f-search" label="Search"><Input id="dd-f-search" placeholder="Matter, title, reference…" value={filters.search ?? ''} onChange={(e) => set('search', e.target.value)} /></Field>
+      <Field id="dd-f-after" label="Due from"><Input id="dd-f-after" type="date" value={filters.due_after ?? ''} onChange={(e) => set('due_after', e.target.value)} /></Field>
+      <Field id="dd-f-before" label="Due to"><Input id="dd-f-before" type="date" value={filters.due_before ?? ''} onChange={(e) => set('due_before', e.target.value)} /></Field>
       {select('dd-f-status', 'Status', 'status', 'All statuses', statuses)}
       {select('dd-f-priority', 'Priority', 'priority', 'All priorities', priorities)}
       {select('dd-f-source', 'Source', 'source_type', 'All sources', sources)}
-      {select('dd-f-category', 'Category', 'category', 'All categories', categories)}
-      {profiles.length > 0 && select('dd-f-profile', 'Assigned profile', 'assigned_profile_id', 'All profiles', profiles.map((p) => [p.id, p.name] as [string, string]))}
-      <SwitchRow id="dd-f-completed" label="Include completed deadlines" checked={filter.include_completed} onChange={(v) => onFilter({ ...filter, include_completed: v })} />
+      {select('dd-f-category', 'Category', 'category', 'All categories', diaryCategoryLabels)}
+      {showProfileFilter && select('dd-f-profile', 'Assigned profile', 'assigned_profile_id', 'All profiles', profileOptions.map((p) => [p.id, p.name] as [string, string]))}
+      <SwitchRow id="dd-f-completed" label="Include completed deadlines" checked={filters.include_completed} onChange={(v) => onChange({ ...filters, include_completed: v })} />
     </div>
   )
 }

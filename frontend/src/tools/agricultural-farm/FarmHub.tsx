@@ -25,7 +25,7 @@ const alert = (f: HubFigures) => (
 // The farm's own words for starting a case; the rest of the guide is the register's.
 const starting = 'Create a case under Cases, then open it and import the property, parties and search findings from the linked tools on the Overview tab.'
 
-export default function HubPage() {
+export default function FarmHub() {
   return (
     <RegisterHubPage
       kit={farmKit}

@@ -2,13 +2,13 @@
 // does while demonstration files are loaded. The status is read once per
 // showing; a failed read leaves the grouping off without a word.
 import { useEffect, useState } from 'react'
-import { getShowcaseStatus } from '../../../api/showcase'
+import { showcaseGetStatus } from '../../../api/showcase'
 
-export function useDemoGrouping(): boolean {
+export function useDemoActive(): boolean {
   const [active, setActive] = useState(false)
   useEffect(() => {
     let live = true
-    getShowcaseStatus()
+    showcaseGetStatus()
       .then((status) => {
         if (live) setActive((status?.demo_matter_count ?? 0) > 0)
       })

@@ -4,7 +4,7 @@ import { toast } from 'sonner'
 import { Button } from '../../ui/button'
 
 /** Copies one token to the clipboard; the icon shows a tick for a moment after. */
-export function CopyButton({ token }: { token: string }) {
+export function CopyTokenButton({ token }: { token: string }) {
   const [copied, setCopied] = useState(false)
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   useEffect(() => () => {

@@ -18,11 +18,11 @@ import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import type { Matter } from '../../api/matters'
 import { trbApi } from './api'
-import { formatDate, formatDuration, money, TOOL_ID } from './model'
+import { formatDate, formatMinutes, money, TOOL_ID } from './model'
 import ArchiveCard from './ArchiveCard'
 import ReportsCard from './ReportsCard'
 import { WipBadge } from './WipCard'
-import StaffTab from './StaffTab'
+import StaffRatesPanel from './StaffRatesPanel'
 import { tbKeys, useTbSettings } from './TbContext'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
 
@@ -40,7 +40,7 @@ const hubTabs = [
 ] as const
 type HubTab = (typeof hubTabs)[number]['id']
 
-export default function HubPage() {
+export default function TimeBillingHub() {
   const [tab, setTab] = useState<HubTab>('wip')
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
@@ -124,7 +124,7 @@ export default function HubPage() {
         <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{money(s?.total_wip_cents ?? 0)}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent>{s ? s.active_timers : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent>{s?.draft_invoices ?? 0}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatDuration(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatMinutes(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
       </div>
       <TabBar label="Billing hub" idPrefix="trb-hub-tab" panelIdPrefix="trb-hub-panel" active={tab} onSelect={setTab} items={hubTabs} />
       <div role="tabpanel" id={`trb-hub-panel-${tab}`} aria-labelledby={`trb-hub-tab-${tab}`}>
@@ -154,7 +154,7 @@ export default function HubPage() {
             </CardContent>
           </Card>
         )}
-        {tab === 'staff' && <StaffTab />}
+        {tab === 'staff' && <StaffRatesPanel />}
         {tab === 'cases' && (
           <CasesCard cases={cases} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
             creating={busy === 'create'} disabled={busy !== null} onCreate={() => void createCase()} />

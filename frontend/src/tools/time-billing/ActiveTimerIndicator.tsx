@@ -8,7 +8,7 @@ import { useSession } from '../../providers/ProfileProvider'
 import { formatElapsed, TOOL_ID } from './model'
 import { useActiveTimer, useNow } from './TimeTabs'
 
-export default function TimerBadge() {
+export default function ActiveTimerIndicator() {
   const session = useSession()
   const timer = useActiveTimer(session?.profileId ?? null).data ?? null
   const now = useNow(!!timer)

@@ -21,7 +21,7 @@ import { dateTimeIE } from '../../lib/dates'
 
 const noTemplates: IntakeTemplate[] = []
 
-export default function IntakeHubPage() {
+export default function MatterIntakeHub() {
   const navigate = useNavigate()
   const { session } = useProfile()
   const profileId = session?.profileId ?? null

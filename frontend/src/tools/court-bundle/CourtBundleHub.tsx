@@ -14,7 +14,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleMode, type BundleTemplate } from './api'
 import { courtLevelLabel, TOOL_ID } from './model'
 
-export default function LandingPage() {
+export default function CourtBundleHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const { matters, createMatter, duplicateMatter, exportMatter, archiveMatter } = useMatters()

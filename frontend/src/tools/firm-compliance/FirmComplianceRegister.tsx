@@ -11,7 +11,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { failToast } from '../../lib/failToast'
 
-export const complianceCategoryLabels: Record<string, string> = {
+export const firmComplianceCategoryLabels: Record<string, string> = {
   practising_cert: 'Practising certificate',
   pi_insurance: 'PI insurance',
   aml_policy: 'AML / CTF',
@@ -24,7 +24,7 @@ export const complianceCategoryLabels: Record<string, string> = {
 const registerKey = ['firm-compliance'] as const
 const noItems: FirmComplianceItem[] = []
 
-export default function FirmCompliancePage() {
+export default function FirmComplianceRegister() {
   const queryClient = useQueryClient()
   const register = useQuery({ queryKey: registerKey, queryFn: firmComplianceList, refetchOnMount: 'always' })
   const items = register.data ?? noItems
@@ -93,7 +93,7 @@ export default function FirmCompliancePage() {
           <Field id="fc-title" label="Title" className="md:col-span-2"><Input id="fc-title" placeholder="e.g. Practising certificate 2026" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
           <Field id="fc-category" label="Category">
             <Select id="fc-category" value={category} onChange={(e) => setCategory(e.target.value)}>
-              {Object.entries(complianceCategoryLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
+              {Object.entries(firmComplianceCategoryLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
             </Select>
           </Field>
           <Field id="fc-due" label="Due date"><Input id="fc-due" type="date" value={due} onChange={(e) => setDue(e.target.value)} /></Field>
@@ -109,7 +109,7 @@ export default function FirmCompliancePage() {
                 <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-md border p-3" data-testid="compliance-row">
                   <div className="min-w-0 flex-1">
                     <p className="font-medium">{item.title}</p>
-                    <p className="text-xs text-muted-foreground">{complianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${dateIE(item.due_date)}` : ' · no due date'}</p>
+                    <p className="text-xs text-muted-foreground">{firmComplianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${dateIE(item.due_date)}` : ' · no due date'}</p>
                   </div>
                   <Badge variant={item.status === 'done' ? 'default' : item.status === 'waived' ? 'secondary' : 'outline'}>{item.status}</Badge>
                   {item.status === 'done'

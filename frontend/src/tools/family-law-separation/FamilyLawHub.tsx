@@ -3,6 +3,6 @@
 import DraftHubPage from '../../components/drafting/DraftHubPage'
 import { familyLaw } from './tool'
 
-export default function HubPage() {
+export default function FamilyLawHub() {
   return <DraftHubPage tool={familyLaw} />
 }

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { inDesktopWindow } from '../../api/bridge'
+import { isInsideShell } from '../../api/bridge'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
@@ -20,7 +20,7 @@ import { categoryLabel, exportLine, formLabel } from './rules'
 
 type Kind = 'pdf' | 'docx' | 'zip'
 
-export default function PraExport({ matterId, detail }: { matterId: string; detail: MatterDetail }) {
+export default function ExportPage({ matterId, detail }: { matterId: string; detail: MatterDetail }) {
   const queryClient = useQueryClient()
   const letters = useCoverLetters()
   const defaultPath = useDefaultExportsPath()
@@ -63,7 +63,7 @@ export default function PraExport({ matterId, detail }: { matterId: string; deta
             <CardContent className="text-sm">
               <p className="font-medium">{result.file_name}</p>
               {/* Where it lies means something only on this computer's own screen. */}
-              {inDesktopWindow() ? <p className="break-all text-muted-foreground">{result.file_path}</p> : null}
+              {isInsideShell() ? <p className="break-all text-muted-foreground">{result.file_path}</p> : null}
             </CardContent>
           </Card>
         ) : null}

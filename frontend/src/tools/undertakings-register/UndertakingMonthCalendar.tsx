@@ -3,7 +3,7 @@
 import { Button } from '../../components/ui/button'
 import type { Undertaking } from './api'
 import { todayUtc } from './model'
-import { TrafficLight } from './UndertakingList'
+import { TrafficLightDot } from './UndertakingList'
 
 export interface CalendarItem {
   date: string
@@ -33,27 +33,27 @@ export function shiftMonth(month: string, by: number): string {
   return d.toISOString().slice(0, 7)
 }
 
-export function MonthCalendar({ month, onMonth, items, onOpen }: { month: string; onMonth: (m: string) => void; items: CalendarItem[]; onOpen: (u: Undertaking) => void }) {
+export function UndertakingMonthCalendar({ events, month, onMonthChange, onEventClick }: { events: CalendarItem[]; month: string; onMonthChange: (m: string) => void; onEventClick: (u: Undertaking) => void }) {
   const { days } = monthWindow(month)
   const today = todayUtc()
   const [y, m] = month.split('-').map(Number)
   return (
     <div data-testid="ur-calendar">
       <div className="mb-2 flex items-center justify-between">
-        <Button size="sm" variant="outline" aria-label="Previous month" onClick={() => onMonth(shiftMonth(month, -1))}>‹</Button>
+        <Button size="sm" variant="outline" aria-label="Previous month" onClick={() => onMonthChange(shiftMonth(month, -1))}>‹</Button>
         <p className="font-medium">{MONTHS[m - 1]} {y}</p>
-        <Button size="sm" variant="outline" aria-label="Next month" onClick={() => onMonth(shiftMonth(month, 1))}>›</Button>
+        <Button size="sm" variant="outline" aria-label="Next month" onClick={() => onMonthChange(shiftMonth(month, 1))}>›</Button>
       </div>
       <div className="grid grid-cols-7 gap-1 text-xs">
         {['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d) => <div key={d} className="text-center font-medium">{d}</div>)}
         {days.map((day) => {
-          const here = items.filter((i) => i.date === day)
+          const here = events.filter((i) => i.date === day)
           return (
             <div key={day} className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
               <div>{Number(day.slice(8))}</div>
               {here.slice(0, 3).map((i, k) => (
-                <button key={k} type="button" title={`${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onOpen(i.u)}>
-                  <TrafficLight u={i.u} /> <span className="truncate">{i.u.title || 'Untitled'}</span>
+                <button key={k} type="button" title={`${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onEventClick(i.u)}>
+                  <TrafficLightDot u={i.u} /> <span className="truncate">{i.u.title || 'Untitled'}</span>
                 </button>
               ))}
               {here.length > 3 && <div>+{here.length - 3} more</div>}
