@@ -320,6 +320,9 @@ TEST(PraCounty, WholeNamesLongestFirstAndEmptyWhenNoneIsNamed) {
         {"Apt 4, Corkscrew Lane, Co. Dublin", "Dublin"},  // "Cork" inside a word is no county
         {"Kerrygold House, Navan, Co. Meath", "Meath"},
         {"Ballina, CO. MAYO", "Mayo"},
+        {"12 Kildare Street, Dublin 2", "Dublin"},
+        {"Longford Terrace, Monkstown, Co. Dublin", "Dublin"},
+        {"Unit 5, Dublin Road, Naas, Co. Kildare", "Kildare"},
     };
     for (const auto& [address, county] : cases) EXPECT_EQ(tb::pra::county_from_address(address), county) << address;
 }

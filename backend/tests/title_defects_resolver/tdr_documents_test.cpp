@@ -147,6 +147,13 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     EXPECT_EQ(marked["merged_text"], "A&B Solicitors \"q\"\n<b>");
     EXPECT_NE(marked["html"].get<std::string>().find("A&amp;B Solicitors \"q\"\n&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(preview("")["merged_text"], "");
+
+    // The firm's second address line is not among the fields.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line1', '1 Quay St', "
+         "'$.firm.address_line2', 'Unit 2', '$.firm.city', 'Galway') WHERE id = 'default'");
+    json address = preview("{{address_line1}}|{{address_line2}}|{{city}}");
+    EXPECT_EQ(address["merged_text"], "1 Quay St||Galway");
+    EXPECT_EQ(address["unresolved_placeholders"], json({"{{address_line2}}"}));
 }
 
 TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {

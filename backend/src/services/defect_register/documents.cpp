@@ -29,6 +29,9 @@ RenderContext matter_fields(db::Connection& c, const std::string& matter_id, con
     RenderContext ctx;
     const auto& f = s.firm;
     letters_context::firm_fields(ctx, s, b);
+    // The registers' letters print the firm's address from its first line,
+    // city, county and Eircode; a template naming the second line gets none.
+    ctx.erase("address_line2");
     ctx["solicitor_name"] = f.solicitor_name;
     ctx["signature_block"] = docgen::firm_signature_block(f.solicitor_name, f.firm_name);
     ctx["date"] = std::move(date);

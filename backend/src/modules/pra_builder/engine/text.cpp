@@ -175,16 +175,24 @@ std::string county_from_address(std::string_view address) {
         return names;
     }();
     const std::string lower = ascii_lower(address);
-    for (const auto& name : kByLength) {
-        const std::string needle = ascii_lower(name);
-        for (std::size_t at = lower.find(needle); at != std::string::npos; at = lower.find(needle, at + 1)) {
-            const bool starts = at == 0 || !ascii_alpha(static_cast<unsigned char>(lower[at - 1]));
-            const std::size_t end = at + needle.size();
-            const bool ends = end == lower.size() || !ascii_alpha(static_cast<unsigned char>(lower[end]));
-            if (starts && ends) return name;
+    auto named = [&](std::string_view lead) -> std::string {
+        for (const auto& name : kByLength) {
+            const std::string needle = std::string(lead) + ascii_lower(name);
+            for (std::size_t at = lower.find(needle); at != std::string::npos; at = lower.find(needle, at + 1)) {
+                const bool starts = at == 0 || !ascii_alpha(static_cast<unsigned char>(lower[at - 1]));
+                const std::size_t end = at + needle.size();
+                const bool ends = end == lower.size() || !ascii_alpha(static_cast<unsigned char>(lower[end]));
+                if (starts && ends) return name;
+            }
         }
-    }
-    return {};
+        return {};
+    };
+    // The county the address names as such comes first, then a Dublin
+    // postal district: "12 Kildare Street, Dublin 2" is in Dublin, and
+    // "Dublin Road, Naas, Co. Kildare" in Kildare.
+    if (auto county = named("co. "); !county.empty()) return county;
+    if (lower.find(", dublin") != std::string::npos) return "Dublin";
+    return named("");
 }
 
 std::string sanitise_file_stem(std::string_view text) {
