@@ -270,7 +270,7 @@ await h.main(async () => {
   })
 
   // The client's own walk, in a browser of its own that never saw the
-  // program's access token: the firm's pages, photo ID asked for until one
+  // program's access token: the portal's pages, photo ID asked for until one
   // is sent, the stages not yet reached, and a document signed to the end.
   const FIRM = 'Doyle & Quinn Solicitors'
   const settings = (await h.invoke('get_settings')).value
@@ -302,20 +302,24 @@ await h.main(async () => {
   }
 
   try {
-    await h.check('the client’s pages are the firm’s: its name, neither the program’s name nor the firm’s internal notice', async () => {
+    await h.check('each portal page is headed "Client portal" / "Secure case update — Tollbrae" with the short disclaimer under it; the window title names the firm', async () => {
       await client.goto(portal)
-      await client.getByTestId('portal-firm').filter({ hasText: FIRM }).waitFor()
       await waitFor(async () => (await client.title()).includes(FIRM), 'the window title to name the firm')
+      const wrong = []
       for (const where of [`${portal}#/`, `${portal}#/upload`]) {
         await client.goto(where)
-        await client.getByTestId('portal-firm').filter({ hasText: FIRM }).waitFor()
         await client.getByRole('heading', { level: 1 }).waitFor()
-        const words = await client.locator('body').innerText()
-        for (const internal of ['Tollbrae', 'Practice tool only', 'not legal advice', 'Solicitor review required'])
-          if (words.includes(internal) || (await client.title()).includes(internal)) throw new Error(`${where} shows "${internal}": ${words}`)
+        const header = (await client.getByTestId('portal-header').innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+        if (header.join(' | ') !== 'Client portal | Secure case update — Tollbrae') wrong.push(`${where} header: ${header.join(' | ')}`)
+        const note = client.getByTestId('legal-disclaimer-compact')
+        const said = (await note.count()) === 1 ? (await note.innerText()).trim() : `${await note.count()} disclaimers`
+        if (said !== 'Practice tool only — not legal advice. Solicitor review required before issue or filing.') wrong.push(`${where} disclaimer: ${said}`)
+        // Header, disclaimer, then the page's column.
+        const order = await client.evaluate(() => ['portal-header', 'legal-disclaimer-compact', 'portal-column'].map((id) => document.querySelector(`[data-testid="${id}"]`)?.getBoundingClientRect().top ?? -1))
+        if (!(order[0] >= 0 && order[0] < order[1] && order[1] < order[2])) wrong.push(`${where} order: ${order.join(', ')}`)
         await noViolations(client, 'body')
       }
-      return true
+      return { pass: wrong.length === 0, detail: wrong.join(' | ') }
     })
 
     await h.check('the portal is one centred column, at most 32 rem wide on a wide window and the full width of a phone', async () => {

@@ -173,7 +173,6 @@ await h.main(async () => {
     await saved('the other party', (m) => m.case_profile?.opposing_party === 'Declan Walsh')
     await go(`/matters/${matterId}?tab=dates`)
     const instr = page.getByLabel('Instruction / opened')
-    // Tab walks the date's own day/month/year parts, so the field is left by blurring it.
     await instr.fill(`${year}-03-02`)
     await instr.blur()
     await saved('the instruction date', (m) => m.key_dates?.instruction_date === `${year}-03-02`)
@@ -183,8 +182,9 @@ await h.main(async () => {
     await saved('the closing date', (m) => m.key_dates?.completion === `${year}-06-30`)
     await page.reload({ waitUntil: 'domcontentloaded' })
     await page.getByRole('heading', { name: `${TITLE} (amended)`, level: 1 }).waitFor()
-    if ((await page.getByLabel('Instruction / opened').inputValue()) !== `${year}-03-02`) throw new Error('instruction date lost')
-    if ((await page.getByLabel('Target / closing date').inputValue()) !== `${year}-06-30`) throw new Error('closing date lost')
+    // The fields show the dates day first.
+    if ((await page.getByLabel('Instruction / opened').inputValue()) !== `02/03/${year}`) throw new Error('instruction date lost')
+    if ((await page.getByLabel('Target / closing date').inputValue()) !== `30/06/${year}`) throw new Error('closing date lost')
     await page.getByRole('tab', { name: 'More details' }).click()
     if ((await page.getByLabel('Subject').inputValue()) !== 'Purchase of 12 Main Street, Cork') throw new Error('subject lost')
     if ((await page.getByLabel('Other party', { exact: true }).inputValue()) !== 'Declan Walsh') throw new Error('other party lost')
@@ -363,8 +363,8 @@ await h.main(async () => {
 
   // A completion-type file has eight tabs: on a narrow desktop window they
   // stay on one row and the strip scrolls; the keyboard's End reaches the
-  // last tab and brings it into view.
-  await h.check('at 768 px the hub\'s tabs keep to one row, the strip scrolls, End shows "Links", and each activity time sits at its line\'s right', async () => {
+  // last tab and brings it into view, as opening the hub on it does.
+  await h.check('at 768 px the hub\'s tabs keep to one row, the strip scrolls, End (or opening on it) shows "Links", and each activity time sits at its line\'s right', async () => {
     const made = await invoke(page, 'create_matter', { input: { title: 'Kelly purchase of 8 Mill Lane', client_name: 'Róisín Kelly', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] } })
     if (!made.ok) throw new Error(`create_matter: ${made.error}`)
     await page.setViewportSize({ width: 768, height: 844 })
@@ -382,6 +382,12 @@ await h.main(async () => {
       await waitFor(async () => (await links.getAttribute('aria-selected')) === 'true', 'End to select "Links"')
       const inView = await links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 })
       if (!inView) problems.push('"Links" is selected but out of view')
+      // Opened straight on its last tab, the strip starts scrolled to show it.
+      await go(`/matters/${made.value.id}?tab=links`)
+      await page.reload()
+      await waitFor(async () => (await links.getAttribute('aria-selected')) === 'true', 'the hub to open on "Links"')
+      const shown = await waitFor(() => links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 }), '"Links" to be scrolled into view').catch(() => false)
+      if (!shown) problems.push('opened on "Links", the strip does not show it')
       // The File tab's activity: each summary at the left, its time at the right of the same line.
       await strip.getByRole('tab', { name: 'File' }).click()
       const rows = page.getByTestId('activity-row')

@@ -13,7 +13,8 @@
 // report tabs, reads the guide, and sees the WIP badge follow the threshold
 // set on the workspace's Settings tab. The firm hub has its four tabs (WIP by
 // matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
-// and the workspace's tab strip shows every tab at 1280 px and scrolls on a phone.
+// and the workspace's tab strip keeps one row that scrolls sideways, the open
+// tab in view, every tab reached by Tab.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -509,21 +510,50 @@ await h.main(async () => {
     return { pass: n === 12, detail: `${n} rows of ${all.length}` }
   })
 
-  await h.check('the workspace tab strip shows every tab at 1280 px and scrolls at phone width', async () => {
-    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+  await h.check('the workspace tab strip keeps one row and scrolls sideways at 1280 and 768 px, opens with its tab in view, and Tab reaches every tab in view', async () => {
     const nav = workspace.getByRole('navigation', { name: 'Tool sections' })
-    await nav.waitFor()
-    const fits = () => nav.evaluate((el) => {
+    const shape = () => nav.evaluate((el) => {
       const box = el.getBoundingClientRect()
-      const links = [...el.querySelectorAll('a')].map((a) => a.getBoundingClientRect())
-      return { scrolls: el.scrollWidth > el.clientWidth + 1, allInside: links.every((r) => r.left >= box.left - 1 && r.right <= box.right + 1 && r.bottom <= box.bottom + 1), overflowX: getComputedStyle(el).overflowX, count: links.length }
+      const links = [...el.querySelectorAll('a')]
+      const open = links.find((a) => a.getAttribute('aria-current') === 'page')?.getBoundingClientRect()
+      return {
+        rows: new Set(links.map((a) => Math.round(a.getBoundingClientRect().top))).size,
+        scrolls: el.scrollWidth > el.clientWidth + 1,
+        overflowX: getComputedStyle(el).overflowX,
+        openInView: !!open && open.left >= box.left - 1 && open.right <= box.right + 1,
+      }
     })
-    const wide = await fits()
-    await page.setViewportSize({ width: 390, height: 844 })
-    const phone = await waitFor(async () => { const f = await fits(); return f.scrolls ? f : null }, 'the strip to scroll at phone width')
-    await page.setViewportSize({ width: 1280, height: 800 })
-    const ok = !wide.scrolls && wide.allInside && phone.overflowX === 'auto'
-    return { pass: ok, detail: JSON.stringify({ wide, phone }) }
+    const wrong = []
+    try {
+      for (const width of [1280, 768]) {
+        await page.setViewportSize({ width, height: 844 })
+        // The last section, opened straight from its address.
+        await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
+        await waitFor(async () => (await tab('Export').getAttribute('aria-current')) === 'page', 'the Export tab to be the open one')
+        const s = await waitFor(async () => { const f = await shape(); return f.openInView ? f : null }, `the open tab in view at ${width} px`).catch(() => shape())
+        if (s.rows !== 1 || !s.scrolls || s.overflowX !== 'auto' || !s.openInView) wrong.push(`at ${width} px: ${JSON.stringify(s)}`)
+      }
+      // From the first tab, Tab walks the strip in order and each tab it reaches is shown.
+      await page.setViewportSize({ width: 1280, height: 800 })
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      await tab('Overview').waitFor()
+      const names = (await nav.getByRole('link').allInnerTexts()).map((t) => t.trim())
+      await tab(names[0]).focus()
+      const focused = () => nav.evaluate((el) => {
+        const a = document.activeElement
+        if (!a || !el.contains(a)) return { name: a?.textContent?.trim() ?? '', inView: false }
+        const box = el.getBoundingClientRect(), f = a.getBoundingClientRect()
+        return { name: a.textContent.trim(), inView: f.left >= box.left - 1 && f.right <= box.right + 1 }
+      })
+      for (const name of names.slice(1)) {
+        await page.keyboard.press('Tab')
+        const reached = await waitFor(async () => { const f = await focused(); return f.name === name && f.inView ? f : null }, `"${name}" to be focused and in view`).catch(() => focused())
+        if (reached.name !== name || !reached.inView) { wrong.push(`Tab to "${name}" reached ${JSON.stringify(reached)}`); break }
+      }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
   await h.check('a rate typed 80.5 is stored as 8050 and the change is saved', async () => {

@@ -2,6 +2,7 @@
 
 #include "services/after_answer.hpp"
 #include "db/after_writer.hpp"
+#include "db/writer_trace_counts.hpp"
 
 namespace tb {
 
@@ -62,6 +63,7 @@ DbGuard::DbGuard(std::unique_lock<FairMutex> lock, db::Connection& conn, std::at
       asked_(asked),
       taken_(asked == db::writer_trace::Clock::time_point{} ? asked : db::writer_trace::Clock::now()) {
     ++t_writer_holds;
+    if (taken_ != db::writer_trace::Clock::time_point{}) db::writer_trace::note_taken();
 }
 
 DbGuard::~DbGuard() {

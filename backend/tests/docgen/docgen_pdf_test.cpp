@@ -5,6 +5,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace tb::docgen;
 using tb::docgen::testing::pdf_text;
@@ -80,6 +82,49 @@ TEST(DocgenPdf, LongBodyWrapsAndBreaksOntoMorePages) {
     text_pdf(body, &many);
     EXPECT_GE(many, 2);
     EXPECT_LE(many, 3);
+}
+
+// Lines one font size apart: under the firm name and title (14 + 12 + 12 +
+// 12 pt) the first page holds 61 body lines of 12 pt, a further page 65
+// (785 pt between the margins). At 1.2 times the size it would be 50 and 54.
+TEST(DocgenPdf, TextPdfLinesAreOneFontSizeApart) {
+    std::string body;
+    for (int i = 1; i <= 140; ++i) body += "Line " + std::to_string(i) + "\n";
+    auto texts = tbtest::pdf_page_texts(text_pdf(body));
+    ASSERT_EQ(texts.size(), 3u);
+    auto first = [](const std::string& t) { return t.substr(0, t.find('\n')); };
+    auto last = [](const std::string& t) { return t.substr(t.rfind('\n') + 1); };
+    EXPECT_EQ(last(texts[0]), "Line 61");
+    EXPECT_EQ(first(texts[1]), "Line 62");
+    EXPECT_EQ(last(texts[1]), "Line 126");
+    EXPECT_EQ(first(texts[2]), "Line 127");
+}
+
+// So close together, the accents of Irish capitals reach up among the
+// descenders of the line above: poppler must still read every line whole and
+// in order.
+TEST(DocgenPdf, AccentedCapitalsUnderDescendersReadBackWhole) {
+    const std::vector<std::string> lines = {"Quigley, jury gypsy pygmy quay", "ÁINE Ó SÚILLEABHÁIN, ÉIRE, ÍDE, ÚNA",
+                                            "Pádraig Ó Dálaigh, Gaoth Dobhair", "ÓGLAIGH ÁTHA CLIATH, ÉAMONN ÚI ÍOMHAR"};
+    std::string body;
+    for (const auto& l : lines) body += l + "\n";
+    const std::string pdf = text_pdf(body);
+    tbtest::TempDir dir;
+    const fs::path in = dir.path() / "t.pdf", out = dir.path() / "t.txt";
+    std::ofstream(in, std::ios::binary) << pdf;
+    for (const char* mode : {"", "-layout ", "-raw "}) {
+        const std::string cmd = std::string("pdftotext -enc UTF-8 ") + mode + "'" + in.string() + "' '" + out.string() + "'";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no pdftotext";
+        std::ifstream f(out);
+        std::vector<std::string> read;
+        for (std::string l; std::getline(f, l);) {
+            while (!l.empty() && l.back() == ' ') l.pop_back();
+            const auto first = l.find_first_not_of(' ');
+            if (first != std::string::npos) read.push_back(l.substr(first));
+        }
+        auto at = std::search(read.begin(), read.end(), lines.begin(), lines.end());
+        EXPECT_NE(at, read.end()) << "pdftotext " << mode << "read:\n" << ::testing::PrintToString(read);
+    }
 }
 
 TEST(DocgenPdf, WithoutFontFilesTheTimesFallbackStillWrites) {

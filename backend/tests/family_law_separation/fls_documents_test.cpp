@@ -4,11 +4,13 @@
 // files, the package with its manifest last, the archive and the merge fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
 #include "docgen/docgen_test_util.hpp"
 #include "family_law_separation/fls_fixture.hpp"
+#include "modules/family_law_separation/engine/court_documents.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -356,6 +358,44 @@ TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
     EXPECT_EQ(blank["category"], "custom_blank");
     EXPECT_EQ(fs::path(blank["output_docx_path"].get<std::string>()).filename().string(),
               "Letter_Custom_document_" + tb::docgen::utc_day_stamp() + ".docx");
+}
+
+// One consent order line per asset: its description as typed and its value
+// to the cent, plain, or TBC when it has none. A value that rounds to no cents
+// is no negative amount, and no value is cut short however long it is.
+TEST(FlsAssetLines, EachAssetIsItsDescriptionAndItsValueToTheCent) {
+    struct Case {
+        std::string description;
+        std::optional<double> value;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"Family home", 350000, "- Family home (EUR 350000.00)"},
+        {"Pension", std::nullopt, "- Pension (TBC)"},
+        {"Shares", 0, "- Shares (EUR 0.00)"},
+        {"Car", 1234.567, "- Car (EUR 1234.57)"},
+        {"Boat", 1234.5, "- Boat (EUR 1234.50)"},
+        {"Farm", 1000000, "- Farm (EUR 1000000.00)"},
+        {"Loan", -50, "- Loan (EUR -50.00)"},
+        {"Rounding", -0.001, "- Rounding (EUR 0.00)"},
+        {"Signed zero", -0.0, "- Signed zero (EUR 0.00)"},
+        {"", 10, "-  (EUR 10.00)"},
+        {"Site (rear)\nand yard", 5, "- Site (rear)\nand yard (EUR 5.00)"},
+        {"Estate", std::ldexp(1.0, 200), "- Estate (EUR 1606938044258990275541962092341162602522202993782792835301376.00)"},
+    };
+    std::vector<tb::drafting::AssetEntry> assets;
+    for (const auto& c : cases) {
+        tb::drafting::AssetEntry a;
+        a.id = "a";
+        a.description = c.description;
+        a.asset_type = "other";
+        a.estimated_value = c.value;
+        assets.push_back(a);
+    }
+    const auto lines = tb::family_law::consent_order_asset_lines(assets);
+    ASSERT_EQ(lines.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], cases[i].line) << cases[i].description;
+    EXPECT_TRUE(tb::family_law::consent_order_asset_lines({}).empty());
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ export function LegalDisclaimer(props: { text?: string; variant?: 'full' | 'comp
 }
 
 function DisclaimerText({ text, variant = 'full', className }: { text?: string; variant?: 'full' | 'compact'; className?: string }) {
-  const { settings } = useAppSettings()
   if (variant === 'compact') {
+    // Reads no settings, so it also shows on the portal page the program serves on its own.
     return (
       <p role="note" data-testid="legal-disclaimer-compact" className={cn('flex items-center gap-2 border-amber-300 bg-amber-50 px-3 py-1.5 text-xs text-amber-900 dark:bg-amber-950 dark:text-amber-100', className)}>
         <AlertTriangle aria-hidden="true" className="size-3.5 shrink-0" />
@@ -95,6 +95,11 @@ function DisclaimerText({ text, variant = 'full', className }: { text?: string; 
       </p>
     )
   }
+  return <FullDisclaimer text={text} className={className} />
+}
+
+function FullDisclaimer({ text, className }: { text?: string; className?: string }) {
+  const { settings } = useAppSettings()
   const body = text ?? settings.legal?.default_disclaimer ?? defaultDisclaimerText
   return (
     <div role="note" data-testid="legal-disclaimer-full" className={cn('flex gap-3 rounded-md border border-amber-300 bg-amber-50 p-4 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100', className)}>

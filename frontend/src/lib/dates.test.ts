@@ -1,7 +1,9 @@
 import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { describe, expect, it } from 'vitest'
-import { dateIE, datesInTextIE, dateTimeIE, longDateIE, formatShortDate, timeIE, weekdayDateIE } from './dates'
+import {
+  addMonthsIso, dateFieldText, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, readTimeField, timeFieldText, timeIE, weekdayDateIE,
+} from './dates'
 
 describe('dates for Ireland', () => {
   it.each([
@@ -28,6 +30,71 @@ describe('dates for Ireland', () => {
   it('rewrites the dates inside a message', () => {
     expect(datesInTextIE('File & pay by 2026-04-14 (executed 2026-03-01)')).toBe('File & pay by 14/04/2026 (executed 01/03/2026)')
   })
+})
+
+describe('date fields, day first', () => {
+  it.each([
+    ['03/04/2026', { ok: true, value: '2026-04-03' }],
+    ['3/4/2026', { ok: true, value: '2026-04-03' }],
+    [' 30-12-2026 ', { ok: true, value: '2026-12-30' }],
+    ['30.12.2026', { ok: true, value: '2026-12-30' }],
+    ['29/02/2028', { ok: true, value: '2028-02-29' }],
+    ['2026-04-03', { ok: true, value: '2026-04-03' }],
+    ['', { ok: true, value: '' }],
+    ['  ', { ok: true, value: '' }],
+    // No such day: the text has a date's shape.
+    ['31/02/2026', { ok: false, complete: true }],
+    ['29/02/2026', { ok: false, complete: true }],
+    ['29/02/2100', { ok: false, complete: true }],
+    ['01/13/2026', { ok: false, complete: true }],
+    ['00/01/2026', { ok: false, complete: true }],
+    ['2026-02-30', { ok: false, complete: true }],
+    // Still being typed, or no date at all.
+    ['03/04/20', { ok: false, complete: false }],
+    ['03/04', { ok: false, complete: false }],
+    ['03/04-2026', { ok: false, complete: false }],
+    ['next week', { ok: false, complete: false }],
+  ])('%j reads as %j', (text, reading) => expect(readDateField(text)).toEqual(reading))
+
+  it.each([
+    ['2026-12-30', '30/12/2026'],
+    ['2026-03-05T12:00:00Z', '05/03/2026'],
+    [null, ''],
+    ['', ''],
+    ['2026-02-30', ''],
+    ['next week', ''],
+  ])('%j shows as %j', (stored, text) => expect(dateFieldText(stored)).toBe(text))
+
+  it('lays a month out from Monday and moves by months within them', () => {
+    // December 2026 begins on a Tuesday and ends on a Thursday.
+    const december = monthWeeks(2026, 12)
+    expect(december[0]).toEqual([null, '2026-12-01', '2026-12-02', '2026-12-03', '2026-12-04', '2026-12-05', '2026-12-06'])
+    expect(december.at(-1)).toEqual(['2026-12-28', '2026-12-29', '2026-12-30', '2026-12-31', null, null, null])
+    expect(monthWeeks(2027, 2)).toHaveLength(4)
+    expect(addMonthsIso('2026-01-31', 1)).toBe('2026-02-28')
+    expect(addMonthsIso('2026-01-15', -1)).toBe('2025-12-15')
+  })
+})
+
+describe('time fields, on the 24-hour clock', () => {
+  it.each([
+    ['14:30', { ok: true, value: '14:30' }],
+    ['9:05', { ok: true, value: '09:05' }],
+    [' 14.30 ', { ok: true, value: '14:30' }],
+    ['00:00', { ok: true, value: '00:00' }],
+    ['', { ok: true, value: '' }],
+    ['24:00', { ok: false, complete: true }],
+    ['12:60', { ok: false, complete: true }],
+    ['14:3', { ok: false, complete: false }],
+    ['2:30 PM', { ok: false, complete: false }],
+  ])('%j reads as %j', (text, reading) => expect(readTimeField(text)).toEqual(reading))
+
+  it.each([
+    ['14:30', '14:30'],
+    ['09:05:00', '09:05'],
+    [null, ''],
+    ['25:00', ''],
+  ])('%j shows as %j', (stored, text) => expect(timeFieldText(stored)).toBe(text))
 })
 
 describe('the one formatter of dates', () => {

@@ -66,3 +66,136 @@ export function shortDateTimeIE(at: Date): string {
 export function timeIE(at: Date): string {
   return at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', second: '2-digit', hour12: false })
 }
+
+// A date field shows and takes the day first ("03/04/2026" is 3 April),
+// whatever the browser's language; what it hands on is "%Y-%m-%d".
+
+/** What a date field's text reads as: a stored date ('' for an emptied field), or why not. */
+export type DateFieldReading = { ok: true; value: string } | { ok: false; complete: boolean }
+
+/** The hint a date field shows when its text is no date. */
+export const DATE_FIELD_HINT = 'Enter the date as dd/mm/yyyy'
+
+const FIELD_DAY_FIRST = /^(\d{1,2})([/.-])(\d{1,2})\2(\d{4})$/
+const FIELD_ISO = /^(\d{4})-(\d{1,2})-(\d{1,2})$/
+const pad = (n: number, width = 2) => String(n).padStart(width, '0')
+
+function daysInMonth(year: number, month: number): number {
+  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0
+  return [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1]
+}
+
+/** The day as "%Y-%m-%d", or null when there is no such day (31 February). */
+function isoDay(year: number, month: number, day: number): string | null {
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return null
+  return `${pad(year, 4)}-${pad(month)}-${pad(day)}`
+}
+
+/**
+ * Reads what was typed in a date field: "dd/mm/yyyy" (also "d/m/yyyy",
+ * "dd-mm-yyyy", "dd.mm.yyyy") or a pasted "yyyy-mm-dd". A text with the
+ * shape of a date but no such day is `complete`; one still being typed is not.
+ */
+export function readDateField(text: string): DateFieldReading {
+  const t = text.trim()
+  if (!t) return { ok: true, value: '' }
+  const dayFirst = FIELD_DAY_FIRST.exec(t)
+  const iso = dayFirst ? null : FIELD_ISO.exec(t)
+  if (!dayFirst && !iso) return { ok: false, complete: false }
+  const value = dayFirst ? isoDay(+dayFirst[4], +dayFirst[3], +dayFirst[1]) : isoDay(+iso![1], +iso![2], +iso![3])
+  return value ? { ok: true, value } : { ok: false, complete: true }
+}
+
+/** The stored date a field holds (the first ten characters of "%Y-%m-%d…"), or '' for none or no date. */
+export function dateFieldValue(stored: string | null | undefined): string {
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec((stored ?? '').trim())
+  return (m && isoDay(+m[1], +m[2], +m[3])) ?? ''
+}
+
+/** A stored date as its field shows it: "30/12/2026"; '' for none. */
+export function dateFieldText(stored: string | null | undefined): string {
+  const v = dateFieldValue(stored)
+  return v ? `${v.slice(8, 10)}/${v.slice(5, 7)}/${v.slice(0, 4)}` : ''
+}
+
+const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December']
+
+/** A month as a calendar heads it: "December 2026" (`month` from 1). */
+export function monthHeadingIE(year: number, month: number): string {
+  return `${MONTHS[month - 1]} ${year}`
+}
+
+/** The days of the week as an Irish calendar heads them, Monday first. */
+export const WEEKDAYS_IE = [['Mo', 'Monday'], ['Tu', 'Tuesday'], ['We', 'Wednesday'], ['Th', 'Thursday'], ['Fr', 'Friday'], ['Sa', 'Saturday'], ['Su', 'Sunday']] as const
+
+function utcDay(iso: string): Date {
+  const d = new Date(0)
+  d.setUTCFullYear(+iso.slice(0, 4), +iso.slice(5, 7) - 1, +iso.slice(8, 10))
+  return d
+}
+
+const isoOfUtc = (d: Date) => `${pad(d.getUTCFullYear(), 4)}-${pad(d.getUTCMonth() + 1)}-${pad(d.getUTCDate())}`
+
+/** "%Y-%m-%d" moved by `days` (negative goes back). */
+export function addDaysIso(iso: string, days: number): string {
+  const d = utcDay(iso)
+  d.setUTCDate(d.getUTCDate() + days)
+  return isoOfUtc(d)
+}
+
+/** "%Y-%m-%d" moved by `months`, kept inside the month it lands in (31 January + 1 is 28 February). */
+export function addMonthsIso(iso: string, months: number): string {
+  const index = +iso.slice(0, 4) * 12 + (+iso.slice(5, 7) - 1) + months
+  const year = Math.floor(index / 12)
+  const month = (index % 12) + 1
+  return isoDay(year, month, Math.min(+iso.slice(8, 10), daysInMonth(year, month)))!
+}
+
+/** Today's date where the user is, as "%Y-%m-%d". */
+export function todayIso(now = new Date()): string {
+  return `${pad(now.getFullYear(), 4)}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`
+}
+
+/** The day's place in its week, Monday 0 to Sunday 6. */
+export function weekdayFromMonday(iso: string): number {
+  return (utcDay(iso).getUTCDay() + 6) % 7
+}
+
+/** A month's days in weeks from Monday to Sunday, as "%Y-%m-%d"; null before the 1st and after the last. */
+export function monthWeeks(year: number, month: number): (string | null)[][] {
+  const lead = weekdayFromMonday(isoDay(year, month, 1)!)
+  const cells: (string | null)[] = Array.from({ length: lead }, () => null)
+  for (let d = 1; d <= daysInMonth(year, month); d++) cells.push(isoDay(year, month, d))
+  while (cells.length % 7) cells.push(null)
+  return Array.from({ length: cells.length / 7 }, (_, w) => cells.slice(w * 7, w * 7 + 7))
+}
+
+/** Why a time field's text is not taken: said under the field. */
+export const TIME_FIELD_HINT = 'Enter the time as hh:mm (24-hour clock)'
+
+export type TimeFieldReading = { ok: true; value: string } | { ok: false; complete: boolean }
+
+const FIELD_TIME = /^(\d{1,2})[:.](\d{2})$/
+
+/**
+ * Reads what was typed in a time field, on the 24-hour clock as Irish offices
+ * write it: "14:30", "9:05" or "14.30". Stored as "HH:MM", the form the
+ * browser's own time control gave; a text with the shape of a time but no
+ * such minute ("25:00") is `complete`.
+ */
+export function readTimeField(text: string): TimeFieldReading {
+  const t = text.trim()
+  if (!t) return { ok: true, value: '' }
+  const m = FIELD_TIME.exec(t)
+  if (!m) return { ok: false, complete: false }
+  const hours = +m[1]
+  const minutes = +m[2]
+  if (hours > 23 || minutes > 59) return { ok: false, complete: true }
+  return { ok: true, value: `${pad(hours)}:${pad(minutes)}` }
+}
+
+/** A stored time as its field shows it: "14:30" (a stored "14:30:00" by its hours and minutes); '' for none. */
+export function timeFieldText(stored: string | null | undefined): string {
+  const m = /^(\d{2}):(\d{2})/.exec((stored ?? '').trim())
+  return m && +m[1] <= 23 && +m[2] <= 59 ? `${m[1]}:${m[2]}` : ''
+}

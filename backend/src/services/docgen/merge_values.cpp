@@ -10,9 +10,14 @@
 namespace tb::docgen {
 
 std::string money_eur(double euros) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
-    return buf;
+    // Room for the largest double written out in full (309 digits): a value
+    // is never cut short. An amount that rounds to no cents is no debt, so it
+    // prints "0.00" whatever its sign.
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.2f", euros);
+    std::string amount(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (amount == "-0.00") amount = "0.00";
+    return "EUR " + amount;
 }
 
 std::string euro_text(std::string_view decimal) {

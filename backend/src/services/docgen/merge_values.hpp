@@ -7,7 +7,8 @@
 
 namespace tb::docgen {
 
-// "EUR 1200.00": two decimals, a minus sign when negative, no separators.
+// "EUR 1200.00": two decimals, a minus sign when negative, no separators or
+// exponent, however large; an amount that rounds to no cents is "EUR 0.00".
 std::string money_eur(double euros);
 
 // A decimal amount as a document prints money: "1234567.50" -> "€1,234,567.50",

@@ -68,7 +68,6 @@ Result<void> open_pdf_libraries() {
 constexpr double kPageW = 595.2756;  // A4 in points
 constexpr double kPageH = 841.8898;
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double kLineFactor = 1.2;  // baseline-to-baseline, as word processors do for single spacing
 
 // One FreeType library for the process: faces handed to cairo may be released
 // by cairo's font cache at any later time, so the library must outlive them.
@@ -280,7 +279,7 @@ public:
         : cr_(cr),
           fam_(fam),
           margin_(report.margin_mm * kPointsPerMm),
-          spacing_(report.line_spacing > 0 ? report.line_spacing : 1.0),
+          spacing_((report.single_line > 0 ? report.single_line : 1.2) * (report.line_spacing > 0 ? report.line_spacing : 1.0)),
           header_(report.page_header),
           y_(margin_),
           top_(margin_) {
@@ -299,13 +298,13 @@ private:
     cairo_t* cr_;
     const PdfFontFamily& fam_;
     double margin_;
-    double spacing_;
+    double spacing_;  // a line's height in font sizes
     const std::function<std::vector<PdfParagraph>(int)>& header_;
     double y_;
     double top_;  // where the page's share of the flow starts (below its header)
     int page_ = 1;
 
-    double line_height(double size) const { return size * kLineFactor * spacing_; }
+    double line_height(double size) const { return size * spacing_; }
 
     // The page's header, drawn without page breaks: it is never longer than a page.
     void start_page() {
@@ -681,6 +680,7 @@ Result<std::string> write_text_pdf(std::string_view title, std::string_view body
                                    std::string_view disclaimer_text) {
     PdfReport r;
     r.title = std::string(title);
+    r.single_line = 1.0;
     r.flow.push_back({std::string(firm_name), 14, true});
     r.flow.push_back({"", 12});
     r.flow.push_back({std::string(title), 12, true});

@@ -61,6 +61,9 @@ struct PdfReport {
     std::string title;  // document metadata
     std::vector<PdfParagraph> flow;
     double margin_mm = 10;  // on all four sides of the A4 page
+    // Baseline to baseline of a line at single spacing, in font sizes: 1.2 as
+    // word processors set it; 1.0 puts the lines one font size apart.
+    double single_line = 1.2;
     // Multiplies the height of every line (1.0: single spacing).
     double line_spacing = 1.0;
     // When set, the paragraphs drawn at the top of every page (numbered from
@@ -132,7 +135,8 @@ PdfFontInfo pdf_font_info(const PdfFontFamily& family);
 Result<std::string> render_pdf_report(const PdfReport& report);
 
 // Firm name (14 pt bold), gap, title (12 pt bold), gap, one paragraph per
-// body line (12 pt), two-line gap, disclaimer (10 pt italic).
+// body line (12 pt), two-line gap, disclaimer (10 pt italic); each line is
+// as high as its font size.
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
                                    std::string_view disclaimer_text);
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead);

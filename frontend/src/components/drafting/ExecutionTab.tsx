@@ -2,6 +2,7 @@
 import { Badge } from '../ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select } from '../ui/input'
+import { DateInput } from '../ui/dateInput'
 import type { ExecutionChecklistItem, ExecutionStepStatus } from './records'
 import { checklistComplete, executionStatusOptions, optionalText, todayIso } from './model'
 import { useWd } from './DraftContext'
@@ -54,7 +55,7 @@ export default function ExecutionTab() {
                 <Input id={`wd-exec-${i}-party`} value={item.responsible_party ?? ''} placeholder="e.g. Vendor solicitor" onChange={(e) => set(item.key, { responsible_party: optionalText(e.target.value) })} />
               </Field>
               <Field id={`wd-exec-${i}-date`} label="Completed date">
-                <Input id={`wd-exec-${i}-date`} type="date" value={item.completed_at ?? ''} onChange={(e) => set(item.key, { completed_at: optionalText(e.target.value) })} />
+                <DateInput id={`wd-exec-${i}-date`} value={item.completed_at ?? ''} onChange={(e) => set(item.key, { completed_at: optionalText(e.target.value) })} />
               </Field>
               <Field id={`wd-exec-${i}-notes`} label="Notes">
                 <Input id={`wd-exec-${i}-notes`} value={item.notes ?? ''} onChange={(e) => set(item.key, { notes: optionalText(e.target.value) })} />

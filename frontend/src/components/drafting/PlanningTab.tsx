@@ -9,6 +9,7 @@ import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Textarea } from '../ui/input'
+import { DateInput } from '../ui/dateInput'
 import { MoneyField } from '../ui/moneyField'
 import { Switch } from '../ui/switch'
 import { errorText } from '../../lib/errorText'
@@ -113,7 +114,7 @@ export default function PlanningTab() {
               </Field>
               <MoneyField id={`wd-lifetime-${i}-amount`} label="Amount (€)" value={g.amount ?? null} onChange={(v) => setGift(g.id, { amount: v })} />
               <Field id={`wd-lifetime-${i}-date`} label="Date">
-                <Input id={`wd-lifetime-${i}-date`} type="date" value={g.gift_date ?? ''} onChange={(e) => setGift(g.id, { gift_date: optionalText(e.target.value) })} />
+                <DateInput id={`wd-lifetime-${i}-date`} value={g.gift_date ?? ''} onChange={(e) => setGift(g.id, { gift_date: optionalText(e.target.value) })} />
               </Field>
               <div className="flex items-end justify-between gap-2">
                 <label className="flex items-center gap-2 text-sm">

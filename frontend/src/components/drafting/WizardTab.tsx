@@ -8,6 +8,7 @@ import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select, Textarea } from '../ui/input'
+import { DateInput } from '../ui/dateInput'
 import { Switch } from '../ui/switch'
 import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
@@ -139,7 +140,7 @@ function TestatorStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
       <Text id="wd-testator-address" label="Address" value={t.address} placeholder="Full residential address" onChange={(v) => setT({ address: v })} area />
       <div className="grid gap-4 md:grid-cols-2">
         <Field id="wd-testator-dob" label="Date of birth">
-          <Input id="wd-testator-dob" type="date" value={t.date_of_birth ?? ''} onChange={(e) => setT({ date_of_birth: optionalText(e.target.value) })} />
+          <DateInput id="wd-testator-dob" value={t.date_of_birth ?? ''} onChange={(e) => setT({ date_of_birth: optionalText(e.target.value) })} />
         </Field>
         <Field id="wd-marital" label="Marital status">
           <Select id="wd-marital" value={d.marital_status} onChange={(e) => edit((x) => ({ ...x, marital_status: e.target.value as WillDraftDetail['marital_status'] }))}>

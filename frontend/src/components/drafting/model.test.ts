@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
-  modeLabel, moveWizard, splitList, templateCategories, wizardProgress,
+  modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSteps,
 } from './model'
 
 const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
@@ -27,6 +27,8 @@ describe('will drafter rules', () => {
     expect(wizardProgress(state('guardians', ['testator']))).toBe(13)
     expect(wizardProgress(state('specific_gifts', ['testator', 'executors', 'guardians']))).toBe(38)
     expect(wizardProgress(state('review', ['testator', 'executors', 'guardians', 'specific_gifts', 'residuary', 'funeral', 'additional', 'review']))).toBe(100)
+    expect(wizardProgress(state('executors', ['testator', 'testator']))).toBe(13)
+    expect(wizardProgress(state('review', [...wizardSteps.map((s) => s.id), 'testator']))).toBe(100)
   })
 
   it('moves the wizard, completing the step it leaves once', () => {
@@ -54,6 +56,10 @@ describe('will drafter rules', () => {
     expect(checklistSettled(items)).toBe(2)
     expect(checklistComplete(items)).toEqual({ done: 1, percent: 33 })
     expect(checklistComplete([])).toEqual({ done: 0, percent: 0 })
+  })
+
+  it('shows each severity by its name with a capital initial', () => {
+    expect(['info', 'warning', 'error', 'critical'].map((s) => severityLabels[s])).toEqual(['Info', 'Warning', 'Error', 'Critical'])
   })
 
   it('formats money, percents, modes and lists the Irish way', () => {

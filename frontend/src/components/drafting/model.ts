@@ -168,7 +168,8 @@ export const funeralChoices: ReadonlyArray<{ id: string; label: string }> = [
 
 export const templateCategoryLabels: Record<string, string> = Object.fromEntries(templateCategories.map((c) => [c.id, c.label]))
 
-export const severityLabels: Record<string, string> = { info: 'Information', warning: 'Warning', error: 'Error', critical: 'Critical' }
+/** A warning's severity as its badge shows it: the name with a capital initial. */
+export const severityLabels: Record<string, string> = { info: 'Info', warning: 'Warning', error: 'Error', critical: 'Critical' }
 
 const defaultChecklist: ReadonlyArray<[string, string]> = [
   ['capacity_confirmed', 'Testator capacity confirmed'],
@@ -219,9 +220,14 @@ export function completeDraft(d: WillDraftDetail): WillDraftDetail {
   }
 }
 
-/** Completed steps out of eight, as a whole percentage (halves up: one step shows 13). */
+/**
+ * The share of the eight steps the state lists as completed, as a whole
+ * percentage (halves up: one step shows 13). A step listed twice (a stored
+ * list may repeat one) is one step, so the share never passes 100.
+ */
 export function wizardProgress(state: WizardState): number {
-  return Math.round((state.completed_steps.length / wizardSteps.length) * 100)
+  const listed = wizardSteps.filter((s) => state.completed_steps.includes(s.id)).length
+  return Math.round((listed / wizardSteps.length) * 100)
 }
 
 export function stepIndex(step: WizardStep): number {

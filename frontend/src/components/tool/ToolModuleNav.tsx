@@ -1,5 +1,7 @@
+import { useRef } from 'react'
 import { Link, useLocation, useSearchParams } from 'react-router-dom'
 import { cn } from '../../lib/cn'
+import { useActiveInStrip } from '../../lib/useActiveInStrip'
 import { isToolTabActive, saveStatusLabel, toolTabTarget, type SaveStatus, type ToolTab } from './toolPage'
 
 export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { matterId: string; tabs: ToolTab[]; toolId?: string; saveStatus?: SaveStatus }) {
@@ -7,9 +9,12 @@ export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { 
   const [params] = useSearchParams()
   const toolParam = toolId ? params.get('tool') || toolId : null
   const label = saveStatusLabel(saveStatus)
+  const strip = useRef<HTMLElement>(null)
+  // One row at every width: the strip scrolls sideways and keeps the open section in view.
+  useActiveInStrip(strip, pathname, 'a[aria-current="page"]')
   return (
     <div className="mb-4 flex flex-col gap-2 md:flex-row md:items-center md:justify-between">
-      <nav aria-label="Tool sections" className="tool-module-nav-scroll flex min-w-0 gap-1 overflow-x-auto md:flex-wrap md:overflow-x-visible">
+      <nav ref={strip} aria-label="Tool sections" className="tool-module-nav-scroll flex min-w-0 gap-1 overflow-x-auto p-0.5">
         {tabs.map((tab) => {
           const { path, href } = toolTabTarget(matterId, tab, toolParam)
           const active = isToolTabActive(pathname, path, tab.to ?? tab.id ?? '')
@@ -20,7 +25,7 @@ export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { 
           )
         })}
       </nav>
-      {label && <p role="status" className={cn('text-xs', saveStatus === 'error' ? 'text-destructive' : 'text-muted-foreground')}>{label}</p>}
+      {label && <p role="status" className={cn('shrink-0 text-xs', saveStatus === 'error' ? 'text-destructive' : 'text-muted-foreground')}>{label}</p>}
     </div>
   )
 }

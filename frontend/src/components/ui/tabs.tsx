@@ -1,9 +1,10 @@
 // The one tab bar: a row of tabs that switch the panel below them. Arrow
 // keys, Home and End move between the tabs and select the one reached (only
 // the selected tab is in the Tab order), and the focused tab shows its focus.
-import type { KeyboardEvent, ReactNode } from 'react'
+import { useRef, type KeyboardEvent, type ReactNode } from 'react'
 import type { LucideIcon } from 'lucide-react'
 import { cn } from '../../lib/cn'
+import { useActiveInStrip } from '../../lib/useActiveInStrip'
 
 export interface TabItem<Id extends string = string> {
   id: Id
@@ -53,6 +54,9 @@ export function TabBar<Id extends string>({ items, active, onSelect, label, idPr
   const look = variants[variant]
   const bar = oneRow ? look.bar.replace(' md:flex-wrap md:overflow-x-visible', '') : look.bar
   const ids = items.map((t) => t.id)
+  const strip = useRef<HTMLDivElement>(null)
+  // Where the strip scrolls, the selected tab is kept in view.
+  useActiveInStrip(strip, active, '[role="tab"][aria-selected="true"]')
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     // Counted from the focused tab, so quick key presses do not wait for the page to catch up.
     const focused = (e.target as HTMLElement).id?.slice(idPrefix.length + 1) as Id
@@ -68,7 +72,7 @@ export function TabBar<Id extends string>({ items, active, onSelect, label, idPr
     document.getElementById(tabId(idPrefix, next))?.focus()
   }
   return (
-    <div role="tablist" aria-label={label} className={cn(bar, className)} onKeyDown={onKeyDown}>
+    <div ref={strip} role="tablist" aria-label={label} className={cn(bar, className)} onKeyDown={onKeyDown}>
       {items.map(({ id, label: text, icon: Icon }) => (
         <button
           key={id}

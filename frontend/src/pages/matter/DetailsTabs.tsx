@@ -5,6 +5,7 @@ import { toast } from 'sonner'
 import { updateClient, type CaseProfile, type KeyDateKey, type Matter, type MatterHub, type MatterStage, type MatterType } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { conveyancingDateFields, isCompletionMatterType, keyDateFields, matterStageLabels, matterTypeOptions, parseFolios, withKeyDate, withoutBlankText, type KeyDateField } from '../../lib/matters'
 import type { HubEditing } from './hubEditing'
@@ -123,9 +124,8 @@ export function DatesTab({ matter, hub, editing, readOnly }: TabProps & { readOn
   const dates = hub.key_dates ?? {}
   const input = (f: KeyDateField) => (
     <Field key={f.key} id={`kd-${f.key}`} label={f.label}>
-      <Input
+      <DateInput
         id={`kd-${f.key}`}
-        type="date"
         readOnly={readOnly}
         value={dates[f.key as KeyDateKey] ?? ''}
         onChange={(e) => setHub({ ...hub, key_dates: withKeyDate(dates, f.key, e.target.value) })}

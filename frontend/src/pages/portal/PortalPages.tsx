@@ -8,6 +8,7 @@ import { AlertCircle, AlertTriangle, CheckCircle2, FileText, PenLine, Upload } f
 import { Link, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { esignApplySignature, esignGetDocument, portalGetStatus, portalUpload, type PortalStatus, type PortalUploadType } from '../../api/portal'
+import { LegalDisclaimer } from '../../components/common'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -85,20 +86,22 @@ function usePortalStatus(fresh: boolean): PortalView {
   return view
 }
 
-/** The client's pages are the firm's: headed by its name, never by the program's. */
+/** The portal's own bare frame: its header, the short disclaimer and one narrow centred column. */
 export function PortalLayout({ children }: { children: ReactNode }) {
+  // The window's title names the firm the client deals with, once the link's status has been read.
   const firm = useContext(PortalStatusContext).status?.firm_name?.trim() || ''
   useEffect(() => {
     document.title = firm ? `${firm} — Client portal` : 'Client portal'
   }, [firm])
   return (
     <div className="min-h-screen bg-muted/30">
-      <header className="border-b bg-background">
+      <header className="border-b bg-background" data-testid="portal-header">
         <div className="mx-auto max-w-lg px-4 py-4">
-          <p className="text-lg font-semibold" data-testid="portal-firm">{firm || 'Client portal'}</p>
-          <p className="text-sm text-muted-foreground">{firm ? 'Client portal · secure case update' : 'Secure case update'}</p>
+          <p className="text-lg font-semibold">Client portal</p>
+          <p className="text-sm text-muted-foreground">Secure case update — Tollbrae</p>
         </div>
       </header>
+      <LegalDisclaimer variant="compact" className="border-b" />
       <main className="mx-auto max-w-lg space-y-4 px-4 py-4 pb-10" data-testid="portal-column">{children}</main>
     </div>
   )

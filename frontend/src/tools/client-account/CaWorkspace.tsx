@@ -16,6 +16,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { useMatter } from '../../lib/matterQueries'
@@ -390,7 +391,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
           <CardHeader><CardTitle className="text-base">{editing.id ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>
           <CardContent className="space-y-3">
             <div className="grid gap-3 sm:grid-cols-2">
-              <Field id="ca-tx-date" label="Date"><Input id="ca-tx-date" type="date" value={editing.transaction_date} onChange={(e) => set({ transaction_date: e.target.value })} /></Field>
+              <Field id="ca-tx-date" label="Date"><DateInput id="ca-tx-date" value={editing.transaction_date} onChange={(e) => set({ transaction_date: e.target.value })} /></Field>
               <Field id="ca-tx-amount" label="Amount (€)"><Input id="ca-tx-amount" inputMode="decimal" value={amount} onChange={(e) => { setAmount(e.target.value); setConfirming(null) }} /></Field>
               <Field id="ca-tx-type" label="Type"><Select id="ca-tx-type" value={editing.transaction_type} onChange={(e) => { const type = e.target.value as Transaction['transaction_type']; set({ transaction_type: type, direction: directionOfType(type) ?? editing.direction }) }}>{typeOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
               {/* The type decides the direction; only an adjustment is chosen by hand. */}

@@ -10,6 +10,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import type { Viewer } from '../../api/session'
 import type { Matter } from '../../api/matters'
@@ -32,8 +33,8 @@ function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsF
   return (
     <div className="grid gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="ca-ledger-filters">
       <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filters.search ?? ''} onChange={(e) => set({ search: orNull(e.target.value) })} /></Field>
-      <Field id="ca-led-from" label="Date from"><Input id="ca-led-from" type="date" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
-      <Field id="ca-led-to" label="Date to"><Input id="ca-led-to" type="date" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-from" label="Date from"><DateInput id="ca-led-from" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-to" label="Date to"><DateInput id="ca-led-to" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
       <Field id="ca-led-status" label="Status">
         <Select id="ca-led-status" value={filters.status ?? 'all'} onChange={(e) => set({ status: e.target.value === 'all' ? null : (e.target.value as TransactionStatus) })}>
           <option value="all">All statuses</option>

@@ -8,6 +8,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { errorText } from '../../lib/errorText'
 import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
@@ -392,8 +393,8 @@ export function ReconciliationPanel() {
       <CardContent className="space-y-3">
         <div className="grid gap-3 sm:grid-cols-4">
           <AccountSelect id="ca-rec-account" value={account} onChange={setAccountId} accounts={accounts} />
-          <Field id="ca-rec-start" label="Period start"><Input id="ca-rec-start" type="date" value={start} onChange={(e) => setStart(e.target.value)} /></Field>
-          <Field id="ca-rec-end" label="Period end"><Input id="ca-rec-end" type="date" value={end} onChange={(e) => setEnd(e.target.value)} /></Field>
+          <Field id="ca-rec-start" label="Period start"><DateInput id="ca-rec-start" value={start} onChange={(e) => setStart(e.target.value)} /></Field>
+          <Field id="ca-rec-end" label="Period end"><DateInput id="ca-rec-end" value={end} onChange={(e) => setEnd(e.target.value)} /></Field>
           <div className="flex items-end"><Button onClick={begin} disabled={busy}>{busy ? 'Starting…' : 'Start reconciliation'}</Button></div>
         </div>
         <h3 className="font-medium">Reconciliation history</h3>

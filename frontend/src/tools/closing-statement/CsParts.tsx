@@ -6,6 +6,7 @@ import type { ReactNode } from 'react'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import type { Matter } from '../../api/matters'
@@ -47,7 +48,11 @@ export function TextField({ id, label, value, onChange, type = 'text', note, pla
 }) {
   return (
     <Field id={id} label={label} note={note}>
-      <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(keepEmpty ? e.target.value : textOrNull(e.target.value))} />
+      {type === 'date' ? (
+        <DateInput id={id} value={value ?? ''} onChange={(e) => onChange(keepEmpty ? e.target.value : textOrNull(e.target.value))} />
+      ) : (
+        <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(keepEmpty ? e.target.value : textOrNull(e.target.value))} />
+      )}
     </Field>
   )
 }

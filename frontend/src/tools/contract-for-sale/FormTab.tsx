@@ -7,6 +7,7 @@ import { Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import type { BerDetails, FirmDetails, LeaseholdDetails, MatterPayload, Party, PlanningDetails } from './api'
 import { useStampDutyEstimate } from './queries'
@@ -63,6 +64,8 @@ function TextField({ id, label, value, onChange, placeholder, multiline, type, w
     <Field id={id} label={label} className={wide ? 'sm:col-span-2' : undefined}>
       {multiline ? (
         <Textarea id={id} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />
+      ) : type === 'date' ? (
+        <DateInput id={id} value={value ?? ''} onChange={(e) => onChange(e.target.value)} />
       ) : (
         <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />
       )}

@@ -9,6 +9,7 @@ import { Button } from '../../components/ui/button'
 import { buttonLinkClass, outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { courtBundleApi, type BundleMeta, type BundleMode, type BundleStatus } from './api'
 import { failToast, useBundle } from './BundleContext'
@@ -44,7 +45,7 @@ export default function OverviewTab() {
   )
   const date = (key: 'hearing_date' | 'filing_deadline', label: string) => (
     <Field id={`cb-${key}`} label={label}>
-      <Input id={`cb-${key}`} type="date" value={detail.meta[key] ?? ''} onChange={(e) => setMeta({ [key]: e.target.value || null })} />
+      <DateInput id={`cb-${key}`} value={detail.meta[key] ?? ''} onChange={(e) => setMeta({ [key]: e.target.value || null })} />
     </Field>
   )
 

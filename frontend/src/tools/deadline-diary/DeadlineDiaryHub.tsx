@@ -12,6 +12,7 @@ import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import { cn } from '../../lib/cn'
 import { useMatters } from '../../lib/useMatters'
@@ -215,8 +216,8 @@ function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: 
   return (
     <div className="grid gap-2 sm:grid-cols-3" data-testid="dd-filters">
       <Field id="dd-f-search" label="Search"><Input id="dd-f-search" placeholder="Matter, title, reference…" value={filters.search ?? ''} onChange={(e) => set('search', e.target.value)} /></Field>
-      <Field id="dd-f-after" label="Due from"><Input id="dd-f-after" type="date" value={filters.due_after ?? ''} onChange={(e) => set('due_after', e.target.value)} /></Field>
-      <Field id="dd-f-before" label="Due to"><Input id="dd-f-before" type="date" value={filters.due_before ?? ''} onChange={(e) => set('due_before', e.target.value)} /></Field>
+      <Field id="dd-f-after" label="Due from"><DateInput id="dd-f-after" value={filters.due_after ?? ''} onChange={(e) => set('due_after', e.target.value)} /></Field>
+      <Field id="dd-f-before" label="Due to"><DateInput id="dd-f-before" value={filters.due_before ?? ''} onChange={(e) => set('due_before', e.target.value)} /></Field>
       {select('dd-f-status', 'Status', 'status', 'All statuses', statuses)}
       {select('dd-f-priority', 'Priority', 'priority', 'All priorities', priorities)}
       {select('dd-f-source', 'Source', 'source_type', 'All sources', sources)}

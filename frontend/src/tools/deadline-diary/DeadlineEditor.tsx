@@ -2,6 +2,8 @@
 // of its source record: those two are read-only here.
 import { Badge } from '../../components/ui/badge'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
+import { TimeInput } from '../../components/ui/timeInput'
 import type { Deadline } from './api'
 import { diaryCategoryLabels, deadlineRiskLevel, priorities, sourceLabel, statuses } from './model'
 import { RiskLevelBadge, SwitchRow } from './Pieces'
@@ -25,10 +27,10 @@ export function DeadlineEditor({ value, onChange }: { value: Deadline; onChange:
       </Field>
       <div className="grid gap-3 sm:grid-cols-2">
         <Field id="dd-due" label="Due date">
-          <Input id="dd-due" type="date" disabled={auto} value={value.due_date ?? ''} onChange={(e) => set({ due_date: opt(e.target.value) })} />
+          <DateInput id="dd-due" disabled={auto} value={value.due_date ?? ''} onChange={(e) => set({ due_date: opt(e.target.value) })} />
         </Field>
         <Field id="dd-time" label="Due time">
-          <Input id="dd-time" type="time" value={value.due_time ?? ''} onChange={(e) => set({ due_time: opt(e.target.value) })} />
+          <TimeInput id="dd-time" value={value.due_time ?? ''} onChange={(e) => set({ due_time: opt(e.target.value) })} />
         </Field>
         <Field id="dd-status" label="Status">
           <Select id="dd-status" value={value.status} onChange={(e) => set({ status: e.target.value as Deadline['status'] })}>
@@ -58,7 +60,7 @@ export function DeadlineEditor({ value, onChange }: { value: Deadline; onChange:
       {value.status === 'postponed' && (
         <div className="grid gap-3 sm:grid-cols-2">
           <Field id="dd-postponed-to" label="Postponed to">
-            <Input id="dd-postponed-to" type="date" value={value.postponed_to ?? ''} onChange={(e) => set({ postponed_to: opt(e.target.value) })} />
+            <DateInput id="dd-postponed-to" value={value.postponed_to ?? ''} onChange={(e) => set({ postponed_to: opt(e.target.value) })} />
           </Field>
           <Field id="dd-postpone-reason" label="Postpone reason">
             <Input id="dd-postpone-reason" value={value.postpone_reason ?? ''} onChange={(e) => set({ postpone_reason: opt(e.target.value) })} />

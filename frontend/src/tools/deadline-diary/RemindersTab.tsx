@@ -5,7 +5,8 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input } from '../../components/ui/input'
+import { Field } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { ddApi } from './api'
 import { ddKeys, failToast, useDd } from './DdContext'
 
@@ -56,7 +57,7 @@ export default function RemindersTab() {
                   {snoozing === r.id && (
                     <div className="flex flex-wrap items-end gap-2">
                       <Field id={`dd-snooze-${r.id}`} label="Snooze until">
-                        <Input id={`dd-snooze-${r.id}`} type="date" value={until} onChange={(e) => setUntil(e.target.value)} />
+                        <DateInput id={`dd-snooze-${r.id}`} value={until} onChange={(e) => setUntil(e.target.value)} />
                       </Field>
                       <Button size="sm" disabled={busy || !until} onClick={() => void act(() => ddApi.snoozeReminder(r.id, until, null, actor), 'Reminder snoozed', 'Failed to snooze reminder')}>Confirm</Button>
                       <Button size="sm" variant="ghost" onClick={() => setSnoozing(null)}>Cancel</Button>

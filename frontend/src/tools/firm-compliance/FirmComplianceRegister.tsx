@@ -9,6 +9,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { failToast } from '../../lib/failToast'
 
 export const firmComplianceCategoryLabels: Record<string, string> = {
@@ -96,7 +97,7 @@ export default function FirmComplianceRegister() {
               {Object.entries(firmComplianceCategoryLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
             </Select>
           </Field>
-          <Field id="fc-due" label="Due date"><Input id="fc-due" type="date" value={due} onChange={(e) => setDue(e.target.value)} /></Field>
+          <Field id="fc-due" label="Due date"><DateInput id="fc-due" value={due} onChange={(e) => setDue(e.target.value)} /></Field>
           <div className="md:col-span-4"><Button disabled={saving} onClick={() => void add()}><Plus aria-hidden="true" />Add compliance item</Button></div>
         </CardContent>
       </Card>

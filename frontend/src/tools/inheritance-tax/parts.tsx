@@ -6,6 +6,7 @@ import { AlertCircle, AlertTriangle, Info, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { cn } from '../../lib/cn'
 import type { AssetType, BeneficiaryCatResult, DisponerFarming, CalculationWarning, CatCalculationResult, CatGroupPart, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
 import {
@@ -53,7 +54,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
             <Input id="it-deceased-name" value={detail.deceased.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, deceased: { ...d.deceased, full_name: v } })) }} />
           </Field>
           <Field id="it-date-of-death" label="Date of death">
-            <Input id="it-date-of-death" type="date" value={detail.deceased.date_of_death ?? ''} onChange={(e) => {
+            <DateInput id="it-date-of-death" value={detail.deceased.date_of_death ?? ''} onChange={(e) => {
               const v = e.target.value
               set((d) => ({ ...d, deceased: { ...d.deceased, date_of_death: v || null } }))
             }} />
@@ -176,7 +177,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                 </Select>
               </Field>
               <Field id={`it-g-date-${i}`} label="Date">
-                <Input id={`it-g-date-${i}`} type="date" value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
+                <DateInput id={`it-g-date-${i}`} value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
               </Field>
               <AmountInput id={`it-g-value-${i}`} label="Value (€)" value={g.value} onChange={(v) => set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, value: v } : x)) }))} />
               <label className="flex items-center gap-2 pb-2 text-sm" htmlFor={`it-g-exempt-${i}`}>

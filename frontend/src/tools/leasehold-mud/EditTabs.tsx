@@ -6,6 +6,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { lmudApi, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
 import { failToast } from '../../lib/failToast'
@@ -44,7 +45,7 @@ function Toggle({ id, label, checked, onChange }: { id: string; label: string; c
 function DateField({ id, label, value, onChange }: { id: string; label: string; value: string | null | undefined; onChange: (v: string | null) => void }) {
   return (
     <Field id={id} label={label}>
-      <Input id={id} type="date" value={dateInputValue(value)} onChange={(e) => onChange(dateFromInput(e.target.value))} />
+      <DateInput id={id} value={dateInputValue(value)} onChange={(e) => onChange(dateFromInput(e.target.value))} />
     </Field>
   )
 }

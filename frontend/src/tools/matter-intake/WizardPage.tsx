@@ -9,6 +9,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { MoneyField } from '../../components/ui/moneyField'
 import { PageSkeleton } from '../../components/common'
 import { cn } from '../../lib/cn'
@@ -208,7 +209,7 @@ interface StepProps {
 }
 
 function TextField({ id, label, value, onChange, placeholder, type = 'text' }: { id: string; label: string; value: string | null | undefined; onChange: (v: string) => void; placeholder?: string; type?: string }) {
-  return <Field id={id} label={label}><Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} /></Field>
+  return <Field id={id} label={label}>{type === 'date' ? <DateInput id={id} value={value ?? ''} onChange={(e) => onChange(e.target.value)} /> : <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />}</Field>
 }
 
 function Check({ id, label, checked, onChange }: { id: string; label: string; checked: boolean; onChange: (v: boolean) => void }) {

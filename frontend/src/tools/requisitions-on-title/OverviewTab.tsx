@@ -11,6 +11,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { rotApi, type ActingSide, type ExportMode, type MatterContextImport, type RotMatterDetail, type RotMatterStatus } from './api'
 import { BlockersCard, Field, ProgressCard, RiskBadge } from './Cards'
@@ -134,7 +135,7 @@ export default function OverviewTab() {
           <ListField id="rot-vendors" label="Vendor name(s)" values={d.parties.vendor_names} onChange={(vendor_names) => set((x) => ({ ...x, parties: { ...x.parties, vendor_names } }))} />
           <ListField id="rot-purchasers" label="Purchaser name(s)" values={d.parties.purchaser_names} onChange={(purchaser_names) => set((x) => ({ ...x, parties: { ...x.parties, purchaser_names } }))} />
           <Field id="rot-completion" label="Completion date">
-            <Input id="rot-completion" type="date" value={d.meta.deadlines.completion_date ?? ''} onChange={(e) => { const completion_date = e.target.value; set((x) => ({ ...x, meta: { ...x.meta, deadlines: { ...x.meta.deadlines, completion_date } } })) }} />
+            <DateInput id="rot-completion" value={d.meta.deadlines.completion_date ?? ''} onChange={(e) => { const completion_date = e.target.value; set((x) => ({ ...x, meta: { ...x.meta, deadlines: { ...x.meta.deadlines, completion_date } } })) }} />
           </Field>
           <ListField id="rot-folios" label="Folio number(s)" placeholder="e.g. DN12345F" values={d.property.folios.map((f) => f.folio_number)}
             onChange={(numbers) => set((x) => ({ ...x, property: { ...x.property, folios: numbers.map((folio_number) => ({ folio_number })) } }))} />

@@ -2,7 +2,8 @@
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Input, Select, Textarea } from '../../components/ui/input'
+import { Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import type { RotSearchResult } from './api'
 import { Field } from './Cards'
 import { missingStandardSearches, searchStatuses } from './model'
@@ -52,7 +53,7 @@ export default function SearchesTab() {
                   </Field>
                   {s.status === 'received' && (
                     <Field id={`${id}-received`} label="Received date">
-                      <Input id={`${id}-received`} type="date" value={s.received_date ?? ''} onChange={(e) => change(s.id, { received_date: e.target.value })} />
+                      <DateInput id={`${id}-received`} value={s.received_date ?? ''} onChange={(e) => change(s.id, { received_date: e.target.value })} />
                     </Field>
                   )}
                   <Field id={`${id}-summary`} label="Summary">

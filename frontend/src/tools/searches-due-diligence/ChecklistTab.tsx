@@ -10,6 +10,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
@@ -55,7 +56,7 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
   const date = (field: 'ordered_date' | 'received_date' | 'reviewed_date', labelText: string) => (
     <div className="space-y-1">
       <Label htmlFor={`${id}-${field}`}>{labelText}</Label>
-      <Input id={`${id}-${field}`} type="date" value={search[field] ?? ''} onChange={(e) => set({ [field]: e.target.value || null })} />
+      <DateInput id={`${id}-${field}`} value={search[field] ?? ''} onChange={(e) => set({ [field]: e.target.value || null })} />
     </div>
   )
   return (

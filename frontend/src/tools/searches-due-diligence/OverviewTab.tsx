@@ -9,6 +9,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import * as sdd from './api'
@@ -97,11 +98,11 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
             </div>
             <div className="space-y-1">
               <Label htmlFor="sdd-completion">Completion date</Label>
-              <Input id="sdd-completion" type="date" value={detail.meta.deadlines.completion_date ?? ''} onChange={(e) => setDeadline('completion_date', e.target.value)} />
+              <DateInput id="sdd-completion" value={detail.meta.deadlines.completion_date ?? ''} onChange={(e) => setDeadline('completion_date', e.target.value)} />
             </div>
             <div className="space-y-1">
               <Label htmlFor="sdd-target">Target search completion</Label>
-              <Input id="sdd-target" type="date" value={detail.meta.deadlines.target_search_completion ?? ''} onChange={(e) => setDeadline('target_search_completion', e.target.value)} />
+              <DateInput id="sdd-target" value={detail.meta.deadlines.target_search_completion ?? ''} onChange={(e) => setDeadline('target_search_completion', e.target.value)} />
             </div>
           </CardContent>
         </Card>

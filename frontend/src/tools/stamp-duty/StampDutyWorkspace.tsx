@@ -15,6 +15,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { TabBar } from '../../components/ui/tabs'
 import { cn } from '../../lib/cn'
@@ -162,7 +163,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
             <CardContent className="grid gap-3">
               <div className="grid max-w-xs gap-1.5">
                 <Label htmlFor="sd-execution-date">Execution date</Label>
-                <Input id="sd-execution-date" type="date" value={detail.meta.execution_date ?? ''}
+                <DateInput id="sd-execution-date" value={detail.meta.execution_date ?? ''}
                   onChange={(e) => { const v = e.target.value; edit((d) => ({ ...d, meta: { ...d.meta, execution_date: v } })) }} />
               </div>
               {primary?.result?.payment_deadline && (

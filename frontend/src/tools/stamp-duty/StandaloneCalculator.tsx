@@ -9,7 +9,8 @@ import { Calculator } from 'lucide-react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Input, Label } from '../../components/ui/input'
+import { Label } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import * as sd from './api'
 import type { CalculationInput, CalculationResult } from './api'
 import { BreakdownCard } from './BreakdownCard'
@@ -100,7 +101,7 @@ export function StandaloneCalculator() {
             <CalculationForm input={input} onChange={change} />
             <div className="grid gap-1.5">
               <Label htmlFor="sd-standalone-execution-date">Execution date (optional)</Label>
-              <Input id="sd-standalone-execution-date" type="date" value={executionDate} onChange={(e) => setExecutionDate(e.target.value)} />
+              <DateInput id="sd-standalone-execution-date" value={executionDate} onChange={(e) => setExecutionDate(e.target.value)} />
             </div>
           </CardContent>
         </Card>

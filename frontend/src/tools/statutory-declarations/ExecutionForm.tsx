@@ -7,6 +7,7 @@ import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { failToast } from '../../lib/failToast'
 import { sdaApi, type CommissionerType, type ExecutionRecord, type ExecutionStatus } from './api'
 import { blankExecution, commissionerTypes, dateInputValue, executionStatuses, executionStatusLabel, storedDate } from './rules'
@@ -43,7 +44,7 @@ export default function ExecutionForm({ declarationId, compact = false }: { decl
   )
   const date = (key: 'signed_at' | 'affidavit_sworn_at', label: string) => (
     <Field id={id(key)} label={label}>
-      <Input id={id(key)} type="date" value={dateInputValue(record[key])} onChange={(e) => set(key, storedDate(e.target.value))} />
+      <DateInput id={id(key)} value={dateInputValue(record[key])} onChange={(e) => set(key, storedDate(e.target.value))} />
     </Field>
   )
   async function save() {

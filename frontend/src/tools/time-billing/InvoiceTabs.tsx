@@ -6,7 +6,8 @@ import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { Field, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import { failToast } from '../../lib/failToast'
 import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
@@ -191,8 +192,8 @@ export function InvoicesTab() {
                   {narrativeModes.map((m) => <option key={m.value} value={m.value}>{m.label}</option>)}
                 </Select>
               </Field>
-              <Field id="trb-inv-from" label="Period from"><Input id="trb-inv-from" type="date" value={from} onChange={(e) => setFrom(e.target.value)} /></Field>
-              <Field id="trb-inv-to" label="Period to"><Input id="trb-inv-to" type="date" value={to} onChange={(e) => setTo(e.target.value)} /></Field>
+              <Field id="trb-inv-from" label="Period from"><DateInput id="trb-inv-from" value={from} onChange={(e) => setFrom(e.target.value)} /></Field>
+              <Field id="trb-inv-to" label="Period to"><DateInput id="trb-inv-to" value={to} onChange={(e) => setTo(e.target.value)} /></Field>
               <Field id="trb-inv-template" label="Template">
                 <Select id="trb-inv-template" value={templateId} onChange={(e) => setTemplateId(e.target.value)}>
                   <option value="">Default</option>

@@ -5,7 +5,8 @@ import { useState } from 'react'
 import { LegalDisclaimer } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input } from '../../components/ui/input'
+import { Field } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { trbApi, type BillingReport, type ProfitabilityReport, type TimeReport } from './api'
@@ -35,8 +36,8 @@ function useRun<T>() {
 function Period({ idPrefix, from, to, onFrom, onTo }: { idPrefix: string; from: string; to: string; onFrom: (v: string) => void; onTo: (v: string) => void }) {
   return (
     <>
-      <Field id={`${idPrefix}-from`} label="From"><Input id={`${idPrefix}-from`} type="date" value={from} onChange={(e) => onFrom(e.target.value)} /></Field>
-      <Field id={`${idPrefix}-to`} label="To"><Input id={`${idPrefix}-to`} type="date" value={to} onChange={(e) => onTo(e.target.value)} /></Field>
+      <Field id={`${idPrefix}-from`} label="From"><DateInput id={`${idPrefix}-from`} value={from} onChange={(e) => onFrom(e.target.value)} /></Field>
+      <Field id={`${idPrefix}-to`} label="To"><DateInput id={`${idPrefix}-to`} value={to} onChange={(e) => onTo(e.target.value)} /></Field>
     </>
   )
 }

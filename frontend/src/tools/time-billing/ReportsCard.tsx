@@ -4,7 +4,8 @@ import { useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import type { Viewer } from '../../api/session'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input } from '../../components/ui/input'
+import { Field } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { errorText } from '../../lib/errorText'
 import { trbApi } from './api'
 import { formatMinutes, money, todayIso } from './model'
@@ -23,8 +24,8 @@ export default function ReportsCard({ viewer }: { viewer: Viewer }) {
       <CardHeader><CardTitle>Reports</CardTitle></CardHeader>
       <CardContent className="space-y-4 text-sm">
         <div className="flex flex-wrap gap-3">
-          <Field id="trb-report-from" label="From"><Input id="trb-report-from" type="date" value={from} onChange={(e) => setFrom(e.target.value)} /></Field>
-          <Field id="trb-report-to" label="To"><Input id="trb-report-to" type="date" value={to} onChange={(e) => setTo(e.target.value)} /></Field>
+          <Field id="trb-report-from" label="From"><DateInput id="trb-report-from" value={from} onChange={(e) => setFrom(e.target.value)} /></Field>
+          <Field id="trb-report-to" label="To"><DateInput id="trb-report-to" value={to} onChange={(e) => setTo(e.target.value)} /></Field>
         </div>
         {failed ? <p role="alert" className="text-destructive">{errorText(failed, 'Failed to load reports')}</p> : null}
         <section aria-labelledby="trb-report-time">

@@ -6,6 +6,7 @@ import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
@@ -181,7 +182,7 @@ export function TimeEntriesTab() {
       <CardContent className="space-y-4">
         {editing ? (
           <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-3" aria-label="Time entry" onSubmit={(e) => { e.preventDefault(); void save() }}>
-            <Field id="trb-entry-date" label="Date"><Input id="trb-entry-date" type="date" value={editing.entry_date} onChange={(e) => set({ entry_date: e.target.value })} /></Field>
+            <Field id="trb-entry-date" label="Date"><DateInput id="trb-entry-date" value={editing.entry_date} onChange={(e) => set({ entry_date: e.target.value })} /></Field>
             <Field id="trb-entry-staff" label="Staff">
               <Select id="trb-entry-staff" value={editing.staff_id} onChange={(e) => {
                 const member = staff.find((s) => s.id === e.target.value)
@@ -308,7 +309,7 @@ export function DisbursementsTab() {
         {editing ? (
           <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-3" aria-label="Disbursement" onSubmit={(e) => { e.preventDefault(); void save() }}>
             <Field id="trb-disb-description" label="Description" className="sm:col-span-2"><Input id="trb-disb-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
-            <Field id="trb-disb-date" label="Date"><Input id="trb-disb-date" type="date" value={editing.disbursement_date} onChange={(e) => set({ disbursement_date: e.target.value })} /></Field>
+            <Field id="trb-disb-date" label="Date"><DateInput id="trb-disb-date" value={editing.disbursement_date} onChange={(e) => set({ disbursement_date: e.target.value })} /></Field>
             <Field id="trb-disb-amount" label="Amount (€)">
               <Input id="trb-disb-amount" inputMode="decimal" value={amountText} aria-invalid={reading.ok ? undefined : true} onChange={(e) => setAmountText(e.target.value)} />
             </Field>

@@ -6,6 +6,7 @@ import { useBusyAction } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { urApi } from './api'
 import { chaseTypeOptions, todayUtc } from './model'
 import { urKeys, useUr } from './UrContext'
@@ -53,7 +54,7 @@ export default function ChaseTab() {
             </Select>
           </Field>
           <Field id="ur-chase-to" label="Sent to"><Input id="ur-chase-to" value={sentTo} onChange={(e) => setSentTo(e.target.value)} /></Field>
-          <Field id="ur-chase-date" label="Date"><Input id="ur-chase-date" type="date" value={date} onChange={(e) => setDate(e.target.value)} /></Field>
+          <Field id="ur-chase-date" label="Date"><DateInput id="ur-chase-date" value={date} onChange={(e) => setDate(e.target.value)} /></Field>
           <Field id="ur-chase-notes" label="Notes" className="sm:col-span-2"><Textarea id="ur-chase-notes" value={notes} onChange={(e) => setNotes(e.target.value)} /></Field>
           <div><Button disabled={saving} onClick={() => void submit()}>{saving ? 'Saving…' : 'Log chase'}</Button></div>
         </CardContent>

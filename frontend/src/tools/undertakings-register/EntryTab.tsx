@@ -8,6 +8,7 @@ import { useQuery } from '@tanstack/react-query'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { useAutosave } from '../../lib/useAutosave'
 import { urApi, type Undertaking } from './api'
@@ -76,9 +77,11 @@ function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => 
       <Input id={`ur-entry-${key}`} placeholder={placeholder} value={draft[key]} onChange={(e) => change({ [key]: e.target.value })} />
     </Field>
   )
-  const optional = (key: 'counterparty' | 'due_date' | 'reminder_date' | 'fulfilled_date' | 'breach_date', label: string, type = 'text') => (
+  const optional = (key: 'counterparty' | 'due_date' | 'reminder_date' | 'fulfilled_date' | 'breach_date', label: string, type: 'text' | 'date' = 'text') => (
     <Field id={`ur-entry-${key}`} label={label}>
-      <Input id={`ur-entry-${key}`} type={type} value={draft[key] ?? ''} onChange={(e) => change({ [key]: e.target.value || null })} />
+      {type === 'date'
+        ? <DateInput id={`ur-entry-${key}`} value={draft[key] ?? ''} onChange={(e) => change({ [key]: e.target.value || null })} />
+        : <Input id={`ur-entry-${key}`} value={draft[key] ?? ''} onChange={(e) => change({ [key]: e.target.value || null })} />}
     </Field>
   )
   const options = (templates.data ?? []).filter((t) => t.direction === draft.direction)

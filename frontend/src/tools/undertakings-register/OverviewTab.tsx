@@ -7,6 +7,7 @@ import { Button } from '../../components/ui/button'
 import { buttonLinkClass, outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { urApi, type UrMatterDetail, type UrMatterStatus } from './api'
 import { useUrActions } from './actions'
@@ -43,7 +44,7 @@ export default function OverviewTab() {
 
   const date = (key: 'contract_date' | 'completion_date' | 'undertaking_review_date', label: string) => (
     <Field id={`ur-${key}`} label={label}>
-      <Input id={`ur-${key}`} type="date" value={detail.meta.deadlines[key] ?? ''}
+      <DateInput id={`ur-${key}`} value={detail.meta.deadlines[key] ?? ''}
         onChange={(e) => set((d) => ({ ...d, meta: { ...d.meta, deadlines: { ...d.meta.deadlines, [key]: e.target.value || null } } }))} />
     </Field>
   )

@@ -3,6 +3,7 @@
 // whole filter back.
 import { Card, CardContent } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { DateInput } from '../../components/ui/dateInput'
 import type { RegisterFilter } from './api'
 import { undertakingStatusLabels } from './model'
 
@@ -17,8 +18,8 @@ export function UndertakingFilters({ filters, onChange, showProfileFilter, profi
     <Card>
       <CardContent className="grid gap-3 pt-4 sm:grid-cols-3">
         <Field id="ur-f-search" label="Search"><Input id="ur-f-search" placeholder="Matter, counterparty, title…" value={filters.search ?? ''} onChange={(e) => set({ search: e.target.value || null })} /></Field>
-        <Field id="ur-f-from" label="Due from"><Input id="ur-f-from" type="date" value={filters.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
-        <Field id="ur-f-to" label="Due to"><Input id="ur-f-to" type="date" value={filters.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>
+        <Field id="ur-f-from" label="Due from"><DateInput id="ur-f-from" value={filters.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
+        <Field id="ur-f-to" label="Due to"><DateInput id="ur-f-to" value={filters.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>
         <Field id="ur-f-status" label="Status">
           <Select id="ur-f-status" value={filters.status ?? ''} onChange={(e) => set({ status: e.target.value || null, statuses: null, overdue: null })}>
             <option value="">All statuses</option>
