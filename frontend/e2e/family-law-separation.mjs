@@ -182,6 +182,18 @@ await h.main(async () => {
     await editor.waitFor()
     const start = await editor.evaluate((el) => [...el.querySelectorAll('p')].slice(0, 3).map((p) => (p.querySelector('strong') ? `**${p.textContent}**` : p.textContent)))
     if (JSON.stringify(start) !== JSON.stringify(['**WILL / ESTATE PLANNING DOCUMENT**', '', 'Re: {{testator_name}}'])) throw new Error(`the blank starts ${JSON.stringify(start)}`)
+    const hint = await gen.getByLabel('Document title').getAttribute('placeholder')
+    if (hint !== 'e.g. Deed of covenant — Unit 12') throw new Error(`the title's hint reads ${JSON.stringify(hint)}`)
+    return true
+  })
+
+  await h.check('the Templates tab edits a template\'s text in the separation tool\'s words', async () => {
+    await tab('Templates').click()
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: /^Letter of advice — estate planning/ }).first().click()
+    await templates.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.', { exact: true }).waitFor()
+    await templates.getByRole('button', { name: 'Save text' }).click()
+    await h.toast('Declaration text saved').waitFor()
     return true
   })
 

@@ -39,7 +39,7 @@ TEST_F(FlsSettings, SettingsAnswerTheDisclaimerAndSaveBack) {
     json saved = ok("fls_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "full_planning");
     EXPECT_EQ(saved["auto_attach_to_new_matters"], true);
-    EXPECT_EQ(saved["default_exports_path"], nullptr);
+    EXPECT_EQ(saved["default_exports_path"], "");
     EXPECT_EQ(ok("fls_get_settings"), saved);
     // The will drafter keeps its own row.
     EXPECT_EQ(ok("wd_get_settings")["default_mode"], "simple");

@@ -28,7 +28,7 @@ struct DraftingTool {
 };
 
 const DraftingTool kTools[] = {{"wd", "will-drafter", true, "WdSettings", true},
-                               {"fls", "family-law-separation", false, "FlsSettings", false}};
+                               {"fls", "family-law-separation", false, "FlsSettings", true}};
 
 class FlsSharedWithWd : public FlsFixture {
 protected:

@@ -1,7 +1,7 @@
 // The will workspace's document tabs besides Generate: the template library
 // (text, firm Word file, placeholder mapping, restore), the merge-field
 // guide, the matter's archive, the exports and the audit trail.
-import { useMemo, useState } from 'react'
+import { useEffect, useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Link, useSearchParams } from 'react-router-dom'
@@ -32,6 +32,9 @@ export function TemplatesTab() {
   const { query, key } = useWdTemplates()
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
+  useEffect(() => {
+    if (fields.error) toastFailure(fields.error, 'Failed to load fields')
+  }, [fields.error])
   const [category, setCategory] = useState<string | null>(null)
   const [chosenId, setChosenId] = useState<string | null>(null)
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
@@ -53,6 +56,7 @@ export function TemplatesTab() {
             categoryLabel={categoryLabel(chosen.category)}
             matterId={matterId}
             uploadViaHub={false}
+            words={tool.templateWords}
             onUpdated={() => undefined}
             footer={<Link className={outlineLinkClass} to={`/matters/${matterId}/generate?${new URLSearchParams({ tool: toolParam, template: chosen.id }).toString()}`}>Use in Generate</Link>}
             actions={{

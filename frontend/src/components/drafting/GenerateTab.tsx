@@ -13,7 +13,7 @@ const generateWords: Omit<GenerateTabProps<never, never>['words'], 'previewTitle
   templateEditorLabel: 'Draft',
   customTab: 'Custom blank',
   customTitleLabel: 'Document title',
-  customTitlePlaceholder: 'e.g. Letter to executors',
+  customTitlePlaceholder: 'e.g. Deed of covenant — Unit 12',
   customEditorLabel: 'Custom document',
   customGenerateLabel: 'Generate custom document',
 }

@@ -24,6 +24,8 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
   footer?: ReactNode
   matterId?: string
   uploadViaHub?: boolean
+  /** The tool's own words: the toast after a text save and the kind of template it edits. */
+  words?: { textSaved: string; typeNoun: string }
 }
 
 /**
@@ -31,7 +33,7 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
  * which receives every stored change through `onUpdated`; the shell keeps only
  * the text being edited and its busy flags.
  */
-export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true }: TemplateCustomizerShellProps<T>) {
+export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true, words }: TemplateCustomizerShellProps<T>) {
   const [body, setBody] = useState(template.body_template ?? '')
   const [uploading, setUploading] = useState(false)
   const [restoring, setRestoring] = useState(false)
@@ -75,7 +77,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
     setSaving(true)
     try {
       onUpdated(await actions.saveBody(body))
-      toast.success('Template text saved')
+      toast.success(words?.textSaved ?? 'Template text saved')
     } catch (err) {
       toast.error(errorText(err, 'Save failed'))
     } finally {
@@ -118,7 +120,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
           </>
         ) : (
           <>
-            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">Customise the built-in text, or upload a DOCX to replace it entirely.</label>
+            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">{`Customise the built-in text${words ? ` for this ${words.typeNoun}` : ''}, or upload a DOCX to replace it entirely.`}</label>
             <Textarea id={bodyId} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
             <Button disabled={saving} onClick={() => void saveText()}><Save aria-hidden="true" />{saving ? 'Saving…' : 'Save text'}</Button>
           </>

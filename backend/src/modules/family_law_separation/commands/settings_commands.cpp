@@ -23,7 +23,10 @@ Result<FlsSettings> fls_get_settings(AppState& state) {
 Result<FlsSettings> fls_save_settings(AppState& state, FlsSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<FlsSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        // The folder is stored as typed, an empty or blank one as sent: the
+        // exports read a blank one as unset.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         TB_TRY(drafting::DraftSettings saved, drafting::save_draft_settings(c, kPrefix, settings));
         return FlsSettings{std::move(saved)};
     });
