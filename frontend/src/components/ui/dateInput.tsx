@@ -6,13 +6,14 @@
 // and only when the text reads as a day; an impossible or unfinished date is
 // shown as such and leaves the stored date as it was.
 import { CalendarDays, ChevronLeft, ChevronRight } from 'lucide-react'
-import { forwardRef, useEffect, useId, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react'
+import { forwardRef, useEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react'
 import { cn } from '../../lib/cn'
 import {
   addDaysIso, addMonthsIso, DATE_FIELD_HINT, dateFieldText, dateFieldValue, dateIE, longDateIE, monthHeadingIE, monthWeeks,
   readDateField, todayIso, weekdayFromMonday, WEEKDAYS_IE,
 } from '../../lib/dates'
 import { Input } from './input'
+import { FieldProblem, useTypedField } from './typedField'
 
 /** What the owner's `onChange` receives: the stored form of the date typed or picked. */
 export interface DateInputTarget { value: string; id: string; name: string }
@@ -40,25 +41,14 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   ref,
 ) {
   const stored = dateFieldValue(value)
-  const [text, setText] = useState(() => dateFieldText(stored))
-  // An unfinished date is pointed out once the user leaves the field, not while typing it.
-  const [left, setLeft] = useState(false)
+  const field = useTypedField(stored, dateFieldText, readDateField)
+  const { text, reading } = field
   const [open, setOpen] = useState(false)
   const wrapper = useRef<HTMLDivElement>(null)
   const button = useRef<HTMLButtonElement>(null)
   const own = useRef<HTMLInputElement | null>(null)
-  const hintId = `${useId()}-hint`
 
-  // A new stored date replaces the text, unless the text being typed already reads as it.
-  useEffect(() => {
-    setText((t) => {
-      const r = readDateField(t)
-      return r.ok && r.value === stored ? t : dateFieldText(stored)
-    })
-  }, [stored])
-
-  const reading = readDateField(text)
-  const problem = reading.ok ? outOfRange(reading.value, min, max) : reading.complete || left ? DATE_FIELD_HINT : null
+  const problem = reading.ok ? outOfRange(reading.value, min, max) : field.unreadable(DATE_FIELD_HINT)
 
   const handOn = (next: string) => {
     if (next === stored) return
@@ -68,8 +58,7 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
 
   const pick = (day: string) => {
     setOpen(false)
-    setText(dateFieldText(day))
-    setLeft(false)
+    field.typed(dateFieldText(day))
     handOn(day)
     // Back in the text, so an owner that saves when the field is left still sees the field left.
     own.current?.focus()
@@ -94,18 +83,14 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
         readOnly={readOnly}
         value={text}
         className={cn('pr-11', className)}
-        aria-invalid={problem ? true : ariaInvalid}
-        aria-describedby={[describedBy, problem ? hintId : null].filter(Boolean).join(' ') || undefined}
+        {...field.marks(problem, describedBy, ariaInvalid)}
         onChange={(e) => {
-          const t = e.target.value
-          setText(t)
-          setLeft(false)
-          const r = readDateField(t)
+          const r = field.typed(e.target.value)
           if (r.ok && !outOfRange(r.value, min, max)) handOn(r.value)
         }}
         onBlur={(e) => {
-          setLeft(true)
-          if (reading.ok && !outOfRange(reading.value, min, max)) setText(dateFieldText(reading.value))
+          field.setLeft(true)
+          if (reading.ok && !outOfRange(reading.value, min, max)) field.setText(dateFieldText(reading.value))
           onBlur?.(e)
         }}
       />
@@ -116,7 +101,7 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
         <CalendarDays aria-hidden="true" className="size-4" />
         <span className="sr-only">Choose date</span>
       </button>
-      {problem && <p id={hintId} role="alert" className="mt-1 text-sm text-destructive">{problem}</p>}
+      <FieldProblem id={field.hintId} problem={problem} />
       {open && (
         <MonthGrid selected={reading.ok && reading.value ? reading.value : stored} min={min} max={max} onPick={pick}
           onClose={() => { setOpen(false); button.current?.focus() }} />

@@ -3,10 +3,11 @@
 // an American browser shows and takes "02:30 PM". The owner still gets
 // "HH:MM" (or '' when emptied) through `onChange(e)` with `e.target.value`,
 // as from that control, and only when the text reads as a time.
-import { forwardRef, useEffect, useId, useState, type InputHTMLAttributes } from 'react'
+import { forwardRef, type InputHTMLAttributes } from 'react'
 import { readTimeField, TIME_FIELD_HINT, timeFieldText } from '../../lib/dates'
 import type { DateInputChange } from './dateInput'
 import { Input } from './input'
+import { FieldProblem, useTypedField } from './typedField'
 
 export interface TimeInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'defaultValue' | 'onChange'> {
   /** The stored time, "HH:MM". */
@@ -19,21 +20,9 @@ export const TimeInput = forwardRef<HTMLInputElement, TimeInputProps>(function T
   ref,
 ) {
   const stored = timeFieldText(value)
-  const [text, setText] = useState(stored)
-  // An unfinished time is pointed out once the user leaves the field, not while typing it.
-  const [left, setLeft] = useState(false)
-  const hintId = `${useId()}-hint`
-
-  // A new stored time replaces the text, unless the text being typed already reads as it.
-  useEffect(() => {
-    setText((t) => {
-      const r = readTimeField(t)
-      return r.ok && r.value === stored ? t : stored
-    })
-  }, [stored])
-
-  const reading = readTimeField(text)
-  const problem = !reading.ok && (reading.complete || left) ? TIME_FIELD_HINT : null
+  const field = useTypedField(stored, (v) => v, readTimeField)
+  const { text, reading } = field
+  const problem = field.unreadable(TIME_FIELD_HINT)
 
   return (
     <div className="w-full">
@@ -47,25 +36,21 @@ export const TimeInput = forwardRef<HTMLInputElement, TimeInputProps>(function T
         autoComplete="off"
         placeholder={placeholder}
         value={text}
-        aria-invalid={problem ? true : ariaInvalid}
-        aria-describedby={[describedBy, problem ? hintId : null].filter(Boolean).join(' ') || undefined}
+        {...field.marks(problem, describedBy, ariaInvalid)}
         onChange={(e) => {
-          const t = e.target.value
-          setText(t)
-          setLeft(false)
-          const r = readTimeField(t)
+          const r = field.typed(e.target.value)
           if (r.ok && r.value !== stored) {
             const target = { value: r.value, id: id ?? '', name: name ?? '' }
             onChange?.({ target, currentTarget: target })
           }
         }}
         onBlur={(e) => {
-          setLeft(true)
-          if (reading.ok) setText(reading.value)
+          field.setLeft(true)
+          if (reading.ok) field.setText(reading.value)
           onBlur?.(e)
         }}
       />
-      {problem && <p id={hintId} role="alert" className="mt-1 text-sm text-destructive">{problem}</p>}
+      <FieldProblem id={field.hintId} problem={problem} />
     </div>
   )
 })
