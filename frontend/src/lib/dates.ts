@@ -199,3 +199,17 @@ export function timeFieldText(stored: string | null | undefined): string {
   const m = /^(\d{2}):(\d{2})/.exec((stored ?? '').trim())
   return m && +m[1] <= 23 && +m[2] <= 59 ? `${m[1]}:${m[2]}` : ''
 }
+
+/** Monday on or before the 1st to Sunday on or after the last day of the month of `date` ("yyyy-MM" or "yyyy-MM-dd"). */
+export function monthGrid(date: string): string[] {
+  const [y, m] = date.split('-').map(Number)
+  const first = new Date(Date.UTC(y, m - 1, 1))
+  const last = new Date(Date.UTC(y, m, 0))
+  const start = new Date(first)
+  start.setUTCDate(first.getUTCDate() - ((first.getUTCDay() + 6) % 7))
+  const end = new Date(last)
+  end.setUTCDate(last.getUTCDate() + ((7 - last.getUTCDay()) % 7))
+  const days: string[] = []
+  for (const d = new Date(start); d <= end; d.setUTCDate(d.getUTCDate() + 1)) days.push(d.toISOString().slice(0, 10))
+  return days
+}

@@ -183,16 +183,5 @@ export function eventsByDay(events: DiaryCalendarEvent[]): Map<string, DiaryCale
   return out
 }
 
-/** Monday on or before the 1st to Sunday on or after the last day of the month of `date`. */
-export function monthGrid(date: string): string[] {
-  const [y, m] = date.split('-').map(Number)
-  const first = new Date(Date.UTC(y, m - 1, 1))
-  const last = new Date(Date.UTC(y, m, 0))
-  const start = new Date(first)
-  start.setUTCDate(first.getUTCDate() - ((first.getUTCDay() + 6) % 7))
-  const end = new Date(last)
-  end.setUTCDate(last.getUTCDate() + ((7 - last.getUTCDay()) % 7))
-  const days: string[] = []
-  for (const d = new Date(start); d <= end; d.setUTCDate(d.getUTCDate() + 1)) days.push(d.toISOString().slice(0, 10))
-  return days
-}
+// The month's calendar grid is the one every calendar of the program lays out.
+export { monthGrid } from '../../lib/dates'

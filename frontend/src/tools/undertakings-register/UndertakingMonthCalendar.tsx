@@ -1,6 +1,7 @@
 // A month grid from Monday to Sunday with up to three events a day, shared by
 // the matter's calendar tab and the firm calendar.
 import { Button } from '../../components/ui/button'
+import { monthGrid, monthHeadingIE } from '../../lib/dates'
 import type { Undertaking } from './api'
 import { todayUtc } from './model'
 import { TrafficLightDot } from './UndertakingList'
@@ -11,19 +12,10 @@ export interface CalendarItem {
   matterTitle: string
 }
 
-const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December']
 
 /** First and last day shown for a month ("yyyy-MM"), Monday to Sunday. */
 export function monthWindow(month: string): { start: string; end: string; days: string[] } {
-  const [y, m] = month.split('-').map(Number)
-  const first = new Date(Date.UTC(y, m - 1, 1))
-  const last = new Date(Date.UTC(y, m, 0))
-  const start = new Date(first)
-  start.setUTCDate(first.getUTCDate() - ((first.getUTCDay() + 6) % 7))
-  const end = new Date(last)
-  end.setUTCDate(last.getUTCDate() + ((7 - last.getUTCDay()) % 7))
-  const days: string[] = []
-  for (const d = new Date(start); d <= end; d.setUTCDate(d.getUTCDate() + 1)) days.push(d.toISOString().slice(0, 10))
+  const days = monthGrid(month)
   return { start: days[0], end: days[days.length - 1], days }
 }
 
@@ -41,7 +33,7 @@ export function UndertakingMonthCalendar({ events, month, onMonthChange, onEvent
     <div data-testid="ur-calendar">
       <div className="mb-2 flex items-center justify-between">
         <Button size="sm" variant="outline" aria-label="Previous month" onClick={() => onMonthChange(shiftMonth(month, -1))}>‹</Button>
-        <p className="font-medium">{MONTHS[m - 1]} {y}</p>
+        <p className="font-medium">{monthHeadingIE(y, m)}</p>
         <Button size="sm" variant="outline" aria-label="Next month" onClick={() => onMonthChange(shiftMonth(month, 1))}>›</Button>
       </div>
       <div className="grid grid-cols-7 gap-1 text-xs">
