@@ -14,6 +14,7 @@
 #include "requisitions_on_title/rot_fixture.hpp"
 #include "services/docgen/minimal_docx.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "support/pdf_text.hpp"
 
 namespace tbtest {
 namespace {
@@ -246,6 +247,9 @@ TEST(RotDocuments, PdfsCarryTheirTitleAndOneWriterPerExportType) {
             QPDF q;
             q.processMemoryFile(t.file_name, bytes.value().data(), bytes.value().size());
             EXPECT_FALSE(q.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value().empty()) << t.export_type;
+            // Set in Times, through its serif twin.
+            for (const auto& font : pdf_fonts(bytes.value()))
+                EXPECT_NE(font.find("LiberationSerif"), std::string::npos) << t.export_type << ": " << font;
         } else {
             EXPECT_EQ(docx_lines(bytes.value()).front(), "*Kilbride & Co") << t.export_type;
         }

@@ -205,6 +205,15 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
                                         "3. Property address", "12 Oak Avenue", "4. Consideration (€)", "485000.00",
                                         "5. Stamp duty (€)", "4850.00", "6. Instrument date", "2026-07-01",
                                         "7. Reference", "KP-2026-014", "8. Reliefs claimed", "None"});
+
+    // The flowing reports are set in Times (its serif twin), the positioned
+    // prefill in Helvetica (its sans twin).
+    for (const auto& [pdf, family] : std::vector<std::pair<std::string, std::string>>{
+             {report, "LiberationSerif"}, {letter, "LiberationSerif"}, {pay, "LiberationSerif"},
+             {prefill, "LiberationSans"}}) {
+        ASSERT_FALSE(pdf_fonts(pdf).empty());
+        for (const auto& font : pdf_fonts(pdf)) EXPECT_NE(font.find(family), std::string::npos) << font;
+    }
 }
 
 TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {

@@ -9,6 +9,9 @@ namespace tb::rot {
 LetterPdf::LetterPdf(std::string title, double margin_mm) {
     report_.title = std::move(title);
     report_.margin_mm = margin_mm;
+    // Measured for Times: the serif twin keeps the line breaks and prints
+    // every name and the euro sign.
+    report_.typeface = docgen::PdfTypeface::serif;
 }
 
 LetterPdf& LetterPdf::para(std::string text, double size, bool bold, bool italic) {

@@ -27,6 +27,9 @@ PdfReport report(std::string title) {
     PdfReport r;
     r.title = std::move(title);
     r.margin_mm = kReportMarginMm;
+    // The reports are measured for Times; the serif twin keeps their line
+    // breaks and still prints the euro sign and the names.
+    r.typeface = docgen::PdfTypeface::serif;
     return r;
 }
 
