@@ -148,6 +148,73 @@ TEST_F(WdRecords, TimesAreHeldInUtcAndWrittenWithAZ) {
     EXPECT_NE(text.find(R"("planning_notes":null,"intestacy_comparison":)"), std::string::npos);
 }
 
+// A generated document as a saved draft version lists it under
+// `recent_documents`: the twelve required keys, the six optional texts, the
+// integer and time forms, and the array of 18.
+TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
+    const ordered whole = ordered::parse(R"({"id":"g1","matter_id":"m1","template_id":"t1","template_version":2,
+        "category":"simple_will","title":"Will","status":"generated","draft_html":"<p>x</p>","merged_text":"Signature",
+        "output_docx_path":"a.docx","output_pdf_path":null,"field_snapshot_hash":"h","signature_placeholder":true,
+        "actor_profile_id":"p","review_status":"draft","reviewed_by_profile_id":null,
+        "created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z"})");
+    auto with = [&](const char* key, const ordered& v) {
+        ordered d = whole;
+        d[key] = v;
+        return d.dump();
+    };
+    auto without = [&](std::initializer_list<const char*> keys) {
+        ordered d = whole;
+        for (auto k : keys) d.erase(k);
+        return d.dump();
+    };
+    auto array_of = [&](std::size_t n) {
+        ordered a = ordered::array();
+        for (const auto& [k, v] : whole.items()) a.push_back(v);
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a.dump();
+    };
+    const std::string required_only = without({"draft_html", "output_docx_path", "output_pdf_path",
+                                               "field_snapshot_hash", "actor_profile_id", "reviewed_by_profile_id"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {required_only, "ok"},
+        {"{}", "missing field `id`"},
+        {without({"updated_at"}), "missing field `updated_at`"},
+        {without({"title", "review_status"}), "missing field `title`"},
+        {with("title", nullptr), "invalid type: null, expected a string"},
+        {ordered::parse(without({"title"})).dump().insert(1, R"("Title":"Will",)"), "missing field `title`"},
+        {with("template_version", -3), "ok"},
+        {with("template_version", 2147483647LL), "ok"},
+        {with("template_version", 2147483648LL), "invalid value: integer `2147483648`, expected i32"},
+        {with("template_version", 2.0), "invalid type: floating point `2.0`, expected i32"},
+        {with("signature_placeholder", 1), "invalid type: integer `1`, expected a boolean"},
+        {with("category", nullptr), "expected value"},
+        {with("created_at", "2026-03-01 10:00:00"), "premature end of input"},
+        {with("sync_version", ordered::parse(R"({"a":[1,2]})")), "ok"},
+        {whole.dump().insert(1, R"("status":"generated",)"), "duplicate field `status`"},
+        {array_of(18), "ok"},
+        {array_of(17), "invalid length 17, expected struct GeneratedDocument with 18 elements"},
+        {array_of(19), "trailing characters"},
+        {"5", "invalid type: integer `5`, expected struct GeneratedDocument"},
+    };
+    for (const auto& [text, want] : cases) {
+        auto r = tb::json::from_text<tb::wills::GeneratedDocument>(text);
+        const std::string got = r.ok() ? std::string("ok") : r.error().message();
+        if (want == "ok")
+            EXPECT_EQ(got, "ok") << text;
+        else
+            EXPECT_EQ(got.rfind("A saved record could not be read: " + want + " at line ", 0), 0u) << text << ": " << got;
+    }
+    auto read = [](const std::string& text) { return tb::json::from_text<tb::wills::GeneratedDocument>(text).value(); };
+    const auto bare = read(required_only);
+    EXPECT_FALSE(bare.draft_html || bare.output_docx_path || bare.output_pdf_path || bare.field_snapshot_hash ||
+                 bare.actor_profile_id || bare.reviewed_by_profile_id);
+    EXPECT_EQ(read(with("draft_html", "")).draft_html, std::optional<std::string>(""));
+    const json written = json::parse(tb::json::to_text(read(with("created_at", "2026-03-01 10:00:00+01:00"))));
+    EXPECT_EQ(written["created_at"], "2026-03-01T09:00:00Z");
+    EXPECT_TRUE(written.contains("output_pdf_path") && written["output_pdf_path"].is_null());
+}
+
 TEST_F(WdRecords, TheExecutionStubsKeepNothing) {
     EXPECT_TRUE(ok("wd_get_execution", {{"documentId", "anything"}}).is_null());
     json record = json::parse(R"({"id":"x","generated_document_id":"d","executing_party_name":"A",
