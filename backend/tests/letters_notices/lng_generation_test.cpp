@@ -144,6 +144,28 @@ TEST_F(LngGeneration, NoEmptyPdfWhenBothRoutesFail) {
     EXPECT_FALSE(fs::exists(matter_folder() / ("Letter_General_chase_letter_" + today_yyyymmdd() + ".pdf")));
 }
 
+TEST_F(LngGeneration, AOnceOffLetterWhoseTextPdfFailsIsRefusedAndLeavesNothing) {
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    auto d = tb::letters::load_lng_doc_settings(c);
+    ASSERT_TRUE(d.ok());
+    auto failing = [](std::string_view, std::string_view, const tb::docgen::DocLetterhead&) -> tb::Result<std::string> {
+        return tb::AppError::other("no fonts");
+    };
+    const auto rows = c.scalar_int("SELECT COUNT(*) FROM lng_generated_letters");
+    tb::letters::OnceOffInput in;
+    in.matter_id = "m1";
+    in.title = "Note to the bank";
+    in.draft_html = "<p>Please confirm the redemption figure.</p>";
+    auto g = tb::letters::generate_lng_once_off(c, data, d.value(), in, failing);
+    ASSERT_FALSE(g.ok());
+    EXPECT_EQ(g.error().message(), "no fonts");
+    EXPECT_EQ(c.scalar_int("SELECT COUNT(*) FROM lng_generated_letters").value(), rows.value());
+    const std::string stem = "Letter_Note_to_the_bank_" + today_yyyymmdd();
+    EXPECT_FALSE(fs::exists(matter_folder() / (stem + ".docx")));
+    EXPECT_FALSE(fs::exists(matter_folder() / (stem + ".pdf")));
+}
+
 TEST_F(LngGeneration, HeadingsDraftsAndTheHouseShell) {
     auto wp = generate("pre_action_letter");
     EXPECT_EQ(wp["merged_text"].get<std::string>().rfind("WITHOUT PREJUDICE SAVE AS TO COSTS\n\nDear Sirs,", 0), 0u);

@@ -342,9 +342,12 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     TB_TRY(fs::path folder, exports::document_exports_dir(d, data_dir, input.matter_id, matter.title, kToolId));
     TB_TRY(std::string docx, build_plain_letter_docx(title, letter_text, d));
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
-    TB_TRY(WrittenFiles written, write_letter_files(folder, title, docx, [&](const std::string&) {
-               return text_pdf(title, letter_text, head);
-           }));
+    // A once-off letter has no office-suite route to fall back on: a PDF the
+    // text writer cannot make fails the letter, rather than storing one
+    // answered as made with half its files.
+    auto pdf = text_pdf(title, letter_text, head);
+    if (!pdf.ok()) return AppError::other(pdf.error().message());
+    TB_TRY(WrittenFiles written, write_letter_files(folder, title, docx, [&](const std::string&) { return pdf; }));
 
     GeneratedLetter g = lng_documents().new_row(input, slot, LetterCategory::general_practice, title);
     g.merged_text = letter_text;
