@@ -125,18 +125,20 @@ TEST_F(LngGeneration, TheMattersFolderNameKeepsOnlyLettersAndDigits) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// A text PDF writer that cannot make a PDF, as on a machine without its fonts.
+tb::Result<std::string> no_fonts_pdf(std::string_view, std::string_view, const tb::docgen::DocLetterhead&) {
+    return tb::AppError::other("no fonts");
+}
+
 TEST_F(LngGeneration, NoEmptyPdfWhenBothRoutesFail) {
     auto db = state_->lock_db();
     auto& c = db.value().conn();
     auto d = tb::letters::load_lng_doc_settings(c);
     ASSERT_TRUE(d.ok());
-    auto failing = [](std::string_view, std::string_view, const tb::docgen::DocLetterhead&) -> tb::Result<std::string> {
-        return tb::AppError::other("no fonts");
-    };
     tb::letters::GenerateLetterInput in{"m1", "", std::nullopt, std::nullopt};
     auto id = c.scalar_text("SELECT id FROM lng_templates WHERE template_key = 'general_chase'");
     in.template_id = *id.value();
-    auto g = tb::letters::generate_lng_letter(c, data, d.value(), in, failing);
+    auto g = tb::letters::generate_lng_letter(c, data, d.value(), in, no_fonts_pdf);
     ASSERT_TRUE(g.ok()) << g.error().message();
     EXPECT_FALSE(g.value().output_pdf_path);
     ASSERT_TRUE(g.value().output_docx_path);
@@ -149,15 +151,12 @@ TEST_F(LngGeneration, AOnceOffLetterWhoseTextPdfFailsIsRefusedAndLeavesNothing) 
     auto& c = db.value().conn();
     auto d = tb::letters::load_lng_doc_settings(c);
     ASSERT_TRUE(d.ok());
-    auto failing = [](std::string_view, std::string_view, const tb::docgen::DocLetterhead&) -> tb::Result<std::string> {
-        return tb::AppError::other("no fonts");
-    };
     const auto rows = c.scalar_int("SELECT COUNT(*) FROM lng_generated_letters");
     tb::letters::OnceOffInput in;
     in.matter_id = "m1";
     in.title = "Note to the bank";
     in.draft_html = "<p>Please confirm the redemption figure.</p>";
-    auto g = tb::letters::generate_lng_once_off(c, data, d.value(), in, failing);
+    auto g = tb::letters::generate_lng_once_off(c, data, d.value(), in, no_fonts_pdf);
     ASSERT_FALSE(g.ok());
     EXPECT_EQ(g.error().message(), "no fonts");
     EXPECT_EQ(c.scalar_int("SELECT COUNT(*) FROM lng_generated_letters").value(), rows.value());
