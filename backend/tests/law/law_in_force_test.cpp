@@ -92,6 +92,16 @@ TEST_F(LawInForce, EachRowComesOutAtTheLawsFigure) {
          0, ""},
         {"a 2m home on the band's first day", "2024-10-02", false, input_with({{"consideration", 2000000}}), 50000, 0,
          "binding_contract_transition"},
+        // A tenth house in twelve months at 300,000: the residential scale
+        // before s. 31E (1%), 10% from 20 May 2021, 15% from 2 October 2024.
+        {"a tenth house the day before s. 31E", "2021-05-19", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 3000, 0, ""},
+        {"a tenth house on s. 31E's first day", "2021-05-20", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 30000, 0, "bulk_purchase_15"},
+        {"a tenth house the day before the 15% rate", "2024-10-01", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 30000, 0, "bulk_purchase_15"},
+        {"a tenth house at 15%", "2024-10-02", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 45000, 0, "bulk_purchase_15"},
         // Non-residential 250,000: 6% the day before 9 October 2019, 7.5% from it.
         {"commercial 250,000 at 6%", "2019-10-08", false,
          input_with({{"property_class", "non_residential"}, {"consideration", 250000}}), 15000, 0, ""},
