@@ -26,13 +26,12 @@ import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
 import { RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeEvaluation } from './queries'
-import { amlStatuses, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, type IntakeExportType } from './rules'
+import { amlStatuses, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, shownOrDash as dash, type IntakeExportType } from './rules'
 
 const TOOL_ID = 'matter-intake'
 const tabLabels: Record<(typeof intakeWorkspaceTabs)[number], string> = { overview: 'Overview', preview: 'Preview', export: 'Export', history: 'History' }
 const tabs: ToolTab[] = intakeWorkspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 const NO_INTAKE = 'Matter intake data not found. This case may not have been opened through intake.'
-const dash = (v: string | null | undefined) => (v && v.trim() ? v : '—')
 
 export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, intakeWorkspaceTabs)

@@ -161,8 +161,14 @@ export function conflictStatusVariant(status: string): 'default' | 'secondary' |
   }
 }
 
+/** A text as shown, or "—" when it is none or only white space. */
+export function shownOrDash(text: string | null | undefined): string {
+  return text && text.trim() ? text : '—'
+}
+
+/** A draft's title: the client's name, else the description, else "Untitled draft"; a text of spaces only is none. */
 export function draftTitle(d: { client_name: string | null; matter_description: string | null }): string {
-  return d.client_name || d.matter_description || 'Untitled draft'
+  return [d.client_name, d.matter_description].find((t) => t && t.trim()) ?? 'Untitled draft'
 }
 
 export function listedDraft(d: { status: string }): boolean {
