@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepPosition, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepPosition, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -115,6 +115,13 @@ describe('field conversions', () => {
     [null, null, 'Untitled draft'], [' ', '\t', 'Untitled draft'],
   ])('a draft of %j and %j is titled %j', (client_name, matter_description, title) => {
     expect(draftTitle({ client_name, matter_description })).toBe(title)
+  })
+
+  it.each([
+    ['Simplified CDD', 'Standard CDD recommended', 'Simplified CDD'], [null, 'Standard CDD recommended', 'Standard CDD recommended'],
+    ['  ', 'Standard CDD recommended', 'Standard CDD recommended'], [null, undefined, '—'], [' ', '', '—'],
+  ])('the CDD pathway of %j with the recommendation %j reads %j', (recorded, recommended, shown) => {
+    expect(cddPathwayText(recorded, recommended)).toBe(shown)
   })
 
   it.each([
