@@ -166,5 +166,22 @@ TEST_F(LawInForce, ADeedBeforeTheRatesHeldIsAnsweredInWords) {
     EXPECT_EQ(ok("sd_calculate", {{"input", land}, {"executionDate", nullptr}})["total_duty"], 22500.0);
 }
 
+// The bulk-purchase band and warning name the rate of the deed's date, as
+// the report and the workbook print them.
+TEST_F(LawInForce, TheBulkPurchaseRateIsNamedAsOfTheDeedsDate) {
+    const json houses = input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}});
+    for (const auto& [date, rate] : {std::pair{"2023-06-01", "10%"}, std::pair{"2024-10-02", "15%"}}) {
+        SCOPED_TRACE(date);
+        const json r = ok("sd_calculate", {{"input", houses}, {"executionDate", date}});
+        ASSERT_EQ(r["bands"].size(), 1u);
+        EXPECT_EQ(r["bands"][0]["label"], std::string("Bulk purchase (Section 31E) \xE2\x80\x94 ") + rate);
+        EXPECT_EQ(r["warnings"][1]["message"],
+                  std::string("10+ dwellings in 12 months \xE2\x80\x94 ") + rate + " rate (Section 31E).");
+    }
+    // Before the section there was no threshold to warn of.
+    const json nine = input_with({{"consideration", 300000}, {"dwellings_12_month_total", 9}});
+    EXPECT_EQ(ok("sd_calculate", {{"input", nine}, {"executionDate", "2021-05-19"}})["warnings"].size(), 1u);
+}
+
 }  // namespace
 }  // namespace tbtest
