@@ -65,8 +65,9 @@ TEST(CaDocumentText, PreviewPage) {
     Case cases[] = {
         {"empty", base,
          {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
-          "h1 { color: #1b5e20; }", "Catalog 2026.1</p>"},
-         {"Reference:", "2026.1 | "}},
+          "h1 { color: #1b5e20; }", " | Catalog 2026.1 | </p>\n</body></html>",
+          "</table>\n<p class=\"footer\">"},
+         {"Reference:", "<h3>"}},
         {"negative", negative, {" class=\"negative\"", "Balance: \xE2\x82\xAC-2.50", "<td>2025-01-02</td>"},
          {"\xE2\x88\x92", "02/01/2025"}},
         {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
@@ -237,11 +238,11 @@ TEST_F(CaExports, WithNobodySignedInAnExistingMatterIsNeverAnsweredAsNotFound) {
 }
 
 // The client's statement as a firm's client reads it: the client named, the
-// entries, the balance in the account's money form ("€-2.50") and the disclaimer
-// once, whether the firm's template prints it or leaves it to the page. An
-// installation whose template is still the one first seeded is brought up to
-// the fuller one; a template the firm wrote is kept.
-TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaimer) {
+// entries, the balance in the account's money form ("€-2.50"), and every page
+// closing on the disclaimer, the firm's template printing it once more where it
+// holds "{{disclaimer}}". An installation whose template is still the one first
+// seeded is brought up to the fuller one; a template the firm wrote is kept.
+TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceAndClosesOnTheDisclaimer) {
     const std::string id = ok("create_matter", {{"input",
                                                  {{"title", "Purchase of 3 Elm Park"},
                                                   {"reference", "CA-77"},
@@ -287,16 +288,18 @@ TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaime
             EXPECT_EQ(has(*text, "Balance: \xE2\x82\xAC" "-2.50"), c.client_and_balance) << *text;
             EXPECT_TRUE(has(*text, "2026-02-09 | payment | client_money | debit | \xE2\x82\xAC" "102.50 | Entry")) << *text;
             // The disclaimer wraps in the PDF: one of its words stands for it.
-            EXPECT_EQ(occurrences(*text, "record-keeping"), 1u) << *text;
+            // The closing line always carries it; the seeded templates too.
+            EXPECT_EQ(occurrences(*text, "record-keeping"), c.client_and_balance ? 2u : 1u) << *text;
         }
         EXPECT_EQ(has(pdf, "OUR STATEMENT"), !c.client_and_balance) << pdf;
     }
-    // The other documents say it once too.
+    // The other documents: their seeded templates and the closing line each
+    // print it, the regulator's report its disclaimer and its closing line.
     for (const std::string type : {"voucher_pdf", "voucher_docx", "reconciliation_report_pdf", "trust_summary_pdf",
                                    "law_society_report"}) {
         const std::string bytes = read_bytes(export_doc(type, id)["path"].get<std::string>());
         const std::string text = type.ends_with("docx") ? docx_text(bytes) : pdf_text(bytes);
-        EXPECT_EQ(occurrences(text, "record-keeping"), 1u) << type << "\n" << text;
+        EXPECT_EQ(occurrences(text, "record-keeping"), 2u) << type << "\n" << text;
     }
 }
 

@@ -42,23 +42,11 @@ std::string matter_line(const CaExportContext& in) {
     return in.matter_title;
 }
 
-// A firm without a letterhead footer gets no empty last part. The
-// disclaimer is left out where the page has printed it already.
-std::string closing_line(const CaExportContext& in, bool with_disclaimer = true) {
-    std::string line = with_disclaimer ? in.settings.disclaimer_text + " | " : std::string();
-    line += "Catalog " + std::string(kCatalog);
-    if (!in.letterhead_footer.empty()) line += " | " + in.letterhead_footer;
-    return line;
-}
-
-// Whether the firm's template printed the disclaimer in the body already
-// (its "{{disclaimer}}"), so that the page does not say it twice.
-bool says_disclaimer(const std::vector<std::string>& lines, const CaExportContext& in) {
-    const std::string& disclaimer = in.settings.disclaimer_text;
-    if (disclaimer.empty()) return true;
-    std::string body;
-    for (const auto& l : lines) body += l + "\n";
-    return body.find(disclaimer) != std::string::npos;
+// The line every client account page closes on: the disclaimer, the
+// catalogue and the firm's letterhead footer, each part in its place even
+// when the firm keeps no footer.
+std::string closing_line(const CaExportContext& in) {
+    return in.settings.disclaimer_text + " | Catalog " + std::string(kCatalog) + " | " + in.letterhead_footer;
 }
 
 // Rows that move no money are listed, and say so.
@@ -320,11 +308,12 @@ CaPreview render_ca_preview(const CaExportContext& in) {
         head,
         "<tbody>" + rows + "</tbody>",
         "</table>",
-        suggestions.empty() ? ""
-                            : "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>"
-                              "<table>" + head + "<tbody>" + rows_of(suggestions) + "</tbody></table>",
         "<p class=\"footer\">" + esc(closing_line(in)) + "</p>",
         "</body></html>"};
+    // Suggestions, when there are any, stand apart after the ledger's table.
+    if (!suggestions.empty())
+        lines.insert(lines.end() - 2, "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>"
+                                      "<table>" + head + "<tbody>" + rows_of(suggestions) + "</tbody></table>");
     CaPreview p;
     for (std::size_t i = 0; i < lines.size(); ++i) p.html += (i ? "\n" : "") + lines[i];
     p.stats.total_funds_cents = d.balance_cents;
@@ -404,11 +393,10 @@ Result<std::string> write_ca_document_pdf(CaDocument doc, const CaExportContext&
     std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""), para(k.title, 14, true),
                                               para(matter_line(in)), para("")};
     std::vector<std::string> lines = body_lines(doc, in);
-    const bool said = says_disclaimer(lines, in);
     for (auto& line : lines) flow.push_back(blank(line) ? para("") : para(std::move(line)));
     flow.push_back(para(""));
     flow.push_back(para(""));
-    flow.push_back(para(closing_line(in, !said), 8));
+    flow.push_back(para(closing_line(in), 8));
     return finish_pdf(k.title, std::move(flow));
 }
 
@@ -420,7 +408,7 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext
     const std::vector<std::string> lines = body_lines(doc, in);
     for (const auto& line : lines)
         if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
-    if (!says_disclaimer(lines, in)) paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
+    paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
     TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
     return docgen::add_docx_export_footer(docx, kFooterName);
 }
@@ -518,7 +506,7 @@ Result<std::string> write_regulator_report_pdf(const CaExportContext& in) {
     flow.push_back(para(""));
     flow.push_back(para(""));
     flow.push_back(para(in.settings.disclaimer_text, 8));
-    flow.push_back(para(closing_line(in, false), 8));
+    flow.push_back(para(closing_line(in), 8));
     return finish_pdf("Law Society Client Account Report", std::move(flow));
 }
 
