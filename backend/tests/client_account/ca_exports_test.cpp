@@ -64,7 +64,8 @@ TEST(CaDocumentText, PreviewPage) {
     hostile.primary_color = "red; } body { display: none";
     Case cases[] = {
         {"empty", base,
-         {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
+         {"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Client Account Preview</title>\n<style>\n",
+          ".balance.green { color: #1b5e20; }\n.footer {", "Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
           "h1 { color: #1b5e20; }", " | Catalog 2026.1 | </p>\n</body></html>",
           "</table>\n<p class=\"footer\">"},
          {"Reference:", "<h3>"}},

@@ -284,7 +284,7 @@ CaPreview render_ca_preview(const CaExportContext& in) {
     const std::string light = stored_text(d.traffic_light);
     std::vector<std::string> lines = {
         "<!DOCTYPE html>",
-        "<html lang=\"en-IE\"><head><meta charset=\"utf-8\"><title>Client Account Preview</title>",
+        "<html><head><meta charset=\"utf-8\"><title>Client Account Preview</title>",
         "<style>",
         "body { font-family: Georgia, serif; margin: 2rem; color: #222; }",
         "h1 { color: " + css_colour(in.primary_color) + "; }",
@@ -295,7 +295,6 @@ CaPreview render_ca_preview(const CaExportContext& in) {
         ".balance.red { color: #b00020; }",
         ".balance.amber { color: #b36b00; }",
         ".balance.green { color: #1b5e20; }",
-        ".negative td { color: #b00020; }",
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
         "</style></head><body>",
         "<h1>" + esc(in.firm_name) + "</h1>",
