@@ -4,7 +4,8 @@
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
 // and starts a case on the accounts page, accepts the fee estimate the case hub implies,
 // records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
-// out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, imports a 20-row
+// out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
+// practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
 // statement (preview of 8, the columns it is read with, then the auto-matched count), maps the
 // columns of a file that names none and books its debit and credit, starts a reconciliation and reads its
 // figures, marks a balanced one complete, narrows the firm ledger by every filter, enters a
