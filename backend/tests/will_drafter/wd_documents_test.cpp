@@ -135,6 +135,50 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({}), "d1fba762150c532c");
 }
 
+// Each asset and each lifetime gift is one line of its field, joined by line
+// feeds: its texts as typed and its amount to the nearest cent from the value
+// as stored (a value exactly halfway to the even cent), without separators,
+// or TBC; an empty list sets no field.
+TEST_F(WdDocuments, AssetAndGiftLinesGiveEachAmountToTheCentAsStored) {
+    const std::string dash = " \xE2\x80\x94 ";
+    struct Case {
+        std::string text;
+        json amount;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Family home", 350000, "EUR 350000.00"},  {"Shares", 0.125, "EUR 0.12"},
+        {"Bonds", 0.375, "EUR 0.38"},              {"Car", 2999.999, "EUR 3000.00"},
+        {"Farm", 1000000, "EUR 1000000.00"},       {"Pension", nullptr, "TBC"},
+        {"", 0, "EUR 0.00"},                       {"Site (rear)\nand yard", 5, "EUR 5.00"},
+    };
+    json d = detail("m1");
+    std::string assets, gifts;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string type = c.text.empty() ? "" : "other";
+        d["assets"].push_back({{"id", "a" + std::to_string(i)}, {"description", c.text}, {"asset_type", type},
+                               {"estimated_value", c.amount}, {"ownership", nullptr}, {"notes", nullptr}});
+        d["lifetime_gifts"].push_back({{"id", "g" + std::to_string(i)}, {"recipient_name", c.text},
+                                       {"amount", c.amount}, {"uses_small_gift_exemption", false}});
+        const std::string sep = i ? "\n" : "";
+        assets += sep + "- " + c.text + " (" + type + ")" + dash + c.shown;
+        gifts += sep + "- " + c.text + dash + c.shown;
+    }
+    save(d);
+    json f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(f["assets_body"], assets);
+    EXPECT_EQ(f["lifetime_gifts_body"], gifts);
+    EXPECT_EQ(f["estate_value_estimate"], "EUR 1353005.50");
+
+    d = detail("m1");
+    d["assets"] = json::array();
+    d["lifetime_gifts"] = json::array();
+    save(d);
+    f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_FALSE(f.contains("assets_body") || f.contains("lifetime_gifts_body") || f.contains("estate_value_estimate"));
+}
+
 TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     const std::string id = template_id("codicil");
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}, re [Reference] on <<Date>> for {x y}"}});

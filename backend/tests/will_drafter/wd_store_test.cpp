@@ -72,8 +72,11 @@ TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
     d["schema_version"] = 7;
     d["warnings"] = json::array();
     d["wizard_state"]["current_step"] = "executors";
+    // The user's clauses are kept as sent, an emptied one in its place.
+    d["additional_clauses"] = {"My dog Bran is to go to my son.", "", "  "};
     json saved = save(d);
     EXPECT_EQ(saved["testator"]["full_name"], "Seán Byrne");
+    EXPECT_EQ(saved["additional_clauses"], d["additional_clauses"]);
     EXPECT_EQ(saved["schema_version"], 1);
     EXPECT_EQ(saved["meta"]["catalog_version"], "2026.2");
     EXPECT_TRUE(saved["meta"]["last_generated_at"].is_null());

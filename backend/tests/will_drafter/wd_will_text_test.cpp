@@ -91,7 +91,7 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         std::function<void(json&)> change;
         std::vector<int> clauses;
         std::string last_clause;  // the text the last numbered clause starts with
-        std::string stored_clauses = "";  // written straight into the stored draft, as an older save left it
+        std::string stored_clauses = "";  // written straight into the stored draft
     };
     auto no_gifts_or_wishes = [](json& d) {
         d["specific_gifts"] = json::array();
@@ -113,7 +113,7 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         {"with a clause",
          [](json& d) { d["additional_clauses"] = json::array({"My dog Bran is to go to my son."}); },
          {1, 2, 3, 4, 5}, "5. My dog Bran is to go to my son."},
-        // A clause of spaces is never stored, and prints nothing: no "3.    ".
+        // A clause of spaces is kept as saved, and prints nothing: no "3.    ".
         {"a clause of spaces",
          [&](json& d) {
              no_gifts_or_wishes(d);
@@ -126,7 +126,7 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
              d["additional_clauses"] = json::array({"", " \t ", "My dog Bran is to go to my son.", "  "});
          },
          {1, 2, 3}, "3. My dog Bran is to go to my son."},
-        {"a clause of spaces an older save stored", no_gifts_or_wishes, {1, 2},
+        {"a clause of spaces written into the stored draft", no_gifts_or_wishes, {1, 2},
          "2. I GIVE all the rest, residue and remainder of my estate", R"(["   ", "\u00a0"])"},
     };
     for (const auto& c : cases) {

@@ -224,6 +224,18 @@ describe('bridge core and plugin wrappers', () => {
     for (const [, init] of fetchMock.mock.calls) expect(new Headers(init?.headers).get('X-Tollbrae-Token')).toBe('t')
   })
 
+  it.each([
+    ['no links', 200, 'null', []],
+    ['the started-with links', 200, JSON.stringify(['tollbrae://matter/7', 3]), ['tollbrae://matter/7']],
+    ['an answer that is no list', 200, JSON.stringify({ url: 'tollbrae://x' }), []],
+    ['a failed call', 500, JSON.stringify('plugin missing'), []],
+  ])('reads the pending deep links as a list for %s', async (_case, status, body, links) => {
+    const api = await load()
+    sessionStorage.setItem('qbr-bridge-token', 't')
+    vi.stubGlobal('fetch', answer(status as number, body as string))
+    await expect(api.readPendingDeepLinks()).resolves.toEqual(links)
+  })
+
   it('resolves the chosen dialog path and rejects a plugin failure with its text', async () => {
     const api = await load()
     sessionStorage.setItem('qbr-bridge-token', 't')

@@ -32,8 +32,8 @@ export function useDeepLinkNavigation(): void {
   useEffect(() => {
     let live = true
     let unsubscribe: (() => void) | null = null
-    const handle = (urls: string[] | null) => {
-      if (!live || !urls?.length) return
+    const handle = (urls: string[]) => {
+      if (!live || !urls.length) return
       const route = firstDeepLinkRoute(urls)
       if (route) navigate(route)
     }
@@ -41,7 +41,7 @@ export function useDeepLinkNavigation(): void {
     import('../api/deepLink')
       .then((m) => {
         if (!live) return
-        m.readPendingDeepLinks().then(handle, () => {})
+        void m.readPendingDeepLinks().then(handle)
         try {
           unsubscribe = m.listenForDeepLinks(handle)
           if (!live) unsubscribe()

@@ -191,14 +191,6 @@ DraftToolSummary draft_summary(const DraftBody& d, std::size_t recent_count) {
                             recent_count,       d.schema_version,        d.testator.full_name};
 }
 
-// A clause with nothing in it but spaces would print as a bare number in the
-// will: it is never stored.
-StoredPayload stored_part(const DraftBody& d) {
-    StoredPayload p = payload_of(d);
-    std::erase_if(p.additional_clauses, [](const std::string& clause) { return text::is_blank_text(clause); });
-    return p;
-}
-
 }  // namespace
 
 Result<void> prepare_payload_for_save(StoredPayload& p) {
@@ -246,7 +238,7 @@ Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const
                               "mode = excluded.mode, notes = excluded.notes, wizard_draft_json = "
                               "excluded.wizard_draft_json, data_json = excluded.data_json, updated_at = excluded.updated_at",
                           d.matter_id, std::string(json::enum_name(d.meta.mode)), d.meta.notes,
-                          json::to_text(d.wizard_state), json::to_text(stored_part(d)), now));
+                          json::to_text(d.wizard_state), json::to_text(payload_of(d)), now));
     TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, t.tool_id, draft_summary(d, recent_count)));
     return m;
 }

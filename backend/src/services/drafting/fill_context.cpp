@@ -77,7 +77,8 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p) {
                           &p.funeral_wishes.service_wishes})
         if (*w && !(*w)->empty()) wishes.push_back(**w);
     if (!wishes.empty()) v["funeral_wishes"] = joined(wishes, "; ");
-    // A draft stored before blank clauses were refused may still hold one.
+    // A clause left empty, or of spaces, is kept as the user left it but
+    // prints nothing: it would print as a bare number in the will.
     std::vector<std::string> clauses;
     for (const auto& clause : p.additional_clauses)
         if (!text::is_blank_text(clause)) clauses.push_back(clause);
