@@ -239,11 +239,11 @@ TEST_F(CaExports, WithNobodySignedInAnExistingMatterIsNeverAnsweredAsNotFound) {
 }
 
 // The client's statement as a firm's client reads it: the client named, the
-// entries, the balance in the account's money form ("€-2.50"), and every page
-// closing on the disclaimer, the firm's template printing it once more where it
-// holds "{{disclaimer}}". An installation whose template is still the one first
-// seeded is brought up to the fuller one; a template the firm wrote is kept.
-TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceAndClosesOnTheDisclaimer) {
+// entries, the balance in the account's money form ("€-2.50") and the disclaimer
+// once, whether the firm's template prints it or leaves it to the closing line.
+// An installation whose template is still the one first seeded is brought up
+// to the fuller one; a template the firm wrote is kept.
+TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaimer) {
     const std::string id = ok("create_matter", {{"input",
                                                  {{"title", "Purchase of 3 Elm Park"},
                                                   {"reference", "CA-77"},
@@ -289,18 +289,16 @@ TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceAndClosesOnTheDis
             EXPECT_EQ(has(*text, "Balance: \xE2\x82\xAC" "-2.50"), c.client_and_balance) << *text;
             EXPECT_TRUE(has(*text, "2026-02-09 | payment | client_money | debit | \xE2\x82\xAC" "102.50 | Entry")) << *text;
             // The disclaimer wraps in the PDF: one of its words stands for it.
-            // The closing line always carries it; the seeded templates too.
-            EXPECT_EQ(occurrences(*text, "record-keeping"), c.client_and_balance ? 2u : 1u) << *text;
+            EXPECT_EQ(occurrences(*text, "record-keeping"), 1u) << *text;
         }
         EXPECT_EQ(has(pdf, "OUR STATEMENT"), !c.client_and_balance) << pdf;
     }
-    // The other documents: their seeded templates and the closing line each
-    // print it, the regulator's report its disclaimer and its closing line.
+    // The other documents say it once too.
     for (const std::string type : {"voucher_pdf", "voucher_docx", "reconciliation_report_pdf", "trust_summary_pdf",
                                    "law_society_report"}) {
         const std::string bytes = read_bytes(export_doc(type, id)["path"].get<std::string>());
         const std::string text = type.ends_with("docx") ? docx_text(bytes) : pdf_text(bytes);
-        EXPECT_EQ(occurrences(text, "record-keeping"), 2u) << type << "\n" << text;
+        EXPECT_EQ(occurrences(text, "record-keeping"), 1u) << type << "\n" << text;
     }
 }
 

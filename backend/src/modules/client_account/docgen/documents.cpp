@@ -44,9 +44,22 @@ std::string matter_line(const CaExportContext& in) {
 
 // The line every client account page closes on: the disclaimer, the
 // catalogue and the firm's letterhead footer, each part in its place even
-// when the firm keeps no footer.
-std::string closing_line(const CaExportContext& in) {
-    return in.settings.disclaimer_text + " | Catalog " + std::string(kCatalog) + " | " + in.letterhead_footer;
+// when the firm keeps no footer. The disclaimer is left out where the page
+// has printed it already: a client's statement that says it twice reads as
+// a slip.
+std::string closing_line(const CaExportContext& in, bool with_disclaimer = true) {
+    return (with_disclaimer ? in.settings.disclaimer_text + " | " : std::string()) + "Catalog " +
+           std::string(kCatalog) + " | " + in.letterhead_footer;
+}
+
+// Whether the firm's template printed the disclaimer in the body already
+// (its "{{disclaimer}}").
+bool says_disclaimer(const std::vector<std::string>& lines, const CaExportContext& in) {
+    const std::string& disclaimer = in.settings.disclaimer_text;
+    if (disclaimer.empty()) return true;
+    std::string body;
+    for (const auto& l : lines) body += l + "\n";
+    return body.find(disclaimer) != std::string::npos;
 }
 
 // Rows that move no money are listed, and say so.
@@ -392,10 +405,11 @@ Result<std::string> write_ca_document_pdf(CaDocument doc, const CaExportContext&
     std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""), para(k.title, 14, true),
                                               para(matter_line(in)), para("")};
     std::vector<std::string> lines = body_lines(doc, in);
+    const bool said = says_disclaimer(lines, in);
     for (auto& line : lines) flow.push_back(blank(line) ? para("") : para(std::move(line)));
     flow.push_back(para(""));
     flow.push_back(para(""));
-    flow.push_back(para(closing_line(in), 8));
+    flow.push_back(para(closing_line(in, !said), 8));
     return finish_pdf(k.title, std::move(flow));
 }
 
@@ -407,7 +421,7 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext
     const std::vector<std::string> lines = body_lines(doc, in);
     for (const auto& line : lines)
         if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
-    paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
+    if (!says_disclaimer(lines, in)) paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
     TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
     return docgen::add_docx_export_footer(docx, kReportFooter);
 }
@@ -505,7 +519,7 @@ Result<std::string> write_regulator_report_pdf(const CaExportContext& in) {
     flow.push_back(para(""));
     flow.push_back(para(""));
     flow.push_back(para(in.settings.disclaimer_text, 8));
-    flow.push_back(para(closing_line(in), 8));
+    flow.push_back(para(closing_line(in, false), 8));
     return finish_pdf("Law Society Client Account Report", std::move(flow));
 }
 
