@@ -198,6 +198,12 @@ TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     EXPECT_EQ(cells["A5"], "IT38_01");
     EXPECT_EQ(cells["C16"], "69503.69");
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'it38_mapping_xlsx' AND manifest_json IS NULL"), 1);
+    // The mapping's own export is the preparer's sheet, kept out of the
+    // matter's documents; asked for by its export key, the workbook is filed.
+    const std::string live_files = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL";
+    EXPECT_EQ(count(live_files), 0);
+    ok("it_export_document", {{"matterId", id}, {"exportType", "it38_mapping_xlsx"}});
+    EXPECT_EQ(count(live_files), 1);
 }
 
 TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
@@ -206,6 +212,9 @@ TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
     const std::string html = p["html"];
     EXPECT_NE(html.find("<td>Róisín &lt;Walsh&gt;</td><td>€250617.25</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("<h1>Ó Súilleabháin &amp; Co</h1>"), std::string::npos);
+    // Only what the firm, the matter and the estate give is escaped; the
+    // page's own heading is written as it reads.
+    EXPECT_NE(html.find("\n        <h2>CAT & Probate Preview</h2>\n"), std::string::npos) << html;
     EXPECT_NE(html.find("<strong>Matter:</strong> Preview (R-7)"), std::string::npos);
     EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);
 }

@@ -209,7 +209,7 @@ std::string it_preview_html(const InheritanceTaxDetail& d, const CatCalculationR
            "th, td { border: 1px solid #ccc; padding: 0.5rem; text-align: left; }" + i +
            ".disclaimer { margin-top: 2rem; padding: 1rem; background: #fff8e6; border: 1px solid #e6c200; }" + i +
            "</style></head><body>" + i + "<h1>" + html_escape(ctx.firm_name) + "</h1>" + i +
-           "<h2>CAT &amp; Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
+           "<h2>CAT & Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
            "</p>" + i + "<p><strong>Deceased:</strong> " + html_escape(d.deceased.full_name) + "</p>" + i +
            "<p><strong>Gross estate:</strong> " + euro(calc.gross_estate) +
            " | <strong>Total CAT:</strong> " + euro(calc.total_cat) + "</p>" + i +
