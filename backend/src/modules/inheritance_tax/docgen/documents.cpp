@@ -122,7 +122,8 @@ Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, c
     auto& c = sheet.cells;
     c.push_back(XlsxCell{0, 0, matter_title, false});
     int col = 0;
-    for (const char* h : {"Beneficiary", "Gross", "Taxable", "CAT"}) c.push_back(XlsxCell{1, col++, std::string(h), true});
+    for (const char* h : {"Beneficiary", "Gross", "Taxable", "CAT"}) c.push_back(XlsxCell{1, col++, std::string(h), false});
+    sheet.bold_rows = {1};
     int row = 2;
     for (const auto& b : calc.beneficiary_results) {
         c.push_back(XlsxCell{row, 0, b.beneficiary_name, false});
@@ -181,7 +182,8 @@ Result<std::string> write_it38_mapping_xlsx(const CatReturnMapping& m, const std
     c.push_back(XlsxCell{1, 0, "Form: " + m.form_code + " \xC2\xB7 Tax year: " + m.tax_year, false});
     int col = 0;
     for (const char* h : {"IT38 field", "Label", "Mapped value", "Source path", "Notes"})
-        c.push_back(XlsxCell{3, col++, std::string(h), true});
+        c.push_back(XlsxCell{3, col++, std::string(h), false});
+    sheet.bold_rows = {3};
     int row = 4;
     for (const auto& r : m.mappings) {
         c.push_back(XlsxCell{row, 0, r.it38_field, false});
