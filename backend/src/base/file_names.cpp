@@ -153,13 +153,18 @@ std::optional<std::string> stored_file_mime(std::string_view name) {
 }
 
 std::optional<std::string> picked_file_mime(std::string_view name) {
-    auto ext = lower_extension(name);
-    if (!ext) return std::nullopt;
-    if (*ext == "jpg" || *ext == "jpeg") return "image/jpeg";
-    if (*ext == "png") return "image/png";
-    if (*ext == "pdf") return "application/pdf";
-    if (*ext == "docx") return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
-    return "application/" + *ext;
+    // The extension as the picker's own words give it: its bytes must be
+    // text, and it is lowered by Unicode's rules ("SCAN.ÄBC" reads as
+    // "application/äbc").
+    if (!lower_extension(name)) return std::nullopt;
+    const std::string_view given = name.substr(name.rfind('.') + 1);
+    if (!utf8::is_valid(given)) return std::nullopt;
+    const std::string ext = text::lower_unicode(given);
+    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+    if (ext == "png") return "image/png";
+    if (ext == "pdf") return "application/pdf";
+    if (ext == "docx") return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    return "application/" + ext;
 }
 
 std::string data_url_mime(std::string_view name) {
@@ -168,8 +173,6 @@ std::string data_url_mime(std::string_view name) {
     if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
     if (ext == "gif") return "image/gif";
     if (ext == "webp") return "image/webp";
-    // A picked SVG logo travels as a data URL the page shows as an image.
-    if (ext == "svg") return "image/svg+xml";
     if (ext == "pdf") return "application/pdf";
     return "application/octet-stream";
 }

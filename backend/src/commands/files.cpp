@@ -67,7 +67,9 @@ Result<std::optional<PickedFile>> pick_file(std::optional<std::vector<std::strin
     out.path = path_text(p);
     std::string name = p.filename().empty() ? std::string() : path_text(p.filename());
     out.name = name.empty() ? "file" : name;
-    out.mime_type = name.empty() ? std::nullopt : picked_file_mime(name);
+    // The type is read from the name's own bytes: an extension that is not
+    // text has none, where the shown name carries U+FFFD in its place.
+    out.mime_type = name.empty() ? std::nullopt : picked_file_mime(p.filename().string());
     return std::optional<PickedFile>(std::move(out));
 }
 

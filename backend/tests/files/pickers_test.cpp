@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "files/files_fixture.hpp"
 #include "lib/platform.hpp"
 
@@ -44,6 +45,32 @@ TEST_F(Pickers, PickFileAnswersThePickedFile) {
               "invalid args `filters` for command `pick_file`: invalid type: string \"pdf\", expected a sequence");
 }
 
+// The extension is lowered by Unicode's rules; one whose bytes are not text
+// gives no type, while the name shows U+FFFD in place of the bad byte.
+TEST_F(Pickers, PickedTypeReadsTheExtensionAsText) {
+    struct Case {
+        std::string path, name;
+        json mime;
+    };
+    const Case cases[] = {
+        {"/srv/SCAN.\xC3\x84" "BC", "SCAN.\xC3\x84" "BC", "application/\xC3\xA4" "bc"},
+        {"/srv/Brief.\xCE\xA3\xCE\xA7", "Brief.\xCE\xA3\xCE\xA7", "application/\xCF\x83\xCF\x87"},
+        {"/srv/old.\xFF", "old.\xEF\xBF\xBD", nullptr},
+        {"/srv/\xFFscan.PDF", "\xEF\xBF\xBDscan.PDF", "application/pdf"},
+    };
+    for (const auto& c : cases) {
+        tb::platform::Dialogs::instance().set_provider(
+            [&](const std::string&, const json&) { return tb::Result<json>(json(c.path)); });
+        auto picked = call("pick_file", json::object());
+        ASSERT_TRUE(picked.ok) << c.path;
+        // The answer is read back byte for byte: no parser mends its text.
+        const std::string want = R"({"path":)" + json(tb::utf8::sanitize(c.path)).dump() + R"(,"name":)" +
+                                 json(c.name).dump() + R"(,"mime_type":)" + c.mime.dump() + "}";
+        EXPECT_EQ(picked.json, want) << c.path;
+    }
+    tb::platform::Dialogs::instance().set_provider(nullptr);
+}
+
 TEST_F(Pickers, DialogOptionsCarryTheFilter) {
     std::vector<json> seen;
     tb::platform::Dialogs::instance().set_provider([&](const std::string& kind, const json& options) {
@@ -68,7 +95,7 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     };
     const Case cases[] = {
         {"pic.webp", "abc", "data:image/webp;base64,YWJj"},
-        {"Logo.SVG", "<svg/>", "data:image/svg+xml;base64,PHN2Zy8+"},
+        {"Logo.SVG", "<svg/>", "data:application/octet-stream;base64,PHN2Zy8+"},
         {"letter.docx", "ab", "data:application/octet-stream;base64,YWI="},
         {"PHOTO.JPG", std::string("\xff\xd8\x00", 3), "data:image/jpeg;base64,/9gA"},
         {"empty.pdf", "", "data:application/pdf;base64,"},

@@ -95,6 +95,28 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("A saved record could not be read: ", 0), 0u);
 }
 
+// An intake text of white space only counts as empty: the draft list gives
+// no description for it, and a quick-fill takes the remembered name over it.
+TEST_F(Drafts, TextsOfWhiteSpaceOnlyCountAsEmpty) {
+    for (const char* blank : {"   ", "\t", "\u00a0 \u2003"}) {
+        json d = new_draft("other");
+        d["matter_scope"]["description"] = blank;
+        ok("intake_save_draft", {{"detail", d}});
+        json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_TRUE(list[0]["matter_description"].is_null()) << blank << ": " << list[0]["matter_description"];
+        ok("intake_delete_draft", {{"draftId", d["draft_id"]}});
+    }
+
+    finalize(complete_intake("Niamh Keane"));
+    json hits = ok("intake_search_clients", {{"profileId", "profile-master"}, {"query", "keane"}});
+    ASSERT_EQ(hits.size(), 1u);
+    json spaces = complete_intake("  ", "1 Other Road");
+    spaces = ok("intake_save_draft", {{"detail", spaces}});
+    json filled = ok("intake_apply_client_snapshot", {{"draftId", spaces["draft_id"]}, {"clientId", hits[0]["id"]}});
+    EXPECT_EQ(filled["clients"][0]["display_name"], "Niamh Keane");
+}
+
 TEST_F(Drafts, TemplatesListInCatalogueOrder) {
     json t = ok("intake_list_templates");
     ASSERT_EQ(t.size(), 11u);

@@ -125,6 +125,22 @@ TEST_F(UrCommands, ATemplateAppliedOnTheFirstOfMarch) {
               std::string::npos);
 }
 
+TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
+    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
+              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
+              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
+              {"created_at", "2020-01-01T00:00:00Z"}, {"updated_at", "2020-01-01T00:00:00Z"}};
+    json made = ok("ur_upsert_template", {{"template", t}});
+    EXPECT_NE(made["created_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(made["created_at"], made["updated_at"]);
+    // A later save keeps the first save's time.
+    made["title"] = "Keys and alarm codes";
+    made["created_at"] = "2021-06-01T00:00:00Z";
+    json again = ok("ur_upsert_template", {{"template", made}});
+    EXPECT_EQ(again["title"], "Keys and alarm codes");
+    EXPECT_EQ(again["created_at"], made["updated_at"]);
+}
+
 TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     json d = ok("ur_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");

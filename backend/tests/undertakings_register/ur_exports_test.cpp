@@ -154,9 +154,11 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
 
     const std::string xlsx = zip_entry(zip, "Undertakings_Register.xlsx");
     EXPECT_NE(zip_entry(xlsx, "xl/workbook.xml").find("name=\"Undertakings\""), std::string::npos);
-    EXPECT_EQ(xlsx_row(xlsx, 4),
+    EXPECT_EQ(xlsx_row(xlsx, 1),
               (std::vector<std::string>{"Title", "Status", "Category", "Direction", "Due", "Risk", "Counterparty"}));
-    EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
+    EXPECT_EQ(xlsx_row(xlsx, 2).at(0), "Vacant possession on completion");
+    EXPECT_EQ(xlsx_row(xlsx, 6).at(0), "NPPR clearance");
+    EXPECT_TRUE(xlsx_row(xlsx, 7).empty());
 
     const std::string docx = zip_entry(zip, "Undertakings_Register.docx");
     const std::string body = zip_entry(docx, "word/document.xml");

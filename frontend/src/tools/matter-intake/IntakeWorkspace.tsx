@@ -26,13 +26,12 @@ import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
 import { RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeEvaluation } from './queries'
-import { amlStatuses, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, type IntakeExportType } from './rules'
+import { amlStatuses, cddPathwayText, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, shownOrDash as dash, type IntakeExportType } from './rules'
 
 const TOOL_ID = 'matter-intake'
 const tabLabels: Record<(typeof intakeWorkspaceTabs)[number], string> = { overview: 'Overview', preview: 'Preview', export: 'Export', history: 'History' }
 const tabs: ToolTab[] = intakeWorkspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 const NO_INTAKE = 'Matter intake data not found. This case may not have been opened through intake.'
-const dash = (v: string | null | undefined) => (v && v.trim() ? v : '—')
 
 export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, intakeWorkspaceTabs)
@@ -134,7 +133,7 @@ function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
           <CardHeader><CardTitle className="text-base">Conflicts &amp; AML</CardTitle></CardHeader>
           <CardContent className="space-y-2 text-sm">
             <p><span className="text-muted-foreground">Conflict status:</span> <Badge variant={conflictStatusVariant(detail.conflicts.status)} data-testid="intake-overview-conflict">{conflictStatusLabel(detail.conflicts.status)}</Badge></p>
-            <Row label="CDD pathway:" value={detail.aml.cdd_pathway || evaluation?.cdd_recommendation || '—'} />
+            <Row label="CDD pathway:" value={cddPathwayText(detail.aml.cdd_pathway, evaluation?.cdd_recommendation)} />
             {detail.aml.items.map((item) => (
               <div key={item.key} className="grid gap-1 sm:grid-cols-2 sm:items-center">
                 <Label htmlFor={`ws-aml-${item.key}`}>{item.label}</Label>

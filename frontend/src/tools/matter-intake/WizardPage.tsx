@@ -23,7 +23,7 @@ import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplate
 import { failToast } from '../../lib/failToast'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
-  optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitles, type IntakeStep,
+  optionalText, parseFolios, saveStatusText, shownOrDash, stepLabels, stepPosition, stepTitles, type IntakeStep,
 } from './rules'
 
 export default function WizardPage() {
@@ -449,10 +449,10 @@ function ReviewStep({ detail: d, edit, evaluation, duplicates, dupAck, setDupAck
       {evaluation && <RiskCard evaluation={evaluation} />}
       <section className="space-y-1 text-sm" aria-labelledby="intake-summary">
         <h3 id="intake-summary" className="font-semibold">Summary</h3>
-        <p><span className="text-muted-foreground">Client:</span> {d.clients[0]?.display_name || '—'}</p>
-        <p><span className="text-muted-foreground">Matter:</span> {d.matter_scope.description || '—'}</p>
+        <p><span className="text-muted-foreground">Client:</span> {shownOrDash(d.clients[0]?.display_name)}</p>
+        <p><span className="text-muted-foreground">Matter:</span> {shownOrDash(d.matter_scope.description)}</p>
         <p><span className="text-muted-foreground">Template:</span> {d.matter_scope.category_label}</p>
-        {d.property && <p><span className="text-muted-foreground">Property:</span> {d.property.address || '—'}</p>}
+        {d.property && <p><span className="text-muted-foreground">Property:</span> {shownOrDash(d.property.address)}</p>}
       </section>
       {duplicates.length > 0 && (
         <section data-testid="intake-duplicates" className="space-y-2 rounded-md border border-amber-300 p-3 text-sm" aria-labelledby="intake-dups">

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, conflictStatusLabel, conflictStatusVariant, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, stepPosition, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepPosition, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -105,6 +105,24 @@ describe('field conversions', () => {
     ['', []], [' , ,', []], ['DN1234F', ['DN1234F']], ['DN1, DN2F ,, KY9', ['DN1', 'DN2F', 'KY9']],
   ])('folios from %j', (text, folios) => expect(parseFolios(text)).toEqual(folios))
 
+
+  it.each([
+    [null, '—'], ['', '—'], ['  ', '—'], ['\u00a0', '—'], ['12 Quay Street', '12 Quay Street'], [' Aoife ', ' Aoife '],
+  ])('%j is shown as %j', (text, shown) => expect(shownOrDash(text)).toBe(shown))
+
+  it.each([
+    ['Aoife Brennan', 'Purchase', 'Aoife Brennan'], ['', 'Purchase', 'Purchase'], ['  ', 'Purchase', 'Purchase'],
+    [null, null, 'Untitled draft'], [' ', '\t', 'Untitled draft'],
+  ])('a draft of %j and %j is titled %j', (client_name, matter_description, title) => {
+    expect(draftTitle({ client_name, matter_description })).toBe(title)
+  })
+
+  it.each([
+    ['Simplified CDD', 'Standard CDD recommended', 'Simplified CDD'], [null, 'Standard CDD recommended', 'Standard CDD recommended'],
+    ['  ', 'Standard CDD recommended', 'Standard CDD recommended'], [null, undefined, '—'], [' ', '', '—'],
+  ])('the CDD pathway of %j with the recommendation %j reads %j', (recorded, recommended, shown) => {
+    expect(cddPathwayText(recorded, recommended)).toBe(shown)
+  })
 
   it.each([
     ['pending', 'Pending', 'secondary'], ['clear', 'Clear', 'default'], ['flagged', 'Flagged', 'outline'], ['potential', 'Flagged', 'outline'],

@@ -161,8 +161,24 @@ export function conflictStatusVariant(status: string): 'default' | 'secondary' |
   }
 }
 
+/** The first of `texts` that is more than white space, else `fallback`. */
+export function firstText(texts: ReadonlyArray<string | null | undefined>, fallback: string): string {
+  return texts.find((t): t is string => !!t && t.trim() !== '') ?? fallback
+}
+
+/** A text as shown, or "—" when it is none or only white space. */
+export function shownOrDash(text: string | null | undefined): string {
+  return firstText([text], '—')
+}
+
+/** A draft's title: the client's name, else the description, else "Untitled draft". */
 export function draftTitle(d: { client_name: string | null; matter_description: string | null }): string {
-  return d.client_name || d.matter_description || 'Untitled draft'
+  return firstText([d.client_name, d.matter_description], 'Untitled draft')
+}
+
+/** The workspace's CDD pathway: the one recorded, else the evaluation's recommendation, else "—". */
+export function cddPathwayText(recorded: string | null | undefined, recommended: string | null | undefined): string {
+  return firstText([recorded, recommended], '—')
 }
 
 export function listedDraft(d: { status: string }): boolean {

@@ -2,6 +2,7 @@
 // the client directory's quick-fill, and the two review-step checks
 // (evaluation and duplicates).
 #include "base/text_checks.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -87,9 +88,10 @@ Result<IntakeDetail> intake_apply_client_snapshot(AppState& state, std::string d
         if (!found) return AppError::not_found("Client not found");
         const ClientBlock& snap = found->snapshot;
         if (!d.clients.empty()) {
-            // Fill only what the user has not typed yet.
+            // Fill only what the user has not typed yet; a name of spaces
+            // only has not been typed.
             ClientBlock& first = d.clients.front();
-            if (first.display_name.empty()) first.display_name = snap.display_name;
+            if (text::is_blank_text(first.display_name)) first.display_name = snap.display_name;
             if (!first.email) first.email = snap.email;
             if (!first.phone) first.phone = snap.phone;
             if (!first.address) first.address = snap.address;

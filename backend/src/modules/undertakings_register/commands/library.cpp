@@ -23,7 +23,9 @@ Result<UrSettings> ur_get_settings(AppState& state) {
 Result<UrSettings> ur_save_settings(AppState& state, UrSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // The folder is kept as typed (an empty text an empty text) and used trimmed.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         return write_ur_settings(c, settings);
     });
 }

@@ -136,7 +136,7 @@ Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
             "risk_level, is_system, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, "
             "?10, ?11)",
             t.id, t.template_key, t.category, t.title, t.body_template, direction, t.default_due_days, risk,
-            t.sort_order, json::format_date_time(t.created_at), now));
+            t.sort_order, now, now));
     }
     TB_TRY(auto all, list_ur_templates(c));
     for (auto& x : all)

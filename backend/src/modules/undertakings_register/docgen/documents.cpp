@@ -160,13 +160,11 @@ Result<std::string> write_ur_register_xlsx(const UrDocumentSource& s) {
     auto cell = [&](int row, int col, std::string v, bool bold = false) {
         sheet.cells.push_back(docgen::XlsxCell{row, col, std::move(v), bold});
     };
-    cell(0, 0, "Matter", true);
-    cell(0, 1, s.title, true);
-    cell(1, 0, "Property", true);
-    cell(1, 1, s.detail.property.address);
+    // The header in the first row and one row per undertaking under it, so
+    // the sheet reads as a table wherever it is opened.
     const char* heads[] = {"Title", "Status", "Category", "Direction", "Due", "Risk", "Counterparty"};
-    for (int i = 0; i < 7; ++i) cell(3, i, heads[i], true);
-    int row = 4;
+    for (int i = 0; i < 7; ++i) cell(0, i, heads[i], true);
+    int row = 1;
     for (const auto& u : s.detail.undertakings) {
         cell(row, 0, u.title);
         cell(row, 1, std::string(status_name(u.status)));

@@ -4,6 +4,7 @@
 
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "modules/undertakings_register/records/options.hpp"
 
 namespace tb::undertakings {
 
@@ -16,7 +17,7 @@ TB_JSON_ENUM_IMPL(UrMode, "quick", "full")
 TB_JSON_ENUM_IMPL(UrMatterStatus, "draft", "active", "monitoring", "complete", "archived")
 TB_JSON_ENUM_IMPL(UrSeverity, "info", "warning", "critical")
 
-TB_JSON_RECORD_IMPL(Undertaking, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(reference_code),
+TB_JSON_RECORD_IMPL(Undertaking, kObjectOnly, TB_F(id), TB_F(matter_id), TB_F(reference_code),
                     TB_F(title), TB_F(description), TB_F(category), TB_F(direction), TB_F(counterparty),
                     TB_F(status), TB_F(priority), TB_F(risk_level), TB_F(due_date), TB_F(reminder_date),
                     TB_F(fulfilled_date), TB_F(breach_date), TB_F(template_key), TB_F(source_tool),
