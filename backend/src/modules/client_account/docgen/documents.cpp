@@ -16,9 +16,9 @@
 
 namespace tb::client_account {
 
-// The tool as the footer of its exports names it: by its id, as the tool
-// list and the data folder know it, whatever the screens call it.
-constexpr std::string_view kFooterName = kToolId;
+// The tool's reports close with the export line, which names the tool by
+// its id, and the disclaimer.
+constexpr docgen::ReportFooter kReportFooter{kToolId};
 
 namespace {
 
@@ -257,7 +257,7 @@ Result<std::string> finish_pdf(std::string title, std::vector<docgen::PdfParagra
     docgen::PdfReport report;
     report.title = std::move(title);
     report.flow = std::move(flow);
-    docgen::add_pdf_export_footer(report, kFooterName);
+    docgen::add_pdf_export_footer(report, kReportFooter);
     return docgen::render_pdf_report(report);
 }
 
@@ -422,7 +422,7 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext
         if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
     if (!says_disclaimer(lines, in)) paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
     TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
-    return docgen::add_docx_export_footer(docx, kFooterName);
+    return docgen::add_docx_export_footer(docx, kReportFooter);
 }
 
 namespace {

@@ -20,9 +20,11 @@
 
 namespace tb::inheritance {
 
-// The tool as the footer of its exports names it: by its id, as the tool
-// list and the data folder know it, whatever the screens call it.
-constexpr std::string_view kFooterName = kToolId;
+// The estate summaries close with their own line (the tool's disclaimer, the
+// rules they were worked under and the letterhead footer) in the PDF and the
+// disclaimer in the Word file; the shared export line and disclaimer would
+// add a second notice under it.
+constexpr docgen::ReportFooter kReportFooter{kToolId, docgen::ExportFooter::none};
 
 namespace {
 
@@ -93,7 +95,7 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
     line("");
     line("");
     line(ctx.settings.disclaimer_text + " | Rules " + kRulesVersion + " | " + ctx.letterhead_footer, 8);
-    docgen::add_pdf_export_footer(r, kFooterName);
+    docgen::add_pdf_export_footer(r, kReportFooter);
     return plain(docgen::render_pdf_report(r));
 }
 
@@ -113,7 +115,7 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
                                     false));
     p.push_back(docx_xml_escape(ctx.settings.disclaimer_text, false));
     TB_TRY(std::string docx, plain(docgen::write_minimal_docx_package(p)));
-    return plain(docgen::add_docx_export_footer(docx, kFooterName));
+    return plain(docgen::add_docx_export_footer(docx, kReportFooter));
 }
 
 Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, const std::string& matter_title) {
