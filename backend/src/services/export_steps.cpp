@@ -1,7 +1,6 @@
 #include "services/export_steps.hpp"
 
 #include "repositories/sqlite/matters.hpp"
-#include "services/document_events.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb {
@@ -15,7 +14,6 @@ void file_written_export(db::Connection& c, AppState& state, const std::string& 
         return files::file_tool_export(conn, state.data_dir(), matter_id, tool, written.kind, written.path.string(),
                                        written.file_name, profile);
     });
-    documents::document_generated(c, documents::DocumentGenerated{matter_id, tool, "generate", profile});
 }
 
 }  // namespace tb

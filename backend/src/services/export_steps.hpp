@@ -35,9 +35,9 @@ struct WrittenExport {
 };
 
 // Files a written export among the matter's documents, as the matter's
-// owner's, and tells the document listeners (time billing leaves its
-// automatic entry); neither can fail the export. `area` names the tool in
-// the line a failed filing leaves on standard error.
+// owner's; a failed filing cannot fail the export. An export is no new
+// work: it tells no document listener, so time billing logs nothing for it.
+// `area` names the tool in the line a failed filing leaves on standard error.
 void file_written_export(db::Connection& c, AppState& state, const std::string& matter_id, std::string_view tool_id,
                          std::string_view area, const WrittenExport& written);
 

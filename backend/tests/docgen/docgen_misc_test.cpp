@@ -271,7 +271,7 @@ TEST(DocgenFooter, ExportLineAndDocxFooter) {
               "Exported from Tollbrae · tool: deadline-diary · v1.0.2 · 2025-03-04 09:05 UTC");
     EXPECT_EQ(kExportDisclaimer.size(), 90u);
 
-    auto r = add_docx_export_footer(make_docx("<w:p><w:r><w:t>Report body</w:t></w:r></w:p>"), "client-account");
+    auto r = add_docx_export_footer(make_docx("<w:p><w:r><w:t>Report body</w:t></w:r></w:p>"), {"client-account"});
     ASSERT_TRUE(r.ok()) << r.error().message();
     auto xml = entry(r.value(), "word/document.xml");
     pugi::xml_document doc;
@@ -291,4 +291,22 @@ TEST(DocgenFooter, ExportLineAndDocxFooter) {
         EXPECT_STREQ(rpr.child("w:szCs").attribute("w:val").value(), "16");
     }
     EXPECT_STREQ(body.last_child().name(), "w:sectPr");
+}
+
+// A tool whose reports carry no export footer gets its Word file back as it
+// was made, and no closing lines for its PDF or workbook.
+TEST(DocgenFooter, ARuleOfNoneAddsNothing) {
+    const ReportFooter none{"stamp-duty", ExportFooter::none};
+    EXPECT_EQ(export_footer_lines(none), std::vector<std::string>{});
+    const std::string docx = make_docx("<w:p><w:r><w:t>Report body</w:t></w:r></w:p>");
+    auto r = add_docx_export_footer(docx, none);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value(), docx);
+    PdfReport pdf{"Report", {{"Stamp duty", 12}}};
+    add_pdf_export_footer(pdf, none);
+    EXPECT_EQ(pdf.flow.size(), 1u);
+    const auto lines = export_footer_lines({"time-billing"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Exported from Tollbrae \xC2\xB7 tool: time-billing \xC2\xB7 v1.0.2 \xC2\xB7 ", 0), 0u);
+    EXPECT_EQ(lines[1], kExportDisclaimer);
 }

@@ -167,7 +167,7 @@ TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
 
 TEST(DocgenPdf, ExportFooterEndsTheReport) {
     PdfReport r{"Report", {{"Ledger", 12}}};
-    add_pdf_export_footer(r, "client-account");
+    add_pdf_export_footer(r, {"client-account"});
     ASSERT_EQ(r.flow.size(), 3u);
     EXPECT_EQ(r.flow[2].text, kExportDisclaimer);
     EXPECT_TRUE(r.flow[1].italic);

@@ -10,7 +10,9 @@
 // Each Word file is read through its text parts, each PDF through
 // pdftotext. On a blank matter, whose dates, amounts, client and firm are
 // all unknown, every built-in template of every tool reads without a stray
-// comma, full stop, dash or label, or is refused in words.
+// comma, full stop, dash or label, or is refused in words. Each tool's
+// reports also close as the tool gives: with the export line and the
+// disclaimer, or with their own closing lines alone.
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -23,6 +25,7 @@
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/document_day.hpp"
+#include "services/docgen/export_footer.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "base/text_trim.hpp"
@@ -408,6 +411,65 @@ TEST_F(DocumentDates, EachDocumentPrintsMoneyAndFieldsInTheFormItsKindGives) {
     std::string status = will["marital_status"];
     std::erase(status, '_');
     EXPECT_EQ(exported("wd_get_matter_fields", "DEMO-06")["marital_status"], status);
+}
+
+// How each tool's reports close, on the demonstration matters. A tool whose
+// reports carry the export footer ends every PDF and Word report with the
+// export line naming it and the disclaimer; a tool whose papers close with
+// lines of their own carries neither anywhere.
+TEST_F(DocumentDates, EachToolsReportsEndWithTheExportFooterOnlyWhereTheToolGivesOne) {
+    struct Case {
+        std::string what;
+        std::function<json()> make;
+        std::string footer_tool;  // empty: no export footer in any of them
+        std::string only = "";    // the documents of the answer read here, by ending
+    };
+    const std::vector<Case> cases = {
+        {"contract PDF", [&] { return contract("DEMO-01", "contract_pdf"); }, "contract-for-sale"},
+        {"contract Word file", [&] { return contract("DEMO-01", "contract_docx"); }, ""},
+        {"client account package",
+         [&] { return exported("ca_export_zip", "DEMO-02", {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}}); },
+         "client-account"},
+        {"deadline diary package", [&] { return exported("dd_export_zip", "DEMO-01"); }, "deadline-diary"},
+        {"stamp duty package", [&] { return exported("sd_export_zip", "DEMO-01"); }, ""},
+        {"inheritance tax package", [&] { return exported("it_export_zip", "DEMO-05"); }, ""},
+        {"undertakings package", [&] { return exported("ur_export_zip", "DEMO-05"); }, ""},
+        {"requisitions package", [&] { return exported("rot_export_zip", "DEMO-01"); }, ""},
+        {"searches package", [&] { return exported("sdd_export_zip", "DEMO-01", {{"includeAttachments", false}}); }, ""},
+        {"closing statement package", [&] { return exported("cs_export_zip", "DEMO-01"); }, ""},
+        {"title defects report",
+         [&] { return exported("tdr_export_document", "DEMO-01", {{"exportType", "investigation_report_pdf"}}); }, ""},
+        {"farm report",
+         [&] { return exported("aft_export_document", "DEMO-10", {{"exportType", "investigation_report_docx"}}); }, ""},
+        {"family law mediation letter",
+         [&] { return exported("fls_export_court_document", "DEMO-07", {{"exportType", "mediation_referral_docx"}}); },
+         ""},
+    };
+    const std::string dot = " \xC2\xB7 ";
+    const std::string disclaimer(tb::docgen::kExportDisclaimer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ReadDocument> documents = documents_of(c.make());
+        ASSERT_FALSE(documents.empty());
+        for (const auto& d : documents) {
+            const std::vector<std::string> lines = tb::docgen::split_body_lines(d.text);
+            std::vector<std::string> filled;
+            for (const auto& l : lines)
+                if (!tb::text::is_blank_text(l)) filled.emplace_back(tb::text::trim_unicode_space(l));
+            if (c.footer_tool.empty()) {
+                EXPECT_EQ(d.text.find("Exported from Tollbrae"), std::string::npos) << d.name << "\n" << d.text;
+                EXPECT_EQ(d.text.find(disclaimer), std::string::npos) << d.name << "\n" << d.text;
+                continue;
+            }
+            ASSERT_GE(filled.size(), 2u) << d.name;
+            EXPECT_EQ(filled[filled.size() - 2].rfind("Exported from Tollbrae" + dot + "tool: " + c.footer_tool + dot +
+                                                          "v1.0.2" + dot,
+                                                      0),
+                      0u)
+                << d.name << "\n" << d.text;
+            EXPECT_EQ(filled.back(), disclaimer) << d.name << "\n" << d.text;
+        }
+    }
 }
 
 // The merge fields each tool's templates are filled from: today in the long

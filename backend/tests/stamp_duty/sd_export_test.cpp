@@ -180,8 +180,9 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
                      "Rules version: " + rules_version(), "Taxable base: €485000.00 (Consideration)", "Total stamp duty: €4850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
                      "Up to €1,000,000 1.0% €485000.00 €4850.00", "Warnings",
-                     "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6",
-                     "Exported from Tollbrae · tool: stamp-duty"});
+                     "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6"});
+    // The papers close with their own notice: no export line under it.
+    EXPECT_EQ(pdf_text(report).find("Exported from"), std::string::npos);
 
     const std::string letter = entry(zip, "Advice_Letter.pdf");
     EXPECT_EQ(pdf_title(letter), "Stamp Duty Advice");

@@ -172,5 +172,29 @@ TEST_F(TrbAutoLog, TheFirstEnabledRuleDecidesAndAFailedEntryLeavesTheLetter) {
     EXPECT_EQ(automatic().size(), 2u);
 }
 
+// Only generation leaves an automatic entry: the exports of the tools whose
+// built-in rules wait for a generation of their own (requisitions, closing
+// statement, court bundle) leave none, each run of an export being no new
+// work to charge.
+TEST_F(TrbAutoLog, AnExportLeavesNoEntry) {
+    struct Case {
+        std::string command, type;
+    };
+    const std::vector<Case> cases{{"rot_export_document", "cover_pdf"},
+                                  {"rot_export_zip", ""},
+                                  {"cs_export_document", "closing_statement_pdf"},
+                                  {"cs_export_zip", ""},
+                                  {"bundle_export_document", "index_pdf"}};
+    for (const auto& c : cases) {
+        json args = {{"matterId", purchase_}};
+        if (!c.type.empty()) args["exportType"] = c.type;
+        auto r = call(c.command, args);
+        ASSERT_TRUE(r.ok) << c.command << ": " << r.error_text();
+        EXPECT_EQ(automatic().size(), 0u) << c.command;
+    }
+    letter();
+    EXPECT_EQ(automatic().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -71,6 +71,14 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 1.6666666666666667);
     EXPECT_EQ(s["recent_entries"].size(), 3u);
     EXPECT_EQ(s["draft_invoices"], 0);
+    // The headline count is of unbilled time alone, as the headline total:
+    // past the threshold with its disbursement, the matter is flagged on its
+    // own figures but not counted there until its time passes it too.
+    for (const auto& [threshold, counted] : std::vector<std::pair<int, int>>{{3200, 0}, {2999, 1}, {3000, 0}}) {
+        exec("UPDATE trb_settings SET wip_alert_threshold_cents = ?1", threshold);
+        EXPECT_TRUE(ok("trb_get_matter_wip", {{"matterId", purchase_}})["over_threshold"].get<bool>());
+        EXPECT_EQ(dashboard()["matters_over_threshold"], counted) << threshold;
+    }
 
     const json empty = ok("trb_get_matter_wip", {{"matterId", sale_}});
     EXPECT_EQ(empty["unbilled_total_cents"], 0);

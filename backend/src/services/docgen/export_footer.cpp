@@ -32,14 +32,20 @@ std::string export_footer_text(std::string_view tool) {
     return export_footer_text(tool, std::chrono::system_clock::now());
 }
 
-void add_pdf_export_footer(PdfReport& report, std::string_view tool) {
-    report.flow.push_back({export_footer_text(tool), 8, false, true});
-    report.flow.push_back({std::string(kExportDisclaimer), 8, false, true});
+std::vector<std::string> export_footer_lines(const ReportFooter& rule) {
+    if (rule.footer == ExportFooter::none) return {};
+    return {export_footer_text(rule.tool), std::string(kExportDisclaimer)};
 }
 
-Result<std::string> add_docx_export_footer(std::string_view docx, std::string_view tool) {
-    return append_docx_paragraphs(docx, {{export_footer_text(tool), 16, false, true},
-                                         {std::string(kExportDisclaimer), 16, false, true}});
+void add_pdf_export_footer(PdfReport& report, const ReportFooter& rule) {
+    for (auto& line : export_footer_lines(rule)) report.flow.push_back({std::move(line), 8, false, true});
+}
+
+Result<std::string> add_docx_export_footer(std::string_view docx, const ReportFooter& rule) {
+    std::vector<DocxParagraph> lines;
+    for (auto& line : export_footer_lines(rule)) lines.push_back({std::move(line), 16, false, true});
+    if (lines.empty()) return std::string(docx);
+    return append_docx_paragraphs(docx, lines);
 }
 
 }  // namespace tb::docgen

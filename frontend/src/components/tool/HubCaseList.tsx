@@ -2,12 +2,12 @@
 // duplicated, exported or deleted. "Delete" asks first and then archives the
 // case through the matters hook (which reports success or the back end's
 // reason), so a card never offers an action that does nothing.
-import { useState } from 'react'
+import { useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { Copy, Download, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import type { Matter } from '../../api/matters'
-import { ConfirmDialog } from '../common'
+import { ConfirmDialog, SearchInput } from '../common'
 import { Button } from '../ui/button'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
@@ -77,5 +77,57 @@ export function HubCaseCards({ cases, toolId, emptyText, testId = 'hub-case-card
         </Link>
       ))}
     </div>
+  )
+}
+
+export interface HubCaseRowsProps {
+  cases: readonly Matter[]
+  toolId: string
+  emptyText: string
+  testId: string
+  /** What follows the case's title on its row. */
+  detail: (m: Matter) => ReactNode
+  /** With it, each row also has "Open". */
+  onOpen?: (id: string) => void
+  /** A failed duplicate; by default the back end's reason. */
+  onDuplicateFailed?: (err: unknown) => void
+}
+
+/**
+ * A hub's searchable rows of its cases, each a link to the case with the tool
+ * open and the text buttons Duplicate, Export and Delete ("Open" first when
+ * the hub gives it). "Delete" asks first and then archives the case.
+ */
+export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, onDuplicateFailed }: HubCaseRowsProps) {
+  const { duplicateMatter, exportMatter, archiveMatter } = useMatters()
+  const [search, setSearch] = useState('')
+  const [toDelete, setToDelete] = useState<Matter | null>(null)
+  const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
+  const needle = search.trim().toLowerCase()
+  const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
+  return (
+    <>
+      <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
+      {shown.length === 0 ? <p className="text-sm text-muted-foreground">{emptyText}</p> : (
+        <ul className="divide-y">
+          {shown.map((m) => (
+            <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid={testId}>
+              <span>
+                <Link className="font-medium hover:underline" to={`/matters/${m.id}/overview?tool=${toolId}`}>{m.title}</Link>
+                {detail(m)}
+              </span>
+              <span className="flex gap-1">
+                {onOpen && <Button size="sm" variant="ghost" aria-label={`Open ${m.title}`} onClick={() => onOpen(m.id)}>Open</Button>}
+                <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch(duplicateFailed)}>Duplicate</Button>
+                <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
+                <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete(m)}>Delete</Button>
+              </span>
+            </li>
+          ))}
+        </ul>
+      )}
+      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
+        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+    </>
   )
 }

@@ -26,7 +26,7 @@ import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Transaction } from './api'
 import { LedgerList } from './LedgerList'
-import { StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
+import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
 import {
   TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
@@ -34,7 +34,6 @@ import {
 } from './model'
 
 const sections = workspaceTabs.map((t) => t.id)
-const detailKey = (matterId: string) => ['client-account', matterId]
 
 const exportTypes: { id: CaExportType; label: string; ext: string }[] = [
   { id: 'ledger_pdf', label: 'Client Ledger (PDF)', ext: 'pdf' },
@@ -94,29 +93,14 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
   const matter = useMatter(detail.matter_id)
   const showcase = useShowcaseStatus()
   const disclaimer = useCaDisclaimer()
-  const queryClient = useQueryClient()
-  const [asking, setAsking] = useState(false)
-  const [loading, setLoading] = useState(false)
+  const { asking, setAsking, loading, load } = useSampleEntries()
+  const loadSample = () => load(detail.matter_id)
   const title = matter.data?.title || 'Client Account'
   const isDemo = isDemonstrationMatter(showcase.data, detail.matter_id)
   const light = lightOf(detail)
   const open = openFlags(detail.compliance_flags)
   const recent = [...detail.transactions].sort((a, b) => b.transaction_date.localeCompare(a.transaction_date)).slice(0, 5)
   const tabPath = (t: string) => `/matters/${detail.matter_id}/${t}?tool=${TOOL_ID}`
-
-  async function loadSample() {
-    setLoading(true)
-    try {
-      const d = await caApi.loadSampleData(detail.matter_id)
-      queryClient.setQueryData(detailKey(detail.matter_id), d)
-      toast.success('Sample data loaded')
-      setAsking(false)
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load sample data'))
-    } finally {
-      setLoading(false)
-    }
-  }
 
   return (
     <div className="space-y-4" data-testid="ca-overview">

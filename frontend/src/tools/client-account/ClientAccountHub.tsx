@@ -5,7 +5,8 @@ import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { ConfirmDialog, LegalDisclaimer, SearchInput } from '../../components/common'
+import { ConfirmDialog, LegalDisclaimer } from '../../components/common'
+import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -20,7 +21,7 @@ import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useProfile } from '../../providers/ProfileProvider'
 import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory, type TransactionStatus } from './api'
 import { LedgerList } from './LedgerList'
-import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
+import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
 import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
@@ -86,13 +87,11 @@ function FirmLedger({ viewer }: { viewer: Viewer }) {
 // A new matter that keeps a client account, and the ones there are.
 function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => void }) {
   const { session, solicitorProfiles } = useProfile()
-  const { createMatter, duplicateMatter, exportMatter, archiveMatter } = useMatters()
+  const { createMatter } = useMatters()
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
-  const [search, setSearch] = useState('')
-  const [toDelete, setToDelete] = useState<Matter | null>(null)
 
   async function start() {
     if (!title.trim() || !session) return void toast.error('Case title is required')
@@ -112,8 +111,6 @@ function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => voi
     }
   }
 
-  const needle = search.trim().toLowerCase()
-  const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
   return (
     <>
       <Card data-testid="ca-new-case">
@@ -134,30 +131,15 @@ function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => voi
       <Card data-testid="ca-cases">
         <CardHeader><CardTitle className="text-base">Cases</CardTitle></CardHeader>
         <CardContent className="space-y-2">
-          <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
-          {shown.length === 0 ? <p className="text-sm text-muted-foreground">No client account cases yet.</p> : (
-            <ul className="divide-y">
-              {shown.map((m) => (
-                <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid="ca-case">
-                  <span>
-                    <Link className="font-medium hover:underline" to={`/matters/${m.id}/overview?tool=${TOOL_ID}`}>{m.title}</Link>
-                    {m.reference && <span className="ml-2 text-muted-foreground">{m.reference}</span>}
-                    {m.client_name && <span className="ml-2 text-muted-foreground">· {m.client_name}</span>}
-                  </span>
-                  <span className="flex gap-1">
-                    <Button size="sm" variant="ghost" aria-label={`Open ${m.title}`} onClick={() => onOpen(m.id)}>Open</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}>Duplicate</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete(m)}>Delete</Button>
-                  </span>
-                </li>
-              ))}
-            </ul>
-          )}
+          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No client account cases yet." testId="ca-case" onOpen={onOpen}
+            detail={(m) => (
+              <>
+                {m.reference && <span className="ml-2 text-muted-foreground">{m.reference}</span>}
+                {m.client_name && <span className="ml-2 text-muted-foreground">· {m.client_name}</span>}
+              </>
+            )} />
         </CardContent>
       </Card>
-      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
-        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
     </>
   )
 }
@@ -172,8 +154,6 @@ export default function ClientAccountHub() {
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.getDashboardStats(viewer), enabled: !!session })
-  const [asking, setAsking] = useState(false)
-  const [loading, setLoading] = useState(false)
   const s = stats.data
   const target = cases[0] ?? null
   const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)
@@ -182,6 +162,7 @@ export default function ClientAccountHub() {
     queryClient.invalidateQueries({ queryKey: ['client-account-stats'] }),
     queryClient.invalidateQueries({ queryKey: ['client-account-bank-accounts'] }),
   ])
+  const { asking, setAsking, loading, load } = useSampleEntries(refreshAll)
 
   // Sample entries are real ledger rows: a user's own matter is named and
   // confirmed first; a demonstration matter is only ever sample data.
@@ -190,21 +171,7 @@ export default function ClientAccountHub() {
     if (isDemonstrationMatter(showcase.data, target.id)) void loadSample()
     else setAsking(true)
   }
-  async function loadSample() {
-    if (!target) return
-    setLoading(true)
-    try {
-      const d = await caApi.loadSampleData(target.id)
-      queryClient.setQueryData(['client-account', target.id], d)
-      await refreshAll()
-      toast.success('Sample data loaded')
-      setAsking(false)
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load sample data'))
-    } finally {
-      setLoading(false)
-    }
-  }
+  const loadSample = () => (target ? load(target.id) : Promise.resolve())
 
   const card = (label: string, value: string, alert = false) => (
     <Card key={label}><CardHeader><CardDescription>{label}</CardDescription><CardTitle className={alert ? 'text-red-800' : ''}>{value}</CardTitle></CardHeader></Card>
@@ -231,8 +198,8 @@ export default function ClientAccountHub() {
           {card('Total client funds', money(s.accounts.total_funds_cents))}
           {card('Matters with funds', String(s.accounts.matter_count))}
           {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0)}
-          {card('Unallocated', money(s.accounts.unallocated_cents))}
           {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
+          {card('Unallocated', money(s.accounts.unallocated_cents))}
           {card('Held over 90 days', money(s.aged_over_90_days_cents), s.aged_over_90_days_cents > 0)}
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>

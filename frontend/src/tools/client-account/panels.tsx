@@ -26,6 +26,35 @@ export function useCaDisclaimer(): string {
   return settings.data?.disclaimer_text.trim() ? settings.data.disclaimer_text : defaultCaDisclaimer
 }
 
+/** A matter's client account record in the query cache. */
+export const detailKey = (matterId: string) => ['client-account', matterId]
+
+/**
+ * Sample ledger entries added to one matter, as the hub and the matter's
+ * overview both offer them: the matter's record becomes the answer, `after`
+ * runs (the hub reads its firm figures again), and the question is closed.
+ */
+export function useSampleEntries(after?: () => Promise<unknown>) {
+  const queryClient = useQueryClient()
+  const [asking, setAsking] = useState(false)
+  const [loading, setLoading] = useState(false)
+  async function load(matterId: string) {
+    setLoading(true)
+    try {
+      const d = await caApi.loadSampleData(matterId)
+      queryClient.setQueryData(detailKey(matterId), d)
+      if (after) await after()
+      toast.success('Sample data loaded')
+      setAsking(false)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load sample data'))
+    } finally {
+      setLoading(false)
+    }
+  }
+  return { asking, setAsking, loading, load }
+}
+
 export function useBankAccounts() {
   return useQuery({ queryKey: accountsKey, queryFn: caApi.listBankAccounts })
 }

@@ -1,10 +1,10 @@
 // The tool's page at /tools/court-bundle: new bundle cases from a template in
 // quick or full mode, the sample, and the bundle cases there are.
 import { useEffect, useMemo, useState } from 'react'
-import { Link, useNavigate } from 'react-router-dom'
+import { useNavigate } from 'react-router-dom'
 import { AlertTriangle } from 'lucide-react'
 import { toast } from 'sonner'
-import { ConfirmDialog, SearchInput } from '../../components/common'
+import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
@@ -17,7 +17,7 @@ import { courtLevelLabel, TOOL_ID } from './model'
 export default function CourtBundleHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter, duplicateMatter, exportMatter, archiveMatter } = useMatters()
+  const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [templates, setTemplates] = useState<BundleTemplate[]>([])
   const [chosen, setChosen] = useState<string | null>(null)
@@ -25,10 +25,8 @@ export default function CourtBundleHub() {
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
-  const [search, setSearch] = useState('')
   const [creating, setCreating] = useState(false)
   const [loadingSample, setLoadingSample] = useState(false)
-  const [toDelete, setToDelete] = useState<{ id: string; title: string } | null>(null)
 
   useEffect(() => {
     let live = true
@@ -84,8 +82,6 @@ export default function CourtBundleHub() {
     }
   }
 
-  const needle = search.trim().toLowerCase()
-  const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
   const chosenTemplate = templates.find((t) => t.id === chosen)
 
   return (
@@ -138,28 +134,11 @@ export default function CourtBundleHub() {
           <CardDescription>Open, duplicate, or export cases linked to Court Bundle</CardDescription>
         </CardHeader>
         <CardContent className="space-y-2">
-          <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
-          {!shown.length ? <p className="text-sm text-muted-foreground">No bundle cases yet.</p> : (
-            <ul className="divide-y">
-              {shown.map((m) => (
-                <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid="cb-case">
-                  <span>
-                    <Link className="font-medium hover:underline" to={`/matters/${m.id}/overview?tool=${TOOL_ID}`}>{m.title}</Link>
-                    <span className="ml-2 text-muted-foreground">{m.reference ?? ''}</span>
-                  </span>
-                  <span className="flex gap-1">
-                    <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch((err) => failToast('Failed to duplicate case', err))}>Duplicate</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete({ id: m.id, title: m.title })}>Delete</Button>
-                  </span>
-                </li>
-              ))}
-            </ul>
-          )}
+          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No bundle cases yet." testId="cb-case"
+            detail={(m) => <span className="ml-2 text-muted-foreground">{m.reference ?? ''}</span>}
+            onDuplicateFailed={(err) => failToast('Failed to duplicate case', err)} />
         </CardContent>
       </Card>
-      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
-        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
     </div>
   )
 }

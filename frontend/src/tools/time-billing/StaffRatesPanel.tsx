@@ -1,7 +1,7 @@
 // The firm's fee earners and the rate rules that price their time: one
 // screen, where choosing a member shows their own rules beside the firm-wide
 // ones. It is the workspace's Staff & Rates tab and a section of the hub.
-import { useState } from 'react'
+import { useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
@@ -19,6 +19,53 @@ import { tbKeys, useTbStaff } from './TbContext'
 
 function roleLabel(role: string): string {
   return staffRoles.find((r) => r.value === role)?.label ?? role
+}
+
+// One record edited in a form of its own: a fresh one or a copy of a listed
+// one, refused with `missing` while its name is blank, stored, confirmed with
+// `savedText`, and then `after` with what the store answered.
+function useRecordEditor<T extends object, S>({ name, missing, store, savedText, after }: {
+  name: (record: T) => string
+  missing: string
+  store: (record: T) => Promise<S>
+  savedText: string
+  after: (stored: S) => Promise<unknown>
+}) {
+  const [editing, setEditing] = useState<T | null>(null)
+  const [saving, setSaving] = useState(false)
+  const save = async () => {
+    if (!editing) return
+    if (!name(editing).trim()) {
+      toast.error(missing)
+      return
+    }
+    setSaving(true)
+    try {
+      const stored = await store(editing)
+      toast.success(savedText)
+      setEditing(null)
+      await after(stored)
+    } catch (err) {
+      failToast('Save failed', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+  const set = (patch: Partial<T>) => setEditing((r) => (r ? { ...r, ...patch } : r))
+  return { editing, setEditing, set, saving, save }
+}
+
+// The form of the record being edited, its fields first, then Save and Cancel.
+function RecordForm({ label, saving, onSave, onCancel, children }: { label: string; saving: boolean; onSave: () => Promise<void>; onCancel: () => void; children: ReactNode }) {
+  return (
+    <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-2" aria-label={label} onSubmit={(e) => { e.preventDefault(); void onSave() }}>
+      {children}
+      <div className="flex gap-2 sm:col-span-2">
+        <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
+        <Button type="button" variant="outline" onClick={onCancel}>Cancel</Button>
+      </div>
+    </form>
+  )
 }
 
 export default function StaffRatesPanel() {
@@ -40,33 +87,22 @@ export default function StaffRatesPanel() {
 function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: (id: string | null) => void }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
-  const [editing, setEditing] = useState<StaffMemberInput | null>(null)
-  const [saving, setSaving] = useState(false)
   const [deleting, setDeleting] = useState<{ member: StaffMember; busy: boolean } | null>(null)
   const fresh = (): StaffMemberInput => {
     const now = new Date().toISOString()
     return { id: newId(), display_name: '', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 25000, is_active: true, sort_order: staff.length, created_at: now, updated_at: now }
   }
   const reload = () => queryClient.invalidateQueries({ queryKey: tbKeys.staff })
-  const save = async () => {
-    if (!editing) return
-    if (!editing.display_name.trim()) {
-      toast.error('Display name is required')
-      return
-    }
-    setSaving(true)
-    try {
-      const saved = await trbApi.saveStaff(editing)
-      toast.success('Staff member saved')
-      setEditing(null)
+  const { editing, setEditing, set, saving, save } = useRecordEditor<StaffMemberInput, StaffMember>({
+    name: (s) => s.display_name,
+    missing: 'Display name is required',
+    store: trbApi.saveStaff,
+    savedText: 'Staff member saved',
+    after: (saved) => {
       onSelect(saved.id)
-      await reload()
-    } catch (err) {
-      failToast('Save failed', err)
-    } finally {
-      setSaving(false)
-    }
-  }
+      return reload()
+    },
+  })
   const remove = async () => {
     if (!deleting) return
     setDeleting({ ...deleting, busy: true })
@@ -82,7 +118,6 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       setDeleting(null)
     }
   }
-  const set = (patch: Partial<StaffMemberInput>) => setEditing((s) => (s ? { ...s, ...patch } : s))
   return (
     <Card>
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -94,7 +129,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       </CardHeader>
       <CardContent className="space-y-4">
         {editing ? (
-          <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-2" aria-label="Staff member" onSubmit={(e) => { e.preventDefault(); void save() }}>
+          <RecordForm label="Staff member" saving={saving} onSave={save} onCancel={() => setEditing(null)}>
             <Field id="trb-staff-name" label="Display name"><Input id="trb-staff-name" value={editing.display_name} onChange={(e) => set({ display_name: e.target.value })} /></Field>
             <Field id="trb-staff-role" label="Role">
               <Select id="trb-staff-role" value={editing.role} onChange={(e) => set({ role: e.target.value as StaffRole })}>
@@ -103,11 +138,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
             </Field>
             <CentsField id="trb-staff-rate" label="Default hourly rate (€)" cents={editing.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
             <Switch id="trb-staff-active" label="Active" checked={editing.is_active} onCheckedChange={(v) => set({ is_active: v })} />
-            <div className="flex gap-2 sm:col-span-2">
-              <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
-              <Button type="button" variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
-            </div>
-          </form>
+          </RecordForm>
         ) : null}
         {staff.length === 0 ? <p className="text-sm text-muted-foreground">No staff members yet.</p> : (
           <table className="w-full text-sm" data-testid="trb-staff-table">
@@ -149,33 +180,20 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const rateRules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
-  const [editing, setEditing] = useState<RateRuleInput | null>(null)
-  const [saving, setSaving] = useState(false)
   const reload = () => queryClient.invalidateQueries({ queryKey: ['time-billing-rate-rules'] })
+  const { editing, setEditing, set, saving, save } = useRecordEditor<RateRuleInput, RateRule>({
+    name: (r) => r.label,
+    missing: 'Rule label is required',
+    store: trbApi.saveRateRule,
+    savedText: 'Rate rule saved',
+    after: reload,
+  })
   const fresh = (): RateRuleInput => {
     const now = new Date().toISOString()
     return { id: newId(), label: '', staff_id: chosen?.id ?? null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
   }
   const shown = (rateRules.data ?? []).filter((r) => r.staff_id == null || (chosen != null && r.staff_id === chosen.id))
   const staffName = (id: string | null) => (id == null ? 'Firm-wide' : staff.find((s) => s.id === id)?.display_name ?? 'Former staff member')
-  const save = async () => {
-    if (!editing) return
-    if (!editing.label.trim()) {
-      toast.error('Rule label is required')
-      return
-    }
-    setSaving(true)
-    try {
-      await trbApi.saveRateRule(editing)
-      toast.success('Rate rule saved')
-      setEditing(null)
-      await reload()
-    } catch (err) {
-      failToast('Save failed', err)
-    } finally {
-      setSaving(false)
-    }
-  }
   const remove = async (rule: RateRule) => {
     try {
       await trbApi.deleteRateRule(rule.id)
@@ -186,7 +204,6 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
       failToast('Delete failed', err)
     }
   }
-  const set = (patch: Partial<RateRuleInput>) => setEditing((r) => (r ? { ...r, ...patch } : r))
   return (
     <Card data-testid="trb-rate-rules">
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -198,7 +215,7 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
       </CardHeader>
       <CardContent className="space-y-4 text-sm">
         {editing ? (
-          <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-2" aria-label="Rate rule" onSubmit={(e) => { e.preventDefault(); void save() }}>
+          <RecordForm label="Rate rule" saving={saving} onSave={save} onCancel={() => setEditing(null)}>
             <Field id="trb-rule-label" label="Label"><Input id="trb-rule-label" value={editing.label} onChange={(e) => set({ label: e.target.value })} /></Field>
             <Field id="trb-rule-staff" label="Staff (optional)">
               <Select id="trb-rule-staff" value={editing.staff_id ?? ''} onChange={(e) => set({ staff_id: e.target.value || null })}>
@@ -207,11 +224,7 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
               </Select>
             </Field>
             <CentsField id="trb-rule-rate" label="Hourly rate (€)" cents={editing.hourly_rate_cents ?? 0} onCents={(c) => set({ hourly_rate_cents: c, rate_type: 'hourly' })} />
-            <div className="flex gap-2 sm:col-span-2">
-              <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
-              <Button type="button" variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
-            </div>
-          </form>
+          </RecordForm>
         ) : null}
         {rateRules.error ? <p role="alert" className="text-destructive">{errorText(rateRules.error, 'Failed to load rate rules')}</p>
           : !rateRules.data ? <p className="text-muted-foreground">Loading…</p>

@@ -19,7 +19,6 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
-#include "services/document_events.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"
@@ -96,8 +95,9 @@ std::string manifest_text(const nlohmann::json& m) {
     return out;
 }
 
-// Logs the export, files it among the matter's documents and leaves the
-// automatic time entry; a failed filing or time entry never fails the export.
+// Logs the export and files it among the matter's documents; a failed filing
+// never fails the export. An export is no new work: time billing logs
+// nothing for it.
 Result<void> log_and_file(db::Connection& c, AppState& state, const std::string& matter_id,
                           const std::string& export_type, const std::filesystem::path& path,
                           const std::string& file_name, const std::string& manifest) {
@@ -107,7 +107,6 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
                                        file_name, m.profile_id);
     }));
-    documents::document_generated(c, {matter_id, kToolId, "generate", state.session().profile_id});
     return ok();
 }
 

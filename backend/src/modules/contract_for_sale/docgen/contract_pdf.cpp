@@ -8,9 +8,9 @@
 
 namespace tb::cfs {
 
-// The tool as the footer of its exports names it: by its id, as the tool
-// list and the data folder know it, whatever the screens call it.
-constexpr std::string_view kFooterName = kToolId;
+// The tool's reports close with the export line, which names the tool by
+// its id, and the disclaimer.
+constexpr docgen::ReportFooter kReportFooter{kToolId};
 
 namespace {
 
@@ -147,7 +147,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     add_gap(r, 2);
     signature_block(r, "PURCHASER", join_with_and(d.buyers));
 
-    docgen::add_pdf_export_footer(r, kFooterName);
+    docgen::add_pdf_export_footer(r, kReportFooter);
     return docgen::render_pdf_report(r);
 }
 

@@ -42,7 +42,6 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
-#include "services/document_events.hpp"
 #include "services/matter_files.hpp"
 #include "services/caller_file.hpp"
 #include "services/read_db.hpp"
@@ -120,8 +119,8 @@ std::string export_details(const Source& s, const std::string& matter_id, const 
 }
 
 // Files the export among the matter's documents (from its copy in
-// `prepared`, when that is still as the export) and tells the listeners;
-// neither can fail the export.
+// `prepared`, when that is still as the export); a failed filing cannot fail
+// the export. An export is no new work: time billing logs nothing for it.
 void file_export(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
                  const fs::path& path, const std::string& file_name, repo::PreparedCopies& prepared) {
     const repo::UsePreparedCopies use(prepared);
@@ -131,7 +130,6 @@ void file_export(db::Connection& c, AppState& state, const std::string& matter_i
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, kind, path.string(), file_name,
                                        profile);
     });
-    documents::document_generated(c, documents::DocumentGenerated{matter_id, kToolId, "generate", profile});
 }
 
 constexpr const char* kCheckKeptChanging =

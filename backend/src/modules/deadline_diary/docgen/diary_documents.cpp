@@ -22,9 +22,9 @@
 
 namespace tb::diary {
 
-// The tool as the footer of its exports names it: by its id, as the tool
-// list and the data folder know it, whatever the screens call it.
-constexpr std::string_view kFooterName = kToolId;
+// The tool's reports close with the export line, which names the tool by
+// its id, and the disclaimer.
+constexpr docgen::ReportFooter kReportFooter{kToolId};
 
 TB_JSON_RECORD_IMPL(DiaryPreview, ::tb::json::RecordOptions(), TB_F(html), TB_F(stats))
 
@@ -166,7 +166,7 @@ Result<std::string> write_diary_pdf(const DiaryDocSource& s, std::string_view he
     r.flow.push_back(para(""));
     r.flow.push_back(para(""));
     r.flow.push_back(para(s.settings.disclaimer_text + " | Catalog " + kCatalogVersion + " | " + s.ctx.letterhead_footer, 8));
-    docgen::add_pdf_export_footer(r, kFooterName);
+    docgen::add_pdf_export_footer(r, kReportFooter);
     return docgen::render_pdf_report(r);
 }
 
@@ -177,7 +177,7 @@ Result<std::string> write_diary_docx(const DiaryDocSource& s, std::string_view h
         if (!text::is_blank_text(line)) ps.push_back(dpara(line));
     ps.push_back(dpara(s.settings.disclaimer_text));
     TB_TRY(std::string docx, docgen::build_docx(ps));
-    return docgen::add_docx_export_footer(docx, kFooterName);
+    return docgen::add_docx_export_footer(docx, kReportFooter);
 }
 
 Result<std::string> write_deadlines_workbook(const DdMatterDetail& detail, const std::string& matter_title) {

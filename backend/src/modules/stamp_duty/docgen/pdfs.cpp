@@ -6,9 +6,10 @@
 
 namespace tb::stamp_duty {
 
-// The tool as the footer of its exports names it: by its id, as the tool
-// list and the data folder know it, whatever the screens call it.
-constexpr std::string_view kFooterName = kToolId;
+// The papers close with their own disclaimer (an indicative calculation, to
+// be verified with Revenue); the shared export line and disclaimer would add
+// a second notice under it.
+constexpr docgen::ReportFooter kReportFooter{kToolId, docgen::ExportFooter::none};
 
 namespace {
 
@@ -50,7 +51,7 @@ void firm_header(PdfReport& r, const StampDutyDocumentContext& ctx) {
 void disclaimer(PdfReport& r) { r.flow.push_back({std::string(kDisclaimer), 12, false, true}); }
 
 Result<std::string> render(PdfReport& r) {
-    docgen::add_pdf_export_footer(r, kFooterName);
+    docgen::add_pdf_export_footer(r, kReportFooter);
     auto bytes = docgen::render_pdf_report(r);
     if (!bytes.ok()) return AppError::other(bytes.error().message());
     return bytes;

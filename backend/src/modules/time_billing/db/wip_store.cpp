@@ -113,11 +113,13 @@ Result<TrbDashboardStats> trb_dashboard_stats(db::Connection& c, const TrbSettin
                             kInScope,
                         p));
     s.draft_invoices = static_cast<std::int32_t>(drafts);
-    // A matter is over when its whole work in progress (time and
-    // disbursements) passes the threshold, as on its card and in the list.
-    TB_TRY(auto wip, list_matter_wip(c, settings, scope));
-    for (const auto& w : wip)
-        if (w.over_threshold) ++s.matters_over_threshold;
+    // The headline count is of the same work in progress as the headline
+    // total: a matter's unbilled time, without its disbursements. It is a
+    // side figure: when it cannot be counted it reads 0 and the rest stands.
+    auto over = c.scalar_int("SELECT COUNT(*) FROM (SELECT matter_id FROM trb_time_entries WHERE " + where +
+                                 " GROUP BY matter_id HAVING SUM(amount_cents) > ?2)",
+                             p, settings.wip_alert_threshold_cents);
+    s.matters_over_threshold = over.ok() ? static_cast<std::int32_t>(over.value()) : 0;
     TB_TRY(auto recent, list_time_entries(c, TimeEntryFilter{}, scope));
     if (recent.size() > 5) recent.resize(5);
     s.recent_entries = std::move(recent);

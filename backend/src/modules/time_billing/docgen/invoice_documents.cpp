@@ -13,9 +13,9 @@
 
 namespace tb::billing {
 
-// The tool as the footer of its exports names it: by its id, as the tool
-// list and the data folder know it, whatever the screens call it.
-constexpr std::string_view kFooterName = kToolId;
+// The tool's reports close with the export line, which names the tool by
+// its id, and the disclaimer.
+constexpr docgen::ReportFooter kReportFooter{kToolId};
 
 namespace {
 
@@ -135,7 +135,7 @@ Result<std::string> invoice_pdf(const InvoiceDocument& d) {
     }
     if (!table.rows.empty()) r.flow.push_back(docgen::pdf_table_element(std::move(table)));
     r.flow.push_back(para(""));
-    docgen::add_pdf_export_footer(r, kFooterName);
+    docgen::add_pdf_export_footer(r, kReportFooter);
     return docgen::render_pdf_report(r);
 }
 
@@ -156,7 +156,7 @@ Result<std::string> invoice_docx(const InvoiceDocument& d) {
         else add(l.label + ": " + l.value, l.label == "Total due");
     }
     TB_TRY(std::string docx, docgen::build_docx(ps));
-    return docgen::add_docx_export_footer(docx, kFooterName);
+    return docgen::add_docx_export_footer(docx, kReportFooter);
 }
 
 Result<std::string> invoice_xlsx(const InvoiceDocument& d) {
@@ -177,8 +177,7 @@ Result<std::string> invoice_xlsx(const InvoiceDocument& d) {
         ++row;
     }
     ++row;
-    sheet.cells.push_back({row++, 0, docgen::export_footer_text(kFooterName), false});
-    sheet.cells.push_back({row, 0, std::string(docgen::kExportDisclaimer), false});
+    for (auto& line : docgen::export_footer_lines(kReportFooter)) sheet.cells.push_back({row++, 0, std::move(line), false});
     return docgen::write_xlsx({sheet});
 }
 
