@@ -71,7 +71,7 @@ await h.main(async () => {
 
   const workspace = page.getByTestId('ca-workspace')
   const panel = workspace.getByTestId('ca-reconciliation')
-  const march = panel.getByTestId('ca-reconciliation-row').filter({ hasText: '01/03/2026 — 31/03/2026' })
+  const march = panel.getByTestId('ca-reconciliation-row').filter({ hasText: '01 Mar 2026 — 31 Mar 2026' })
   const figures = async () => {
     // Each figure's label and its value, as the list pairs them.
     return Object.fromEntries(await march.getByTestId('ca-rec-figures').evaluate((dl) =>
@@ -121,7 +121,7 @@ await h.main(async () => {
     // No amount on the panel is written with a hyphen for its minus.
     const words = await panel.innerText()
     if (/-€/.test(words)) throw new Error(`a hyphen minus on screen: ${words.match(/.{0,30}-€.{0,10}/)[0]}`)
-    await march.getByText(`10/03/2026 · On the statement, not in the ledger · Bank charge · ${MINUS}€12.00`).waitFor()
+    await march.getByText(`10 Mar 2026 · On the statement, not in the ledger · Bank charge · ${MINUS}€12.00`).waitFor()
     await noViolations(page, '[data-testid="ca-reconciliation"]')
     return true
   })
@@ -132,12 +132,12 @@ await h.main(async () => {
     await open.getByRole('button', { name: 'Match to the ledger: Lodgement, €90.00' }).waitFor()
     await open.getByRole('button', { name: 'Match to the ledger: Lodgement, €60.00' }).click()
     const box = march.getByTestId('ca-match')
-    await box.getByText('08/03/2026 · Lodgement · €60.00').waitFor()
-    await box.getByText('02/03/2026 · Deposit INV-911 · €60.00').waitFor()
+    await box.getByText('08 Mar 2026 · Lodgement · €60.00').waitFor()
+    await box.getByText('02 Mar 2026 · Deposit INV-911 · €60.00').waitFor()
     await box.getByText('Proposed with 70% confidence. Match ties this statement line alone to this ledger entry.').waitFor()
     await noViolations(page, '[data-testid="ca-match"]')
     await box.getByRole('button', { name: 'Match', exact: true }).click()
-    await h.toast('Statement line matched to the ledger: 08/03/2026 · Lodgement · €60.00').waitFor()
+    await h.toast('Statement line matched to the ledger: 08 Mar 2026 · Lodgement · €60.00').waitFor()
     // In the back end: the €60 line and its entry, and nothing else.
     const rows = (await h.invoke('ca_get_detail', { matterId })).value.transactions
     const status = Object.fromEntries(rows.map((t) => [t.reference, t.status]))

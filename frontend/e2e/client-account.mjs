@@ -4,7 +4,8 @@
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
 // and starts a case on the accounts page, accepts the fee estimate the case hub implies,
 // records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
-// out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, imports a 20-row
+// out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
+// practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
 // statement (preview of 8, the columns it is read with, then the auto-matched count), maps the
 // columns of a file that names none and books its debit and credit, starts a reconciliation and reads its
 // figures, marks a balanced one complete, narrows the firm ledger by every filter, enters a
@@ -260,6 +261,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the accounts page gives its figures in their order, dates with the month in words, and directions by name', async () => {
+    const figures = hub.getByTestId('ca-figures')
+    await figures.waitFor()
+    const text = await figures.innerText()
+    const order = ['Total client funds', 'Matters with funds', 'Negative balances', 'Red flags', 'Unallocated'].map((l) => text.indexOf(l))
+    if (order.some((at, i) => at < 0 || (i > 0 && at < order[i - 1]))) throw new Error(`figures read: ${text.replace(/\n/g, ' | ')}`)
+    const [y, m, d] = new Date().toISOString().slice(0, 10).split('-')
+    const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][Number(m) - 1]
+    await hub.getByTestId('ca-firm-ledger').getByTestId('ca-ledger-row').getByText(`${d} ${month} ${y}`, { exact: true }).waitFor()
+    await h.goto(`/matters/${matterId}/transactions?tool=${TOOL}`)
+    await workspace.getByRole('button', { name: 'New transaction' }).click()
+    await editor.getByLabel('Type').selectOption('adjustment')
+    const direction = editor.getByLabel('Direction')
+    const options = await direction.evaluate((el) => [...el.options].map((o) => o.text))
+    if (options.join('|') !== 'Credit|Debit') throw new Error(`direction choices: ${options.join('|')}`)
+    await editor.getByRole('button', { name: 'Cancel' }).click()
+    return true
+  })
+
   await h.check('a 20-row statement previews 8 rows and imports with its matches', async () => {
     const lines = ['Date,Details,Debit,Credit,Balance']
     const today = new Date().toISOString().slice(0, 10)
@@ -351,7 +371,7 @@ await h.main(async () => {
     await panel.getByLabel('Period start').fill('2024-01-01')
     await panel.getByLabel('Period end').fill('2024-12-31')
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
-    const row = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01/01/2024 — 31/12/2024' })
+    const row = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01 Jan 2024 — 31 Dec 2024' })
     await row.getByText('Balanced', { exact: true }).waitFor()
     await row.getByText('Draft', { exact: true }).waitFor()
     await row.getByRole('button', { name: /Mark complete/ }).click()
@@ -373,7 +393,9 @@ await h.main(async () => {
     const def = (await accounts()).find((a) => a.is_default_client_account)
     const loose = await h.invoke('ca_create_transaction', { transaction: { ...(await detail()).transactions[0], id: '', matter_id: null, bank_account_id: def.id, description: 'Unidentified lodgement', amount_cents: 300, direction: 'credit', transaction_type: 'receipt', status: 'pending', reference: null, bank_statement_line_id: null }, actorProfileId: null })
     if (!loose.ok) throw new Error(loose.error)
+    // Read afresh: the entry was made behind the page's back.
     await h.goto(`/tools/${TOOL}`)
+    await page.reload()
     const ledger = hub.getByTestId('ca-firm-ledger')
     const rows = ledger.getByTestId('ca-ledger-row')
     await ledger.getByLabel('Search').fill('')
@@ -441,7 +463,7 @@ await h.main(async () => {
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
     // The period was worked out once already: its one draft is brought up to date.
     await h.toast('Reconciliation brought up to date').waitFor()
-    const rows = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01/02/2025 — 28/02/2025' })
+    const rows = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01 Feb 2025 — 28 Feb 2025' })
     // Both movements are on the statement and in the ledger: each counts once.
     const started = rows.filter({ has: page.getByTestId('ca-rec-not-matched').filter({ hasText: 'Cheque 101' }) }).first()
     const figures = (row) => row.getByTestId('ca-rec-figures').innerText().then((t) => t.replace(/\n/g, '\t'))
@@ -453,11 +475,11 @@ await h.main(async () => {
 
     await started.getByRole('button', { name: 'Match to the ledger: Cheque 101, −€1,234.56' }).click()
     const box = started.getByTestId('ca-match')
-    await box.getByText('04/02/2025 · Cheque 101 · −€1,234.56').waitFor()
-    await box.getByText('04/02/2025 · Cheque 101 to Kinsella · −€1,234.56').waitFor()
+    await box.getByText('04 Feb 2025 · Cheque 101 · −€1,234.56').waitFor()
+    await box.getByText('04 Feb 2025 · Cheque 101 to Kinsella · −€1,234.56').waitFor()
     await noViolations(page, '[data-testid="ca-match"]')
     await box.getByRole('button', { name: 'Match', exact: true }).click()
-    await h.toast('Statement line matched to the ledger: 04/02/2025 · Cheque 101 · −€1,234.56').waitFor()
+    await h.toast('Statement line matched to the ledger: 04 Feb 2025 · Cheque 101 · −€1,234.56').waitFor()
     const lines = (await h.invoke('ca_start_reconciliation', { bankAccountId: aib.id, periodStart: '2025-02-01', periodEnd: '2025-02-28' })).value
     const left = JSON.parse(lines.outstanding_items_json).map((i) => `${i.kind}:${i.description}`)
     if (left.join('|') !== 'not_matched:Lodgement Byrne') throw new Error(`after the match: ${left.join('|')}`)
@@ -474,7 +496,7 @@ await h.main(async () => {
     await page.getByRole('dialog').getByRole('button', { name: 'Mark complete' }).click()
     await h.toast('Reconciliation marked complete').waitFor()
     await waitFor(async () => ((await h.invoke('ca_list_reconciliations')).value ?? []).some((r) => r.bank_account_id === aib.id && r.period_start === '2025-02-01' && r.status === 'completed' && r.difference_cents === 0 && r.statement_balance_cents === 2376544), 'a completed February reconciliation')
-    await panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'Completed' }).filter({ hasText: '01/02/2025 — 28/02/2025' }).first().waitFor()
+    await panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'Completed' }).filter({ hasText: '01 Feb 2025 — 28 Feb 2025' }).first().waitFor()
     await noViolations(page, '[data-testid="ca-reconciliation"]')
     // And at a phone's width.
     await page.setViewportSize({ width: 390, height: 844 })

@@ -506,7 +506,10 @@ await h.main(async () => {
     if (again.text !== 'Not found: Signature request not found or already signed') throw new Error(`a second signing: ${JSON.stringify(again)}`)
     await page.getByRole('link', { name: 'Back to status' }).click()
     await page.getByText('Some documents signed — your solicitor has been notified.').waitFor()
-    if ((await page.getByRole('link', { name: 'Sign Contract' }).count()) !== 0) throw new Error('the signed document is still offered')
+    // The status list may be drawn from the page's copy before it is read again.
+    await page.getByRole('link', { name: 'Sign Contract' }).waitFor({ state: 'detached' }).catch(() => {
+      throw new Error('the signed document is still offered')
+    })
     return true
   })
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env node
 // Browser test of the inheritance tax tool on a fresh data folder: "Start
 // estate case" opens a probate matter on its workspace; a beneficiary and an
-// asset typed on the Estate tab are saved and the CAT tab shows the stored
-// calculation; two 2024 gifts of €2,000 and €1,500 use the whole €3,000
-// exemption on the tracker; the probate checklist counts a ticked step; the
-// quick calculator saves and calculates; the export tab writes the ZIP; a
-// snapshot is saved on the History tab, whose buttons wait for a restore
-// and whose unreadable list is toasted; a case is deleted from the hub only
-// once confirmed; the quick calculator fits a phone. Every
-// screen is checked with axe.
+// asset typed on the Estate tab (its value box empty while the value is 0)
+// are saved and the CAT tab shows the stored calculation; two 2024 gifts of
+// €2,000 and €1,500 use the whole €3,000 exemption on the tracker; the
+// probate checklist counts a ticked step; the quick calculator saves and
+// calculates; the export tab writes the ZIP; a snapshot is saved on the
+// History tab, whose buttons wait for a restore and whose unreadable list is
+// toasted; a case is deleted from the hub only once confirmed; the quick
+// calculator fits a phone. Every screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
@@ -103,6 +103,9 @@ await h.main(async () => {
     await form.getByLabel('Relationship').fill('Son')
     await form.getByRole('button', { name: 'Add asset' }).click()
     const rows = form.getByTestId('it-asset-row')
+    // A new asset's value is 0, shown as an empty box to type into.
+    const fresh = await rows.last().getByLabel('Value (€)').inputValue()
+    if (fresh !== '') throw new Error(`a new asset's value box reads "${fresh}"`)
     await rows.last().getByLabel('Description').fill('Savings, Credit Union')
     await rows.last().getByLabel('Value (€)').fill('500000')
     await noAxeFailures('the estate tab')

@@ -53,7 +53,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.6 (from 01/01/2026)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.7 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true

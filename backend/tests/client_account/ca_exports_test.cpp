@@ -64,9 +64,11 @@ TEST(CaDocumentText, PreviewPage) {
     hostile.primary_color = "red; } body { display: none";
     Case cases[] = {
         {"empty", base,
-         {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
-          "h1 { color: #1b5e20; }", "Catalog 2026.1</p>"},
-         {"Reference:", "2026.1 | "}},
+         {"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Client Account Preview</title>\n<style>\n",
+          ".balance.green { color: #1b5e20; }\n.footer {", "Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
+          "h1 { color: #1b5e20; }", " | Catalog 2026.1 | </p>\n</body></html>",
+          "</table>\n<p class=\"footer\">"},
+         {"Reference:", "<h3>"}},
         {"negative", negative, {" class=\"negative\"", "Balance: \xE2\x82\xAC-2.50", "<td>2025-01-02</td>"},
          {"\xE2\x88\x92", "02/01/2025"}},
         {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
@@ -238,9 +240,9 @@ TEST_F(CaExports, WithNobodySignedInAnExistingMatterIsNeverAnsweredAsNotFound) {
 
 // The client's statement as a firm's client reads it: the client named, the
 // entries, the balance in the account's money form ("€-2.50") and the disclaimer
-// once, whether the firm's template prints it or leaves it to the page. An
-// installation whose template is still the one first seeded is brought up to
-// the fuller one; a template the firm wrote is kept.
+// once, whether the firm's template prints it or leaves it to the closing line.
+// An installation whose template is still the one first seeded is brought up
+// to the fuller one; a template the firm wrote is kept.
 TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaimer) {
     const std::string id = ok("create_matter", {{"input",
                                                  {{"title", "Purchase of 3 Elm Park"},

@@ -20,7 +20,7 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
         {"array of six", json::array({0, 1, 2, nullptr, nullptr, 3}), ""},
         // The four roles a column map had before the money-out and money-in columns.
         {"array of four", json::array({0, 1, 2, nullptr}), ""},
-        {"array of three", json::array({0, 1, 2}), "invalid length 3, expected struct CsvColumnMap with 6 elements"},
+        {"array of three", json::array({0, 1, 2}), "invalid length 3, expected struct CsvColumnMap with 4 elements"},
         {"object of four", {{"date_col", 0}, {"description_col", 1}, {"amount_col", 2}, {"reference_col", nullptr}}, ""},
         {"negative", {{"date_col", -1}}, "invalid value: integer `-1`, expected u64"},
     };

@@ -132,8 +132,10 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
                     "02/03/2024,\"Deposit, Byrne\",,\"1,250.00\",2204.90\n,Closing balance,,,2204.90\n");
     EXPECT_EQ(a["row_count"], 2);
     EXPECT_EQ(a["status"], "parsed");
-    EXPECT_EQ(a["period_start"], "2024-03-01");
-    EXPECT_EQ(a["period_end"], "2024-03-02");
+    // Nor file nor period: each line keeps its own date.
+    EXPECT_TRUE(a["file_name"].is_null());
+    EXPECT_TRUE(a["period_start"].is_null());
+    EXPECT_TRUE(a["period_end"].is_null());
     const std::string id = a["id"];
     EXPECT_EQ(line_of(id, "direction"), "debit|credit");
     EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");

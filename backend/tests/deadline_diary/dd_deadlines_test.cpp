@@ -109,5 +109,42 @@ TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {
               "Not found: Reminder not found");
 }
 
+// A row another build or a hand edit left: each code column reads its
+// exact text or its default, tool links that do not read as none, and a
+// time that does not read as now; a sort order beyond 32 bits is refused.
+TEST_F(DiaryDeadlines, StoredColumnsReadLeniently) {
+    const std::string m = make_matter();
+    const std::string id = create(m, "Hand edited", {{"priority", "high"}, {"source_type", "suggested"}})["id"];
+    struct Case {
+        const char* set;
+        const char* key;
+        json expect;
+    };
+    const Case cases[] = {
+        {"priority = 'High'", "priority", "normal"},
+        {"priority = 'critical'", "priority", "critical"},
+        {"status = 'done'", "status", "pending"},
+        {"status = 'postponed'", "status", "postponed"},
+        {"source_type = 'Auto'", "source_type", "manual"},
+        {"source_type = 'auto'", "source_type", "auto"},
+        {"risk_level = 'severe'", "risk_level", "medium"},
+        {"risk_level = 'low'", "risk_level", "low"},
+        {"is_critical_path = 2", "is_critical_path", true},
+        {"tool_links_json = '[] x'", "tool_links_json", json::array()},
+        {"tool_links_json = 'not json'", "tool_links_json", json::array()},
+        {"tool_links_json = '[{\"tool_id\":\"court-bundle\",\"label\":\"Court Bundle\"}]  \n'", "tool_links_json",
+         json::array({{{"tool_id", "court-bundle"}, {"label", "Court Bundle"}, {"path", nullptr}}})},
+        {"created_at = '2025-03-01 10:00:00+01:00'", "created_at", "2025-03-01T09:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE dd_deadlines SET " + std::string(c.set) + " WHERE id = ?1", id);
+        EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", id}})[c.key], c.expect) << c.set;
+    }
+    exec("UPDATE dd_deadlines SET created_at = '2025-03-01T10:00:00' WHERE id = ?1", id);
+    EXPECT_NE(ok("dd_get_deadline", {{"deadlineId", id}})["created_at"].get<std::string>().rfind("2025-03-01", 0), 0u);
+    exec("UPDATE dd_deadlines SET sort_order = 3000000000 WHERE id = ?1", id);
+    EXPECT_NE(fail("dd_get_deadline", {{"deadlineId", id}}).find("out of range"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tbtest

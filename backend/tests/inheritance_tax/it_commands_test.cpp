@@ -280,13 +280,27 @@ TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
     EXPECT_EQ(core[0]["client_name"], "Seán Walsh");
 
     const std::string hub = make_matter("Hub", {{"property_address", "2 Mill Lane, Kells"}, {"purchase_price", 275000},
-                                                {"purchaser_name", "Orla Walsh"}});
+                                                {"purchaser_name", "Orla Walsh"}, {"folios", {"MH1234F"}}});
     json ctx = ok("it_get_matter_context", {{"matterId", hub}});
     ASSERT_EQ(ctx.size(), 1u);
     EXPECT_EQ(ctx[0]["source_tool"], "case-hub");
     EXPECT_EQ(ctx[0]["property_address"], "2 Mill Lane, Kells");
     EXPECT_EQ(ctx[0]["property_value"], 275000.0);
+    EXPECT_EQ(ctx[0]["folio_number"], nullptr);
     EXPECT_EQ(ctx[0]["beneficiaries"], json::array({"Orla Walsh"}));
+
+    // The land registry application offers its first property with that
+    // property's first folio.
+    const std::string now = "2026-01-01T00:00:00Z";
+    exec("INSERT INTO pra_properties (id, matter_id, address, sort_order, created_at, updated_at) VALUES "
+         "('p2', ?1, 'Site at Ballyhale', 1, ?2, ?2), ('p1', ?1, '4 Elm Row', 0, ?2, ?2)", hub, now);
+    exec("INSERT INTO pra_folios (id, property_id, folio_number, sort_order, created_at, updated_at) VALUES "
+         "('f9', 'p2', 'KK777', 0, ?1, ?1), ('f2', 'p1', 'DN2', 1, ?1, ?1), ('f1', 'p1', 'DN12345F', 0, ?1, ?1)", now);
+    ctx = ok("it_get_matter_context", {{"matterId", hub}});
+    ASSERT_EQ(ctx.size(), 2u) << ctx.dump();
+    EXPECT_EQ(ctx[1], json::parse(R"({"source_tool":"pra-builder","deceased_name":null,"client_name":null,
+        "reference":null,"property_address":"4 Elm Row","property_value":null,"folio_number":"DN12345F",
+        "beneficiaries":[]})"));
     EXPECT_EQ(fail("it_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 

@@ -65,6 +65,27 @@ std::map<std::string, std::string> sheet_cells(const std::string& xlsx, std::str
     return out;
 }
 
+// The style a worksheet row carries as its own format ("" when none), and
+// the style of one of its cells.
+struct RowStyle {
+    std::string row, cell;
+};
+RowStyle row_style(const std::string& xlsx, int row, const std::string& cell) {
+    auto book = unzip(xlsx);
+    pugi::xml_document x;
+    const std::string xml = entry(book, "xl/worksheets/sheet1.xml");
+    x.load_buffer(xml.data(), xml.size());
+    for (auto r : x.child("worksheet").child("sheetData").children("row")) {
+        if (r.attribute("r").as_int() != row) continue;
+        RowStyle out;
+        if (r.attribute("customFormat").as_bool()) out.row = r.attribute("s").value();
+        for (auto c : r.children("c"))
+            if (cell == c.attribute("r").value()) out.cell = c.attribute("s").value();
+        return out;
+    }
+    return {};
+}
+
 class ItExport : public InheritanceFixture {
 protected:
     // Two beneficiaries, the firm's name, a reference and an estate of 1234.5 besides the house.
@@ -155,6 +176,14 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     EXPECT_EQ(cells["A2"], "Beneficiary");
     EXPECT_EQ(cells["A4"], "Dara Walsh");
     EXPECT_EQ(std::stod(cells["B4"]), 250617.25);
+    // The header row carries the bold format as the row's own; the title and
+    // the figures carry none.
+    const std::string breakdown = entry(zip, "CAT_Breakdown.xlsx");
+    const RowStyle header = row_style(breakdown, 2, "D2");
+    EXPECT_NE(header.row, "");
+    EXPECT_EQ(header.cell, header.row);
+    EXPECT_EQ(row_style(breakdown, 1, "A1").cell, "");
+    EXPECT_EQ(row_style(breakdown, 3, "B3").row, "");
 
     // Again: replaced, logged twice.
     EXPECT_EQ(ok("it_export_zip", {{"matterId", id}})["path"], r["path"]);
@@ -196,8 +225,17 @@ TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     EXPECT_EQ(cells["A2"], "Form: IT38 · Tax year: 2026");
     EXPECT_EQ(cells["A4"], "IT38 field");
     EXPECT_EQ(cells["A5"], "IT38_01");
+    const RowStyle header = row_style(read_file(r["path"].get<std::string>()), 4, "E4");
+    EXPECT_NE(header.row, "");
+    EXPECT_EQ(header.cell, header.row);
     EXPECT_EQ(cells["C16"], "69503.69");
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'it38_mapping_xlsx' AND manifest_json IS NULL"), 1);
+    // The mapping's own export is the preparer's sheet, kept out of the
+    // matter's documents; asked for by its export key, the workbook is filed.
+    const std::string live_files = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL";
+    EXPECT_EQ(count(live_files), 0);
+    ok("it_export_document", {{"matterId", id}, {"exportType", "it38_mapping_xlsx"}});
+    EXPECT_EQ(count(live_files), 1);
 }
 
 TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
@@ -206,6 +244,9 @@ TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
     const std::string html = p["html"];
     EXPECT_NE(html.find("<td>Róisín &lt;Walsh&gt;</td><td>€250617.25</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("<h1>Ó Súilleabháin &amp; Co</h1>"), std::string::npos);
+    // Only what the firm, the matter and the estate give is escaped; the
+    // page's own heading is written as it reads.
+    EXPECT_NE(html.find("\n        <h2>CAT & Probate Preview</h2>\n"), std::string::npos) << html;
     EXPECT_NE(html.find("<strong>Matter:</strong> Preview (R-7)"), std::string::npos);
     EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);
 }

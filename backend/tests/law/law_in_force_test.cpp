@@ -92,6 +92,16 @@ TEST_F(LawInForce, EachRowComesOutAtTheLawsFigure) {
          0, ""},
         {"a 2m home on the band's first day", "2024-10-02", false, input_with({{"consideration", 2000000}}), 50000, 0,
          "binding_contract_transition"},
+        // A tenth house in twelve months at 300,000: the residential scale
+        // before s. 31E (1%), 10% from 20 May 2021, 15% from 2 October 2024.
+        {"a tenth house the day before s. 31E", "2021-05-19", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 3000, 0, ""},
+        {"a tenth house on s. 31E's first day", "2021-05-20", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 30000, 0, "bulk_purchase_15"},
+        {"a tenth house the day before the 15% rate", "2024-10-01", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 30000, 0, "bulk_purchase_15"},
+        {"a tenth house at 15%", "2024-10-02", false,
+         input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}}), 45000, 0, "bulk_purchase_15"},
         // Non-residential 250,000: 6% the day before 9 October 2019, 7.5% from it.
         {"commercial 250,000 at 6%", "2019-10-08", false,
          input_with({{"property_class", "non_residential"}, {"consideration", 250000}}), 15000, 0, ""},
@@ -154,6 +164,23 @@ TEST_F(LawInForce, ADeedBeforeTheRatesHeldIsAnsweredInWords) {
     EXPECT_EQ(ok("sd_calculate", {{"input", land}, {"executionDate", "2011-12-07"}})["total_duty"], 6000.0);
     // No date: today's rates, 7.5% of land.
     EXPECT_EQ(ok("sd_calculate", {{"input", land}, {"executionDate", nullptr}})["total_duty"], 22500.0);
+}
+
+// The bulk-purchase band and warning name the rate of the deed's date, as
+// the report and the workbook print them.
+TEST_F(LawInForce, TheBulkPurchaseRateIsNamedAsOfTheDeedsDate) {
+    const json houses = input_with({{"consideration", 300000}, {"dwellings_12_month_total", 10}});
+    for (const auto& [date, rate] : {std::pair{"2023-06-01", "10%"}, std::pair{"2024-10-02", "15%"}}) {
+        SCOPED_TRACE(date);
+        const json r = ok("sd_calculate", {{"input", houses}, {"executionDate", date}});
+        ASSERT_EQ(r["bands"].size(), 1u);
+        EXPECT_EQ(r["bands"][0]["label"], std::string("Bulk purchase (Section 31E) \xE2\x80\x94 ") + rate);
+        EXPECT_EQ(r["warnings"][1]["message"],
+                  std::string("10+ dwellings in 12 months \xE2\x80\x94 ") + rate + " rate (Section 31E).");
+    }
+    // Before the section there was no threshold to warn of.
+    const json nine = input_with({{"consideration", 300000}, {"dwellings_12_month_total", 9}});
+    EXPECT_EQ(ok("sd_calculate", {{"input", nine}, {"executionDate", "2021-05-19"}})["warnings"].size(), 1u);
 }
 
 }  // namespace

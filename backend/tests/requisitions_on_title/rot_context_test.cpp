@@ -49,6 +49,8 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     EXPECT_EQ(cfs["folios"], json({"DN1", "DN2F"}));
     ASSERT_EQ(cfs["searches"].size(), 3u);
     EXPECT_EQ(cfs["searches"][1]["search_type"], "search");  // the context import does not take "type"
+    EXPECT_EQ(cfs["searches"][0]["notes"], "Ordered");
+    EXPECT_TRUE(cfs["searches"][0]["result_summary"].is_null());
     EXPECT_EQ(cfs["searches"][2]["title"], "Search");
     EXPECT_EQ(cfs["searches"][2]["sort_order"], 2);
     EXPECT_EQ(c[1]["source_tool"], "pra-builder");
@@ -77,6 +79,8 @@ TEST_F(RotContext, ImportingTheContractsSearchesTwiceDoesNotDuplicateThem) {
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[1]["search_type"], "requisition");  // a direct import falls back to "type" and "name"
     EXPECT_EQ(first[1]["title"], "Title requisitions");
+    EXPECT_EQ(first[0]["notes"], "Ordered");
+    EXPECT_TRUE(first[0]["result_summary"].is_null());
     EXPECT_EQ(first[2]["sort_order"], 2);
     EXPECT_EQ(ok("rot_import_cfs_searches", {{"matterId", matter_id_}}), json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 3);

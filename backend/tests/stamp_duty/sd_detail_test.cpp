@@ -197,7 +197,7 @@ TEST_F(StampDutyDetail, AStoredVacantHomeClaimOpensAtTheStandardDutyAndAnUnheldD
     EXPECT_EQ(s["result"]["total_duty"], 4850.0);
     EXPECT_TRUE(s["result"]["relief_adjustments"].empty());
     EXPECT_EQ(s["result"]["warnings"][1]["code"], "vacant_home_no_relief");
-    EXPECT_EQ(s["result"]["rules_version"], "2026.6");
+    EXPECT_EQ(s["result"]["rules_version"], "2026.7");
 
     d["meta"]["execution_date"] = "2009-06-01";
     json saved = save_detail(d);

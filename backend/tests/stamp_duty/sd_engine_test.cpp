@@ -569,7 +569,7 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (auto& w : r["warnings"]) codes.push_back(w["code"]);
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r["warnings"][0]["severity"], "info");
-        EXPECT_EQ(r["rules_version"], "2026.6");
+        EXPECT_EQ(r["rules_version"], "2026.7");
         EXPECT_EQ(r["base_description"], c.basis);
         for (auto& w : r["warnings"])
             if (auto it = kWarningTexts.find(w["code"]); it != kWarningTexts.end()) {
@@ -738,7 +738,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
 // The rate table publishes the dated rules the engine applies.
 TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     json t = ok("sd_get_rate_table");
-    EXPECT_EQ(t["version"], "2026.6");
+    EXPECT_EQ(t["version"], "2026.7");
     EXPECT_EQ(t["effective_from"], "2026-01-01");
     EXPECT_EQ(t["residential_bands"].size(), 4u);
     EXPECT_EQ(t["non_residential_rate_pct"], 7.5);
@@ -831,11 +831,16 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(rows, json::parse(R"([
         ["residential_bands","2010-12-08","2024-10-01","1% up to €1,000,000; 2% above",false],
         ["residential_bands","2024-10-02",null,"1% up to €1,000,000; 2% to €1,500,000; 6% above",true],
+        ["bulk_purchase","2021-05-20","2024-10-01","10%",false],
+        ["bulk_purchase","2024-10-02",null,"15%",false],
         ["non_residential","2011-12-07","2017-10-10","2%",false],
         ["non_residential","2017-10-11","2019-10-08","6%",true],
         ["non_residential","2019-10-09",null,"7.5%",true]])"));
     for (const json& d : t["dated_rates"])
-        EXPECT_TRUE(d["source"].get<std::string>().starts_with("Stamp Duties Consolidation Act 1999, Schedule 1")) << d;
+        EXPECT_TRUE(d["source"].get<std::string>().starts_with(d["rule"] == "bulk_purchase"
+                                                                   ? "Stamp Duties Consolidation Act 1999, s. 31E"
+                                                                   : "Stamp Duties Consolidation Act 1999, Schedule 1"))
+            << d;
     EXPECT_NE(t["dated_rates"][1]["source"].get<std::string>().find("Finance Act 2024, s. 90"), std::string::npos);
     EXPECT_EQ(t["residential_bands"][2]["label"], "Over \xE2\x82\xAC" "1,500,000");
     EXPECT_EQ(ok("sd_get_rate_table"), t);

@@ -177,7 +177,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(report),
                     {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
                      "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
-                     "Rules version: " + rules_version(), "Taxable base: €485000.00 (Consideration)", "Total stamp duty: €4850.00",
+                     "Rules version: " + rules_version(), "Taxable base: €485000.00\n", "Total stamp duty: €4850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
                      "Up to €1,000,000 1.0% €485000.00 €4850.00", "Warnings",
                      "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6"});
@@ -229,7 +229,7 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
     std::vector<bool> bold;
     EXPECT_EQ(docx_paragraphs(entry(zip, "Computation_Report.docx"), &bold),
               (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "STAMP DUTY COMPUTATION REPORT",
-                                        "Total duty: €0.00", "Taxable base: €485000.00 (Consideration)",
+                                        "Total duty: €0.00", "Taxable base: €485000.00",
                                         "Up to €1,000,000 — 1.0% on €485000.00 = €4850.00",
                                         "Partition relief — full exemption — saved €4850.00",
                                         "Property: 12 Oak Avenue, Ranelagh, Dublin 6"}));
@@ -252,6 +252,15 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
                                         "Deadline: 2026-08-14"}));
     expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")),
                     {"Partition relief, Charitable exemption"});
+
+    // A base other than the price says what it is: a new home without its VAT.
+    d = get_detail(id);
+    d["scenarios"][0]["input"]["reliefs"] = json::array();
+    d["scenarios"][0]["input"]["new_home"] = true;
+    save_detail(d);
+    zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
+    EXPECT_EQ(docx_paragraphs(entry(zip, "Computation_Report.docx"))[3],
+              "Taxable base: \xE2\x82\xAC" "427312.00 (Consideration excluding VAT at 13.5% (new home))");
 }
 
 // The computation report says what each relief did, citing it by section as

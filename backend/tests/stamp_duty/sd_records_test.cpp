@@ -98,9 +98,25 @@ TEST(StampDutyRecords, ReadingFaults) {
     EXPECT_NE(read_error<ReliefAnswers>(R"({"lease_years":10.0})").find("expected i32"), std::string::npos);
     EXPECT_EQ(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,250000,10,null,null,null,null,null,66,null,30000,true]"),
               "read");
-    EXPECT_NE(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,null,null,null,null,null,null,null]")
-                  .find("expected struct ReliefAnswers with 23 elements"),
-              std::string::npos);
+    // The fourteen answers in their array form read, the later ones
+    // unanswered; fewer are refused naming those fourteen.
+    auto fourteen = from_text<ReliefAnswers>("[null,null,null,null,null,null,true,250000,10,null,null,null,null,false]");
+    ASSERT_TRUE(fourteen.ok()) << fourteen.error().message();
+    EXPECT_EQ(fourteen.value().teagasc_certificate, true);
+    EXPECT_EQ(fourteen.value().lease_years, 10);
+    EXPECT_EQ(fourteen.value().deed_of_assurance, false);
+    EXPECT_FALSE(fourteen.value().transferor_age.has_value());
+    EXPECT_EQ(head(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,null,null,null,null,null,null]"),
+                   "invalid length 13, expected struct ReliefAnswers with 14 elements"),
+              "invalid length 13, expected struct ReliefAnswers with 14 elements");
+    EXPECT_EQ(head(read_error<ReliefAdjustment>(R"(["partition","d"])"),
+                   "invalid length 2, expected struct ReliefAdjustment with 3 elements"),
+              "invalid length 2, expected struct ReliefAdjustment with 3 elements");
+    EXPECT_EQ(read_error<ReliefAdjustment>(R"(["partition","d",1])"), "read");
+    EXPECT_EQ(head(read_error<DutyBand>(R"(["Over",0,null,6,1])"), "invalid length 5, expected struct DutyBand with 6 elements"),
+              "invalid length 5, expected struct DutyBand with 6 elements");
+    EXPECT_EQ(head(read_error<Scenario>(R"(["s","n",true])"), "invalid length 3, expected struct Scenario with 5 elements"),
+              "invalid length 3, expected struct Scenario with 5 elements");
     EXPECT_NE(read_error<ReliefAnswers>(R"({"transferor_age":66.5})").find("expected i32"), std::string::npos);
     EXPECT_NE(read_error<Scenario>(R"({"id":"s","name":"n","is_primary":true,"input":{"property_class":"residential"}})")
                   .find("missing field `consideration`"),

@@ -18,7 +18,8 @@ namespace {
 // libxlsxwriter is opened by the first workbook (see base/shared_library.hpp).
 #define TB_XLSX_FUNCTIONS(X)                                                                                  \
     X(format_set_bold) X(lxw_strerror) X(workbook_add_format) X(workbook_add_worksheet) X(workbook_close)    \
-    X(workbook_new) X(workbook_validate_sheet_name) X(worksheet_write_number) X(worksheet_write_string)
+    X(workbook_new) X(workbook_validate_sheet_name) X(worksheet_set_row) X(worksheet_write_number)      \
+    X(worksheet_write_string)
 TB_XLSX_FUNCTIONS(TB_LIBRARY_POINTER)
 TB_LIBRARY_OPENER(open_libxlsxwriter, "libxlsxwriter.so.4", TB_XLSX_FUNCTIONS)
 }  // namespace
@@ -82,6 +83,11 @@ void XlsxBook::number(int sheet, int row, int col, double value) {
                                     static_cast<lxw_col_t>(col), value, nullptr));
 }
 
+void XlsxBook::bold_row(int sheet, int row) {
+    s_->keep(worksheet_set_row(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
+                               LXW_DEF_ROW_HEIGHT, s_->bold));
+}
+
 Result<std::string> XlsxBook::finish() {
     lxw_workbook* book = s_->book;
     s_->book = nullptr;
@@ -101,6 +107,7 @@ Result<std::string> write_xlsx(const std::vector<XlsxSheet>& sheets) {
             if (const auto* t = std::get_if<std::string>(&cell.value)) book.text(n, cell.row, cell.col, *t, cell.bold);
             else book.number(n, cell.row, cell.col, std::get<double>(cell.value));
         }
+        for (int row : sheet.bold_rows) book.bold_row(n, row);
     }
     return book.finish();
 }

@@ -29,6 +29,9 @@ public:
     // library refuses (a text over 32,767 characters) makes `finish` fail.
     void text(int sheet, int row, int col, std::string_view value, bool bold = false);
     void number(int sheet, int row, int col, double value);
+    // Gives a whole row the bold format (its plain cells show bold, as does
+    // what is typed into it later); the row keeps the default height.
+    void bold_row(int sheet, int row);
     // Closes the workbook and answers the file's bytes; the book is spent.
     Result<std::string> finish();
 
@@ -52,6 +55,7 @@ struct XlsxSheet {
     // question mark or slashes.
     std::string name;
     std::vector<XlsxCell> cells;
+    std::vector<int> bold_rows;  // zero-based rows carrying the bold row format
 };
 
 // The workbook's bytes. Errors: Other with the workbook library's message (a

@@ -64,6 +64,7 @@ struct ContractFacts {
 struct RegistryFacts {
     std::string property_address;  // the application's first property
     std::optional<std::string> county;
+    std::vector<std::string> folios;  // that property's folio numbers, in its order
     std::optional<std::string> consideration;  // the first application's consideration, as typed
 };
 

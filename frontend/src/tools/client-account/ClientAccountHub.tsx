@@ -198,8 +198,8 @@ export default function ClientAccountHub() {
           {card('Total client funds', money(s.accounts.total_funds_cents))}
           {card('Matters with funds', String(s.accounts.matter_count))}
           {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0)}
-          {card('Unallocated', money(s.accounts.unallocated_cents))}
           {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
+          {card('Unallocated', money(s.accounts.unallocated_cents))}
           {card('Held over 90 days', money(s.aged_over_90_days_cents), s.aged_over_90_days_cents > 0)}
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>

@@ -35,7 +35,8 @@ describe('client account screen rules', () => {
   it('shows money and dates for Irish readers', () => {
     expect(money(48500000)).toBe('€485,000.00')
     expect(money(-250)).toBe('\u2212€2.50')
-    expect(irishDate('2026-12-18')).toBe('18/12/2026')
+    expect(irishDate('2026-12-18')).toBe('18 Dec 2026')
+    expect(irishDate(null)).toBe('—')
   })
   it('works out the balance a payment leaves, void and suggested rows aside', () => {
     const r = (cents: number, direction: 'credit' | 'debit', extra = {}) => ({ ...newTransaction('m', 'a'), id: String(Math.random()), amount_cents: cents, direction, ...extra })

@@ -6,7 +6,7 @@ import type {
   AccountType, BankAccount, CaMatterDetail, ComplianceFlag, CsvColumnMap, FlagSeverity, TrafficLight, Transaction, TransactionCategory,
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
-import { dateTimeIE } from '../../lib/dates'
+import { dateTimeIE, formatShortDate } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 
 export const TOOL_ID = 'client-account'
@@ -50,8 +50,8 @@ export const statusOptions: { value: TransactionStatus; label: string }[] = [
   { value: 'void', label: 'Void' },
 ]
 export const directionOptions: { value: TransactionDirection; label: string }[] = [
-  { value: 'credit', label: 'Credit — money in' },
-  { value: 'debit', label: 'Debit — money out' },
+  { value: 'credit', label: 'Credit' },
+  { value: 'debit', label: 'Debit' },
 ]
 
 /**
@@ -152,12 +152,8 @@ export function statementForm(m: CsvColumnMap): string {
   return 'No amount column is chosen yet.'
 }
 
-/** "18/12/2026" from "2026-12-18"; other text as it is. */
-export function irishDate(iso: string | null | undefined): string {
-  if (!iso) return '—'
-  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(iso)
-  return m ? `${m[3]}/${m[2]}/${m[1]}` : iso
-}
+/** A date as the client account shows it, day, short month and year: "18 Dec 2026"; "—" for none; other text as it is. */
+export const irishDate = formatShortDate
 
 /**
  * Cents from a typed amount, through its decimal digits (never a float):

@@ -4,11 +4,10 @@
 // synchronises its automatic deadlines and reads the document again.
 import { useCallback, useEffect, useMemo, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { toast } from 'sonner'
 import type { Matter } from '../../api/matters'
 import type { Viewer } from '../../api/session'
 import { useToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
 import { ddApi, type DdMatterDetail } from './api'
@@ -32,10 +31,8 @@ export interface DdState {
 const workspace = workspaceContext<DdState>('useDd', 'DdProvider')
 export const useDd = workspace.useWorkspace
 
-/** A failed action: the back end's reason, else the fixed text. */
-export function failToast(text: string, err?: unknown) {
-  toast.error(err === undefined ? text : errorText(err, text))
-}
+// A failed action shows its fixed text, the back end's reason beneath it.
+export { failToast }
 
 export const ddKeys = {
   detail: (matterId: string) => ['deadline-diary', matterId] as const,

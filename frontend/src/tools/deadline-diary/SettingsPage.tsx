@@ -124,8 +124,8 @@ function VacationCard({ settings, onSettings }: { settings: DdSettings; onSettin
       const saved = apply ? await ddApi.applyVacationPreset(key, year) : await ddApi.removeVacationPreset(key)
       onSettings(saved)
       toast.success(apply ? `Applied ${key} vacation preset for ${year}` : `Removed ${key} vacation days`)
-    } catch {
-      toast.error(apply ? 'Failed to apply preset' : 'Failed to remove preset')
+    } catch (err) {
+      failToast(apply ? 'Failed to apply preset' : 'Failed to remove preset', err)
     } finally {
       setRunning(null)
     }

@@ -34,9 +34,10 @@ export function Disclaimer() {
 }
 
 // A value field as every money field reads it ("485,000" is 485000); an
-// empty field is nothing, kept as 0.
+// empty field is nothing, kept as 0, and 0 shows as an empty box, so a new
+// row's value is typed without first clearing a "0".
 function AmountInput({ id, value, onChange, label }: { id: string; value: number; onChange: (v: number) => void; label: string }) {
-  return <MoneyField id={id} label={label} value={value} onChange={(v) => onChange(v ?? 0)} />
+  return <MoneyField id={id} label={label} value={value === 0 ? null : value} onChange={(v) => onChange(v ?? 0)} />
 }
 
 function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {

@@ -196,15 +196,7 @@ Result<BankImport> store_statement_import(db::Connection& c, const std::string& 
     imp.bank_account_id = bank_account_id;
     imp.import_date = now;
     imp.row_count = static_cast<std::int32_t>(lines.size());
-    std::optional<dates::Day> first, last;
-    for (const auto& l : lines) {
-        if (auto d = statement_day(l.line_date)) {
-            if (!first || *d < *first) first = d;
-            if (!last || *d > *last) last = d;
-        }
-    }
-    if (first) imp.period_start = dates::format_iso_date(*first);
-    if (last) imp.period_end = dates::format_iso_date(*last);
+    // The import names no file and no period: its lines carry their own dates.
     imp.created_at = db::stored_utc(now);
     imp.updated_at = imp.created_at;
     TB_TRY_VOID(c.execute("INSERT INTO ca_bank_imports (id, bank_account_id, import_date, import_format, period_start, "

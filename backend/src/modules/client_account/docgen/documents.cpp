@@ -42,17 +42,18 @@ std::string matter_line(const CaExportContext& in) {
     return in.matter_title;
 }
 
-// A firm without a letterhead footer gets no empty last part. The
-// disclaimer is left out where the page has printed it already.
+// The line every client account page closes on: the disclaimer, the
+// catalogue and the firm's letterhead footer, each part in its place even
+// when the firm keeps no footer. The disclaimer is left out where the page
+// has printed it already: a client's statement that says it twice reads as
+// a slip.
 std::string closing_line(const CaExportContext& in, bool with_disclaimer = true) {
-    std::string line = with_disclaimer ? in.settings.disclaimer_text + " | " : std::string();
-    line += "Catalog " + std::string(kCatalog);
-    if (!in.letterhead_footer.empty()) line += " | " + in.letterhead_footer;
-    return line;
+    return (with_disclaimer ? in.settings.disclaimer_text + " | " : std::string()) + "Catalog " +
+           std::string(kCatalog) + " | " + in.letterhead_footer;
 }
 
 // Whether the firm's template printed the disclaimer in the body already
-// (its "{{disclaimer}}"), so that the page does not say it twice.
+// (its "{{disclaimer}}").
 bool says_disclaimer(const std::vector<std::string>& lines, const CaExportContext& in) {
     const std::string& disclaimer = in.settings.disclaimer_text;
     if (disclaimer.empty()) return true;
@@ -296,7 +297,7 @@ CaPreview render_ca_preview(const CaExportContext& in) {
     const std::string light = stored_text(d.traffic_light);
     std::vector<std::string> lines = {
         "<!DOCTYPE html>",
-        "<html lang=\"en-IE\"><head><meta charset=\"utf-8\"><title>Client Account Preview</title>",
+        "<html><head><meta charset=\"utf-8\"><title>Client Account Preview</title>",
         "<style>",
         "body { font-family: Georgia, serif; margin: 2rem; color: #222; }",
         "h1 { color: " + css_colour(in.primary_color) + "; }",
@@ -307,7 +308,6 @@ CaPreview render_ca_preview(const CaExportContext& in) {
         ".balance.red { color: #b00020; }",
         ".balance.amber { color: #b36b00; }",
         ".balance.green { color: #1b5e20; }",
-        ".negative td { color: #b00020; }",
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
         "</style></head><body>",
         "<h1>" + esc(in.firm_name) + "</h1>",
@@ -320,11 +320,12 @@ CaPreview render_ca_preview(const CaExportContext& in) {
         head,
         "<tbody>" + rows + "</tbody>",
         "</table>",
-        suggestions.empty() ? ""
-                            : "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>"
-                              "<table>" + head + "<tbody>" + rows_of(suggestions) + "</tbody></table>",
         "<p class=\"footer\">" + esc(closing_line(in)) + "</p>",
         "</body></html>"};
+    // Suggestions, when there are any, stand apart after the ledger's table.
+    if (!suggestions.empty())
+        lines.insert(lines.end() - 2, "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>"
+                                      "<table>" + head + "<tbody>" + rows_of(suggestions) + "</tbody></table>");
     CaPreview p;
     for (std::size_t i = 0; i < lines.size(); ++i) p.html += (i ? "\n" : "") + lines[i];
     p.stats.total_funds_cents = d.balance_cents;

@@ -11,7 +11,9 @@ TB_JSON_RECORD_IMPL(CaSettings, ::tb::json::RecordOptions(), TB_F(default_mode),
                     TB_F(permissions_json), TB_F(reconciliation_template), TB_F(ledger_template),
                     TB_F(voucher_template), TB_F(year_end_template), TB_F(trust_summary_template),
                     TB_F(updated_at))
-TB_JSON_RECORD_IMPL(CsvColumnMap, ::tb::json::RecordOptions(), TB_F(date_col), TB_F(description_col),
+// A short array names the map's four roles: the money-out and money-in
+// columns came after them and an array may leave them off.
+TB_JSON_RECORD_IMPL(CsvColumnMap, ::tb::json::RecordOptions().named_length(4), TB_F(date_col), TB_F(description_col),
                     TB_F(amount_col), TB_F(reference_col), TB_F(debit_col).with_default(),
                     TB_F(credit_col).with_default())
 TB_JSON_RECORD_IMPL(AccountsFilter, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(bank_account_id),

@@ -29,7 +29,7 @@ struct BankImport {
     std::string import_date;  // RFC 3339
     std::optional<std::string> file_name;
     std::string import_format = "csv";
-    std::optional<std::string> period_start;  // first and last line dates, "%Y-%m-%d"
+    std::optional<std::string> period_start;  // none: an import keeps no period of its own
     std::optional<std::string> period_end;
     std::string status = "parsed";  // then "matched"
     std::int32_t row_count = 0;

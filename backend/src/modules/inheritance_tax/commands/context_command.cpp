@@ -18,8 +18,10 @@ Result<std::vector<ItMatterContext>> it_get_matter_context(AppState& state, std:
     std::vector<ItMatterContext> out;
     const auto& cp = m.case_profile;
     if (cp.property_address || cp.purchase_price) {
+        // The case profile's folios reach the estate through the hub's own
+        // pass (it_get_detail); the register's folio comes with its property.
         ItMatterContext x{"case-hub", std::nullopt, m.client_name, m.reference, cp.property_address, cp.purchase_price,
-                          cp.folios.empty() ? std::nullopt : std::optional(cp.folios.front()), {}};
+                          std::nullopt, {}};
         if (cp.purchaser_name) x.beneficiaries.push_back(*cp.purchaser_name);
         out.push_back(std::move(x));
     }
@@ -35,8 +37,9 @@ Result<std::vector<ItMatterContext>> it_get_matter_context(AppState& state, std:
                        f.folios.empty() ? std::nullopt : std::optional(f.folios.front()), {}});
     }
     if (auto offer = published::offered(published::land_registry(c, matter_id))) {
-        out.push_back({offer->tool_id, std::nullopt, std::nullopt, std::nullopt, offer->facts.property_address,
-                       std::nullopt, std::nullopt, {}});
+        const auto& f = offer->facts;
+        out.push_back({offer->tool_id, std::nullopt, std::nullopt, std::nullopt, f.property_address, std::nullopt,
+                       f.folios.empty() ? std::nullopt : std::optional(f.folios.front()), {}});
     }
     if (out.empty()) out.push_back({"core", std::nullopt, m.client_name, m.reference, std::nullopt, std::nullopt,
                                     std::nullopt, {}});

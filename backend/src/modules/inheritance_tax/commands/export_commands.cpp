@@ -92,17 +92,21 @@ Result<WrittenExport> write_file(AppState& state, const Loaded& l, const std::st
     return WrittenExport{path, export_type, file_name, std::move(manifest), std::move(entries)};
 }
 
-// Made with the writer free (export_in_steps); then logged and filed into the
-// matter's documents in a short write (a filing failure leaves the export
-// standing).
+enum class Filing { into_matter, log_only };
+
+// Made with the writer free (export_in_steps); then logged and, unless it is
+// the mapping workbook's own export, filed into the matter's documents in a
+// short write (a filing failure leaves the export standing).
 Result<templates::ExportResult> export_written(AppState& state, const std::string& matter_id,
-                                               const std::function<Result<WrittenExport>(const Loaded&)>& make) {
+                                               const std::function<Result<WrittenExport>(const Loaded&)>& make,
+                                               Filing filing = Filing::into_matter) {
     return export_in_steps(
         state, [&](db::Connection& c) { return load_for_export(c, state, matter_id); }, make,
         [&](db::Connection& c, const Loaded&, const WrittenExport& w) -> Result<templates::ExportResult> {
             const std::string path_text = files::path_text(w.path);
             TB_TRY_VOID(log_it_export(c, matter_id, w.kind, path_text,
                                       w.manifest.empty() ? std::nullopt : std::optional<std::string>(w.manifest)));
+            if (filing == Filing::log_only) return templates::ExportResult{path_text, w.files};
             std::optional<std::string> profile_id;
             if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
             TB_TRY_VOID(db::in_contained_savepoint(c, "inheritance_tax", [&](db::Connection& conn) -> Result<void> {
@@ -186,12 +190,17 @@ Result<CatReturnMapping> it_get_cat_return_mapping(AppState& state, std::string 
     return build_cat_return_mapping(d, reference);
 }
 
+// The preparer's working sheet: written and logged, not filed among the
+// matter's documents (the same workbook asked for by its export key is).
 Result<templates::ExportResult> it_export_cat_return_mapping(AppState& state, std::string matter_id) {
-    return export_written(state, matter_id, [&](const Loaded& l) -> Result<WrittenExport> {
-        TB_TRY(std::string bytes, mapping_workbook(l));
-        const std::string name = "IT38_CAT_Return_Mapping.xlsx";
-        return write_file(state, l, name, bytes, "it38_mapping_xlsx", std::string(), {name});
-    });
+    return export_written(
+        state, matter_id,
+        [&](const Loaded& l) -> Result<WrittenExport> {
+            TB_TRY(std::string bytes, mapping_workbook(l));
+            const std::string name = "IT38_CAT_Return_Mapping.xlsx";
+            return write_file(state, l, name, bytes, "it38_mapping_xlsx", std::string(), {name});
+        },
+        Filing::log_only);
 }
 
 Result<ItPreview> it_get_preview_html(AppState& state, std::string matter_id) {

@@ -124,7 +124,8 @@ Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, c
     auto& c = sheet.cells;
     c.push_back(XlsxCell{0, 0, matter_title, false});
     int col = 0;
-    for (const char* h : {"Beneficiary", "Gross", "Taxable", "CAT"}) c.push_back(XlsxCell{1, col++, std::string(h), true});
+    for (const char* h : {"Beneficiary", "Gross", "Taxable", "CAT"}) c.push_back(XlsxCell{1, col++, std::string(h), false});
+    sheet.bold_rows = {1};
     int row = 2;
     for (const auto& b : calc.beneficiary_results) {
         c.push_back(XlsxCell{row, 0, b.beneficiary_name, false});
@@ -183,7 +184,8 @@ Result<std::string> write_it38_mapping_xlsx(const CatReturnMapping& m, const std
     c.push_back(XlsxCell{1, 0, "Form: " + m.form_code + " \xC2\xB7 Tax year: " + m.tax_year, false});
     int col = 0;
     for (const char* h : {"IT38 field", "Label", "Mapped value", "Source path", "Notes"})
-        c.push_back(XlsxCell{3, col++, std::string(h), true});
+        c.push_back(XlsxCell{3, col++, std::string(h), false});
+    sheet.bold_rows = {3};
     int row = 4;
     for (const auto& r : m.mappings) {
         c.push_back(XlsxCell{row, 0, r.it38_field, false});
@@ -211,7 +213,7 @@ std::string it_preview_html(const InheritanceTaxDetail& d, const CatCalculationR
            "th, td { border: 1px solid #ccc; padding: 0.5rem; text-align: left; }" + i +
            ".disclaimer { margin-top: 2rem; padding: 1rem; background: #fff8e6; border: 1px solid #e6c200; }" + i +
            "</style></head><body>" + i + "<h1>" + html_escape(ctx.firm_name) + "</h1>" + i +
-           "<h2>CAT &amp; Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
+           "<h2>CAT & Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
            "</p>" + i + "<p><strong>Deceased:</strong> " + html_escape(d.deceased.full_name) + "</p>" + i +
            "<p><strong>Gross estate:</strong> " + euro(calc.gross_estate) +
            " | <strong>Total CAT:</strong> " + euro(calc.total_cat) + "</p>" + i +

@@ -7,17 +7,22 @@ namespace tb::pra {
 
 Result<std::optional<published::RegistryFacts>> publish_registry(db::Connection& c, const std::string& matter_id) {
     struct Property {
+        std::string id;
         std::string address;
         std::optional<std::string> county;
     };
     TB_TRY(auto first, c.query_opt<Property>(
-                           "SELECT address, county FROM pra_properties WHERE matter_id = ?1 AND deleted_at IS NULL "
+                           "SELECT id, address, county FROM pra_properties WHERE matter_id = ?1 AND deleted_at IS NULL "
                            "ORDER BY sort_order LIMIT 1",
-                           [](const db::Row& r) { return Property{r.text(0), r.opt_text(1)}; }, matter_id));
+                           [](const db::Row& r) { return Property{r.text(0), r.text(1), r.opt_text(2)}; }, matter_id));
     if (!first) return std::optional<published::RegistryFacts>{};
     published::RegistryFacts f;
     f.property_address = std::move(first->address);
     f.county = std::move(first->county);
+    TB_TRY(f.folios, c.query_all<std::string>(
+                         "SELECT folio_number FROM pra_folios WHERE property_id = ?1 AND deleted_at IS NULL "
+                         "ORDER BY sort_order",
+                         [](const db::Row& r) { return r.text(0); }, first->id));
     // The consideration is a courtesy: an application that cannot be read
     // leaves it out.
     auto typed = c.query_opt<std::optional<std::string>>(

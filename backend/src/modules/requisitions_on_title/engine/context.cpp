@@ -17,7 +17,9 @@ RotSearchResult search_result(const published::ContractSearch& e, std::string ty
     r.status = e.status.value_or("pending");
     r.ordered_date = e.ordered_date;
     r.received_date = e.received_date;
-    r.result_summary = e.notes;
+    // The contract's notes on a search are notes, not its findings: the
+    // summary waits for the result itself.
+    r.notes = e.notes;
     r.sort_order = sort_order;
     return r;
 }

@@ -15,8 +15,8 @@ namespace tb::rot {
 
 // One search result per search the contract lists, each with a new id: type
 // from its category, title from its title, status from its status (else
-// "search", "Search", "pending"), the two dates, and the notes as the result
-// summary; sort orders count up from `first_sort_order`.
+// "search", "Search", "pending"), the two dates and the notes, no summary yet;
+// sort orders count up from `first_sort_order`.
 std::vector<RotSearchResult> contract_search_results(const std::vector<published::ContractSearch>& searches,
                                                      std::int32_t first_sort_order);
 // The same for a direct import, which also takes the type for the category

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/euro_text.hpp"
@@ -32,6 +33,12 @@ void append(BandList& out, BandList more, std::string_view prefix = {}) {
 const std::string kFlatLabel = "Non-residential / commercial";
 
 }  // namespace
+
+std::string percent_words(double pct) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g%%", pct);
+    return buf;
+}
 
 std::string euro_whole(double v) {
     std::string s = money::euro_cents(std::llround(v) * 100);
@@ -91,9 +98,11 @@ bool apartment_block(const CalculationInput& input, const ResidentialScale& scal
     return home && scale.second_limit && apartments_in_block(input) >= kRules.apartment_block_min_apartments;
 }
 
-bool bulk_purchase(const CalculationInput& input) {
-    return input.property_class == PropertyClass::residential &&
-           input.dwellings_12_month_total >= kRules.bulk_threshold_dwellings && !conveys_apartments(input);
+const BulkPurchaseRate* bulk_purchase(const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    if (input.property_class != PropertyClass::residential ||
+        input.dwellings_12_month_total < kRules.bulk_threshold_dwellings || conveys_apartments(input))
+        return nullptr;
+    return bulk_purchase_rate_on(deed_day);
 }
 
 double mixed_residential_part(const CalculationInput& input, double amount) {
@@ -132,8 +141,9 @@ BandList class_bands(const CalculationInput& input, double amount, std::chrono::
     switch (input.property_class) {
         case PropertyClass::residential:
             if (!rates.residential) return {};
-            if (bulk_purchase(input))
-                return flat_rate_band("Bulk purchase (Section 31E) \xE2\x80\x94 15%", amount, kRules.bulk_purchase_rate_pct);
+            if (const BulkPurchaseRate* bulk = bulk_purchase(input, deed_day))
+                return flat_rate_band("Bulk purchase (Section 31E) \xE2\x80\x94 " + percent_words(bulk->rate_pct),
+                                      amount, bulk->rate_pct);
             return residential_bands(amount, apartment_block(input, *rates.residential), *rates.residential);
         case PropertyClass::apartments:
             if (!rates.residential) return {};

@@ -26,6 +26,8 @@ struct BandList {
 
 // A limit of a scale in whole euros, as band labels write it: "€1,000,000".
 std::string euro_whole(double v);
+// A rate as the band labels and warnings write it: "15%", "7.5%".
+std::string percent_words(double pct);
 
 // The bands of `scale` on `amount`; `apartment_block` takes the block rate in
 // place of the top band where the scale has one.
@@ -43,9 +45,10 @@ int apartments_in_block(const CalculationInput& input);
 // Whether a home is charged at the apartment block rate: three or more
 // apartments in the same block, on a scale with a top rate.
 bool apartment_block(const CalculationInput& input, const ResidentialScale& scale);
-// Whether the purchase pays the bulk-purchase rate: residential, ten or more
-// dwellings in twelve months, and no apartments.
-bool bulk_purchase(const CalculationInput& input);
+// The bulk-purchase rate the purchase pays when executed on `deed_day`:
+// residential, ten or more dwellings in twelve months, no apartments, and a
+// deed the section covers; none otherwise.
+const BulkPurchaseRate* bulk_purchase(const CalculationInput& input, std::chrono::year_month_day deed_day);
 
 // The residential part of an amount for a mixed property: the residential
 // share (50 % when not given, held to 0..100 %) of it.

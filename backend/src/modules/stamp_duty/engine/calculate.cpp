@@ -100,7 +100,7 @@ TaxableBase taxable_base_of(const CalculationInput& input, year_month_day deed_d
                         (input.qualifying_apartment ? "new apartment" : "new home") + ")";
     } else {
         b.amount = input.consideration;
-        b.description = "Consideration";
+        b.description = std::string(kConsiderationBase);
     }
     if (b.amount < 0) b.amount = 0;
     return b;

@@ -6,12 +6,16 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modules/stamp_duty/records/calculation.hpp"
 #include "modules/stamp_duty/records/detail.hpp"
 
 namespace tb::stamp_duty {
+
+// What a result's base is when it is the consideration itself.
+inline constexpr std::string_view kConsiderationBase = "Consideration";
 
 // Today's date in UTC (the only outside value the engine reads).
 std::chrono::year_month_day utc_today();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "modules/stamp_duty/engine/calculate.hpp"
 #include "modules/stamp_duty/engine/reliefs.hpp"
 #include "services/docgen/merge_values.hpp"
 
@@ -46,7 +47,11 @@ std::string money_text(double amount) { return docgen::euro_plain(amount_text(am
 
 std::string base_line(const CalculationResult& result) {
     std::string line = "Taxable base: " + money_text(result.taxable_base);
-    if (!result.base_description.empty()) line += " (" + result.base_description + ")";
+    // Only a base other than the consideration itself (a new home's price
+    // without VAT, a gift's market value, a lease) says what it is, so the
+    // figure is not read as the price.
+    if (!result.base_description.empty() && result.base_description != kConsiderationBase)
+        line += " (" + result.base_description + ")";
     return line;
 }
 

@@ -40,7 +40,8 @@ std::string money_text(double amount);
 // Two decimals, no "€" (the prefill's boxes carry it in their labels).
 std::string amount_text(double amount);
 // "Taxable base: €396475.00 (Consideration excluding VAT at 13.5% (new
-// home))": the base and what it is, as the documents print it.
+// home))": the base and, unless it is the consideration itself, what it is,
+// as the documents print it ("Taxable base: €485000.00").
 std::string base_line(const CalculationResult& result);
 // "Farm consolidation relief (s. 81C) — 1% on net difference (€150000.00)
 // — saved €28500.00": one relief as the documents print it.

@@ -56,7 +56,9 @@ RateTable sd_rate_table() {
     }
     t.apartment_note = "Three or more apartments in the same block: 2% rate applies above \xE2\x82\xAC" "1m (no 6% band).";
     t.non_residential_rate_pct = non_residential.rate_pct;
-    t.bulk_purchase_rate_pct = r.bulk_purchase_rate_pct;
+    const BulkPurchaseRate* bulk = bulk_purchase_rate_on(utc_today());
+    if (!bulk) bulk = &kBulkPurchaseRates.back();
+    t.bulk_purchase_rate_pct = bulk->rate_pct;
     t.bulk_threshold_dwellings = r.bulk_threshold_dwellings;
     t.filing_days_after_execution = r.filing_days_after_execution;
     t.duty_rounding = r.duty_rounded_down_to_euro ? "Duty is rounded down to the whole euro." : "Duty is charged to the cent.";
@@ -75,7 +77,7 @@ RateTable sd_rate_table() {
     cite("residential_bands", scale.source);
     cite("non_residential", non_residential.source);
     cite("apartment_block", r.apartment_block_source);
-    cite("bulk_purchase", r.bulk_purchase_source);
+    cite("bulk_purchase", bulk->source);
     cite("duty_rounding", r.duty_rounding_source);
     cite("consanguinity_farming", r.consanguinity_farming_source);
     for (const auto& rule : kReliefRules) {
@@ -100,6 +102,11 @@ RateTable sd_rate_table() {
         rates += s.second_limit ? " to " + euros(*s.second_limit) + "; " + pct(s.top_rate_pct) + " above" : " above";
         t.dated_rates.push_back({"residential_bands", day_text(s.first_day), last_day_of(kResidentialScales, i),
                                  std::move(rates), std::string(s.source.source), transition_words(s.transition)});
+    }
+    for (std::size_t i = 0; i < kBulkPurchaseRates.size(); ++i) {
+        const BulkPurchaseRate& b = kBulkPurchaseRates[i];
+        t.dated_rates.push_back({"bulk_purchase", day_text(b.first_day), last_day_of(kBulkPurchaseRates, i),
+                                 pct(b.rate_pct), std::string(b.source.source), std::nullopt});
     }
     for (std::size_t i = 0; i < kNonResidentialRates.size(); ++i) {
         const NonResidentialRate& n = kNonResidentialRates[i];

@@ -31,10 +31,8 @@ struct StampDutyRules {
     int apartment_block_min_apartments;
     Citation apartment_block_source;
     // Ten or more houses bought within twelve months (s. 31E); apartments
-    // never count and never pay it.
-    double bulk_purchase_rate_pct;
+    // never count and never pay it. Its rate is dated: kBulkPurchaseRates.
     int bulk_threshold_dwellings;
-    Citation bulk_purchase_source;
 
     // The return is filed and the duty paid within this many days of execution.
     int filing_days_after_execution;
@@ -80,10 +78,7 @@ inline constexpr StampDutyRules kRules{
     .apartment_block_source = {"Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1, as amended by Finance "
                                              "Act 2024: three or more apartments in the same apartment block (Revenue "
                                              "eBriefs 261/24 and 004/25)"},
-    .bulk_purchase_rate_pct = 15.0,
     .bulk_threshold_dwellings = 10,
-    .bulk_purchase_source = {"s. 31E", "Stamp Duties Consolidation Act 1999, s. 31E, as amended by Finance Act 2024: "
-                                       "houses, not apartments (Revenue eBrief 261/24)"},
     .filing_days_after_execution = 44,
     .duty_rounded_down_to_euro = true,
     .duty_rounding_source = {"Schedule 1", "Stamp Duties Consolidation Act 1999, Schedule 1 (Revenue, \"Working out "
@@ -171,6 +166,26 @@ inline constexpr std::array<NonResidentialRate, 3> kNonResidentialRates{{
                                "2019 may be charged at 6%"}},
 }};
 
+// The rate on ten or more houses bought within twelve months (s. 31E) for a
+// deed executed on or after `first_day`, until the next row's. Before the
+// first row the section did not exist and such houses pay the residential
+// scale like any other home.
+struct BulkPurchaseRate {
+    std::chrono::year_month_day first_day;
+    double rate_pct;
+    Citation source;
+};
+
+inline constexpr std::array<BulkPurchaseRate, 2> kBulkPurchaseRates{{
+    {std::chrono::year{2021} / std::chrono::May / std::chrono::day{20}, 10.0,
+     {"s. 31E", "Stamp Duties Consolidation Act 1999, s. 31E, inserted by Finance Act 2021: 10% on houses (not "
+                "apartments) when ten or more are acquired within twelve months, for instruments executed on or after "
+                "20 May 2021"}},
+    {std::chrono::year{2024} / std::chrono::October / std::chrono::day{2}, 15.0,
+     {"s. 31E", "Stamp Duties Consolidation Act 1999, s. 31E, as amended by Finance Act 2024: 15% for instruments "
+                "executed on or after 2 October 2024; houses, not apartments (Revenue eBrief 261/24)"}},
+}};
+
 // The row of `rows` in force for a deed executed on `deed_day`: the latest
 // whose first day it is on or after; none before the first row.
 template <class Row, std::size_t N>
@@ -179,6 +194,11 @@ constexpr const Row* dated_row_on(const std::array<Row, N>& rows, std::chrono::y
     for (const auto& r : rows)
         if (std::chrono::sys_days{deed_day} >= std::chrono::sys_days{r.first_day}) found = &r;
     return found;
+}
+
+// The s. 31E rate for a deed executed on `deed_day`; none before the section.
+constexpr const BulkPurchaseRate* bulk_purchase_rate_on(std::chrono::year_month_day deed_day) {
+    return dated_row_on(kBulkPurchaseRates, deed_day);
 }
 
 // The rates of a conveyance on the deed's date; either may be none for a

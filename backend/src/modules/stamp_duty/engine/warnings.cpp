@@ -47,7 +47,8 @@ std::vector<CalculationWarning> calculation_warnings(const CalculationInput& inp
     // The top rate is charged only on the residential scale itself: not on
     // three or more apartments in one block, nor on a bulk purchase.
     const bool home = residential || input.property_class == PropertyClass::apartments;
-    if (home && top_band && !apartment_block(input, *scale) && !bulk_purchase(input) &&
+    const BulkPurchaseRate* bulk = bulk_purchase(input, deed_day);
+    if (home && top_band && !apartment_block(input, *scale) && !bulk &&
         taxable_base > *scale->second_limit)
         out.push_back(warning(WarningSeverity::amber, "high_value_residential",
                               "Consideration exceeds \xE2\x82\xAC" "1.5m \xE2\x80\x94 6% rate applies to excess.",
@@ -55,19 +56,24 @@ std::vector<CalculationWarning> calculation_warnings(const CalculationInput& inp
                               "portion over \xE2\x82\xAC" "1.5 million."));
     // The bulk-purchase warnings go with the rate: apartments never pay it,
     // so they are never warned of it.
-    if (bulk_purchase(input)) {
+    if (bulk) {
+        const std::string rate = percent_words(bulk->rate_pct);
         out.push_back(warning(WarningSeverity::red, "bulk_purchase_15",
-                              "10+ dwellings in 12 months \xE2\x80\x94 15% rate (Section 31E).",
-                              "Based on the number you entered, the higher 15% stamp duty rate may apply. Please confirm "
-                              "with your client how many homes they have bought in the last 12 months, including this one.",
+                              "10+ dwellings in 12 months \xE2\x80\x94 " + rate + " rate (Section 31E).",
+                              "Based on the number you entered, the higher " + rate +
+                                  " stamp duty rate may apply. Please confirm with your client how many homes they have "
+                                  "bought in the last 12 months, including this one.",
                               revenue::page(revenue::kSection31E)));
     } else {
-        if ((n == 8 || n == 9) && !conveys_apartments(input))
+        // Before the section there was no threshold to approach.
+        const BulkPurchaseRate* in_force = bulk_purchase_rate_on(deed_day);
+        if ((n == 8 || n == 9) && !conveys_apartments(input) && in_force)
             out.push_back(warning(WarningSeverity::amber, "bulk_purchase_approaching",
                                   std::to_string(n) +
                                       " dwellings in 12 months \xE2\x80\x94 approaching 10-dwelling threshold.",
-                                  "You are approaching the 10-home threshold where a 15% rate applies. Ask your client "
-                                  "about any other residential purchases in the past year."));
+                                  "You are approaching the 10-home threshold where a " + percent_words(in_force->rate_pct) +
+                                      " rate applies. Ask your client about any other residential purchases in the "
+                                      "past year."));
         if (input.property_class == PropertyClass::mixed && !input.residential_portion_pct)
             out.push_back(warning(WarningSeverity::amber, "mixed_use_split",
                                   "Mixed-use property \xE2\x80\x94 residential/non-residential split required.",

@@ -7,12 +7,16 @@ namespace tb::stamp_duty {
 TB_JSON_ENUM_IMPL(PropertyClass, "residential", "non_residential", "mixed", "agricultural_land", "apartments")
 TB_JSON_ENUM_IMPL(WarningSeverity, "info", "amber", "red")
 
-TB_JSON_RECORD_IMPL(ReliefAnswers, ::tb::json::RecordOptions(), TB_F(related_to_transferor), TB_F(will_farm_six_years),
-                    TB_F(under_35), TB_F(has_agricultural_qualification), TB_F(submitted_teagasc_plan),
-                    TB_F(spouse_or_civil_partner), TB_F(teagasc_certificate), TB_F(sale_price), TB_F(lease_years),
-                    TB_F(charitable_body), TB_F(is_first_time_buyer), TB_F(property_vacant_12_months),
-                    TB_F(will_renovate_and_occupy), TB_F(deed_of_assurance), TB_F(transferor_age),
-                    TB_F(equality_money), TB_F(young_farmer_aid_received), TB_F(lessee_farms_half_working_time),
+// The fourteen answers the relief questions began with come first; the
+// answers the later rules ask for follow as unanswered when an array form
+// stops after the fourteenth (and a short array's error names those fourteen).
+TB_JSON_RECORD_IMPL(ReliefAnswers, ::tb::json::RecordOptions().named_length(14), TB_F(related_to_transferor),
+                    TB_F(will_farm_six_years), TB_F(under_35), TB_F(has_agricultural_qualification),
+                    TB_F(submitted_teagasc_plan), TB_F(spouse_or_civil_partner), TB_F(teagasc_certificate),
+                    TB_F(sale_price), TB_F(lease_years), TB_F(charitable_body), TB_F(is_first_time_buyer),
+                    TB_F(property_vacant_12_months), TB_F(will_renovate_and_occupy), TB_F(deed_of_assurance),
+                    TB_F(transferor_age).with_default(), TB_F(equality_money).with_default(),
+                    TB_F(young_farmer_aid_received).with_default(), TB_F(lessee_farms_half_working_time).with_default(),
                     TB_F(lease_annual_rent).with_default(), TB_F(de_minimis_aid_received).with_default(),
                     TB_F(farms_half_working_time_five_years).with_default(), TB_F(keeps_land_five_years).with_default(),
                     TB_F(farms_half_working_time).with_default())

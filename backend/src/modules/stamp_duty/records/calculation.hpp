@@ -34,8 +34,10 @@ namespace tb::stamp_duty {
 // non-residential rate from 7 December 2011), a lease on its premium beside
 // its rent, reads consanguinity relief's farming condition, gives the
 // farmland lease's 50,000 ceiling from 16 December 2024, and gives no
-// exemption for a first-time buyer of a vacant home, which the law has not.
-inline constexpr std::string_view kRulesVersion = "2026.6";
+// exemption for a first-time buyer of a vacant home, which the law has not;
+// 2026.7 dates the bulk-purchase rate (none before 20 May 2021, 10% until
+// 2 October 2024, 15% from it).
+inline constexpr std::string_view kRulesVersion = "2026.7";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
