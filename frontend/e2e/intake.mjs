@@ -285,6 +285,8 @@ await h.main(async () => {
     if (!fullMatter) throw new Error('no matter')
     await h.goto(`/matters/${fullMatter}/overview?tool=matter-intake`)
     await workspace.getByTestId('intake-overview-client').getByText('Quayside Traders').first().waitFor()
+    // The client's type in words, not its stored code.
+    await workspace.getByTestId('intake-overview-client').getByText('Type: Company', { exact: true }).waitFor()
     await workspace.getByTestId('intake-overview-scope').getByText('Debt recovery against supplier').waitFor()
     await workspace.getByText(/€4,000|€4\.000|€4 000/).first().waitFor()
     await workspace.getByTestId('intake-risk-card').waitFor()

@@ -218,9 +218,11 @@ TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
     EXPECT_EQ(created[0]["source_key"], "suggest:requisitions_due");
     EXPECT_EQ(created[0]["source_type"], "suggested");
     EXPECT_EQ(ok("dd_suggest_for_matter", {{"matterId", m}}).size(), 2u);
-    // The second repeats an accepted one: nothing of the call stays.
-    fail("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[1], s[0]})},
-                                   {"actorProfileId", nullptr}});
+    // The second repeats an accepted one: nothing of the call stays, and the
+    // refusal names it in words.
+    EXPECT_EQ(fail("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[1], s[0]})},
+                                             {"actorProfileId", nullptr}}),
+              "Validation error: \u201c" + s[0]["title"].get<std::string>() + "\u201d is already in this matter's diary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
 }
 

@@ -111,6 +111,16 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
               "Validation error: Unknown export type: engagement_letter");
     EXPECT_EQ(fail("intake_export_document", {{"exportType", "terms_pdf"}}),
               "Validation error: matter_id or draft_id required");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE export_type = 'engagement_letter'"), 0);
+    // The intake is looked for before the type: with neither there, the
+    // missing intake is what the user is told.
+    const std::string bare = ok("create_matter", {{"input", {{"title", "No intake"},
+                                                             {"profile_id", "profile-master"},
+                                                             {"matter_type", "litigation_general"}}}})["id"];
+    EXPECT_EQ(fail("intake_export_document", {{"exportType", "engagement_letter"}}),
+              "Validation error: matter_id or draft_id required");
+    EXPECT_EQ(fail("intake_export_document", {{"matterId", bare}, {"exportType", "engagement_letter"}}),
+              "Not found: Intake not found");
 }
 
 // The package is made with the writer free: held once it is written, a save

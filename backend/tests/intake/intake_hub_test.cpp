@@ -64,5 +64,41 @@ TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
 }
 
+// The hub takes the whole profile finalising derives, the risk, the conflict
+// status and the other side's solicitor included, wherever the matter has none.
+TEST_F(Hub, PropagationFillsEveryFieldOfTheDerivedProfile) {
+    json d = complete_intake();
+    d["opposing_parties"] = json::array({{{"name", "Declan Vendor"}, {"role", "VENDOR'S SOLICITOR"},
+                                          {"solicitor_firm", "Firm F"}, {"contact_email", "f@firm.ie"}}});
+    d["meta"]["fee_earner_profile_id"] = "profile-velmor";
+    const std::string id = finalize(d)["matter_id"];
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"case_subject", "Kept"}, {"folios", json::array()}}}}}});
+    json s = ok("intake_propagate_to_hub", {{"matterId", id}});
+    const json p = ok("get_matter", {{"id", id}})["case_profile"];
+    const std::vector<std::string> keys = s["keys_updated"];
+    const struct {
+        const char* field;
+        json value;
+    } cases[] = {
+        {"case_subject", "Kept"},
+        {"opposing_party", "Declan Vendor"},
+        {"other_party_contact", "f@firm.ie"},
+        {"vendor_name", "Declan Vendor"},
+        {"vendor_solicitor", "Firm F"},
+        {"vendor_solicitor_email", "f@firm.ie"},
+        {"transaction_role", "Residential Purchase"},
+        {"client_type", "individual"},
+        {"aml_risk_level", "high"},
+        {"conflict_check_status", "clear"},
+        {"intake_risk_score", "60"},
+        {"fee_earner_profile_id", "profile-velmor"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(p[c.field], c.value) << c.field;
+        const bool kept = std::string(c.field) == "case_subject";
+        EXPECT_EQ(std::find(keys.begin(), keys.end(), c.field) != keys.end(), !kept) << c.field;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -120,6 +120,14 @@ TEST_F(TdrTemplates, UpsertFavouritesAndListing) {
     EXPECT_FALSE(ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}}).get<bool>());
     ok("tdr_delete_template", {{"id", mine["id"]}});
     EXPECT_EQ(fail("tdr_delete_template", {{"id", mine["id"]}}), "Not found: Template not found");
+    // A template in the bin is still a row a favourite may name; an id with no
+    // row at all is refused.
+    EXPECT_TRUE(ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}}).get<bool>());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_template_favourites"), 1);
+    EXPECT_FALSE(ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}}).get<bool>());
+    EXPECT_EQ(fail("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", "no-such-template"}}),
+              "Not found: Template not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_template_favourites"), 0);
     json v = ok("tdr_save_template_version", {{"templateId", template_id("investigation_report")}, {"label", ""}});
     EXPECT_EQ(v["version_number"], 1);
 }

@@ -276,9 +276,12 @@ Result<bool> TemplateLibrary<Tool>::toggle_favourite(db::Connection& c, const st
         TB_TRY_VOID(c.execute("DELETE FROM " + fav + " WHERE profile_id = ?1 AND template_id = ?2", profile_id, template_id));
         return false;
     }
-    // A favourite names a live template: one that is not there is refused
-    // in words before the row would break its reference.
-    TB_TRY_VOID(get(c, template_id));
+    // A favourite names a template row: one that is not there is refused in
+    // words before the row would break its reference. A template in the bin
+    // is still a row, so it can be marked (the list shows live ones only).
+    TB_TRY(bool row, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table("_templates") + " WHERE id = ?1",
+                                     db::col_flag, template_id));
+    if (!row) return db::not_found("Template");
     TB_TRY_VOID(c.execute("INSERT INTO " + fav + " (profile_id, template_id, created_at) VALUES (?1, ?2, ?3)", profile_id,
                           template_id, db::now_rfc3339()));
     return true;

@@ -26,7 +26,7 @@ import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
 import { RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeEvaluation } from './queries'
-import { amlStatuses, cddPathwayText, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, shownOrDash as dash, type IntakeExportType } from './rules'
+import { amlStatuses, cddPathwayText, clientTypeLabel, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, shownOrDash as dash, type IntakeExportType } from './rules'
 
 const TOOL_ID = 'matter-intake'
 const tabLabels: Record<(typeof intakeWorkspaceTabs)[number], string> = { overview: 'Overview', preview: 'Preview', export: 'Export', history: 'History' }
@@ -118,7 +118,7 @@ function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
             <Row label="Name:" value={dash(client?.display_name)} />
             <Row label="Email:" value={dash(client?.email)} />
             <Row label="Phone:" value={dash(client?.phone)} />
-            <Row label="Type:" value={dash(client?.client_type)} />
+            <Row label="Type:" value={clientTypeLabel(client?.client_type)} />
           </CardContent>
         </Card>
         <Card data-testid="intake-overview-scope">

@@ -4,7 +4,7 @@
 // status, finalisation) is decided by the back end.
 import { toolSection } from '../../components/tool/toolPage'
 import type { SaveStatus } from '../../lib/useAutosave'
-import type { AmlItemStatus, DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate, RiskScore } from './api'
+import type { AmlItemStatus, DuplicateCandidate, IntakeClientType, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate, RiskScore } from './api'
 import { newId } from '../../lib/ids'
 
 export const INTAKE_DISCLAIMER =
@@ -135,6 +135,12 @@ export function optionalText(text: string): string | null {
 export const amlStatuses: ReadonlyArray<[AmlItemStatus, string]> = [
   ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],
 ]
+
+/** A client's type in words, as the case profile names it; a value the screens do not know shows as stored. */
+export function clientTypeLabel(type: IntakeClientType | string | null | undefined): string {
+  const labels: Record<string, string> = { individual: 'Individual', company: 'Company', joint: 'Joint' }
+  return type ? labels[type] ?? type : '—'
+}
 
 /** The risk score's words on the badge: a label, never the stored code. */
 export const riskScoreLabels: Readonly<Record<RiskScore, string>> = { low: 'Low risk', medium: 'Medium risk', high: 'High risk' }

@@ -133,6 +133,13 @@ Result<std::vector<Deadline>> accept_dd_suggestions(db::Connection& c, const std
         d.source_key = suggestion_key(s.template_key);
         d.due_date = s.suggested_due_date;
         d.risk_level = derive_deadline_risk(d);
+        // One suggestion is one deadline: a second acceptance (two windows, or
+        // a list sent twice) is said in words, not as the table's key clash.
+        TB_TRY(const std::int64_t taken,
+               db::read_count(c, "SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = ?1 AND source_key = ?2 "
+                                 "AND deleted_at IS NULL",
+                              matter_id, *d.source_key));
+        if (taken > 0) return AppError::validation("\u201c" + d.title + "\u201d is already in this matter's diary");
         TB_TRY(Deadline stored, insert_dd_deadline(c, d, actor));
         created.push_back(std::move(stored));
     }

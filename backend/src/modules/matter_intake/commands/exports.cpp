@@ -138,9 +138,11 @@ Result<IntakeExportResult> intake_export_document(AppState& state, std::optional
     const ExportKind* kind = nullptr;
     for (const auto& k : kExportKinds)
         if (k.export_type == export_type) kind = &k;
-    if (!kind) return AppError::validation("Unknown export type: " + export_type);
 
+    // The intake is chosen first: a missing id or intake is named before an
+    // unknown type, which is refused before anything is made or written.
     return export_written(state, matter_id, draft_id, [&](const ExportSource& s) -> Result<WrittenExport> {
+        if (!kind) return AppError::validation("Unknown export type: " + export_type);
         TB_TRY(std::string bytes, render(*kind, s));
         TB_TRY(auto folder, export_folder(s));
         const std::string file_name(kind->file_name);

@@ -1,8 +1,8 @@
 #include "modules/matter_intake/engine/hub_sync.hpp"
 
-#include "base/text_fold.hpp"
 #include "json/json.hpp"
 #include "modules/matter_intake/db/store.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
@@ -12,24 +12,6 @@ namespace tb::intake {
 namespace {
 
 using autofill::fill_optional_if_blank;
-
-// The first opposing party whose role, lower-cased, mentions `word`.
-const PartyBlock* party_with_role(const IntakeDetail& d, std::string_view word) {
-    for (const auto& p : d.opposing_parties) {
-        if (text::lower_ascii(p.role).find(word) != std::string::npos) return &p;
-    }
-    return nullptr;
-}
-
-std::optional<std::string> all_client_names(const IntakeDetail& d) {
-    if (d.clients.empty()) return std::nullopt;
-    std::string names;
-    for (const auto& client : d.clients) {
-        if (!names.empty()) names += ", ";
-        names += client.display_name;
-    }
-    return names;
-}
 
 bool above_zero(const std::optional<double>& v) { return v && *v > 0; }
 
@@ -41,8 +23,9 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
     matter::CaseProfile cp = m.case_profile;
     matter::KeyDates dates = m.key_dates;
     std::optional<std::string> client_name = m.client_name;
-    const ClientBlock* first_client = d.clients.empty() ? nullptr : &d.clients.front();
-    const PropertyBlock* property = d.property ? &*d.property : nullptr;
+    // The profile finalising would have written, risk and conflict status
+    // included: the hub takes each of its values that the matter still lacks.
+    const matter::CaseProfile from = case_profile_from_intake(d, intake_evaluate(d));
 
     auto fill = [&](std::optional<std::string>& field, const std::optional<std::string>& value, const char* key) {
         if (fill_optional_if_blank(field, value)) out.keys.push_back(key);
@@ -54,25 +37,31 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
         }
     };
 
-    fill(cp.case_subject, d.matter_scope.category_label, "case_subject");
-    fill(cp.case_summary, d.matter_scope.description, "case_summary");
-    if (property) fill(cp.property_address, property->address, "property_address");
-    if (property && cp.folios.empty() && !property->folios.empty()) {
-        cp.folios = property->folios;
+    fill(cp.case_subject, from.case_subject, "case_subject");
+    fill(cp.case_summary, from.case_summary, "case_summary");
+    fill(cp.opposing_party, from.opposing_party, "opposing_party");
+    fill(cp.other_party_contact, from.other_party_contact, "other_party_contact");
+    fill(cp.property_address, from.property_address, "property_address");
+    if (cp.folios.empty() && !from.folios.empty()) {
+        cp.folios = from.folios;
         out.keys.push_back("folio_number");
     }
-    if (property) fill_amount(cp.purchase_price, property->purchase_price_eur, "purchase_price");
-    if (const auto* vendor = party_with_role(d, "vendor")) fill(cp.vendor_name, vendor->name, "vendor_name");
-    fill(cp.purchaser_name, all_client_names(d), "purchaser_name");
-    fill(cp.lender, d.funding.lender, "lender");
-    if (first_client) {
-        fill(cp.client_email, first_client->email, "client_email");
-        fill(cp.client_phone, first_client->phone, "client_phone");
-        fill(cp.client_address, first_client->address, "client_address");
-    }
-    if (const auto* solicitor = party_with_role(d, "solicitor"))
-        fill(cp.vendor_solicitor, solicitor->solicitor_firm, "vendor_solicitor");
-    fill_amount(cp.fee_estimate_eur, d.fees.fee_estimate_eur, "fee_estimate");
+    fill_amount(cp.purchase_price, from.purchase_price, "purchase_price");
+    fill(cp.vendor_name, from.vendor_name, "vendor_name");
+    fill(cp.purchaser_name, from.purchaser_name, "purchaser_name");
+    fill(cp.lender, from.lender, "lender");
+    fill(cp.transaction_role, from.transaction_role, "transaction_role");
+    fill(cp.client_email, from.client_email, "client_email");
+    fill(cp.client_phone, from.client_phone, "client_phone");
+    fill(cp.client_address, from.client_address, "client_address");
+    fill(cp.client_type, from.client_type, "client_type");
+    fill(cp.vendor_solicitor, from.vendor_solicitor, "vendor_solicitor");
+    fill(cp.vendor_solicitor_email, from.vendor_solicitor_email, "vendor_solicitor_email");
+    fill_amount(cp.fee_estimate_eur, from.fee_estimate_eur, "fee_estimate");
+    fill(cp.aml_risk_level, from.aml_risk_level, "aml_risk_level");
+    fill(cp.conflict_check_status, from.conflict_check_status, "conflict_check_status");
+    fill(cp.intake_risk_score, from.intake_risk_score, "intake_risk_score");
+    fill(cp.fee_earner_profile_id, from.fee_earner_profile_id, "fee_earner_profile_id");
     fill(dates.instruction_date, d.dates.instruction_date, "instruction_date");
     fill(dates.completion, d.dates.completion, "completion_date");
     fill(dates.contract_signed, d.dates.contract_signed, "contract_date");
@@ -81,7 +70,7 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
     fill(dates.requisitions_replied, d.dates.requisitions_replied, "requisitions_replied");
     fill(dates.registration_lodged, d.dates.registration_lodged, "registration_lodged");
     fill(dates.stamp_duty_due, d.dates.stamp_duty_due, "stamp_duty_due");
-    if (first_client) fill(client_name, first_client->display_name, "client_name");
+    if (!d.clients.empty()) fill(client_name, d.clients.front().display_name, "client_name");
 
     // The whole records go back, so nothing else of the matter moves.
     out.update.client_name = client_name;
