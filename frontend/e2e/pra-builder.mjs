@@ -147,6 +147,31 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('while one export runs all three export buttons turn, and none can be pressed', async () => {
+    // The Word export is held back until the buttons have been seen turning.
+    let held
+    const reached = new Promise((resolve) => {
+      void page.route('**/invoke/pra_export_docx', (route) => {
+        held = route
+        resolve()
+      })
+    })
+    await exp.getByRole('button', { name: 'Export DOCX' }).click()
+    await reached
+    const buttons = exp.getByRole('button', { name: /^(Export (PDF|DOCX|ZIP)|Exporting…)$/ })
+    await waitFor(async () => (await buttons.count()) === 3 && (await exp.getByTestId('pra-export-spinner').count()) === 3,
+      'a spinner on each of the three export buttons')
+    for (const b of await buttons.all()) {
+      if (!(await b.isDisabled())) throw new Error(`${await b.textContent()} can be pressed while an export runs`)
+      if ((await b.getByTestId('pra-export-spinner').count()) !== 1) throw new Error(`${await b.textContent()} shows no spinner`)
+    }
+    await held.continue()
+    await exp.getByTestId('pra-export-result').getByText('Purchase_of_4_Elm_Row_lr_form_17.docx', { exact: true }).waitFor()
+    await page.unroute('**/invoke/pra_export_docx')
+    if ((await exp.getByTestId('pra-export-spinner').count()) !== 0) throw new Error('the spinners stay after the export')
+    return true
+  })
+
   await h.check('a failed export shows its error and clears the old result', async () => {
     for (const t of (await h.invoke('pra_list_custom_templates', { templateType: null })).value)
       await h.invoke('pra_delete_custom_template', { templateId: t.id })

@@ -4,6 +4,7 @@
 // the firm's cover-letter templates carried in and out as template files.
 import { useCallback, useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
+import { Loader2 } from 'lucide-react'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { isInsideShell } from '../../api/bridge'
@@ -31,6 +32,7 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
   const { busy, run: runExport } = useExportRunner(failed)
   const m = detail.matter
   const none = detail.applications.length === 0
+  const spinner = busy !== null ? <Loader2 aria-hidden data-testid="pra-export-spinner" className="mr-1 h-4 w-4 animate-spin" /> : null
 
   useEffect(() => {
     const list = letters.data
@@ -99,9 +101,10 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
             </div>
             <p>{exportLine(detail)}</p>
             <div className="flex flex-wrap gap-2">
-              <Button disabled={busy !== null || none} onClick={() => void run('pdf')}>{busy === 'pdf' ? 'Exporting…' : 'Export PDF'}</Button>
-              <Button variant="outline" disabled={busy !== null || none} onClick={() => void run('docx')}>{busy === 'docx' ? 'Exporting…' : 'Export DOCX'}</Button>
-              <Button variant="outline" disabled={busy !== null} onClick={() => void run('zip')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+              {/* Exports of one matter run one after another: while any runs, all three turn. */}
+              <Button disabled={busy !== null || none} onClick={() => void run('pdf')}>{spinner}{busy === 'pdf' ? 'Exporting…' : 'Export PDF'}</Button>
+              <Button variant="outline" disabled={busy !== null || none} onClick={() => void run('docx')}>{spinner}{busy === 'docx' ? 'Exporting…' : 'Export DOCX'}</Button>
+              <Button variant="outline" disabled={busy !== null} onClick={() => void run('zip')}>{spinner}{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
             </div>
           </CardContent>
         </Card>
