@@ -119,6 +119,20 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the tab bar says the contract is saved once it opens, and saving from an edit until its save answers', async () => {
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await workspace.getByTestId('contract-export').waitFor()
+    await allSaved()
+    await tab('Form').click()
+    await page.waitForURL(/\/form\?tool=contract-for-sale/)
+    await field('Phone').fill('091 555 0101')
+    await workspace.getByText('Saving…', { exact: true }).waitFor()
+    if (await workspace.getByText('Unsaved changes').count()) throw new Error('the tab bar says "Unsaved changes" while the edit waits')
+    await allSaved()
+    await waitFor(async () => (await stored()).data.sellers[0].phone === '091 555 0101', 'the phone to be saved')
+    return true
+  })
+
   await h.check('the parties are edited with autosave; two quick edits go out as one save', async () => {
     await tab('Form').click()
     await page.waitForURL(/\/form\?tool=contract-for-sale/)

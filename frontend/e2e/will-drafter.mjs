@@ -366,6 +366,8 @@ await h.main(async () => {
     if (!suggestion) throw new Error('the draft suggests no document')
     await tab('Overview').click()
     const recent = workspace.getByTestId('wd-recent-document').filter({ hasText: 'Letter to executors' })
+    // The overview lists the recent documents once their files are read.
+    await recent.getByRole('button', { name: 'Open Word', exact: true }).first().waitFor()
     for (const name of ['Word', 'PDF', 'Open Word']) {
       if ((await recent.getByRole('button', { name, exact: true }).count()) !== 1) throw new Error(`a recent document lacks "${name}"`)
     }

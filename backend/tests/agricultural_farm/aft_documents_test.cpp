@@ -193,7 +193,13 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(d["meta"]["last_generated_at"], g["created_at"]);
     EXPECT_EQ(d["entitlements"]["total_hectares_declared"], 12.5) << "the data document keeps its other keys";
     ASSERT_EQ(d["recent_documents"].size(), 1u);
-    EXPECT_EQ(d["recent_documents"][0]["template_key"], "partner_review_note");
+    // The detail lists the generated document whole, and takes it back whole
+    // when the workspace saves what it was given.
+    EXPECT_EQ(d["recent_documents"][0], g);
+    EXPECT_EQ(ok("aft_save_detail", {{"detail", d}})["recent_documents"], d["recent_documents"]);
+    json short_doc = d;
+    short_doc["recent_documents"][0].erase("review_status");
+    EXPECT_NE(fail("aft_save_detail", {{"detail", short_doc}}).find("missing field `review_status`"), std::string::npos);
     EXPECT_EQ(ok("aft_get_generated_document", {{"id", g["id"]}}), g);
 
     // The same template again that day never replaces the first files.

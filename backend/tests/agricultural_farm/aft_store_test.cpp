@@ -34,6 +34,53 @@ TEST_F(Aft, AFirstReadSetsUpTheChecklistOfTheDefaultMode) {
     EXPECT_EQ(fail("aft_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// Stored values the record reads leniently, and what a save keeps: a mode is
+// "full" only as that exact text, an unknown status reads as not started, a
+// full-mode matter shows the catalogue's other items unstored, the data
+// document keeps the keys it does not know, and the summary left for the
+// other tools holds the counts as the workspace sent them.
+TEST_F(Aft, StoredValuesReadLenientlyAndASaveKeepsWhatItDoesNotOwn) {
+    detail();
+    const std::string where = " WHERE matter_id = '" + matter_id_ + "'";
+    for (const char* mode : {"FULL", ""}) {
+        exec(std::string("UPDATE aft_matter_meta SET mode = '") + mode + "', investigation_status = 'waived'" + where);
+        json d = detail();
+        EXPECT_EQ(d["meta"]["mode"], "quick") << mode;
+        EXPECT_EQ(d["meta"]["investigation_status"], "not_started") << mode;
+        EXPECT_EQ(d["investigation_items"].size(), 41u) << mode;
+    }
+    exec("UPDATE aft_matter_meta SET mode = 'full', data_json = '{\"zeta\":[1],\"catalog_version\":\"1999.1\"}'" + where);
+    json d = detail();
+    ASSERT_EQ(d["investigation_items"].size(), 49u);
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items"), 41);
+    std::string unstored;
+    for (const auto& i : d["investigation_items"]) {
+        if (i["sort_order"] == 8) unstored = i["id"];
+    }
+    ASSERT_FALSE(unstored.empty());
+    for (const auto& i : detail()["investigation_items"]) {
+        if (i["sort_order"] == 8) {
+            EXPECT_NE(i["id"], unstored);  // a new id on each read until saved
+        }
+    }
+
+    d["wip"]["total_defects"] = 7;
+    ok("aft_save_detail", {{"detail", d}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items"), 49);
+    const json data = json::parse(text("SELECT data_json FROM aft_matter_meta" + where));
+    EXPECT_EQ(data["zeta"], json::array({1}));
+    EXPECT_EQ(data["catalog_version"], "2026.2");
+    EXPECT_TRUE(data.contains("entitlements") && data.contains("last_generated_at"));
+    const json summary = json::parse(
+        text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'agricultural-farm' AND matter_id = '" + matter_id_ + "'"));
+    EXPECT_EQ(summary["wip"]["total_defects"], 7);
+    EXPECT_EQ(summary["investigation_count"], 49);
+    EXPECT_EQ(summary["defect_count"], 0);
+    EXPECT_EQ(summary["meta"]["mode"], "full");
+    EXPECT_EQ(ok("aft_list_versions", {{"matterId", matter_id_}}), json::array());
+}
+
 TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
     for (auto [status, risk] : std::initializer_list<std::pair<const char*, const char*>>{
              {"open", "critical"}, {"resolved", "critical"}, {"waived", "high"}, {"escalated", "critical"}})

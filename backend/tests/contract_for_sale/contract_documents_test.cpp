@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "contract_for_sale/contract_fixture.hpp"
+#include "modules/contract_for_sale/docgen/letterhead.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 
@@ -286,6 +287,78 @@ TEST_F(ContractDocuments, TheLogoHeadsBothKindsOfDocument) {
     // A logo that is no picture is left out; the export goes on.
     std::ofstream(logo) << "not a picture";
     EXPECT_FALSE(has_entry(slurp(export_to("searches_docx", out_.string())), "word/media/image1.png"));
+}
+
+// The letterhead's values and elements: blank settings fall back or drop
+// out, the contact line tests length, and the PDF logo is scaled to at most
+// 120 dots wide (0.35 of its size at most) and left out when transparent.
+TEST(CfsLetterhead, ValuesAndElementsOfBothRenderers) {
+    using namespace tb::cfs;
+    TempDir dir;
+    auto png = [&](const char* name, cairo_format_t format, int width) {
+        const fs::path p = dir.path() / name;
+        cairo_surface_t* s = cairo_image_surface_create(format, width, 40);
+        EXPECT_EQ(cairo_surface_write_to_png(s, p.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(s);
+        return p.string();
+    };
+    tb::settings::FirmSettings firm;
+    firm.firm_name = " \t ";
+    firm.address_line1 = "1 Quay St";
+    firm.city = "Galway";
+    firm.county = "   ";
+    firm.eircode = "H91 X2Y3";
+    firm.email = "office@quay.ie";
+    tb::settings::BrandingSettings branding;
+    CfsLetterhead lh = build_cfs_letterhead(firm, branding, "REF-1", true);
+    EXPECT_EQ(lh.firm_name, "Solicitor Firm");
+    EXPECT_EQ(lh.address, "1 Quay St, Galway, H91 X2Y3");
+    EXPECT_EQ(letterhead_contact_line(lh), "Email: office@quay.ie");
+    lh.phone = "  ";
+    EXPECT_EQ(letterhead_contact_line(lh), "Tel:    | Email: office@quay.ie");
+    lh.phone = lh.email = "";
+    EXPECT_EQ(letterhead_contact_line(lh), "");
+
+    struct Case {
+        std::optional<std::string> logo;
+        double pdf_scale;  // 0: no picture in the PDF
+        bool docx_picture;
+    };
+    const fs::path text = dir.path() / "logo.png.txt";
+    std::ofstream(text) << "not a picture";
+    const Case cases[] = {
+        {std::nullopt, 0, false},
+        {png("wide.png", CAIRO_FORMAT_RGB24, 1000), 0.12, true},
+        {png("narrow.png", CAIRO_FORMAT_RGB24, 200), 0.35, true},
+        {png("clear.png", CAIRO_FORMAT_ARGB32, 200), 0, true},
+        {text.string(), 0, false},
+    };
+    for (const Case& c : cases) {
+        lh.logo_path = c.logo;
+        tb::docgen::PdfReport pdf;
+        render_pdf_letterhead(pdf, lh);
+        // [logo, gap,] name, address, gap: no contact line without phone or e-mail.
+        ASSERT_EQ(pdf.flow.size(), c.pdf_scale ? 5u : 3u) << c.logo.value_or("none");
+        if (c.pdf_scale) {
+            EXPECT_NEAR(pdf.flow[0].image->scale, c.pdf_scale, 1e-9) << *c.logo;
+        }
+        const auto& name = pdf.flow[c.pdf_scale ? 2 : 0];
+        EXPECT_EQ(name.text, "Solicitor Firm");
+        EXPECT_TRUE(name.bold && name.centred);
+        EXPECT_EQ(pdf.flow.back().text, "");
+        const auto docx = docx_letterhead_paragraphs(lh);
+        ASSERT_EQ(docx.size(), c.docx_picture ? 4u : 3u) << c.logo.value_or("none");
+        EXPECT_EQ(docx.front().picture != nullptr, c.docx_picture);
+        const auto& docx_name = docx[c.docx_picture ? 1 : 0];
+        EXPECT_EQ(docx_name.size_half_points, 28);
+        EXPECT_TRUE(docx_name.bold && docx_name.centred);
+        EXPECT_TRUE(docx.back().text.empty() && !docx.back().centred);
+    }
+    lh.enabled = false;
+    tb::docgen::PdfReport none;
+    render_pdf_letterhead(none, lh);
+    EXPECT_TRUE(none.flow.empty());
+    EXPECT_TRUE(docx_letterhead_paragraphs(lh).empty());
 }
 
 TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {

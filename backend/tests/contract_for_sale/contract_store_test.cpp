@@ -246,20 +246,7 @@ TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     EXPECT_EQ(d["searches"][3]["title"], "Sheriff and Revenue Sheriff search");
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "12 Oak Avenue, Ranelagh, Dublin 6");
 
-    // Loaded again over the user's terms: the figures are the sample's, the
-    // currency, the deposit's day and the keys arrangements stay the user's.
-    json edited = d;
-    edited["transaction"]["currency"] = "GBP";
-    edited["transaction"]["purchasePrice"] = 300000;
-    edited["transaction"]["deposit"]["paymentDate"] = "2026-02-01";
-    edited["transaction"]["keysPossession"] = "Keys with the agent";
-    ok("cfs_save_matter", {{"matterId", id}, {"data", edited}});
     json again = ok("cfs_load_sample_data", {{"matterId", id}});
-    const json& t = again["data"]["transaction"];
-    EXPECT_EQ(t["purchasePrice"], 485000.0);
-    EXPECT_EQ(t["currency"], "GBP");
-    EXPECT_EQ(t["deposit"]["paymentDate"], "2026-02-01");
-    EXPECT_EQ(t["keysPossession"], "Keys with the agent");
     EXPECT_EQ(again["data"]["searches"], d["searches"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 15);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions WHERE title LIKE 'Law Society 2022%'"), 3);

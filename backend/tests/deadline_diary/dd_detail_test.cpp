@@ -46,6 +46,8 @@ TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     json d = ok("dd_load_sample_data", {{"matterId", m}});
     EXPECT_EQ(d["meta"]["status"], "active");
     EXPECT_EQ(d["property"]["county"], "Dublin");
+    // The sample property is a street address in Dublin 2.
+    EXPECT_TRUE(d["property"]["address"].get<std::string>().ends_with(", Dublin 2")) << d["property"]["address"];
     const std::pair<int, const char*> expected[] = {
         {14, "medium"}, {21, "medium"}, {42, "critical"}, {30, "critical"}, {49, "medium"}};
     ASSERT_EQ(d["deadlines"].size(), 5u);

@@ -1,10 +1,13 @@
 // The diary's documents, calendar files, workbook, package and preview,
 // through the dispatcher, each read back from what was written.
+#include <algorithm>
 #include <filesystem>
 
 #include <pugixml.hpp>
 
+#include "base/text_trim.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
@@ -19,6 +22,20 @@ std::string zip_entry(const std::string& zip, const std::string& name) {
     for (auto& e : r.value())
         if (e.name == name) return e.data;
     return "<missing>";
+}
+
+// A Word file's body paragraphs, each as the text of its runs.
+std::vector<std::string> docx_paragraphs(const std::string& docx) {
+    const std::string xml = zip_entry(docx, "word/document.xml");
+    pugi::xml_document doc;
+    doc.load_buffer(xml.data(), xml.size());
+    std::vector<std::string> out;
+    for (auto p : doc.select_nodes("//w:body/w:p")) {
+        std::string t;
+        for (auto r : p.node().select_nodes(".//w:t")) t += r.node().text().as_string();
+        out.push_back(t);
+    }
+    return out;
 }
 
 // A worksheet's cells by reference ("B4"): text and whether its style is bold.
@@ -143,14 +160,7 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
 
     const std::string docx = file_of(export_doc(m, "summary_report_docx"));
     const std::string xml = zip_entry(docx, "word/document.xml");
-    pugi::xml_document doc;
-    doc.load_buffer(xml.data(), xml.size());
-    std::vector<std::string> paragraphs;
-    for (auto p : doc.select_nodes("//w:body/w:p")) {
-        std::string t;
-        for (auto r : p.node().select_nodes(".//w:t")) t += r.node().text().as_string();
-        paragraphs.push_back(t);
-    }
+    const std::vector<std::string> paragraphs = docx_paragraphs(docx);
     ASSERT_GE(paragraphs.size(), 7u);
     EXPECT_EQ(paragraphs[0], "Kilbride & Co");
     EXPECT_EQ(paragraphs[1], "Deadline Diary Summary");
@@ -159,6 +169,44 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     EXPECT_EQ(paragraphs[4], "- Searches back [pending] \xE2\x80\x94 2026-03-01");
     EXPECT_NE(xml.find("Exported from Tollbrae \xC2\xB7 tool: deadline-diary"), std::string::npos);
     for (const auto& p : paragraphs) EXPECT_FALSE(p.empty()) << "blank paragraph in the Word file";
+}
+
+// The firm's texts print every line as written: a field not yet known is
+// left empty in its line, a list with nothing in it leaves its line blank,
+// and a field inside a value put in before it is filled too.
+TEST_F(DiaryExports, TheTextsPrintEveryLineWithTheirEmptyFieldsLeftEmpty) {
+    fix_today(2026, 3, 5);
+    const std::string m = make_matter("Sale of 12 Main Street");
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);
+    auto paragraphs_of = [&](const std::string& type) { return docx_paragraphs(file_of(export_doc(m, type))); };
+    auto lines_of = [&](const std::string& type) {
+        std::vector<std::string> out;
+        for (const auto& l : tb::docgen::split_body_lines(pdf_text(file_of(export_doc(m, type)))))
+            out.push_back(std::string(tb::text::trim_unicode_space(l)));
+        return out;
+    };
+    // The default summary on a matter with no reference, no property and no
+    // deadline: its two particulars lines, then the blank line of the list.
+    const std::vector<std::string> word = paragraphs_of("summary_report_docx");
+    const std::vector<std::string> want = {"DEADLINE DIARY SUMMARY", "Matter: ", "Property: ",
+                                           "The following deadlines are recorded as at 05 March 2026:",
+                                           "Yours faithfully,"};
+    auto first = std::find(word.begin(), word.end(), want.front());
+    ASSERT_NE(first, word.end()) << testing::PrintToString(word);
+    EXPECT_EQ(std::vector<std::string>(first, first + std::min<std::ptrdiff_t>(want.size(), word.end() - first)), want);
+    const std::vector<std::string> pdf = lines_of("summary_report_pdf");
+    auto at = std::find(pdf.begin(), pdf.end(), "Matter:");
+    ASSERT_NE(at, pdf.end()) << testing::PrintToString(pdf);
+    ASSERT_LT(at + 1, pdf.end());
+    EXPECT_EQ(*(at + 1), "Property:");
+
+    exec("UPDATE matters SET reference = 'KB-{{date}}' WHERE id = ?1", m);
+    json settings = ok("dd_get_settings");
+    settings["chase_letter_template"] = "Ref {{matter_reference}}\nOverdue:\n{{overdue_deadlines}}\nEnd {{client_name}}";
+    ok("dd_save_settings", {{"settings", settings}});
+    const std::vector<std::string> chase = paragraphs_of("chase_letter_docx");
+    for (const std::string line : {"Ref KB-05 March 2026", "Overdue:", "End {{client_name}}"})
+        EXPECT_NE(std::find(chase.begin(), chase.end(), line), chase.end()) << line << testing::PrintToString(chase);
 }
 
 TEST_F(DiaryExports, WorkbookSheet) {

@@ -313,5 +313,122 @@ TEST(LmudReaders, TheMatterFileRefusesWhatDoesNotFit) {
               std::string::npos);
 }
 
+
+// A stored text and what its reader makes of it: the start of the refusal,
+// or (nullptr) a read that writes back as `written` when one is given.
+struct ReadCase {
+    const char* refusal;
+    const char* written = nullptr;
+};
+
+// Checks each case from stored text, and each that reads from a command's
+// parsed value too; answers the records read.
+template <class T>
+std::vector<T> expect_reads(const std::vector<std::pair<std::string, ReadCase>>& cases) {
+    std::vector<T> out;
+    for (const auto& [text, c] : cases) {
+        auto read = tb::json::from_text<T>(text);
+        if (c.refusal) {
+            EXPECT_FALSE(read.ok()) << text;
+            if (!read.ok()) {
+                EXPECT_NE(read.error().detail().find(c.refusal), std::string::npos) << text << ": " << read.error().detail();
+            }
+            continue;
+        }
+        EXPECT_TRUE(read.ok()) << text << ": " << (read.ok() ? "" : read.error().detail());
+        if (!read.ok()) continue;
+        if (c.written) {
+            EXPECT_EQ(tb::json::to_text(read.value()), c.written) << text;
+        }
+        EXPECT_TRUE(tb::json::from_value<T>(nlohmann::json::parse(text)).ok()) << text;
+        out.push_back(std::move(read).value());
+    }
+    return out;
+}
+
+// A closing checklist item and a constitution upload read from stored text
+// and from a command's parsed value alike: each case gives the text, and the
+// start of the refusal or, for one that reads, how it writes back.
+TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
+    using tb::json::from_text;
+    const std::string item = R"("key":"k","section":"S","label":"L","status":"pending","document_refs":[])";
+    const std::vector<std::pair<std::string, ReadCase>> items = {
+        {"{" + item + R"(,"sort_order":1})",
+         {nullptr,
+          R"({"key":"k","section":"S","label":"L","status":"pending","notes":null,"due_date":null,"document_refs":[],"sort_order":1})"}},
+        {"{" + item + R"(,"sort_order":1,"page":4})",
+         {nullptr,
+          R"({"key":"k","section":"S","label":"L","status":"pending","notes":null,"due_date":null,"document_refs":[],"sort_order":1})"}},
+        {R"({"key":"k","section":"S","label":"L","status":"pending","sort_order":1})", {"missing field `document_refs`"}},
+        {"{" + item + "}", {"missing field `sort_order`"}},
+        {"{" + item + R"(,"sort_order":2147483647})", {nullptr}},
+        {"{" + item + R"(,"sort_order":-2147483648})", {nullptr}},
+        {"{" + item + R"(,"sort_order":2147483648})", {"invalid value"}},
+        {"{" + item + R"(,"sort_order":1.0})", {"invalid type"}},
+        {"{" + item + R"(,"sort_order":"1"})", {"invalid type"}},
+        {R"({"key":"k","section":"S","label":"L","status":"na","document_refs":[],"sort_order":1})", {nullptr}},
+        {R"({"key":"k","section":"S","label":"L","status":"in_progress","document_refs":[],"sort_order":1})", {nullptr}},
+        {R"({"key":"k","section":"S","label":"L","status":"N/A","document_refs":[],"sort_order":1})",
+         {"unknown variant `N/A`, expected one of `pending`, `in_progress`, `complete`, `na`, `blocked`"}},
+        {R"({"key":"k","section":"S","label":"L","status":{"blocked":null},"document_refs":[],"sort_order":1})",
+         {nullptr,
+          R"({"key":"k","section":"S","label":"L","status":"blocked","notes":null,"due_date":null,"document_refs":[],"sort_order":1})"}},
+        {R"(["k","S","L","complete",null,null,[],3])",
+         {nullptr,
+          R"({"key":"k","section":"S","label":"L","status":"complete","notes":null,"due_date":null,"document_refs":[],"sort_order":3})"}},
+        {R"(["k","S","L","complete",null,null,[]])", {"invalid length 7, expected struct ChecklistItem with 8 elements"}},
+        {R"({"key":"k","key":"j","section":"S","label":"L","status":"pending","document_refs":[],"sort_order":1})",
+         {"duplicate field `key`"}},
+    };
+    expect_reads<ChecklistItem>(items);
+    const std::string nine = R"(["k","S","L","complete",null,null,[],3,null])";
+    EXPECT_NE(tb::json::from_value<ChecklistItem>(nlohmann::json::parse(nine)).error().detail().find(
+                  "invalid length 9, expected fewer elements in array"),
+              std::string::npos);
+    EXPECT_NE(from_text<ChecklistItem>(nine).error().detail().find("trailing characters"), std::string::npos);
+    EXPECT_TRUE(from_text<std::vector<ChecklistItem>>("[]").ok());
+    for (const char* element : {R"("k")", "3", "null"}) {
+        EXPECT_FALSE(from_text<std::vector<ChecklistItem>>(std::string("[") + element + "]").ok()) << element;
+    }
+
+    auto upload = [](const std::string& clause, const std::string& rest) {
+        return R"({"id":"u1","file_name":"rules.txt","file_path":"/x/rules.txt","source_type":"plain_text",)"
+               R"("uploaded_at":"when it came","clauses":[)" +
+               clause + "]" + rest + "}";
+    };
+    const std::string clause = R"({"category":"repair","title":"Repairs","excerpt":"The company repairs",)";
+    const std::vector<std::pair<std::string, ReadCase>> uploads = {
+        {upload("", R"(,"raw_text_preview":"")"),
+         {nullptr,
+          R"({"id":"u1","file_name":"rules.txt","file_path":"/x/rules.txt","source_type":"plain_text",)"
+          R"("uploaded_at":"when it came","clauses":[],"raw_text_preview":""})"}},
+        {upload("", ""), {"missing field `raw_text_preview`"}},
+        {upload("", R"(,"raw_text_preview":null)"), {"invalid type: null, expected a string"}},
+        {upload(clause + R"("confidence":80,"page":2})", R"(,"raw_text_preview":"p")"),
+         {nullptr,
+          R"({"id":"u1","file_name":"rules.txt","file_path":"/x/rules.txt","source_type":"plain_text",)"
+          R"("uploaded_at":"when it came","clauses":[{"category":"repair","title":"Repairs",)"
+          R"("excerpt":"The company repairs","confidence":80}],"raw_text_preview":"p"})"}},
+        {upload(clause + R"("confidence":150})", R"(,"raw_text_preview":"")"), {nullptr}},
+        {upload(clause + R"("confidence":-1})", R"(,"raw_text_preview":"")"), {nullptr}},
+        {upload(clause + R"("confidence":80.0})", R"(,"raw_text_preview":"")"), {"invalid type"}},
+        {upload(clause + R"("confidence":0.8})", R"(,"raw_text_preview":"")"), {"invalid type"}},
+        {upload(R"({"category":"Service charge","title":"t","excerpt":"e","confidence":1})", R"(,"raw_text_preview":"")"),
+         {"unknown variant `Service charge`"}},
+        {upload(R"({"category":"service_charge","title":"t","confidence":1})", R"(,"raw_text_preview":"")"),
+         {"missing field `excerpt`"}},
+        {upload(R"(["other","t","e"])", R"(,"raw_text_preview":"")"),
+         {"invalid length 3, expected struct MudExtractedClause with 4 elements"}},
+        {upload(R"(["other","t","e",7])", R"(,"raw_text_preview":"")"), {nullptr}},
+    };
+    for (const char* kind : {R"("txt")", R"("PDF")"}) {
+        std::string text = upload("", R"(,"raw_text_preview":"")");
+        text.replace(text.find(R"("plain_text")"), 12, kind);
+        EXPECT_NE(from_text<MudConstitutionUpload>(text).error().detail().find("unknown variant"), std::string::npos)
+            << kind;
+    }
+    for (const auto& read : expect_reads<MudConstitutionUpload>(uploads)) EXPECT_EQ(read.uploaded_at, "when it came");
+}
+
 }  // namespace
 }  // namespace tbtest

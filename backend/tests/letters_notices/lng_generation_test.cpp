@@ -332,6 +332,49 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
     EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "m1"}}).size(), 2u);  // the two once-off letters: the failed batch made none
 }
 
+// The archive's filters: a category is its stored text exactly, a matter id
+// any text, a search a LIKE over the title, the text and the matter's title
+// (empty: ignored), the day bounds read and not applied; a binned matter
+// keeps its letters in the archive, a letter in the bin is gone everywhere.
+TEST_F(LngGeneration, TheArchiveFiltersByTheStoredTextsAndReadsNoDays) {
+    exec("UPDATE lng_settings SET restrict_archive_by_profile = 0");
+    std::map<std::string, std::string> ids;
+    for (const char* title : {"Alpha NOTE", "Beta", "Gamma"})
+        ids[title] = ok("lng_generate_once_off",
+                        {{"input", {{"matter_id", "m1"}, {"title", title}, {"draft_html", "<p>Body</p>"}}}})["id"];
+    exec("UPDATE lng_generated_letters SET category = 'pre_action_wp' WHERE id = '" + ids["Alpha NOTE"] + "'");
+    auto titles = [&](const json& filter) {
+        std::set<std::string> out;
+        for (const auto& hit : ok("lng_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}))
+            out.insert(hit["letter"]["title"].get<std::string>());
+        return out;
+    };
+    const std::set<std::string> all{"Alpha NOTE", "Beta", "Gamma"}, alpha{"Alpha NOTE"}, none;
+    const std::vector<std::pair<json, std::set<std::string>>> cases = {
+        {json::object(), all},
+        {{{"category", "pre_action_wp"}}, alpha},
+        {{{"category", "Pre_action_wp"}}, none},
+        {{{"category", ""}}, none},
+        {{{"matter_id", ""}}, none},
+        {{{"matter_id", "m1"}}, all},
+        {{{"search", ""}}, all},
+        {{{"search", "note"}}, alpha},
+        {{{"search", "%"}}, all},
+        {{{"search", "smith & sons"}}, all},
+        {{{"date_from", "2099-01-01"}, {"date_to", "2000-01-01"}}, all},
+    };
+    for (const auto& [filter, expected] : cases) EXPECT_EQ(titles(filter), expected) << filter.dump();
+
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = 'm1'");
+    EXPECT_EQ(titles(json::object()), all);
+    exec("UPDATE lng_generated_letters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = '" + ids["Beta"] + "'");
+    EXPECT_EQ(titles(json::object()), (std::set<std::string>{"Alpha NOTE", "Gamma"}));
+    EXPECT_EQ(ok("lng_list_generated", {{"matterId", "m1"}}).size(), 2u);
+    EXPECT_FALSE(call("lng_get_generated_letter", {{"letterId", ids["Beta"]}}).ok);
+    EXPECT_EQ(ok("lng_list_generated", {{"matterId", "nope"}}), json::array());
+    EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "nope"}}), json::array());
+}
+
 // A sentence whose every field the matter lacks says nothing ("We refer to
 // the Contract for Sale dated ."): it is left out, from the built-in text and
 // from a firm's Word letter alike, and the preview still lists the field.

@@ -657,6 +657,7 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
         // These print every line of their text as written, an empty field
         // left empty in its line.
         {"undertakings package", {"Matter:", "Property:"}},
+        {"deadline diary package", {"Matter:", "Property:"}},
         {"title defects report", {"Matter:", "Property:"}},
         {"farm report", {"Matter:", "Property:"}},
     };

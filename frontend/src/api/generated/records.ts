@@ -91,7 +91,7 @@ export interface AftMatterDetail {
   investigation_items: InvestigationItem[]
   defects: FarmTrans[]
   wip: DefectRegisterWipSummary
-  recent_documents: AftRecentDocument[]
+  recent_documents: FarmGeneratedDocument[]
   suggestions: DocumentSuggestion[]
   created_at: string
   updated_at: string
@@ -103,16 +103,6 @@ export interface AftMeta {
   notes: string | null
   last_generated_at: string | null
   catalog_version: string
-}
-
-export interface AftRecentDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_key: string
-  title: string
-  file_path: string | null
-  created_at: string
 }
 
 export interface AftScenario {

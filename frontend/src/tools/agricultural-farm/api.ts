@@ -18,7 +18,6 @@ export type BpsEntitlement = records.BpsEntitlement
 export type EntitlementsInfo = records.EntitlementsInfo
 export type AftValidationIssue = records.AftValidationIssue
 export type AftEntitlementsValidation = records.AftEntitlementsValidation
-export type RecentDocument = records.AftRecentDocument
 
 /** A matter's farm record: every key is read and sent. */
 export type AftDetail = records.AftMatterDetail

@@ -18,7 +18,7 @@ import ExportTab from './ExportTab'
 import FormTab from './FormTab'
 import OverviewTab from './OverviewTab'
 import { contractKeys, useTemplatePath } from './queries'
-import { contractTabLabels, contractTabs, TOOL_ID, withEdit, type EditContract } from './rules'
+import { contractSaveStatus, contractTabLabels, contractTabs, TOOL_ID, withEdit, type EditContract } from './rules'
 import SearchesTab from './SearchesTab'
 
 const tabs: ToolTab[] = contractTabs.map((id) => ({ id, label: contractTabLabels[id] }))
@@ -44,8 +44,9 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   )
 
   const loadError = stored.loadError ? errorText(stored.loadError, 'Failed to load matter') : null
+  const saveStatus = contractSaveStatus(status, !stored.loading && !loadError && !!contract)
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="contract-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="contract-workspace">
       {loadError ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
       ) : stored.loading ? (

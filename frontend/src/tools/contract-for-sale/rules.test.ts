@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { CfsSpecialCondition, MatterPayload, SelectedCondition } from './api'
-import { addCondition, conditionCount, contractExportTypes, dateText, exportBlockers, exportFileName, exportPath, groupByCategory, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
+import { addCondition, conditionCount, contractExportTypes, contractSaveStatus, dateText, exportBlockers, exportFileName, exportPath, groupByCategory, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
 
 const cond = (title: string, sortOrder: number): SelectedCondition => ({ conditionId: title, sortOrder, isCustom: false, title, text: '' })
 const library = (id: string, isSystem: boolean): CfsSpecialCondition => ({ id, profileId: null, title: id, bodyText: `${id} text`, category: null, isSystem, isArchived: false, createdAt: '', updatedAt: '' })
@@ -73,5 +73,17 @@ describe('contract rules', () => {
     const c = { summary: { id: 'm', referenceNumber: 'R1', status: 'draft', title: '', completionPct: 0, sellerNames: null, buyerNames: null, propertyAddress: null, purchasePrice: null, completionDate: null }, data: payload() }
     expect(withEdit(c, c.data, { status: 'active' }).summary).toMatchObject({ referenceNumber: 'R1', status: 'active' })
     expect(withEdit(c, c.data, { referenceNumber: null }).summary.referenceNumber).toBeNull()
+  })
+
+  it('says the contract is saved once loaded and saving from an edit until its save answers', () => {
+    const cases: [Parameters<typeof contractSaveStatus>[0], boolean, string][] = [
+      ['idle', false, 'idle'],
+      ['idle', true, 'saved'],
+      ['pending', true, 'saving'],
+      ['saving', true, 'saving'],
+      ['saved', true, 'saved'],
+      ['error', true, 'error'],
+    ]
+    for (const [status, loaded, shown] of cases) expect([status, loaded, contractSaveStatus(status, loaded)]).toEqual([status, loaded, shown])
   })
 })

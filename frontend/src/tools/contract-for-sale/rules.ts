@@ -5,6 +5,7 @@
 import type { Apportionment, CfsMatterResponse, CfsSpecialCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
 import { formatShortDate } from '../../lib/dates'
 import { formatEuro } from '../../lib/money'
+import type { SaveStatus } from '../../lib/useAutosave'
 
 export const TOOL_ID = 'contract-for-sale'
 
@@ -197,4 +198,15 @@ export function withEdit(contract: CfsMatterResponse, data: MatterPayload, edit:
 /** The stamp duty estimate's property type. */
 export function stampDutyPropertyType(data: MatterPayload): string {
   return data.property.propertyType || 'Residential'
+}
+
+/**
+ * The save line of the contract's tab bar: "All changes saved" once the
+ * contract is loaded, and "Saving…" from an edit until its save answers, the
+ * 2.5 s wait before the autosave included.
+ */
+export function contractSaveStatus(status: SaveStatus, loaded: boolean): SaveStatus {
+  if (status === 'pending') return 'saving'
+  if (status === 'idle') return loaded ? 'saved' : 'idle'
+  return status
 }

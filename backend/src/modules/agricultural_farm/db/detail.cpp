@@ -8,6 +8,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "modules/agricultural_farm/db/documents_store.hpp"
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -91,31 +92,6 @@ Result<std::vector<TemplateRow>> list_templates(db::Connection& c) {
         });
 }
 
-// The matter's twenty newest generated documents, with their template's key.
-Result<std::vector<AftRecentDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
-    return db::read_rows<AftRecentDocument>(
-        c,
-        "SELECT g.id, g.matter_id, g.template_id, COALESCE(t.template_key, ''), g.title, g.output_docx_path, "
-        "g.created_at FROM aft_generated_documents g LEFT JOIN aft_templates t ON t.id = g.template_id WHERE "
-        "g.matter_id = ?1 AND g.deleted_at IS NULL ORDER BY g.created_at DESC, g.rowid DESC LIMIT 20",
-        [](const db::Row& r) -> Result<AftRecentDocument> {
-            AftRecentDocument d;
-            TB_TRY(d.id, db::col_text(r, 0));
-            TB_TRY(d.matter_id, db::col_text(r, 1));
-            TB_TRY(auto template_id, db::col_opt_text(r, 2));
-            d.template_id = template_id.value_or("");
-            TB_TRY(d.template_key, db::col_text(r, 3));
-            TB_TRY(d.title, db::col_text(r, 4));
-            TB_TRY(d.file_path, db::col_opt_text(r, 5));
-            TB_TRY(std::string created, db::col_text(r, 6));
-            d.created_at = db::stored_utc(created);
-            return d;
-        },
-        matter_id);
-}
-
-
-
 }  // namespace
 
 struct AftBinding {
@@ -136,8 +112,9 @@ struct AftBinding {
     static Result<void> prepare_defect(db::Connection&, FarmTrans&) { return {}; }
     static void after_defect_stored(db::Connection&, const FarmTrans&) {}
 
-    static Result<std::vector<AftRecentDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
-        return farm::recent_documents(c, matter_id);
+    // The matter's twenty newest generated documents, whole.
+    static Result<std::vector<AftGeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
+        return aft_documents().list(c, matter_id);
     }
     // Suggestions are a courtesy: templates that cannot be listed suggest nothing.
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {

@@ -1,7 +1,6 @@
 #pragma once
 // The farm tool's records of its own: the holding's land parcels and payment
-// entitlements with their validation, and a generated document as the
-// matter detail lists it.
+// entitlements with their validation.
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,19 +58,6 @@ struct AftEntitlementsValidation {
     bool operator==(const AftEntitlementsValidation&) const = default;
 };
 TB_JSON_RECORD(AftEntitlementsValidation)
-
-// A generated document as the matter detail lists it.
-struct AftRecentDocument {
-    std::string id;
-    std::string matter_id;
-    std::string template_id;
-    std::string template_key;
-    std::string title;
-    std::optional<std::string> file_path;
-    json::UtcDateTime created_at;
-    bool operator==(const AftRecentDocument&) const = default;
-};
-TB_JSON_RECORD(AftRecentDocument)
 
 // The farm's own part of the matter detail: the entitlements, written after
 // the meta.

@@ -17,8 +17,6 @@ TB_JSON_RECORD_IMPL(EntitlementsInfo, RecordOptions(), TB_F(total_hectares_decla
 TB_JSON_RECORD_IMPL(AftValidationIssue, RecordOptions(), TB_F(code), TB_F(message), TB_F(severity), TB_F(field))
 TB_JSON_RECORD_IMPL(AftEntitlementsValidation, RecordOptions(), TB_F(valid), TB_F(issues), TB_F(lpis_total_ha),
                     TB_F(bps_total_ha), TB_F(hectare_variance))
-TB_JSON_RECORD_IMPL(AftRecentDocument, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(template_id),
-                    TB_F(template_key), TB_F(title), TB_F(file_path), TB_F(created_at))
 
 }  // namespace tb::farm
 

@@ -19,7 +19,9 @@ struct AftTool : defect_register::NamedDocuments<kAftDocumentRecords> {
     static constexpr defect_register::RecordNames names{
         "AftSettings", "FarmTrans",     "AftMeta",          "AftMatterDetail", "AftVersion",
         "AftScenario", "AftAuditEntry", "ArchiveFilter",   "ArchiveHit"};
-    using RecentDocument = AftRecentDocument;
+    // The detail lists the generated documents themselves, as
+    // `aft_list_generated` answers them.
+    using RecentDocument = templates::ToolGeneratedDocument<AftTool>;
     // The entitlements stand in the detail after the meta; all eleven keys
     // are required when the workspace sends it.
     using DetailExtra = AftDetailExtra;

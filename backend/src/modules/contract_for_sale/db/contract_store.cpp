@@ -119,25 +119,16 @@ Result<CfsMatterResponse> load_sample_contract(db::Connection& c, const std::str
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
     std::vector<SearchItem> searches;
-    std::optional<TransactionDetails> had;
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
     if (row) {
         TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
         searches = std::move(stored.data.searches);
-        had = std::move(stored.data.transaction);
     }
     if (searches.empty()) {
         TB_TRY(searches, ensure_cfs_search_items(c, matter_id));
     }
     TB_TRY(auto library, list_special_conditions(c));
     MatterPayload sample = sample_contract_payload(m, settings.firm, std::move(searches), library);
-    // The sample's figures replace the money terms, but the currency, the day
-    // the deposit is paid and the keys arrangements stay as the user set them.
-    if (had) {
-        sample.transaction.currency = std::move(had->currency);
-        sample.transaction.deposit.payment_date = std::move(had->deposit.payment_date);
-        sample.transaction.keys_possession = std::move(had->keys_possession);
-    }
     return save_contract_data(c, matter_id, sample, std::string(kDraft), sink);
 }
 

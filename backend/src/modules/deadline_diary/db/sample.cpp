@@ -28,7 +28,7 @@ Result<DdMatterDetail> load_diary_sample_data(db::Connection& c, const std::stri
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     TB_TRY(DdMatterDetail d, load_diary_detail(c, matter_id));
     if (!d.deadlines.empty()) return d;
-    d.property.address = "45 Baggot Street Upper, Dublin 4";
+    d.property.address = "45 Baggot Street Lower, Dublin 2";
     d.property.county = "Dublin";
     d.meta.status = DdMatterStatus::active;
     TB_TRY_VOID(save_diary_detail(c, d, sink));

@@ -122,7 +122,10 @@ std::string render_dd_template(std::string_view tmpl, const DdMatterDetail& deta
     const std::string overdue = join_lines(overdue_lines(detail.deadlines));
     const std::string summary = join_lines(render_deadlines_summary_lines(detail.deadlines));
     const std::string critical = join_lines(critical_path_lines(detail.deadlines));
-    return docgen::fill_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
+    // Every line of the firm's text prints as written, a field not yet known
+    // left empty in its line ("Matter: "): the diary's texts are forms the
+    // solicitor completes, and an empty list keeps its line as a blank one.
+    return docgen::replace_named_fields(tmpl, {{"matter_reference", matter_reference.value_or("")},
                                             {"matter_title", matter_title},
                                             {"property_address", detail.property.address},
                                             {"date", dates::long_date_words_two_digit_day(diary_today())},
