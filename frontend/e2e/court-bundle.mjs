@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the court bundle on a fresh data folder: a bundle case is
-// created on the landing page; PDFs come in through the browser's file
+// created on the landing page and its workspace checks the bundle in the
+// background, storing the report; PDFs come in through the browser's file
 // dialog and through the window's own dialog, each previewed page by page;
 // documents are reordered by drag and drop (keyboard) and their titles and
 // exhibit labels edited; a redaction area is marked inside the page and one
@@ -102,6 +103,15 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('opening the workspace checks the stored bundle in the background and stores the report', async () => {
+    // No one has pressed "Run compliance check": the report comes from the
+    // workspace's own check of what it loaded (both required sections empty).
+    await waitFor(async () => (await stored()).compliance !== null, 'a stored compliance report')
+    const codes = (await stored()).compliance.issues.map((i) => i.code).join(',')
+    if (codes !== 'empty_section') throw new Error(`the stored report lists ${codes}`)
+    return true
+  })
+
   await h.check('the overview\'s Export button and its Builder, Compliance and Preview links open their tabs', async () => {
     const overview = workspace.getByTestId('cb-overview')
     for (const [name, opened] of [['Export', 'cb-export'], ['Builder →', 'cb-builder'], ['Compliance →', 'cb-compliance'], ['Preview →', 'cb-preview']]) {
@@ -126,6 +136,22 @@ await h.main(async () => {
       }
     }, { quietMs: 540, dueMs: 660 })
     await waitFor(async () => (await stored()).meta.list_type === 'Chancery Motion', 'the list type stored')
+    return true
+  })
+
+  // Before any document is in: the workspace's own background check stores
+  // a failing report, and no passing one has been run.
+  await h.check('the export tab holds the merged-PDF tile back until a report allows it', async () => {
+    await tab('Export').click()
+    const panel = workspace.getByTestId('cb-export')
+    await panel.waitFor()
+    const tile = (type) => panel.locator(`[data-testid="cb-export-tile"][data-type="${type}"]`).getByRole('button')
+    await panel.getByText('Merged PDF export requires a passing compliance check.', { exact: false }).waitFor()
+    await panel.getByText('Export blocked').waitFor()
+    if (!(await tile('bundle_pdf').isDisabled())) throw new Error('the merged PDF can be exported without a report')
+    if (await tile('index_pdf').isDisabled() || await tile('index_xlsx').isDisabled()) throw new Error('an index tile is disabled')
+    if (await panel.getByRole('button', { name: 'Export ZIP' }).isDisabled()) throw new Error('Export ZIP is disabled')
+    await noAxeFailures('the export tab', '[data-testid="cb-workspace"]')
     return true
   })
 
@@ -241,20 +267,6 @@ await h.main(async () => {
     if (listed.length !== 1 || !listed[0].resolved) throw new Error(`comments ${JSON.stringify(listed)}`)
     await noAxeFailures('the comments', '[data-testid="cb-comments"]')
     await h.shot('cb-comments')
-    return true
-  })
-
-  await h.check('the export tab holds the merged-PDF tile back until a report allows it', async () => {
-    await tab('Export').click()
-    const panel = workspace.getByTestId('cb-export')
-    await panel.waitFor()
-    const tile = (type) => panel.locator(`[data-testid="cb-export-tile"][data-type="${type}"]`).getByRole('button')
-    await panel.getByText('Merged PDF export requires a passing compliance check.', { exact: false }).waitFor()
-    await panel.getByText('Export blocked').waitFor()
-    if (!(await tile('bundle_pdf').isDisabled())) throw new Error('the merged PDF can be exported without a report')
-    if (await tile('index_pdf').isDisabled() || await tile('index_xlsx').isDisabled()) throw new Error('an index tile is disabled')
-    if (await panel.getByRole('button', { name: 'Export ZIP' }).isDisabled()) throw new Error('Export ZIP is disabled')
-    await noAxeFailures('the export tab', '[data-testid="cb-workspace"]')
     return true
   })
 

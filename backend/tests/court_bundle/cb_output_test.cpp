@@ -191,8 +191,11 @@ TEST_F(CbOutput, ScanOfOnePdf) {
               R"({"page_count":0,"title_hint":"Empty","warnings":["PDF contains no pages"]})");
     const std::string missing = (dir_.path() / "nowhere.pdf").string();
     EXPECT_EQ(fail("bundle_scan_pdf", {{"path", missing}}), "Validation error: File not found: " + missing);
-    EXPECT_EQ(fail("bundle_scan_pdf", {{"path", dir_.path().string()}}).rfind("PDF load failed: ", 0), 0u)
-        << fail("bundle_scan_pdf", {{"path", dir_.path().string()}});
+    // A folder is no PDF: the reason follows in the reader's words, with no
+    // second error's kind inside ("PDF load failed: Validation error: ...").
+    const std::string folder = fail("bundle_scan_pdf", {{"path", dir_.path().string()}});
+    EXPECT_EQ(folder.rfind("PDF load failed: ", 0), 0u) << folder;
+    EXPECT_EQ(folder.find(" error: "), std::string::npos) << folder;
 }
 
 TEST_F(CbOutput, RedactionRemovesTheCoveredWordsFromTheExportedBundle) {

@@ -1,15 +1,18 @@
 // The bundle workspace's state: the matter, the working copy of its bundle
 // workspace with its autosave (600 ms after the last change), and the
-// signed-in profile that acts.
+// signed-in profile that acts. Each time the stored copy moves, the bundle is
+// checked again in the background, so the stored report follows the bundle
+// without the user running the check; the screen shows the report it holds
+// and the one the user asks for, not this one.
 import { createContext, useContext, useMemo, type ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
-import { courtBundleApi, type BundleWorkspaceDetail } from './api'
+import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
 import { AUTOSAVE_MS } from './model'
 
 export { failToast } from '../../lib/failToast'
 
-export interface BundleState extends ToolDocument<BundleWorkspaceDetail, never> {
+export interface BundleState extends ToolDocument<BundleWorkspaceDetail, ComplianceReport> {
   actor: string | null
 }
 
@@ -34,7 +37,7 @@ export const bundleKeys = {
 
 export function BundleProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const session = useSession()
-  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: courtBundleApi.getDetail, save: courtBundleApi.saveDetail, delayMs: AUTOSAVE_MS })
+  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: courtBundleApi.getDetail, save: courtBundleApi.saveDetail, evaluate: courtBundleApi.evaluateCompliance, delayMs: AUTOSAVE_MS })
   const actor = session?.profileId ?? null
   const value = useMemo<BundleState>(() => ({ ...doc, actor }), [doc, actor])
   return <Ctx.Provider value={value}>{children}</Ctx.Provider>

@@ -41,7 +41,8 @@ Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::Progra
         TB_TRY(files::CallerFile opened, files::CallerFile::open(*folders, path, true));
         return opened.read_all(std::uint64_t{1} << 30);
     }();
-    if (!bytes.ok()) return AppError::other("PDF load failed: " + bytes.error().message());
+    // The reason in the reader's own words, without its kind ("IO error: ").
+    if (!bytes.ok()) return AppError::other("PDF load failed: " + bytes.error().detail());
     auto pages = docgen::pdf_page_count(bytes.value());
     if (!pages.ok()) {
         std::string reason = pages.error().message();
