@@ -277,6 +277,79 @@ TEST_F(PraDetailCommands, ArgumentsThatDoNotReadAreRefusedByName) {
               "invalid args `detail` for command `pra_save_detail`: missing field `tenure`");
 }
 
+// Each value of the detail as the page may send it: what reads, and the
+// reason a value that does not read is refused with (nothing stored).
+TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
+    const json base = full_detail();
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        const char* reason;  // "" when the detail reads
+    };
+    auto prop = [](json& d) -> json& { return d["properties"][0]["property"]; };
+    auto app = [](json& d) -> json& { return d["applications"][0]["application"]; };
+    const std::vector<Case> cases = {
+        {"tenure as a one-key object", [&](json& d) { prop(d)["tenure"] = {{"leasehold", nullptr}}; }, ""},
+        {"tenure a number", [&](json& d) { prop(d)["tenure"] = 5; },
+         "invalid type: integer `5`, expected string or map"},
+        {"tenure unknown", [&](json& d) { prop(d)["tenure"] = "semi_detached"; },
+         "unknown variant `semi_detached`, expected `freehold` or `leasehold`"},
+        {"status unknown", [](json& d) { d["matter"]["status"] = "active"; },
+         "unknown variant `active`, expected one of `draft`, `ready`, `lodged`, `archived`"},
+        {"sort order as text", [&](json& d) { prop(d)["sort_order"] = "1"; },
+         "invalid type: string \"1\", expected i32"},
+        {"sort order a flag", [&](json& d) { prop(d)["sort_order"] = true; },
+         "invalid type: boolean `true`, expected i32"},
+        {"sort order past 32 bits", [&](json& d) { prop(d)["sort_order"] = 2147483648LL; },
+         "invalid value: integer `2147483648`, expected i32"},
+        {"sort order negative", [&](json& d) { prop(d)["sort_order"] = -1; }, ""},
+        {"lodged date a plain date", [](json& d) { d["matter"]["lodged_date"] = "2026-02-10"; },
+         "premature end of input"},
+        {"lodged date with a space", [](json& d) { d["matter"]["lodged_date"] = "2026-02-10 09:30:00Z"; }, ""},
+        {"folio without sync status", [](json& d) { d["properties"][0]["folios"][0].erase("sync_status"); },
+         "missing field `sync_status`"},
+        {"folio without remote id or deletion", [](json& d) {
+             d["properties"][0]["folios"][0].erase("remote_id");
+             d["properties"][0]["folios"][0].erase("deleted_at");
+         }, ""},
+        {"property as an array", [&](json& d) {
+             json values = json::array();
+             for (auto& [k, v] : prop(d).items()) values.push_back(v);
+             prop(d) = values;
+         }, "invalid type: sequence, expected struct Property"},
+        {"application without form data", [&](json& d) { app(d).erase("form_data"); },
+         "missing field `form_data`"},
+        {"form data null", [&](json& d) { app(d)["form_data"] = nullptr; }, ""},
+        {"category null", [&](json& d) { app(d)["lr17_category"] = nullptr; }, ""},
+        {"an extra key", [&](json& d) { app(d)["extra"] = {{"x", 1}}; }, ""},
+        {"empty required texts", [&](json& d) { app(d)["title"] = ""; prop(d)["address"] = ""; }, ""},
+        {"property with folios as three values", [](json& d) {
+             d["properties"][0] = json::array({d["properties"][0]["property"], d["properties"][0]["folios"], 1});
+         }, "invalid length 3, expected fewer elements in array"},
+        {"detail as four values", [](json& d) {
+             d = json::array({d["matter"], d["properties"], d["applications"], d["checklist_items"]});
+         }, "invalid length 4, expected struct MatterDetail with 5 elements"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json d = base;
+        c.change(d);
+        if (std::string(c.reason).empty()) {
+            save(d);
+        } else {
+            const std::string before = text("SELECT MAX(updated_at) FROM pra_matter_meta");
+            EXPECT_EQ(fail("pra_save_detail", {{"detail", d}}),
+                      std::string("invalid args `detail` for command `pra_save_detail`: ") + c.reason);
+            EXPECT_EQ(text("SELECT MAX(updated_at) FROM pra_matter_meta"), before);
+        }
+    }
+    // A form data of null is kept as sent, not turned into an empty object.
+    json d = base;
+    app(d)["form_data"] = nullptr;
+    save(d);
+    EXPECT_TRUE(detail()["applications"][0]["application"]["form_data"].is_null());
+}
+
 TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     json s = ok("pra_load_sample_data", {{"matterId", matter_id_}});
     ASSERT_EQ(s["properties"].size(), 1u);
