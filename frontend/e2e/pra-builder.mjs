@@ -168,7 +168,8 @@ await h.main(async () => {
     await held.continue()
     await exp.getByTestId('pra-export-result').getByText('Purchase_of_4_Elm_Row_lr_form_17.docx', { exact: true }).waitFor()
     await page.unroute('**/invoke/pra_export_docx')
-    if ((await exp.getByTestId('pra-export-spinner').count()) !== 0) throw new Error('the spinners stay after the export')
+    // The result is drawn as the answer arrives; the buttons turn back as the export settles.
+    await waitFor(async () => (await exp.getByTestId('pra-export-spinner').count()) === 0, 'the spinners gone once the export answers')
     return true
   })
 
