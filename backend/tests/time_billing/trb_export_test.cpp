@@ -132,12 +132,14 @@ TEST_F(TrbExport, EveryBuiltInTemplateHasItsBodyAndItsInvoicePrintsTheRate) {
     };
     const std::vector<std::string> keys{"invoice_standard", "fee_note_detailed", "fee_note_summarised",
                                         "interim_bill",     "final_bill",        "credit_note"};
+    // The standard invoice words its VAT line as the workspace does.
+    auto vat_line = [](const std::string& k) -> std::string {
+        return k == "invoice_standard" ? "VAT ({{vat_rate}}%): {{vat_amount}}" : "VAT @ {{vat_rate}}%: {{vat_amount}}";
+    };
     auto fresh = bodies();
     for (const auto& k : keys) {
         ASSERT_TRUE(fresh.count(k)) << k;
-        EXPECT_NE(fresh[k]["body_template"].get<std::string>().find("VAT @ {{vat_rate}}%: {{vat_amount}}"),
-                  std::string::npos)
-            << k;
+        EXPECT_NE(fresh[k]["body_template"].get<std::string>().find(vat_line(k)), std::string::npos) << k;
     }
     exec("UPDATE trb_templates SET body_template = '' WHERE is_system = 1 AND template_key <> 'custom_blank'");
     {

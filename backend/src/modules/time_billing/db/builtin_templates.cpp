@@ -8,13 +8,14 @@ namespace tb::billing {
 namespace {
 
 // Each body prints the VAT rate beside the VAT amount, as an Irish VAT
-// invoice must show it.
+// invoice must show it; the standard invoice words it "VAT (23%)", as the
+// workspace's totals do.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kBodies = {{
     {"invoice_standard",
      "INVOICE\n\n{{firm_name}}\n{{address_line1}}\n{{city}}, {{county}} {{eircode}}\n\nDate: {{date}}\n"
      "Invoice No: {{invoice_number}}\n\nTo: {{client_name}}\nRe: {{matter_reference}} \u2014 {{matter_title}}\n\n"
      "{{narrative_text}}\n\nProfessional fees: {{net_fees}}\nDisbursements: {{disbursements_total}}\n"
-     "VAT @ {{vat_rate}}%: {{vat_amount}}\n\nTotal due: {{gross_total}}\n\n"
+     "VAT ({{vat_rate}}%): {{vat_amount}}\n\nTotal due: {{gross_total}}\n\n"
      "Payment terms: {{payment_terms_days}} days\n\n{{disclaimer}}"},
     {"fee_note_detailed",
      "FEE NOTE\n\n{{firm_name}}\n\nDate: {{date}}\nRe: {{matter_reference}} \u2014 {{client_name}}\n\n"
