@@ -100,6 +100,19 @@ await h.main(async () => {
 
   await h.check('the time tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  await h.check('the time table and the overview give an entry\'s day with its month in letters', async () => {
+    const d = await stored()
+    const e = d.time_entries.find((x) => x.description === 'Drafting contract')
+    const [y, m, day] = e.entry_date.split('-').map(Number)
+    const shown = new Date(Date.UTC(y, m - 1, day)).toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric', timeZone: 'UTC' })
+    if (!/^\d{2} [A-Z][a-z]{2,3} \d{4}$/.test(shown)) throw new Error(`the expected form is ${shown}`)
+    await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Drafting contract' }).getByRole('cell', { name: shown, exact: true }).waitFor()
+    await tab('Overview').click()
+    await workspace.getByTestId('trb-recent-entries').getByRole('listitem').filter({ hasText: 'Drafting contract' }).getByText(`${shown} · 30m`, { exact: true }).waitFor()
+    await tab('Time').click()
+    return true
+  })
+
   await h.check('the overview lists the recent time and passes axe', async () => {
     await tab('Overview').click()
     const recent = workspace.getByTestId('trb-recent-entries')
@@ -228,7 +241,7 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Add staff member' }).click()
     const role = workspace.getByLabel('Role')
     const labels = await role.locator('option').allInnerTexts()
-    const want = ['Solicitor', 'Partner', 'Trainee solicitor', 'Legal executive', 'Secretary', 'Other']
+    const want = ['Solicitor', 'Partner', 'Trainee', 'Legal executive', 'Secretary', 'Other']
     if (JSON.stringify(labels) !== JSON.stringify(want)) throw new Error(labels.join(', '))
     await workspace.getByLabel('Display name').fill('Ciara Walsh')
     await role.selectOption({ label: 'Legal executive' })
