@@ -467,6 +467,30 @@ await h.main(async () => {
 
   await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
 
+  await h.check('the hub\'s four figures read 0 when the dashboard gives none', async () => {
+    let refused = 0
+    await page.route('**/invoke/trb_get_dashboard_stats', (route) => {
+      refused += 1
+      return route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    })
+    try {
+      // A fresh page, so no figures are left from an earlier answer.
+      await h.goto(`/tools/${TOOL}`)
+      await page.reload()
+      const hub = page.getByTestId('trb-hub')
+      await hub.getByTestId('trb-hub-wip').waitFor()
+      // The first call and its one retry have both been refused.
+      await waitFor(async () => refused >= 2, 'the dashboard to be refused twice')
+      for (const [id, text] of [['trb-hub-total', '€0.00'], ['trb-hub-timers', '0'], ['trb-hub-drafts', '0'], ['trb-hub-hours', '0m']]) {
+        await hub.getByTestId(id).filter({ hasText: new RegExp(`^${text}$`) }).waitFor()
+      }
+    } finally {
+      await page.unroute('**/invoke/trb_get_dashboard_stats')
+    }
+    return true
+  })
+
+
   await h.check('the hub finds its billing cases, loads the sample into the first and opens a new one', async () => {
     const hub = page.getByTestId('trb-hub')
     await hub.getByRole('button', { name: 'Load sample' }).click()
