@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import type { UrRegisterEntry } from './api'
 import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, trafficLight } from './model'
 
@@ -37,6 +37,20 @@ describe('register filters and CSV', () => {
     expect(counterFilter('overdue', current, today)).toEqual({ ...emptyFilter, search: 'smith', category: 'title', overdue: true })
     expect(counterFilter('week', current, today)).toMatchObject({ due_after: '2026-03-01', due_before: '2026-03-08' })
     expect(counterFilter('open', current, today).statuses).toEqual(['active', 'pending_fulfilment'])
+  })
+
+  it('"Due this week" runs from the local day, which after midnight in Dublin is a day ahead of UTC', () => {
+    const zone = process.env.TZ
+    process.env.TZ = 'Europe/Dublin'
+    vi.useFakeTimers()
+    try {
+      vi.setSystemTime(new Date('2026-06-30T23:30:00Z'))
+      expect(counterFilter('week', emptyFilter)).toMatchObject({ due_after: '2026-07-01', due_before: '2026-07-08' })
+    } finally {
+      vi.useRealTimers()
+      if (zone === undefined) delete process.env.TZ
+      else process.env.TZ = zone
+    }
   })
 
   it('quotes every value and makes formulas inert', () => {

@@ -1,7 +1,7 @@
 // The register's pure rules and option lists: what the screens show and
 // build, kept apart from them so that they can be tested alone.
 import type { Direction, RegisterFilter, UndertakingStatus, Undertaking, UrMatterDetail, UrRegisterEntry, UrTemplate } from './api'
-import { wholeDaysUntilDay } from '../../lib/dates'
+import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
 
 export const TOOL_ID = 'undertakings-register'
 
@@ -133,7 +133,7 @@ export const emptyFilter: RegisterFilter = {
 export type Counter = 'total' | 'open' | 'overdue' | 'week' | 'chase'
 
 /** The filter a counter card sets. */
-export function counterFilter(counter: Counter, current: RegisterFilter, today: string = todayUtc()): RegisterFilter {
+export function counterFilter(counter: Counter, current: RegisterFilter, today: string = todayIso()): RegisterFilter {
   const kept = { ...emptyFilter, search: current.search, category: current.category, profile_id: current.profile_id }
   switch (counter) {
     case 'open': return { ...kept, statuses: ['active', 'pending_fulfilment'] }
