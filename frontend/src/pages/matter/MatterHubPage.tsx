@@ -248,7 +248,9 @@ export function MatterHubPage() {
         {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companionMode} />}
         {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
         {tab === 'documents' && (
-          <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
+          // Keyed by the case the hub holds: the notes box keeps what is typed
+          // in it, and another case's hub must not show (nor save) those notes.
+          <DocumentsTab key={hub.matter_id} matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
             files={files} onRefresh={loadHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
         {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={loadHub} />}
