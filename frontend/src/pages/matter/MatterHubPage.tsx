@@ -170,7 +170,11 @@ export function MatterHubPage() {
           ),
         }))}
       />
-      <div role="tabpanel" id={`hub-panel-${tab}`} aria-labelledby={`hub-tab-${tab}`} className="space-y-6">
+      {/* Keyed by the case the hub holds: what a tab keeps as typed (the
+          internal notes, a link form's chosen case, a field's failure) is that
+          case's, and another case read before shows without waiting, so it
+          would otherwise meet the first case's and save it as its own. */}
+      <div key={hub.matter_id} role="tabpanel" id={`hub-panel-${tab}`} aria-labelledby={`hub-tab-${tab}`} className="space-y-6">
         {tab === 'overview' && (
           <>
             <div className="flex flex-wrap items-end gap-2">
@@ -248,9 +252,7 @@ export function MatterHubPage() {
         {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companionMode} />}
         {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
         {tab === 'documents' && (
-          // Keyed by the case the hub holds: the notes box keeps what is typed
-          // in it, and another case's hub must not show (nor save) those notes.
-          <DocumentsTab key={hub.matter_id} matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
+          <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
             files={files} onRefresh={loadHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
         {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={loadHub} />}
