@@ -275,5 +275,30 @@ TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
     EXPECT_EQ(detail()["generated_documents"][0]["document_type"], "zip");
 }
 
+// The firm's logo goes into the package under "assets/" by its own file
+// name, a relative path read under the data folder, and the manifest lists it
+// last; the record and the forms are unchanged by it.
+TEST_F(PraDocuments, ThePackageCarriesTheFirmsLogoByItsOwnName) {
+    save(many(1, 1));
+    fs::create_directories(dir_.path() / "brand");
+    const std::string logo = "\x89PNG\r\n\x1a\nlogo bytes";
+    {
+        std::ofstream out(dir_.path() / "brand" / "crest.png", std::ios::binary);
+        out << logo;
+    }
+    exec("UPDATE branding SET logo_path = 'brand/crest.png'");
+    const json r = ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    auto zip = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
+    ASSERT_TRUE(zip.ok());
+    std::vector<std::string> names;
+    for (const auto& e : zip.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf",
+                                               "forms/lr_form_17_0.pdf", "assets/crest.png", "manifest.json"}));
+    EXPECT_EQ(zip.value()[4].data, logo);
+    EXPECT_EQ(json::parse(zip.value().back().data)["files"],
+              json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf", "forms/lr_form_17_0.pdf",
+                    "assets/crest.png"}));
+}
+
 }  // namespace
 }  // namespace tbtest
