@@ -171,6 +171,10 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     ASSERT_EQ(pdf["constitution"]["clauses"].size(), 1u);
     EXPECT_EQ(pdf["constitution"]["clauses"][0]["category"], "assignment");
     EXPECT_EQ(detail()["mud_constitution"]["file_name"], "omc.pdf");
+    // A PDF's letters read as written, and every run of white space in its
+    // text is one space, a no-break space included.
+    json spaced = upload("spaced.pdf", pdf_showing("  Se\341n \323 Briain\240\240insures   the building.  "));
+    EXPECT_EQ(spaced["constitution"]["raw_text_preview"], "Se\xC3\xA1n \xC3\x93 Briain insures the building.");
     EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", "x.pdf"},
                                                 {"contentBase64", b64("not a pdf")}})
                   .rfind("PDF read failed: ", 0),
