@@ -212,8 +212,10 @@ TEST_F(PraDocuments, TheCoverLetterLeavesOutWhatTheFirmLacksAndTheTransferPrints
     auto parts = tb::docgen::read_zip(read_file(word["file_path"].get<std::string>()));
     ASSERT_TRUE(parts.ok());
     EXPECT_NE(parts.value()[2].data.find("Consideration: \xE2\x82\xAC" "350000<"), std::string::npos);
-    // The record itself keeps what the user wrote.
-    EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], nullptr);
+    // The exports write nothing into the record; opening the builder fills
+    // the blank consideration from the matter's price.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_applications WHERE id = 'a1' AND consideration IS NULL"), 1);
+    EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], "\xE2\x82\xAC" "350000");
 }
 
 TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
