@@ -56,13 +56,17 @@ await h.main(async () => {
   })
 
   const panel = page.getByTestId('generate-from-hub-panel')
-  await h.step('the preview shows the merged client name and lists each unresolved placeholder once, whole', async () => {
-    await panel.getByText('Ciara Doyle').first().waitFor()
+  await h.step('the preview is the shared fill preview: each unresolved placeholder once, whole, the hint while no mapped field has a value, and the text', async () => {
     const listed = panel.getByTestId('hub-unresolved')
-    await listed.waitFor()
-    const tokens = (await listed.innerText()).replace(/^Unresolved:\s*/, '').split(', ')
-    const whole = tokens.every((t) => /^\{\{[^{}]+\}\}$/.test(t))
-    return { pass: whole && new Set(tokens).size === tokens.length && tokens.includes('{{mystery_token}}'), detail: tokens.join(' | ') }
+    await listed.getByText('Unresolved placeholders', { exact: true }).waitFor()
+    const tokens = await listed.locator('.font-mono').allInnerTexts()
+    const whole = tokens.length > 0 && tokens.every((t) => /^\{\{[^{}]+\}\}$/.test(t))
+    if (!whole || new Set(tokens).size !== tokens.length || !tokens.includes('{{mystery_token}}')) throw new Error(`unresolved: ${tokens.join(' | ')}`)
+    // The one mapped placeholder names a field this matter leaves empty: no merged field, so the hint.
+    await panel.getByText('Map placeholders above, then refresh preview.', { exact: true }).waitFor()
+    await panel.getByText('Text preview', { exact: true }).waitFor()
+    await panel.getByTestId('hub-preview-text').filter({ hasText: 'Dear Ciara Doyle,' }).waitFor()
+    return true
   })
 
   await h.step('the export is refused while a placeholder is unresolved and the refusal can be declined', async () => {
