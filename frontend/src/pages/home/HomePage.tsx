@@ -6,7 +6,7 @@
 import { Link, Navigate, useNavigate } from 'react-router-dom'
 import { useQueries, useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield } from 'lucide-react'
+import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield, Sparkles } from 'lucide-react'
 import { dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { pipelineGetConveyancing } from '../../api/firm'
 import { openerApi } from '../../api/opener'
@@ -64,7 +64,7 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
           <div className="space-y-3 text-sm text-muted-foreground">
             <p>{showcaseEmpty ? 'Load the demonstration pack to see DEMO conveyancing matters across each stage.' : 'Create a conveyancing client file or open Clients to get started.'}</p>
             <div className="flex gap-2">
-              {showcaseEmpty && onLoadDemo && <Button variant="outline" onClick={onLoadDemo}>Load demonstration data</Button>}
+              {showcaseEmpty && onLoadDemo && <Button variant="outline" onClick={onLoadDemo}><Sparkles aria-hidden="true" />Load demonstration data</Button>}
               <Link to="/matters" className="text-primary hover:underline">Browse clients</Link>
             </div>
           </div>
@@ -228,7 +228,7 @@ export function HomePage() {
     { slot: 2, node: <FigureCard key="safety" testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
       extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${dateTimeIE(lastSave)}` : `Saves copy to ${pathWords.fileManager}`}</p>} /> },
     { slot: 3, node: <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
-      extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : '…'}</p>} /> },
+      extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : `Documents${pathWords.separator}…`}</p>} /> },
   ]
   const rowFigures = [...toolFigures, ...shellFigures.filter((s) => !toolFigures.some((t) => t.slot === s.slot))]
     .sort((a, b) => a.slot - b.slot)
@@ -263,7 +263,7 @@ export function HomePage() {
             <Button onClick={() => openWizard()}><Plus aria-hidden="true" />New client</Button>
             <Button variant="outline" onClick={() => navigate(deadlineDiaryPath)}><CalendarClock aria-hidden="true" />Calendar</Button>
             {!safetyState.absent && <Button variant="outline" onClick={() => void openSafetyFolder()}><FolderOpen aria-hidden="true" />Safety folder</Button>}
-            {noDemoMatters && <Button variant="ghost" onClick={() => void loadDemonstrationPack()}>Optional: load demo pack</Button>}
+            {noDemoMatters && <Button variant="ghost" onClick={() => void loadDemonstrationPack()}><Sparkles aria-hidden="true" />Optional: load demo pack</Button>}
           </CardContent>
         </Card>
       )}
