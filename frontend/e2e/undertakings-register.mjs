@@ -127,6 +127,9 @@ await h.main(async () => {
     await workspace.getByTestId('ur-chase-entry').filter({ hasText: 'To Vendor & Co' }).waitFor()
     const log = (await h.invoke('ur_list_chase_log', { matterId })).value ?? []
     if (log.length !== 1 || log[0].chase_type !== 'chase') throw new Error(JSON.stringify(log))
+    // The date it was sent shows in the Irish form, not as stored.
+    const [y, m, d] = String(log[0].sent_at).split('-')
+    await workspace.getByTestId('ur-chase-entry').filter({ hasText: `To Vendor & Co · ${d}/${m}/${y}` }).waitFor()
     return true
   })
 

@@ -208,10 +208,9 @@ Result<void> seed_steps(Connection& c) {
         ensure_default_profiles, step_settings, step_firm, step_branding, step_matter_counter, step_onboarding,
     };
     for (auto step : kCoreSteps) TB_TRY_VOID(in_step(c, step));
-    for (const auto& tool : tool_seeders()) {
-        auto r = in_step(c, tool.run);
-        if (!r.ok()) return AppError(r.error().kind(), std::string(tool.name) + ": " + r.error().detail());
-    }
+    // A tool's failure stops the start with its own error as it stands: the
+    // database names the table, and the start's message is that error's text.
+    for (const auto& tool : tool_seeders()) TB_TRY_VOID(in_step(c, tool.run));
     return {};
 }
 }  // namespace

@@ -380,6 +380,25 @@ TEST(DbSeed, ASettingsTableWithoutItsDefaultRowStopsTheStart) {
     EXPECT_EQ(get_app_meta(*c, "onboarding_complete"), "0");
 }
 
+// A tool's step that fails stops the start with the database's own error;
+// the tools seeded before it keep their rows and those after it do not run.
+TEST(DbSeed, AToolsFailingStepStopsTheStartWithTheDatabasesError) {
+    TempDir dir;
+    { ASSERT_TRUE(start_database(dir.path())); }
+    {
+        auto c = Connection::open(dir.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->exec_batch("DELETE FROM cfs_search_templates; DROP TABLE rot_settings; DELETE FROM lng_settings").ok());
+    }
+    auto failed = tb::db::setup_database(dir.path());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Database error: no such table: rot_settings");
+    auto c = Connection::open(dir.path() / "tollbrae.db");
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM cfs_search_templates"), 15);
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM lng_settings"), 0);
+}
+
 TEST(DbSeed, RegisteredTextsFillSeededBodies) {
     TempDir dir;
     // A build that did not know the texts yet seeded the rows with empty bodies.

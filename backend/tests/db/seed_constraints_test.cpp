@@ -86,6 +86,62 @@ TEST(DbSeed, SoftDeletingEverySeededRowStillStartsAndLibrariesReturn) {
     }
 }
 
+// Each library's guard counts what the firm may have done to it: an archived
+// condition, one retired letter or issue, a settings row under another id and
+// a firm's own entry are left as they are, while a slot or list whose live
+// system rows are all gone is filled again.
+TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
+    TempDir dir;
+    struct Case {
+        const char* change;  // made after the first start
+        const char* sql;     // counted after the next start
+        std::int64_t n;
+    } cases[] = {
+        {"UPDATE cfs_special_conditions SET is_archived = 1", "SELECT COUNT(*) FROM cfs_special_conditions", 10},
+        {"DELETE FROM cfs_search_templates WHERE sort_order > 1", "SELECT COUNT(*) FROM cfs_search_templates", 1},
+        {"UPDATE lng_templates SET deleted_at = 'x' WHERE template_key = 'client_progress_update'",
+         "SELECT COUNT(*) FROM lng_templates WHERE template_key = 'client_progress_update' AND deleted_at IS NULL", 0},
+        {"UPDATE lng_templates SET deleted_at = 'x' WHERE template_key = 'once_off'",
+         "SELECT COUNT(*) FROM lng_templates WHERE template_key = 'once_off' AND deleted_at IS NULL AND is_active = 0", 1},
+        {"UPDATE sda_templates SET deleted_at = 'x' WHERE template_key = 'custom_blank'",
+         "SELECT COUNT(*) FROM sda_templates WHERE template_key = 'custom_blank'", 2},
+        {"UPDATE sdd_common_issues SET deleted_at = 'x' WHERE id = 'seed_lis_pendens'",
+         "SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL", 14},
+        {"DELETE FROM intake_settings; INSERT INTO intake_settings (id, updated_at) VALUES ('other', 'x')",
+         "SELECT COUNT(*) FROM intake_settings WHERE id = 'other'", 1},
+        {"", "SELECT COUNT(*) FROM intake_settings", 1},
+        {"DELETE FROM cb_templates WHERE id <> 'core_bundle'", "SELECT COUNT(*) FROM cb_templates", 1},
+        // The firm's checklist catalogue is the rows of no matter; a matter's
+        // own list does not stand in for it.
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'pra-builder', 'x', 'x');"
+         "INSERT INTO pra_checklist_items (id, matter_id, item_key, label, created_at, updated_at) "
+         "VALUES ('mine', 'm1', 'deed', 'Deed', 'x', 'x');"
+         "UPDATE pra_checklist_items SET deleted_at = 'x' WHERE matter_id IS NULL",
+         "SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL", 8},
+        {"", "SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id = 'm1'", 1},
+        // A firm's own entry may share a system key and does not count as the
+        // system library.
+        {"UPDATE tdr_common_library SET deleted_at = 'x';"
+         "INSERT INTO tdr_common_library (id, library_key, is_system, created_at, updated_at) "
+         "VALUES ('own', 'req_root_deed', 0, 'x', 'x')",
+         "SELECT COUNT(*) FROM tdr_common_library WHERE deleted_at IS NULL AND library_key = 'req_root_deed'", 2},
+        {"UPDATE ca_bank_accounts SET deleted_at = 'x'",
+         "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL AND is_default_client_account = 1", 1},
+        {"", "SELECT COUNT(DISTINCT id) FROM ca_bank_accounts", 2},
+    };
+    {
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        for (const auto& k : cases) {
+            if (!*k.change) continue;
+            ASSERT_TRUE(c->exec_batch(k.change).ok()) << k.change;
+        }
+    }
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    for (const auto& k : cases) EXPECT_EQ(count_rows(*c, k.sql), k.n) << k.sql;
+}
+
 TEST(DbSchema, InlineUniqueRulesAndChecks) {
     TempDir dir;
     auto c = start_database(dir.path());

@@ -11,6 +11,7 @@
 #include "docgen/docgen_test_util.hpp"
 #include "searches_due_diligence/sdd_fixture.hpp"
 #include "services/export_steps.hpp"
+#include "support/pdf_text.hpp"
 
 namespace tbtest {
 namespace {
@@ -96,6 +97,10 @@ TEST_F(SddExports, EveryDocumentTypeIsWrittenLoggedAndFiled) {
         if (name.ends_with(".pdf")) {
             EXPECT_EQ(bytes.rfind("%PDF", 0), 0u) << c.type;
             EXPECT_EQ(pdf_title(bytes), c.title_or_text) << c.type;
+            // Set in Times (its embedded serif twin), never the sans face.
+            const auto fonts = pdf_fonts(bytes);
+            EXPECT_FALSE(fonts.empty()) << c.type;
+            for (const auto& font : fonts) EXPECT_NE(font.find("LiberationSerif"), std::string::npos) << c.type << ": " << font;
         } else if (name.ends_with(".docx")) {
             const std::string xml = entry(bytes, "word/document.xml");
             EXPECT_NE(xml.find("Kilbride &amp; Co"), std::string::npos) << c.type;

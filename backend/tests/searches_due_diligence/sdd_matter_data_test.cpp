@@ -42,6 +42,8 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(search(d, "planning_search")["provider"], "D\xC3\xBAn Laoghaire-Rathdown");
     EXPECT_EQ(search(d, "local_authority_search")["cost_eur"], 195.0);
     EXPECT_TRUE(search(d, "building_compliance")["order_reference"].is_null());
+    // A result summary is the sample's text as given, its date as written there.
+    EXPECT_EQ(search(d, "ber_certificate")["result_summary"], "BER B2 \xE2\x80\x94 valid to 2034-01-15.");
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'"), 1);
 

@@ -266,6 +266,35 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}}).size(), 0u);
 }
 
+// The search finds its text as typed, ASCII letters in either case: a "%" or
+// "_" in it matches only itself, and blanks set no condition.
+TEST_F(UrCommands, TheRegisterSearchFindsItsTextAsTyped) {
+    state_->set_session(tb::Session{"profile-master", true});
+    json keys = undertaking("Keys", "active", "2026-03-05");
+    keys["counterparty"] = "MURPHY & Co";
+    create(keys);
+    create(undertaking("Retention 100% released", "active", "2026-03-06"));
+    create(undertaking("Levy a_b", "active", "2026-03-07"));
+    create(undertaking("Deeds", "active", "2026-03-08"));
+    const struct {
+        const char* search;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"  murphy ", {"Keys"}},
+        {"%", {"Retention 100% released"}},
+        {"_", {"Levy a_b"}},
+        {"0%", {"Retention 100% released"}},
+        {"jones: sale", {"Keys", "Retention 100% released", "Levy a_b", "Deeds"}},
+        {"   ", {"Keys", "Retention 100% released", "Levy a_b", "Deeds"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& row : ok("ur_list_register", {{"filter", {{"search", c.search}}}}))
+            got.push_back(row["undertaking"]["title"]);
+        EXPECT_EQ(got, c.titles) << "search \"" << c.search << "\"";
+    }
+}
+
 // Each register row carries its matter's property address: none without a
 // document, none when the stored document does not read.
 TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {

@@ -154,11 +154,15 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
 
     const std::string xlsx = zip_entry(zip, "Undertakings_Register.xlsx");
     EXPECT_NE(zip_entry(xlsx, "xl/workbook.xml").find("name=\"Undertakings\""), std::string::npos);
-    EXPECT_EQ(xlsx_row(xlsx, 1),
+    EXPECT_EQ(xlsx_row(xlsx, 1), (std::vector<std::string>{"Matter", "Smith / Jones: Sale"}));
+    EXPECT_EQ(xlsx_row(xlsx, 2).at(0), "Property");
+    EXPECT_EQ(xlsx_row(xlsx, 2).at(1), detail()["property"]["address"]);
+    EXPECT_TRUE(xlsx_row(xlsx, 3).empty());
+    EXPECT_EQ(xlsx_row(xlsx, 4),
               (std::vector<std::string>{"Title", "Status", "Category", "Direction", "Due", "Risk", "Counterparty"}));
-    EXPECT_EQ(xlsx_row(xlsx, 2).at(0), "Vacant possession on completion");
-    EXPECT_EQ(xlsx_row(xlsx, 6).at(0), "NPPR clearance");
-    EXPECT_TRUE(xlsx_row(xlsx, 7).empty());
+    EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
+    EXPECT_EQ(xlsx_row(xlsx, 9).at(0), "NPPR clearance");
+    EXPECT_TRUE(xlsx_row(xlsx, 10).empty());
 
     const std::string docx = zip_entry(zip, "Undertakings_Register.docx");
     const std::string body = zip_entry(docx, "word/document.xml");
@@ -177,7 +181,7 @@ TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {
     const std::string html = p["html"];
     EXPECT_EQ(html.rfind("<html><head><style>", 0), 0u);
     EXPECT_NE(html.find("<h1>Kilbride &amp; Co</h1>"), std::string::npos);
-    EXPECT_NE(html.find("&lt;b&gt;Keys&lt;/b&gt;</td><td>pending_fulfilment</td>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;Keys&lt;/b&gt;</td><td>pendingfulfilment</td>"), std::string::npos);
     EXPECT_NE(html.find("| Catalog 2026.1 | Kilbride &amp; Co, Main St</p></body></html>"), std::string::npos);
     EXPECT_EQ(p["evaluation"]["progress"]["total"], 5);
 }

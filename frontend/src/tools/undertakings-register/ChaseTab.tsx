@@ -10,7 +10,7 @@ import { DateInput } from '../../components/ui/dateInput'
 import { urApi } from './api'
 import { chaseTypeOptions, todayUtc } from './model'
 import { urKeys, useUr } from './UrContext'
-import { dateTimeIE } from '../../lib/dates'
+import { dateIE, dateTimeIE } from '../../lib/dates'
 
 export default function ChaseTab() {
   const { matterId, detail } = useUr()
@@ -67,7 +67,7 @@ export default function ChaseTab() {
               {log.data.map((c) => (
                 <li key={c.id} data-testid="ur-chase-entry" className="space-y-1 py-2 text-sm">
                   <p><span className="font-medium">{chaseTypeOptions.find((o) => o.value === c.chase_type)?.label ?? c.chase_type}</span>
-                    {c.sent_to && <> To {c.sent_to}</>}{c.sent_at && <> · {c.sent_at}</>}</p>
+                    {c.sent_to && <> To {c.sent_to}</>}{c.sent_at && <> · {dateIE(c.sent_at)}</>}</p>
                   {c.notes && <p className="whitespace-pre-line text-muted-foreground">{c.notes}</p>}
                   <p className="text-xs text-muted-foreground">{dateTimeIE(c.created_at)}</p>
                 </li>

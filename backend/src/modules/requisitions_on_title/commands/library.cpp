@@ -77,7 +77,10 @@ Result<RotSettings> rot_save_settings(AppState& state, RotSettings settings) {
     settings.updated_at = utc_now();
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // Stored as sent, an empty text or one of spaces included, as the row
+        // keeps its other texts; exports read it trimmed, a blank one as none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         TB_TRY(RotSettings saved, write_rot_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "rot_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

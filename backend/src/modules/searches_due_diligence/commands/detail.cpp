@@ -19,10 +19,11 @@ namespace tb::sdd {
 namespace {
 
 // Opening lets the matter hub's shared facts into the document first; when
-// that fills anything the document is stored (and announced), but the
-// matter's own stamp is left alone: opening is not editing. Most opens fill
-// nothing: those are answered from a reader, and only an open that fills
-// takes the writer, where it reads everything again.
+// that fills anything the document is stored (and announced), and that
+// write marks the matter changed as every write to its rows does, so sync
+// carries the filled document. Most opens fill nothing: those are answered
+// from a reader, and only an open that fills takes the writer, where it
+// reads everything again.
 Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
     {
         TB_TRY(auto r, read_db(state));

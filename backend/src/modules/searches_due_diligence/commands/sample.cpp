@@ -9,7 +9,8 @@
 namespace tb::sdd {
 namespace {
 
-// The matter is stamped whether or not the document changed.
+// A document that already has an address is answered as it is, and
+// nothing is written.
 Result<SddDetail> sdd_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {

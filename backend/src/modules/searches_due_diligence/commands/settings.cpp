@@ -19,7 +19,10 @@ Result<SddSettings> sdd_get_settings(AppState& state) {
 Result<SddSettings> sdd_save_settings(AppState& state, SddSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // Stored as sent, an empty text or one of spaces included, as the row
+        // keeps every other text; exports read it trimmed, a blank one as none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         TB_TRY(SddSettings saved, save_sdd_settings(c, settings));
         TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "sdd_settings", "update", json::to_text(saved)},
                                   state.sync_events()));

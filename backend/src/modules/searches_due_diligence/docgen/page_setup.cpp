@@ -5,6 +5,9 @@ namespace tb::sdd {
 docgen::PdfReport sdd_pdf_with_letterhead(std::string_view title, const SddDocumentInputs& in) {
     docgen::PdfReport r;
     r.title = std::string(title);
+    // Set in Times, as the searches documents are measured: the serif twin
+    // keeps their line breaks and still prints the euro sign and the names.
+    r.typeface = docgen::PdfTypeface::serif;
     r.flow.push_back({in.firm_name, 14, true});
     if (!in.address_line1.empty()) r.flow.push_back({in.address_line1, kBodyPt});
     add_gap(r, 2);

@@ -17,7 +17,7 @@ const std::vector<SampleSearchResult>& residential_results() {
         {"planning_search", S::received, "D\xC3\xBAn Laoghaire-Rathdown", "PLN-2026-1188", 75, "2026-02-12", "2026-03-01", no, "Granted permission 2018/0456 \xE2\x80\x94 two-storey extension."},
         {"planning_enforcement", S::reviewed, "D\xC3\xBAn Laoghaire-Rathdown", "ENF-2026-044", 45, "2026-02-12", "2026-03-01", "2026-03-02", "No enforcement notices or warning letters."},
         {"building_compliance", S::reviewed, "Vendor's solicitor", no, no, no, "2026-02-20", "2026-02-21", "Certificate of compliance on completion on file."},
-        {"ber_certificate", S::reviewed, "SEAI register", "BER-123456789", no, no, "2026-01-28", "2026-01-29", "BER B2 \xE2\x80\x94 valid to 15 January 2034."},
+        {"ber_certificate", S::reviewed, "SEAI register", "BER-123456789", no, no, "2026-01-28", "2026-01-29", "BER B2 \xE2\x80\x94 valid to 2034-01-15."},
         {"local_authority_search", S::ordered, "Search Bureau", "SB-LA-90231", 195, "2026-02-18", no, no, no},
         {"judgment_search", S::reviewed, "LRM", "JUD-77821", 35, "2026-02-08", "2026-02-11", "2026-02-11", "No judgments registered against vendors."},
         {"bankruptcy_search", S::reviewed, "ISI", "BNK-44102", 20, "2026-02-08", "2026-02-10", "2026-02-10", "No insolvency entries."},

@@ -126,9 +126,12 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
     if (f.search) {
         const std::string needle(text::trim_unicode_space(*f.search));
         if (!needle.empty()) {
-            q.add("(u.title LIKE ? OR u.description LIKE ? OR u.counterparty LIKE ? OR m.title LIKE ? OR "
-                  "m.reference LIKE ? OR m.client_name LIKE ?)");
-            for (int i = 0; i < 6; ++i) q.params.push_back("%" + needle + "%");
+            // The text is looked for as typed: a "%" or "_" in it is no
+            // wildcard. lower() folds ASCII letters only, as the search does.
+            q.add("(instr(lower(u.title), lower(?)) > 0 OR instr(lower(u.description), lower(?)) > 0 OR "
+                  "instr(lower(u.counterparty), lower(?)) > 0 OR instr(lower(m.title), lower(?)) > 0 OR "
+                  "instr(lower(m.reference), lower(?)) > 0 OR instr(lower(m.client_name), lower(?)) > 0)");
+            for (int i = 0; i < 6; ++i) q.params.push_back(needle);
         }
     }
     if (f.chase_required) q.add(*f.chase_required ? "u.chase_required = 1" : "u.chase_required = 0");

@@ -160,11 +160,15 @@ Result<std::string> write_ur_register_xlsx(const UrDocumentSource& s) {
     auto cell = [&](int row, int col, std::string v, bool bold = false) {
         sheet.cells.push_back(docgen::XlsxCell{row, col, std::move(v), bold});
     };
-    // The header in the first row and one row per undertaking under it, so
-    // the sheet reads as a table wherever it is opened.
+    // The matter and its property above the table, the header in row 4 and
+    // one row per undertaking from row 5.
+    cell(0, 0, "Matter", true);
+    cell(0, 1, s.title, true);
+    cell(1, 0, "Property", true);
+    cell(1, 1, s.detail.property.address);
     const char* heads[] = {"Title", "Status", "Category", "Direction", "Due", "Risk", "Counterparty"};
-    for (int i = 0; i < 7; ++i) cell(0, i, heads[i], true);
-    int row = 1;
+    for (int i = 0; i < 7; ++i) cell(3, i, heads[i], true);
+    int row = 4;
     for (const auto& u : s.detail.undertakings) {
         cell(row, 0, u.title);
         cell(row, 1, std::string(status_name(u.status)));
@@ -211,8 +215,12 @@ UrPreview render_ur_register_html(const UrDocumentSource& s) {
     h += s.detail.property.address.empty() ? std::string("Property address not set") : esc(s.detail.property.address);
     h += "</p><table><tr><th>Title</th><th>Status</th><th>Due</th><th>Direction</th><th>Risk</th></tr>";
     for (const auto& u : s.detail.undertakings) {
+        // The page names a status by its variant, lower case, words run
+        // together: "pendingfulfilment".
+        std::string status(status_name(u.status));
+        std::erase(status, '_');
         h += is_undertaking_overdue(u) ? "<tr class=\"overdue\"><td>" : "<tr><td>";
-        h += esc(u.title) + "</td><td>" + std::string(status_name(u.status)) + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
+        h += esc(u.title) + "</td><td>" + status + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
              std::string(direction_label(u.direction)) + "</td><td>" + std::string(risk_label(u.risk_level)) +
              "</td></tr>";
     }
