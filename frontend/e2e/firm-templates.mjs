@@ -2,6 +2,7 @@
 // Firm templates: upload a firm DOCX with placeholders, map one, generate it
 // for a matter; the export is refused while a placeholder is unresolved until
 // confirmed; the Word file and the PDF then appear in the document room.
+import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writeDocx } from './support/docx.mjs'
@@ -98,6 +99,23 @@ await h.main(async () => {
     const files = await h.invoke('list_matter_files', { matterId: id })
     const names = files.value.map((f) => f.file_name)
     if (!names.some((n) => n.endsWith('.docx')) || !names.some((n) => n.endsWith('.pdf'))) throw new Error(`filed: ${names.join(', ')}`)
+    return true
+  })
+  await h.step('choosing another template reads the library again', async () => {
+    const upload = async (displayName) => {
+      const up = await h.invoke('ft_upload_template', { fileName: `${displayName}.docx`, contentBase64: readFileSync(docx).toString('base64'), displayName, toolScope: null, ownerProfileId: null, approvedByProfileId: null, effectiveDate: null })
+      if (!up.ok) throw new Error(`ft_upload_template: ${up.error}`)
+    }
+    await h.goto(`/matters/${id}?tab=documents&documentsTab=templates`)
+    const items = library.getByTestId('firm-template-item')
+    await items.filter({ hasText: 'Engagement Letter' }).waitFor()
+    await upload('Client care letter')
+    await library.getByRole('button', { name: 'Refresh templates' }).click()
+    await items.filter({ hasText: 'Client care letter' }).waitFor()
+    // Stored behind the panel's back: it shows once the panel reads the library again.
+    await upload('Completion letter')
+    await items.filter({ hasText: 'Client care letter' }).click()
+    await items.filter({ hasText: 'Completion letter' }).waitFor()
     return true
   })
   h.recordPageErrors()

@@ -190,6 +190,13 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
   const selected = selectedId ? chosen.data ?? listed : null
 
   const refreshLibrary = () => queryClient.invalidateQueries({ queryKey: queryKeys.firmTemplates })
+  // Choosing another template reads the library again, so its entry (and
+  // the choice) follow what is stored now.
+  const choose = (id: string) => {
+    if (id === selectedId) return
+    setSelectedId(id)
+    void refreshLibrary()
+  }
 
   async function upload() {
     const picked = await chooseFile(['docx']).catch((err) => {
@@ -255,13 +262,13 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
             {firm.length > 0 && (
               <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50/60 p-3 dark:bg-amber-950/30">
                 <p className="flex items-center gap-2 text-sm font-semibold"><Sparkles aria-hidden="true" className="size-4" />Firm templates ({firm.length})</p>
-                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={setSelectedId} ownerLabel={ownerLabel} />
+                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={choose} ownerLabel={ownerLabel} />
               </div>
             )}
             {migrated.length > 0 && (
               <details className="rounded-md border p-2">
                 <summary className="flex cursor-pointer items-center gap-2 text-sm font-medium"><Archive aria-hidden="true" className="size-4" />Migrated from per-tool libraries ({migrated.length}) — expand to browse</summary>
-                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={setSelectedId} ownerLabel={ownerLabel} /></div>
+                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={choose} ownerLabel={ownerLabel} /></div>
               </details>
             )}
           </>
