@@ -41,6 +41,8 @@ await h.main(async () => {
     const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
     // Each placeholder once, by its whole form: three placeholders, three fields.
     await item.getByText('3 fields').waitFor()
+    // The date it applies from, as an Irish reader writes it.
+    await item.getByText(/^From \d{2}\/\d{2}\/\d{4}$/).waitFor()
     await library.getByTestId('firm-template-mapper').getByText(/still unmapped/).waitFor()
     return true
   })

@@ -14,6 +14,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../../components/ui/input'
 import { writtenFileName } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
+import { dateIE } from '../../../lib/dates'
 import { errorText } from '../../../lib/errorText'
 import { showExportError } from '../../../lib/exportErrors'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
@@ -45,7 +46,7 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
       <span className="flex flex-wrap justify-end gap-1">
         {template.migrated_from && <Badge variant="outline">Migrated</Badge>}
         {ownerLabel && <Badge variant="outline"><User aria-hidden="true" className="size-3" />{ownerLabel}</Badge>}
-        {template.effective_date && <Badge variant="outline">From {template.effective_date}</Badge>}
+        {template.effective_date && <Badge variant="outline">From {dateIE(template.effective_date)}</Badge>}
         {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-700">Approved</Badge>}
         <Badge variant="secondary">v{template.version_number}</Badge>
         <Badge variant="secondary">{template.detected_placeholders.length} fields</Badge>
