@@ -227,7 +227,7 @@ export function HomePage() {
   const shellFigures = safetyState.absent ? [] : [
     { slot: 2, node: <FigureCard key="safety" testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
       extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${dateTimeIE(lastSave)}` : `Saves copy to ${pathWords.fileManager}`}</p>} /> },
-    { slot: 3, node: <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
+    { slot: 3, node: <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolderShort} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
       extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : `Documents${pathWords.separator}…`}</p>} /> },
   ]
   const rowFigures = [...toolFigures, ...shellFigures.filter((s) => !toolFigures.some((t) => t.slot === s.slot))]
