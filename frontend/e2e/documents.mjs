@@ -117,6 +117,45 @@ await h.main(async () => {
     return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
+  // Back from another case's documents (both read before, so neither page
+  // waits for its case): the notes shown, and saved on leaving the box, are
+  // this case's own.
+  await h.check('the internal notes box holds the notes of the case shown, also just after another case\'s documents', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Notes sale', client_name: 'Ann Byrne', profile_id: 'profile-velmor', matter_type: 'residential_sale', tool_ids: [] } })
+    if (!other.ok) throw new Error(`create_matter: ${other.error}`)
+    const otherId = other.value.id
+    const ours = 'Purchase: survey awaited'
+    const theirs = 'Sale: keys with the agent'
+    for (const [mid, text] of [[id, ours], [otherId, theirs]]) {
+      const r = await h.invoke('update_matter', { input: { id: mid, internal_notes: text } })
+      if (!r.ok) throw new Error(`update_matter: ${r.error}`)
+    }
+    const notes = page.getByLabel('Internal notes')
+    const shows = (text, what) => waitFor(async () => (await notes.inputValue()) === text, what)
+    try {
+      // A fresh page, so this case is read with its notes.
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await shows(ours, 'this case\'s notes')
+      await page.evaluate((to) => { window.location.hash = to }, `#/matters/${otherId}?tab=documents`)
+      await page.getByRole('heading', { name: 'Notes sale', level: 1 }).waitFor()
+      await shows(theirs, 'the other case\'s notes')
+      await page.evaluate(() => window.history.back())
+      await page.getByRole('heading', { name: 'Document room purchase', level: 1 }).waitFor()
+      await shows(ours, 'this case\'s notes after going back')
+      await notes.focus()
+      await notes.blur()
+      await page.evaluate(() => window.history.forward())
+      await page.getByRole('heading', { name: 'Notes sale', level: 1 }).waitFor()
+      await shows(theirs, 'the other case\'s notes after going forward')
+      const stored = (await h.invoke('get_matter', { id })).value?.internal_notes
+      if (stored !== ours) throw new Error(`this case now holds the notes "${stored}"`)
+      return true
+    } finally {
+      await h.goto(`/matters/${id}?tab=documents`)
+      await page.reload({ waitUntil: 'domcontentloaded' })
+    }
+  })
+
   await h.step('Download all builds the documents ZIP', async () => {
     await room.getByRole('button', { name: 'Download all' }).click()
     await h.toast('Documents ZIP created').waitFor()

@@ -2,6 +2,7 @@
 // Firm templates: upload a firm DOCX with placeholders, map one, generate it
 // for a matter; the export is refused while a placeholder is unresolved until
 // confirmed; the Word file and the PDF then appear in the document room.
+import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writeDocx } from './support/docx.mjs'
@@ -40,6 +41,8 @@ await h.main(async () => {
     const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
     // Each placeholder once, by its whole form: three placeholders, three fields.
     await item.getByText('3 fields').waitFor()
+    // The date it applies from, as an Irish reader writes it.
+    await item.getByText(/^From \d{2}\/\d{2}\/\d{4}$/).waitFor()
     await library.getByTestId('firm-template-mapper').getByText(/still unmapped/).waitFor()
     return true
   })
@@ -56,13 +59,17 @@ await h.main(async () => {
   })
 
   const panel = page.getByTestId('generate-from-hub-panel')
-  await h.step('the preview shows the merged client name and lists each unresolved placeholder once, whole', async () => {
-    await panel.getByText('Ciara Doyle').first().waitFor()
+  await h.step('the preview is the shared fill preview: each unresolved placeholder once, whole, the hint while no mapped field has a value, and the text', async () => {
     const listed = panel.getByTestId('hub-unresolved')
-    await listed.waitFor()
-    const tokens = (await listed.innerText()).replace(/^Unresolved:\s*/, '').split(', ')
-    const whole = tokens.every((t) => /^\{\{[^{}]+\}\}$/.test(t))
-    return { pass: whole && new Set(tokens).size === tokens.length && tokens.includes('{{mystery_token}}'), detail: tokens.join(' | ') }
+    await listed.getByText('Unresolved placeholders', { exact: true }).waitFor()
+    const tokens = await listed.locator('.font-mono').allInnerTexts()
+    const whole = tokens.length > 0 && tokens.every((t) => /^\{\{[^{}]+\}\}$/.test(t))
+    if (!whole || new Set(tokens).size !== tokens.length || !tokens.includes('{{mystery_token}}')) throw new Error(`unresolved: ${tokens.join(' | ')}`)
+    // The one mapped placeholder names a field this matter leaves empty: no merged field, so the hint.
+    await panel.getByText('Map placeholders above, then refresh preview.', { exact: true }).waitFor()
+    await panel.getByText('Text preview', { exact: true }).waitFor()
+    await panel.getByTestId('hub-preview-text').filter({ hasText: 'Dear Ciara Doyle,' }).waitFor()
+    return true
   })
 
   await h.step('the export is refused while a placeholder is unresolved and the refusal can be declined', async () => {
@@ -94,6 +101,23 @@ await h.main(async () => {
     const files = await h.invoke('list_matter_files', { matterId: id })
     const names = files.value.map((f) => f.file_name)
     if (!names.some((n) => n.endsWith('.docx')) || !names.some((n) => n.endsWith('.pdf'))) throw new Error(`filed: ${names.join(', ')}`)
+    return true
+  })
+  await h.step('choosing another template reads the library again', async () => {
+    const upload = async (displayName) => {
+      const up = await h.invoke('ft_upload_template', { fileName: `${displayName}.docx`, contentBase64: readFileSync(docx).toString('base64'), displayName, toolScope: null, ownerProfileId: null, approvedByProfileId: null, effectiveDate: null })
+      if (!up.ok) throw new Error(`ft_upload_template: ${up.error}`)
+    }
+    await h.goto(`/matters/${id}?tab=documents&documentsTab=templates`)
+    const items = library.getByTestId('firm-template-item')
+    await items.filter({ hasText: 'Engagement Letter' }).waitFor()
+    await upload('Client care letter')
+    await library.getByRole('button', { name: 'Refresh templates' }).click()
+    await items.filter({ hasText: 'Client care letter' }).waitFor()
+    // Stored behind the panel's back: it shows once the panel reads the library again.
+    await upload('Completion letter')
+    await items.filter({ hasText: 'Client care letter' }).click()
+    await items.filter({ hasText: 'Completion letter' }).waitFor()
     return true
   })
   h.recordPageErrors()

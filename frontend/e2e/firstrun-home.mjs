@@ -118,5 +118,35 @@ await h.main(async () => {
     await page.unroute('**/invoke/pipeline_get_conveyancing')
     return true
   })
+  await h.step('each tool figure keeps its place; a switched-off tool\'s place shows the shell\'s own card', async () => {
+    const cards = page.locator('main [data-testid^="figure-"]:not([data-testid$="-value"]):not([data-testid$="-failed"])')
+    const labelOf = (c) => c.locator('p').first().innerText()
+    // Only the master switches tools on and off.
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInMaster()
+    const base = (await h.invoke('get_settings', {})).value
+    // Undertakings and billing each on or off: the third and fourth cards.
+    const cases = [
+      [true, true, 'Open undertakings', 'Firm WIP'],
+      [false, true, 'Data safety', 'Firm WIP'],
+      [true, false, 'Open undertakings', 'Safety folder'],
+      [false, false, 'Data safety', 'Safety folder'],
+    ]
+    const wrong = []
+    for (const [undertakings, billing, third, fourth] of cases) {
+      const enabled = { ...(base.tools?.enabled ?? {}), 'undertakings-register': undertakings, 'time-billing': billing }
+      const saved = await h.invoke('save_settings', { settings: { ...base, tools: { ...base.tools, enabled } } })
+      if (!saved.ok) throw new Error(`save_settings: ${saved.error}`)
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await page.getByTestId('figure-active').waitFor()
+      await h.atRest()
+      const labels = await Promise.all((await cards.all()).map(labelOf))
+      const want = ['Active clients', 'Deadlines this week', third, fourth]
+      if (labels.join(' | ') !== want.join(' | ')) wrong.push(`undertakings ${undertakings ? 'on' : 'off'}, billing ${billing ? 'on' : 'off'}: ${labels.join(' | ')}`)
+    }
+    await h.invoke('save_settings', { settings: base })
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    return { pass: wrong.length === 0, detail: wrong.join('; ') }
+  })
   h.recordPageErrors()
 })

@@ -271,6 +271,23 @@ await h.main(async () => {
     return { pass: shown === '', detail: `reference shows "${shown}" after reload` }
   })
 
+  // Typed key by key, as a user does: the commas and blanks stay on screen
+  // while typing, and leaving the field stores one folio per piece.
+  await h.check('folios typed with commas stay as typed and are stored as a list of the pieces', async () => {
+    await go(`/matters/${matterId}?tab=details`)
+    const folios = page.getByLabel('Folio(s)')
+    await folios.waitFor()
+    const typed = 'DN1234F, , DN99L,'
+    await folios.pressSequentially(typed)
+    const shown = await folios.inputValue()
+    if (shown !== typed) throw new Error(`the field shows "${shown}" after typing "${typed}"`)
+    await folios.press('Tab')
+    await saved('the two folios', (m) => JSON.stringify(m.case_profile?.folios ?? null) === JSON.stringify(['DN1234F', 'DN99L']))
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await waitFor(async () => (await page.getByLabel('Folio(s)').inputValue()) === 'DN1234F, DN99L', 'the stored folios to show joined')
+    return true
+  })
+
   await h.check('two files are linked and each shows the link', async () => {
     if (!secondId) throw new Error('no second file')
     await go(`/matters/${matterId}?tab=links`)

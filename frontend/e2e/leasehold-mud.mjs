@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the leasehold and multi-unit developments tool on a fresh
-// data folder: in a matter with the tool, the property tab fills the unit, the
-// lease term and the apportionment are calculated, a constitution is uploaded,
+// data folder: a file opened and left alone is saved once; in a matter with
+// the tool, the property tab fills the unit, the lease term and the
+// apportionment are calculated, a constitution is uploaded,
 // a risk flag is marked mitigated, execution steps and a query reply are
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
@@ -48,6 +49,22 @@ await h.main(async () => {
 
   const workspace = page.getByTestId('lmud-workspace')
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+
+  await h.check('a file opened and left alone is saved once, leaving the tool record', async () => {
+    const fresh = await h.invoke('create_matter', {
+      input: { title: 'Sale of Apt 3 Riverside', reference: 'LM-13', client_name: 'Ciarán Ó Dálaigh', profile_id: me?.profileId, matter_type: 'residential_sale', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!fresh.ok) throw new Error(fresh.error)
+    const from = calls.sent.length
+    await h.goto(`/matters/${fresh.value.id}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('lmud-overview').waitFor()
+    await workspace.getByText('All changes saved', { exact: true }).waitFor()
+    const saves = calls.sentSince('lmud_save_detail', from).length
+    if (saves !== 1) throw new Error(`${saves} saves of a file left alone`)
+    const record = await h.invoke('get_tool_data', { matterId: fresh.value.id, toolId: TOOL })
+    if (!record.ok || !record.value) throw new Error(`no tool record: ${JSON.stringify(record)}`)
+    return true
+  })
 
   await h.check('the property tab fills the unit', async () => {
     await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)

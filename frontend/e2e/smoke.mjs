@@ -71,6 +71,12 @@ await h.main(async () => {
   }
   await h.shot('home-390x844')
 
+  await h.check('the phone header\'s brand names the firm (or the product) with the tagline under it', async () => {
+    const brand = page.locator('header').filter({ has: page.getByRole('button', { name: 'Open menu' }) })
+    await brand.getByText('Irish conveyancing workbench for small firms', { exact: true }).waitFor({ state: 'visible' })
+    return true
+  })
+
   // The phone menu: a sheet titled "Menu" with the entries stacked (icon
   // above its label, as in the bottom bar), readable, and a Close button that
   // puts the keyboard back on the button that opened it.

@@ -361,7 +361,7 @@ await h.main(async () => {
     await h.dismissToasts()
     const panel = page.getByTestId('mirror-panel')
     await panel.getByRole('button', { name: 'Keep local copy' }).click()
-    await h.toast('Local copy pushed to the sync folder; the other installations take it on their next sync').waitFor()
+    await h.toast('Synced — local copy pushed to folder').waitFor()
     await panel.getByText('Aligned with mirror', { exact: true }).waitFor()
     const got = await other('trigger_sync')
     if (got.last_import_summary?.matters_imported !== 1) throw new Error(`the other installation took ${JSON.stringify(got.last_import_summary)}`)

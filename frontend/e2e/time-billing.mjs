@@ -100,6 +100,19 @@ await h.main(async () => {
 
   await h.check('the time tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  await h.check('the time table and the overview give an entry\'s day with its month in letters', async () => {
+    const d = await stored()
+    const e = d.time_entries.find((x) => x.description === 'Drafting contract')
+    const [y, m, day] = e.entry_date.split('-').map(Number)
+    const shown = new Date(Date.UTC(y, m - 1, day)).toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric', timeZone: 'UTC' })
+    if (!/^\d{2} [A-Z][a-z]{2,3} \d{4}$/.test(shown)) throw new Error(`the expected form is ${shown}`)
+    await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Drafting contract' }).getByRole('cell', { name: shown, exact: true }).waitFor()
+    await tab('Overview').click()
+    await workspace.getByTestId('trb-recent-entries').getByRole('listitem').filter({ hasText: 'Drafting contract' }).getByText(`${shown} · 30m`, { exact: true }).waitFor()
+    await tab('Time').click()
+    return true
+  })
+
   await h.check('the overview lists the recent time and passes axe', async () => {
     await tab('Overview').click()
     const recent = workspace.getByTestId('trb-recent-entries')
@@ -228,7 +241,7 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Add staff member' }).click()
     const role = workspace.getByLabel('Role')
     const labels = await role.locator('option').allInnerTexts()
-    const want = ['Solicitor', 'Partner', 'Trainee solicitor', 'Legal executive', 'Secretary', 'Other']
+    const want = ['Solicitor', 'Partner', 'Trainee', 'Legal executive', 'Secretary', 'Other']
     if (JSON.stringify(labels) !== JSON.stringify(want)) throw new Error(labels.join(', '))
     await workspace.getByLabel('Display name').fill('Ciara Walsh')
     await role.selectOption({ label: 'Legal executive' })
@@ -453,6 +466,30 @@ await h.main(async () => {
   })
 
   await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
+
+  await h.check('the hub\'s four figures read 0 when the dashboard gives none', async () => {
+    let refused = 0
+    await page.route('**/invoke/trb_get_dashboard_stats', (route) => {
+      refused += 1
+      return route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    })
+    try {
+      // A fresh page, so no figures are left from an earlier answer.
+      await h.goto(`/tools/${TOOL}`)
+      await page.reload()
+      const hub = page.getByTestId('trb-hub')
+      await hub.getByTestId('trb-hub-wip').waitFor()
+      // The first call and its one retry have both been refused.
+      await waitFor(async () => refused >= 2, 'the dashboard to be refused twice')
+      for (const [id, text] of [['trb-hub-total', '€0.00'], ['trb-hub-timers', '0'], ['trb-hub-drafts', '0'], ['trb-hub-hours', '0m']]) {
+        await hub.getByTestId(id).filter({ hasText: new RegExp(`^${text}$`) }).waitFor()
+      }
+    } finally {
+      await page.unroute('**/invoke/trb_get_dashboard_stats')
+    }
+    return true
+  })
+
 
   await h.check('the hub finds its billing cases, loads the sample into the first and opens a new one', async () => {
     const hub = page.getByTestId('trb-hub')

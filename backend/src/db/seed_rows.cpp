@@ -150,12 +150,16 @@ Result<void> seed_blank_slot(Connection& c, const std::string& table, const char
 }
 
 // Seeded rows whose text was not known when they were written (the tool had
-// not registered its catalogue yet) get it as soon as it is.
+// not registered its catalogue yet) get it as soon as it is. Only a row never
+// written since it was seeded is such a row: a built-in template the firm
+// emptied, or replaced with its own Word file, has an empty text too, and
+// filling it at the next start would undo the firm's change.
 Result<void> fill_missing_texts(Connection& c, const std::string& table, std::string_view catalogue,
                                 const char* key_column) {
     if (!has_builtin_texts(catalogue)) return {};
-    TB_TRY(auto keys, c.query_all<std::string>("SELECT " + std::string(key_column) + " FROM " + table +
-                                                   " WHERE is_system = 1 AND deleted_at IS NULL AND body_template = ''",
+    const std::string unseeded =
+        " WHERE is_system = 1 AND deleted_at IS NULL AND body_template = '' AND updated_at = created_at";
+    TB_TRY(auto keys, c.query_all<std::string>("SELECT " + std::string(key_column) + " FROM " + table + unseeded,
                                                [](const Row& r) { return r.text(0); }));
     for (const auto& key : keys) {
         auto t = builtin_text(catalogue, key);
@@ -166,8 +170,7 @@ Result<void> fill_missing_texts(Connection& c, const std::string& table, std::st
         for (const auto& [k, v] : t->extra_columns) set.emplace_back(k, v);
         std::string sql = "UPDATE " + table + " SET ";
         for (std::size_t i = 0; i < set.size(); ++i) sql += (i ? ", " : "") + set[i].name + " = ?" + std::to_string(i + 1);
-        sql += " WHERE is_system = 1 AND deleted_at IS NULL AND body_template = '' AND " + std::string(key_column) +
-               " = ?" + std::to_string(set.size() + 1);
+        sql += unseeded + " AND " + std::string(key_column) + " = ?" + std::to_string(set.size() + 1);
         TB_TRY(Statement s, c.prepare(sql));
         int i = 1;
         for (const auto& col : set) TB_TRY_VOID(std::visit([&](const auto& v) { return s.bind_at(i++, v); }, col.value));

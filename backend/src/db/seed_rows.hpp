@@ -69,7 +69,8 @@ Result<void> seed_blank_slot(Connection& c, const std::string& table, const char
                              const std::string& now, Cols extra = {});
 
 // Seeded system rows whose text was not known when they were written (the
-// catalogue was not registered yet) get it as soon as it is.
+// catalogue was not registered yet) get it as soon as it is; a row written
+// since it was seeded keeps the text it has, an empty one included.
 Result<void> fill_missing_texts(Connection& c, const std::string& table, std::string_view catalogue,
                                 const char* key_column = "template_key");
 

@@ -271,16 +271,19 @@ bool document_save(void* document, std::string* out, std::string* error) {
 
 // Collects the strings drawn by the text-showing operators of a content
 // stream. A text object that ends, or a move to another line, ends the line
-// of text, so that a statement's rows come out one to a line.
+// of text, so that a statement's rows come out one to a line. A string's
+// bytes are read in the Windows encoding that simple fonts use (and that this
+// program writes its own PDFs in): "Ó" and a no-break space come out as
+// themselves, not as characters that could not be read.
 class ShownText : public QPDFObjectHandle::ParserCallbacks {
 public:
     std::string text;
     void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
         if (obj.isString()) {
-            pending_.push_back(obj.getStringValue());
+            pending_.push_back(QUtil::win_ansi_to_utf8(obj.getStringValue()));
         } else if (obj.isArray()) {
             for (auto& item : obj.getArrayAsVector())
-                if (item.isString()) pending_.push_back(item.getStringValue());
+                if (item.isString()) pending_.push_back(QUtil::win_ansi_to_utf8(item.getStringValue()));
         } else if (obj.isNumber()) {
             numbers_.push_back(obj.getNumericValue());
         } else if (obj.isOperator()) {

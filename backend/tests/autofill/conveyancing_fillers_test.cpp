@@ -1,7 +1,10 @@
 // The hub's facts reaching each conveyancing tool's document.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "modules/closing_statement/engine/hub_autofill.hpp"
+#include "modules/pra_builder/engine/hub_autofill.hpp"
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "modules/searches_due_diligence/engine/hub_autofill.hpp"
@@ -84,6 +87,104 @@ TEST(Fillers, StampDutyAddsAPropertyWithoutCountingIt) {
     typed.scenarios[0].input.consideration = 100;
     apply_hub_to_stamp_duty(typed, m);
     EXPECT_EQ(typed.scenarios[0].input.consideration, 100.0);
+}
+
+// The land registry builder's first property, its folios and the first
+// transfer's consideration, each filled only where the record has none.
+TEST(Fillers, LandRegistryFillsTheFirstPropertyItsFoliosAndTheConsideration) {
+    using pra::MatterDetail;
+    auto property = [](std::string address, std::string county, std::vector<std::string> folios) {
+        pra::PropertyWithFolios pw;
+        pw.property.id = "p1";
+        pw.property.address = std::move(address);
+        pw.property.county = std::move(county);
+        for (auto& n : folios) {
+            pra::Folio f;
+            f.id = "f" + n;
+            f.property_id = "p1";
+            f.folio_number = n;
+            pw.folios.push_back(std::move(f));
+        }
+        return pw;
+    };
+    auto transfer = [](std::optional<std::string> consideration, pra::Lr17Category category) {
+        pra::ApplicationWithParties a;
+        a.application.form_type = pra::FormType::lr_form_17;
+        a.application.lr17_category = category;
+        a.application.consideration = std::move(consideration);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(MatterDetail&, matter::Matter&)> given;
+        int touched;
+        std::function<void(const MatterDetail&)> then;
+    };
+    using pra::Lr17Category;
+    const Case cases[] = {
+        {"no property: one made at the hub's address with its good folios", [](MatterDetail&, matter::Matter&) {}, 3,
+         [](const MatterDetail& d) {
+             ASSERT_EQ(d.properties.size(), 1u);
+             EXPECT_EQ(d.properties[0].property.address, "12 Main St");
+             ASSERT_EQ(d.properties[0].folios.size(), 2u);
+             EXPECT_EQ(d.properties[0].folios[1].folio_number, "DN3F");
+             EXPECT_EQ(d.properties[0].folios[1].property_id, d.properties[0].property.id);
+         }},
+        {"a property typed without an address or folios", [&](MatterDetail& d, matter::Matter&) {
+             d.properties = {property("  ", "Cork", {})};
+         }, 3, [](const MatterDetail& d) {
+             EXPECT_EQ(d.properties[0].property.address, "12 Main St");
+             EXPECT_EQ(d.properties[0].property.county, "Cork");
+             ASSERT_EQ(d.properties[0].folios.size(), 2u);
+             EXPECT_EQ(d.properties[0].folios[0].county, "Cork");
+         }},
+        {"its first folio without a number", [&](MatterDetail& d, matter::Matter&) {
+             d.properties = {property("4 Elm Row", "", {"", "DN9"})};
+         }, 1, [](const MatterDetail& d) {
+             ASSERT_EQ(d.properties[0].folios.size(), 2u);
+             EXPECT_EQ(d.properties[0].folios[0].folio_number, "DN1");
+             EXPECT_EQ(d.properties[0].folios[1].folio_number, "DN9");
+             EXPECT_EQ(d.properties[0].property.address, "4 Elm Row");
+         }},
+        {"a hub folio the registry's format refuses is left out, and no empty property stays",
+         [](MatterDetail&, matter::Matter& m) {
+             m.case_profile.property_address.reset();
+             m.case_profile.case_subject.reset();
+             m.case_profile.folios = {"12345"};
+         }, 0, [](const MatterDetail& d) { EXPECT_TRUE(d.properties.empty()); }},
+        {"a transfer without a consideration takes the price in plain decimals", [&](MatterDetail& d, matter::Matter& m) {
+             d.properties = {property("4 Elm Row", "", {"DN9"})};
+             d.applications = {transfer(std::nullopt, Lr17Category::transfer), transfer(std::nullopt, Lr17Category::transfer)};
+             m.case_profile.purchase_price = 350000.5;
+         }, 1, [](const MatterDetail& d) {
+             EXPECT_EQ(d.applications[0].application.consideration, std::optional<std::string>("\xE2\x82\xAC" "350000.5"));
+             EXPECT_FALSE(d.applications[1].application.consideration);
+         }},
+        {"a whole price, a blank consideration", [&](MatterDetail& d, matter::Matter&) {
+             d.properties = {property("4 Elm Row", "", {"DN9"})};
+             d.applications = {transfer(" ", Lr17Category::transfer)};
+         }, 1, [](const MatterDetail& d) {
+             EXPECT_EQ(d.applications[0].application.consideration, std::optional<std::string>("\xE2\x82\xAC" "350000"));
+         }},
+        {"a consideration typed is left alone", [&](MatterDetail& d, matter::Matter&) {
+             d.properties = {property("4 Elm Row", "", {"DN9"})};
+             d.applications = {transfer("\xE2\x82\xAC" "1", Lr17Category::transfer)};
+         }, 0, [](const MatterDetail&) {}},
+        {"a charge has no price in it", [&](MatterDetail& d, matter::Matter&) {
+             d.properties = {property("4 Elm Row", "", {"DN9"})};
+             d.applications = {transfer(std::nullopt, Lr17Category::charge)};
+         }, 0, [](const MatterDetail& d) { EXPECT_FALSE(d.applications[0].application.consideration); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = hub();
+        MatterDetail d;
+        d.matter.id = "m1";
+        c.given(d, m);
+        EXPECT_EQ(pra::apply_hub_to_pra(d, m), c.touched);
+        c.then(d);
+        EXPECT_EQ(pra::apply_hub_to_pra(d, m), 0) << "a second run fills nothing";
+    }
 }
 
 TEST(Fillers, ClosingStatementPartiesFollowTheSide) {

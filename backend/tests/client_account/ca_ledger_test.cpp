@@ -244,6 +244,42 @@ TEST_F(CaLedger, BankAccounts) {
               "invalid args `account` for command `ca_save_bank_account`: missing field `currency`");
 }
 
+// The list is in sort order, then by name; a save stamps its own times: a
+// new account's creation is the save's, a later save keeps it and moves only
+// the change time.
+TEST_F(CaLedger, BankAccountsListBySortOrderThenNameAndKeepTheirCreation) {
+    json base = ok("ca_list_bank_accounts")[0];
+    const std::string sent = "2001-01-01T00:00:00Z";
+    auto account = [&](const std::string& name, int sort_order) {
+        json a = base;
+        a["id"] = "";
+        a["name"] = name;
+        a["is_default_client_account"] = false;
+        a["sort_order"] = sort_order;
+        a["created_at"] = sent;
+        a["updated_at"] = sent;
+        return ok("ca_save_bank_account", {{"account", a}});
+    };
+    json alpha = account("Alpha", 1);
+    account("Zulu", 0);
+    std::vector<std::string> names;
+    for (const auto& a : ok("ca_list_bank_accounts")) names.push_back(a["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Client Account", "Zulu", "Alpha"}));
+
+    EXPECT_NE(alpha["created_at"], sent);
+    EXPECT_EQ(alpha["created_at"], alpha["updated_at"]);
+    exec("UPDATE ca_bank_accounts SET created_at = '2026-01-05T09:00:00Z', updated_at = '2026-01-05T09:00:00Z' "
+         "WHERE id = ?1",
+         alpha["id"].get<std::string>());
+    alpha["notes"] = "Second save";
+    alpha["created_at"] = sent;
+    const json again = ok("ca_save_bank_account", {{"account", alpha}});
+    EXPECT_EQ(again["created_at"], "2026-01-05T09:00:00Z");
+    EXPECT_NE(again["updated_at"], "2026-01-05T09:00:00Z");
+    EXPECT_NE(again["updated_at"], sent);
+    EXPECT_EQ(again["notes"], "Second save");
+}
+
 TEST_F(CaLedger, SettingsReadAndRefused) {
     json s = settings();
     EXPECT_EQ(s["disclaimer_text"],

@@ -99,6 +99,23 @@ TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
     EXPECT_EQ(meta("data_safety_last_save_at"), "2025-03-01T09:15:42+00:00");
 }
 
+// A title register's change on a matter whose register was never opened
+// (its defects pushed to the requisitions before anything else): the
+// register is read for the vault's copy after the writer is let go, and
+// that read must find it set up rather than have to write it.
+TEST_F(Vault, ARegistersFirstTouchIsCopied) {
+    const fs::path vault = use_fresh_vault();
+    insert_matter("m-1");
+    ok("tdr_sync_to_rot", {{"matterId", "m-1"}});
+    const fs::path current = vault / "Current" / "matter_tool_data" / "m-1__title-defects-resolver.json";
+    ASSERT_TRUE(fs::exists(current));
+    const json payload = vault_document(current)["payload"];
+    EXPECT_EQ(payload["matter_id"], "m-1");
+    EXPECT_FALSE(payload["investigation_items"].empty());
+    EXPECT_EQ(lines(vault / "SAVE-LOG.txt").back(),
+              "2025-03-01T09:15:42+00:00 | update | matter_tool_data | m-1__title-defects-resolver | updated");
+}
+
 // The copies of a change and its save-log line are written once it has
 // committed and the writer is free again (the next save does not wait for
 // them); work rolled back leaves neither.

@@ -8,6 +8,18 @@ namespace {
 
 using ItRecords = InheritanceFixture;
 
+// The document's values in its fields' order, as many as asked for (null
+// past the fourteenth).
+json as_values(const json& d, std::size_t n) {
+    static const char* const fields[] = {"schema_version", "matter_id", "meta", "deceased", "surviving_spouse",
+                                         "beneficiaries", "assets", "lifetime_gifts", "checklist",
+                                         "intestacy_suggestion", "scenarios", "calculation", "created_at",
+                                         "updated_at"};
+    json values = json::array();
+    for (std::size_t i = 0; i < n; ++i) values.push_back(i < std::size(fields) ? d[fields[i]] : json());
+    return values;
+}
+
 struct Case {
     const char* what;
     std::function<void(json&)> change;
@@ -56,6 +68,19 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
              "taxable_benefit":0,"threshold":0,"threshold_used":0,"cat_due":0,"effective_rate_pct":0}])"); },
          "missing field `amount_reduced`"},
         {"a null intestacy suggestion", [](json& d) { d["intestacy_suggestion"] = nullptr; }, "invalid type: null"},
+        {"the document as its fourteen values", [](json& d) { d = as_values(d, 14); }, ""},
+        {"the document short by one", [](json& d) { d = as_values(d, 13); },
+         "invalid length 13, expected struct InheritanceTaxDetail with 14 elements"},
+        {"the document one value long", [](json& d) { d = as_values(d, 15); },
+         "invalid length 15, expected fewer elements in array"},
+        {"the document as text", [](json& d) { d = "abc"; },
+         "invalid type: string \"abc\", expected struct InheritanceTaxDetail"},
+        {"its matter under a key in capitals", [](json& d) { d["Matter_ID"] = d["matter_id"]; d.erase("matter_id"); },
+         "missing field `matter_id`"},
+        {"a schema version past 32 bits", [](json& d) { d["schema_version"] = 2147483648LL; },
+         "invalid value: integer `2147483648`, expected i32"},
+        {"the highest schema version", [](json& d) { d["schema_version"] = 2147483647; }, ""},
+        {"a negative schema version", [](json& d) { d["schema_version"] = -1; }, ""},
         {"an extra key anywhere", [](json& d) { d["extra"] = {{"a", json::array({1, 2})}}; d["meta"]["x"] = 1; }, ""},
     };
     for (const auto& c : cases) {
@@ -76,6 +101,12 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
     EXPECT_FALSE(written.contains("extra"));
     EXPECT_FALSE(written["meta"].contains("x"));
     EXPECT_EQ(written["surviving_spouse"], nullptr);  // absent optional values are written as null
+
+    // An empty spouse is a spouse named as empty, not none.
+    json d = base;
+    d["surviving_spouse"] = "";
+    save_detail(d);
+    EXPECT_EQ(stored(id)["surviving_spouse"], "");
 }
 
 TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {

@@ -171,6 +171,10 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     ASSERT_EQ(pdf["constitution"]["clauses"].size(), 1u);
     EXPECT_EQ(pdf["constitution"]["clauses"][0]["category"], "assignment");
     EXPECT_EQ(detail()["mud_constitution"]["file_name"], "omc.pdf");
+    // A PDF's letters read as written, and every run of white space in its
+    // text is one space, a no-break space included.
+    json spaced = upload("spaced.pdf", pdf_showing("  Se\341n \323 Briain\240\240insures   the building.  "));
+    EXPECT_EQ(spaced["constitution"]["raw_text_preview"], "Se\xC3\xA1n \xC3\x93 Briain insures the building.");
     EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", "x.pdf"},
                                                 {"contentBase64", b64("not a pdf")}})
                   .rfind("PDF read failed: ", 0),
@@ -188,14 +192,21 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
              "doc-" + m, m, template_id("house_rules"));
     exec("UPDATE matters SET deleted_at = '2026-01-03T00:00:00Z' WHERE id = ?1", gone);
     tb::session::sign_in_profile(*state_, "profile-master");
-    json hits = ok("lmud_search_archive", {{"filter", {{"search", "house"}}}, {"viewerProfileId", "someone-else"},
-                                           {"viewerIsMaster", true}});
+    // The profile's own matters only, the one in the bin among them.
+    json hits = ok("lmud_search_archive", {{"filter", {{"search", "house"}, {"matter_id", matter_id_}}},
+                                           {"viewerProfileId", "someone-else"}, {"viewerIsMaster", true}});
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0]["document"]["matter_id"], matter_id_);
     EXPECT_EQ(hits[0]["document"]["signature_placeholder"], true);
     EXPECT_EQ(hits[0]["matter_title"], "Purchase of Apt 12 Riverside");
+    hits = ok("lmud_search_archive", {{"filter", {{"search", "house"}}}});
+    ASSERT_EQ(hits.size(), 2u);
+    for (const auto& h : hits) EXPECT_NE(h["document"]["matter_id"], other);
     tb::session::sign_in_master(*state_, "profile-master");
-    EXPECT_EQ(ok("lmud_search_archive", {{"filter", json::object()}}).size(), 2u);
+    json all = ok("lmud_search_archive", {{"filter", json::object()}});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]["document"]["matter_id"], gone);
+    EXPECT_EQ(all[0]["matter_title"], "Deleted purchase");
     EXPECT_TRUE(ok("lmud_search_archive", {{"filter", {{"category", "nothing"}}}}).empty());
     EXPECT_EQ(ok("lmud_list_generated", {{"matterId", matter_id_}}).size(), 1u);
     EXPECT_EQ(detail()["recent_documents"].size(), 1u);

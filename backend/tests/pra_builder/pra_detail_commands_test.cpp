@@ -385,6 +385,34 @@ TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     EXPECT_EQ(c["matter"]["description"], "Remortgage registration \xE2\x80\x94 charge over registered title.");
 }
 
+// The sample's folio and consideration as the case profile gives them: the
+// folio trimmed and in capitals with a leading "DUB" read as "DN", the price
+// to the whole euro with a tie to the even one.
+TEST_F(PraDetailCommands, SampleFolioAndConsiderationFollowTheCaseProfile) {
+    struct Case {
+        const char* what;
+        json profile;
+        const char* folio;
+        const char* consideration;
+    };
+    const Case cases[] = {
+        {"a Dublin folio in small letters", {{"folios", {" dub12345f "}}}, "DN12345F", "\xE2\x82\xAC" "485000"},
+        {"a short Dublin folio", {{"folios", {"dub7781"}}}, "DN7781", "\xE2\x82\xAC" "485000"},
+        {"a blank first folio", {{"folios", {"  ", "KK1"}}}, "", "\xE2\x82\xAC" "485000"},
+        {"a tie below an even euro", {{"purchase_price", 350000.5}}, "DN12345F", "\xE2\x82\xAC" "350000"},
+        {"a tie below an odd euro", {{"purchase_price", 350001.5}}, "DN12345F", "\xE2\x82\xAC" "350002"},
+        {"a Kilkenny address", {{"property_address", "4 Main Street, Callan, Co. Kilkenny"}}, "KK12345F",
+         "\xE2\x82\xAC" "485000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter(c.what, "pra-builder", "residential_purchase", c.profile);
+        json s = ok("pra_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(s["properties"][0]["folios"][0]["folio_number"], c.folio);
+        EXPECT_EQ(s["applications"][0]["application"]["consideration"], c.consideration);
+    }
+}
+
 TEST(PraCounty, WholeNamesLongestFirstAndEmptyWhenNoneIsNamed) {
     const std::pair<const char*, const char*> cases[] = {
         {"4 Main Street, Callan, Co. Kilkenny", "Kilkenny"},

@@ -31,6 +31,13 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+// A package's entry names in the order they were written.
+std::vector<std::string> entry_names(const std::vector<tb::docgen::ZipEntry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    return names;
+}
+
 class PraDocuments : public PraFixture {
 protected:
     // The matter with `properties` properties (one folio each), and one
@@ -205,8 +212,10 @@ TEST_F(PraDocuments, TheCoverLetterLeavesOutWhatTheFirmLacksAndTheTransferPrints
     auto parts = tb::docgen::read_zip(read_file(word["file_path"].get<std::string>()));
     ASSERT_TRUE(parts.ok());
     EXPECT_NE(parts.value()[2].data.find("Consideration: \xE2\x82\xAC" "350000<"), std::string::npos);
-    // The record itself keeps what the user wrote.
-    EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], nullptr);
+    // The exports write nothing into the record; opening the builder fills
+    // the blank consideration from the matter's price.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_applications WHERE id = 'a1' AND consideration IS NULL"), 1);
+    EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], "\xE2\x82\xAC" "350000");
 }
 
 TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
@@ -254,10 +263,9 @@ TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
     EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_export.zip");
     auto zip = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
     ASSERT_TRUE(zip.ok());
-    std::vector<std::string> names;
-    for (const auto& e : zip.value()) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf",
-                                               "forms/lr_form_17_0.pdf", "forms/rod_form_1_1.pdf", "manifest.json"}));
+    EXPECT_EQ(entry_names(zip.value()), (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf",
+                                                          "forms/lr_form_17_0.pdf", "forms/rod_form_1_1.pdf",
+                                                          "manifest.json"}));
     const json matter = json::parse(zip.value()[0].data);
     EXPECT_EQ(matter["applications"].size(), 2u);
     EXPECT_NE(zip.value()[0].data.find("\n  \"properties\": ["), std::string::npos);
@@ -273,6 +281,30 @@ TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
                     "' AND source_tool = 'pra-builder' AND category = 'pra'"),
               1);
     EXPECT_EQ(detail()["generated_documents"][0]["document_type"], "zip");
+}
+
+// The firm's logo goes into the package under "assets/" by its own file
+// name, a relative path read under the data folder, and the manifest lists it
+// last; the record and the forms are unchanged by it.
+TEST_F(PraDocuments, ThePackageCarriesTheFirmsLogoByItsOwnName) {
+    save(many(1, 1));
+    fs::create_directories(dir_.path() / "brand");
+    const std::string logo = "\x89PNG\r\n\x1a\nlogo bytes";
+    {
+        std::ofstream out(dir_.path() / "brand" / "crest.png", std::ios::binary);
+        out << logo;
+    }
+    exec("UPDATE branding SET logo_path = 'brand/crest.png'");
+    const json r = ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    auto zip = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
+    ASSERT_TRUE(zip.ok());
+    EXPECT_EQ(entry_names(zip.value()), (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf",
+                                                          "forms/lr_form_17_0.pdf", "assets/crest.png",
+                                                          "manifest.json"}));
+    EXPECT_EQ(zip.value()[4].data, logo);
+    EXPECT_EQ(json::parse(zip.value().back().data)["files"],
+              json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf", "forms/lr_form_17_0.pdf",
+                    "assets/crest.png"}));
 }
 
 }  // namespace

@@ -142,6 +142,39 @@ TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defects"), 1);
 }
 
+// A rule's pattern is found anywhere in a finding's key, title and
+// description, whatever their case; a defect the matter has in any status is
+// not raised again and its item is left; a catalogue key is no unmapped
+// finding.
+TEST_F(TdrLinks, DetectionReadsTheWholeFindingAndRaisesEachDefectOnce) {
+    detail();
+    save_defect(defect(matter_id_, "defect_environmental", "resolved"));
+    store_searches({{"findings",
+                     {{{"search_key", "local_search"}, {"title", "Result of PLANNING_SEARCH"}, {"description", "Extension"}},
+                      {{"search_key", "building_compliance"}, {"title", 7}, {"description", "No certificate"}},
+                      {{"search_key", "environmental_search"}, {"title", "Env"}, {"description", "Tank"}},
+                      {{"search_key", "defect_right_of_way"}, {"title", "Lane"}}}},
+                    {"searches", {{{"key", "flood_risk"}, {"status", "issues_found"}, {"title", "Flood"},
+                                   {"result_summary", "Zone A"}},
+                                  {{"key", "flood_risk"}, {"status", "clear"}, {"title", "Flood again"}}}}});
+    json r = ok("tdr_run_detection", {{"matterId", matter_id_}});
+    std::vector<std::string> keys, endings, items;
+    for (const auto& d : r["new_defects"]) {
+        keys.push_back(d["defect_key"]);
+        const std::string description = d["description"];
+        endings.push_back(description.substr(description.find("\n\nSearch finding: ")));
+    }
+    for (const auto& i : r["updated_items"]) items.push_back(i["item_key"].get<std::string>() + " " + i["status"].get<std::string>());
+    EXPECT_EQ(keys, (std::vector<std::string>{"defect_planning_breach", "defect_flood_risk"}));
+    EXPECT_EQ(endings, (std::vector<std::string>{"\n\nSearch finding: Result of PLANNING_SEARCH — Extension",
+                                                 "\n\nSearch finding: Flood — Zone A"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"plan_permission_status issue_found", "env_flood_risk issue_found"}));
+    EXPECT_EQ(r["warnings"], json({"Unmapped SDD finding: Result of PLANNING_SEARCH (local_search)"}));
+    EXPECT_EQ(text("SELECT status FROM tdr_investigation_items WHERE matter_id = '" + matter_id_ +
+                   "' AND item_key = 'env_contamination'"),
+              "pending");
+}
+
 TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     json core = ok("tdr_get_matter_context", {{"matterId", matter_id_}});
     ASSERT_EQ(core.size(), 1u);

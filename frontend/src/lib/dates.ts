@@ -151,6 +151,18 @@ export function addMonthsIso(iso: string, months: number): string {
   return isoDay(year, month, Math.min(+iso.slice(8, 10), daysInMonth(year, month)))!
 }
 
+/**
+ * Whole days from `now` to the start (local midnight) of a "%Y-%m-%d" day,
+ * rounded down: a day later this week counts one less than its calendar
+ * distance once the morning has begun. Null for a text that is no date.
+ */
+export function wholeDaysUntilDay(iso: string, now: Date = new Date()): number | null {
+  const [y, m, d] = iso.split('-').map(Number)
+  const start = new Date(y, (m || 1) - 1, d || 1).getTime()
+  if (Number.isNaN(start)) return null
+  return Math.floor((start - now.getTime()) / 86_400_000)
+}
+
 /** Today's date where the user is, as "%Y-%m-%d". */
 export function todayIso(now = new Date()): string {
   return `${pad(now.getFullYear(), 4)}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`

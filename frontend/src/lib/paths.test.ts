@@ -35,6 +35,7 @@ describe('the words of the platform', () => {
     expect(JSON.stringify(linux)).not.toMatch(/Explorer|\\\\/)
     const windows = wordsFor('Mozilla/5.0 (Windows NT 10.0; Win64; x64)')
     expect(windows.openFolder).toBe('Open in File Explorer')
+    expect(windows.openFolderShort).toBe('Open in Explorer')
     expect(windows.exportsPlaceholder).toBe('Documents\\Tollbrae\\Exports')
     expect([windows.cloudTitle, windows.cloudText]).toEqual([
       'Optional: OneDrive / cloud folder',

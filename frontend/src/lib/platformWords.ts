@@ -9,6 +9,8 @@ export interface PathWords {
   fileManager: string
   /** The button that shows a folder. */
   openFolder: string
+  /** The same on the home page's safety folder card, in its shorter form. */
+  openFolderShort: string
   /** A full folder path to show as an example. */
   exampleFolder: string
   /** Where the files are, as placeholders: the export folder, the safety folder, a cloud folder. */
@@ -26,6 +28,7 @@ const windowsWords: PathWords = {
   separator: '\\',
   fileManager: 'File Explorer',
   openFolder: 'Open in File Explorer',
+  openFolderShort: 'Open in Explorer',
   exampleFolder: 'C:\\Users\\you\\Documents\\Tollbrae',
   exportsPlaceholder: 'Documents\\Tollbrae\\Exports',
   vaultPlaceholder: 'Documents\\Tollbrae',
@@ -39,6 +42,7 @@ const otherWords: PathWords = {
   separator: '/',
   fileManager: 'your file manager',
   openFolder: 'Open folder',
+  openFolderShort: 'Open folder',
   exampleFolder: '/home/you/Documents/Tollbrae',
   exportsPlaceholder: 'Documents/Tollbrae/Exports',
   vaultPlaceholder: 'Documents/Tollbrae',

@@ -391,7 +391,14 @@ template <const auto& P>
 Result<void> DocumentWork<P>::announce_change(db::Connection& c, AppState& state, const std::string& matter_id) {
     // A row's save (a defect, a document made) changes a little of the
     // register: the whole of it is read for the vault's copy once the
-    // writer is let go.
+    // writer is let go, on a connection that cannot write. A matter's first
+    // touch (a defect saved before its register was ever opened) sets the
+    // register up here, as opening it would, or that read would have to
+    // write it and the vault would keep no copy of the change.
+    TB_TRY(std::int64_t set_up,
+           c.scalar_int("SELECT COUNT(*) FROM " + table("matter_meta") + " WHERE matter_id = ?1", matter_id));
+    if (set_up == 0)
+        if (auto made = P.load_detail(c, matter_id); !made.ok()) return std::move(made).error();
     return record_tool_change(
         c, matter_id, P.tool_id,
         [matter_id](db::Connection& reader) -> Result<std::string> {

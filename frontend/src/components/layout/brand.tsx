@@ -21,7 +21,7 @@ export function SidebarBrand({ compact = false }: { compact?: boolean }) {
       )}
       <div className="min-w-0">
         <p className="truncate text-sm font-semibold">{name}</p>
-        {!compact && <p className="truncate text-xs opacity-70">{productTagline}</p>}
+        <p className="truncate text-xs opacity-70">{productTagline}</p>
       </div>
     </div>
   )

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from 'react'
 import { useLocation, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
-import { ArrowRight, Briefcase, CheckCircle2, ClipboardCheck, Compass, FileText, FormInput, MapPin, PartyPopper, Scale, Sparkles, Wrench, X, type LucideIcon } from 'lucide-react'
+import { ArrowRight, Briefcase, CheckCircle2, ClipboardCheck, Compass, FileText, FormInput, Loader2, MapPin, PartyPopper, Scale, Sparkles, Wrench, X, type LucideIcon } from 'lucide-react'
 import { DEMO_COACH_EVENT, defaultDemoCoachState, demoCoachCountedSteps, demoCoachProgress, demoCoachStepIds, hideDemoCoach, readDemoCoachState, showDemoCoach, writeDemoCoachState, type DemoCoachState, type DemoCoachStepId } from '../../lib/demoCoach'
 import { cn } from '../../lib/cn'
 import { errorText, isNotBuilt } from '../../lib/errorText'
@@ -253,7 +253,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
         ) : (
           <>
             <Button size="sm" variant="secondary" disabled={primaryDisabled} onClick={primaryAction}>
-              {busy && state.stepId === 'load' ? 'Loading…' : <><Icon aria-hidden="true" />{step.ctaLabel}{state.stepId !== 'load' && <ArrowRight aria-hidden="true" />}</>}
+              {busy && state.stepId === 'load' ? <><Loader2 aria-hidden="true" className="animate-spin" />Loading…</> : <><Icon aria-hidden="true" />{step.ctaLabel}{state.stepId !== 'load' && <ArrowRight aria-hidden="true" />}</>}
             </Button>
             {state.stepId === 'documents' && <Button size="sm" variant="ghost" disabled={busy} onClick={() => void refreshFiles()}>Refresh demo files</Button>}
             <Button size="sm" variant="ghost" onClick={skip}>Skip</Button>

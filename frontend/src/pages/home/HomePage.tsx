@@ -6,7 +6,7 @@
 import { Link, Navigate, useNavigate } from 'react-router-dom'
 import { useQueries, useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield } from 'lucide-react'
+import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield, Sparkles } from 'lucide-react'
 import { dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { pipelineGetConveyancing } from '../../api/firm'
 import { openerApi } from '../../api/opener'
@@ -64,7 +64,7 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
           <div className="space-y-3 text-sm text-muted-foreground">
             <p>{showcaseEmpty ? 'Load the demonstration pack to see DEMO conveyancing matters across each stage.' : 'Create a conveyancing client file or open Clients to get started.'}</p>
             <div className="flex gap-2">
-              {showcaseEmpty && onLoadDemo && <Button variant="outline" onClick={onLoadDemo}>Load demonstration data</Button>}
+              {showcaseEmpty && onLoadDemo && <Button variant="outline" onClick={onLoadDemo}><Sparkles aria-hidden="true" />Load demonstration data</Button>}
               <Link to="/matters" className="text-primary hover:underline">Browse clients</Link>
             </div>
           </div>
@@ -210,23 +210,29 @@ export function HomePage() {
     ? `Could not check ${unchecked.map((x) => `${x.label} — ${x.state.failed ?? 'not available'}`).join('; ')}.`
     : firstRunEmpty ? 'No deadlines yet — create a client file to get started.' : "Nothing urgent — you're up to date."
   const dash = '—'
+  // Each tool's card keeps its own place in the row (its `order`); a place
+  // whose tool is switched off shows the shell's own card for that place:
+  // "Data safety" for the second, "Safety folder" for the third.
   const toolFigures = cards.flatMap(({ toolId, card }, i) => {
     const q = figures[i]
     const state = readState(q)
     if (state.absent) return []
     const f = q.data
-    return [
-      <FigureCard key={toolId} testId={card.testId} icon={card.icon} label={card.label} value={f ? f.value : dash} failed={state.failed} alert={!!f?.alert}
+    return [{
+      slot: card.order,
+      node: <FigureCard key={toolId} testId={card.testId} icon={card.icon} label={card.label} value={f ? f.value : dash} failed={state.failed} alert={!!f?.alert}
         extra={f?.note && <p className="text-sm text-destructive">{f.note}</p>} onClick={f?.href ? () => navigate(f.href!) : undefined} />,
-    ]
+    }]
   })
-  // The shell's own cards fill the row where fewer tools show one.
   const shellFigures = safetyState.absent ? [] : [
-    <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
-      extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : '…'}</p>} />,
-    <FigureCard key="safety" testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
-      extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${dateTimeIE(lastSave)}` : safetyStatus ? 'No save mirrored yet' : 'Checking the safety folder…'}</p>} />,
+    { slot: 2, node: <FigureCard key="safety" testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
+      extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${dateTimeIE(lastSave)}` : `Saves copy to ${pathWords.fileManager}`}</p>} /> },
+    { slot: 3, node: <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolderShort} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
+      extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : `Documents${pathWords.separator}…`}</p>} /> },
   ]
+  const rowFigures = [...toolFigures, ...shellFigures.filter((s) => !toolFigures.some((t) => t.slot === s.slot))]
+    .sort((a, b) => a.slot - b.slot)
+    .map((f) => f.node)
   const dateLine = weekdayDateIE(new Date())
 
   return (
@@ -257,14 +263,13 @@ export function HomePage() {
             <Button onClick={() => openWizard()}><Plus aria-hidden="true" />New client</Button>
             <Button variant="outline" onClick={() => navigate(deadlineDiaryPath)}><CalendarClock aria-hidden="true" />Calendar</Button>
             {!safetyState.absent && <Button variant="outline" onClick={() => void openSafetyFolder()}><FolderOpen aria-hidden="true" />Safety folder</Button>}
-            {noDemoMatters && <Button variant="ghost" onClick={() => void loadDemonstrationPack()}>Optional: load demo pack</Button>}
+            {noDemoMatters && <Button variant="ghost" onClick={() => void loadDemonstrationPack()}><Sparkles aria-hidden="true" />Optional: load demo pack</Button>}
           </CardContent>
         </Card>
       )}
       <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
         <FigureCard testId="figure-active" icon={Briefcase} label="Active clients" value={loading && !loaded ? dash : String(matters.length)} />
-        {toolFigures}
-        {shellFigures.slice(0, Math.max(0, 3 - toolFigures.length))}
+        {rowFigures}
       </div>
       {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={!demoStatusLoading && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
       <section className="space-y-3" aria-labelledby="attention-h">

@@ -20,7 +20,14 @@ export function DetailsTab({ matter, hub, editing, toolOnMatter }: TabProps & { 
   const { drafts, setDrafts, saveIdentity, saveMatter, setHub } = editing
   const profile = hub.case_profile ?? {}
   const [folioText, setFolioText] = useState((profile.folios ?? []).join(', '))
-  useEffect(() => setFolioText((hub.case_profile?.folios ?? []).join(', ')), [hub.case_profile?.folios])
+  // The list held changes on every keystroke (the text split at commas); the
+  // text typed stays while it still reads as that list, so a comma or blank
+  // just typed is not taken away. A list from elsewhere (a save's re-read)
+  // replaces it.
+  useEffect(() => {
+    const held = hub.case_profile?.folios ?? []
+    setFolioText((typed) => (parseFolios(typed).join('\n') === held.join('\n') ? typed : held.join(', ')))
+  }, [hub.case_profile?.folios])
 
   const setProfile = (p: CaseProfile) => setHub({ ...hub, case_profile: p })
   const saveProfile = (p: CaseProfile = hub.case_profile) => void saveMatter({ id: matter.id, case_profile: withoutBlankText(p) })

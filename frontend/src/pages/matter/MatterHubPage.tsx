@@ -170,7 +170,11 @@ export function MatterHubPage() {
           ),
         }))}
       />
-      <div role="tabpanel" id={`hub-panel-${tab}`} aria-labelledby={`hub-tab-${tab}`} className="space-y-6">
+      {/* Keyed by the case the hub holds: what a tab keeps as typed (the
+          internal notes, a link form's chosen case, a field's failure) is that
+          case's, and another case read before shows without waiting, so it
+          would otherwise meet the first case's and save it as its own. */}
+      <div key={hub.matter_id} role="tabpanel" id={`hub-panel-${tab}`} aria-labelledby={`hub-tab-${tab}`} className="space-y-6">
         {tab === 'overview' && (
           <>
             <div className="flex flex-wrap items-end gap-2">

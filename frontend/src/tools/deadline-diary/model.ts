@@ -2,6 +2,7 @@
 // the overdue/today/this-week tests, the new-deadline defaults, the offsets
 // field, the reminder alert batch and the calendar's events.
 import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryReminder, RiskLevel } from './api'
+import { wholeDaysUntilDay } from '../../lib/dates'
 
 export const TOOL_ID = 'deadline-diary'
 
@@ -75,10 +76,8 @@ export function deadlineRiskLevel(d: Pick<Deadline, 'priority' | 'status' | 'due
   const today = todayUtc(now)
   if (d.status === 'pending' && d.due_date && d.due_date < today) return d.priority === 'high' ? 'critical' : 'high'
   if (!d.due_date) return d.risk_level
-  const [y, m, day] = d.due_date.split('-').map(Number)
-  const due = new Date(y, (m || 1) - 1, day || 1).getTime()
-  if (Number.isNaN(due)) return d.risk_level
-  const days = Math.floor((due - now.getTime()) / 86_400_000)
+  const days = wholeDaysUntilDay(d.due_date, now)
+  if (days === null) return d.risk_level
   if (days <= 3) return d.priority === 'high' ? 'high' : 'medium'
   if (days <= 7) return 'medium'
   return d.risk_level

@@ -1,7 +1,7 @@
 // A matter's leasehold file: fifteen tabs over one copy of the document,
 // saved whole 1.5 s after the last edit; actions that change it on the back
 // end (constitution upload, generation) read it again.
-import { useCallback } from 'react'
+import { useCallback, useEffect, useRef } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -34,7 +34,22 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
     delayMs: 1500,
     onError: () => undefined, // the tab bar says "Save failed"; the change stays and goes with the next save
   })
-  const { value: detail, status, edit, reload: readAgain } = doc
+  const { value: detail, status, edit, reload: readAgain, saveNow } = doc
+  // The file as opened is saved once, after the pause an edit waits: the
+  // save leaves the tool's record of the file for the other screens. An
+  // edit made meanwhile is saved by its own pause instead.
+  const statusNow = useRef(status)
+  statusNow.current = status
+  const opened = detail !== null
+  const savedOnOpen = useRef<string | null>(null)
+  useEffect(() => {
+    if (!opened || savedOnOpen.current === matterId) return
+    const timer = setTimeout(() => {
+      savedOnOpen.current = matterId
+      if (statusNow.current === 'idle') void saveNow()
+    }, 1500)
+    return () => clearTimeout(timer)
+  }, [opened, matterId, saveNow])
   const reload = useCallback(async () => {
     try {
       await readAgain()

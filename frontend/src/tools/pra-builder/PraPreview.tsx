@@ -3,7 +3,7 @@ import { Fragment } from 'react'
 import { LegalDisclaimer } from '../../components/common'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import type { MatterDetail } from './api'
-import { categoryLabel, formLabel, roleLabel, statusLabel } from './rules'
+import { categoryLabel, considerationLine, formLabel, roleLabel, statusLabel } from './rules'
 import { formatShortDate } from '../../lib/dates'
 
 const joined = (parts: (string | null | undefined)[]) => parts.filter((p) => p && p.trim() !== '').join(', ')
@@ -46,7 +46,7 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
                 <p className="font-medium">Application {i + 1}: {formLabel(a.form_type)}</p>
                 {a.lr17_category ? <p>Category: {categoryLabel(a.lr17_category)}</p> : null}
                 {a.title ? <p>{a.title}</p> : null}
-                {a.consideration ? <p>Consideration: €{a.consideration}</p> : null}
+                {a.consideration ? <p>{considerationLine(a.consideration)}</p> : null}
                 {parties.map((p) => <p key={p.id}>{roleLabel(p.party_type)}: {p.name} <span className="text-muted-foreground">{joined([p.address_line1, p.address_line2, p.city, p.county, p.eircode])}</span></p>)}
               </div>
             ))}

@@ -1,11 +1,17 @@
 import { describe, expect, it } from 'vitest'
 import type { Application } from './api'
-import { checklistCounter, folioMessage, newApplication, partyRoles, requiredSections, withFormType } from './rules'
+import { checklistCounter, considerationLine, folioMessage, newApplication, partyRoles, requiredSections, withFormType } from './rules'
 
 const now = '2026-02-10T09:30:00.000Z'
 const app = (over: Partial<Application> = {}): Application => ({ ...newApplication('m1', 0, now).application, ...over })
 
 describe('land registry rules', () => {
+  it.each([
+    ['350000.00', 'Consideration: €350000.00'],
+    ['€350000.5', 'Consideration: €350000.5'],
+  ])('writes the consideration %s with one euro sign', (stored, line) => {
+    expect(considerationLine(stored)).toBe(line)
+  })
   it('switching to ROD Form 2 names an untitled application and needs the ROD sections', () => {
     const a = withFormType(app(), 'rod_form_2', now)
     expect(a.title).toBe('ROD Form 2')

@@ -106,6 +106,11 @@ export function folioMessage(raw: string): string | null {
   return /^[A-Z]{2}\d{1,6}[A-Z]?$/.test(t) ? null : 'Invalid folio format. Expected format: XX123456 (e.g. DN123456F)'
 }
 
+/** "Consideration: €350000.00"; a figure already written with its euro sign (as the matter's price fills it) keeps one. */
+export function considerationLine(consideration: string): string {
+  return `Consideration: ${consideration.trimStart().startsWith('€') ? '' : '€'}${consideration}`
+}
+
 export function checklistCounter(items: ChecklistItem[]): string {
   const done = items.filter((i) => i.completed).length
   const required = items.filter((i) => i.required)

@@ -122,9 +122,9 @@ export default function TimeBillingHub() {
       </div>
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{money(s?.total_wip_cents ?? 0)}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent>{s ? s.active_timers : '—'}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent>{s?.draft_invoices ?? 0}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatMinutes(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent data-testid="trb-hub-timers">{s?.active_timers ?? 0}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent data-testid="trb-hub-drafts">{s?.draft_invoices ?? 0}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent data-testid="trb-hub-hours">{formatMinutes(Math.round((s?.unbilled_hours ?? 0) * 60))}</CardContent></Card>
       </div>
       <TabBar label="Billing hub" idPrefix="trb-hub-tab" panelIdPrefix="trb-hub-panel" active={tab} onSelect={setTab} items={hubTabs} />
       <div role="tabpanel" id={`trb-hub-panel-${tab}`} aria-labelledby={`trb-hub-tab-${tab}`}>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, formatMinutes, formatElapsed, formatDate, invoiceStatusLabel, ruleLine, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, ruleLine, staffRoles } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
@@ -32,8 +32,10 @@ describe('billing screen rules', () => {
     expect(bodyExcerpt('a'.repeat(800))).toBe('a'.repeat(800))
   })
   it('labels what it shows', () => {
-    expect(formatDate('2026-12-18')).toBe('18/12/2026')
+    expect(formatDate('2026-12-18')).toBe('18 Dec 2026')
+    expect(formatDate('2026-03-05')).toBe('05 Mar 2026')
     expect(formatDate(null)).toBe('—')
+    expect(invoiceLine({ created_at: '2026-12-18T10:05:00Z', gross_cents: 143000 })).toMatch(/^18\/12\/2026, \d{2}:\d{2} · €1,430\.00 gross$/)
     expect(invoiceStatusLabel('void')).toBe('Void')
     expect(staffRoles.map((r) => r.value)).toEqual(['solicitor', 'partner', 'trainee', 'legal_executive', 'secretary', 'other'])
   })

@@ -1,6 +1,7 @@
 // The billing screens' pure rules: labels, formats and the figures the
 // invoice builder shows before anything is generated.
 import { codeLabel } from '../../lib/codeLabel'
+import { dateTimeIE, formatShortDate } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
@@ -40,7 +41,7 @@ export const timeCategories = [
 export const staffRoles: readonly { value: StaffRole; label: string }[] = [
   { value: 'solicitor', label: 'Solicitor' },
   { value: 'partner', label: 'Partner' },
-  { value: 'trainee', label: 'Trainee solicitor' },
+  { value: 'trainee', label: 'Trainee' },
   { value: 'legal_executive', label: 'Legal executive' },
   { value: 'secretary', label: 'Secretary' },
   { value: 'other', label: 'Other' },
@@ -111,12 +112,8 @@ export function formatElapsed(startedAt: string, now: number): string {
   return h > 0 ? `${h}:${String(m).padStart(2, '0')}:${sec}` : `${m}:${sec}`
 }
 
-/** "2026-03-05" as "05/03/2026"; "—" when empty. */
-export function formatDate(iso: string | null | undefined): string {
-  if (!iso) return '—'
-  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(iso)
-  return m ? `${m[3]}/${m[2]}/${m[1]}` : iso
-}
+/** A day with its month shortened, "2026-03-05" as "05 Mar 2026"; "—" when empty. */
+export const formatDate = formatShortDate
 
 /** The charge of some minutes at an hourly rate, to the nearest cent. */
 export function amountFor(rateCents: number, minutes: number): number {
@@ -145,7 +142,7 @@ export function builderTotals(entries: readonly Pick<TimeEntry, 'amount_cents'>[
 }
 
 export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): string {
-  return `${formatDate(inv.created_at)} · ${money(inv.gross_cents)} gross`
+  return `${dateTimeIE(inv.created_at)} · ${money(inv.gross_cents)} gross`
 }
 
 export function todayIso(now: Date = new Date()): string {

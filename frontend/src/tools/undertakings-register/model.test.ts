@@ -1,21 +1,33 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import type { UrRegisterEntry } from './api'
 import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, trafficLight } from './model'
 
 const today = '2026-03-01'
 
 describe('traffic light', () => {
+  // Mid-morning of 1 March where the user is: the start of 9 March is 7 whole
+  // days and some hours away, the start of 10 March 8 and some hours.
+  const morning = new Date(2026, 2, 1, 10, 30)
   it.each([
     ['fulfilled, long past', 'fulfilled', '2025-01-01', 'green'],
     ['breached, no date', 'breached', null, 'red'],
     ['waived, past', 'waived', '2026-02-01', 'green'],
     ['active, yesterday', 'active', '2026-02-28', 'red'],
+    ['active, today', 'active', '2026-03-01', 'amber'],
     ['active, in 7 days', 'active', '2026-03-08', 'amber'],
-    ['active, in 8 days', 'active', '2026-03-09', 'green'],
+    ['active, 8 days on (7 whole days from now)', 'active', '2026-03-09', 'amber'],
+    ['active, 9 days on (8 whole days from now)', 'active', '2026-03-10', 'green'],
+    ['pending fulfilment, 8 days on', 'pending_fulfilment', '2026-03-09', 'amber'],
     ['draft, no date', 'draft', null, 'green'],
   ] as const)('%s', (_name, status, due, light) => {
     const u = { ...newUndertaking('m'), status, due_date: due }
-    expect(trafficLight(u, today)).toBe(light)
+    expect(trafficLight(u, morning)).toBe(light)
+  })
+
+  it('turns amber as soon as less than 8 whole days remain until the due day begins', () => {
+    const u = { ...newUndertaking('m'), status: 'active' as const, due_date: '2026-03-10' }
+    expect(trafficLight(u, new Date(2026, 2, 2, 0, 0))).toBe('green')
+    expect(trafficLight(u, new Date(2026, 2, 2, 0, 1))).toBe('amber')
   })
 })
 
@@ -25,6 +37,20 @@ describe('register filters and CSV', () => {
     expect(counterFilter('overdue', current, today)).toEqual({ ...emptyFilter, search: 'smith', category: 'title', overdue: true })
     expect(counterFilter('week', current, today)).toMatchObject({ due_after: '2026-03-01', due_before: '2026-03-08' })
     expect(counterFilter('open', current, today).statuses).toEqual(['active', 'pending_fulfilment'])
+  })
+
+  it('"Due this week" runs from the local day, which after midnight in Dublin is a day ahead of UTC', () => {
+    const zone = process.env.TZ
+    process.env.TZ = 'Europe/Dublin'
+    vi.useFakeTimers()
+    try {
+      vi.setSystemTime(new Date('2026-06-30T23:30:00Z'))
+      expect(counterFilter('week', emptyFilter)).toMatchObject({ due_after: '2026-07-01', due_before: '2026-07-08' })
+    } finally {
+      vi.useRealTimers()
+      if (zone === undefined) delete process.env.TZ
+      else process.env.TZ = zone
+    }
   })
 
   it('quotes every value and makes formulas inert', () => {

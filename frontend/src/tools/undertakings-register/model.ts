@@ -1,6 +1,7 @@
 // The register's pure rules and option lists: what the screens show and
 // build, kept apart from them so that they can be tested alone.
 import type { Direction, RegisterFilter, UndertakingStatus, Undertaking, UrMatterDetail, UrRegisterEntry, UrTemplate } from './api'
+import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
 
 export const TOOL_ID = 'undertakings-register'
 
@@ -105,12 +106,14 @@ export function fromTemplate(matterId: string, t: UrTemplate, counterparty: stri
 
 export type Light = 'green' | 'amber' | 'red'
 
-export function trafficLight(u: Undertaking, today: string = todayUtc()): Light {
+/** Red once past due (UTC day), amber while the start of the due day is at most 7 whole days away. */
+export function trafficLight(u: Undertaking, now: Date = new Date()): Light {
   if (u.status === 'fulfilled' || u.status === 'discharged') return 'green'
   if (u.status === 'breached') return 'red'
   if (!u.due_date || !['draft', 'active', 'pending_fulfilment'].includes(u.status)) return 'green'
-  if (u.due_date < today) return 'red'
-  return u.due_date <= addDays(today, 7) ? 'amber' : 'green'
+  if (u.due_date < todayUtc(now)) return 'red'
+  const days = wholeDaysUntilDay(u.due_date, now)
+  return days !== null && days <= 7 ? 'amber' : 'green'
 }
 
 export function isOverdue(u: Undertaking, today: string = todayUtc()): boolean {
@@ -130,7 +133,7 @@ export const emptyFilter: RegisterFilter = {
 export type Counter = 'total' | 'open' | 'overdue' | 'week' | 'chase'
 
 /** The filter a counter card sets. */
-export function counterFilter(counter: Counter, current: RegisterFilter, today: string = todayUtc()): RegisterFilter {
+export function counterFilter(counter: Counter, current: RegisterFilter, today: string = todayIso()): RegisterFilter {
   const kept = { ...emptyFilter, search: current.search, category: current.category, profile_id: current.profile_id }
   switch (counter) {
     case 'open': return { ...kept, statuses: ['active', 'pending_fulfilment'] }

@@ -1,6 +1,7 @@
 #include "modules/leasehold_mud/docgen/constitution_text.hpp"
 
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/pdf_module.hpp"
@@ -13,18 +14,13 @@ bool ends_with(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// Runs of white space, line breaks included, as one space; none at the ends.
+// Runs of white space (Unicode's, line breaks and no-break spaces included)
+// as one space; none at the ends.
 std::string collapse_space(std::string_view s) {
     std::string out;
-    bool gap = false;
-    for (char ch : s) {
-        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v') {
-            gap = !out.empty();
-            continue;
-        }
-        if (gap) out += ' ';
-        gap = false;
-        out += ch;
+    for (const auto& word : text::split_words(s)) {
+        if (!out.empty()) out += ' ';
+        out += word;
     }
     return out;
 }

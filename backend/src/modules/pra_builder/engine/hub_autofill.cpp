@@ -11,29 +11,50 @@
 namespace tb::pra {
 
 int apply_hub_to_pra(MatterDetail& d, const matter::Matter& m) {
-    if (!d.properties.empty()) return 0;
-    const auto address = autofill::property_text(m);
-    if (!address) return 0;
     const auto at = json::UtcDateTime::from_sys(
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
-    PropertyWithFolios pw;
-    pw.property.id = db::new_uuid_v4();
-    pw.property.matter_id = d.matter.id;
-    pw.property.address = *address;
-    pw.property.county = county_from_address(*address);
-    pw.property.created_at = pw.property.updated_at = at;
-    int touched = 1;
-    touched += autofill::fill_folios(pw.folios, m, [&](const std::string& number) {
-        Folio f;
-        f.id = db::new_uuid_v4();
-        f.property_id = pw.property.id;
-        f.folio_number = number;
-        f.county = pw.property.county;
-        f.sort_order = static_cast<std::int32_t>(pw.folios.size());
-        f.created_at = f.updated_at = at;
-        return f;
-    });
-    d.properties.push_back(std::move(pw));
+    // A property to put the hub's facts in is structure, not a change of its
+    // own: one nothing is filled into is taken away again, so an opening shows
+    // no property the record does not hold (with a new id each time).
+    const bool added = d.properties.empty();
+    if (added) {
+        PropertyWithFolios pw;
+        pw.property.id = db::new_uuid_v4();
+        pw.property.matter_id = d.matter.id;
+        pw.property.created_at = pw.property.updated_at = at;
+        d.properties.push_back(std::move(pw));
+    }
+    auto& first = d.properties.front();
+    auto& property = first.property;
+    int touched = autofill::fill_text_if_blank(property.address, autofill::property_text(m));
+    // The county the filled address names, where none is written.
+    if (touched && autofill::is_blank(property.county)) property.county = county_from_address(property.address);
+    if (first.folios.empty()) {
+        for (const auto& number : m.case_profile.folios) {
+            // A folio the registry's format refuses would refuse the whole
+            // record's save, and with it every opening of the builder.
+            if (autofill::is_blank(number) || !folio_number_valid(number)) continue;
+            Folio f;
+            f.id = db::new_uuid_v4();
+            f.property_id = property.id;
+            f.folio_number = number;
+            f.county = property.county;
+            f.sort_order = static_cast<std::int32_t>(first.folios.size());
+            f.created_at = f.updated_at = at;
+            first.folios.push_back(std::move(f));
+            ++touched;
+        }
+    } else if (const auto folio = autofill::first_folio(m); folio && folio_number_valid(*folio)) {
+        touched += autofill::fill_text_if_blank(first.folios.front().folio_number, folio);
+    }
+    if (added && touched == 0) d.properties.clear();
+    if (!d.applications.empty() && m.case_profile.purchase_price) {
+        auto& app = d.applications.front().application;
+        if (carries_consideration(app) && autofill::absent_or_blank(app.consideration)) {
+            app.consideration = hub_consideration(*m.case_profile.purchase_price);
+            ++touched;
+        }
+    }
     return touched;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The matter hub's facts in the builder's record: a record without any
-// property gains one at the hub's property address, with the county that
-// address names and the hub's folios. Nothing the user entered is replaced.
+// The matter hub's facts in the builder's record, each only where the record
+// has none: the first property's address (with the county it names) and its
+// folios, or its first folio's number, and the first application's
+// consideration from the purchase price. A record without any property is
+// given one to fill. Nothing the user entered is replaced.
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/pra_builder/records/detail.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -138,13 +139,21 @@ std::string consideration_from_price(double price) {
     return "\xE2\x82\xAC" + std::string(buf);
 }
 
+std::string hub_consideration(double price) {
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, price, std::chars_format::fixed).ptr;
+    return "\xE2\x82\xAC" + std::string(buf, end);
+}
+
+bool carries_consideration(const Application& app) {
+    return app.form_type == FormType::lr_form_17 && (!app.lr17_category || *app.lr17_category == Lr17Category::transfer);
+}
+
 void fill_considerations_from_price(MatterDetail& d, const std::optional<double>& purchase_price) {
     if (!purchase_price) return;
     for (auto& a : d.applications) {
         auto& app = a.application;
-        const bool transfer = app.form_type == FormType::lr_form_17 &&
-                              (!app.lr17_category || *app.lr17_category == Lr17Category::transfer);
-        if (transfer && (!app.consideration || text::is_blank_text(*app.consideration)))
+        if (carries_consideration(app) && (!app.consideration || text::is_blank_text(*app.consideration)))
             app.consideration = consideration_from_price(*purchase_price);
     }
 }

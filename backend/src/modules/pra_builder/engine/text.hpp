@@ -55,6 +55,13 @@ std::string county_from_address(std::string_view address);
 // A transfer's consideration from the matter's purchase price in euro, as
 // the builder writes it: "€" and the whole euro, no grouping ("€485000").
 std::string consideration_from_price(double price);
+// The hub's purchase price as the record keeps it: "€" and the price in plain
+// decimals, no exponent and no fraction for a whole number ("€350000",
+// "€350000.5").
+std::string hub_consideration(double price);
+// Whether the application is one that carries a consideration (a Form 17
+// transfer); a charge's has no price in it.
+bool carries_consideration(const Application& app);
 // The applications that carry a consideration and have none written (a
 // Form 17 transfer) take the matter's purchase price, when it has one.
 void fill_considerations_from_price(MatterDetail& d, const std::optional<double>& purchase_price);

@@ -8,18 +8,21 @@ import { toast } from 'sonner'
 import { AlertTriangle, Archive, RefreshCw, Sparkles, Upload, User } from 'lucide-react'
 import { firmTemplatesApi, type AvailableField, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
 import { PlaceholderMapCard } from '../../../components/tool/PlaceholderMapCard'
-import { openerApi } from '../../../api/opener'
 import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Field, Input, Select } from '../../../components/ui/input'
-import { downloadFile, downloadsThroughBrowser, writtenFileName } from '../../../lib/browserDownload'
+import { writtenFileName } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
+import { dateIE } from '../../../lib/dates'
 import { errorText } from '../../../lib/errorText'
+import { showExportError } from '../../../lib/exportErrors'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { queryKeys } from '../../../lib/queryKeys'
 import { groupByToolScope, isUnresolvedExportError, toolScopeLabels, unmappedCount } from '../../../lib/shellRules'
 import { useProfile } from '../../../providers/ProfileProvider'
+import { DocumentFillPreview } from '../forms/DocumentFillPreview'
+import { openOrReveal } from '../forms/exportActions'
 
 export interface FirmTemplateLibraryPanelProps {
   matterId: string | null
@@ -43,7 +46,7 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
       <span className="flex flex-wrap justify-end gap-1">
         {template.migrated_from && <Badge variant="outline">Migrated</Badge>}
         {ownerLabel && <Badge variant="outline"><User aria-hidden="true" className="size-3" />{ownerLabel}</Badge>}
-        {template.effective_date && <Badge variant="outline">From {template.effective_date}</Badge>}
+        {template.effective_date && <Badge variant="outline">From {dateIE(template.effective_date)}</Badge>}
         {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-700">Approved</Badge>}
         <Badge variant="secondary">v{template.version_number}</Badge>
         <Badge variant="secondary">{template.detected_placeholders.length} fields</Badge>
@@ -110,8 +113,7 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
       } else {
         toast.success('Word document generated — opening file (also in Documents → Files)', { description: writtenFileName(answer.path) })
       }
-      if (downloadsThroughBrowser()) await downloadFile(answer.path).catch((err) => toast.error(errorText(err, 'Could not download the document')))
-      else await openerApi.openPath(answer.path).catch(() => openerApi.revealItemInDir(answer.path).catch(() => {}))
+      await openOrReveal(answer.path, format === 'word' ? 'Word document' : 'PDF')
       onExported()
       void refresh()
     } catch (err) {
@@ -123,14 +125,13 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
         }
         toast.error('Export cancelled — resolve placeholders or confirm override.')
       } else {
-        toast.error(errorText(err, 'Export failed'))
+        showExportError(err, 'Export failed')
       }
     } finally {
       setExporting(null)
     }
   }
 
-  const unresolved = preview?.unresolved_placeholders ?? []
   return (
     <Card data-testid="generate-from-hub-panel">
       <CardHeader className="flex-row items-start justify-between gap-4">
@@ -140,24 +141,9 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
         </div>
         <Button variant="ghost" size="icon" aria-label="Refresh preview" disabled={loading} onClick={() => void refresh()}><RefreshCw aria-hidden="true" /></Button>
       </CardHeader>
-      <CardContent className="space-y-3 text-sm">
-        {!preview ? <p className="text-muted-foreground">{loading ? 'Loading preview…' : 'Map placeholders above, then refresh preview.'}</p> : (
-          <>
-            {Object.keys(preview.merged_fields).length > 0 && (
-              <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1" data-testid="hub-merged-fields">
-                {Object.entries(preview.merged_fields).map(([token, value]) => (
-                  <div key={token} className="contents"><dt><code className="text-xs">{token}</code></dt><dd>{value}</dd></div>
-                ))}
-              </dl>
-            )}
-            {unresolved.length > 0 && <p className="text-amber-800" data-testid="hub-unresolved">Unresolved: {unresolved.join(', ')}</p>}
-            <pre className="max-h-64 overflow-auto rounded-md border bg-muted/40 p-3 text-xs whitespace-pre-wrap" data-testid="hub-preview-text">{preview.preview_text}</pre>
-          </>
-        )}
-        <div className="flex gap-2">
-          <Button disabled={exporting !== null} onClick={() => void exportAs('word')}>{exporting === 'word' ? 'Exporting…' : 'Export Word'}</Button>
-          <Button variant="outline" disabled={exporting !== null} onClick={() => void exportAs('pdf')}>{exporting === 'pdf' ? 'Exporting…' : 'Export PDF'}</Button>
-        </div>
+      <CardContent>
+        <DocumentFillPreview preview={preview} loading={loading} exporting={exporting} onExport={(format) => void exportAs(format)}
+          testIdPrefix="hub" emptyHint="Map placeholders above, then refresh preview." />
       </CardContent>
     </Card>
   )
@@ -205,6 +191,13 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
   const selected = selectedId ? chosen.data ?? listed : null
 
   const refreshLibrary = () => queryClient.invalidateQueries({ queryKey: queryKeys.firmTemplates })
+  // Choosing another template reads the library again, so its entry (and
+  // the choice) follow what is stored now.
+  const choose = (id: string) => {
+    if (id === selectedId) return
+    setSelectedId(id)
+    void refreshLibrary()
+  }
 
   async function upload() {
     const picked = await chooseFile(['docx']).catch((err) => {
@@ -270,13 +263,13 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
             {firm.length > 0 && (
               <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50/60 p-3 dark:bg-amber-950/30">
                 <p className="flex items-center gap-2 text-sm font-semibold"><Sparkles aria-hidden="true" className="size-4" />Firm templates ({firm.length})</p>
-                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={setSelectedId} ownerLabel={ownerLabel} />
+                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={choose} ownerLabel={ownerLabel} />
               </div>
             )}
             {migrated.length > 0 && (
               <details className="rounded-md border p-2">
                 <summary className="flex cursor-pointer items-center gap-2 text-sm font-medium"><Archive aria-hidden="true" className="size-4" />Migrated from per-tool libraries ({migrated.length}) — expand to browse</summary>
-                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={setSelectedId} ownerLabel={ownerLabel} /></div>
+                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={choose} ownerLabel={ownerLabel} /></div>
               </details>
             )}
           </>

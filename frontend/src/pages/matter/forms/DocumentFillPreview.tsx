@@ -1,7 +1,7 @@
 // The fill preview of a document about to be generated: open placeholders,
 // how the fill went (FillReport), the merged fields, the text, and the two
-// export buttons. The official forms panel uses it; the firm templates'
-// generate view can share it.
+// export buttons. The official forms panel and the firm templates' generate
+// view share it; each names its parts by its own test-id prefix.
 import { AlertTriangle, CheckCircle2 } from 'lucide-react'
 import type { FormFillReport, OfPreviewResult } from '../../../api/officialForms'
 import { LegalDisclaimer } from '../../../components/common'
@@ -45,15 +45,18 @@ export interface DocumentFillPreviewProps {
   exporting: 'word' | 'pdf' | null
   onExport: (format: 'word' | 'pdf') => void
   emptyHint?: string
+  /** Prefixes the test ids of the block's parts ("hub" gives "hub-merged-fields"). */
+  testIdPrefix?: string
 }
 
-export function DocumentFillPreview({ preview, loading, exporting, onExport, emptyHint = 'Map placeholders, then refresh preview.' }: DocumentFillPreviewProps) {
+export function DocumentFillPreview({ preview, loading, exporting, onExport, emptyHint = 'Map placeholders, then refresh preview.', testIdPrefix }: DocumentFillPreviewProps) {
+  const id = (name: string) => (testIdPrefix ? `${testIdPrefix}-${name}` : name)
   if (!preview) return loading ? <p className="text-sm text-muted-foreground">Building preview…</p> : null
   const fields = Object.entries(preview.merged_fields ?? {})
   return (
-    <div data-testid="document-fill-preview" className="space-y-3 text-sm">
+    <div data-testid={id('document-fill-preview')} className="space-y-3 text-sm">
       {preview.unresolved_placeholders.length > 0 && (
-        <div className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900">
+        <div className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900" data-testid={id('unresolved')}>
           <p className="flex items-center gap-2 font-medium"><AlertTriangle aria-hidden="true" className="size-4" />Unresolved placeholders</p>
           <div className="flex flex-wrap gap-1">{preview.unresolved_placeholders.map((t) => <Badge key={t} variant="outline" className="font-mono">{t}</Badge>)}</div>
         </div>
@@ -62,7 +65,7 @@ export function DocumentFillPreview({ preview, loading, exporting, onExport, emp
       {fields.length > 0 ? (
         <div className="space-y-1">
           <p className="font-medium">Merged fields</p>
-          <dl className="max-h-48 overflow-y-auto rounded-md border p-2" data-testid="merged-fields">
+          <dl className="max-h-48 overflow-y-auto rounded-md border p-2" data-testid={id('merged-fields')}>
             {fields.map(([key, value]) => (
               <div key={key} className="grid grid-cols-[minmax(0,12rem)_1fr] gap-2">
                 <dt className="truncate font-mono text-xs text-muted-foreground">{key}</dt>
@@ -77,7 +80,7 @@ export function DocumentFillPreview({ preview, loading, exporting, onExport, emp
       {preview.preview_text ? (
         <div className="space-y-1">
           <p className="font-medium">Text preview</p>
-          <pre className="max-h-40 overflow-auto rounded-md border bg-muted/40 p-3 text-xs whitespace-pre-wrap" data-testid="preview-text">{previewExcerpt(preview.preview_text)}</pre>
+          <pre className="max-h-40 overflow-auto rounded-md border bg-muted/40 p-3 text-xs whitespace-pre-wrap" data-testid={id('preview-text')}>{previewExcerpt(preview.preview_text)}</pre>
         </div>
       ) : null}
       <LegalDisclaimer variant="compact" className="rounded-md border" />

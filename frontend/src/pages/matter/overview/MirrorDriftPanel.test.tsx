@@ -40,7 +40,7 @@ beforeEach(() => {
 
 describe('Keep local copy', () => {
   it.each([
-    ['pushed', drift(false, 'Local and mirror are aligned.'), 1, 'success', 'Local copy pushed to the sync folder; the other installations take it on their next sync'],
+    ['pushed', drift(false, 'Local and mirror are aligned.'), 1, 'success', 'Synced — local copy pushed to folder'],
     ['nothing written', drift(false, 'Local and mirror are aligned.'), 0, 'info', 'Sync ran, but no file was written to the sync folder'],
     ['still in conflict', drift(true, 'Mirror is newer — pull from mirror or sync now to merge.'), 0, 'error',
       'The local copy was not pushed: Mirror is newer — pull from mirror or sync now to merge.'],

@@ -171,7 +171,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
       const written = answer.last_import_summary?.data_files_written ?? 0
       const after = await mirror.refetch()
       if (after.data?.has_conflict) toast.error(`The local copy was not pushed: ${after.data.recommendation}`)
-      else if (written > 0) toast.success('Local copy pushed to the sync folder; the other installations take it on their next sync')
+      else if (written > 0) toast.success('Synced — local copy pushed to folder')
       else toast.info('Sync ran, but no file was written to the sync folder')
     } catch (err) {
       toast.error(errorText(err, 'Sync failed'))
