@@ -304,5 +304,51 @@ TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
     EXPECT_EQ(fail("it_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// The intake offers what its stored text holds, read member by member: a
+// document its editor would refuse still gives its first client and its
+// property, a member of another JSON type is left out, and text that is not
+// JSON offers nothing.
+TEST_F(ItCommands, TheIntakeOffersWhatItsStoredTextHolds) {
+    const std::string m = make_matter("Intake");
+    const std::string null_record = R"({"source_tool":"matter-intake","deceased_name":null,"client_name":null,
+        "reference":null,"property_address":null,"property_value":null,"folio_number":null,"beneficiaries":[]})";
+    auto intake_record = [&](const std::string& fields) {
+        json r = json::parse(null_record);
+        r.update(json::parse(fields));
+        return r;
+    };
+    struct Case {
+        const char* stored;
+        std::optional<json> offered;  // the intake's record, none when it offers nothing
+    };
+    const std::vector<Case> cases = {
+        {R"({"clients":[{"display_name":"Nora Byrne"},{"display_name":"Cian Byrne"}],
+             "property":{"address":"1 Elm Row","purchase_price_eur":320000}})",
+         intake_record(R"({"deceased_name":"Nora Byrne","client_name":"Nora Byrne","property_address":"1 Elm Row",
+             "property_value":320000.0})")},
+        {R"({"clients":[{"display_name":7},{"display_name":"Cian Byrne"}],"property":{"address":12}})",
+         intake_record("{}")},
+        {R"({"clients":[{"display_name":""}],"property":{"address":"","purchase_price_eur":"320000"}})",
+         intake_record(R"({"deceased_name":"","client_name":"","property_address":""})")},
+        {"{}", intake_record("{}")},
+        {"[1]", intake_record("{}")},
+        {"not json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM intake_matter_data");
+        exec("INSERT INTO intake_matter_data (matter_id, data_json, created_at, updated_at) VALUES "
+             "(?1, ?2, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+             m, std::string(c.stored));
+        const json ctx = ok("it_get_matter_context", {{"matterId", m}});
+        if (!c.offered) {
+            ASSERT_EQ(ctx.size(), 1u) << c.stored;
+            EXPECT_EQ(ctx[0]["source_tool"], "core") << c.stored;
+            continue;
+        }
+        ASSERT_EQ(ctx.size(), 1u) << c.stored << ": " << ctx.dump();
+        EXPECT_EQ(ctx[0], *c.offered) << c.stored;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

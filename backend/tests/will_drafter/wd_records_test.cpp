@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/will_drafter/records/templates.hpp"
+#include "records/drafting/draft_records.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
 namespace tbtest {
@@ -213,6 +214,71 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
     const json written = json::parse(tb::json::to_text(read(with("created_at", "2026-03-01 10:00:00+01:00"))));
     EXPECT_EQ(written["created_at"], "2026-03-01T09:00:00Z");
     EXPECT_TRUE(written.contains("output_pdf_path") && written["output_pdf_path"].is_null());
+}
+
+// The testator, an executor and a guardian as they sit inside a stored will
+// (and, through the same records, a separation document): which keys they
+// need, what an absent or null optional reads as, and the array forms.
+TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
+    using tb::drafting::ExecutorEntry;
+    using tb::drafting::GuardianEntry;
+    using tb::drafting::TestatorInfo;
+    struct Case {
+        char record;  // 't'estator, 'e'xecutor, 'g'uardian
+        std::string text;
+        std::string want;  // "ok", or the message before " at line"
+    };
+    const std::string executor = R"("id":"e1","full_name":"Áine Ryan","address":"1 Main St","is_primary":true,)";
+    const std::vector<Case> cases = {
+        {'t', R"({"full_name":"","address":"","is_married":false})", "ok"},
+        {'t', R"({"full_name":"A","address":"B"})", "missing field `is_married`"},
+        {'t', R"({"full_name":"A"})", "missing field `address`"},
+        {'t', R"({"full_name":null,"address":"B","is_married":false})", "invalid type: null, expected a string"},
+        {'t', R"({"full_name":"A","address":"B","is_married":"yes"})",
+         "invalid type: string \"yes\", expected a boolean"},
+        {'t', R"(["A","B",null,null,null,false])", "invalid length 6, expected struct TestatorInfo with 7 elements"},
+        {'t', R"(["A","B",null,null,null,false,null])", "ok"},
+        {'t', "null", "invalid type: null, expected struct TestatorInfo"},
+        {'t', R"({"full_name":"A","full_name":"B","address":"C","is_married":true})", "duplicate field `full_name`"},
+        {'e', "{" + executor + R"("is_substitute":true,"is_professional":false})", "ok"},
+        {'e', "{" + executor + R"("is_substitute":false})", "missing field `is_professional`"},
+        {'e', R"(["e1","A","B",null,false,false,false])", "ok"},
+        {'e', R"(["e1","A","B",null,false,false])", "invalid length 6, expected struct ExecutorEntry with 7 elements"},
+        {'e', "5", "invalid type: integer `5`, expected struct ExecutorEntry"},
+        {'g', R"({"id":"g1","full_name":"A","address":"B","for_minor_names":[],"notes":{"x":[1]}})", "ok"},
+        {'g', R"({"id":"g1","full_name":"A","address":"B"})", "missing field `for_minor_names`"},
+        {'g', R"({"id":"g1","full_name":"A","address":"B","for_minor_names":null})",
+         "invalid type: null, expected a sequence"},
+        {'g', R"({"id":"g1","full_name":"A","address":"B","for_minor_names":["Cian",4]})",
+         "invalid type: integer `4`, expected a string"},
+        {'g', R"({"id":"g1","id":"g2","full_name":"A","address":"B","for_minor_names":[]})", "duplicate field `id`"},
+        {'g', R"(["g1","A","B",null])", "invalid length 4, expected struct GuardianEntry with 5 elements"},
+    };
+    for (const auto& c : cases) {
+        auto message = [](const auto& r) { return r.ok() ? std::string("ok") : r.error().message(); };
+        const std::string got = c.record == 't'   ? message(tb::json::from_text<TestatorInfo>(c.text))
+                                : c.record == 'e' ? message(tb::json::from_text<ExecutorEntry>(c.text))
+                                                  : message(tb::json::from_text<GuardianEntry>(c.text));
+        if (c.want == "ok")
+            EXPECT_EQ(got, "ok") << c.text;
+        else
+            EXPECT_EQ(got.rfind("A saved record could not be read: " + c.want + " at line ", 0), 0u) << c.text << ": " << got;
+    }
+    // An absent optional and a null one are the same record; an array's null
+    // seventh element is no spouse.
+    const auto bare = tb::json::from_text<TestatorInfo>(R"({"full_name":"A","address":"B","is_married":true})").value();
+    EXPECT_EQ(bare, tb::json::from_text<TestatorInfo>(
+                        R"({"full_name":"A","address":"B","is_married":true,"spouse_name":null,"occupation":null})")
+                        .value());
+    EXPECT_FALSE(bare.date_of_birth || bare.occupation || bare.pps_number_hint || bare.spouse_name);
+    EXPECT_FALSE(tb::json::from_text<TestatorInfo>(R"(["A","B","1970-01-01",null,null,true,null])").value().spouse_name);
+    // The screens' new executor has no relationship key; both flags may hold.
+    const auto both =
+        tb::json::from_text<ExecutorEntry>("{" + executor + R"("is_substitute":true,"is_professional":true})").value();
+    EXPECT_FALSE(both.relationship);
+    EXPECT_TRUE(both.is_primary && both.is_substitute && both.is_professional);
+    EXPECT_EQ(tb::json::from_text<GuardianEntry>(R"(["g1","A","B",null,["Cian","Nora"]])").value().for_minor_names,
+              (std::vector<std::string>{"Cian", "Nora"}));
 }
 
 TEST_F(WdRecords, TheExecutionStubsKeepNothing) {

@@ -145,7 +145,7 @@ struct DutyFacts {
 // ---- the matter intake --------------------------------------------------------------
 
 struct IntakeContextFacts {
-    std::vector<std::string> clients;  // display names, in the intake's order
+    std::optional<std::string> first_client;  // the first client's display name, when it is a text
     std::optional<std::string> property_address;
     std::optional<double> purchase_price;  // euros
     std::vector<std::string> folios;

@@ -1,5 +1,7 @@
 #include "services/published/stored_json.hpp"
 
+#include <algorithm>
+
 namespace tb::published::stored {
 
 namespace {
@@ -33,6 +35,15 @@ const Json* find_at(const Json& v, std::string_view pointer) {
         const auto end = pointer.find('/');
         const std::string key(pointer.substr(0, end));
         pointer = end == std::string_view::npos ? std::string_view{} : pointer.substr(end);
+        if (cur->is_array()) {
+            // An element by its index, written without a sign or leading zero.
+            const bool index = !key.empty() && key.size() <= 9 &&
+                               std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
+                               (key == "0" || key.front() != '0');
+            if (!index || std::stoul(key) >= cur->size()) return nullptr;
+            cur = &(*cur)[std::stoul(key)];
+            continue;
+        }
         if (!cur->is_object()) return nullptr;
         auto it = cur->find(key);
         if (it == cur->end()) return nullptr;

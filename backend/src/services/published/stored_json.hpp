@@ -42,8 +42,9 @@ Result<DatedFacts> dated_facts_from(db::Connection& c, std::string_view sql, con
 
 // The member `key` of an object (null when `v` is no object or lacks it).
 const Json& member(const Json& v, const char* key);
-// The value at a JSON pointer ("/meta/deadlines/completion_date"): none when
-// the pointer leads nowhere (a stored null is somewhere).
+// The value at a JSON pointer ("/meta/deadlines/completion_date"; "/clients/0"
+// is an array's first element): none when the pointer leads nowhere (a stored
+// null is somewhere).
 const Json* find_at(const Json& v, std::string_view pointer);
 // The same, null when it leads nowhere.
 const Json& at(const Json& v, std::string_view pointer);

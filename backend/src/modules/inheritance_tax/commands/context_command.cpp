@@ -28,8 +28,7 @@ Result<std::vector<ItMatterContext>> it_get_matter_context(AppState& state, std:
     // Another tool's trouble means it offers nothing here.
     if (auto offer = published::offered(published::intake(c, matter_id))) {
         const auto& f = offer->facts;
-        std::optional<std::string> first = f.clients.empty() ? std::nullopt : std::optional(f.clients.front());
-        out.push_back({offer->tool_id, first, first, std::nullopt, f.property_address, f.purchase_price, std::nullopt, {}});
+        out.push_back({offer->tool_id, f.first_client, f.first_client, std::nullopt, f.property_address, f.purchase_price, std::nullopt, {}});
     }
     if (auto offer = published::offered(published::contract(c, matter_id))) {
         const auto& f = offer->facts;

@@ -1,6 +1,5 @@
 #include "modules/matter_intake/db/publication.hpp"
 
-#include "modules/matter_intake/db/store.hpp"
 #include "services/published/key_dates.hpp"
 #include "services/published/stored_json.hpp"
 
@@ -38,22 +37,31 @@ Result<std::vector<std::string>> intake_changed_since(db::Connection& c, std::st
 
 namespace tb::intake {
 
+namespace {
+
+// Read from the stored text as other tools' publishers read theirs: a
+// document that the intake's own editor could no longer open (an older or
+// partly written one) still offers what it holds, and a member that is
+// missing or of another JSON type is simply not offered.
+Result<published::IntakeContextFacts> intake_context_facts_of(std::string_view stored_text) {
+    TB_TRY(auto doc, published::stored::parse_document(stored_text, "intake document"));
+    namespace s = published::stored;
+    published::IntakeContextFacts f;
+    f.first_client = s::text_at(doc, "/clients/0/display_name");
+    const auto& property = s::member(doc, "property");
+    f.property_address = s::text(property, "address");
+    f.purchase_price = s::number(property, "purchase_price_eur");
+    f.folios = s::texts(s::member(property, "folios"));
+    return f;
+}
+
+}  // namespace
+
 Result<std::optional<published::IntakeContextFacts>> publish_intake_context(db::Connection& c,
                                                                            const std::string& matter_id) {
-    auto stored = load_intake_matter_data(c, matter_id);
-    if (!stored.ok()) {
-        if (stored.error().kind() == AppError::Kind::NotFound) return std::optional<published::IntakeContextFacts>{};
-        return std::move(stored).error();
-    }
-    const IntakeDetail& d = stored.value();
-    published::IntakeContextFacts f;
-    for (const auto& client : d.clients) f.clients.push_back(client.display_name);
-    if (d.property) {
-        f.property_address = d.property->address;
-        f.purchase_price = d.property->purchase_price_eur;
-        f.folios = d.property->folios;
-    }
-    return std::optional(std::move(f));
+    return published::stored::from_document<published::IntakeContextFacts>(
+        c, "SELECT data_json FROM intake_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL", matter_id,
+        intake_context_facts_of);
 }
 
 }  // namespace tb::intake
