@@ -21,7 +21,8 @@ export function SidebarBrand({ compact = false }: { compact?: boolean }) {
       )}
       <div className="min-w-0">
         <p className="truncate text-sm font-semibold">{name}</p>
-        <p className="truncate text-xs opacity-70">{productTagline}</p>
+        {/* Full strength: at 70% the line fell below 4.5:1 on the Emerald sidebar. */}
+        <p className="truncate text-xs">{productTagline}</p>
       </div>
     </div>
   )
