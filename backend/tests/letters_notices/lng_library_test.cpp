@@ -3,6 +3,7 @@
 // argument errors.
 #include <gtest/gtest.h>
 
+#include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "lib/startup.hpp"
 #include "services/branding_files.hpp"
@@ -179,6 +180,32 @@ TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     s.erase("default_exports_path");
     EXPECT_EQ(ok("lng_save_settings", {{"settings", s}})["default_exports_path"], nullptr);
     EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
+}
+
+// The settings row read as stored: only "full" is the full mode, a time that
+// does not read is the current one, and saves stamp their own time and leave
+// the row's sync version alone.
+TEST_F(LngLibrary, StoredSettingsReadLenientlyAndASaveStampsItsOwnTime) {
+    const struct {
+        const char* stored;
+        const char* mode;
+    } modes[] = {{"full", "full"}, {"FULL", "quick"}, {"", "quick"}, {"Full ", "quick"}, {"quick", "quick"}};
+    for (const auto& m : modes) {
+        exec("UPDATE lng_settings SET default_mode = ?1 WHERE id = 'default'", std::string(m.stored));
+        EXPECT_EQ(ok("lng_get_settings")["default_mode"], m.mode) << m.stored;
+    }
+    const std::string before = tb::db::now_rfc3339();
+    exec("UPDATE lng_settings SET updated_at = 'not a time' WHERE id = 'default'");
+    auto s = ok("lng_get_settings");
+    EXPECT_GE(s["updated_at"].get<std::string>(), before.substr(0, 19));
+    s["updated_at"] = "2020-01-01T00:00:00Z";
+    s["permissions_json"] = "{not json";
+    for (int i = 0; i < 3; ++i) {
+        auto saved = ok("lng_save_settings", {{"settings", s}});
+        EXPECT_GE(saved["updated_at"].get<std::string>(), before.substr(0, 19));
+        EXPECT_EQ(saved["permissions_json"], "{not json");
+    }
+    EXPECT_EQ(text("SELECT sync_version FROM lng_settings WHERE id = 'default'"), "1");
 }
 
 }  // namespace
