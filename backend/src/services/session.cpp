@@ -21,6 +21,11 @@ Result<void> require_master(const AppState& state, std::string_view action) {
     return AppError::validation("Master access is required to " + std::string(action) + ". Sign in as Master.");
 }
 
+Result<void> require_master_to_change_archive_restriction(const AppState& state, bool stored, bool sent) {
+    if (stored == sent) return {};
+    return require_master(state, "change \"restrict archive by profile\"");
+}
+
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master) {
     Session s = state.session();

@@ -28,6 +28,11 @@ void sign_out(AppState& state);
 // unless the session is the master's.
 Result<void> require_master(const AppState& state, std::string_view action);
 
+// A tool's "restrict archive by profile" decides who sees whose documents:
+// only the master may lift or set it, so a save that changes it asks as
+// require_master does; one that leaves it as stored asks nothing.
+Result<void> require_master_to_change_archive_restriction(const AppState& state, bool stored, bool sent);
+
 // Checks the viewer that a request claims (`viewerProfileId`,
 // `viewerIsMaster`) against the session, for commands that scope their data
 // by profile. The master may view as anyone; anyone else only as themselves.

@@ -33,6 +33,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::defect_register {
 
@@ -80,6 +81,9 @@ public:
     }
     static Result<Settings> save_settings(AppState& state, Settings settings) {
         return in_write(state, [&](db::Connection& c) -> Result<Settings> {
+            TB_TRY(Settings stored, K::get_settings(c));
+            TB_TRY_VOID(session::require_master_to_change_archive_restriction(
+                state, stored.restrict_archive_by_profile, settings.restrict_archive_by_profile));
             // The folder is stored as typed, an empty one as empty; it is
             // used as the folder rule reads it, a blank one standing for none.
             TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), Reg::tool_id(),

@@ -5,6 +5,7 @@
 #include "services/drafting/settings.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
+#include "services/session.hpp"
 #include "modules/family_law_separation/records/records.hpp"
 #include "modules/family_law_separation/tool_id.hpp"
 
@@ -23,6 +24,9 @@ Result<FlsSettings> fls_get_settings(AppState& state) {
 Result<FlsSettings> fls_save_settings(AppState& state, FlsSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<FlsSettings> {
+        TB_TRY(drafting::DraftSettings stored, drafting::get_draft_settings(c, kPrefix));
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
+                                                                          settings.restrict_archive_by_profile));
         // The folder is stored as typed, an empty or blank one as sent: the
         // exports read a blank one as unset.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,

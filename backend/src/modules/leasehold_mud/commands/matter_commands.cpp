@@ -20,6 +20,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::leasehold {
@@ -83,6 +84,9 @@ Result<LmudSettings> lmud_get_settings(AppState& state) {
 
 Result<LmudSettings> lmud_save_settings(AppState& state, LmudSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<LmudSettings> {
+        TB_TRY(LmudSettings stored, get_lmud_settings(c));
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
+                                                                          settings.restrict_archive_by_profile));
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
         return write_lmud_settings(c, settings);

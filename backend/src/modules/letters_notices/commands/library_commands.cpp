@@ -15,6 +15,7 @@
 #include "services/firm_templates_fields.hpp"
 #include "services/letters_context.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::letters {
 namespace {
@@ -43,6 +44,9 @@ Result<LngSettings> lng_get_settings(AppState& state) {
 
 Result<LngSettings> lng_save_settings(AppState& state, LngSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<LngSettings> {
+        TB_TRY(LngSettings stored, get_lng_settings(c));
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
+                                                                          settings.restrict_archive_by_profile));
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
         return save_lng_settings(c, settings);
     });

@@ -25,9 +25,8 @@ Result<SdaSettings> sda_get_settings(AppState& state) {
 Result<SdaSettings> sda_save_settings(AppState& state, SdaSettings settings) {
     return in_write(state, [&](C& c) -> Result<SdaSettings> {
         TB_TRY(SdaSettings stored, get_sda_settings(c));
-        // The restriction decides who sees whose declarations: a solicitor may not lift it.
-        if (stored.restrict_archive_by_profile != settings.restrict_archive_by_profile)
-            TB_TRY_VOID(session::require_master(state, "change \"restrict archive by profile\""));
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
+                                                                          settings.restrict_archive_by_profile));
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
         return write_sda_settings(c, settings);

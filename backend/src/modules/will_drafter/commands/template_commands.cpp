@@ -11,6 +11,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 
 namespace tb::wills {
@@ -28,6 +29,9 @@ Result<WdSettings> wd_get_settings(AppState& state) {
 
 Result<WdSettings> wd_save_settings(AppState& state, WdSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<WdSettings> {
+        TB_TRY(WdSettings stored, get_wd_settings(c));
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
+                                                                          settings.restrict_archive_by_profile));
         // The folder is stored as typed, an empty one as empty.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
