@@ -147,5 +147,82 @@ TEST_F(AftTemplates, FavouritesVersionsAndBodyEdits) {
     EXPECT_EQ(ok("aft_save_template_version", {{"templateId", id}, {"label", "Mine"}})["label"], "Mine");
 }
 
+TEST_F(AftTemplates, UploadsReplacementsBodiesAndMapsAtTheirEdges) {
+    // The category is matched by its exact name; the file name decides nothing.
+    for (const auto& [category, file_name, filed] :
+         {std::tuple{"Client_Advice", "letter.pdf", "investigation"}, std::tuple{"", "", "investigation"},
+          std::tuple{"internal", "x.docx", "internal"}}) {
+        json up = ok("aft_upload_docx_template", {{"fileName", file_name},
+                                                  {"contentBase64", b64(docx_of({"Dear {{client_name}},"}))},
+                                                  {"title", ""},
+                                                  {"category", category}});
+        EXPECT_EQ(up["template"]["category"], filed) << category;
+        EXPECT_EQ(up["template"]["title"], "");
+        EXPECT_EQ(up["template"]["placeholder_map"], json::object());
+        EXPECT_EQ(up["detected"], up["template"]["detected_placeholders"]);
+    }
+    // Base64 with a line break, or without its closing padding, and bytes that
+    // are no Word file, leave no file and no row.
+    const auto files_before = std::distance(std::filesystem::directory_iterator(folder()), {});
+    const int rows_before = count("SELECT COUNT(*) FROM aft_templates");
+    EXPECT_EQ(fail("aft_upload_docx_template",
+                   {{"fileName", "a.docx"}, {"contentBase64", b64("not a zip")}, {"title", "T"}, {"category", "x"}})
+                  .rfind("Validation error: Not a Word document", 0),
+              0u);
+    for (const std::string& bad : {b64("hello world").insert(4, "\n"), std::string("aGVsbG8gd29ybGQ")}) {
+        std::string err = fail("aft_upload_docx_template",
+                               {{"fileName", "a.docx"}, {"contentBase64", bad}, {"title", "T"}, {"category", "internal"}});
+        EXPECT_EQ(err.rfind("Validation error: Invalid base64: ", 0), 0u) << err;
+        err = fail("aft_replace_template_docx",
+                   {{"templateId", template_id("partner_review_note")}, {"fileName", "a.docx"}, {"contentBase64", bad}});
+        EXPECT_EQ(err.rfind("Validation error: Invalid base64: ", 0), 0u) << err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), files_before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_templates"), rows_before);
+
+    // Replacing twice with the same bytes: one hash, two version steps, one default snapshot.
+    const std::string id = template_id("title_indemnity_memo");
+    const json replace = {{"templateId", id}, {"fileName", ""}, {"contentBase64", b64(docx_of({"{{client_name}}"}))}};
+    json first = ok("aft_replace_template_docx", replace);
+    json second = ok("aft_replace_template_docx", replace);
+    EXPECT_EQ(first["template"]["file_hash"], second["template"]["file_hash"]);
+    EXPECT_EQ(first["template"]["version_number"], 2);
+    EXPECT_EQ(second["template"]["version_number"], 3);
+    EXPECT_EQ(second["template"]["is_system"], true);
+    EXPECT_EQ(second["template"]["placeholder_map"]["{{client_name}}"],
+              json({{"field_key", "client_name"}, {"fallback", ""}, {"format", "plain"}}));
+    json versions = ok("aft_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    EXPECT_EQ(fail("aft_update_template_body", {{"templateId", id}, {"body", "x"}}),
+              "Validation error: This template uses a firm DOCX file. Restore default or replace the DOCX.");
+    ok("aft_restore_template_default", {{"templateId", id}});
+
+    // A body's placeholders replace any map saved before; a token no field knows maps nothing.
+    json saved = ok("aft_save_placeholder_map",
+                    {{"templateId", id}, {"map", {{"{{kept}}", {{"field_key", "x"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    json unknown = ok("aft_update_template_body", {{"templateId", id}, {"body", "See {{unknown_thing}}."}});
+    EXPECT_EQ(unknown["placeholder_map"], json::object());
+    ASSERT_FALSE(unknown["detected_placeholders"].empty());
+    for (const auto& d : unknown["detected_placeholders"]) EXPECT_EQ(d["confidence"], 40);
+    EXPECT_EQ(ok("aft_detect_placeholders", {{"templateId", id}}), unknown["detected_placeholders"]);
+
+    // Saving a map replaces the whole map and leaves the version alone.
+    json body = ok("aft_update_template_body", {{"templateId", id}, {"body", "Dear {{client_name}} of {{property_address}}"}});
+    ASSERT_EQ(body["placeholder_map"].size(), 2u);
+    json one = ok("aft_save_placeholder_map",
+                  {{"templateId", id},
+                   {"map", {{"{{other}}", {{"field_key", "client_name"}, {"fallback", "Sir"}, {"format", "upper"}}}}}});
+    EXPECT_EQ(one["placeholder_map"].size(), 1u);
+    EXPECT_EQ(one["placeholder_map"]["{{other}}"]["fallback"], "Sir");
+    EXPECT_EQ(one["version_number"], body["version_number"]);
+    EXPECT_EQ(one["detected_placeholders"], body["detected_placeholders"]);
+    EXPECT_EQ(saved["version_number"].get<int>() + 2, body["version_number"].get<int>());
+    // A mapping missing one of its three keys is refused.
+    EXPECT_FALSE(fail("aft_save_placeholder_map",
+                      {{"templateId", id}, {"map", {{"{{other}}", {{"field_key", "client_name"}, {"fallback", ""}}}}}})
+                     .empty());
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -53,6 +53,12 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"conflicts without status", [](json& d) { d["conflicts"].erase("status"); }, "missing field `status`"},
         {"a date without a time", [](json& d) { d["created_at"] = "2025-03-01"; }, ""},
         {"unknown key skipped", [](json& d) { d["extra"] = {{"deep", json::array({1, 2})}}; }, nullptr},
+        {"optional draft id null", [](json& d) { d["draft_id"] = nullptr; }, nullptr},
+        {"required notes null", [](json& d) { d["notes"] = nullptr; }, "invalid type"},
+        {"schema version as text", [](json& d) { d["schema_version"] = "1"; }, "invalid type"},
+        {"a null completed step", [](json& d) { d["meta"]["completed_steps"] = json::array({"a", nullptr}); }, "invalid type"},
+        {"the document an array", [](json& d) { d = json::array({d}); }, "struct IntakeDetail"},
+        {"the document a text", [](json& d) { d = "draft"; }, "struct IntakeDetail"},
     };
     for (const auto& c : cases) {
         json d = fresh();
@@ -90,10 +96,35 @@ TEST(IntakeRecords, TimesAreHeldInUtcAndAmountsKeepTheirPoint) {
     EXPECT_NE(bad.error().message().find("expected one of `pending`, `clear`, `flagged`, `potential`, `confirmed`"),
               std::string::npos)
         << bad.error().message();
-    // A key given twice in stored text is refused.
+    // A key given twice in stored text is refused, even with the same value.
     std::string twice = d.dump();
-    twice.insert(1, R"("notes":"a",)");
-    EXPECT_FALSE(parse_intake_detail(twice).ok());
+    twice.insert(1, R"("notes":"",)");
+    auto dup = parse_intake_detail(twice);
+    ASSERT_FALSE(dup.ok());
+    EXPECT_NE(dup.error().message().find("duplicate field `notes`"), std::string::npos) << dup.error().message();
+    // An integer written with an exponent is no integer.
+    std::string exponent = d.dump();
+    exponent.replace(exponent.find(R"("schema_version":1)"), 18, R"("schema_version":1e0)");
+    EXPECT_FALSE(parse_intake_detail(exponent).ok()) << exponent.substr(0, 40);
+    // Only white space may follow the document.
+    EXPECT_TRUE(parse_intake_detail(d.dump() + " \n\t").ok());
+    auto trailing = parse_intake_detail(d.dump() + " {}");
+    ASSERT_FALSE(trailing.ok());
+    EXPECT_NE(trailing.error().message().find("trailing characters"), std::string::npos) << trailing.error().message();
+    // A fraction of a second is written with the fewest of 3, 6 or 9 digits that hold it.
+    for (const auto& [given, written] : {std::pair{"2025-03-01T09:00:00.123+00:00", "2025-03-01T09:00:00.123Z"},
+                                         std::pair{"2025-03-01T09:00:00.000001Z", "2025-03-01T09:00:00.000001Z"},
+                                         std::pair{"2025-03-01T09:00:00.5Z", "2025-03-01T09:00:00.500Z"}}) {
+        json t = fresh();
+        t["created_at"] = given;
+        auto tr = parse_intake_detail(t.dump());
+        ASSERT_TRUE(tr.ok()) << given << ": " << tr.error().message();
+        EXPECT_NE(write_intake_detail(tr.value()).find(std::string(R"("created_at":")") + written + "\""),
+                  std::string::npos)
+            << given;
+    }
+    d["created_at"] = "2025-03-01T10:00:00";
+    EXPECT_FALSE(parse_intake_detail(d.dump()).ok());
 }
 
 }  // namespace
