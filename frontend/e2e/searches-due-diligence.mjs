@@ -6,7 +6,8 @@
 // autosave stores it), attaches a result, sees the reminders, adds findings
 // by hand and from the common-issues library, copies one as a requisition,
 // previews the summary, exports a document and the package, and saves and
-// restores a version. Each step checks the back end too.
+// restores a version, and copies a finding the moment it is added. Each step
+// checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
@@ -201,6 +202,18 @@ await h.main(async () => {
     if ((await stored())?.findings.length !== 2) throw new Error('the findings did not come back')
     await tab('Findings').click()
     await ws.getByTestId('sdd-finding').filter({ hasText: 'Boundary differs from folio plan' }).waitFor()
+    return true
+  })
+
+  await h.check('a finding raised as a requisition at once, before its autosave, is copied', async () => {
+    await ws.getByRole('button', { name: 'Add finding' }).click()
+    await ws.getByLabel('Title', { exact: true }).fill('Septic tank outside the boundary')
+    await ws.getByRole('button', { name: 'Save finding' }).click()
+    const septic = ws.getByTestId('sdd-finding').filter({ hasText: 'Septic tank outside the boundary' })
+    await septic.getByRole('button', { name: 'Raise as requisition' }).click()
+    await septic.getByRole('button', { name: 'Copied!' }).waitFor()
+    const copied = await page.evaluate(() => navigator.clipboard.readText()).catch(() => null)
+    if (copied !== null && !copied.includes('Septic tank outside the boundary')) throw new Error(`copied: ${copied.slice(0, 200)}`)
     return true
   })
 

@@ -6,6 +6,7 @@
 
 #include "modules/contract_for_sale/records/command_results.hpp"
 #include "modules/contract_for_sale/records/export_request.hpp"
+#include "modules/contract_for_sale/records/optional_sections.hpp"
 
 namespace {
 
@@ -168,3 +169,44 @@ TEST(ContractRecords, ExportRequestReadsItsArrayFormAndNeedsTheBrandingFlag) {
 }
 
 }  // namespace
+
+TEST(ContractRecords, ApportionmentEntriesReadAndWriteByTheirOwnRules) {
+    auto text_error = [](const std::string& t) {
+        auto r = tb::json::from_text<Apportionment>(t);
+        return r.ok() ? std::string("<read>") : r.error().detail();
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* value_form;  // as a command argument
+        const char* text_form;   // as stored text, up to its position
+    } cases[] = {
+        {"no amount", R"({"id":"a","description":"Rates","paidBy":"vendor"})", "<read>", "<read>"},
+        {"amount as text", R"({"id":"a","description":"","amount":"120","paidBy":"vendor"})",
+         "invalid type: string \"120\", expected f64", "invalid type: string \"120\", expected f64"},
+        {"no paidBy", R"({"id":"a","description":""})", "missing field `paidBy`", "missing field `paidBy`"},
+        {"no id nor paidBy", R"({"description":""})", "missing field `id`", "missing field `id`"},
+        {"amount twice", R"({"id":"a","description":"","amount":1,"amount":2,"paidBy":"vendor"})", "<read>",
+         "duplicate field `amount`"},
+        {"null id", R"({"id":null,"description":"","paidBy":"vendor"})", "invalid type: null, expected a string",
+         "invalid type: null, expected a string"},
+        {"four values", R"(["a","Rates",null,"purchaser"])", "<read>", "<read>"},
+        {"three values", R"(["a","Rates",null])", "invalid length 3, expected struct Apportionment with 4 elements",
+         "invalid length 3, expected struct Apportionment with 4 elements"},
+        {"five values", R"(["a","Rates",null,"purchaser",1])", "invalid length 5, expected fewer elements in array",
+         "trailing characters"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value_error<Apportionment>(json::parse(c.text)), c.value_form) << c.name;
+        EXPECT_EQ(text_error(c.text).substr(0, std::string(c.text_form).size()), c.text_form) << c.name;
+    }
+    // Amounts are reals written with a fraction; unknown keys and sides pass.
+    auto read = tb::json::from_value<Apportionment>(
+        json::parse(R"({"id":"a","description":"Rates","amount":120,"paidBy":"the bank","notes":"x"})"));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(tb::json::to_text(read.value()), R"({"id":"a","description":"Rates","amount":120.0,"paidBy":"the bank"})");
+    read.value().amount.reset();
+    EXPECT_EQ(tb::json::to_text(read.value()), R"({"id":"a","description":"Rates","amount":null,"paidBy":"the bank"})");
+    EXPECT_EQ(tb::json::to_text(tb::json::from_value<Apportionment>(json::array({"a", "", 99.5, "vendor"})).value()),
+              R"({"id":"a","description":"","amount":99.5,"paidBy":"vendor"})");
+}

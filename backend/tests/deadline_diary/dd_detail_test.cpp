@@ -1,5 +1,6 @@
 // The matter's diary document, its versions, the sample content, the
 // settings with the presets, the first-run seed and the suggestions.
+#include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
 
 namespace tbtest {
@@ -150,13 +151,27 @@ TEST_F(DiaryDetail, StoredSettingsColumnsAsTheyRead) {
               "Database error: Integer 4294967296 out of range at index 0"},
              {"outlook_sync_enabled = 4294967297", "", nullptr,
               "Database error: Integer 4294967297 out of range at index 5"},
+             {"court_vacation_days_json = '[{\"date\":\"2026-12-24\",\"label\":\"Own day\"}]'",
+              "court_vacation_days", json::array({{{"date", "2026-12-24"}, {"label", "Own day"}, {"preset_key", nullptr}}})},
+             {"restrict_diary_by_profile = 1.5", "", nullptr,
+              "Database error: Invalid column type Real at index: 0, name: restrict_diary_by_profile"},
+             {"permissions_json = X'7B7D'", "", nullptr,
+              "Database error: Invalid column type Blob at index: 7, name: permissions_json"},
          }) {
         exec("UPDATE dd_settings SET restrict_diary_by_profile = 1, outlook_sync_enabled = 0, google_sync_enabled = 0, "
-             "default_reminder_offsets_json = '[7,3,1]', court_vacation_days_json = '[]' WHERE id = 'default'");
+             "default_reminder_offsets_json = '[7,3,1]', court_vacation_days_json = '[]', permissions_json = '{}' "
+             "WHERE id = 'default'");
         exec("UPDATE dd_settings SET " + c.set + " WHERE id = 'default'");
         if (c.want.is_null()) EXPECT_EQ(fail("dd_get_settings"), c.error) << c.set;
         else EXPECT_EQ(ok("dd_get_settings")[c.key], c.want) << c.set;
     }
+
+    // A stored time that does not read is the time of the reading.
+    exec("UPDATE dd_settings SET updated_at = 'yesterday', permissions_json = '{}' WHERE id = 'default'");
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const auto read = tb::db::parse_rfc3339(ok("dd_get_settings")["updated_at"].get<std::string>());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_GE(*read, before);
 }
 
 TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {

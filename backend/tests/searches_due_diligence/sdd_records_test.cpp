@@ -140,6 +140,72 @@ TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
               std::string::npos);  // a date alone is refused with the parser's own words
 }
 
+// The firm's settings and a common issue as command arguments: what each
+// value reads as, or the reason it is refused.
+TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
+    const json settings = json::parse(
+        R"({"default_mode":"quick","default_reminder_days":14,"status_certificate_template":"a",)"
+        R"("cover_note_template":"","chase_letter_template":"c","updated_at":"2026-01-01T00:00:00Z"})");
+    const json issue = json::parse(
+        R"({"id":"i","category":"c","title":"t","description":"","suggested_action":"a","risk_level":"red",)"
+        R"("sort_order":1,"created_at":"2026-01-01T00:00:00+01:00","updated_at":"2026-01-01T00:00:00Z"})");
+    struct Case {
+        bool is_settings;
+        json value;      // the argument
+        std::string want;  // "ok" or the refusal
+    };
+    auto with = [](json v, const char* key, json x) {
+        if (x.is_discarded()) v.erase(key);
+        else v[key] = std::move(x);
+        return v;
+    };
+    const json gone = json::value_t::discarded;
+    json no_mode = with(with(settings, "default_mode", gone), "updated_at", gone);
+    json settings_array = json::array({"full", -3, nullptr, "a", "b", "c", "2026-01-01T00:00:00Z"});
+    json six = settings_array;
+    six.erase(2);
+    json eight_settings = settings_array;
+    eight_settings.push_back(1);
+    json issue_array = json::array({"i", "c", "t", "", "a", "green", 1, "2026-01-01T00:00:00Z", "2026-01-01T00:00:00Z"});
+    json eight = issue_array;
+    eight.erase(8);
+    for (const Case& c : std::vector<Case>{
+             {true, with(settings, "deleted_at", "2026-01-02T00:00:00Z"), "ok"},
+             {true, with(settings, "default_reminder_days", -3), "ok"},
+             {true, with(settings, "default_reminder_days", 14.0), "invalid type: floating point `14.0`, expected i32"},
+             {true, with(settings, "default_reminder_days", "14"), "invalid type: string \"14\", expected i32"},
+             {true, with(settings, "default_reminder_days", nullptr), "invalid type: null, expected i32"},
+             {true, with(settings, "default_reminder_days", 3000000000LL),
+              "invalid value: integer `3000000000`, expected i32"},
+             {true, with(settings, "updated_at", gone), "missing field `updated_at`"},
+             {true, no_mode, "missing field `default_mode`"},
+             {true, with(settings, "default_mode", nullptr), "invalid type: null, expected string or map"},
+             {true, with(settings, "default_mode", json::object()), "invalid value: map, expected map with a single key"},
+             {true, with(settings, "default_mode", {{"full", nullptr}}), "ok"},
+             {true, with(settings, "default_mode", "Quick"), "unknown variant `Quick`, expected `quick` or `full`"},
+             {true, settings_array, "ok"},
+             {true, six, "invalid length 6, expected struct SddSettings with 7 elements"},
+             {true, eight_settings, "invalid length 8, expected fewer elements in array"},
+             {false, issue, "ok"},
+             {false, with(issue, "suggested_action", gone), "missing field `suggested_action`"},
+             {false, with(issue, "risk_level", nullptr), "invalid type: null, expected string or map"},
+             {false, with(issue, "risk_level", {{"red", nullptr}}), "ok"},
+             {false, with(issue, "sort_order", 1.0), "invalid type: floating point `1.0`, expected i32"},
+             {false, issue_array, "ok"},
+             {false, eight, "invalid length 8, expected struct SddCommonIssue with 9 elements"},
+             {false, 7, "invalid type: integer `7`, expected struct SddCommonIssue"},
+         }) {
+        const std::string got = c.is_settings ? value_error<SddSettings>(c.value.dump())
+                                              : value_error<SddCommonIssue>(c.value.dump());
+        EXPECT_EQ(got, c.want) << c.value.dump();
+    }
+    // No folder is written as null; an offset is read as the instant in UTC.
+    EXPECT_TRUE(json::parse(tb::json::to_text(tb::json::from_value<SddSettings>(settings).value()))["export_folder_path"]
+                    .is_null());
+    EXPECT_EQ(json::parse(tb::json::to_text(tb::json::from_value<SddCommonIssue>(issue).value()))["created_at"],
+              "2025-12-31T23:00:00Z");
+}
+
 TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
     SddEvaluation e;
     e.readiness_pct = 100;

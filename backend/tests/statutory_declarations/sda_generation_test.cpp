@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "repositories/sqlite/branding.hpp"
 #include "services/branding_files.hpp"
@@ -101,6 +102,20 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["signature"], f["signature_block"]);
     EXPECT_EQ(f["witness_name"], "");
     EXPECT_FALSE(f.contains("stamp_duty_amount"));
+
+    // A case profile full of the letters' own fields still gives only the
+    // fields the catalogue documents.
+    ok("update_matter", {{"input", {{"id", sale_}, {"case_profile", {{"property_address", "4 Main Street, Co. Cork"},
+                                                                       {"lender", "AIB"},
+                                                                       {"vendor_name", "V"},
+                                                                       {"purchaser_name", "P"},
+                                                                       {"folios", {"CK123"}}}}}}});
+    std::set<std::string> catalogued;
+    for (const auto& e : ok("sda_list_placeholder_catalog", json::object())) catalogued.insert(e["key"].get<std::string>());
+    const json profiled = fields(sale_);
+    for (const auto& [key, value] : profiled.items()) EXPECT_TRUE(catalogued.count(key)) << key;
+    const json available = ok("sda_list_available_fields", {{"matterId", sale_}});
+    for (const auto& e : available) EXPECT_TRUE(catalogued.count(e["key"].get<std::string>())) << e["key"];
 
     // Blank firm details: the place is the bare ", " (a declaration's text
     // drops it with the word that brings it in), the block names the firm and

@@ -36,7 +36,7 @@ async function copyText(text: string): Promise<void> {
   if (!ok) throw new Error('The clipboard could not be written')
 }
 
-export function FindingsTab({ matterId, detail, edit }: { matterId: string; detail: SddDetail; edit: Edit }) {
+export function FindingsTab({ matterId, detail, edit, flush }: { matterId: string; detail: SddDetail; edit: Edit; flush: () => Promise<void> }) {
   const visible = detail.searches.filter((s) => s.visible)
   const open = detail.findings.filter((f) => f.status === 'open')
   const closed = detail.findings.filter((f) => f.status !== 'open')
@@ -54,12 +54,12 @@ export function FindingsTab({ matterId, detail, edit }: { matterId: string; deta
       <HandForm visible={visible} openCount={open.length} onAdd={add} />
       <div className="space-y-2" data-testid="sdd-open-findings">
         {open.length === 0 ? <p className="text-sm text-muted-foreground">No open findings.</p>
-          : open.map((f) => <FindingCard key={f.id} matterId={matterId} finding={f} searchTitle={searchTitle(f.search_key)} onChange={(p) => change(f.id, p)} onRemove={() => remove(f.id)} />)}
+          : open.map((f) => <FindingCard key={f.id} matterId={matterId} finding={f} searchTitle={searchTitle(f.search_key)} onChange={(p) => change(f.id, p)} onRemove={() => remove(f.id)} flush={flush} />)}
       </div>
       {closed.length > 0 && (
         <div className="space-y-2">
           <h3 className="font-medium">Resolved / waived ({closed.length})</h3>
-          {closed.map((f) => <FindingCard key={f.id} matterId={matterId} finding={f} searchTitle={searchTitle(f.search_key)} onChange={(p) => change(f.id, p)} onRemove={() => remove(f.id)} />)}
+          {closed.map((f) => <FindingCard key={f.id} matterId={matterId} finding={f} searchTitle={searchTitle(f.search_key)} onChange={(p) => change(f.id, p)} onRemove={() => remove(f.id)} flush={flush} />)}
         </div>
       )}
     </div>
@@ -161,8 +161,8 @@ function HandForm({ visible, openCount, onAdd }: { visible: SddDetail['searches'
   )
 }
 
-function FindingCard({ matterId, finding, searchTitle, onChange, onRemove }: {
-  matterId: string; finding: Finding; searchTitle: string; onChange: (p: Partial<Finding>) => void; onRemove: () => void
+function FindingCard({ matterId, finding, searchTitle, onChange, onRemove, flush }: {
+  matterId: string; finding: Finding; searchTitle: string; onChange: (p: Partial<Finding>) => void; onRemove: () => void; flush: () => Promise<void>
 }) {
   const navigate = useNavigate()
   const [copy, setCopy] = useState<'idle' | 'copying' | 'copied'>('idle')
@@ -170,6 +170,9 @@ function FindingCard({ matterId, finding, searchTitle, onChange, onRemove }: {
   async function raise() {
     setCopy('copying')
     try {
+      // The text is made from the stored document: a finding added a moment
+      // ago is saved first, or the back end would not know it.
+      await flush()
       const text = await sdd.formatRequisitionClipboard(matterId, finding.id)
       await copyText(text)
       setCopy('copied')

@@ -1,7 +1,7 @@
 // The searches and due diligence tool inside the matter hub: the working
 // copy of the matter's searches document, saved 600 ms after the last edit,
 // the evaluation beside it, and seven sections.
-import { useCallback } from 'react'
+import { useCallback, useRef } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -30,7 +30,14 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
   // The stored document: read on opening; afterwards each save's answer is written into it.
   const read = useCallback(() => sdd.getDetail(matterId), [matterId])
   const stored = useStoredDocument<SddDetail>({ queryKey: sddKeys.detail(matterId), read, save: sdd.saveDetail, delayMs: SAVE_DELAY_MS })
-  const { value: detail, status, edit, replace, refresh } = stored
+  const { value: detail, status, edit, replace, refresh, saveNow } = stored
+  // What the back end reads from the stored copy (a finding copied as a
+  // requisition) waits for an edit still to be saved.
+  const statusRef = useRef(status)
+  statusRef.current = status
+  const flush = useCallback(async () => {
+    if (statusRef.current === 'pending' || statusRef.current === 'saving') await saveNow()
+  }, [saveNow])
   const matter = useMatter(matterId).data
   const evaluation = useSddEvaluation(matterId, detail?.updated_at).data ?? null
   // After an import or a sample load the stored document is read again.
@@ -45,7 +52,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
     body = (
       <div className={detail.meta.simple_view ? 'text-base [&_.sdd-card-text]:text-base' : undefined}>
         {tab === 'checklist' ? <ChecklistTab matterId={matterId} detail={detail} evaluation={evaluation} edit={edit} />
-          : tab === 'findings' ? <FindingsTab matterId={matterId} detail={detail} edit={edit} />
+          : tab === 'findings' ? <FindingsTab matterId={matterId} detail={detail} edit={edit} flush={flush} />
           : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} />
           : tab === 'preview' ? <PreviewTab matterId={matterId} />
           : tab === 'export' ? <ExportTab matterId={matterId} />

@@ -1,5 +1,7 @@
 #include "modules/statutory_declarations/docgen/generate.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
@@ -7,6 +9,7 @@
 #include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/engine/blocks.hpp"
+#include "modules/statutory_declarations/engine/field_catalogue.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "repositories/sqlite/branding.hpp"
@@ -107,6 +110,14 @@ Result<std::string> read_whole(const std::string& path) {
 RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b, DeclarationKind kind) {
     RenderContext v = letters_context::render_context(c, matter_id, s, b);
+    // The letters' context carries fields of their own (the solicitor's name,
+    // the case profile's lender, vendor and purchaser, the folio and county):
+    // a declaration offers only the fields its catalogue documents, and the
+    // workspace's field list shows no field a template author cannot find there.
+    std::erase_if(v, [](const auto& entry) {
+        const auto& catalogue = sda_placeholder_catalog();
+        return std::none_of(catalogue.begin(), catalogue.end(), [&](const FieldEntry& e) { return e.key == entry.first; });
+    });
     const auto& f = s.firm;
     v["commissioner_block"] = sda_commissioner_block(f.solicitor_name, f.practising_certificate, f.firm_name);
     v["commissioner_name"] = f.solicitor_name;
