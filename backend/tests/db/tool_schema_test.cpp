@@ -172,6 +172,13 @@ TEST(ToolSchema, TheCoresScriptsRunAloneOnAnEmptyDatabase) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM pragma_table_info('branding') WHERE name = 'house_style_docx_path'"), 1);
 }
 
+// The stamp duty script opens with the tool's own name as its first line.
+TEST(ToolSchema, TheStampDutyScriptOpensWithItsTitleLine) {
+    const auto script = shipped_script("005_stamp_duty");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->substr(0, script->find('\n')), "-- Stamp Duty Calculator & Payment Assistant");
+}
+
 TEST(ToolSchema, EveryShippedStatementRunsOnceFromTheCoreOrATool) {
     const auto list = current_list();
     const auto moved = moved_scripts(list);

@@ -12,7 +12,7 @@ import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, timeCategories, todayIso } from './model'
+import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories, todayIso } from './model'
 import { tbKeys, useTb } from './TbContext'
 
 export function useActiveTimer(profileId: string | null) {
@@ -136,16 +136,7 @@ export function TimeEntriesTab() {
     return !(unbilledOnly && e.billed)
   }), [detail, search, staffFilter, unbilledOnly])
 
-  const fresh = (): TimeEntryInput => {
-    const first = staff.find((s) => s.is_active) ?? staff[0]
-    const rate = first?.default_hourly_rate_cents ?? 25000
-    const now = new Date().toISOString()
-    return {
-      id: newId(), matter_id: matterId, staff_id: first?.id ?? '', entry_date: todayIso(), duration_minutes: 6, description: '',
-      category: 'general', billable: true, billed: false, hourly_rate_cents: rate, amount_cents: amountFor(rate, 6), source: 'manual',
-      created_at: now, updated_at: now,
-    }
-  }
+  const fresh = (): TimeEntryInput => newTimeEntry(newId(), matterId, staff)
   const save = async () => {
     if (!editing) return
     setSaving(true)

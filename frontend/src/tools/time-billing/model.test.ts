@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, ruleLine, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffRoles } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
@@ -38,5 +38,17 @@ describe('billing screen rules', () => {
     expect(invoiceLine({ created_at: '2026-12-18T10:05:00Z', gross_cents: 143000 })).toMatch(/^18\/12\/2026, \d{2}:\d{2} · €1,430\.00 gross$/)
     expect(invoiceStatusLabel('void')).toBe('Void')
     expect(staffRoles.map((r) => r.value)).toEqual(['solicitor', 'partner', 'trainee', 'legal_executive', 'secretary', 'other'])
+  })
+  it.each([
+    ['the first listed member, inactive or not', [{ id: 's-gone', default_hourly_rate_cents: 18000, is_active: false }, { id: 's-2', default_hourly_rate_cents: 30000, is_active: true }], 's-gone', 18000, 1800],
+    ['no staff member', [], '', 25000, 2500],
+    ['a rate whose tenth is half a cent', [{ id: 's-1', default_hourly_rate_cents: 12345 }], 's-1', 12345, 1235],
+  ])('starts a new time entry with %s', (_case, staff, staffId, rate, amount) => {
+    const e = newTimeEntry('e-1', 'm-1', staff, new Date('2026-03-01T23:30:00.125+00:00'))
+    expect(e).toEqual({
+      id: 'e-1', matter_id: 'm-1', staff_id: staffId, entry_date: '2026-03-01', duration_minutes: 6, description: '',
+      category: 'general', billable: true, billed: false, hourly_rate_cents: rate, amount_cents: amount, source: 'manual',
+      created_at: '2026-03-01T23:30:00.125Z', updated_at: '2026-03-01T23:30:00.125Z',
+    })
   })
 })

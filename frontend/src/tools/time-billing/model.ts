@@ -3,7 +3,7 @@
 import { codeLabel } from '../../lib/codeLabel'
 import { dateTimeIE, formatShortDate } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
-import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
+import type { Invoice, InvoiceStatus, RateRule, StaffMember, StaffRole, TimeEntry, TimeEntryInput, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
 export const TOOL_ID = 'time-billing'
 
@@ -147,6 +147,22 @@ export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): s
 
 export function todayIso(now: Date = new Date()): string {
   return now.toISOString().slice(0, 10)
+}
+
+// The Time tab's new entry: its required keys only, six minutes at the first
+// listed staff member's rate (an inactive one included: the form lets the
+// user choose another before saving).
+export function newTimeEntry(
+  id: string, matterId: string, staff: readonly Pick<StaffMember, 'id' | 'default_hourly_rate_cents'>[], now: Date = new Date(),
+): TimeEntryInput {
+  const first = staff[0]
+  const rate = first?.default_hourly_rate_cents ?? 25000
+  const at = now.toISOString()
+  return {
+    id, matter_id: matterId, staff_id: first?.id ?? '', entry_date: todayIso(now), duration_minutes: 6, description: '',
+    category: 'general', billable: true, billed: false, hourly_rate_cents: rate, amount_cents: amountFor(rate, 6), source: 'manual',
+    created_at: at, updated_at: at,
+  }
 }
 
 const rateTypeLabels: Record<string, string> = { hourly: 'Hourly', fixed: 'Fixed fee', blended: 'Blended rate', capped: 'Capped', staged: 'Staged' }

@@ -1,5 +1,6 @@
--- Stamp duty: the per-matter JSON document, the settings row (bank details for
--- payment instructions and the payment reference pattern) and the export log.
+-- Stamp Duty Calculator & Payment Assistant
+-- The per-matter JSON document, the settings row (bank details for payment
+-- instructions and the payment reference pattern) and the export log.
 
 CREATE TABLE IF NOT EXISTS sd_matter_data (
     matter_id TEXT PRIMARY KEY NOT NULL REFERENCES matters(id) ON DELETE CASCADE,
