@@ -242,10 +242,20 @@ await h.main(async () => {
     await waitFor(async () => (await restrict.getAttribute('aria-checked')) === String(!before.restrict_archive_by_profile), 'the switch to turn')
     const untouched = (await h.invoke('lng_get_settings')).value
     if (untouched.restrict_archive_by_profile !== before.restrict_archive_by_profile) throw new Error('saved before the button')
+    // Who sees whose letters is the master's to decide: a fee earner's save
+    // of the switch is refused in words and stores nothing.
+    await settings.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Master access is required to change "restrict archive by profile"').waitFor()
+    const refused = (await h.invoke('lng_get_settings')).value
+    if (refused.restrict_archive_by_profile !== before.restrict_archive_by_profile || refused.disclaimer_text !== before.disclaimer_text) throw new Error(`stored though refused: ${JSON.stringify(refused)}`)
+    await h.dismissToasts()
+    await settings.getByRole('button', { name: 'Save settings' }).waitFor()
+    await restrict.click()
+    await waitFor(async () => (await restrict.getAttribute('aria-checked')) === String(before.restrict_archive_by_profile), 'the switch to turn back')
     await settings.getByRole('button', { name: 'Save settings' }).click()
     await h.toast('Settings saved').waitFor()
     const s = (await h.invoke('lng_get_settings')).value
-    if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.restrict_archive_by_profile === before.restrict_archive_by_profile || s.default_mode !== before.default_mode || s.default_letterhead_mode !== before.default_letterhead_mode) throw new Error(JSON.stringify(s))
+    if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.restrict_archive_by_profile !== before.restrict_archive_by_profile || s.default_mode !== before.default_mode || s.default_letterhead_mode !== before.default_letterhead_mode) throw new Error(JSON.stringify(s))
     return true
   })
 
