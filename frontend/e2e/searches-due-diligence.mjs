@@ -217,5 +217,29 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('an export made at once after an edit is made from the saved edit', async () => {
+    await tab('Findings').click()
+    await ws.getByRole('button', { name: 'Add finding' }).click()
+    await ws.getByLabel('Title', { exact: true }).fill('Radon survey outstanding')
+    // Saves of the document answered since the edit, counted when the export is sent.
+    let saved = 0
+    let savedWhenSent = null
+    const onFinished = (r) => { if (r.url().includes('/invoke/sdd_save_detail')) saved += 1 }
+    const onRequest = (r) => { if (r.url().includes('/invoke/sdd_export_document') && savedWhenSent === null) savedWhenSent = saved }
+    page.on('requestfinished', onFinished)
+    page.on('request', onRequest)
+    try {
+      await ws.getByRole('button', { name: 'Save finding' }).click()
+      await tab('Export').click()
+      const [file] = await writtenBy(page, 'sdd_export_document', () => ws.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click())
+      if (!file) throw new Error('nothing written')
+    } finally {
+      page.off('requestfinished', onFinished)
+      page.off('request', onRequest)
+    }
+    if (savedWhenSent !== 1) throw new Error(`saves answered when the export was sent: ${savedWhenSent}`)
+    return true
+  })
+
   h.recordPageErrors()
 })

@@ -12,8 +12,10 @@ import { sddKeys } from './queries'
 import { sddExportTypes, type SddExportType } from './rules'
 import { ActionCard } from './parts'
 
-export function PreviewTab({ matterId }: { matterId: string }) {
-  const fetch = useCallback(() => sdd.getPreviewHtml(matterId), [matterId])
+// The preview and the exports are made from the stored copy: an edit still
+// waiting for its save is saved first (`flush`), or they would leave it out.
+export function PreviewTab({ matterId, flush }: { matterId: string; flush: () => Promise<void> }) {
+  const fetch = useCallback(() => flush().then(() => sdd.getPreviewHtml(matterId)), [matterId, flush])
   // A failed preview shows "No preview available" and no message.
   const { preview, loading, refresh } = usePreviewLoader<SddPreview>(fetch)
   return (
@@ -41,14 +43,14 @@ export function PreviewTab({ matterId }: { matterId: string }) {
 
 const runnerOptions = { downloadName: namedByToolWhenShared('Searches') }
 
-export function ExportTab({ matterId }: { matterId: string }) {
+export function ExportTab({ matterId, flush }: { matterId: string; flush: () => Promise<void> }) {
   const { busy, run } = useExportRunner(undefined, runnerOptions)
   const [includeAttachments, setIncludeAttachments] = useState(true)
   const tile = (t: SddExportType) => (
     <div key={t.type} data-testid="sdd-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
       <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.ext}</p></div>
       <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label}`}
-        onClick={() => void run(t.type, () => sdd.exportDocument(matterId, t.type), 'Exported to ')}>
+        onClick={() => void run(t.type, () => flush().then(() => sdd.exportDocument(matterId, t.type)), 'Exported to ')}>
         {busy === t.type ? '…' : 'Export'}
       </Button>
     </div>
@@ -71,7 +73,7 @@ export function ExportTab({ matterId }: { matterId: string }) {
           <CardDescription>Summary, status certificate, chase letter, planning/BER checklists and manifest.</CardDescription>
         </CardHeader>
         <CardContent className="flex flex-wrap items-center gap-4">
-          <Button disabled={busy !== null} onClick={() => void run('zip', () => sdd.exportZip(matterId, includeAttachments), 'Exported bundle to ')}>
+          <Button disabled={busy !== null} onClick={() => void run('zip', () => flush().then(() => sdd.exportZip(matterId, includeAttachments)), 'Exported bundle to ')}>
             {busy === 'zip' ? 'Exporting…' : 'Export ZIP'}
           </Button>
           <label htmlFor="sdd-include-attachments" className="flex items-center gap-2 text-sm">

@@ -32,7 +32,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
   const stored = useStoredDocument<SddDetail>({ queryKey: sddKeys.detail(matterId), read, save: sdd.saveDetail, delayMs: SAVE_DELAY_MS })
   const { value: detail, status, edit, replace, refresh, saveNow } = stored
   // What the back end reads from the stored copy (a finding copied as a
-  // requisition) waits for an edit still to be saved.
+  // requisition, the preview, the exports) waits for an edit still to be saved.
   const statusRef = useRef(status)
   statusRef.current = status
   const flush = useCallback(async () => {
@@ -54,8 +54,8 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
         {tab === 'checklist' ? <ChecklistTab matterId={matterId} detail={detail} evaluation={evaluation} edit={edit} />
           : tab === 'findings' ? <FindingsTab matterId={matterId} detail={detail} edit={edit} flush={flush} />
           : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} />
-          : tab === 'preview' ? <PreviewTab matterId={matterId} />
-          : tab === 'export' ? <ExportTab matterId={matterId} />
+          : tab === 'preview' ? <PreviewTab matterId={matterId} flush={flush} />
+          : tab === 'export' ? <ExportTab matterId={matterId} flush={flush} />
           : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} />
           : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} onReloaded={() => void reread()} />}
       </div>
