@@ -26,11 +26,24 @@ export function useActiveInStrip(strip: RefObject<HTMLElement | null>, active: s
     }
     show()
     el.addEventListener('focusin', focused)
+    // The strip keeps its width while its items change under it: a tab added
+    // in front of the active one once the case's tools are read, or labels
+    // widening when the web font arrives. Each would push the active item out
+    // of view, so the items are watched as well as the strip.
     const watch = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(show)
-    watch?.observe(el)
+    const watchItems = () => {
+      if (!watch) return
+      watch.disconnect()
+      watch.observe(el)
+      for (const child of Array.from(el.children)) watch.observe(child)
+    }
+    watchItems()
+    const added = typeof MutationObserver === 'undefined' ? null : new MutationObserver(() => { watchItems(); show() })
+    added?.observe(el, { childList: true })
     return () => {
       el.removeEventListener('focusin', focused)
       watch?.disconnect()
+      added?.disconnect()
     }
   }, [strip, active, selector])
 }
