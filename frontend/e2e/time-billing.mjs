@@ -53,7 +53,9 @@ await h.main(async () => {
   const workspace = page.getByTestId('trb-workspace')
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
   const badge = page.getByTestId('trb-timer-badge')
-  const today = new Date().toISOString().slice(0, 10)
+  // Read when a report is asked for, as the page reads its own: a day fixed
+  // at the start goes stale when the run passes midnight.
+  const today = () => new Date().toISOString().slice(0, 10)
   const money = (cents) => new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(cents / 100)
   const duration = (m) => (m < 60 ? `${m}m` : m % 60 === 0 ? `${Math.floor(m / 60)}h` : `${Math.floor(m / 60)}h ${m % 60}m`)
   const axeOn = async (selector) => {
@@ -194,6 +196,9 @@ await h.main(async () => {
     await workspace.getByRole('heading', { name: 'Invoice options' }).waitFor()
     await workspace.getByRole('checkbox', { name: /Land Registry search/ }).uncheck()
     const picker = workspace.getByLabel('Template')
+    // The firm's templates are read after the form draws ("Default" alone
+    // until then): the list is judged once they have come.
+    await waitFor(async () => (await picker.locator('option').count()) > 1, 'the firm\'s invoice templates to be offered')
     const offered = await picker.locator('option').allInnerTexts()
     if (offered[0] !== 'Default' || !offered.includes('Standard invoice')) throw new Error(`templates offered: ${offered.join(', ')}`)
     await picker.selectOption({ label: 'Standard invoice' })
@@ -338,7 +343,7 @@ await h.main(async () => {
     await page.setViewportSize({ width: 390, height: 800 })
     try {
       const p = workspace.getByTestId('trb-profitability')
-      const report = (await h.invoke('trb_get_profitability_report', { periodFrom: `${today.slice(0, 4)}-01-01`, periodTo: today, viewerProfileId: me?.profileId, viewerIsMaster: true })).value
+      const report = (await h.invoke('trb_get_profitability_report', { periodFrom: `${today().slice(0, 4)}-01-01`, periodTo: today(), viewerProfileId: me?.profileId, viewerIsMaster: true })).value
       const mine = report.rows.find((r) => r.matter_id === matterId)
       const line = `Margin ${money(mine.margin_cents)} (${mine.margin_percent.toFixed(1)}%)`
       await p.getByTestId('trb-profit-rows').getByText(line, { exact: true }).waitFor()
@@ -355,7 +360,7 @@ await h.main(async () => {
     await tab('Reports').click()
     const r = workspace.getByTestId('trb-reports-tab')
     await r.getByRole('button', { name: 'Run time report' }).click()
-    const time = (await h.invoke('trb_get_time_report', { periodFrom: `${today.slice(0, 7)}-01`, periodTo: today, viewerProfileId: me?.profileId, viewerIsMaster: true })).value
+    const time = (await h.invoke('trb_get_time_report', { periodFrom: `${today().slice(0, 7)}-01`, periodTo: today(), viewerProfileId: me?.profileId, viewerIsMaster: true })).value
     await r.getByRole('heading', { name: `Total billable ${duration(time.total_billable_minutes)} · ${money(time.total_amount_cents)}` }).waitFor()
     await r.getByRole('tab', { name: 'Billing summary' }).click()
     await r.getByRole('button', { name: 'Run billing report' }).click()
