@@ -111,7 +111,19 @@ await h.main(async () => {
   })
 
   await h.check('the status selects offer the workspace\'s own five words and store each as its mapping says', async () => {
-    const offered = async (select) => (await select.locator('option').allInnerTexts()).map((t) => t.trim())
+    // A tab draws its selects after the click that opens it: the words are
+    // read once the select is there (a list read before would be empty).
+    const offered = async (select) => {
+      await select.waitFor()
+      return (await select.locator('option').allInnerTexts()).map((t) => t.trim())
+    }
+    // What a select shows comes from the stored copy read after the save,
+    // which may come after the store itself: waited for, then judged.
+    const readsAs = async (select, want) => {
+      let last = null
+      await waitFor(async () => (last = await select.inputValue()) === want, () => `the select to read ${want} (it reads ${last})`).catch(() => null)
+      return last
+    }
     const same = (a, b) => JSON.stringify(a) === JSON.stringify(b)
     // A checklist point: "Blocked" is stored as pending and reads "Pending" again.
     await tab('Investigation').click()
@@ -122,7 +134,7 @@ await h.main(async () => {
     const itemName = await item.getAttribute('aria-label')
     await item.selectOption('blocked')
     await waitFor(async () => (await stored()).investigation_items.filter((i) => i.status === 'clear').length === 29, 'the blocked point to be stored as pending', 15_000)
-    const reads = await workspace.getByLabel(itemName, { exact: true }).inputValue()
+    const reads = await readsAs(workspace.getByLabel(itemName, { exact: true }), 'pending')
     if (reads !== 'pending') throw new Error(`a blocked point reads ${reads}`)
     // The matter: "Resolving" is stored as in progress and then reads "Investigating".
     await tab('Overview').click()
@@ -131,7 +143,8 @@ await h.main(async () => {
     if (!same(matterWords, ['Draft', 'Investigating', 'Resolving', 'Review', 'Complete'])) throw new Error(`matter words: ${matterWords.join(', ')}`)
     await status.selectOption({ label: 'Resolving' })
     await waitFor(async () => (await stored()).meta.investigation_status === 'in_progress', 'the matter status to be stored as in progress', 15_000)
-    if ((await status.inputValue()) !== 'investigating') throw new Error(`the matter status reads ${await status.inputValue()}`)
+    const matterReads = await readsAs(status, 'investigating')
+    if (matterReads !== 'investigating') throw new Error(`the matter status reads ${matterReads}`)
     // A defect: "Accepted" is stored as resolved.
     await tab('Defects').click()
     await workspace.getByTestId('tdr-defect').filter({ hasText: 'Old right of way' }).click()
