@@ -251,9 +251,13 @@ await h.main(async () => {
       await waitFor(async () => !(await invoke(page, 'get_client', { id: m.client_id })).value?.email, 'the client record to lose the email')
     }
     await page.reload({ waitUntil: 'domcontentloaded' })
-    await page.getByLabel('Client phone').waitFor()
+    // The form draws before the case is read: the email is judged once the
+    // phone beside it shows the stored case, or an empty field still waiting
+    // for it would pass.
+    await waitFor(async () => (await page.getByLabel('Client phone').inputValue()) === '087 123 4567', 'the stored phone to show after the reload').catch(() => {
+      throw new Error('the phone was lost')
+    })
     if ((await page.getByLabel('Client email').inputValue()) !== '') throw new Error('the email came back')
-    if ((await page.getByLabel('Client phone').inputValue()) !== '087 123 4567') throw new Error('the phone was lost')
     return true
   })
 
@@ -397,13 +401,15 @@ await h.main(async () => {
       await page.keyboard.press('End')
       const links = strip.getByRole('tab', { name: 'Links' })
       await waitFor(async () => (await links.getAttribute('aria-selected')) === 'true', 'End to select "Links"')
-      const inView = await links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 })
+      // The strip is scrolled to the newly active tab once the selection is drawn, not with it.
+      const linksInView = () => links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 })
+      const inView = await waitFor(linksInView, '"Links" to be scrolled into view after End').catch(() => false)
       if (!inView) problems.push('"Links" is selected but out of view')
       // Opened straight on its last tab, the strip starts scrolled to show it.
       await go(`/matters/${made.value.id}?tab=links`)
       await page.reload()
       await waitFor(async () => (await links.getAttribute('aria-selected')) === 'true', 'the hub to open on "Links"')
-      const shown = await waitFor(() => links.evaluate((t) => { const r = t.getBoundingClientRect(), b = t.parentElement.getBoundingClientRect(); return r.left >= b.left - 1 && r.right <= b.right + 1 }), '"Links" to be scrolled into view').catch(() => false)
+      const shown = await waitFor(linksInView, '"Links" to be scrolled into view').catch(() => false)
       if (!shown) problems.push('opened on "Links", the strip does not show it')
       // The File tab's activity: each summary at the left, its time at the right of the same line.
       await strip.getByRole('tab', { name: 'File' }).click()
