@@ -338,6 +338,16 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(text("SELECT pushed_to_tool || '|' || pushed_ref || '|' || status FROM aft_resolutions"),
               "requisitions-on-title|aft_defect_right_of_way|draft");
 
+    // Pushed again with a newer resolution: the same item, raised with the
+    // newer text.
+    save_resolution(resolution(d, "undertaking", "Right of way", "A deed of grant will be furnished on closing."));
+    ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    int items = 0;
+    const json after = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (const auto& i : after["checklist_items"]) items += i["key"] == "aft_defect_right_of_way";
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(rot_item()["reply_text"], "A deed of grant will be furnished on closing.");
+
     // An answered requisition is never raised again nor its reply replaced.
     json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
     for (auto& i : rot["checklist_items"])

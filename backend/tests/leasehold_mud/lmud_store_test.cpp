@@ -272,12 +272,16 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
                                      {"description", "x"}, {"mitigated", true}, {"extra", 1}}});
     exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
     save(detail());
-    for (const auto& f : json::parse(text("SELECT data_json FROM lmud_matter_meta"))["risks"])
+    const json written = json::parse(text("SELECT data_json FROM lmud_matter_meta"));
+    int marked = 0;
+    for (const auto& f : written["risks"])
         if (f["key"] == "insurance") {
+            ++marked;
             EXPECT_EQ(f["mitigated"], true);
             EXPECT_TRUE(f.contains("notes") && f["notes"].is_null());
             EXPECT_FALSE(f.contains("extra"));
         }
+    EXPECT_EQ(marked, 1);
     payload["risks"][0]["severity"] = "High";
     exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("unknown variant `High`"), std::string::npos);
