@@ -201,6 +201,17 @@ await h.main(async () => {
     return { pass: true, detail: `completion ${c.summary.completionPct}%; stamp duty panel: ${await workspace.getByTestId('contract-stamp-duty').innerText()}`.replace(/\s+/g, ' ') }
   })
 
+  await h.check('each firm of solicitors is asked for its name, address, DX, phone and email in that order', async () => {
+    await section('Solicitors').click()
+    for (const side of ['vendor', 'purchaser']) {
+      const boxes = workspace.locator(`[id^="cfs-${side}-solicitor-"]:is(input, textarea)`)
+      await boxes.first().waitFor()
+      const order = await boxes.evaluateAll((els) => els.map((e) => e.id.replace(/^cfs-\w+-solicitor-/, '')))
+      if (JSON.stringify(order) !== JSON.stringify(['name', 'address', 'dx', 'phone', 'email'])) throw new Error(`${side}: ${order.join(', ')}`)
+    }
+    return true
+  })
+
   await h.check('conditions are chosen from the library, refused twice, reordered and written', async () => {
     await tab('Conditions').click()
     await page.waitForURL(/\/conditions\?tool=contract-for-sale/)
