@@ -153,6 +153,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a seller stored with no capacity shows none until one is chosen', async () => {
+    const c = await stored()
+    c.data.sellers[1].capacity = null
+    const saved = await h.invoke('cfs_save_matter', { matterId, data: c.data, referenceNumber: null, status: null })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await section('Sellers').click()
+    const capacity = workspace.getByLabel('Capacity').nth(1)
+    await workspace.getByLabel('Full name').nth(1).waitFor()
+    if (await workspace.getByLabel('Full name').nth(1).inputValue() !== 'Brian Brennan') throw new Error('the second seller is not shown')
+    const shown = await capacity.evaluate((el) => el.options[el.selectedIndex]?.text ?? '')
+    if (shown !== '—') throw new Error(`the capacity shows "${shown}"`)
+    await capacity.selectOption('trustee')
+    await allSaved()
+    await waitFor(async () => (await stored()).data.sellers[1].capacity === 'trustee', 'the chosen capacity to be saved')
+    return true
+  })
+
   await h.check('the property, its lease and its energy rating are edited', async () => {
     await section('Property').click()
     await field('Property address').fill(ADDRESS)

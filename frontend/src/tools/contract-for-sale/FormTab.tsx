@@ -111,6 +111,8 @@ function PartiesSection({ side, data, edit }: { side: Side; data: MatterPayload;
             {side === 'sellers' && (
               <Field id={`${prefix}-capacity`} label="Capacity">
                 <Select id={`${prefix}-capacity`} value={p.capacity ?? ''} onChange={(e) => setParty(p.id, { capacity: e.target.value })}>
+                  {/* A seller stored with no capacity shows none, not the first choice the document would not print. */}
+                  {p.capacity == null && <option value="">—</option>}
                   {sellerCapacities.map((c) => <option key={c} value={c}>{c}</option>)}
                   {p.capacity && !(sellerCapacities as readonly string[]).includes(p.capacity) && <option value={p.capacity}>{p.capacity}</option>}
                 </Select>
