@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/clock.hpp"
@@ -146,6 +147,25 @@ TEST_F(Graph, PollOutcomesIntervalsAndExpiry) {
                     {"account_email", nullptr},
                     {"error_message", "Device code expired — start a new login."}}));
     EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
+}
+
+// A lifetime longer than any time the program holds: the code does not run
+// out here (the identity platform says when it has), and the token's expiry
+// is written as the moment of the sign-in, so the next run renews it.
+TEST_F(Graph, ALifetimePastEveryTimeNeitherExpiresTheCodeNorWrapsTheExpiry) {
+    tb::data_safety::FixedClock clock(sys_days{year{2026} / 12 / 30} + hours{14} + minutes{5} + seconds{7} +
+                                      milliseconds{250});
+    const std::uint64_t endless = std::numeric_limits<std::uint64_t>::max();
+    for (const std::uint64_t lifetime : {endless, std::uint64_t{9'300'000'000}}) {
+        stand_in_.device_answer["expires_in"] = lifetime;
+        EXPECT_EQ(ok("graph_start_device_login")["expires_in"], lifetime);
+        clock.advance(hours{24 * 365});
+        stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}, {"expires_in", lifetime}}};
+        EXPECT_EQ(ok("graph_poll_device_login")["status"], "success") << lifetime;
+        clock.set(sys_days{year{2026} / 12 / 30} + hours{14} + minutes{5} + seconds{7} + milliseconds{250});
+    }
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.sync.graph_tokens.expires_at') FROM settings WHERE id = 'default'"),
+              "2027-12-30T14:05:07Z");
 }
 
 TEST_F(Graph, AServiceDownOrRefusingGivesItsErrorText) {
