@@ -12,7 +12,7 @@ import { DateInput } from '../ui/dateInput'
 import { Switch } from '../ui/switch'
 import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
-  continueProblem, funeralChoices, maritalLabel, maritalOptions, modeLabel, modeOptions, moveWizard, newId,
+  continueProblem, funeralChoices, maritalOptions, maritalWords, modeLabel, modeOptions, moveWizard, newId,
   optionalText, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
 } from './model'
 import { ClauseList } from './ClauseList'
@@ -362,7 +362,7 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
     <div className="space-y-4">
       <Section title="Review draft" text="Confirm instructions before generating documents. Use Preview and Generate tabs next.">
         <div className="grid gap-4 md:grid-cols-2 text-sm">
-          <div><p className="font-medium">Testator</p><p>{t.full_name || '—'}</p><p>{t.address || '—'}</p><p>{maritalLabel(d.marital_status)}</p></div>
+          <div><p className="font-medium">Testator</p><p>{t.full_name || '—'}</p><p>{t.address || '—'}</p><p>{maritalWords(d.marital_status)}</p></div>
           <div><p className="font-medium">Draft mode</p><p>{modeLabel(d.meta.mode)}</p></div>
           <div><p className="font-medium">Executors</p><p>{d.executors.map((e) => e.full_name).join(', ') || '—'}</p></div>
           <div><p className="font-medium">Specific gifts</p><p>{d.specific_gifts.length} gift(s)</p></div>

@@ -135,6 +135,11 @@ export function maritalLabel(status: string): string {
   return maritalOptions.find((m) => m.id === status)?.label ?? status
 }
 
+/** The marital status as the review step prints it: each word capitalised ("Civil Partnership"). */
+export function maritalWords(status: string): string {
+  return status.split('_').filter((w) => w !== '').map((w) => w.charAt(0).toUpperCase() + w.slice(1)).join(' ')
+}
+
 /** How a residuary beneficiary stands to the testator for the CAT estimate. */
 export const taxGroupOptions: ReadonlyArray<{ id: TaxGroup; label: string; short: string }> = [
   { id: 'spouse_or_civil_partner', label: 'Spouse or civil partner (exempt)', short: 'Spouse or civil partner' },
