@@ -70,6 +70,41 @@ TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
         EXPECT_EQ(fail(c.command, {{"templateId", c.id}}), c.error) << c.command << " " << c.id;
 }
 
+// The once-off slot has no text or Word file to change, and a letter type
+// given a firm Word file has no text to edit; each refusal leaves the row
+// as it was.
+TEST_F(LngLibrary, TheOnceOffSlotAndAFirmWordLetterRefuseTheirChangesInWords) {
+    const std::string content = tb::branding::base64_encode(docx_of({"Dear {{client_name}},"}));
+    const std::string firm_letter = template_id("general_chase");
+    ok("lng_replace_template_docx", {{"templateId", firm_letter}, {"fileName", "x.docx"}, {"contentBase64", content}});
+    struct Case {
+        std::string command, id;
+        json args;
+        std::string error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"lng_update_template_body", template_id("once_off"), {{"body", "Dear {{client_name}},"}},
+              "Validation error: Cannot edit the once-off letter slot"},
+             {"lng_replace_template_docx", template_id("once_off"), {{"fileName", "x.docx"}, {"contentBase64", content}},
+              "Validation error: Cannot replace the once-off letter slot"},
+             {"lng_update_template_body", firm_letter, {{"body", "Dear {{client_name}},"}},
+              "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX "
+              "file."}}) {
+        const std::string before = text("SELECT source_type || '/' || version_number || '/' || body_template || '/' || "
+                                        "IFNULL(file_path, '') FROM lng_templates WHERE id = '" + c.id + "'");
+        json args = c.args;
+        args["templateId"] = c.id;
+        EXPECT_EQ(fail(c.command, args), c.error) << c.command;
+        EXPECT_EQ(text("SELECT source_type || '/' || version_number || '/' || body_template || '/' || "
+                       "IFNULL(file_path, '') FROM lng_templates WHERE id = '" + c.id + "'"),
+                  before)
+            << c.command;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_versions lv JOIN lng_templates t ON t.id = lv.template_id "
+                    "WHERE t.template_key = 'once_off'"),
+              0);
+}
+
 TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
     const std::string docx = docx_of({"Dear {{client_name}},", "[Vendor] sells."});
     auto up = ok("lng_upload_docx_template", {{"fileName", "x.docx"},

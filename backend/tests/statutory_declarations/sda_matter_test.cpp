@@ -182,7 +182,7 @@ TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
     EXPECT_EQ(log[1].size(), 8u);
 }
 
-TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMatters) {
+TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndKeepsMattersInTheBin) {
     exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
          "('profile-2', 'brid', 'Bríd Ní Mháille', 0, '', 'x', 'x')");
     const std::string mine = new_matter("Lease of 50 Dock Rd", "commercial_property", "profile-2");
@@ -201,9 +201,9 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMat
     // Nobody signed in: the page's claim to be the master counts for nothing.
     EXPECT_EQ(ids(json::object()), "");
     tb::session::sign_in_profile(*state_, "profile-2");
-    EXPECT_EQ(ids(json::object()), "g2");
+    EXPECT_EQ(ids(json::object()), "g3,g2");
     tb::session::sign_in_master(*state_, "profile-master");
-    EXPECT_EQ(ids(json::object()), "g2,g1");
+    EXPECT_EQ(ids(json::object()), "g3,g2,g1");
     struct Case {
         json filter;
         const char* expected;
@@ -214,19 +214,22 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMat
              {{{"search", "50%"}}, "g2"},                  // "%" stays a wildcard
              {{{"category", "identity_passport"}}, "g1"},
              {{{"matter_id", mine}}, "g2"},
-             {{{"date_from", "2026-03-02"}}, "g2"},
+             {{{"date_from", "2026-03-02"}}, "g3,g2"},
+             {{{"search", "binned"}}, "g3"},  // the title of a matter in the bin
              {{{"date_to", "2026-03-01"}}, "g1"},
-             {{{"search", ""}}, "g2,g1"},
+             {{{"search", ""}}, "g3,g2,g1"},
          })
         EXPECT_EQ(ids(c.filter), c.expected) << c.filter.dump();
     json entry = ok("sda_search_archive", {{"filter", {{"matter_id", matter_id_}}}, {"viewerIsMaster", false}})[0];
     EXPECT_EQ(entry["matter_title"], "Sale of 4 Elm Row");
     EXPECT_EQ(entry["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(entry["profile_id"], "profile-master");
-    // With the restriction off every profile sees every live matter's declarations.
+    EXPECT_EQ(ok("sda_search_archive", {{"filter", {{"matter_id", binned}}}, {"viewerIsMaster", true}})[0]["matter_title"],
+              "Binned matter");
+    // With the restriction off every profile sees every matter's declarations.
     exec("UPDATE sda_settings SET restrict_archive_by_profile = 0");
     tb::session::sign_in_profile(*state_, "profile-2");
-    EXPECT_EQ(ids(json::object()), "g2,g1");
+    EXPECT_EQ(ids(json::object()), "g3,g2,g1");
     EXPECT_NE(fail("sda_search_archive", {{"filter", {{"date_from", 3}}}, {"viewerIsMaster", false}}).find("expected a string"),
               std::string::npos);
     // The page must still say whether it claims the master's view, as a boolean.
