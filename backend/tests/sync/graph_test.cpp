@@ -247,7 +247,9 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
 
 // A listing page is read as its record: the array form (the items, then the
 // next page when there is one) like the object form; a second value after
-// the page, or a name that is no UTF-8, refuses the page in the reader's words.
+// the page, a repeated key, an element past the page's two, or a name that is
+// no UTF-8, refuses the page in the reader's words; a closing line feed, a
+// null next link and a key the page does not know are read.
 TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     stand_in_.pages_as_arrays = true;
@@ -268,6 +270,11 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
         {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
          "Invalid children response: invalid unicode code point at line 1 column 32"},
         {R"({"value":null})", "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        {"{\"value\":[]}\n", ""},  // a line feed after the page is white space
+        {R"({"value":[],"@odata.nextLink":null})", ""},  // no further page
+        {R"({"value":[],"value":[]})", "Invalid children response: duplicate field `value` at line 1 column 19"},
+        {R"([[],null,1])", "Invalid children response: trailing characters at line 1 column 10"},
+        {R"({"value":[],"extra":{"a":1}})", ""},
     };
     for (const auto& c : cases) {
         stand_in_.raw_listing = c.body;
