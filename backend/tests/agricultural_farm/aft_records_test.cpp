@@ -86,6 +86,61 @@ TEST(AftRecords, ShortArraysNameEachRecord) {
     for (const auto& k : cases) EXPECT_EQ(k.read("[]"), "invalid length 0, expected " + k.expected);
 }
 
+// The farm's generated document has no signature flag: the key is skipped
+// like any unknown one, and the array form is 17 long.
+TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
+    const json whole = json::parse(R"({"id":"g1","matter_id":"m1","template_id":"t1","template_version":2,
+        "category":"client_advice","title":"Advice","status":"generated","draft_html":null,"merged_text":"Text",
+        "output_docx_path":"a.docx","output_pdf_path":"a.pdf","field_snapshot_hash":"h","actor_profile_id":null,
+        "review_status":"draft","reviewed_by_profile_id":null,
+        "created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z"})");
+    auto with = [&](const char* key, const json& v) {
+        json d = whole;
+        d[key] = v;
+        return d.dump();
+    };
+    auto without = [&](const char* key) {
+        json d = whole;
+        d.erase(key);
+        return d.dump();
+    };
+    auto array_of = [&](std::size_t n) {
+        json a = json::array();
+        for (const char* k : {"id", "matter_id", "template_id", "template_version", "category", "title", "status",
+                              "draft_html", "merged_text", "output_docx_path", "output_pdf_path",
+                              "field_snapshot_hash", "actor_profile_id", "review_status", "reviewed_by_profile_id",
+                              "created_at", "updated_at"})
+            a.push_back(whole[k]);
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a.dump();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {whole.dump(), ""},
+        {with("signature_placeholder", true), ""},
+        {with("status", "anything at all"), ""},
+        {with("category", "client_update"),
+         "unknown variant `client_update`, expected one of `investigation`, `resolution`, `client_advice`, "
+         "`internal`"},
+        {without("review_status"), "missing field `review_status`"},
+        {without("merged_text"), "missing field `merged_text`"},
+        {array_of(17), ""},
+        {array_of(16), "invalid length 16, expected struct GeneratedDocument with 17 elements"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(read_error<AftGeneratedDocument>(text), want) << text;
+    EXPECT_NE(read_error<AftGeneratedDocument>(with("created_at", "2026-03-01")), "");
+    EXPECT_NE(read_error<AftGeneratedDocument>(array_of(18)), "");
+    EXPECT_EQ(read_error<std::vector<AftGeneratedDocument>>("[]"), "");
+    EXPECT_NE(read_error<std::vector<AftGeneratedDocument>>("[" + whole.dump() + ",5]"), "");
+
+    auto read = tb::json::from_value<AftGeneratedDocument>(json::parse(with("signature_placeholder", true)));
+    ASSERT_TRUE(read.ok());
+    const json written = json::parse(tb::json::to_text(*read));
+    EXPECT_EQ(written.size(), 17u);
+    EXPECT_FALSE(written.contains("signature_placeholder"));
+    EXPECT_TRUE(written["draft_html"].is_null());
+}
+
 EntitlementsInfo holding(double declared, std::vector<LpisParcel> parcels, std::vector<BpsEntitlement> bps = {}) {
     EntitlementsInfo e;
     e.total_hectares_declared = declared;

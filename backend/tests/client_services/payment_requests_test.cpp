@@ -89,6 +89,12 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
                    "WHERE id = ?1",
                    tx),
               "suggested|pending|pr:" + r["request"]["id"].get<std::string>() + "|2025/7 \xE2\x80\x94 Completion funds");
+    auto audit = [&] {
+        return text("SELECT group_concat(action || '/' || IFNULL(actor_profile_id, '-'), ',') FROM "
+                    "(SELECT action, actor_profile_id FROM ca_audit_log WHERE transaction_id = ?1 ORDER BY rowid)",
+                    tx);
+    };
+    EXPECT_EQ(audit(), "create/-");
     const json ledger_after = ok("ca_get_detail", {{"matterId", id}});
     EXPECT_EQ(ledger_after["balance_cents"], ledger_before["balance_cents"]);
     EXPECT_EQ(ledger_after["traffic_light"], ledger_before["traffic_light"]);
@@ -108,6 +114,7 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
             t["status"] = "cleared";
             ok("ca_update_transaction", {{"transaction", t}});
         }
+    EXPECT_EQ(audit(), "create/-,accept/-,update/-");
     s = ok("payment_request_balance_summary", {{"matterId", id}});
     EXPECT_EQ(s["ca_cleared_credits_cents"], 1013);
     EXPECT_EQ(s["outstanding_completion_cents"], 0);

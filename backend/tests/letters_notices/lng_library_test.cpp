@@ -3,6 +3,8 @@
 // argument errors.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "lib/startup.hpp"
@@ -68,6 +70,41 @@ TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
              {"lng_restore_template_default", "sys-x", "Validation error: No built-in default for template key made_up"},
              {"lng_get_template", "nope", "Not found: Template not found"}})
         EXPECT_EQ(fail(c.command, {{"templateId", c.id}}), c.error) << c.command << " " << c.id;
+}
+
+// The once-off slot has no text or Word file to change, and a letter type
+// given a firm Word file has no text to edit; each refusal leaves the row
+// as it was.
+TEST_F(LngLibrary, TheOnceOffSlotAndAFirmWordLetterRefuseTheirChangesInWords) {
+    const std::string content = tb::branding::base64_encode(docx_of({"Dear {{client_name}},"}));
+    const std::string firm_letter = template_id("general_chase");
+    ok("lng_replace_template_docx", {{"templateId", firm_letter}, {"fileName", "x.docx"}, {"contentBase64", content}});
+    struct Case {
+        std::string command, id;
+        json args;
+        std::string error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"lng_update_template_body", template_id("once_off"), {{"body", "Dear {{client_name}},"}},
+              "Validation error: Cannot edit the once-off letter slot"},
+             {"lng_replace_template_docx", template_id("once_off"), {{"fileName", "x.docx"}, {"contentBase64", content}},
+              "Validation error: Cannot replace the once-off letter slot"},
+             {"lng_update_template_body", firm_letter, {{"body", "Dear {{client_name}},"}},
+              "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX "
+              "file."}}) {
+        const std::string before = text("SELECT source_type || '/' || version_number || '/' || body_template || '/' || "
+                                        "IFNULL(file_path, '') FROM lng_templates WHERE id = '" + c.id + "'");
+        json args = c.args;
+        args["templateId"] = c.id;
+        EXPECT_EQ(fail(c.command, args), c.error) << c.command;
+        EXPECT_EQ(text("SELECT source_type || '/' || version_number || '/' || body_template || '/' || "
+                       "IFNULL(file_path, '') FROM lng_templates WHERE id = '" + c.id + "'"),
+                  before)
+            << c.command;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_versions lv JOIN lng_templates t ON t.id = lv.template_id "
+                    "WHERE t.template_key = 'once_off'"),
+              0);
 }
 
 TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
@@ -180,6 +217,45 @@ TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     s.erase("default_exports_path");
     EXPECT_EQ(ok("lng_save_settings", {{"settings", s}})["default_exports_path"], nullptr);
     EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
+}
+
+// The catalogue is one fixed list with groups of its own, where the matter's
+// listing groups a key by its name: the address is the property's there and
+// the firm's here, the outstanding replies the requisitions' there and other
+// here; the listing holds the matter's keys only, each from the matter.
+TEST_F(LngLibrary, TheCatalogueKeepsItsOwnGroupsAndTheListingTheMattersKeys) {
+    const json cat = ok("lng_list_placeholder_catalog");
+    ASSERT_EQ(cat.size(), 37u);
+    const struct {
+        std::size_t at;
+        const char *key, *label, *group, *source;
+    } rows[] = {
+        {0, "firm_name", "Firm name", "Firm & branding", "Firm settings"},
+        {5, "property_county", "Property county", "Property", "Derived from property address"},
+        {11, "date_short", "Date (short)", "Firm & branding", "Today's date (YYYY-MM-DD)"},
+        {18, "property_address", "Property address", "Property", "Case Hub / Contract for Sale"},
+        {31, "outstanding_replies", "Outstanding replies", "Requisitions", "Requisitions on title"},
+        {36, "outstanding_searches", "Outstanding searches", "Other", "Searches & due diligence"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(cat[r.at], json({{"key", r.key}, {"label", r.label}, {"value", ""}, {"source", r.source},
+                                   {"group", r.group}}))
+            << r.key;
+    EXPECT_EQ(ok("lng_list_placeholder_catalog"), cat);
+
+    const json listed = ok("lng_list_available_fields", {{"matterId", "m1"}});
+    const json context = ok("lng_get_matter_fields", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), context.size());
+    std::map<std::string, std::string> group;
+    for (const auto& f : listed) {
+        EXPECT_EQ(f["source"], "matter") << f.dump();
+        EXPECT_EQ(f["value"], context.at(f["key"].get<std::string>())) << f.dump();
+        group[f["key"]] = f["group"];
+    }
+    EXPECT_EQ(group.count("seller_names"), 0u);  // no contract for sale on this matter
+    EXPECT_EQ(group["matter_title"], "Matter");
+    EXPECT_EQ(group["outstanding_replies"], "Other");
+    EXPECT_EQ(group["address_line1"], "Firm & branding");
 }
 
 // The settings row read as stored: only "full" is the full mode, a time that

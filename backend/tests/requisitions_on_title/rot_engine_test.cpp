@@ -60,6 +60,52 @@ TEST(RotCatalogue, VisibleCountsFollowModeAndFacts) {
     EXPECT_TRUE(standard_requisition_applies(*find_standard_requisition("adverse_possession"), RotMode::full, p, parties));
 }
 
+// Which selections an item falls in, and the test's edges on entries made
+// for the purpose: a condition of no parts, a missing vendor type, a
+// non-ASCII letter that differs only in case.
+TEST(RotCatalogue, SelectionsAndTheApplicabilityTestAtTheirEdges) {
+    using S = ItemStatus;
+    struct Case {
+        RotChecklistItem i;
+        std::string in;  // 'l'isted, 'r'ejoinder, 'a'nswered
+    };
+    const Case cases[] = {
+        {item("raised_pending", S::pending, RiskLevel::low, true), "lr"},
+        {item("raised_na", S::na, RiskLevel::low, true), "r"},
+        {item("status_raised", S::raised, RiskLevel::low), "lr"},
+        {item("answered", S::answered, RiskLevel::low), "la"},
+        {item("hidden", S::answered, RiskLevel::low, true, false), ""},
+    };
+    for (const auto& c : cases) {
+        const RotMatterDetail d = doc_of({c.i});
+        std::string in;
+        if (!listed_items(d).empty()) in += 'l';
+        if (!rejoinder_items(d).empty()) in += 'r';
+        if (!answered_items(d).empty()) in += 'a';
+        EXPECT_EQ(in, c.in) << c.i.key;
+        EXPECT_EQ(visible_items(d).size(), c.i.visible ? 1u : 0u) << c.i.key;
+    }
+
+    using G = Gate;
+    const StandardRequisition no_parts{"x", "s", true, G::conditional, "", "", "", RiskLevel::low, "t"};
+    const StandardRequisition company{"x", "s", true, G::conditional, "", "company", "", RiskLevel::low, "t"};
+    const StandardRequisition accented{"x", "s", true, G::conditional, "", "", "\xC3\xA9tage", RiskLevel::low, "t"};
+    RotPropertyInfo p;
+    RotParties nobody;
+    EXPECT_TRUE(standard_requisition_applies(no_parts, RotMode::quick, p, nobody));
+    EXPECT_FALSE(standard_requisition_applies(company, RotMode::full, p, nobody));
+    RotParties firm;
+    firm.vendor_type = "COMPANY";
+    EXPECT_TRUE(standard_requisition_applies(company, RotMode::full, p, firm));
+    p.property_type = "\xC3\xA9tage";
+    EXPECT_TRUE(standard_requisition_applies(accented, RotMode::quick, p, nobody));
+    p.property_type = "\xC3\x89tage";  // capital E acute: not an ASCII letter
+    EXPECT_FALSE(standard_requisition_applies(accented, RotMode::quick, p, nobody));
+    const auto* lease = find_standard_requisition("leasehold_title");
+    ASSERT_NE(lease, nullptr);
+    EXPECT_FALSE(standard_requisition_applies(*lease, RotMode::full, RotPropertyInfo{}, nobody));
+}
+
 TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
     auto boundaries = item("boundaries", ItemStatus::answered, RiskLevel::low);
     boundaries.text = "edited";

@@ -182,7 +182,40 @@ TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
     EXPECT_EQ(log[1].size(), 8u);
 }
 
-TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMatters) {
+// The trail is only ever added to: the list shows the 200 newest lines by
+// their time, whatever order they were written in, and a matter removed for
+// good leaves its lines behind with no matter, listed under none.
+TEST_F(SdaMatter, TheAuditLogListsTheTwoHundredNewestAndOutlivesARemovedMatter) {
+    const std::string other = new_matter("Purchase of 9 Quay Street");
+    auto at = [](int i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "2026-01-01T%02d:%02d:%02dZ", i / 3600, i / 60 % 60, i % 60);
+        return std::string(buf);
+    };
+    {
+        auto db = state_->lock_db();
+        auto& c = db.value().conn();
+        for (int i = 204; i >= 0; --i)
+            ASSERT_TRUE(tb::declarations::insert_sda_audit_entry(
+                            c, {matter_id_, "g" + std::to_string(i), "t1", "generate", std::nullopt, std::nullopt, at(i)})
+                            .ok());
+        ASSERT_TRUE(tb::declarations::insert_sda_audit_entry(c, {other, "g-other", "t1", "generate", std::nullopt,
+                                                                 std::nullopt, at(300)})
+                        .ok());
+    }
+    json log = ok("sda_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 200u);
+    EXPECT_EQ(log.front()["generated_declaration_id"], "g204");
+    EXPECT_EQ(log.front()["created_at"], "2026-01-01T00:03:24Z");
+    EXPECT_EQ(log.back()["generated_declaration_id"], "g5");
+
+    exec("DELETE FROM matters WHERE id = ?1", other);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_audit_log WHERE matter_id IS NULL AND generated_declaration_id = 'g-other'"), 1);
+    EXPECT_EQ(ok("sda_list_audit_log", {{"matterId", other}}), json::array());
+    EXPECT_EQ(ok("sda_list_audit_log", {{"matterId", matter_id_}}).size(), 200u);
+}
+
+TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndKeepsMattersInTheBin) {
     exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
          "('profile-2', 'brid', 'Bríd Ní Mháille', 0, '', 'x', 'x')");
     const std::string mine = new_matter("Lease of 50 Dock Rd", "commercial_property", "profile-2");
@@ -201,9 +234,9 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMat
     // Nobody signed in: the page's claim to be the master counts for nothing.
     EXPECT_EQ(ids(json::object()), "");
     tb::session::sign_in_profile(*state_, "profile-2");
-    EXPECT_EQ(ids(json::object()), "g2");
+    EXPECT_EQ(ids(json::object()), "g3,g2");
     tb::session::sign_in_master(*state_, "profile-master");
-    EXPECT_EQ(ids(json::object()), "g2,g1");
+    EXPECT_EQ(ids(json::object()), "g3,g2,g1");
     struct Case {
         json filter;
         const char* expected;
@@ -214,19 +247,22 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMat
              {{{"search", "50%"}}, "g2"},                  // "%" stays a wildcard
              {{{"category", "identity_passport"}}, "g1"},
              {{{"matter_id", mine}}, "g2"},
-             {{{"date_from", "2026-03-02"}}, "g2"},
+             {{{"date_from", "2026-03-02"}}, "g3,g2"},
+             {{{"search", "binned"}}, "g3"},  // the title of a matter in the bin
              {{{"date_to", "2026-03-01"}}, "g1"},
-             {{{"search", ""}}, "g2,g1"},
+             {{{"search", ""}}, "g3,g2,g1"},
          })
         EXPECT_EQ(ids(c.filter), c.expected) << c.filter.dump();
     json entry = ok("sda_search_archive", {{"filter", {{"matter_id", matter_id_}}}, {"viewerIsMaster", false}})[0];
     EXPECT_EQ(entry["matter_title"], "Sale of 4 Elm Row");
     EXPECT_EQ(entry["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(entry["profile_id"], "profile-master");
-    // With the restriction off every profile sees every live matter's declarations.
+    EXPECT_EQ(ok("sda_search_archive", {{"filter", {{"matter_id", binned}}}, {"viewerIsMaster", true}})[0]["matter_title"],
+              "Binned matter");
+    // With the restriction off every profile sees every matter's declarations.
     exec("UPDATE sda_settings SET restrict_archive_by_profile = 0");
     tb::session::sign_in_profile(*state_, "profile-2");
-    EXPECT_EQ(ids(json::object()), "g2,g1");
+    EXPECT_EQ(ids(json::object()), "g3,g2,g1");
     EXPECT_NE(fail("sda_search_archive", {{"filter", {{"date_from", 3}}}, {"viewerIsMaster", false}}).find("expected a string"),
               std::string::npos);
     // The page must still say whether it claims the master's view, as a boolean.

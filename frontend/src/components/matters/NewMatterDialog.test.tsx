@@ -66,4 +66,41 @@ describe('the new-client dialog', () => {
     expect(screen.location).toBe('/matters/m1?tab=overview&setup=1')
     expect(client.getQueryState(register)?.isInvalidated).toBe(true)
   })
+
+  // One letter asks nothing; the directory is asked once the typing has
+  // paused for 200 ms, with what was typed last, trimmed.
+  it('searches the clients from two letters on, once the typing pauses', async () => {
+    vi.useFakeTimers()
+    try {
+      api.searchClients.mockClear()
+      api.searchClients.mockResolvedValue([])
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () =>
+        screen.root.render(
+          <QueryClientProvider client={client}>
+            <MemoryRouter initialEntries={['/matters']}>
+              <NewMatterProvider>
+                <OpenWizardButton />
+                <NewMatterDialog />
+              </NewMatterProvider>
+            </MemoryRouter>
+          </QueryClientProvider>,
+        ),
+      )
+      await act(async () => buttonNamed('Open the wizard').click())
+      await act(async () => buttonNamed('Next').click())
+      await type('nm-client-search', 'A')
+      await act(async () => { vi.advanceTimersByTime(1000) })
+      expect(api.searchClients).not.toHaveBeenCalled()
+      await type('nm-client-search', 'Ao')
+      await act(async () => { vi.advanceTimersByTime(150) })
+      await type('nm-client-search', ' Aoi ')
+      await act(async () => { vi.advanceTimersByTime(150) })
+      expect(api.searchClients).not.toHaveBeenCalled()
+      await act(async () => { vi.advanceTimersByTime(100) })
+      expect(api.searchClients.mock.calls).toEqual([['Aoi']])
+    } finally {
+      vi.useRealTimers()
+    }
+  })
 })

@@ -10,6 +10,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/drafting/library_rules.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
@@ -96,6 +97,8 @@ Result<LngTemplate> lng_restore_template_default(AppState& state, std::string id
 
 Result<LngTemplate> lng_update_template_body(AppState& state, std::string id, std::string body) {
     return in_write(state, [&](db::Connection& c) -> Result<LngTemplate> {
+        TB_TRY(LngTemplate t, get_lng_template(c, id));
+        TB_TRY_VOID(drafting::check_body_edit(t, kOnceOffKey));
         TB_TRY(LngTemplate stored, lng_library().update_body(c, state.data_dir(), id, body));
         apply_customisation_status(stored);
         return stored;
@@ -118,6 +121,10 @@ Result<TemplateUploadResult> lng_replace_template_docx(AppState& state, std::str
     (void)file_name;
     TB_TRY(auto file, lng_library().read_upload(content, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
+        TB_TRY(LngTemplate t, get_lng_template(c, id));
+        // The slot only files the letters written from a typed draft: it
+        // has no text or Word file of its own to change.
+        TB_TRY_VOID(drafting::check_replacement(t, kOnceOffKey));
         TB_TRY(auto up, lng_library().replace(c, state.data_dir(), id, file));
         apply_customisation_status(up.template_);
         return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};

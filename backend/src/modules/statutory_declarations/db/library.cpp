@@ -183,6 +183,8 @@ const SdaDocumentStore& sda_documents() {
         .audit_document_column = "generated_declaration_id",
         .category = [](const std::string& stored) { return stored_category(stored); },
         .restrict_archive = tool_templates::restricted_by_settings(get_sda_settings),
+        // A matter in the bin keeps its declarations in the archive search.
+        .rows_of_binned_matters = true,
     });
     return store;
 }
