@@ -153,6 +153,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a seller stored with no capacity shows none until one is chosen', async () => {
+    const c = await stored()
+    c.data.sellers[1].capacity = null
+    const saved = await h.invoke('cfs_save_matter', { matterId, data: c.data, referenceNumber: null, status: null })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await section('Sellers').click()
+    const capacity = workspace.getByLabel('Capacity').nth(1)
+    await workspace.getByLabel('Full name').nth(1).waitFor()
+    if (await workspace.getByLabel('Full name').nth(1).inputValue() !== 'Brian Brennan') throw new Error('the second seller is not shown')
+    const shown = await capacity.evaluate((el) => el.options[el.selectedIndex]?.text ?? '')
+    if (shown !== '—') throw new Error(`the capacity shows "${shown}"`)
+    await capacity.selectOption('trustee')
+    await allSaved()
+    await waitFor(async () => (await stored()).data.sellers[1].capacity === 'trustee', 'the chosen capacity to be saved')
+    return true
+  })
+
   await h.check('the property, its lease and its energy rating are edited', async () => {
     await section('Property').click()
     await field('Property address').fill(ADDRESS)
@@ -199,6 +217,17 @@ await h.main(async () => {
     const got = [d.transaction.purchasePrice, d.transaction.deposit.amount, d.transaction.proposedCompletionDate, d.solicitors.purchaser.firmName, d.solicitors.handlingSolicitor, d.optional.insurance, d.optional.apportionments[0]?.paidBy, d.optional.apportionments[0]?.amount]
     if (JSON.stringify(got) !== JSON.stringify([350000, 35000, '2026-03-10', 'Harbour Solicitors', 'M. Daly', 'Vendor insures to completion', 'purchaser', 1200])) throw new Error(JSON.stringify(got))
     return { pass: true, detail: `completion ${c.summary.completionPct}%; stamp duty panel: ${await workspace.getByTestId('contract-stamp-duty').innerText()}`.replace(/\s+/g, ' ') }
+  })
+
+  await h.check('each firm of solicitors is asked for its name, address, DX, phone and email in that order', async () => {
+    await section('Solicitors').click()
+    for (const side of ['vendor', 'purchaser']) {
+      const boxes = workspace.locator(`[id^="cfs-${side}-solicitor-"]:is(input, textarea)`)
+      await boxes.first().waitFor()
+      const order = await boxes.evaluateAll((els) => els.map((e) => e.id.replace(/^cfs-\w+-solicitor-/, '')))
+      if (JSON.stringify(order) !== JSON.stringify(['name', 'address', 'dx', 'phone', 'email'])) throw new Error(`${side}: ${order.join(', ')}`)
+    }
+    return true
   })
 
   await h.check('conditions are chosen from the library, refused twice, reordered and written', async () => {

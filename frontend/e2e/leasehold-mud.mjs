@@ -2,7 +2,8 @@
 // Browser test of the leasehold and multi-unit developments tool on a fresh
 // data folder: a file opened and left alone is saved once; in a matter with
 // the tool, the property tab fills the unit, the lease term and the
-// apportionment are calculated, a constitution is uploaded,
+// apportionment are calculated, a compliance step's status reaches every
+// step of its key, a constitution is uploaded,
 // a risk flag is marked mitigated, execution steps and a query reply are
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
@@ -72,6 +73,37 @@ await h.main(async () => {
     await workspace.getByLabel('Unit number').fill('12')
     await workspace.getByLabel('Development name').fill('Riverside Quay')
     await waitFor(async () => (await stored()).property.unit_number === '12', 'the unit to be saved', 15_000)
+    return true
+  })
+
+  await h.check('a compliance step whose key repeats: a status set on one is set on each, and each keeps its own label, notes and evidence', async () => {
+    // A matter the page has not opened yet, so no copy of it is on screen.
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of Apt 7 Riverside', reference: 'LM-14', client_name: 'Áine Ní Bhriain', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const read = async () => (await h.invoke('lmud_get_detail', { matterId: id })).value
+    const now = await read()
+    const step = (key, label, notes, evidence_refs) => ({ key, label, status: 'not_started', notes, evidence_refs })
+    const steps = [step('omc', 'OMC accounts', 'Seen 2025', ['a.pdf']), step('mud', 'MUD registration', null, []), step('omc', 'OMC minutes', null, ['b.pdf'])]
+    const saved = await h.invoke('lmud_save_detail', { detail: { ...now, compliance: { ...now.compliance, steps } } })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/matters/${id}/compliance?tool=${TOOL}`)
+    try {
+      const tabBody = workspace.getByTestId('lmud-compliance')
+      await tabBody.getByText('OMC minutes', { exact: true }).waitFor()
+      await tabBody.locator('#lmud-s-0-omc-status').selectOption('verified')
+      const want = JSON.stringify([
+        { ...steps[0], status: 'verified' }, steps[1], { ...steps[2], status: 'verified' },
+      ].map((s) => [s.key, s.label, s.status, s.notes, s.evidence_refs]))
+      await waitFor(async () => JSON.stringify((await read()).compliance.steps.map((s) => [s.key, s.label, s.status, s.notes, s.evidence_refs])) === want,
+        'both omc steps verified, each with its own label, notes and evidence', 15_000)
+    } finally {
+      // Back to the file the checks below work on.
+      await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)
+      await workspace.getByTestId('lmud-property').waitFor()
+    }
     return true
   })
 

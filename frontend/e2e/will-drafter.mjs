@@ -134,6 +134,15 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the wizard shows its save status, nothing before the first save and "Saved" after one', async () => {
+    const status = workspace.getByTestId('wd-wizard-status')
+    await status.filter({ hasText: /^Saved$/ }).waitFor()
+    await page.reload()
+    await workspace.getByTestId('wd-wizard').waitFor()
+    if (await status.count() !== 0) throw new Error(`an idle wizard shows "${await status.innerText()}"`)
+    return true
+  })
+
   await h.check('three completed steps show 38% on the overview', async () => {
     await workspace.getByLabel('Address').fill('14 Glenageary Road, Co. Dublin')
     await workspace.getByRole('button', { name: 'Continue' }).click()

@@ -624,7 +624,7 @@ bool fill_form_fields(std::string_view bytes, const std::map<std::string, std::s
 
 // ---- stamping -----------------------------------------------------------------
 
-// The stamp's own font name in the page's resources.
+// The stamp's own font name in the resources of a page that has an F1 of its own.
 constexpr const char* kStampFont = "/TbStamp";
 
 struct StampError {
@@ -637,8 +637,11 @@ QPDFObjectHandle page_dict(QPDFObjectHandle page) {
 }
 
 // Registers the stamp font in the page's own resources, following a
-// reference rather than hiding what it names.
-void ensure_font(QPDFObjectHandle page, QPDFObjectHandle font) {
+// reference rather than hiding what it names, and answers the name the stamps
+// draw with: "/F1" when the page has no F1 (or it is the stamp's, from an
+// earlier stamp), else a name of the stamp's own, so a page's own F1 (often a
+// subset of another encoding) never draws a name with a fada it lacks.
+std::string ensure_font(QPDFObjectHandle page, QPDFObjectHandle font) {
     auto res = page.getKey("/Resources");
     if (res.isNull()) {
         res = QPDFObjectHandle::newDictionary();
@@ -651,7 +654,13 @@ void ensure_font(QPDFObjectHandle page, QPDFObjectHandle font) {
         res.replaceKey("/Font", fonts);
     }
     if (!fonts.isDictionary()) throw StampError{"Font resources not dict"};
+    if (!fonts.hasKey("/F1")) {
+        fonts.replaceKey("/F1", font);
+        return "/F1";
+    }
+    if (fonts.getKey("/F1").getObjGen() == font.getObjGen()) return "/F1";
     if (!fonts.hasKey(kStampFont)) fonts.replaceKey(kStampFont, font);
+    return kStampFont;
 }
 
 void append_contents(QPDF& q, QPDFObjectHandle page, QPDFObjectHandle stream) {
@@ -702,8 +711,8 @@ bool stamp_pages(std::string_view bytes, const std::vector<Placement>& placement
                 if (inherited.isDictionary()) page.replaceKey("/Resources", inherited.shallowCopy());
             }
             if (!font.isInitialized()) font = standard_font(q);
-            ensure_font(page, font);
-            std::string text = "q 1 0 0 1 0 0 cm BT " + std::string(kStampFont) + " " + number(p.size) +
+            const std::string name = ensure_font(page, font);
+            std::string text = "q 1 0 0 1 0 0 cm BT " + name + " " + number(p.size) +
                                " Tf 1 0 0 1 " + number(p.x) + " " + number(p.y) + " Tm " +
                                literal(win_ansi(p.text)) + " Tj ET Q\n";
             auto stream = q.newStream(text);

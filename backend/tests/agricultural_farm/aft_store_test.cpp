@@ -331,6 +331,22 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(item["notes"], "Pushed from agricultural-farm defect " + d["id"].get<std::string>());
     EXPECT_EQ(item["risk_level"], "high");
     EXPECT_EQ(item["status"], "raised");
+    // The newest resolution's text is the requisition's, and the resolution
+    // records where it went without changing its status.
+    EXPECT_EQ(item["text"], "Defect defect_right_of_way: We undertake to procure a deed of grant.");
+    EXPECT_EQ(item["reply_text"], "We undertake to procure a deed of grant.");
+    EXPECT_EQ(text("SELECT pushed_to_tool || '|' || pushed_ref || '|' || status FROM aft_resolutions"),
+              "requisitions-on-title|aft_defect_right_of_way|draft");
+
+    // Pushed again with a newer resolution: the same item, raised with the
+    // newer text.
+    save_resolution(resolution(d, "undertaking", "Right of way", "A deed of grant will be furnished on closing."));
+    ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    int items = 0;
+    const json after = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (const auto& i : after["checklist_items"]) items += i["key"] == "aft_defect_right_of_way";
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(rot_item()["reply_text"], "A deed of grant will be furnished on closing.");
 
     // An answered requisition is never raised again nor its reply replaced.
     json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
@@ -350,6 +366,11 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
                    "source_tool || '|' || source_ref FROM ur_undertakings"),
               "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
     EXPECT_EQ(text("SELECT pushed_to_tool || '|' || status FROM aft_resolutions"), "undertakings-register|pushed");
+    // Pushed again, it is a second undertaking, and the resolution names it.
+    json again = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
+    EXPECT_NE(again["reference"], pushed["reference"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 2);
+    EXPECT_EQ(text("SELECT pushed_ref FROM aft_resolutions"), again["reference"].get<std::string>());
 
     json sc = save_resolution(resolution(d, "special_condition", "Access", "The Vendor shall grant a right of way."));
     EXPECT_EQ(fail("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}}),
@@ -361,6 +382,27 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     const json& selected = contract["data"]["specialConditions"]["selected"];
     EXPECT_EQ(selected.back()["title"], "Access");
     EXPECT_EQ(selected.back()["isCustom"], true);
+    EXPECT_EQ(text("SELECT pushed_to_tool || '|' || IFNULL(pushed_ref, '<none>') || '|' || status FROM aft_resolutions "
+                   "WHERE id = '" + sc["id"].get<std::string>() + "'"),
+              "contract-for-sale|<none>|pushed");
+}
+
+// A version is the document as a read answers it, under its label as given.
+TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
+    save_defect(defect(matter_id_, "defect_right_of_way"));
+    const json first = ok("aft_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    EXPECT_EQ(first["label"], "");
+    json snapshot = json::parse(first["snapshot_json"].get<std::string>());
+    EXPECT_EQ(snapshot["defects"], detail()["defects"]);
+    EXPECT_EQ(snapshot["investigation_items"], detail()["investigation_items"]);
+    exec("UPDATE aft_versions SET created_at = '2020-01-01T00:00:00+00:00' WHERE id = ?1",
+         first["id"].get<std::string>());
+    const json second = ok("aft_save_version", {{"matterId", matter_id_}, {"label", "After survey"}});
+    const json listed = ok("aft_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["id"], second["id"]);
+    EXPECT_EQ(listed[1]["id"], first["id"]);
+    EXPECT_EQ(json::parse(listed[0]["snapshot_json"].get<std::string>())["defects"], snapshot["defects"]);
 }
 
 TEST_F(Aft, TheSampleFarm) {

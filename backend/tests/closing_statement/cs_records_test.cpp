@@ -155,6 +155,35 @@ TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
     EXPECT_EQ(json::parse(tj::to_text(default_cs_settings()))["disclaimer_text"].get<std::string>().size(), 121u);
 }
 
+// What another part of the matter offers: only its source is required, any
+// text as it stands; the array form has all thirteen places.
+TEST(CsRecords, AContextImportNeedsOnlyItsSource) {
+    auto only = tj::from_value<MatterContextImport>(json{{"source_tool", ""}, {"notes", "skipped"}});
+    ASSERT_TRUE(only.ok()) << only.error().message();
+    EXPECT_EQ(*only, MatterContextImport{});
+    const json written = json::parse(tj::to_text(*only));
+    EXPECT_EQ(written.size(), 13u);
+    EXPECT_TRUE(written["stamp_duty_execution_date"].is_null());
+    auto price = tj::from_value<MatterContextImport>(json{{"source_tool", "stamp-duty"}, {"purchase_price", 250000}});
+    ASSERT_TRUE(price.ok());
+    EXPECT_EQ(price->purchase_price, 250000.0);
+
+    json thirteen = json::array({"case-hub"});
+    for (int i = 0; i < 12; ++i) thirteen.push_back(nullptr);
+    json twelve = thirteen;
+    twelve.erase(twelve.size() - 1);
+    const std::pair<json, std::string> cases[] = {
+        {thirteen, "<read>"},
+        {twelve, "invalid length 12, expected struct MatterContextImport with 13 elements"},
+        {json::object(), "missing field `source_tool`"},
+        {json{{"purchase_price", 1}, {"vendor", "V"}}, "missing field `source_tool`"},
+        {json{{"source_tool", nullptr}}, "invalid type: null, expected a string"},
+        {json{{"source_tool", "x"}, {"purchase_price", "250000"}}, "invalid type: string \"250000\", expected f64"},
+        {json(5), "invalid type: integer `5`, expected struct MatterContextImport"},
+    };
+    for (const auto& [v, want] : cases) EXPECT_EQ(value_error<MatterContextImport>(v), want) << v.dump();
+}
+
 // The stored text is read by the record's own rules only: a document
 // without `mode` (or any other required member) is refused by name, never
 // read with members nobody stored.

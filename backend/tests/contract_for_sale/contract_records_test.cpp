@@ -63,6 +63,16 @@ TEST(ContractRecords, PayloadFaultsNameTheFieldAndTheRecord) {
     short_item["searches"] = {{"i", "t", "search", "Title", nullptr, "pending", ""}};
     json null_firm = valid_payload();
     null_firm["solicitors"]["vendor"] = nullptr;
+    json short_party = valid_payload();
+    short_party["sellers"] = {{"s1", "A", "", "", ""}};
+    json text_party = valid_payload();
+    text_party["buyers"] = {"B"};
+    json short_firm = valid_payload();
+    short_firm["solicitors"]["purchaser"] = {"Firm", "Addr", nullptr, "p"};
+    json no_firms = valid_payload();
+    no_firms["solicitors"] = {{"handlingSolicitor", nullptr}};
+    json short_solicitors = valid_payload();
+    short_solicitors["solicitors"] = {valid_payload()["solicitors"]["vendor"], valid_payload()["solicitors"]["purchaser"]};
 
     struct Case {
         const char* what;
@@ -84,9 +94,20 @@ TEST(ContractRecords, PayloadFaultsNameTheFieldAndTheRecord) {
         {"real sort order", real_sort, "invalid type: floating point `1.0`, expected i32"},
         {"search item of 7", short_item, "invalid length 7, expected struct SearchItem with 8 elements"},
         {"null vendor firm", null_firm, "invalid type: null, expected struct FirmDetails"},
+        {"party of 5 values", short_party, "invalid length 5, expected struct Party with 7 elements"},
+        {"buyer as text", text_party, "invalid type: string \"B\", expected struct Party"},
+        {"firm of 4 values", short_firm, "invalid length 4, expected struct FirmDetails with 5 elements"},
+        {"solicitors without firms", no_firms, "missing field `vendor`"},
+        {"solicitors of 2 values", short_solicitors, "invalid length 2, expected struct SolicitorDetails with 3 elements"},
     };
     for (const auto& c : cases) EXPECT_EQ(value_error<MatterPayload>(c.value), c.error) << c.what;
     EXPECT_EQ(value_error<MatterPayload>(as_array), "<read>");
+    // A party of seven values reads as its object form does, null standing for none.
+    json party_values = valid_payload();
+    party_values["sellers"] = {{"s1", "A", "", "", "", nullptr, "beneficial owner"}};
+    auto from_values = tb::json::from_value<MatterPayload>(party_values);
+    ASSERT_TRUE(from_values.ok()) << from_values.error().message();
+    EXPECT_EQ(from_values.value().sellers, tb::json::from_value<MatterPayload>(valid_payload()).value().sellers);
 }
 
 TEST(ContractRecords, WrittenFormHasEveryKeyInOrderAndDropsUnknownKeys) {

@@ -133,8 +133,10 @@ TEST_F(ItDetail, TwoSavesGiveVersionTwoAndTheMirrorHoldsTheStoredText) {
     d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
     d["assets"].push_back(asset("c1", 500000));
     json saved = save_detail(d);
+    exec("UPDATE it_matter_data SET sync_status = 'synced' WHERE matter_id = ?1", id);
     saved = save_detail(saved);
     EXPECT_EQ(row_version(id), 3);
+    EXPECT_EQ(text("SELECT sync_status FROM it_matter_data WHERE matter_id = '" + id + "'"), "local");
     EXPECT_EQ(matter_version(id), before + 2);
     EXPECT_EQ(saved["calculation"]["gross_estate"], 500000.0);
     const std::string data = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");

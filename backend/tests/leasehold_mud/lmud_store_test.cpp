@@ -212,6 +212,81 @@ TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
     EXPECT_EQ(recomputed[1]["mitigated"], true);
 }
 
+// A risk flag sent with the file: each field by its own type, the grade by
+// its exact name, the array form of six values; a flag that does not read
+// refuses the whole file. The stored file reads a flag by the same rules.
+TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
+    const json flag = {{"key", "insurance"}, {"label", "Insurance"}, {"severity", "high"},
+                       {"description", "No block policy on file"}, {"mitigated", false}};
+    struct Case {
+        const char* what;
+        json risks;
+        const char* refusal;  // "" when the file reads
+    };
+    auto with = [&](const char* key, json value) {
+        json f = flag;
+        if (value.is_discarded()) f.erase(key);
+        else f[key] = std::move(value);
+        return json::array({f});
+    };
+    const json gone = json::value_t::discarded;
+    const Case cases[] = {
+        {"no notes", json::array({flag}), ""},
+        {"an extra key", with("extra", {{"x", 1}}), ""},
+        {"the grade as a one-key object", with("severity", {{"medium", nullptr}}), ""},
+        {"critical", with("severity", "critical"), ""},
+        {"six values", json::array({json::array({"k", "K", "medium", "d", true, nullptr})}), ""},
+        {"five values", json::array({json::array({"k", "K", "medium", "d", true})}),
+         "invalid length 5, expected struct RiskFlag with 6 elements"},
+        {"seven values", json::array({json::array({"k", "K", "medium", "d", true, nullptr, 1})}),
+         "invalid length 7, expected fewer elements in array"},
+        {"no mitigated", with("mitigated", gone), "missing field `mitigated`"},
+        {"no description", with("description", gone), "missing field `description`"},
+        {"no severity", with("severity", gone), "missing field `severity`"},
+        {"mitigated as 0", with("mitigated", 0), "invalid type: integer `0`, expected a boolean"},
+        {"mitigated as text", with("mitigated", "false"), "expected a boolean"},
+        {"mitigated null", with("mitigated", nullptr), "expected a boolean"},
+        {"a grade with a capital", with("severity", "Low"),
+         "unknown variant `Low`, expected one of `low`, `medium`, `high`, `critical`"},
+        {"a null grade", with("severity", nullptr), "invalid type: null"},
+        {"a flag that is text", json::array({"insurance"}), "invalid type: string \"insurance\""},
+    };
+    const json base = detail();
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = base;
+        d["risks"] = c.risks;
+        auto answer = call("lmud_save_detail", {{"detail", d}});
+        if (std::string(c.refusal).empty()) {
+            EXPECT_TRUE(answer.ok) << answer.error_text();
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
+    }
+    // A stored flag keeps what the user wrote on it; written back its notes
+    // are null, and a stored flag that does not read is reported.
+    json payload = json::parse(stored);
+    payload["risks"] = json::array({{{"key", "insurance"}, {"label", "Insurance"}, {"severity", "high"},
+                                     {"description", "x"}, {"mitigated", true}, {"extra", 1}}});
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
+    save(detail());
+    const json written = json::parse(text("SELECT data_json FROM lmud_matter_meta"));
+    int marked = 0;
+    for (const auto& f : written["risks"])
+        if (f["key"] == "insurance") {
+            ++marked;
+            EXPECT_EQ(f["mitigated"], true);
+            EXPECT_TRUE(f.contains("notes") && f["notes"].is_null());
+            EXPECT_FALSE(f.contains("extra"));
+        }
+    EXPECT_EQ(marked, 1);
+    payload["risks"][0]["severity"] = "High";
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("unknown variant `High`"), std::string::npos);
+}
+
 TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {
     json st = ok("lmud_calculate_apportionment",
                  {{"apportionmentState", {{"completion_date", "2026-03-15"}, {"service_charge_annual", 1200},

@@ -3,6 +3,8 @@
 // argument errors.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "lib/startup.hpp"
@@ -215,6 +217,45 @@ TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     s.erase("default_exports_path");
     EXPECT_EQ(ok("lng_save_settings", {{"settings", s}})["default_exports_path"], nullptr);
     EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
+}
+
+// The catalogue is one fixed list with groups of its own, where the matter's
+// listing groups a key by its name: the address is the property's there and
+// the firm's here, the outstanding replies the requisitions' there and other
+// here; the listing holds the matter's keys only, each from the matter.
+TEST_F(LngLibrary, TheCatalogueKeepsItsOwnGroupsAndTheListingTheMattersKeys) {
+    const json cat = ok("lng_list_placeholder_catalog");
+    ASSERT_EQ(cat.size(), 37u);
+    const struct {
+        std::size_t at;
+        const char *key, *label, *group, *source;
+    } rows[] = {
+        {0, "firm_name", "Firm name", "Firm & branding", "Firm settings"},
+        {5, "property_county", "Property county", "Property", "Derived from property address"},
+        {11, "date_short", "Date (short)", "Firm & branding", "Today's date (YYYY-MM-DD)"},
+        {18, "property_address", "Property address", "Property", "Case Hub / Contract for Sale"},
+        {31, "outstanding_replies", "Outstanding replies", "Requisitions", "Requisitions on title"},
+        {36, "outstanding_searches", "Outstanding searches", "Other", "Searches & due diligence"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(cat[r.at], json({{"key", r.key}, {"label", r.label}, {"value", ""}, {"source", r.source},
+                                   {"group", r.group}}))
+            << r.key;
+    EXPECT_EQ(ok("lng_list_placeholder_catalog"), cat);
+
+    const json listed = ok("lng_list_available_fields", {{"matterId", "m1"}});
+    const json context = ok("lng_get_matter_fields", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), context.size());
+    std::map<std::string, std::string> group;
+    for (const auto& f : listed) {
+        EXPECT_EQ(f["source"], "matter") << f.dump();
+        EXPECT_EQ(f["value"], context.at(f["key"].get<std::string>())) << f.dump();
+        group[f["key"]] = f["group"];
+    }
+    EXPECT_EQ(group.count("seller_names"), 0u);  // no contract for sale on this matter
+    EXPECT_EQ(group["matter_title"], "Matter");
+    EXPECT_EQ(group["outstanding_replies"], "Other");
+    EXPECT_EQ(group["address_line1"], "Firm & branding");
 }
 
 // The settings row read as stored: only "full" is the full mode, a time that

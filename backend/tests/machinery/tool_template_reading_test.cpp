@@ -146,5 +146,81 @@ TEST_F(ToolTemplateReading, AStoredCategoryTheToolDoesNotKnowIsItsGeneralOne) {
     }
 }
 
+// A letter template's placeholder records: the map as a caller sends it and
+// as its column holds it, and the detected list's column. A stored text that
+// does not read leaves the template readable, with nothing in its place.
+TEST_F(ToolTemplateReading, PlaceholderMapsAndDetectedListsOfALetterTemplate) {
+    const ToolCase& letters = kTools[2];
+    const std::string id = builtin_id(letters);
+    const json mapping = {{"field_key", "client_name"}, {"fallback", ""}, {"format", ""}};
+    struct Sent {
+        const char* what;
+        json map;
+        const char* refusal;  // "" when the map reads
+    };
+    const Sent sent[] = {
+        {"an empty object", json::object(), ""},
+        {"a mapping as its three values", {{"[A]", json::array({"client_name", "", ""})}}, ""},
+        {"a mapping of two values", {{"[A]", json::array({"client_name", ""})}},
+         "invalid length 2, expected struct PlaceholderMapping with 3 elements"},
+        {"a mapping of four values", {{"[A]", json::array({"client_name", "", "", ""})}},
+         "invalid length 4, expected fewer elements in array"},
+        {"a mapping without its fallback", {{"[A]", {{"field_key", "client_name"}, {"format", ""}}}},
+         "missing field `fallback`"},
+        {"a null fallback", {{"[A]", {{"field_key", "client_name"}, {"fallback", nullptr}, {"format", ""}}}},
+         "invalid type: null, expected a string"},
+        {"the map as an array of pairs", json::array({json::array({"[A]", mapping})}), "invalid type: sequence"},
+    };
+    for (const auto& c : sent) {
+        SCOPED_TRACE(c.what);
+        auto answer = call("lng_save_placeholder_map", {{"templateId", id}, {"map", c.map}});
+        if (std::string(c.refusal).empty()) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            EXPECT_EQ(json::parse(answer.json)["placeholder_map"].size(), c.map.size());
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
+    }
+    const json as_values = {{"[A]", json::array({"client_name", "x", "upper"})}};
+    EXPECT_EQ(ok("lng_save_placeholder_map", {{"templateId", id}, {"map", as_values}})["placeholder_map"]["[A]"],
+              json({{"field_key", "client_name"}, {"fallback", "x"}, {"format", "upper"}}));
+    EXPECT_EQ(text("SELECT placeholder_map_json FROM lng_templates WHERE id = ?1", id),
+              R"({"[A]":{"field_key":"client_name","fallback":"x","format":"upper"}})");
+
+    struct Stored {
+        const char* column;
+        std::string text;
+        json read;
+    };
+    const std::string m = R"({"field_key":"client_name","fallback":"","format":""})";
+    const std::string deep = std::string(129, '[') + std::string(129, ']');
+    const Stored stored[] = {
+        {"placeholder_map_json", " {\"[A]\":" + m + "} \n", {{"[A]", mapping}}},
+        {"placeholder_map_json", "{\"[A]\":" + m + "} {}", json::object()},
+        {"placeholder_map_json", R"({"[A]":["a","",""],"[A]":["b","",""]})",
+         {{"[A]", {{"field_key", "b"}, {"fallback", ""}, {"format", ""}}}}},
+        {"placeholder_map_json", R"({"[A]":{"field_key":"a","field_key":"b","fallback":"","format":""}})",
+         json::object()},
+        {"placeholder_map_json", R"({"[A]":{"field_key":"a","fallback":"","format":"","x":[1,{"y":2}]}})",
+         {{"[A]", {{"field_key", "a"}, {"fallback", ""}, {"format", ""}}}}},
+        {"placeholder_map_json", "{\"[A]\":" + deep + "}", json::object()},
+        {"placeholder_map_json", "[]", json::object()},
+        {"detected_placeholders_json", R"([{"raw_token":"[A]","normalised_key":"a","confidence":90}])",
+         json::array({{{"raw_token", "[A]"}, {"normalised_key", "a"}, {"mapped_field_key", nullptr}, {"confidence", 90}}})},
+        {"detected_placeholders_json", R"([["[A]","a","client_name",90]])",
+         json::array({{{"raw_token", "[A]"}, {"normalised_key", "a"}, {"mapped_field_key", "client_name"},
+                       {"confidence", 90}}})},
+        {"detected_placeholders_json", R"([{"raw_token":"[A]","normalised_key":"a","confidence":90.0}])", json::array()},
+        {"detected_placeholders_json", R"([["[A]","a",null]])", json::array()},
+    };
+    for (const auto& c : stored) {
+        SCOPED_TRACE(c.text);
+        exec(std::string("UPDATE lng_templates SET ") + c.column + " = ?1 WHERE id = ?2", c.text, id);
+        const std::string key = std::string(c.column) == "placeholder_map_json" ? "placeholder_map" : "detected_placeholders";
+        EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})[key], c.read);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -49,15 +49,16 @@ inline QPDFObjectHandle helvetica(QPDF& q) {
     return q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
 }
 
-// A PDF of `pages` A4 pages, each drawing "Page N" with its own font F1.
-inline std::string plain_pdf(int pages) {
+// A PDF of `pages` A4 pages, each drawing "Page N" with its own font F1
+// (without fonts, its resources hold none).
+inline std::string plain_pdf(int pages, bool with_fonts = true) {
     QPDF q;
     q.emptyPDF();
     auto font = helvetica(q);
     for (int i = 0; i < pages; ++i) {
         auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
         auto res = QPDFObjectHandle::newDictionary();
-        res.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
+        if (with_fonts) res.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
         page.replaceKey("/Resources", res);
         page.replaceKey("/Contents", q.newStream("BT /F1 12 Tf 72 800 Td (Page " + std::to_string(i + 1) + ") Tj ET\n"));
         QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(q.makeIndirectObject(page)), false);

@@ -144,6 +144,28 @@ TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
     EXPECT_EQ(fill_official_pdf("LR_17_3 ", form, matter_fields()).value(), form);
 }
 
+// A page with no F1 takes the stamp's Helvetica as its F1, once per page,
+// and every stamp there draws with it; the content's words stay WinAnsi.
+TEST(OfficialFormsStamp, APageWithoutAnF1TakesTheStampFontAsItsF1) {
+    auto r = stamp_matter_data_on_pages(plain_pdf(2, false), lr17_page_placements(), matter_fields());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string streams = all_stream_data(r.value());
+    EXPECT_NE(streams.find("q 1 0 0 1 0 0 cm BT /F1 9 Tf 1 0 0 1 72 74 Tm (DN12345F) Tj ET Q\n"), std::string::npos);
+    EXPECT_NE(streams.find("q 1 0 0 1 0 0 cm BT /F1 8.5 Tf 1 0 0 1 95 318 Tm (KP-2025-0007) Tj ET Q\n"),
+              std::string::npos);
+    EXPECT_EQ(streams.find("/TbStamp"), std::string::npos);
+    QPDF q;
+    q.processMemoryFile("s.pdf", r.value().data(), r.value().size());
+    auto pages = QPDFPageDocumentHelper(q).getAllPages();
+    for (auto& p : pages) {
+        auto fonts = p.getObjectHandle().getKey("/Resources").getKey("/Font");
+        EXPECT_EQ(fonts.getKeys(), std::set<std::string>{"/F1"});
+        EXPECT_EQ(fonts.getKey("/F1").getKey("/Encoding").getName(), "/WinAnsiEncoding");
+    }
+    // Page two: its own content, then one stream per value (client, address, firm, reference).
+    EXPECT_EQ(pages[1].getObjectHandle().getKey("/Contents").getArrayNItems(), 5);
+}
+
 TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
     MergeFields m = matter_fields();
     m["lender"] = "";

@@ -350,6 +350,56 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
     EXPECT_TRUE(detail()["applications"][0]["application"]["form_data"].is_null());
 }
 
+// What the tables hold is read without failing: a text the builder does not
+// know reads as its column's fallback, byte for byte, and a time that does
+// not parse as now (stamps) or as none (lodgement, deletion).
+TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
+    save(full_detail());
+    struct Case {
+        const char* sql;
+        std::function<json(const json&)> read;
+        json expected;
+    };
+    auto app = [](const json& d) { return d["applications"][0]["application"]; };
+    auto prop = [](const json& d) { return d["properties"][0]["property"]; };
+    const Case cases[] = {
+        {"UPDATE pra_properties SET tenure = 'Leasehold' WHERE id = 'p1'", [&](const json& d) { return prop(d)["tenure"]; },
+         "freehold"},
+        {"UPDATE pra_properties SET tenure = 'leasehold' WHERE id = 'p1'", [&](const json& d) { return prop(d)["tenure"]; },
+         "leasehold"},
+        {"UPDATE pra_applications SET form_type = 'LR_FORM_1' WHERE id = 'a1'",
+         [&](const json& d) { return app(d)["form_type"]; }, "lr_form_17"},
+        {"UPDATE pra_applications SET form_type = 'rod_form_6' WHERE id = 'a1'",
+         [&](const json& d) { return app(d)["form_type"]; }, "rod_form_6"},
+        {"UPDATE pra_applications SET lr17_category = '' WHERE id = 'a1'",
+         [&](const json& d) { return app(d)["lr17_category"]; }, "transfer"},
+        {"UPDATE pra_applications SET lr17_category = NULL WHERE id = 'a1'",
+         [&](const json& d) { return app(d)["lr17_category"]; }, nullptr},
+        {"UPDATE pra_applications SET form_data = 'not json' WHERE id = 'a1'",
+         [&](const json& d) { return app(d)["form_data"]; }, json::object()},
+        {"UPDATE pra_applications SET form_data = '\"{}\"' WHERE id = 'a1'",
+         [&](const json& d) { return app(d)["form_data"]; }, "{}"},
+        {"UPDATE pra_matter_meta SET pra_status = 'Lodged'", [](const json& d) { return d["matter"]["status"]; },
+         "draft"},
+        {"UPDATE pra_matter_meta SET lodged_date = '10/02/2026'", [](const json& d) { return d["matter"]["lodged_date"]; },
+         nullptr},
+        {"UPDATE pra_folios SET sync_status = 'Pending' WHERE id = 'f1'",
+         [](const json& d) { return d["properties"][0]["folios"][0]["sync_status"]; }, "local"},
+        {"UPDATE pra_checklist_items SET completed = 7 WHERE matter_id IS NOT NULL",
+         [](const json& d) { return d["checklist_items"][1]["completed"]; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        exec(c.sql);
+        EXPECT_EQ(c.read(detail()), c.expected);
+    }
+    // A stamp that does not parse reads as the time of the read.
+    exec("UPDATE pra_properties SET created_at = 'yesterday' WHERE id = 'p1'");
+    const std::string read = prop(detail())["created_at"];
+    EXPECT_EQ(read.rfind("20", 0), 0u) << read;
+    EXPECT_EQ(read.back(), 'Z') << read;
+}
+
 TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     json s = ok("pra_load_sample_data", {{"matterId", matter_id_}});
     ASSERT_EQ(s["properties"].size(), 1u);

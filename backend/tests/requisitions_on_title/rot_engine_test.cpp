@@ -207,6 +207,14 @@ TEST(RotLenderPanel, NamesResolveByIdNameOrWholeWordAlias) {
         {"Raiba Home Loans", std::nullopt},
         {"Harbour Bank", std::nullopt},
         {"   ", std::nullopt},
+        // Unicode white space at the ends is trimmed and parts words inside,
+        // as punctuation past ASCII does; a letter past ASCII continues one.
+        {"\xC2\xA0" "Allied Irish Banks\xE2\x80\x83", "aib"},
+        {"AIB\xC2\xA0" "Mortgages", "aib"},
+        {"\xC2\xAB" "EBS\xC2\xBB", "ebs"},
+        {"Ulster\xE2\x80\x93" "Bank", "ulster"},
+        {"\xE3\x80\x80", std::nullopt},
+        {"Ebs\xC3\xA9", std::nullopt},
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(resolve_lender_bank(name), want) << name;
     auto banks = list_lender_banks();

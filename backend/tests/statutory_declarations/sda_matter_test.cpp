@@ -182,6 +182,39 @@ TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
     EXPECT_EQ(log[1].size(), 8u);
 }
 
+// The trail is only ever added to: the list shows the 200 newest lines by
+// their time, whatever order they were written in, and a matter removed for
+// good leaves its lines behind with no matter, listed under none.
+TEST_F(SdaMatter, TheAuditLogListsTheTwoHundredNewestAndOutlivesARemovedMatter) {
+    const std::string other = new_matter("Purchase of 9 Quay Street");
+    auto at = [](int i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "2026-01-01T%02d:%02d:%02dZ", i / 3600, i / 60 % 60, i % 60);
+        return std::string(buf);
+    };
+    {
+        auto db = state_->lock_db();
+        auto& c = db.value().conn();
+        for (int i = 204; i >= 0; --i)
+            ASSERT_TRUE(tb::declarations::insert_sda_audit_entry(
+                            c, {matter_id_, "g" + std::to_string(i), "t1", "generate", std::nullopt, std::nullopt, at(i)})
+                            .ok());
+        ASSERT_TRUE(tb::declarations::insert_sda_audit_entry(c, {other, "g-other", "t1", "generate", std::nullopt,
+                                                                 std::nullopt, at(300)})
+                        .ok());
+    }
+    json log = ok("sda_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 200u);
+    EXPECT_EQ(log.front()["generated_declaration_id"], "g204");
+    EXPECT_EQ(log.front()["created_at"], "2026-01-01T00:03:24Z");
+    EXPECT_EQ(log.back()["generated_declaration_id"], "g5");
+
+    exec("DELETE FROM matters WHERE id = ?1", other);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_audit_log WHERE matter_id IS NULL AND generated_declaration_id = 'g-other'"), 1);
+    EXPECT_EQ(ok("sda_list_audit_log", {{"matterId", other}}), json::array());
+    EXPECT_EQ(ok("sda_list_audit_log", {{"matterId", matter_id_}}).size(), 200u);
+}
+
 TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndKeepsMattersInTheBin) {
     exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
          "('profile-2', 'brid', 'Bríd Ní Mháille', 0, '', 'x', 'x')");

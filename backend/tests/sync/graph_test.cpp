@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/clock.hpp"
@@ -148,6 +149,25 @@ TEST_F(Graph, PollOutcomesIntervalsAndExpiry) {
     EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
 }
 
+// A lifetime longer than any time the program holds: the code does not run
+// out here (the identity platform says when it has), and the token's expiry
+// is written as the moment of the sign-in, so the next run renews it.
+TEST_F(Graph, ALifetimePastEveryTimeNeitherExpiresTheCodeNorWrapsTheExpiry) {
+    tb::data_safety::FixedClock clock(sys_days{year{2026} / 12 / 30} + hours{14} + minutes{5} + seconds{7} +
+                                      milliseconds{250});
+    const std::uint64_t endless = std::numeric_limits<std::uint64_t>::max();
+    for (const std::uint64_t lifetime : {endless, std::uint64_t{9'300'000'000}}) {
+        stand_in_.device_answer["expires_in"] = lifetime;
+        EXPECT_EQ(ok("graph_start_device_login")["expires_in"], lifetime);
+        clock.advance(hours{24 * 365});
+        stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}, {"expires_in", lifetime}}};
+        EXPECT_EQ(ok("graph_poll_device_login")["status"], "success") << lifetime;
+        clock.set(sys_days{year{2026} / 12 / 30} + hours{14} + minutes{5} + seconds{7} + milliseconds{250});
+    }
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.sync.graph_tokens.expires_at') FROM settings WHERE id = 'default'"),
+              "2027-12-30T14:05:07Z");
+}
+
 TEST_F(Graph, AServiceDownOrRefusingGivesItsErrorText) {
     stand_in_.device_status = 500;
     EXPECT_EQ(fail("graph_start_device_login"), "Microsoft device login failed: service refused");
@@ -227,7 +247,9 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
 
 // A listing page is read as its record: the array form (the items, then the
 // next page when there is one) like the object form; a second value after
-// the page, or a name that is no UTF-8, refuses the page in the reader's words.
+// the page, a repeated key, an element past the page's two, or a name that is
+// no UTF-8, refuses the page in the reader's words; a closing line feed, a
+// null next link and a key the page does not know are read.
 TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     stand_in_.pages_as_arrays = true;
@@ -248,6 +270,11 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
         {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
          "Invalid children response: invalid unicode code point at line 1 column 32"},
         {R"({"value":null})", "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        {"{\"value\":[]}\n", ""},  // a line feed after the page is white space
+        {R"({"value":[],"@odata.nextLink":null})", ""},  // no further page
+        {R"({"value":[],"value":[]})", "Invalid children response: duplicate field `value` at line 1 column 19"},
+        {R"([[],null,1])", "Invalid children response: trailing characters at line 1 column 10"},
+        {R"({"value":[],"extra":{"a":1}})", ""},
     };
     for (const auto& c : cases) {
         stand_in_.raw_listing = c.body;

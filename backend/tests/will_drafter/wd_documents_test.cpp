@@ -151,6 +151,7 @@ TEST_F(WdDocuments, AssetAndGiftLinesGiveEachAmountToTheCentAsStored) {
         {"Bonds", 0.375, "EUR 0.38"},              {"Car", 2999.999, "EUR 3000.00"},
         {"Farm", 1000000, "EUR 1000000.00"},       {"Pension", nullptr, "TBC"},
         {"", 0, "EUR 0.00"},                       {"Site (rear)\nand yard", 5, "EUR 5.00"},
+        {"Coins", 2.675, "EUR 2.67"},  // held as a double just below 2.675
     };
     json d = detail("m1");
     std::string assets, gifts;
@@ -169,7 +170,7 @@ TEST_F(WdDocuments, AssetAndGiftLinesGiveEachAmountToTheCentAsStored) {
     json f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
     EXPECT_EQ(f["assets_body"], assets);
     EXPECT_EQ(f["lifetime_gifts_body"], gifts);
-    EXPECT_EQ(f["estate_value_estimate"], "EUR 1353005.50");
+    EXPECT_EQ(f["estate_value_estimate"], "EUR 1353008.17");
 
     d = detail("m1");
     d["assets"] = json::array();

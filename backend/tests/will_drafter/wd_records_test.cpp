@@ -219,6 +219,78 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
 // The testator, an executor and a guardian as they sit inside a stored will
 // (and, through the same records, a separation document): which keys they
 // need, what an absent or null optional reads as, and the array forms.
+// The gifts, the residue, the funeral wishes and the trusts, each read from
+// text by its own rules and written back with every key, empty ones as null.
+TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
+    using tb::drafting::FuneralWishes;
+    using tb::drafting::ResiduaryClause;
+    using tb::drafting::SpecificGift;
+    using tb::drafting::TrustConfig;
+    struct Case {
+        char record;  // 'g'ift, 'r'esidue, 'f'uneral, 't'rusts
+        std::string text;
+        std::string want;  // the text written back, or the message before " at line"
+    };
+    const std::string trusts = R"("discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+                               R"("discretionary_trust_trustees":["T1","T2"],"life_interest_enabled":false,)"
+                               R"("life_tenant_name":null,"remainder_beneficiaries":[],"trust_duration_years":)";
+    const std::vector<Case> cases = {
+        {'g', R"(["g1","Watch","A",null,true,null])",
+         R"({"id":"g1","description":"Watch","beneficiary_name":"A","beneficiary_address":null,)"
+         R"("fails_if_predeceases":true,"notes":null})"},
+        {'g', R"(["g1","Watch","A",null,true])", "invalid length 5, expected struct SpecificGift with 6 elements"},
+        {'g', R"(["g1","Watch","A",null,true,null,null])", "trailing characters"},
+        {'g', "{}", "missing field `id`"},
+        {'g', R"({"id":"g1","description":"","beneficiary_name":""})", "missing field `fails_if_predeceases`"},
+        {'g', R"({"id":"g1","description":null,"beneficiary_name":"A","fails_if_predeceases":true})",
+         "invalid type: null, expected a string"},
+        {'g', "null", "invalid type: null, expected struct SpecificGift"},
+        {'r', "{}", "missing field `primary_beneficiaries`"},
+        {'r', R"({"primary_beneficiaries":["A","B"],"shares":["100%"],"per_stirpes":true})",
+         R"({"primary_beneficiaries":["A","B"],"shares":["100%"],"substitute_clause":null,"per_stirpes":true,)"
+         R"("notes":null,"tax_groups":[]})"},
+        {'r', R"({"primary_beneficiaries":["A"],"shares":[50],"per_stirpes":false})",
+         "invalid type: integer `50`, expected a string"},
+        {'r', R"({"primary_beneficiaries":["A"],"shares":null,"per_stirpes":false})",
+         "invalid type: null, expected a sequence"},
+        {'f', "{}",
+         R"({"burial_or_cremation":null,"location_preference":null,"service_wishes":null,"organ_donation":null,)"
+         R"("prepaid_plan_reference":null})"},
+        {'f', R"({"organ_donation":false,"burial_or_cremation":"sea"})",
+         R"({"burial_or_cremation":"sea","location_preference":null,"service_wishes":null,"organ_donation":false,)"
+         R"("prepaid_plan_reference":null})"},
+        {'f', R"({"organ_donation":"yes"})", "invalid type: string \"yes\", expected a boolean"},
+        {'f', "[null,null,null,null]", "invalid length 4, expected struct FuneralWishes with 5 elements"},
+        {'t', "{}", "missing field `discretionary_trust_enabled`"},
+        {'t', "{" + trusts + R"(-5,"notes":null})", "{" + trusts + R"(-5,"notes":null})"},
+        {'t', "{" + trusts + R"(null})", "{" + trusts + R"(null,"notes":null})"},
+        {'t', "{" + trusts + "2147483648}", "invalid value: integer `2147483648`, expected i32"},
+        {'t', "{" + trusts + "10.5}", "invalid type: floating point `10.5`, expected i32"},
+        {'t', "{" + trusts + "1e1}", "invalid type: floating point `10.0`, expected i32"},
+        {'t', "{" + trusts + R"("25"})", "invalid type: string \"25\", expected i32"},
+        {'t', R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":[],)"
+              R"("discretionary_trust_trustees":[],"life_interest_enabled":true})",
+         "missing field `remainder_beneficiaries`"},
+        {'t', "[false,[],[],false,null,[],null]", "invalid length 7, expected struct TrustConfig with 8 elements"},
+    };
+    auto read = [](char record, const std::string& text) {
+        auto as = [&](auto r) { return r.ok() ? tb::json::to_text(r.value()) : r.error().message(); };
+        switch (record) {
+            case 'g': return as(tb::json::from_text<SpecificGift>(text));
+            case 'r': return as(tb::json::from_text<ResiduaryClause>(text));
+            case 'f': return as(tb::json::from_text<FuneralWishes>(text));
+            default: return as(tb::json::from_text<TrustConfig>(text));
+        }
+    };
+    for (const auto& c : cases) {
+        const std::string got = read(c.record, c.text);
+        if (c.want.starts_with("{"))
+            EXPECT_EQ(got, c.want) << c.text;
+        else
+            EXPECT_EQ(got.rfind("A saved record could not be read: " + c.want + " at line ", 0), 0u) << c.text << ": " << got;
+    }
+}
+
 TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
     using tb::drafting::ExecutorEntry;
     using tb::drafting::GuardianEntry;

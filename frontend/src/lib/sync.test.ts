@@ -42,5 +42,7 @@ describe('sync helpers', () => {
   it('polls no faster than every five seconds', () => {
     expect(devicePollMs(3)).toBe(5000)
     expect(devicePollMs(10)).toBe(10000)
+    // An interval past what a timer can wait would make it fire at once, every time.
+    expect(devicePollMs(3_000_000)).toBe(2_147_483_647)
   })
 })

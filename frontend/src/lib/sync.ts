@@ -69,7 +69,10 @@ export function syncStatusLabel(status: string): string {
   return 'Disabled'
 }
 
+/** The longest wait a browser timer keeps; a longer one fires at once, and so again and again. */
+const LONGEST_TIMER_MS = 2_147_483_647
+
 /** The Microsoft sign-in poll's period: the service's interval, never below five seconds. */
 export function devicePollMs(intervalSeconds: number): number {
-  return Math.max(Number.isFinite(intervalSeconds) ? intervalSeconds : 0, 5) * 1000
+  return Math.min(Math.max(Number.isFinite(intervalSeconds) ? intervalSeconds : 0, 5) * 1000, LONGEST_TIMER_MS)
 }

@@ -183,13 +183,26 @@ std::string whole_seconds_utc(db::Timestamp t) {
     return buf;
 }
 
+// `from` plus a lifetime the identity platform sent, or nothing when that
+// moment is past the last one a time holds here (the sum would wrap round
+// to a day long gone).
+std::optional<db::Timestamp> later_by(db::Timestamp from, std::uint64_t lifetime_seconds) {
+    const auto room = std::chrono::floor<std::chrono::seconds>(db::Timestamp::max() - from).count();
+    if (room < 0 || lifetime_seconds > static_cast<std::uint64_t>(room)) return std::nullopt;
+    return from + std::chrono::seconds(static_cast<std::chrono::seconds::rep>(lifetime_seconds));
+}
+
 Result<GraphTokens> build_tokens(const TokenResponse& t, std::optional<std::string> email) {
     const std::string access = t.access_token.value_or("");
     if (text::trim_ascii_space(access).empty()) return AppError::other("Token response missing access_token");
     GraphTokens g;
     g.access_token = access;
     g.refresh_token = t.refresh_token;
-    if (t.expires_in) g.expires_at = whole_seconds_utc(data_safety::now() + std::chrono::seconds(*t.expires_in));
+    // An expiry no time can hold is written as now: the token is renewed on the next run.
+    if (t.expires_in) {
+        const auto now = data_safety::now();
+        g.expires_at = whole_seconds_utc(later_by(now, *t.expires_in).value_or(now));
+    }
     g.account_email = std::move(email);
     return g;
 }
@@ -372,7 +385,10 @@ Result<DeviceLoginInfo> start_device_login(AppState& state) {
     const auto& c = code.value();
     {
         std::lock_guard lk(g_login_mutex);
-        g_login = PendingDeviceLogin{c.device_code, data_safety::now() + std::chrono::seconds(c.expires_in)};
+        // A lifetime past every time held here never runs out by this clock;
+        // the identity platform still says when the code has expired.
+        g_login = PendingDeviceLogin{c.device_code,
+                                     later_by(data_safety::now(), c.expires_in).value_or(db::Timestamp::max())};
     }
     return DeviceLoginInfo{c.user_code, c.verification_uri, c.message, c.expires_in, std::max<std::uint64_t>(c.interval, 5)};
 }

@@ -1,6 +1,6 @@
 // The instruction wizard: eight steps over the draft, each move recorded in
 // the draft's wizard state and stored by the autosave with the rest.
-import type { ReactNode } from 'react'
+import { useRef, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../common'
@@ -12,8 +12,8 @@ import { DateInput } from '../ui/dateInput'
 import { Switch } from '../ui/switch'
 import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
-  continueProblem, funeralChoices, maritalLabel, maritalOptions, modeLabel, modeOptions, moveWizard, newId,
-  optionalText, stepIndex, taxGroupOptions, wizardSteps,
+  continueProblem, funeralChoices, maritalOptions, maritalWords, modeLabel, modeOptions, moveWizard, newId,
+  optionalText, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
 } from './model'
 import { ClauseList } from './ClauseList'
 import { ListField, RemoveButton } from './parts'
@@ -23,8 +23,10 @@ import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 type Edit = (change: (d: WillDraftDetail) => WillDraftDetail) => void
 
 export default function WizardTab() {
-  const { matterId, detail, updateDetail } = useWd()
+  const { matterId, detail, updateDetail, saveStatus } = useWd()
   const tool = useDraftTool()
+  const saveWord = useRef<string | null>(null)
+  saveWord.current = wizardSaveWord(saveStatus, saveWord.current)
   if (!detail) return null
   const step = detail.wizard_state.current_step
   const index = stepIndex(step)
@@ -50,6 +52,7 @@ export default function WizardTab() {
   return (
     <div className="space-y-4" data-testid="wd-wizard">
       <LegalDisclaimer text={tool.disclaimer} />
+      {saveWord.current && <p className="text-right text-xs text-muted-foreground" role="status" data-testid="wd-wizard-status">{saveWord.current}</p>}
       <div className="space-y-2">
         <div className="flex items-center justify-between text-sm">
           <span className="font-medium">Step {index + 1} of {wizardSteps.length}</span>
@@ -359,7 +362,7 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
     <div className="space-y-4">
       <Section title="Review draft" text="Confirm instructions before generating documents. Use Preview and Generate tabs next.">
         <div className="grid gap-4 md:grid-cols-2 text-sm">
-          <div><p className="font-medium">Testator</p><p>{t.full_name || '—'}</p><p>{t.address || '—'}</p><p>{maritalLabel(d.marital_status)}</p></div>
+          <div><p className="font-medium">Testator</p><p>{t.full_name || '—'}</p><p>{t.address || '—'}</p><p>{maritalWords(d.marital_status)}</p></div>
           <div><p className="font-medium">Draft mode</p><p>{modeLabel(d.meta.mode)}</p></div>
           <div><p className="font-medium">Executors</p><p>{d.executors.map((e) => e.full_name).join(', ') || '—'}</p></div>
           <div><p className="font-medium">Specific gifts</p><p>{d.specific_gifts.length} gift(s)</p></div>

@@ -5,7 +5,8 @@ import type { GeneratedDocument } from './records'
 import { useDraftTool } from './DraftContext'
 
 export function DocumentExportButtons({ document, compact }: { document: GeneratedDocument; compact?: boolean }) {
-  const { api } = useDraftTool()
+  const { api, templateWords } = useDraftTool()
   const exportFile = (id: string, format: 'docx' | 'pdf', outputPath: string) => api.exportDocumentFile(id, format, outputPath)
-  return <ExportButtons document={document} exportFile={exportFile} compact={compact} />
+  // An untitled document is saved as "document.docx", not as a letter.
+  return <ExportButtons document={document} exportFile={exportFile} compact={compact} noun={templateWords.docNoun} />
 }

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
-  modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSteps,
+  maritalWords, modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSaveWord, wizardSteps,
 } from './model'
 
 const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
@@ -29,6 +29,25 @@ describe('will drafter rules', () => {
     expect(wizardProgress(state('review', ['testator', 'executors', 'guardians', 'specific_gifts', 'residuary', 'funeral', 'additional', 'review']))).toBe(100)
     expect(wizardProgress(state('executors', ['testator', 'testator']))).toBe(13)
     expect(wizardProgress(state('review', [...wizardSteps.map((s) => s.id), 'testator']))).toBe(100)
+  })
+
+  it.each([
+    ['idle', null, null],
+    ['saving', null, 'Saving'],
+    ['saved', 'Saving', 'Saved'],
+    ['error', 'Saving', 'Error'],
+    ['pending', 'Saved', 'Saved'],
+    ['pending', null, null],
+  ] as const)('shows the save status %s (after %s) over the wizard as %s', (status, shown, word) => {
+    expect(wizardSaveWord(status, shown)).toBe(word)
+  })
+
+  it.each([
+    ['single', 'Single'],
+    ['civil_partnership', 'Civil Partnership'],
+    ['widowed', 'Widowed'],
+  ])('prints the marital status %s on the review step as %s', (status, words) => {
+    expect(maritalWords(status)).toBe(words)
   })
 
   it('moves the wizard, completing the step it leaves once', () => {

@@ -6,6 +6,7 @@ import type {
 } from './records'
 import { displayDateTime } from '../tool/templates/rules'
 import { formatEuro } from '../../lib/money'
+import type { SaveStatus } from '../../lib/useAutosave'
 
 export const CATALOG_VERSION = '2026.1'
 export const AUTOSAVE_MS = 1500
@@ -134,6 +135,11 @@ export function maritalLabel(status: string): string {
   return maritalOptions.find((m) => m.id === status)?.label ?? status
 }
 
+/** The marital status as the review step prints it: each word capitalised ("Civil Partnership"). */
+export function maritalWords(status: string): string {
+  return status.split('_').filter((w) => w !== '').map((w) => w.charAt(0).toUpperCase() + w.slice(1)).join(' ')
+}
+
 /** How a residuary beneficiary stands to the testator for the CAT estimate. */
 export const taxGroupOptions: ReadonlyArray<{ id: TaxGroup; label: string; short: string }> = [
   { id: 'spouse_or_civil_partner', label: 'Spouse or civil partner (exempt)', short: 'Spouse or civil partner' },
@@ -228,6 +234,21 @@ export function completeDraft(d: WillDraftDetail): WillDraftDetail {
 export function wizardProgress(state: WizardState): number {
   const listed = wizardSteps.filter((s) => state.completed_steps.includes(s.id)).length
   return Math.round((listed / wizardSteps.length) * 100)
+}
+
+/**
+ * The save status as the wizard shows it over its steps: "Saving", "Saved"
+ * or "Error", nothing until the first save. An edit waiting for its pause
+ * keeps the word shown before it, as no save has started yet.
+ */
+export function wizardSaveWord(status: SaveStatus, shown: string | null): string | null {
+  switch (status) {
+    case 'saving': return 'Saving'
+    case 'saved': return 'Saved'
+    case 'error': return 'Error'
+    case 'pending': return shown
+    default: return null
+  }
 }
 
 export function stepIndex(step: WizardStep): number {

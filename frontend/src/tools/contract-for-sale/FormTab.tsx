@@ -111,6 +111,8 @@ function PartiesSection({ side, data, edit }: { side: Side; data: MatterPayload;
             {side === 'sellers' && (
               <Field id={`${prefix}-capacity`} label="Capacity">
                 <Select id={`${prefix}-capacity`} value={p.capacity ?? ''} onChange={(e) => setParty(p.id, { capacity: e.target.value })}>
+                  {/* A seller stored with no capacity shows none, not the first choice the document would not print. */}
+                  {p.capacity == null && <option value="">—</option>}
                   {sellerCapacities.map((c) => <option key={c} value={c}>{c}</option>)}
                   {p.capacity && !(sellerCapacities as readonly string[]).includes(p.capacity) && <option value={p.capacity}>{p.capacity}</option>}
                 </Select>
@@ -219,9 +221,9 @@ function SolicitorsSection({ data, edit }: { data: MatterPayload; edit: EditCont
     const prefix = `cfs-${side}-solicitor`
     return (
       <Section title={heading}>
-        <TextField id={`${prefix}-name`} label="Firm name" value={f.firmName} onChange={(v) => setFirm(side, { firmName: v })} />
-        <TextField id={`${prefix}-dx`} label="DX" value={f.dx} onChange={(v) => setFirm(side, { dx: v })} />
+        <TextField id={`${prefix}-name`} label="Firm name" value={f.firmName} onChange={(v) => setFirm(side, { firmName: v })} wide />
         <TextField id={`${prefix}-address`} label="Address" value={f.address} onChange={(v) => setFirm(side, { address: v })} multiline wide />
+        <TextField id={`${prefix}-dx`} label="DX" value={f.dx} onChange={(v) => setFirm(side, { dx: v })} />
         <TextField id={`${prefix}-phone`} label="Phone" type="tel" value={f.phone} onChange={(v) => setFirm(side, { phone: v })} />
         <TextField id={`${prefix}-email`} label="Email" type="email" value={f.email} onChange={(v) => setFirm(side, { email: v })} />
       </Section>

@@ -12,7 +12,7 @@ import { lmudApi, type ComplianceState, type ExecutionStepStatus, type LeaseRevi
 import { failToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
-  directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, queryStatuses, replaceByKey,
+  directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, patchStepsByKey, queryStatuses,
   withExecutionStatus, withReply,
 } from './model'
 import type { TabProps } from './tabs'
@@ -147,14 +147,14 @@ export function ComplianceTab({ detail, edit }: TabProps) {
       <Card>
         <CardHeader><CardTitle className="text-base">Compliance steps</CardTitle></CardHeader>
         <CardContent className="space-y-3">
-          {c.steps.length === 0 ? <p className="text-sm text-muted-foreground">No compliance steps configured.</p> : c.steps.map((s) => (
-            <div key={s.key} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-2">
+          {c.steps.length === 0 ? <p className="text-sm text-muted-foreground">No compliance steps configured.</p> : c.steps.map((s, i) => (
+            <div key={`${i}-${s.key}`} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-2">
               <p className="text-sm font-medium sm:col-span-2">{s.label}</p>
-              <Field id={`lmud-s-${s.key}-status`} label="Status">
-                <Select id={`lmud-s-${s.key}-status`} value={s.status} onChange={(e) => set({ steps: replaceByKey(c.steps, { ...s, status: e.target.value as typeof s.status }) })}><Options list={complianceStepStatuses} /></Select>
+              <Field id={`lmud-s-${i}-${s.key}-status`} label="Status">
+                <Select id={`lmud-s-${i}-${s.key}-status`} value={s.status} onChange={(e) => set({ steps: patchStepsByKey(c.steps, s.key, { status: e.target.value as typeof s.status }) })}><Options list={complianceStepStatuses} /></Select>
               </Field>
-              <Field id={`lmud-s-${s.key}-notes`} label="Notes / evidence">
-                <Textarea id={`lmud-s-${s.key}-notes`} rows={2} value={s.notes ?? ''} onChange={(e) => set({ steps: replaceByKey(c.steps, { ...s, notes: e.target.value }) })} />
+              <Field id={`lmud-s-${i}-${s.key}-notes`} label="Notes / evidence">
+                <Textarea id={`lmud-s-${i}-${s.key}-notes`} rows={2} value={s.notes ?? ''} onChange={(e) => set({ steps: patchStepsByKey(c.steps, s.key, { notes: e.target.value }) })} />
               </Field>
             </div>
           ))}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { ChecklistItem, ExecutionChecklistItem, LmudDetail } from './api'
-import { checklistSections, completeDetail, executionPercent, formatMoney, withExecutionStatus, withReply } from './model'
+import { checklistSections, completeDetail, executionPercent, formatMoney, patchStepsByKey, withExecutionStatus, withReply } from './model'
 
 const item = (key: string, section: string, sort_order: number): ChecklistItem =>
   ({ key, section, label: key, status: 'pending', notes: null, due_date: null, document_refs: [], sort_order })
@@ -39,6 +39,20 @@ describe('leasehold document rules', () => {
     expect(withReply({ ...q, replied_at: '2026-01-01' }, '', now)).toMatchObject({ reply_text: '', replied_at: null })
     expect(withExecutionStatus(step('a', 'pending', '2026-01-01'), 'complete', now).completed_at).toBe('2026-03-05')
     expect(withExecutionStatus(step('a', 'complete', '2026-01-01'), 'na', now).completed_at).toBe('2026-01-01')
+  })
+
+  it('changes the edited field in every compliance step that bears the key, and nothing else', () => {
+    const steps = [
+      { key: 'omc', label: 'OMC accounts', status: 'not_started', notes: 'first', evidence_refs: ['a.pdf'] },
+      { key: 'mud', label: 'MUD registration', status: 'not_started', notes: null, evidence_refs: [] },
+      { key: 'omc', label: 'OMC minutes', status: 'waived', notes: null, evidence_refs: ['b.pdf'] },
+    ]
+    expect(patchStepsByKey(steps, 'omc', { status: 'verified' })).toEqual([
+      { ...steps[0], status: 'verified' }, steps[1], { ...steps[2], status: 'verified' },
+    ])
+    expect(patchStepsByKey(steps, 'omc', { notes: 'seen' }).map((s) => [s.label, s.notes, s.evidence_refs])).toEqual([
+      ['OMC accounts', 'seen', ['a.pdf']], ['MUD registration', null, []], ['OMC minutes', 'seen', ['b.pdf']],
+    ])
   })
 
   it('formats money', () => {

@@ -174,9 +174,11 @@ export function formatMoney(v: unknown): string {
 export const capitalise = (s: string) => (s ? s[0].toUpperCase() + s.slice(1) : s)
 export const directionLabel = (s: string) => capitalise(s.replace(/_/g, ' '))
 
-/** A list item replaced where its `key` (or `id`) matches. */
-export function replaceByKey<T extends { key?: string; id?: string }>(list: T[], changed: T): T[] {
-  return list.map((x) => ((changed.key !== undefined ? x.key === changed.key : x.id === changed.id) ? changed : x))
+/** A compliance step's field changed in every step that bears its key. A
+ * step list may repeat a key, and each such step keeps its own label, notes
+ * and evidence: only the changed field is copied across. */
+export function patchStepsByKey<T extends { key: string }>(steps: T[], key: string, patch: Partial<T>): T[] {
+  return steps.map((s) => (s.key === key ? { ...s, ...patch } : s))
 }
 
 /** The matters of the list that use the tool, as primary or attached. */

@@ -64,7 +64,9 @@ Result<bool> it_detail_stored(db::Connection& c, const std::string& matter_id) {
 Result<InheritanceTaxDetail> save_it_detail(db::Connection& c, const InheritanceTaxDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const std::string text = json::to_text(d);
-    TB_TRY_VOID(repo::save_matter_document(c, kStore.table, d.matter_id, text));
+    // A save is a local change: a row a sync run marked otherwise is the
+    // machine's own again until the next run sends it.
+    TB_TRY_VOID(repo::save_matter_document(c, kStore.table, d.matter_id, text, repo::SyncStatusOnSave::local));
     TB_TRY_VOID(repo::store_tool_text(c, d.matter_id, kToolId, text));
     return assemble_it_detail(c, d.matter_id);
 }

@@ -23,8 +23,9 @@ struct PagePlacement {
 const std::vector<PagePlacement>& lr17_page_placements();
 
 // Draws each placement that has a value, on top of its page, in Helvetica
-// with the WinAnsi encoding (a font resource of the stamp's own, so a page's
-// existing fonts are never used to draw text they were not made for).
+// with the WinAnsi encoding, registered as the page's "F1" when it has none
+// (under a name of the stamp's own when it has, so a page's existing fonts are
+// never used to draw text they were not made for).
 // Errors: Other ("PDF page is not a dictionary", "Resources not dict",
 // "Font resources not dict", qpdf's own texts).
 Result<std::string> stamp_matter_data_on_pages(std::string_view pdf, const std::vector<PagePlacement>& placements,

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
+#include "base/utf8.hpp"
 
 namespace tb::rot {
 
@@ -59,28 +61,33 @@ constexpr PackItem kPack[] = {
      "Please confirm compliance with all EBS loan conditions precedent to drawdown."},
 };
 
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && is_space(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
+// A character that continues a word for the alias match: an ASCII letter or
+// digit, or a character past ASCII other than white space (a no-break space
+// parts words) and punctuation (dashes, quotes, guillemets), so "aíb" does not
+// hold "aib" but "AIB\u00A0Mortgages" and "«AIB»" do.
+bool word_char(std::string_view s, std::size_t pos) {
+    const auto d = utf8::decode(s, pos);
+    if (!d.valid) return true;
+    const char32_t c = d.cp;
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (text::is_unicode_space(c)) return false;
+    return !((c >= 0xA1 && c <= 0xBF) || (c >= 0x2010 && c <= 0x205E));
 }
 
-// A word character for the alias match: an ASCII letter or digit, or any
-// byte of a multi-byte character (so "aíb" does not hold "aib" either).
-bool word_byte(char c) {
-    auto b = static_cast<unsigned char>(c);
-    return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b >= 0x80;
+// Where the character that ends just before `pos` begins.
+std::size_t char_before(std::string_view s, std::size_t pos) {
+    std::size_t at = pos - 1;
+    while (at > 0 && pos - at < 4 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    return at;
 }
 
 // The alias stands in the name as whole words: at each place where it
 // occurs, neither neighbour continues a word.
 bool holds_words(std::string_view name, std::string_view alias) {
     for (std::size_t at = name.find(alias); at != std::string_view::npos; at = name.find(alias, at + 1)) {
-        const bool left = at == 0 || !word_byte(name[at - 1]);
+        const bool left = at == 0 || !word_char(name, char_before(name, at));
         const std::size_t end = at + alias.size();
-        const bool right = end == name.size() || !word_byte(name[end]);
+        const bool right = end == name.size() || !word_char(name, end);
         if (left && right) return true;
     }
     return false;
@@ -95,7 +102,7 @@ bool user_touched(const RotChecklistItem& i) {
 std::span<const LenderBank> lender_bank_catalogue() { return kBanks; }
 
 std::optional<std::string> resolve_lender_bank(std::string_view name) {
-    const std::string k = text::lower_unicode(trim(name));
+    const std::string k = text::lower_unicode(text::trim_unicode_space(name));
     if (k.empty()) return std::nullopt;
     for (const auto& b : kBanks) {
         if (k == b.id || k == text::lower_unicode(b.name)) return std::string(b.id);

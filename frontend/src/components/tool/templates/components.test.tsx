@@ -26,6 +26,10 @@ import { TemplateMapper } from './TemplateMapper'
 import type { LibraryTemplate } from './rules'
 import { lettersWords } from '../../../tools/letters-notices/model'
 import { willDrafter } from '../../../tools/will-drafter/tool'
+import { familyLaw } from '../../../tools/family-law-separation/tool'
+import { DraftToolProvider } from '../../drafting/DraftContext'
+import { DocumentExportButtons } from '../../drafting/exportButtons'
+import type { GeneratedDocument } from '../../drafting/records'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -199,6 +203,14 @@ describe('ExportButtons', () => {
       await act(async () => button('PDF').click())
       expect(dialog.saveDialog).toHaveBeenCalledWith(expect.objectContaining({ defaultPath: name }))
     }
+  })
+
+  it.each([[willDrafter], [familyLaw]])("the drafting tools' buttons name an untitled file a document (%#)", async (tool) => {
+    dialog.saveDialog.mockReset().mockResolvedValue(null)
+    const untitled = { ...letter, title: '', output_pdf_path: '/data/L1.pdf' } as unknown as GeneratedDocument
+    act(() => root.render(<DraftToolProvider tool={tool}><DocumentExportButtons document={untitled} compact /></DraftToolProvider>))
+    await act(async () => button('PDF').click())
+    expect(dialog.saveDialog).toHaveBeenCalledWith(expect.objectContaining({ defaultPath: 'document.pdf' }))
   })
 
   it('shows an export failure and a missing file', async () => {
