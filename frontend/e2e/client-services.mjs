@@ -14,11 +14,12 @@
 // (and the back end refuses one sent all the same) and shows the back end's
 // refusal of a revoked link. In
 // a browser of the client's own, without the program's access token, the
-// pages carry the firm's name and none of its internal notices, photo ID is
-// asked for until a photo ID (not a proof of address) is sent, the stages
-// after the current one read as not started, and a signing page names its
-// document, downloads it to be read before it is signed, and is done once
-// signed. axe runs on each screen; each step
+// pages carry the portal's own header and leave the window's title alone,
+// what the firm still needs is each stage held up or not begun and each
+// funds check not met (photo ID only when there is none of these, however
+// many files were sent), each of the first six stages shows its own status
+// in words, and a signing page names its document, downloads it to be read
+// before it is signed, and is done once signed. axe runs on each screen; each step
 // checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
@@ -39,6 +40,21 @@ async function noViolations(page, selector) {
 }
 
 const SIGN_INCOMPLETE = 'Enter your name and confirm intent to sign'
+const PHOTO_ID = 'Photo ID (passport or driving licence)'
+const STATUS_WORDS = { green: 'Done', amber: 'Under way', red: 'Needs attention', pending: 'Not started' }
+
+// What the status page should show, from the firm's own readiness view: what
+// is still needed, and the first six stages with their statuses in words.
+function expectedStatus(readiness) {
+  const needed = [
+    ...readiness.stages.filter((st) => st.status === 'red' || st.status === 'pending').map((st) => `${st.label} — in progress`),
+    ...readiness.funds_checks.filter((f) => !f.met).map((f) => f.label),
+  ]
+  return {
+    needed: needed.length ? needed : [PHOTO_ID],
+    progress: readiness.stages.slice(0, 6).map((st) => `${st.label}: ${STATUS_WORDS[st.status]}`),
+  }
+}
 
 await h.main(async () => {
   const page = await h.open()
@@ -240,7 +256,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('in a second browser, the status page asks the client only for what the client does; the firm’s stages are progress, in order', async () => {
+  await h.check('in a second browser, the status page asks for each stage held up or not begun and each funds check not met, and shows the first six of the firm’s stages in its order', async () => {
     // Another browser altogether: no cookie, no storage, only the link.
     const other = await chromium.launch({ executablePath: chromiumBin, headless: true, args: CHROMIUM_ARGS, timeout: BROWSER_START_LIMIT_MS })
     try {
@@ -248,19 +264,17 @@ await h.main(async () => {
       client.setDefaultTimeout(PAGE_LIMIT_MS)
       await client.goto(portal)
       const needed = client.getByRole('region', { name: 'We need from you' })
-      await needed.getByRole('listitem').filter({ hasText: 'Your signature on the Contract' }).waitFor()
+      await needed.getByRole('listitem').first().waitFor()
+      const want = expectedStatus((await h.invoke('completion_get_dashboard', { matterId })).value)
       const asked = (await needed.getByRole('listitem').allInnerTexts()).map((t) => t.trim())
-      const clientAction = /^(Photo ID \(passport or driving licence\)|Your signature on the .+|The balance of the purchase money|The stamp duty funds|The search fees)$/
-      const wrong = asked.filter((t) => !clientAction.test(t))
-      if (wrong.length || !asked.includes('Photo ID (passport or driving licence)')) throw new Error(`asked of the client: ${asked.join(' | ')}`)
+      if (asked.join(' | ') !== want.needed.join(' | ')) throw new Error(`asked: ${asked.join(' | ')}; want: ${want.needed.join(' | ')}`)
       const progress = client.getByRole('region', { name: 'Progress' }).getByRole('listitem')
-      const stages = (await progress.allInnerTexts()).map((t) => t.split('\n')[0].trim())
-      const order = ['Instructed', 'Contract', 'Searches', 'Requisitions', 'Lender pack', 'Funds in', 'Undertakings', 'Completion', 'Registration', 'Post-completion', 'Closed']
-      if (stages.join(',') !== order.join(',')) throw new Error(`progress: ${stages.join(', ')}`)
-      for (let i = 0; i < order.length; i++) {
+      const stages = (await progress.allInnerTexts()).map((t) => t.split('\n').map((x) => x.trim()).filter(Boolean).join(': '))
+      if (stages.join(', ') !== want.progress.join(', ')) throw new Error(`progress: ${stages.join(', ')}; want: ${want.progress.join(', ')}`)
+      for (let i = 0; i < stages.length; i++) {
         // The stage's name and its one status.
         const parts = await progress.nth(i).locator(':scope > span').count()
-        if (parts !== 2) throw new Error(`${order[i]} shows ${parts - 1} statuses`)
+        if (parts !== 2) throw new Error(`${stages[i]} shows ${parts - 1} statuses`)
       }
       await noViolations(client, 'body')
       return { pass: true, detail: asked.join(' | ') }
@@ -270,8 +284,8 @@ await h.main(async () => {
   })
 
   // The client's own walk, in a browser of its own that never saw the
-  // program's access token: the portal's pages, photo ID asked for until one
-  // is sent, the stages not yet reached, and a document signed to the end.
+  // program's access token: the portal's pages, what the firm still needs,
+  // each stage's own status, and a document signed to the end.
   const FIRM = 'Doyle & Quinn Solicitors'
   const settings = (await h.invoke('get_settings')).value
   const named = await h.invoke('save_settings', { settings: { ...settings, firm: { ...settings.firm, firm_name: FIRM } } })
@@ -284,8 +298,17 @@ await h.main(async () => {
     if (r.headers()['x-tollbrae-token'] || /[?&]token=/.test(r.url())) clientCalls.push(r.url())
   })
   const clientToast = (text) => client.locator('[data-sonner-toast]').filter({ hasText: text }).first()
-  const photoId = 'Photo ID (passport or driving licence)'
+  // The status page shows the status it holds until its fresh read answers:
+  // wait for the page to show what the firm's readiness view gives.
+  const showsReadiness = async () => {
+    const want = expectedStatus((await h.invoke('completion_get_dashboard', { matterId })).value)
+    let got = []
+    await waitFor(async () => (got = await askedOfClient()).join(' | ') === want.needed.join(' | '), () => `asked: ${got.join(' | ')}; want: ${want.needed.join(' | ')}`)
+    return got
+  }
   const askedOfClient = async () => {
+    // A page loaded afresh: a hash already shown would only show again what it holds.
+    await client.goto('about:blank')
     await client.goto(`${portal}#/`)
     await client.getByRole('heading', { name: 'Hello Niamh' }).waitFor()
     const needed = client.getByRole('region', { name: 'We need from you' })
@@ -302,10 +325,11 @@ await h.main(async () => {
   }
 
   try {
-    await h.check('each portal page is headed "Client portal" / "Secure case update — Tollbrae" with the short disclaimer under it; the window title names the firm', async () => {
+    await h.check('each portal page is headed "Client portal" / "Secure case update — Tollbrae" with the short disclaimer under it; the window title stays the program’s own', async () => {
       await client.goto(portal)
-      await waitFor(async () => (await client.title()).includes(FIRM), 'the window title to name the firm')
+      await client.getByRole('heading', { name: 'Hello Niamh' }).waitFor()
       const wrong = []
+      if ((await client.title()) !== 'Tollbrae') wrong.push(`window title: ${await client.title()}`)
       for (const where of [`${portal}#/`, `${portal}#/upload`]) {
         await client.goto(where)
         await client.getByRole('heading', { level: 1 }).waitFor()
@@ -337,43 +361,45 @@ await h.main(async () => {
       return { pass: wrong.length === 0, detail: wrong.join(' | ') }
     })
 
-    await h.check('photo ID stays asked after a proof of address is sent, and goes once a photo ID is', async () => {
-      if (!(await askedOfClient()).includes(photoId)) throw new Error('photo ID was not asked at first')
-      await sendAs('Proof of address', 'utility-bill.png')
-      const after = await askedOfClient()
-      if (!after.includes(photoId)) throw new Error(`after a proof of address: ${after.join(' | ')}`)
+    await h.check('photo ID is asked for only once every stage is under way or done and every funds check is met, and stays asked after files are sent', async () => {
+      const first = await showsReadiness()
+      if (first.includes(PHOTO_ID)) throw new Error(`photo ID asked beside the rest: ${first.join(' | ')}`)
+      const readiness = (await h.invoke('completion_get_dashboard', { matterId })).value
+      for (const st of readiness.stages) {
+        const set = await h.invoke('completion_set_stage', { input: { matter_id: matterId, stage_key: st.stage_key, status: 'green' } })
+        if (!set.ok) throw new Error(set.error)
+      }
+      for (const f of readiness.funds_checks) {
+        const set = await h.invoke('completion_set_funds_check', { input: { matter_id: matterId, check_key: f.check_key, met: true } })
+        if (!set.ok) throw new Error(set.error)
+      }
+      const clear = await showsReadiness()
+      if (clear.join(' | ') !== PHOTO_ID) throw new Error(`with nothing else outstanding: ${clear.join(' | ')}`)
       await noViolations(client, 'body')
+      await sendAs('Proof of address', 'utility-bill.png')
       await sendAs('Photo ID', 'passport.png')
-      // The status page shows the status it holds until its fresh read answers.
-      let done = []
-      await waitFor(async () => !(done = await askedOfClient()).includes(photoId), 'photo ID to leave the list').catch(() => {})
-      if (done.includes(photoId)) throw new Error(`after a photo ID: ${done.join(' | ')}`)
+      const done = await showsReadiness()
+      if (done.join(' | ') !== PHOTO_ID) throw new Error(`after a photo ID: ${done.join(' | ')}`)
       const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
       if (summary?.uploads_count !== 2) throw new Error(JSON.stringify(summary))
       return { pass: true, detail: done.join(' | ') }
     })
 
-    await h.check('at the first stage, the stages after it read as not started, whatever the firm’s own lights show', async () => {
-      for (const key of ['completion', 'registration', 'post_completion']) {
-        const set = await h.invoke('completion_set_stage', { input: { matter_id: matterId, stage_key: key, status: 'amber' } })
+    await h.check('each stage shows the firm’s own status in words, whatever stands before it, and one held up is asked for', async () => {
+      for (const [key, status] of [['contract', 'red'], ['completion', 'amber'], ['closed', 'pending']]) {
+        const set = await h.invoke('completion_set_stage', { input: { matter_id: matterId, stage_key: key, status } })
         if (!set.ok) throw new Error(set.error)
       }
-      const firm = (await h.invoke('completion_get_dashboard', { matterId })).value.stages
-      const done = new Set(firm.filter((st) => st.status === 'green').map((st) => st.label))
-      await client.goto(`${portal}#/`)
+      const asked = await showsReadiness()
+      if (asked.join(' | ') !== 'Closed — in progress | Contract — in progress') throw new Error(`asked: ${asked.join(' | ')}`)
+      const want = expectedStatus((await h.invoke('completion_get_dashboard', { matterId })).value).progress
       const progress = client.getByRole('region', { name: 'Progress' }).getByRole('listitem')
-      await progress.first().waitFor()
-      const rows = (await progress.allInnerTexts()).map((t) => t.split('\n').map((x) => x.trim()).filter(Boolean))
-      const current = rows.findIndex(([, light]) => light !== 'Done')
-      if (current < 0 || current > 1) throw new Error(`the matter stands at ${rows[current]?.[0]}: ${JSON.stringify(rows)}`)
-      for (const [label, light] of rows.slice(current + 1)) {
-        const want = done.has(label) ? 'Done' : 'Not started'
-        if (light !== want) throw new Error(`${label} reads ${light}, not ${want}: ${JSON.stringify(rows)}`)
-      }
-      for (const later of ['Completion', 'Registration', 'Post-completion'])
-        if (!rows.some(([label, light]) => label === later && light === 'Not started')) throw new Error(`${later}: ${JSON.stringify(rows)}`)
+      const rows = (await progress.allInnerTexts()).map((t) => t.split('\n').map((x) => x.trim()).filter(Boolean).join(': '))
+      if (rows.join(', ') !== want.join(', ')) throw new Error(`progress: ${rows.join(', ')}; want: ${want.join(', ')}`)
+      for (const row of ['Closed: Not started', 'Completion: Under way', 'Contract: Needs attention', 'Funds in: Done'])
+        if (!rows.includes(row)) throw new Error(`no "${row}" in ${rows.join(', ')}`)
       await noViolations(client, 'body')
-      return { pass: true, detail: rows.map((r) => r.join(': ')).join(', ') }
+      return { pass: true, detail: rows.join(', ') }
     })
 
     await h.check('the signing page opens the document to be signed, in the client’s own browser, before it is signed', async () => {

@@ -118,31 +118,27 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
     EXPECT_EQ(s["stages"].size(), 11u);
     EXPECT_EQ(s["outstanding"], json::parse(R"j([{"label":"Photo ID (passport or driving licence)","kind":"upload"}])j"));
 
-    json d = ok("completion_get_dashboard", {{"matterId", id}});
-    // The matter's first two stages in its course: the first is where it stands.
-    auto stage_of = [&](const std::string& key) {
-        for (const auto& st : d["stages"])
-            if (st["stage_key"] == key) return st;
-        return json();
-    };
-    const json first = stage_of("instructed");
-    const json second = stage_of("contract");
-    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", second["stage_key"]}, {"status", "amber"}}}});
-    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", first["stage_key"]}, {"status", "red"}}}});
-    // The firm's stages are progress, never something asked of the client;
-    // the funds the client pays are asked for, the lender's drawdown is not;
-    // a letter waiting for the client's signature is asked for.
+    // A stage held up is outstanding and an amber one never is; so is every
+    // funds check not met, the lender's drawdown as much as the stamp duty;
+    // a document waiting for signature is offered as a button, not listed;
+    // and photo ID is asked for only while nothing else is.
+    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "contract"}, {"status", "amber"}}}});
+    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "instructed"}, {"status", "red"}}}});
     ok("completion_set_funds_check", {{"input", {{"matter_id", id}, {"check_key", "stamp_duty_funds"}, {"met", false}}}});
     ok("completion_set_funds_check", {{"input", {{"matter_id", id}, {"check_key", "lender_drawdown"}, {"met", false}}}});
     document(id, "Contract.pdf", "%PDF-1.4 contract", "Contract.pdf");
     ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
     s = ok("portal_get_status", {{"plainToken", t["plain_token"]}});
-    EXPECT_EQ(s["outstanding"], json::parse(R"j([{"label":"Photo ID (passport or driving licence)","kind":"upload"},
-        {"label":"Your signature on the Contract","kind":"signature"},
-        {"label":"The stamp duty funds","kind":"funds"}])j"));
-    bool red_shown = false;
-    for (const auto& st : s["stages"]) red_shown = red_shown || (st["label"] == first["label"] && st["status"] == "red");
-    EXPECT_TRUE(red_shown) << s["stages"].dump();
+    EXPECT_EQ(s["outstanding"], json::parse(R"j([{"label":"Instructed \u2014 in progress","kind":"stage"},
+        {"label":"Lender drawdown confirmed","kind":"funds"},
+        {"label":"Stamp duty funds received","kind":"funds"}])j"));
+    EXPECT_EQ(s["esign_documents"].size(), 1u);
+    // Its stages are the readiness view's, in its order, each status copied.
+    const json readiness = ok("completion_get_dashboard", {{"matterId", id}});
+    json stages = json::array();
+    for (const auto& st : readiness["stages"])
+        stages.push_back({{"label", st["label"]}, {"status", st["status"]}});
+    EXPECT_EQ(s["stages"], stages);
 
     EXPECT_EQ(cs::abbreviate_address(std::string("a\nb")), "a\nb");
     EXPECT_EQ(cs::abbreviate_address(std::string("a\nb\n")), "a\nb\n");
@@ -153,11 +149,12 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
 // A real PDF of one page, as a client sends one.
 const std::string kPdf = page_pdf();
 
-// What the client reads: the firm's name; photo ID asked for until a photo ID
-// (not any document) is sent; the matter standing at its first stage not yet
-// done, with what the firm's lights show of the stages after it read as not
-// started, and a stage done already still done.
-TEST_F(Portal, PhotoIdIsAskedUntilOneIsSentAndTheStagesAfterTheCurrentOneHaveNotStarted) {
+// What the client reads: the answer's keys and nothing more; each stage's
+// own status, whatever stands before it; a matter of stages not begun asks
+// for them, not for photo ID; and photo ID, asked for once nothing else is,
+// is asked for still after one is sent (what the firm needs is read from
+// the matter's readiness, not from the uploads).
+TEST_F(Portal, TheStagesShowTheirOwnStatusAndPhotoIdIsAskedOnlyWhenNothingElseIs) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne & Walsh Solicitors')");
     const std::string id = matter();
     const std::string token = link(id)["plain_token"];
@@ -174,27 +171,26 @@ TEST_F(Portal, PhotoIdIsAskedUntilOneIsSentAndTheStagesAfterTheCurrentOneHaveNot
     auto lights = [&] {
         std::string out;
         const json now = status();
-        for (const auto& s : now["stages"]) out += (out.empty() ? "" : ",") + s["status"].get<std::string>();
+        for (const auto& s : now["stages"])
+            out += (out.empty() ? "" : ",") + s["label"].get<std::string>() + ":" + s["status"].get<std::string>();
         return out;
     };
-    EXPECT_EQ(status()["firm_name"], "Byrne & Walsh Solicitors");
+    const tb::Answer raw = call("portal_get_status", {{"plainToken", token}});
+    ASSERT_TRUE(raw.ok) << raw.json;
+    std::vector<std::string> keys;
+    const auto answer = nlohmann::ordered_json::parse(raw.json);
+    for (const auto& item : answer.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"valid", "matter", "stages", "outstanding", "uploads_count",
+                                              "esign_documents", "expires_at"}));
 
-    // Instructed (the client is named), the rest not yet: the firm's lights
-    // on completion, registration and post-completion are not the client's news.
     for (const char* later : {"completion", "registration", "post_completion"}) stage(later, "amber");
     stage("undertakings", "red");
-    EXPECT_EQ(lights(), "green,pending,pending,pending,pending,pending,pending,pending,pending,pending,pending");
     stage("contract", "amber");
     stage("funds_in", "green");
-    EXPECT_EQ(lights(), "green,amber,pending,pending,pending,green,pending,pending,pending,pending,pending");
-    stage("contract", "green");
-    EXPECT_EQ(lights(), "green,green,pending,pending,pending,green,pending,pending,pending,pending,pending");
-    // The firm's own view keeps its lights.
-    std::string firm;
-    const json dashboard = ok("completion_get_dashboard", {{"matterId", id}});
-    for (const auto& s : dashboard["stages"])
-        if (s["stage_key"] == "registration") firm = s["status"];
-    EXPECT_EQ(firm, "amber");
+    EXPECT_EQ(lights(),
+              "Closed:pending,Completion:amber,Contract:amber,Funds in:green,Instructed:green,Lender pack:pending,"
+              "Post-completion:amber,Registration:amber,Requisitions:pending,Searches:pending,Undertakings:red");
+    EXPECT_FALSE(photo_id_asked());
 
     auto upload = [&](const std::string& type) {
         ok("portal_upload", {{"input",
@@ -203,14 +199,12 @@ TEST_F(Portal, PhotoIdIsAskedUntilOneIsSentAndTheStagesAfterTheCurrentOneHaveNot
                                {"filename", type + ".pdf"},
                                {"content_base64", tb::files::base64_encode(kPdf)}}}});
     };
+    all_clear(id);
     EXPECT_TRUE(photo_id_asked());
     upload("proof_of_address");
-    upload("other");
+    upload("id");
     EXPECT_TRUE(photo_id_asked());
     EXPECT_EQ(status()["uploads_count"], 2);
-    upload("id");
-    EXPECT_FALSE(photo_id_asked());
-    EXPECT_EQ(status()["uploads_count"], 3);
 }
 
 unsigned mode_of(const std::filesystem::path& p) {

@@ -15,8 +15,7 @@ TB_JSON_RECORD_IMPL(PortalOutstandingItem, ::tb::json::RecordOptions(), TB_F(lab
 TB_JSON_RECORD_IMPL(PortalSignatureRequest, ::tb::json::RecordOptions(), TB_F(id), TB_F(document_label),
                     TB_F(signed_).rename("signed"))
 TB_JSON_RECORD_IMPL(PortalStatus, ::tb::json::RecordOptions(), TB_F(valid), TB_F(matter), TB_F(stages),
-                    TB_F(outstanding), TB_F(uploads_count), TB_F(esign_documents), TB_F(expires_at),
-                    TB_F(firm_name))
+                    TB_F(outstanding), TB_F(uploads_count), TB_F(esign_documents), TB_F(expires_at))
 TB_JSON_RECORD_IMPL(PortalMatterSummary, ::tb::json::RecordOptions(), TB_F(token_id), TB_F(expires_at), TB_F(revoked),
                     TB_F(uploads_count), TB_F(pending_signatures), TB_F(created_at))
 TB_JSON_RECORD_IMPL(PortalUploadInput, ::tb::json::RecordOptions(), TB_F(plain_token), TB_F(upload_type),

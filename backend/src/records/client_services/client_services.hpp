@@ -49,7 +49,7 @@ TB_JSON_RECORD(PortalStage)
 
 struct PortalOutstandingItem {
     std::string label;
-    std::string kind;  // "upload", "signature" or "funds"
+    std::string kind;  // "stage", "funds" or "upload"
 };
 TB_JSON_RECORD(PortalOutstandingItem)
 
@@ -68,7 +68,6 @@ struct PortalStatus {
     std::int64_t uploads_count = 0;
     std::vector<PortalSignatureRequest> esign_documents;
     std::string expires_at;
-    std::string firm_name;  // the firm's name as its settings give it; empty before it is set
 };
 TB_JSON_RECORD(PortalStatus)
 

@@ -13,7 +13,6 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "repositories/sqlite/settings.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/clock.hpp"
 #include "services/client_services/engagement_letter.hpp"
@@ -158,31 +157,6 @@ std::optional<std::string> first_word(const std::optional<std::string>& text) {
     return words.front();
 }
 
-namespace {
-
-// The funds the client pays, as the client is asked for them; the lender's
-// drawdown and the release of undertakings are the firm's to see to.
-std::optional<std::string> client_payment_words(std::string_view check_key) {
-    if (check_key == "purchase_money_received") return "The balance of the purchase money";
-    if (check_key == "stamp_duty_funds") return "The stamp duty funds";
-    if (check_key == "search_fees") return "The search fees";
-    return std::nullopt;
-}
-
-// Where a stage stands in a matter's course.
-std::size_t stage_rank(const completion::CompletionDashboard& d, const std::string& label) {
-    static constexpr std::string_view kCourse[] = {"instructed", "contract",     "searches",   "requisitions",
-                                                   "lender",     "funds_in",     "undertakings", "completion",
-                                                   "registration", "post_completion", "closed"};
-    for (const auto& s : d.stages)
-        if (s.label == label)
-            for (std::size_t i = 0; i < std::size(kCourse); ++i)
-                if (s.stage_key == kCourse[i]) return i;
-    return std::size(kCourse);
-}
-
-}  // namespace
-
 Result<PortalStatus> portal_status(db::Connection& c, std::string_view plain_token) {
     TB_TRY(PortalTokenRef token, find_portal_token(c, plain_token));
     TB_TRY(matter::Matter m, repo::read_matter(c, token.matter_id));
@@ -191,39 +165,21 @@ Result<PortalStatus> portal_status(db::Connection& c, std::string_view plain_tok
     TB_TRY(out.expires_at, db::read_one<std::string>(c, "SELECT expires_at FROM client_portal_tokens WHERE id = ?1",
                                                      [](const db::Row& r) { return db::col_text(r, 0); }, token.id));
     out.matter = {m.id, m.reference, abbreviate_address(m.case_profile.property_address), first_word(m.client_name)};
-    // The firm's own stages are its progress, each once with its status; what
-    // the client is asked for is only what the client can do: send a
-    // document, sign one, pay what the firm is waiting for.
+    // The stages are the readiness view's, as the firm's own screens show
+    // them: same order, same status.
     for (const auto& s : readiness.stages) out.stages.push_back({s.label, s.status});
-    // In the order a matter goes through them, not the keys' alphabetical one.
-    std::stable_sort(out.stages.begin(), out.stages.end(), [&](const PortalStage& a, const PortalStage& b) {
-        return stage_rank(readiness, a.label) < stage_rank(readiness, b.label);
-    });
-    // The matter stands at its first stage not yet done. What the firm's
-    // lights show of the stages after it (a completion date pencilled in,
-    // the documents a client sent) is not yet their turn: to the client
-    // they have not started. One done already stays done.
-    const auto current = std::find_if(out.stages.begin(), out.stages.end(),
-                                      [](const PortalStage& s) { return s.status != "green"; });
-    if (current != out.stages.end())
-        for (auto later = std::next(current); later != out.stages.end(); ++later)
-            if (later->status != "green") later->status = "pending";
+    // What the firm still needs: every stage held up or not begun, then every
+    // funds check not met; only a matter with neither asks for photo ID.
+    for (const auto& s : out.stages)
+        if (s.status == "red" || s.status == "pending")
+            out.outstanding.push_back({s.label + " \xE2\x80\x94 in progress", "stage"});
+    for (const auto& f : readiness.funds_checks)
+        if (!f.met) out.outstanding.push_back({f.label, "funds"});
+    if (out.outstanding.empty()) out.outstanding.push_back({"Photo ID (passport or driving licence)", "upload"});
     auto uploads = c.scalar_int("SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = ?1", m.id);
     out.uploads_count = uploads.ok() ? uploads.value() : 0;
-    // Photo ID is asked for until one is sent: a proof of address is not one.
-    auto photo_ids = c.scalar_int(
-        "SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = ?1 AND upload_type = 'id'", m.id);
-    if (!photo_ids.ok() || photo_ids.value() == 0)
-        out.outstanding.push_back({"Photo ID (passport or driving licence)", "upload"});
     TB_TRY(auto docs, db::list_portal_esign_documents(c, m.id));
-    for (const auto& d : docs) {
-        out.esign_documents.push_back({d.id, d.document_label, d.signed_});
-        if (!d.signed_) out.outstanding.push_back({"Your signature on the " + d.document_label, "signature"});
-    }
-    for (const auto& f : readiness.funds_checks)
-        if (auto asked = client_payment_words(f.check_key); asked && !f.met) out.outstanding.push_back({*asked, "funds"});
-    // The client's pages are headed by the firm, not by the program.
-    if (auto settings = repo::read_settings(c); settings.ok()) out.firm_name = settings.value().firm.firm_name;
+    for (const auto& d : docs) out.esign_documents.push_back({d.id, d.document_label, d.signed_});
     TB_TRY_VOID(log_portal_event(c, m.id, token.id, "portal_viewed", {}));
     return out;
 }

@@ -4008,7 +4008,6 @@ export interface PortalStatus {
   uploads_count: number
   esign_documents: PortalSignatureRequest[]
   expires_at: string
-  firm_name: string
 }
 
 export interface PortalTokenCreated {

@@ -88,11 +88,6 @@ function usePortalStatus(fresh: boolean): PortalView {
 
 /** The portal's own bare frame: its header, the short disclaimer and one narrow centred column. */
 export function PortalLayout({ children }: { children: ReactNode }) {
-  // The window's title names the firm the client deals with, once the link's status has been read.
-  const firm = useContext(PortalStatusContext).status?.firm_name?.trim() || ''
-  useEffect(() => {
-    document.title = firm ? `${firm} — Client portal` : 'Client portal'
-  }, [firm])
   return (
     <div className="min-h-screen bg-muted/30">
       <header className="border-b bg-background" data-testid="portal-header">
@@ -143,7 +138,7 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
           <section aria-labelledby="portal-progress">
             <h2 id="portal-progress" className="mb-2 font-semibold">Progress</h2>
             <ul className="space-y-1">
-              {status.stages.map((s) => (
+              {status.stages.slice(0, 6).map((s) => (
                 <li key={s.label} className="flex items-center justify-between gap-3 text-sm">
                   <span>{s.label}</span>
                   <Badge variant="outline" className={cn(portalStageStyles[s.status])}>{stageStatusLabels[s.status] ?? s.status}</Badge>
