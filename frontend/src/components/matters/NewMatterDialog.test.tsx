@@ -1,4 +1,4 @@
-import { act } from 'react'
+import { act, type ReactNode } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
@@ -29,6 +29,23 @@ async function type(id: string, text: string) {
   })
 }
 
+// The wizard behind its opening button, in a router at the register.
+async function renderWizard(client: QueryClient, beside?: ReactNode) {
+  await act(async () =>
+    screen.root.render(
+      <QueryClientProvider client={client}>
+        <MemoryRouter initialEntries={['/matters']}>
+          <NewMatterProvider>
+            <OpenWizardButton />
+            <NewMatterDialog />
+          </NewMatterProvider>
+          {beside}
+        </MemoryRouter>
+      </QueryClientProvider>,
+    ),
+  )
+}
+
 describe('the new-client dialog', () => {
   // The register stays on screen under the dialog, and may still be the
   // screen shown while the new case's page comes up: its cached list must be
@@ -40,19 +57,7 @@ describe('the new-client dialog', () => {
     api.createClient.mockResolvedValue({ id: 'c1', display_name: 'Aoife Murphy' })
     api.mattersApi.createMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
     api.mattersApi.updateMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
-    await act(async () =>
-      screen.root.render(
-        <QueryClientProvider client={client}>
-          <MemoryRouter initialEntries={['/matters']}>
-            <NewMatterProvider>
-              <OpenWizardButton />
-              <NewMatterDialog />
-            </NewMatterProvider>
-            <Where />
-          </MemoryRouter>
-        </QueryClientProvider>,
-      ),
-    )
+    await renderWizard(client, <Where />)
     await act(async () => buttonNamed('Open the wizard').click())
     await act(async () => buttonNamed('Next').click())
     await type('nm-client-name', 'Aoife Murphy')
@@ -75,18 +80,7 @@ describe('the new-client dialog', () => {
       api.searchClients.mockClear()
       api.searchClients.mockResolvedValue([])
       const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-      await act(async () =>
-        screen.root.render(
-          <QueryClientProvider client={client}>
-            <MemoryRouter initialEntries={['/matters']}>
-              <NewMatterProvider>
-                <OpenWizardButton />
-                <NewMatterDialog />
-              </NewMatterProvider>
-            </MemoryRouter>
-          </QueryClientProvider>,
-        ),
-      )
+      await renderWizard(client)
       await act(async () => buttonNamed('Open the wizard').click())
       await act(async () => buttonNamed('Next').click())
       await type('nm-client-search', 'A')
