@@ -13,7 +13,7 @@ import { Switch } from '../ui/switch'
 import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
   continueProblem, funeralChoices, maritalOptions, maritalWords, modeLabel, modeOptions, moveWizard, newId,
-  optionalText, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
+  executorNamesLine, optionalText, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
 } from './model'
 import { ClauseList } from './ClauseList'
 import { ListField, RemoveButton } from './parts'
@@ -364,7 +364,7 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
         <div className="grid gap-4 md:grid-cols-2 text-sm">
           <div><p className="font-medium">Testator</p><p>{t.full_name || '—'}</p><p>{t.address || '—'}</p><p>{maritalWords(d.marital_status)}</p></div>
           <div><p className="font-medium">Draft mode</p><p>{modeLabel(d.meta.mode)}</p></div>
-          <div><p className="font-medium">Executors</p><p>{d.executors.map((e) => e.full_name).join(', ') || '—'}</p></div>
+          <div><p className="font-medium">Executors</p><p>{executorNamesLine(d.executors)}</p></div>
           <div><p className="font-medium">Specific gifts</p><p>{d.specific_gifts.length} gift(s)</p></div>
           <div><p className="font-medium">Residuary beneficiaries</p><p>{residue || '—'}</p></div>
         </div>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
-  checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
+  checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, executorNamesLine, formatMoney, formatPercent,
   maritalWords, modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSaveWord, wizardSteps,
 } from './model'
 
@@ -48,6 +48,14 @@ describe('will drafter rules', () => {
     ['widowed', 'Widowed'],
   ])('prints the marital status %s on the review step as %s', (status, words) => {
     expect(maritalWords(status)).toBe(words)
+  })
+
+  it.each([
+    [[], '—'],
+    [[{ full_name: '' }, { full_name: '  ' }], '—'],
+    [[{ full_name: 'Mary Byrne' }, { full_name: '' }, { full_name: 'Seán Byrne' }], 'Mary Byrne, Seán Byrne'],
+  ])('lists the executors %j on the review step as %s', (executors, line) => {
+    expect(executorNamesLine(executors)).toBe(line)
   })
 
   it('moves the wizard, completing the step it leaves once', () => {

@@ -140,6 +140,11 @@ export function maritalWords(status: string): string {
   return status.split('_').filter((w) => w !== '').map((w) => w.charAt(0).toUpperCase() + w.slice(1)).join(' ')
 }
 
+/** The executors as the review step lists them: the named ones, or "—" when none is named yet. */
+export function executorNamesLine(executors: ReadonlyArray<{ full_name: string }>): string {
+  return executors.map((e) => e.full_name).filter((n) => n.trim() !== '').join(', ') || '—'
+}
+
 /** How a residuary beneficiary stands to the testator for the CAT estimate. */
 export const taxGroupOptions: ReadonlyArray<{ id: TaxGroup; label: string; short: string }> = [
   { id: 'spouse_or_civil_partner', label: 'Spouse or civil partner (exempt)', short: 'Spouse or civil partner' },
