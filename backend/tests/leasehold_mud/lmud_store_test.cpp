@@ -332,6 +332,46 @@ TEST_F(LmudStore, SuggestionsPushesAndMatterTypeDefaults) {
     EXPECT_EQ(ok("lmud_list_matter_type_defaults"), json::array({def}));
 }
 
+// Which rules propose from the matter's type and its stored sections: a file
+// not made yet skips the section rules, one that does not read proposes as
+// the default sections do.
+TEST_F(LmudStore, SuggestionsFollowTheMatterTypeAndTheStoredSections) {
+    const std::vector<int> sale{95, 93, 90, 88, 86, 84, 82, 80};
+    auto then = [&](std::vector<int> more) {
+        std::vector<int> all = sale;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    struct Case {
+        const char* type;
+        const char* data_json;  // nullptr: no file yet
+        std::vector<int> priorities;
+    };
+    const char* flags_set =
+        "json_set(data_json, '$.compliance.mud_act_registered', json('true'), "
+        "'$.compliance.insurance_certificate_received', json('true'), "
+        "'$.lease_review.deed_of_covenant_required', json('true'))";
+    const std::vector<Case> cases{
+        {"residential_purchase", nullptr, then({50})},
+        {"probate_estate_sale", nullptr, then({50})},
+        {"litigation_general", nullptr, {50}},
+        {"residential_purchase", "'not json'", then({76, 50})},
+        {"residential_purchase", flags_set, then({78, 74, 50})},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string number = std::to_string(++n);
+        const std::string id = new_matter("Case " + number, c.type, "LS-" + number);
+        if (c.data_json) {
+            detail(id);
+            exec(std::string("UPDATE lmud_matter_meta SET data_json = ") + c.data_json + " WHERE matter_id = ?1", id);
+        }
+        std::vector<int> priorities;
+        for (const auto& x : ok("lmud_suggest_documents", {{"matterId", id}})) priorities.push_back(x["priority"]);
+        EXPECT_EQ(priorities, c.priorities) << c.type << " " << (c.data_json ? c.data_json : "no file");
+    }
+}
+
 TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     {
         auto db = state_->lock_db();

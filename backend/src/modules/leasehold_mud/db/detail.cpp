@@ -68,11 +68,15 @@ Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::str
     return std::move(stored).value();
 }
 
-Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string& matter_id) {
+Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string& matter_id,
+                                            UnreadableFile unreadable) {
     TB_TRY(LmudSettings settings, get_lmud_settings(c));
     TB_TRY(auto row, read_meta_row(c, matter_id));
     if (!row) return AppError::database("Query returned no rows");
-    return read_lmud_payload(row->data_json, settings.default_closing_checklist_json);
+    auto p = read_lmud_payload(row->data_json, settings.default_closing_checklist_json);
+    if (!p.ok() && unreadable == UnreadableFile::as_defaults)
+        return build_lmud_default_payload(settings.default_closing_checklist_json);
+    return p;
 }
 
 Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& matter_id) {

@@ -28,9 +28,14 @@ Result<LmudSettings> write_lmud_settings(db::Connection& c, const LmudSettings& 
 // does not read is refused in words ("The stored leasehold file of this
 // matter cannot be read: ..."), never replaced by the defaults.
 Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::string_view default_checklist_json);
+// How a reader that never saves takes a stored text that does not read.
+enum class UnreadableFile { refuse, as_defaults };
 // The matter's stored sections; fails when the settings or the matter's row
-// are missing. Creates nothing.
-Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string& matter_id);
+// are missing. A text that does not read is refused, or, for a reader that
+// only proposes (the suggestions), taken as the default sections. Creates
+// nothing.
+Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string& matter_id,
+                                            UnreadableFile unreadable = UnreadableFile::refuse);
 // The matter's file, its row created with the default sections on the first read.
 Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& matter_id);
 // Writes the file (creating the row with what was sent when it has none) and

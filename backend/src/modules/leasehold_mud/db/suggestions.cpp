@@ -35,7 +35,9 @@ std::vector<LmudDocumentSuggestion> build_lmud_suggestions(db::Connection& c, co
     }
     auto mode = db::read_single_opt(c, "SELECT mode FROM lmud_matter_meta WHERE matter_id = ?1", db::col_text, matter_id);
     const bool full_mud = mode.ok() && mode.value() && *mode.value() == "full_mud";
-    if (auto p = load_lmud_payload(c, matter_id); p.ok()) {
+    // Nothing proposed here is saved, so a stored file that does not read
+    // proposes as a fresh one would.
+    if (auto p = load_lmud_payload(c, matter_id, UnreadableFile::as_defaults); p.ok()) {
         if (p.value().compliance.mud_act_registered || full_mud)
             apply("mud_act_compliance", "MUD Act 2011 compliance enquiries", 78);
         if (!p.value().compliance.insurance_certificate_received)
