@@ -118,6 +118,7 @@ await h.main(async () => {
     const item = ws.getByTestId('sdd-reminder').filter({ hasText: 'Land Registry / Folio Search' })
     await item.getByText('Due 05/01/2025 · Overdue').waitFor()
     await item.getByText('Overdue search').waitFor()
+    await item.getByText('Warning', { exact: true }).waitFor()  // the severity as a word, not its code
     await h.shot('sdd-reminders')
     return true
   })

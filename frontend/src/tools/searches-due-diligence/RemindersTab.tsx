@@ -1,4 +1,5 @@
 // Reminders: the evaluation's actions with their due dates, overdue first.
+import { codeLabel } from '../../lib/codeLabel'
 import { dateIE, datesInTextIE } from '../../lib/dates'
 import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
@@ -34,7 +35,7 @@ export function RemindersTab({ matterId, detail, evaluation }: { matterId: strin
                     <p className="mt-1 flex flex-wrap items-center gap-2 text-xs">
                       {due && <span>Due {dateIE(due)}{late ? ' · Overdue' : ''}</span>}
                       <Badge variant="outline">{actionKindLabel(item.kind)}</Badge>
-                      <Badge variant="secondary">{item.severity}</Badge>
+                      <Badge variant="secondary">{codeLabel(item.severity)}</Badge>
                     </p>
                   </Link>
                 </li>
