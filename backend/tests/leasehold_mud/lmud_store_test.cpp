@@ -10,7 +10,39 @@
 namespace tbtest {
 namespace {
 
-class LmudStore : public LmudFixture {};
+class LmudStore : public LmudFixture {
+protected:
+    struct SectionCase {
+        const char* what;
+        json value;
+        const char* refusal;  // "" when the file reads
+    };
+
+    // Each case saves the file with one section set to its value: the file
+    // reads, or is refused in words holding the case's refusal.
+    void expect_section_cases(const json& base, const char* section, const std::vector<SectionCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            json d = base;
+            d[section] = c.value;
+            auto answer = call("lmud_save_detail", {{"detail", d}});
+            if (std::string(c.refusal).empty()) {
+                EXPECT_TRUE(answer.ok) << answer.error_text();
+                continue;
+            }
+            ASSERT_FALSE(answer.ok);
+            EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
+        }
+    }
+};
+
+// A list of one item with one key set to a value, or taken away by `gone`.
+const json gone = json::value_t::discarded;
+json one_item_with(json item, const char* key, json value) {
+    if (value.is_discarded()) item.erase(key);
+    else item[key] = std::move(value);
+    return json::array({item});
+}
 
 const char* kDisclaimer =
     "This tool assists with leasehold and multi-unit development conveyancing only. All documents, calculations and "
@@ -218,19 +250,8 @@ TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
 TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     const json flag = {{"key", "insurance"}, {"label", "Insurance"}, {"severity", "high"},
                        {"description", "No block policy on file"}, {"mitigated", false}};
-    struct Case {
-        const char* what;
-        json risks;
-        const char* refusal;  // "" when the file reads
-    };
-    auto with = [&](const char* key, json value) {
-        json f = flag;
-        if (value.is_discarded()) f.erase(key);
-        else f[key] = std::move(value);
-        return json::array({f});
-    };
-    const json gone = json::value_t::discarded;
-    const Case cases[] = {
+    auto with = [&](const char* key, json value) { return one_item_with(flag, key, std::move(value)); };
+    const std::vector<SectionCase> cases = {
         {"no notes", json::array({flag}), ""},
         {"an extra key", with("extra", {{"x", 1}}), ""},
         {"the grade as a one-key object", with("severity", {{"medium", nullptr}}), ""},
@@ -253,18 +274,7 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     };
     const json base = detail();
     const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        json d = base;
-        d["risks"] = c.risks;
-        auto answer = call("lmud_save_detail", {{"detail", d}});
-        if (std::string(c.refusal).empty()) {
-            EXPECT_TRUE(answer.ok) << answer.error_text();
-            continue;
-        }
-        ASSERT_FALSE(answer.ok);
-        EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
-    }
+    expect_section_cases(base, "risks", cases);
     // A stored flag keeps what the user wrote on it; written back its notes
     // are null, and a stored flag that does not read is reported.
     json payload = json::parse(stored);
@@ -294,25 +304,14 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
 // reads a query by the same rules and refuses a key given twice.
 TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
     const json query = {{"id", "q1"}, {"category", "General"}, {"text", "Is the lease registered?"}, {"status", "open"}};
-    struct Case {
-        const char* what;
-        json queries;
-        const char* refusal;  // "" when the file reads
-    };
-    auto with = [&](const char* key, json value) {
-        json q = query;
-        if (value.is_discarded()) q.erase(key);
-        else q[key] = std::move(value);
-        return json::array({q});
-    };
-    const json gone = json::value_t::discarded;
+    auto with = [&](const char* key, json value) { return one_item_with(query, key, std::move(value)); };
     const json eight = json::array({"q2", "General", "Who insures?", "raised", nullptr, nullptr, nullptr, nullptr});
     auto values = [&](std::size_t n) {
         json a = json::array();
         for (std::size_t i = 0; i < n; ++i) a.push_back(i < eight.size() ? eight[i] : json(nullptr));
         return json::array({a});
     };
-    const Case cases[] = {
+    const std::vector<SectionCase> cases = {
         {"the four required keys only", json::array({query}), ""},
         {"raised", with("status", "raised"), ""},
         {"closed", with("status", "closed"), ""},
@@ -338,18 +337,7 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
         {"a query that is text", json::array({"q1"}), "invalid type: string \"q1\""},
     };
     const json base = detail();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        json d = base;
-        d["queries"] = c.queries;
-        auto answer = call("lmud_save_detail", {{"detail", d}});
-        if (std::string(c.refusal).empty()) {
-            EXPECT_TRUE(answer.ok) << answer.error_text();
-            continue;
-        }
-        ASSERT_FALSE(answer.ok);
-        EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
-    }
+    expect_section_cases(base, "queries", cases);
 
     // Written back: every key in its order, the absent ones null, the extra key gone;
     // in the array form the fifth value is the raised date and the sixth the reply.
