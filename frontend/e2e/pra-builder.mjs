@@ -170,6 +170,17 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the preview\'s header leads to the export page, and the export page\'s back to the case', async () => {
+    await h.goto(`/matters/${matterId}/preview?tool=pra-builder`)
+    await page.getByTestId('pra-preview').getByRole('link', { name: 'Export', exact: true }).click()
+    const exportPage = page.getByTestId('pra-export')
+    await exportPage.getByText('Applications in this export').waitFor()
+    await waitFor(async () => new URL(page.url()).hash === `#/matters/${matterId}/export?tool=pra-builder`, 'the export page of the builder')
+    await exportPage.getByRole('link', { name: 'Back to case overview' }).click()
+    await waitFor(async () => new URL(page.url()).hash === `#/matters/${matterId}`, 'the case overview')
+    return true
+  })
+
   const exp = page.getByTestId('pra-export')
   await h.check('exporting the PDF set and the package, filed with the matter', async () => {
     await h.goto(`/matters/${matterId}/export?tool=pra-builder`)
