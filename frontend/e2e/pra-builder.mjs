@@ -6,8 +6,9 @@
 // until the folio is put right), ticks off a document, works the sections
 // folded one at a time in a window narrowed below 768 px, sees every edit saved
 // (the status beside the title reads "All changes saved" before any edit and
-// "Saved" with the day and time after a save), previews the registration, exports the PDF set and
-// the package (filed with the matter's documents), sees a failed export
+// "Saved" with the day and time after a save), previews the registration
+// (the preview's header leading to the export page, whose header leads back
+// to the case), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
 // Each step checks the back end too. Ends with `N passed, N failed`.
