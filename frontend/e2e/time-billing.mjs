@@ -513,11 +513,14 @@ await h.main(async () => {
     await cases.getByText('No matching cases').waitFor()
     const axeCases = await axeViolations(page, '[data-testid="trb-hub"]')
     if (axeCases.length) throw new Error(`axe on the cases tab: ${axeCases.join(' | ')}`)
-    // "New billing case" works from any tab: without a title it opens the
-    // Cases tab at its title box; with one it creates the case.
+    // "New billing case" works from any tab: without a title it says one is
+    // needed and opens the Cases tab at its title box; with one it creates the case.
+    await h.dismissToasts()
     await hub.getByRole('tab', { name: 'Guide' }).click()
     await hub.getByRole('button', { name: 'New billing case' }).click()
+    await h.toast('Case title is required').waitFor()
     await waitFor(async () => (await activeId(page)) === 'trb-hub-new-case', "the Cases tab's title box to take the focus")
+    await h.dismissToasts()
     await hub.getByRole('button', { name: 'Create case' }).click()
     await h.toast('Case title is required').waitFor()
     await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')
