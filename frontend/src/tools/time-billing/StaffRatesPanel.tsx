@@ -70,7 +70,10 @@ function RecordForm({ label, saving, onSave, onCancel, children }: { label: stri
 
 export default function StaffRatesPanel() {
   const staff = useTbStaff().data ?? []
-  const [selected, setSelected] = useState<string | null>(staff[0]?.id ?? null)
+  // The first member is selected until the user picks (or deletes) one, also
+  // when the staff list arrives after the panel opened.
+  const [picked, setPicked] = useState<string | null | undefined>(undefined)
+  const selected = picked === undefined ? staff[0]?.id ?? null : picked
   const chosen = staff.find((s) => s.id === selected) ?? null
   return (
     <div className="space-y-4">
@@ -78,8 +81,8 @@ export default function StaffRatesPanel() {
         <h2 className="text-xl font-semibold">Staff &amp; rate management</h2>
         <p className="text-sm text-muted-foreground">Manage fee earners and rate rules on one screen. Firm-wide rules apply when no staff-specific rule matches.</p>
       </div>
-      <StaffCard selected={selected} onSelect={setSelected} />
-      <RulesCard chosen={chosen} />
+      <StaffCard selected={selected} onSelect={setPicked} />
+      <RulesCard selected={selected} chosen={chosen} />
     </div>
   )
 }
@@ -176,7 +179,11 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
   )
 }
 
-function RulesCard({ chosen }: { chosen: StaffMember | null }) {
+/**
+ * The rate rules: with a member selected, the firm-wide rules and that
+ * member's; with nobody selected, every rule.
+ */
+function RulesCard({ selected, chosen }: { selected: string | null; chosen: StaffMember | null }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const rateRules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
@@ -190,9 +197,9 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
   })
   const fresh = (): RateRuleInput => {
     const now = new Date().toISOString()
-    return { id: newId(), label: '', staff_id: chosen?.id ?? null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
+    return { id: newId(), label: '', staff_id: selected, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
   }
-  const shown = (rateRules.data ?? []).filter((r) => r.staff_id == null || (chosen != null && r.staff_id === chosen.id))
+  const shown = (rateRules.data ?? []).filter((r) => selected == null || r.staff_id == null || r.staff_id === selected)
   const staffName = (id: string | null) => (id == null ? 'Firm-wide' : staff.find((s) => s.id === id)?.display_name ?? 'Former staff member')
   const remove = async (rule: RateRule) => {
     try {
@@ -209,7 +216,7 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
         <div>
           <CardTitle>Rate rules</CardTitle>
-          <CardDescription>{chosen ? `Showing rules for ${chosen.display_name || 'selected staff'} and firm-wide rules.` : 'Select a staff member to filter rules.'}</CardDescription>
+          <CardDescription>{selected != null ? `Showing rules for ${chosen?.display_name || 'selected staff'} and firm-wide rules.` : 'Select a staff member to filter rules.'}</CardDescription>
         </div>
         <Button onClick={() => setEditing(fresh())}>Add rule</Button>
       </CardHeader>
