@@ -336,6 +336,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('narrower than 768 px the staff are a list of buttons with role and rate, each choosing its member', async () => {
+    await tab('Staff & Rates').click()
+    await page.setViewportSize({ width: 600, height: 900 })
+    try {
+      const eoin = workspace.getByRole('list', { name: 'Staff members' }).getByRole('button', { name: /^Eoin Daly/ })
+      await eoin.getByText('Solicitor · €200.00/hr', { exact: true }).waitFor()
+      if (await workspace.getByTestId('trb-staff-table').isVisible()) throw new Error('the table shows below 768 px')
+      await eoin.click()
+      await workspace.getByTestId('trb-rate-rules').getByText('Showing rules for Eoin Daly and firm-wide rules.').waitFor()
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return true
+  })
+
   await h.check('the staff tab with its rules passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
   await h.check('an issued invoice counts in the hub\'s billing report', async () => {

@@ -5,6 +5,7 @@ import { useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
+import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -121,6 +122,12 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       setDeleting(null)
     }
   }
+  const actions = (s: StaffMember) => (
+    <>
+      <Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => { onSelect(s.id); setEditing(s) }}>Edit</Button>
+      <Button size="sm" variant="ghost" aria-label={`Delete ${s.display_name}`} onClick={() => setDeleting({ member: s, busy: false })}>Delete</Button>
+    </>
+  )
   return (
     <Card>
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -144,25 +151,39 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
           </RecordForm>
         ) : null}
         {staff.length === 0 ? <p className="text-sm text-muted-foreground">No staff members yet.</p> : (
-          <table className="w-full text-sm" data-testid="trb-staff-table">
-            <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
-            <tbody>
+          <>
+            {/* Narrower than 768 px the members are a list of buttons, each choosing its member. */}
+            <ul className="space-y-1 md:hidden" aria-label="Staff members" data-testid="trb-staff-list">
               {staff.map((s) => (
-                <tr key={s.id} className={s.id === selected ? 'border-t bg-muted' : 'border-t'}>
-                  <td>
-                    <button type="button" className="underline-offset-2 hover:underline" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}>{s.display_name}</button>
-                  </td>
-                  <td>{roleLabel(s.role)}</td>
-                  <td>{money(s.default_hourly_rate_cents)}/hr</td>
-                  <td>{s.is_active ? 'Active' : 'Inactive'}</td>
-                  <td className="flex gap-1">
-                    <Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => { onSelect(s.id); setEditing(s) }}>Edit</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Delete ${s.display_name}`} onClick={() => setDeleting({ member: s, busy: false })}>Delete</Button>
-                  </td>
-                </tr>
+                <li key={s.id} className="flex items-center gap-1">
+                  <button type="button" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}
+                    className={`flex-1 rounded-md border p-2 text-left text-sm ${s.id === selected ? 'bg-muted' : ''}`}>
+                    <span className="block font-medium">{s.display_name}</span>
+                    <span className="block text-muted-foreground">{roleLabel(s.role)} · {money(s.default_hourly_rate_cents)}/hr</span>
+                  </button>
+                  {actions(s)}
+                </li>
               ))}
-            </tbody>
-          </table>
+            </ul>
+            <table className="hidden w-full text-sm md:table" data-testid="trb-staff-table">
+              <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
+              <tbody>
+                {staff.map((s) => (
+                  <tr key={s.id} className={s.id === selected ? 'border-t bg-muted' : 'border-t'}>
+                    <td>
+                      <button type="button" className="underline-offset-2 hover:underline" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}>{s.display_name}</button>
+                    </td>
+                    <td>{roleLabel(s.role)}</td>
+                    <td>{money(s.default_hourly_rate_cents)}/hr</td>
+                    <td><Badge variant={s.is_active ? 'secondary' : 'outline'}>{s.is_active ? 'Active' : 'Inactive'}</Badge></td>
+                    <td className="flex gap-1">
+                      {actions(s)}
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </>
         )}
       </CardContent>
       <ConfirmDialog
