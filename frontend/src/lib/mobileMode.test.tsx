@@ -1,17 +1,9 @@
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { mountEachTest } from './testRoot'
+import { screenEachTest } from './testRoot'
 import { useOpenedInMobileMode } from './tools'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => {
-  root = r
-  host = h
-})
+const { screen } = screenEachTest()
 
 // A window whose width the test sets; the page hears of each change as a
 // browser tells it, through the media query's change event.
@@ -48,20 +40,20 @@ describe('a desktop page opened at a phone width', () => {
   ])('%s', (_name, startNarrow, steps, shown) => {
     narrow = startNarrow
     let openedAs = 'first'
-    act(() => root.render(<Page openedAs={openedAs} />))
+    act(() => screen.root.render(<Page openedAs={openedAs} />))
     for (const step of steps) {
       act(() => {
         if (step === 'redraw') {
-          root.render(<Page openedAs={openedAs} />)
+          screen.root.render(<Page openedAs={openedAs} />)
         } else if ('width' in step) {
           narrow = step.width === 'narrow'
           listeners.forEach((f) => f())
         } else {
           openedAs = step.open
-          root.render(<Page openedAs={openedAs} />)
+          screen.root.render(<Page openedAs={openedAs} />)
         }
       })
     }
-    expect(host.textContent).toBe(shown)
+    expect(document.querySelector('p')?.textContent ?? '').toBe(shown)
   })
 })

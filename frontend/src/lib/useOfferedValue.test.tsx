@@ -1,17 +1,9 @@
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
 import { describe, expect, it } from 'vitest'
-import { mountEachTest } from './testRoot'
+import { screenEachTest } from './testRoot'
 import { useOfferedValue } from './useOfferedValue'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => {
-  root = r
-  host = h
-})
+const { screen } = screenEachTest()
 
 let set: (v: string) => void = () => undefined
 function Field({ offered }: { offered: string | null | undefined }) {
@@ -37,10 +29,10 @@ describe('a field filled from a value read later', () => {
         if ('user' in step) set(step.user)
         else {
           offered = step.offered
-          root.render(<Field offered={offered} />)
+          screen.root.render(<Field offered={offered} />)
         }
       })
     }
-    expect(host.textContent).toBe(shown)
+    expect(document.querySelector('output')?.textContent ?? '').toBe(shown)
   })
 })
