@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the leasehold and multi-unit developments tool on a fresh
-// data folder: a file opened and left alone is saved once; in a matter with
-// the tool, the property tab fills the unit, the lease term and the
+// data folder: a file opened and left alone is saved once; an address naming
+// no tab shows the overview with its tab lit; in a matter with the tool, the
+// property tab fills the unit, the lease term and the
 // apportionment are calculated, a compliance step's status reaches every
 // step of its key, a constitution is uploaded,
 // a risk flag is marked mitigated, execution steps and a query reply are
@@ -64,6 +65,16 @@ await h.main(async () => {
     if (saves !== 1) throw new Error(`${saves} saves of a file left alone`)
     const record = await h.invoke('get_tool_data', { matterId: fresh.value.id, toolId: TOOL })
     if (!record.ok || !record.value) throw new Error(`no tool record: ${JSON.stringify(record)}`)
+    return true
+  })
+
+  await h.check('an address naming no tab shows the overview, its tab the one lit', async () => {
+    await h.goto(`/matters/${matterId}/nonsense?tool=${TOOL}`)
+    await workspace.getByTestId('lmud-overview').waitFor()
+    const nav = workspace.getByRole('navigation', { name: 'Tool sections' })
+    await nav.getByRole('link', { name: 'Overview', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
+    const lit = await nav.locator('a[aria-current="page"]').allTextContents()
+    if (lit.join('|') !== 'Overview') throw new Error(`lit tabs: ${JSON.stringify(lit)}`)
     return true
   })
 

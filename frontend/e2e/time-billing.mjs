@@ -239,6 +239,17 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the export tab opens on the full disclaimer, above its heading', async () => {
+    await tab('Export').click()
+    const heading = workspace.getByRole('heading', { name: 'Export invoices' })
+    await heading.waitFor()
+    const note = workspace.getByTestId('legal-disclaimer-full')
+    await note.waitFor()
+    const [n, top] = [await note.boundingBox(), await heading.boundingBox()]
+    if (!n || !top || n.y + n.height > top.y) throw new Error(`the disclaimer at ${JSON.stringify(n)}, the heading at ${JSON.stringify(top)}`)
+    return true
+  })
+
   await h.check('the export tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
   await h.check('the staff form offers exactly the six roles the back end accepts', async () => {

@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
+#include "base/iso_date.hpp"
 #include "base/shown_value.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
@@ -104,15 +105,31 @@ std::string export_file_name(std::string_view display_name, std::string_view ext
     return "Letter_" + name_for_file(display_name) + "_" + utc_date("%Y%m%d") + "." + std::string(ext);
 }
 
+// The day a template applies from, as given: a blank one is none (the upload
+// then takes today, a governance change keeps the stored day); anything else
+// must be a day of the calendar, stored in its one written form, since the
+// library and the hub read it as a date.
+static Result<std::optional<std::string>> checked_effective_date(const std::optional<std::string>& given) {
+    if (!given) return std::optional<std::string>{};
+    const std::string_view text = text::trim_unicode_space(*given);
+    if (text.empty()) return std::optional<std::string>{};
+    const auto day = dates::parse_iso_date(text);
+    if (!day)
+        return AppError::validation("effective_date must be a date written YYYY-MM-DD, not " +
+                                    text::shown_value(*given));
+    return std::optional<std::string>{dates::format_iso_date(*day)};
+}
+
 Result<CheckedUpload> check_upload(const UploadInput& in) {
     TB_TRY(std::string bytes, docgen::decode_upload(in.content_base64));
     // Trimmed as every name is: a no-break or other Unicode space alone is
     // no name.
     std::string name(text::trim_unicode_space(in.display_name));
     if (name.empty()) return AppError::validation("display_name is required");
+    TB_TRY(auto effective_date, checked_effective_date(in.effective_date));
     TB_TRY_VOID(docgen::check_word_package(bytes));
     auto detected = detected_placeholders_of(bytes);
-    return CheckedUpload{std::move(bytes), std::move(name), std::move(detected)};
+    return CheckedUpload{std::move(bytes), std::move(name), std::move(detected), std::move(effective_date)};
 }
 
 Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path& data_dir, const UploadInput& in,
@@ -145,7 +162,7 @@ Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path&
     row.owner_profile_id = in.owner_profile_id;
     row.approved_by_profile_id = in.approved_by_profile_id ? in.approved_by_profile_id : in.owner_profile_id;
     row.approved_at = now;
-    row.effective_date = in.effective_date ? *in.effective_date : utc_date("%Y-%m-%d");
+    row.effective_date = checked.effective_date ? *checked.effective_date : utc_date("%Y-%m-%d");
     row.now = now;
     auto inserted = repo::insert_firm_template(c, row);
     if (!inserted.ok()) {
@@ -200,8 +217,9 @@ Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::str
 }
 
 Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSetGovernanceInput& in) {
+    TB_TRY(auto effective_date, checked_effective_date(in.effective_date));
     TB_TRY(int n, repo::update_firm_template_governance(c, in.template_id, in.approved_by_profile_id,
-                                                        in.effective_date, db::now_rfc3339()));
+                                                        effective_date, db::now_rfc3339()));
     if (n == 0) return AppError::not_found("Template " + text::shown_value(in.template_id) + " not found");
     return repo::get_firm_template(c, in.template_id);
 }

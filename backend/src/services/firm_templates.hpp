@@ -43,6 +43,7 @@ struct CheckedUpload {
     std::string bytes;
     std::string display_name;  // trimmed
     std::vector<DetectedPlaceholder> detected;
+    std::optional<std::string> effective_date;  // a real day, or none when blank
 };
 Result<CheckedUpload> check_upload(const UploadInput& in);
 

@@ -213,5 +213,53 @@ TEST(CsRecords, AStoredTextMissingAMemberIsRefusedByName) {
     EXPECT_FALSE(read_stored_matter_data("{} trailing").ok());
 }
 
+// A mortgage as the screens make it (five keys) reads with its four optional
+// members empty and writes them back as null; the array form needs all nine.
+TEST(CsRecords, AMortgageRedemptionReadsByItsOwnRules) {
+    const json screen = {{"id", "m1"}, {"lender", ""}, {"redemption_figure", 250000},
+                         {"interest_rate_type", "euro_per_day"}, {"confirmed", false}};
+    auto fresh = tj::from_value<MortgageRedemption>(screen);
+    ASSERT_TRUE(fresh.ok()) << fresh.error().message();
+    EXPECT_EQ(fresh->redemption_figure, 250000.0);
+    EXPECT_FALSE(fresh->daily_interest_rate);
+    EXPECT_EQ(tj::to_text(*fresh),
+              R"({"id":"m1","lender":"","account_number":null,"redemption_figure":250000.0,"redemption_date":null,)"
+              R"("daily_interest_rate":null,"interest_rate_type":"euro_per_day","confirmed":false,"calculation":null})");
+
+    auto with = [&](const char* key, json value) {
+        json x = screen;
+        x[key] = std::move(value);
+        return x;
+    };
+    const json nine = json::array({"m1", "", nullptr, 250000, nullptr, nullptr, "euro_per_day", false, nullptr});
+    json eight = nine;
+    eight.erase(eight.size() - 1);
+    const std::pair<json, std::string> cases[] = {
+        {nine, "<read>"},
+        {with("notes", "dropped"), "<read>"},
+        {with("daily_interest_rate", nullptr), "<read>"},
+        {eight, "invalid length 8, expected struct MortgageRedemption with 9 elements"},
+        {with("redemption_figure", nullptr), "invalid type: null, expected f64"},
+        {with("interest_rate_type", "daily"), "unknown variant `daily`, expected `euro_per_day` or `percent_annual`"},
+        {with("interest_rate_type", json::object()), "invalid value: map, expected map with a single key"},
+        {json{{"id", "m1"}, {"lender", ""}}, "missing field `redemption_figure`"},
+    };
+    for (const auto& [v, want] : cases) {
+        EXPECT_EQ(value_error<MortgageRedemption>(v), want) << v.dump();
+        if (want == "<read>") {
+            EXPECT_EQ(*tj::from_value<MortgageRedemption>(v), *fresh) << v.dump();
+        }
+    }
+    auto annual = tj::from_value<MortgageRedemption>(with("interest_rate_type", {{"percent_annual", nullptr}}));
+    ASSERT_TRUE(annual.ok());
+    EXPECT_EQ(annual->interest_rate_type, InterestRateType::percent_annual);
+
+    auto negative = tj::from_value<MortgageCalculation>(json::array({-3, 0, 1000}));
+    ASSERT_TRUE(negative.ok());
+    EXPECT_EQ(negative->days_to_completion, -3);
+    EXPECT_EQ(value_error<MortgageCalculation>(json::array({1, 0})),
+              "invalid length 2, expected struct MortgageCalculation with 3 elements");
+}
+
 }  // namespace
 }  // namespace tbtest

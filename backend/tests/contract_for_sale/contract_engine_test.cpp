@@ -200,13 +200,13 @@ TEST(CfsDocumentComparison, TheVendorsVersionAndItsDifferences) {
 
 TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
     MatterPayload d = full();
-    d.sellers = {party("Brennan & <Sons>", "", "beneficial owner")};
+    d.sellers = {party("O'Brien & <Sons> \"Ltd\"", "", "beneficial owner")};
     d.property.folios = {{"f", "  "}};
     d.transaction.proposed_completion_date.reset();
     d.special_conditions.selected = {
         SelectedCondition{std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}} until {{COMPLETION_DATE}}"}};
     const CfsPreview p = contract_preview_html(d);
-    EXPECT_NE(p.html.find("<p><strong>Vendor(s):</strong> Brennan &amp; &lt;Sons&gt; (beneficial owner)</p>"),
+    EXPECT_NE(p.html.find("<p><strong>Vendor(s):</strong> O'Brien &amp; &lt;Sons&gt; &quot;Ltd&quot; (beneficial owner)</p>"),
               std::string::npos);
     EXPECT_NE(p.html.find("registered</p>\n\n<h2>3. Purchase Price</h2>"), std::string::npos);
     EXPECT_NE(p.html.find("<p><strong>Completion:</strong> TBC</p>"), std::string::npos);

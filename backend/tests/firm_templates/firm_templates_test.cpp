@@ -270,6 +270,22 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
     auto cleared = ok("ft_set_template_governance", {{"input", json::array({id, nullptr, "2026-02-02"})}});
     EXPECT_TRUE(cleared["approved_by_profile_id"].is_null());
     EXPECT_EQ(cleared["effective_date"], "2026-02-02");
+    // A blank day keeps the stored one; a day that is none is refused with
+    // nothing changed.
+    EXPECT_EQ(ok("ft_set_template_governance", {{"input", json::array({id, nullptr, " "})}})["effective_date"],
+              "2026-02-02");
+    for (const char* bad : {"garbage", "2026-02-30", "02/03/2026"})
+        EXPECT_EQ(fail("ft_set_template_governance", {{"input", json::array({id, "p-3", bad})}}),
+                  std::string("Validation error: effective_date must be a date written YYYY-MM-DD, not ") + bad);
+    EXPECT_TRUE(ok("ft_get_template", {{"id", id}})["approved_by_profile_id"].is_null());
+    args["effectiveDate"] = "";
+    EXPECT_EQ(ok("ft_upload_template", args)["template"]["effective_date"], today("%Y-%m-%d"));
+    args["effectiveDate"] = "2026-2-3";
+    EXPECT_EQ(ok("ft_upload_template", args)["template"]["effective_date"], "2026-02-03");
+    args["effectiveDate"] = "soon";
+    EXPECT_EQ(fail("ft_upload_template", args),
+              "Validation error: effective_date must be a date written YYYY-MM-DD, not soon");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), 3);
     EXPECT_EQ(fail("ft_set_template_governance", {{"input", json::array({id})}}),
               "invalid args `input` for command `ft_set_template_governance`: invalid length 1, expected struct "
               "FtSetGovernanceInput with 3 elements");

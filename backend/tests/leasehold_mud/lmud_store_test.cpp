@@ -10,7 +10,39 @@
 namespace tbtest {
 namespace {
 
-class LmudStore : public LmudFixture {};
+class LmudStore : public LmudFixture {
+protected:
+    struct SectionCase {
+        const char* what;
+        json value;
+        const char* refusal;  // "" when the file reads
+    };
+
+    // Each case saves the file with one section set to its value: the file
+    // reads, or is refused in words holding the case's refusal.
+    void expect_section_cases(const json& base, const char* section, const std::vector<SectionCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            json d = base;
+            d[section] = c.value;
+            auto answer = call("lmud_save_detail", {{"detail", d}});
+            if (std::string(c.refusal).empty()) {
+                EXPECT_TRUE(answer.ok) << answer.error_text();
+                continue;
+            }
+            ASSERT_FALSE(answer.ok);
+            EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
+        }
+    }
+};
+
+// A list of one item with one key set to a value, or taken away by `gone`.
+const json gone = json::value_t::discarded;
+json one_item_with(json item, const char* key, json value) {
+    if (value.is_discarded()) item.erase(key);
+    else item[key] = std::move(value);
+    return json::array({item});
+}
 
 const char* kDisclaimer =
     "This tool assists with leasehold and multi-unit development conveyancing only. All documents, calculations and "
@@ -218,19 +250,8 @@ TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
 TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     const json flag = {{"key", "insurance"}, {"label", "Insurance"}, {"severity", "high"},
                        {"description", "No block policy on file"}, {"mitigated", false}};
-    struct Case {
-        const char* what;
-        json risks;
-        const char* refusal;  // "" when the file reads
-    };
-    auto with = [&](const char* key, json value) {
-        json f = flag;
-        if (value.is_discarded()) f.erase(key);
-        else f[key] = std::move(value);
-        return json::array({f});
-    };
-    const json gone = json::value_t::discarded;
-    const Case cases[] = {
+    auto with = [&](const char* key, json value) { return one_item_with(flag, key, std::move(value)); };
+    const std::vector<SectionCase> cases = {
         {"no notes", json::array({flag}), ""},
         {"an extra key", with("extra", {{"x", 1}}), ""},
         {"the grade as a one-key object", with("severity", {{"medium", nullptr}}), ""},
@@ -253,18 +274,7 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     };
     const json base = detail();
     const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        json d = base;
-        d["risks"] = c.risks;
-        auto answer = call("lmud_save_detail", {{"detail", d}});
-        if (std::string(c.refusal).empty()) {
-            EXPECT_TRUE(answer.ok) << answer.error_text();
-            continue;
-        }
-        ASSERT_FALSE(answer.ok);
-        EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
-    }
+    expect_section_cases(base, "risks", cases);
     // A stored flag keeps what the user wrote on it; written back its notes
     // are null, and a stored flag that does not read is reported.
     json payload = json::parse(stored);
@@ -285,6 +295,86 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     payload["risks"][0]["severity"] = "High";
     exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("unknown variant `High`"), std::string::npos);
+}
+
+// A query sent with the file: its four required keys by name, the stage by
+// its exact name (or as a one-key object), the array form of eight values with
+// the raised date before the reply; a query that does not read refuses the
+// whole file. Written back, a query carries all eight keys; the stored file
+// reads a query by the same rules and refuses a key given twice.
+TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
+    const json query = {{"id", "q1"}, {"category", "General"}, {"text", "Is the lease registered?"}, {"status", "open"}};
+    auto with = [&](const char* key, json value) { return one_item_with(query, key, std::move(value)); };
+    const json eight = json::array({"q2", "General", "Who insures?", "raised", nullptr, nullptr, nullptr, nullptr});
+    auto values = [&](std::size_t n) {
+        json a = json::array();
+        for (std::size_t i = 0; i < n; ++i) a.push_back(i < eight.size() ? eight[i] : json(nullptr));
+        return json::array({a});
+    };
+    const std::vector<SectionCase> cases = {
+        {"the four required keys only", json::array({query}), ""},
+        {"raised", with("status", "raised"), ""},
+        {"closed", with("status", "closed"), ""},
+        {"the stage as a one-key object", with("status", {{"replied", nullptr}}), ""},
+        {"an extra key", with("extra", 1), ""},
+        {"no queries", json::array(), ""},
+        {"eight values", values(8), ""},
+        {"both forms in one list", json::array({query, eight}), ""},
+        {"no id", with("id", gone), "missing field `id`"},
+        {"no category", with("category", gone), "missing field `category`"},
+        {"no text", with("text", gone), "missing field `text`"},
+        {"no status", with("status", gone), "missing field `status`"},
+        {"a stage with a capital", with("status", "Closed"),
+         "unknown variant `Closed`, expected one of `open`, `raised`, `replied`, `closed`"},
+        {"a stage of no name", with("status", "pending"), "unknown variant `pending`"},
+        {"a null stage", with("status", nullptr), "invalid type: null"},
+        {"a stage object of two keys", with("status", {{"open", nullptr}, {"closed", nullptr}}),
+         "expected map with a single key"},
+        {"a null text", with("text", nullptr), "invalid type: null"},
+        {"an assignee as a number", with("assignee", 3), "invalid type: integer `3`"},
+        {"seven values", values(7), "invalid length 7, expected struct QueryEntry with 8 elements"},
+        {"nine values", values(9), "invalid length 9, expected fewer elements in array"},
+        {"a query that is text", json::array({"q1"}), "invalid type: string \"q1\""},
+    };
+    const json base = detail();
+    expect_section_cases(base, "queries", cases);
+
+    // Written back: every key in its order, the absent ones null, the extra key gone;
+    // in the array form the fifth value is the raised date and the sixth the reply.
+    json d = base;
+    json four = query;
+    four["extra"] = 1;
+    d["queries"] = json::array(
+        {four, json::array({"q2", "General", "Who insures?", "replied", "2026-03-01", "Block policy", nullptr, "Aoife"})});
+    save(d);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    const std::string first = json::parse(stored)["queries"][0].dump();
+    EXPECT_EQ(first, "{\"assignee\":null,\"category\":\"General\",\"id\":\"q1\",\"raised_at\":null,\"replied_at\":null,"
+                     "\"reply_text\":null,\"status\":\"open\",\"text\":\"Is the lease registered?\"}");
+    const auto at = stored.find("\"id\":\"q1\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(stored.find("\"status\":\"open\",\"raised_at\":null,\"reply_text\":null,\"replied_at\":null,\"assignee\":null}",
+                          at),
+              std::string::npos)
+        << stored;
+    const json second = detail()["queries"][1];
+    EXPECT_EQ(second["raised_at"], "2026-03-01");
+    EXPECT_EQ(second["reply_text"], "Block policy");
+    EXPECT_TRUE(second["replied_at"].is_null());
+    EXPECT_EQ(second["status"], "replied");
+
+    // The stored text: a key given twice is refused by name, and so is a stage of no name.
+    std::string twice = stored;
+    twice.replace(at, 9, "\"id\":\"q1\",\"text\":\"again\"");
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", twice);
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("duplicate field `text`"), std::string::npos);
+    json payload = json::parse(stored);
+    payload["queries"][0]["status"] = "Open";
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("unknown variant `Open`"), std::string::npos);
+    payload["queries"] = values(9);
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("trailing characters"), std::string::npos);
 }
 
 TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {

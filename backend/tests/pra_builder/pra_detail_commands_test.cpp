@@ -115,6 +115,13 @@ TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationS
     EXPECT_EQ(again["properties"][0]["folios"][0]["id"], "f2");
     ASSERT_EQ(again["applications"][0]["parties"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p2' AND deleted_at IS NOT NULL"), 1);
+    // A saved property or application is written afresh, so the folio and the
+    // party the user removed from it are gone from their tables; the dropped
+    // property's own folio stays as it was, under its parent marked deleted.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id = 'f1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_application_parties WHERE id = 'x1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id = 'f3' AND deleted_at IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE deleted_at IS NOT NULL"), 0);
 }
 
 // Rows the page adds before it has saved them may come with the id "": each

@@ -108,6 +108,7 @@ public:
     nlohmann::json profile = {{"mail", "ann@firm.ie"}, {"userPrincipalName", "ann@firm.onmicrosoft.com"}};
     std::string access_token = "access-token-4b8e2d9f61a7";  // what Graph accepts
     int graph_status = 200;             // anything else: every Graph call is answered with it
+    std::string refusal = "stand-in refused";  // the body of such an answer
     int upload_status = 201;
     std::function<void()> on_list;  // run while a listing is being answered
     std::size_t page_size = 2;
@@ -134,7 +135,7 @@ private:
         }
         if (graph_status != 200) {
             r.status = graph_status;
-            r.set_content("stand-in refused", "text/plain");
+            r.set_content(refusal, "text/plain");
             return false;
         }
         return true;

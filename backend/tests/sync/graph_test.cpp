@@ -452,6 +452,13 @@ TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
     stand_in_.graph_status = 500;
     EXPECT_EQ(fail("trigger_sync"), "OneDrive list failed for Tollbrae/qbr-data: stand-in refused");
     EXPECT_EQ(pending_on(*state_), waiting);
+    // A long error page is cut to its start on a character's edge: "é" is two
+    // bytes, so 511 more bytes then one would split the 512th character.
+    stand_in_.refusal = std::string(511, 'x') + "\xc3\xa9 and more";
+    EXPECT_EQ(fail("trigger_sync"), "OneDrive list failed for Tollbrae/qbr-data: " + std::string(511, 'x'));
+    stand_in_.refusal = "bad \xff byte";
+    EXPECT_EQ(fail("trigger_sync"), "OneDrive list failed for Tollbrae/qbr-data: bad \xef\xbf\xbd byte");
+    stand_in_.refusal = "stand-in refused";
     EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
 
     stand_in_.stop();

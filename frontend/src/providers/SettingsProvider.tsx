@@ -48,10 +48,11 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   const loading = settingsQuery.isPending || brandingQuery.isPending
   const loaded = settingsQuery.isSuccess && brandingQuery.isSuccess
 
+  // The two are one load: either failing is reported in the same words.
+  const loadError = settingsQuery.error ?? brandingQuery.error
   useEffect(() => {
-    if (settingsQuery.error) console.error('Failed to load settings:', settingsQuery.error)
-    if (brandingQuery.error) console.error('Failed to load branding:', brandingQuery.error)
-  }, [settingsQuery.error, brandingQuery.error])
+    if (loadError) console.error('Failed to load settings:', loadError)
+  }, [loadError])
 
   const theme = settingsQuery.data?.appearance?.theme
   useEffect(() => {

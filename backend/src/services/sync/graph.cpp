@@ -1,5 +1,6 @@
 #include "services/sync/graph.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -102,6 +103,17 @@ constexpr const char* kAgent = "Tollbrae";
 constexpr std::chrono::seconds kSignInLimit{60};
 constexpr std::chrono::seconds kTransferLimit{120};
 constexpr std::size_t kMaxDownload = 256u * 1024u * 1024u;
+
+// The start of a refusal's body an error repeats. A service's error page can
+// run long; a cut inside a character, or a body that is not UTF-8 at all,
+// would leave the message (shown on screen, kept in the sync log) unreadable
+// at its end.
+std::string body_start(const std::string& body) {
+    constexpr std::size_t kShown = 512;
+    std::size_t n = std::min(body.size(), kShown);
+    while (n > 0 && n < body.size() && (static_cast<unsigned char>(body[n]) & 0xC0) == 0x80) --n;
+    return utf8::sanitize(std::string_view(body).substr(0, n));
+}
 
 // The one sign-in in progress for the whole process.
 struct PendingDeviceLogin {
@@ -309,7 +321,7 @@ Result<std::vector<DriveItem>> list_children(const Endpoints& e, const std::stri
         if (!r.ok()) return AppError::other("List children failed: " + r.error().message());
         if (r.value().status == 404) break;
         if (!ok_status(r.value().status))
-            return AppError::other("OneDrive list failed for " + remote + ": " + r.value().body.substr(0, 512));
+            return AppError::other("OneDrive list failed for " + remote + ": " + body_start(r.value().body));
         auto parsed = parse_drive_children_response(r.value().body);
         if (!parsed.ok()) return AppError::other("Invalid children response: " + parsed.error().detail());
         for (auto& item : parsed.value().value) items.push_back(std::move(item));
@@ -344,7 +356,7 @@ Result<std::uint64_t> download_folder(const Endpoints& e, const std::string& tok
                                              token, kTransferLimit));
                 if (!r.ok()) return AppError::other("Download failed: " + r.error().message());
                 if (!ok_status(r.value().status))
-                    return AppError::other("OneDrive download failed: " + r.value().body.substr(0, 512));
+                    return AppError::other("OneDrive download failed: " + body_start(r.value().body));
                 TB_TRY_VOID(files::write_file_replacing(child, r.value().body));
                 ++n;
             }
@@ -367,7 +379,7 @@ Result<void> upload(const Endpoints& e, const std::string& token, const std::str
     auto a = http::send(r);
     if (!a.ok()) return AppError::other("Upload failed for " + item_path + ": " + a.error().message());
     if (!ok_status(a.value().status))
-        return AppError::other("OneDrive upload failed for " + item_path + ": " + a.value().body.substr(0, 512));
+        return AppError::other("OneDrive upload failed for " + item_path + ": " + body_start(a.value().body));
     return {};
 }
 
@@ -379,7 +391,7 @@ Result<DeviceLoginInfo> start_device_login(AppState& state) {
     auto r = post_form(e.login + "/common/oauth2/v2.0/devicecode", {{"client_id", e.client_id}, {"scope", kScope}});
     if (!r.ok()) return AppError::other("Device login request failed: " + error_text(r.error()));
     if (!ok_status(r.value().status))
-        return AppError::other("Microsoft device login failed: " + r.value().body.substr(0, 512));
+        return AppError::other("Microsoft device login failed: " + body_start(r.value().body));
     auto code = json::from_text<DeviceCodeResponse>(r.value().body);
     if (!code.ok()) return AppError::other("Invalid device login response: " + code.error().detail());
     const auto& c = code.value();
@@ -485,7 +497,7 @@ Result<GraphTokens> fresh_tokens(AppState& state, const AppSettings& s) {
                                                                {"scope", kScope}});
     if (!r.ok()) return AppError::other("Token refresh failed: " + error_text(r.error()));
     if (!ok_status(r.value().status))
-        return AppError::other("Microsoft token refresh failed: " + r.value().body.substr(0, 512));
+        return AppError::other("Microsoft token refresh failed: " + body_start(r.value().body));
     auto answer = json::from_text<TokenResponse>(r.value().body);
     if (!answer.ok()) return AppError::other("Invalid refresh response: " + answer.error().detail());
     TB_TRY(auto renewed, build_tokens(answer.value(), t.account_email));

@@ -4,7 +4,12 @@ import { cn } from '../../lib/cn'
 import { useActiveInStrip } from '../../lib/useActiveInStrip'
 import { isToolTabActive, saveStatusLabel, toolTabTarget, type SaveStatus, type ToolTab } from './toolPage'
 
-export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { matterId: string; tabs: ToolTab[]; toolId?: string; saveStatus?: SaveStatus }) {
+/**
+ * `activeTab`, when given, is the tab whose section the workspace shows: a
+ * workspace that shows its first section for a sub-page that is no tab
+ * highlights that tab too. Without it a tab is active by its own address.
+ */
+export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus, activeTab }: { matterId: string; tabs: ToolTab[]; toolId?: string; saveStatus?: SaveStatus; activeTab?: string }) {
   const { pathname } = useLocation()
   const [params] = useSearchParams()
   const toolParam = toolId ? params.get('tool') || toolId : null
@@ -17,7 +22,7 @@ export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { 
       <nav ref={strip} aria-label="Tool sections" className="tool-module-nav-scroll flex min-w-0 gap-1 overflow-x-auto p-0.5">
         {tabs.map((tab) => {
           const { path, href } = toolTabTarget(matterId, tab, toolParam)
-          const active = isToolTabActive(pathname, path, tab.to ?? tab.id ?? '')
+          const active = activeTab !== undefined ? tab.id === activeTab : isToolTabActive(pathname, path, tab.to ?? tab.id ?? '')
           return (
             <Link key={href} to={href} aria-current={active ? 'page' : undefined} className={cn('touch-target inline-flex shrink-0 items-center rounded-md px-3 text-sm whitespace-nowrap focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', active ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:text-foreground')}>
               {tab.label}

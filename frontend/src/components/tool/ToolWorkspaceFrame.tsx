@@ -11,17 +11,19 @@ import { toolSection, type ToolTab } from './toolPage'
  * matter sub-page, /matters/:id/<section>?tool=<id>), the save state, the
  * matter's key facts, then the section itself.
  */
-export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus, testId, children }: {
+export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus, testId, activeTab, children }: {
   matterId: string
   toolId: string
   tabs: ToolTab[]
   saveStatus?: SaveStatus
   testId?: string
+  /** The tab of the section shown, highlighted whatever the address (see ToolModuleNav). */
+  activeTab?: string
   children: ReactNode
 }) {
   return (
     <div data-testid={testId}>
-      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} />
+      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} activeTab={activeTab} />
       <MatterContextBanner matterId={matterId} />
       {children}
     </div>

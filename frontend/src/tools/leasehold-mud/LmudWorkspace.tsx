@@ -21,6 +21,7 @@ const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] })
 export const detailKey = (matterId: string) => [TOOL_ID, 'detail', matterId]
 
 export default function LmudWorkspace({ matterId }: WorkspaceProps) {
+  // An address naming no tab shows the overview, and its tab is the one lit.
   const tab = useToolSection(matterId, workspaceTabs)
   const read = useCallback(async () => {
     const d = await lmudApi.getDetail(matterId)
@@ -60,7 +61,7 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
 
   const props: TabProps | null = detail ? { matterId, detail, edit, reload } : null
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="lmud-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="lmud-workspace" activeTab={tab}>
       {doc.loadError && !detail ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-red-700">Failed to load</p>
       ) : doc.absent ? (

@@ -150,9 +150,12 @@ describe('the context import', () => {
     expect(again.meta.execution_date).toBe('2026-06-30')
   })
 
-  it('changes nothing without a primary scenario', () => {
-    const d = doc([])
-    expect(importContext(d, context({ consideration: 1, property_address: 'x' }))).toBe(d)
+  it('takes the property, the transferee and the date without a primary scenario', () => {
+    const d = importContext(doc([]), context({ consideration: 1, property_address: '4 Pier Road', buyers: ['Ann'], execution_date: '2026-06-30' }), () => 'new')
+    expect(d.scenarios).toEqual([])
+    expect(d.properties.map((p) => p.address)).toEqual(['4 Pier Road'])
+    expect(d.parties.map((p) => [p.role, p.full_name])).toEqual([['transferee', 'Ann']])
+    expect(d.meta.execution_date).toBe('2026-06-30')
   })
 })
 

@@ -301,9 +301,13 @@ export function versusStandard(scenario: Scenario, primaryTotal: number): string
   return `${diff < 0 ? '\u2212' : '+'}${formatEuro(Math.abs(diff))}`
 }
 
-/** The workspace's "Import": the first context entry into the document. */
+/**
+ * The workspace's "Import": the first context entry into the document. The
+ * price and the class go to the primary scenario's input; the property, the
+ * transferee and the date are the document's own, so they are taken also when
+ * it has no primary scenario.
+ */
 export function importContext(d: StampDutyDetail, c: StampDutyContextSource, id: () => string = newId): StampDutyDetail {
-  if (primaryIndex(d) < 0) return d
   let next = withPrimary(d, (s) => {
     const input = { ...s.input }
     if (c.consideration != null && c.consideration !== 0) input.consideration = c.consideration

@@ -16,6 +16,7 @@ export function DeclarationExports({ declaration, compact = false }: { declarati
       document={declaration}
       compact={compact}
       noun="declaration"
+      failure="fixed"
       exportFile={(id, format, outputPath) => sdaApi.exportDeclarationFile({ letterId: id, format, outputPath })}
     />
   )

@@ -4,6 +4,7 @@ import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { LegalDisclaimer, PageSkeleton } from '../../components/common'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -128,7 +129,7 @@ function ExportTab() {
   }
   const none = detail.invoices.length === 0
   return (
-    <div className="space-y-4">
+    <ExportPageLayout>
       <div>
         <h2 className="text-xl font-semibold">Export invoices</h2>
         <p className="text-sm text-muted-foreground">Export each invoice as Word, PDF or Excel, or download a ZIP of all generated files.</p>
@@ -170,7 +171,7 @@ function ExportTab() {
           </Button>
         </CardContent>
       </Card>
-    </div>
+    </ExportPageLayout>
   )
 }
 

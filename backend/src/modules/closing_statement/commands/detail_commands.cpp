@@ -41,7 +41,7 @@ Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id,
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
     if (d.purchase.price > 0) {
-        // Nothing of the statement changes, but the matter is marked as worked on all the same.
+        // A statement with figures of its own is not the sample's to fill: nothing is written.
         return d;
     }
     apply_cs_sample(d, m, autofill::acts_for_vendor(m), cs_today());

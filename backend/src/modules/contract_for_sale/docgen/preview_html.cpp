@@ -10,7 +10,9 @@ namespace tb::cfs {
 
 namespace {
 
-using docgen::html_escape;
+// The preview writes an apostrophe as typed ("O'Brien"); only the four
+// characters that could open markup or end an attribute are escaped.
+std::string html_escape(std::string_view s) { return docgen::escape_html_keep_apostrophe(s); }
 
 std::string conditions_block(const MatterPayload& d) {
     const SpecialConditionsData& sc = d.special_conditions;

@@ -438,29 +438,26 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
         for (const char* table : {"pra_properties", "pra_applications", "pra_checklist_items"})
             TB_TRY_VOID(conn.execute(std::string("UPDATE ") + table + " SET deleted_at = ?1 WHERE matter_id = ?2", now, mid));
         // A row the page has not saved yet may come with the id "": each such
-        // row is a new one, never one row of that id.
+        // row is a new one, never one row of that id. Each row is written
+        // afresh (a replace), so a saved property or application takes its
+        // folios or parties only from the detail: one the user removed goes
+        // with the old row, through the cascade, rather than lingering marked.
         for (const auto& pw : d.properties) {
             const Property& p = pw.property;
             TB_TRY(const std::string property_id, db::id_for_save(p.id));
             TB_TRY_VOID(conn.execute(
-                "INSERT INTO pra_properties (id, matter_id, address, county, eircode, tenure, description, sort_order, "
-                "created_at, updated_at, sync_status, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                "'pending', NULL) ON CONFLICT(id) DO UPDATE SET matter_id = excluded.matter_id, address = excluded.address, "
-                "county = excluded.county, eircode = excluded.eircode, tenure = excluded.tenure, "
-                "description = excluded.description, sort_order = excluded.sort_order, created_at = excluded.created_at, "
-                "updated_at = excluded.updated_at, sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
+                "INSERT OR REPLACE INTO pra_properties (id, matter_id, address, county, eircode, tenure, description, "
+                "sort_order, created_at, updated_at, sync_status, deleted_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'pending', NULL)",
                 property_id, mid, p.address, p.county, p.eircode, std::string(tenure_text(p.tenure)), p.description,
                 p.sort_order, store_time(p.created_at), now));
             TB_TRY_VOID(conn.execute("UPDATE pra_folios SET deleted_at = ?1 WHERE property_id = ?2", now, property_id));
             for (const auto& f : pw.folios) {
                 TB_TRY(const std::string folio_id, db::id_for_save(f.id));
                 TB_TRY_VOID(conn.execute(
-                    "INSERT INTO pra_folios (id, property_id, folio_number, county, description, sort_order, created_at, "
-                    "updated_at, sync_status, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', NULL) "
-                    "ON CONFLICT(id) DO UPDATE SET property_id = excluded.property_id, folio_number = excluded.folio_number, "
-                    "county = excluded.county, description = excluded.description, sort_order = excluded.sort_order, "
-                    "created_at = excluded.created_at, updated_at = excluded.updated_at, sync_status = 'pending', "
-                    "remote_id = NULL, deleted_at = NULL",
+                    "INSERT OR REPLACE INTO pra_folios (id, property_id, folio_number, county, description, sort_order, "
+                    "created_at, updated_at, sync_status, deleted_at) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', NULL)",
                     folio_id, property_id, f.folio_number, f.county, f.description, f.sort_order,
                     store_time(f.created_at), now));
             }
@@ -471,15 +468,10 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
             std::string form_data;
             json::write_value(form_data, a.form_data.get());
             TB_TRY_VOID(conn.execute(
-                "INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, description, consideration, "
-                "registration_fee, notes, form_data, sort_order, created_at, updated_at, sync_status, deleted_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 'pending', NULL) "
-                "ON CONFLICT(id) DO UPDATE SET matter_id = excluded.matter_id, form_type = excluded.form_type, "
-                "lr17_category = excluded.lr17_category, title = excluded.title, description = excluded.description, "
-                "consideration = excluded.consideration, registration_fee = excluded.registration_fee, "
-                "notes = excluded.notes, form_data = excluded.form_data, sort_order = excluded.sort_order, "
-                "created_at = excluded.created_at, updated_at = excluded.updated_at, sync_status = 'pending', "
-                "remote_id = NULL, deleted_at = NULL",
+                "INSERT OR REPLACE INTO pra_applications (id, matter_id, form_type, lr17_category, title, description, "
+                "consideration, registration_fee, notes, form_data, sort_order, created_at, updated_at, sync_status, "
+                "deleted_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 'pending', NULL)",
                 application_id, mid, std::string(form_type_text(a.form_type)),
                 a.lr17_category ? std::optional<std::string>(std::string(lr17_category_text(*a.lr17_category)))
                                 : std::optional<std::string>(),
@@ -490,14 +482,9 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
             for (const auto& p : aw.parties) {
                 TB_TRY(const std::string party_id, db::id_for_save(p.id));
                 TB_TRY_VOID(conn.execute(
-                    "INSERT INTO pra_application_parties (id, application_id, party_type, name, address_line1, "
+                    "INSERT OR REPLACE INTO pra_application_parties (id, application_id, party_type, name, address_line1, "
                     "address_line2, city, county, eircode, sort_order, created_at, updated_at, sync_status, deleted_at) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'pending', NULL) "
-                    "ON CONFLICT(id) DO UPDATE SET application_id = excluded.application_id, party_type = excluded.party_type, "
-                    "name = excluded.name, address_line1 = excluded.address_line1, address_line2 = excluded.address_line2, "
-                    "city = excluded.city, county = excluded.county, eircode = excluded.eircode, "
-                    "sort_order = excluded.sort_order, created_at = excluded.created_at, updated_at = excluded.updated_at, "
-                    "sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'pending', NULL)",
                     party_id, application_id, p.party_type, p.name, p.address_line1, p.address_line2, p.city, p.county,
                     p.eircode, p.sort_order, store_time(p.created_at), now));
             }
@@ -505,14 +492,9 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
         for (const auto& i : d.checklist_items) {
             TB_TRY(const std::string item_id, db::id_for_save(i.id));
             TB_TRY_VOID(conn.execute(
-                "INSERT INTO pra_checklist_items (id, matter_id, item_key, label, description, category, required, "
-                "completed, notes, sort_order, created_at, updated_at, sync_status, deleted_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'pending', NULL) "
-                "ON CONFLICT(id) DO UPDATE SET matter_id = excluded.matter_id, item_key = excluded.item_key, "
-                "label = excluded.label, description = excluded.description, category = excluded.category, "
-                "required = excluded.required, completed = excluded.completed, notes = excluded.notes, "
-                "sort_order = excluded.sort_order, created_at = excluded.created_at, updated_at = excluded.updated_at, "
-                "sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
+                "INSERT OR REPLACE INTO pra_checklist_items (id, matter_id, item_key, label, description, category, "
+                "required, completed, notes, sort_order, created_at, updated_at, sync_status, deleted_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'pending', NULL)",
                 item_id, mid, i.item_key, i.label, i.description, i.category, i.required ? 1 : 0, i.completed ? 1 : 0,
                 i.notes, i.sort_order, store_time(i.created_at), now));
         }

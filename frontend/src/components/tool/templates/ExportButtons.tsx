@@ -8,7 +8,7 @@ import { FileText, FolderOpen, Save } from 'lucide-react'
 import { toast } from 'sonner'
 import { saveDialog } from '../../../api/dialog'
 import { downloadFile, downloadsThroughBrowser, openFile, revealFile, writtenText } from '../../../lib/browserDownload'
-import { showExportError } from '../../../lib/exportErrors'
+import { isLibreOfficeError, showExportError } from '../../../lib/exportErrors'
 import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
 import { safeFileName } from './exportNames'
@@ -32,6 +32,10 @@ export interface ExportButtonsProps {
   /** What the tool calls what it makes ("letter", "document", "declaration"):
    *  the file name of an untitled one and the words of a missing file. */
   noun?: string
+  /** How a failed save is told: `reason`, the back end's own words as the
+   *  toast; `fixed`, "Export failed" with those words beneath it. A missing
+   *  office suite gives its install hint either way. */
+  failure?: 'reason' | 'fixed'
 }
 
 const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
@@ -40,7 +44,7 @@ function pathOf(doc: ExportableDocument, format: ExportFormat): string | null {
   return format === 'docx' ? doc.output_docx_path : doc.output_pdf_path
 }
 
-export function ExportButtons({ document: doc, exportFile, compact = false, noun = 'letter' }: ExportButtonsProps) {
+export function ExportButtons({ document: doc, exportFile, compact = false, noun = 'letter', failure = 'reason' }: ExportButtonsProps) {
   const [busy, setBusy] = useState<Record<ExportFormat, boolean>>({ docx: false, pdf: false })
   const setFormatBusy = (format: ExportFormat, value: boolean) => setBusy((b) => ({ ...b, [format]: value }))
 
@@ -63,7 +67,8 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       const result = await exportFile(doc.id, format, chosen)
       toast.success(writtenText('Saved to ', result.path))
     } catch (err) {
-      showExportError(err, 'Export failed')
+      if (failure === 'fixed' && !isLibreOfficeError(err)) toastFailure(err, 'Export failed')
+      else showExportError(err, 'Export failed')
     } finally {
       setFormatBusy(format, false)
     }

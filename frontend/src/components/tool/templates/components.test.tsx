@@ -30,6 +30,12 @@ import { familyLaw } from '../../../tools/family-law-separation/tool'
 import { DraftToolProvider } from '../../drafting/DraftContext'
 import { DocumentExportButtons } from '../../drafting/exportButtons'
 import type { GeneratedDocument } from '../../drafting/records'
+import { DocumentExportButtons as LeaseholdExportButtons } from '../../../tools/leasehold-mud/exportButtons'
+import type { GeneratedDocument as LeaseholdDocument } from '../../../tools/leasehold-mud/api'
+import { DeclarationExports } from '../../../tools/statutory-declarations/parts'
+import type { GeneratedDeclaration } from '../../../tools/statutory-declarations/api'
+import { bridgeCore } from '../../../api/bridge'
+import { OFFICE_SUITE_HINT } from '../../../lib/exportErrors'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -211,6 +217,30 @@ describe('ExportButtons', () => {
     act(() => root.render(<DraftToolProvider tool={tool}><DocumentExportButtons document={untitled} compact /></DraftToolProvider>))
     await act(async () => button('PDF').click())
     expect(dialog.saveDialog).toHaveBeenCalledWith(expect.objectContaining({ defaultPath: 'document.pdf' }))
+  })
+
+  // The letters and the drafting tools show the back end's words; the
+  // leasehold and declarations tools say "Export failed" with them beneath.
+  const refused = 'No pdf file saved for this letter. Generate it first.'
+  const withPdf = { ...letter, output_pdf_path: '/data/L1.pdf' }
+  it.each([
+    ['the letters', refused, (exportFile: () => Promise<{ path: string }>) => <ExportButtons document={withPdf} exportFile={exportFile} compact />, [refused]],
+    ['the leasehold tool', refused, () => <LeaseholdExportButtons document={withPdf as unknown as LeaseholdDocument} compact />, ['Export failed', { description: refused }]],
+    ['the declarations tool', refused, () => <DeclarationExports declaration={withPdf as unknown as GeneratedDeclaration} compact />, ['Export failed', { description: refused }]],
+    ['the leasehold tool, no office suite', 'LibreOffice not found', () => <LeaseholdExportButtons document={withPdf as unknown as LeaseholdDocument} compact />,
+      ['LibreOffice not found', expect.objectContaining({ description: OFFICE_SUITE_HINT })]],
+  ] as const)('a failed save in %s is told in its words', async (_tool, said, render, shown) => {
+    dialog.saveDialog.mockReset().mockResolvedValue('/home/a/x.pdf')
+    toast.error.mockClear()
+    // The letters' buttons are handed their export; the tools' own go through the command bridge.
+    const exportFile = vi.fn(async () => {
+      throw said
+    })
+    vi.mocked(bridgeCore.invoke).mockReset().mockImplementation(exportFile)
+    act(() => root.render(render(exportFile)))
+    await act(async () => button('PDF').click())
+    expect(exportFile).toHaveBeenCalledTimes(1)
+    expect(toast.error).toHaveBeenCalledWith(...shown)
   })
 
   it('shows an export failure and a missing file', async () => {

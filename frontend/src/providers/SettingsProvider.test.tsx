@@ -1,0 +1,57 @@
+import { act } from 'react'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../lib/testRoot'
+
+const api = vi.hoisted(() => ({ getSettings: vi.fn(), getBranding: vi.fn(), saveSettings: vi.fn(), saveBranding: vi.fn() }))
+vi.mock('../api/settings', async (actual) => ({ ...(await actual<typeof import('../api/settings')>()), ...api }))
+import { NOT_LOADED_TEXT, SettingsProvider, useAppSettings } from './SettingsProvider'
+import { ThemeProvider } from './ThemeProvider'
+
+const { screen } = screenEachTest()
+
+let seen: ReturnType<typeof useAppSettings>
+function Probe() {
+  seen = useAppSettings()
+  return null
+}
+
+async function renderProvider() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () =>
+    screen.root.render(
+      <QueryClientProvider client={client}>
+        <ThemeProvider>
+          <SettingsProvider>
+            <Probe />
+          </SettingsProvider>
+        </ThemeProvider>
+      </QueryClientProvider>,
+    ),
+  )
+}
+
+describe('the settings provider', () => {
+  // Either read failing is reported in the console in the same words, and no
+  // save goes out: the defaults on screen would be written over the firm's document.
+  it.each([
+    ['the settings', () => api.getSettings.mockRejectedValue('disk gone')],
+    ['the branding', () => api.getBranding.mockRejectedValue('disk gone')],
+  ])('a failed first read of %s is logged and refuses every save', async (_which, fail) => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    try {
+      api.getSettings.mockResolvedValue({ appearance: { theme: 'light' } })
+      api.getBranding.mockResolvedValue({ primary_color: '#1e3a5f' })
+      fail()
+      await renderProvider()
+      await vi.waitFor(() => expect(seen.loading).toBe(false))
+      expect(logged).toHaveBeenCalledWith('Failed to load settings:', 'disk gone')
+      await expect(seen.updateSettings(seen.settings)).rejects.toBe(NOT_LOADED_TEXT)
+      await expect(seen.updateBranding(seen.branding)).rejects.toBe(NOT_LOADED_TEXT)
+      expect(api.saveSettings).not.toHaveBeenCalled()
+      expect(api.saveBranding).not.toHaveBeenCalled()
+    } finally {
+      logged.mockRestore()
+    }
+  })
+})
