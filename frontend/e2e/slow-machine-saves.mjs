@@ -23,6 +23,14 @@ await h.main(async () => {
     input: { title, client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: 'residential_purchase', ...(tool ? { primary_tool_id: tool } : {}) },
   })).value?.id
 
+  // Answers the held requests in the order they were sent.
+  const answerHeld = async (held) => {
+    while (held.length) {
+      const next = held.shift()
+      await next.fulfill({ response: await next.fetch() })
+    }
+  }
+
   // Two saves in flight together may be served in either order (the back end
   // serves requests side by side): each save is answered only once a later
   // read has been, the newest first, so an older copy still travelling lands
@@ -65,12 +73,7 @@ await h.main(async () => {
     const id = await create('Purchase of 9 Quay Street', 'closing-statement')
     const calculations = []
     await page.route('**/invoke/cs_calculate', (route) => { calculations.push(route) })
-    const answerCalculations = async () => {
-      while (calculations.length) {
-        const next = calculations.shift()
-        await next.fulfill({ response: await next.fetch() })
-      }
-    }
+    const answerCalculations = () => answerHeld(calculations)
     await h.goto(`/matters/${id}/apportionments?tool=closing-statement`)
     await page.getByTestId('cs-workspace').waitFor()
     const row = page.getByTestId('cs-line-council_rates')
@@ -97,12 +100,7 @@ await h.main(async () => {
     const id = await create('Purchase of 11 Quay Street', 'closing-statement')
     const facts = []
     await page.route('**/invoke/ft_list_available_fields', (route) => { facts.push(route) })
-    const answerFacts = async () => {
-      while (facts.length) {
-        const next = facts.shift()
-        await next.fulfill({ response: await next.fetch() })
-      }
-    }
+    const answerFacts = () => answerHeld(facts)
     try {
       await h.goto(`/matters/${id}/apportionments?tool=closing-statement`)
       const row = page.getByTestId('cs-line-council_rates')
