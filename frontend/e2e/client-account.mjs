@@ -192,6 +192,8 @@ await h.main(async () => {
     await breach.getByText('This payment overdraws the matter\'s client ledger').waitFor()
     if ((await detail()).transactions.length !== 1) throw new Error('the payment was saved before it was confirmed')
     await noViolations(page, '[data-testid="ca-transaction-editor"]')
+    // The receipt's toast may still be up: the one waited for is this payment's.
+    await h.dismissToasts()
     await breach.getByRole('button', { name: 'Confirm payment' }).click()
     await h.toast('Transaction saved').waitFor()
     await waitFor(async () => (await detail())?.balance_cents === -765, 'the balance of -765 cents')
@@ -202,6 +204,7 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'New transaction' }).click()
     await editor.getByLabel('Amount (€)').fill('5.00')
     await editor.getByLabel('Description').fill('Entered twice')
+    await h.dismissToasts()
     await editor.getByRole('button', { name: 'Save transaction' }).click()
     await h.toast('Transaction saved').waitFor()
     await waitFor(async () => (await detail()).transactions.length === 3, 'the third entry')
@@ -637,6 +640,46 @@ await h.main(async () => {
     await page.getByRole('dialog').getByRole('button', { name: 'Add sample entries' }).click()
     await h.toast('Sample data loaded').waitFor()
     await waitFor(async () => (await count()) === before + 3, 'three sample entries')
+    return true
+  })
+
+  // On a slow machine the user may begin the next entry before the last one's
+  // save has answered: that answer must not close the form now being typed in.
+  await h.check('an entry begun while the one before is still saving keeps what was typed', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 2 Mill Lane', reference: 'CA-3', client_name: 'Orla Kinsella', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const stored = async () => (await detail(id)).transactions
+    await h.goto(`/matters/${id}/transactions?tool=${TOOL}`)
+    await workspace.getByTestId('ca-transactions').waitFor()
+    await h.dismissToasts()
+    const held = []
+    await page.route('**/invoke/ca_create_transaction', (route) => { held.push(route) })
+    try {
+      await workspace.getByRole('button', { name: 'New transaction' }).click()
+      await editor.getByLabel('Amount (€)').fill('40.00')
+      await editor.getByLabel('Description').fill('Searches lodgement')
+      await editor.getByRole('button', { name: 'Save transaction' }).click()
+      await waitFor(() => held.length === 1, 'the first entry to be sent')
+      await workspace.getByRole('button', { name: 'New transaction' }).click()
+      await waitFor(async () => (await editor.getByLabel('Description').inputValue()) === '', 'a fresh form')
+      await editor.getByLabel('Amount (€)').fill('60.00')
+      await editor.getByLabel('Description').fill('Balance of deposit')
+    } finally {
+      for (const route of held.splice(0)) await route.fulfill({ response: await route.fetch() })
+      await page.unroute('**/invoke/ca_create_transaction')
+    }
+    await h.toast('Transaction saved').waitFor()
+    await waitFor(async () => (await stored()).length === 1, 'the first entry to be stored')
+    await h.atRest()
+    const left = await editor.getByLabel('Description').count() ? [await editor.getByLabel('Amount (€)').inputValue(), await editor.getByLabel('Description').inputValue()] : null
+    if (left?.join('|') !== '60.00|Balance of deposit') throw new Error(`the second form holds ${JSON.stringify(left)}`)
+    await editor.getByRole('button', { name: 'Save transaction' }).click()
+    await waitFor(async () => { const t = await stored(); return t.length === 2 && t.some((x) => x.description === 'Balance of deposit' && x.amount_cents === 6000) }, 'the second entry to be stored')
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByTestId('ca-figures').waitFor()
     return true
   })
 

@@ -4,7 +4,8 @@
 // on a busy two-core machine): the answers are held and released by the
 // script, never timed. Fields of the case profile saved one after another are
 // all kept, and a closing statement line does not move away from the pointer
-// when the recalculation answers. Ends with `N passed, N failed`.
+// when the recalculation answers, nor when the case-file row above it does.
+// Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/slow-machine-saves.mjs
 import { accessibilityFailures } from './support/axe.mjs'
@@ -21,6 +22,14 @@ await h.main(async () => {
   const create = async (title, tool) => (await h.invoke('create_matter', {
     input: { title, client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: 'residential_purchase', ...(tool ? { primary_tool_id: tool } : {}) },
   })).value?.id
+
+  // Answers the held requests in the order they were sent.
+  const answerHeld = async (held) => {
+    while (held.length) {
+      const next = held.shift()
+      await next.fulfill({ response: await next.fetch() })
+    }
+  }
 
   // Two saves in flight together may be served in either order (the back end
   // serves requests side by side): each save is answered only once a later
@@ -64,12 +73,7 @@ await h.main(async () => {
     const id = await create('Purchase of 9 Quay Street', 'closing-statement')
     const calculations = []
     await page.route('**/invoke/cs_calculate', (route) => { calculations.push(route) })
-    const answerCalculations = async () => {
-      while (calculations.length) {
-        const next = calculations.shift()
-        await next.fulfill({ response: await next.fetch() })
-      }
-    }
+    const answerCalculations = () => answerHeld(calculations)
     await h.goto(`/matters/${id}/apportionments?tool=closing-statement`)
     await page.getByTestId('cs-workspace').waitFor()
     const row = page.getByTestId('cs-line-council_rates')
@@ -87,6 +91,30 @@ await h.main(async () => {
     const failures = await accessibilityFailures(page, '[data-testid="cs-workspace"]')
     if (failures.length) throw new Error(failures.join('\n'))
     return { pass: during !== undefined && during === after, detail: `line at ${during} while recalculating, ${after} after` }
+  })
+
+  // The case-file row above a workspace is read in two steps after the page
+  // opens, so the workspace is often drawn first: the row's answer must not
+  // move the workspace under the user's pointer (or under a row being dragged).
+  await h.step('a workspace stays put when the case-file row above it answers', async () => {
+    const id = await create('Purchase of 11 Quay Street', 'closing-statement')
+    const facts = []
+    await page.route('**/invoke/ft_list_available_fields', (route) => { facts.push(route) })
+    const answerFacts = () => answerHeld(facts)
+    try {
+      await h.goto(`/matters/${id}/apportionments?tool=closing-statement`)
+      const row = page.getByTestId('cs-line-council_rates')
+      await row.waitFor()
+      await waitFor(() => facts.length > 0, 'the case file to be read')
+      const before = (await row.locator('summary').boundingBox())?.y
+      await answerFacts()
+      await page.getByTestId('matter-context-banner').getByText('Aoife Brennan').waitFor()
+      const after = (await row.locator('summary').boundingBox())?.y
+      return { pass: before !== undefined && before === after, detail: `line at ${before} before the case file answered, ${after} after` }
+    } finally {
+      await page.unroute('**/invoke/ft_list_available_fields')
+      await answerFacts()
+    }
   })
 
   h.recordPageErrors()

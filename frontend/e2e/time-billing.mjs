@@ -295,6 +295,8 @@ await h.main(async () => {
     await rules.getByRole('button', { name: 'Edit rule Conveyancing rate' }).click()
     await rules.getByLabel('Label').fill('Conveyancing rate (firm)')
     await staffPick.selectOption({ label: 'Firm-wide' })
+    // The first save's toast may still be up: the one waited for is this save's.
+    await h.dismissToasts()
     await rules.getByRole('button', { name: 'Save', exact: true }).click()
     await h.toast('Rate rule saved').waitFor()
     rule = await find()
@@ -674,6 +676,8 @@ await h.main(async () => {
     if ((await card.getByLabel('Default VAT rate (%)').getAttribute('step')) !== '0.1') throw new Error('the VAT rate does not step by 0.1')
     const untouched = (await h.invoke('trb_get_settings', {})).value
     if (untouched.invoice_prefix !== before.invoice_prefix || untouched.auto_log_enabled !== before.auto_log_enabled) throw new Error(`stored before the save: ${JSON.stringify(untouched)}`)
+    // The last check's "Settings saved" may still be up: the one waited for is this save's.
+    await h.dismissToasts()
     await card.getByRole('button', { name: 'Save settings' }).click()
     await h.toast('Settings saved').waitFor()
     const after = (await h.invoke('trb_get_settings', {})).value

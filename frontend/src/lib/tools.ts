@@ -172,6 +172,25 @@ export function useIsMobile(): boolean {
   return useMediaQuery(MOBILE_MEDIA_QUERY)
 }
 
+/**
+ * Whether a page that is for wide windows only shows its "desktop only" notice.
+ * Decided when the page opens (`openedAs` changes with each navigation), and
+ * undone as soon as the window is wide: a window that starts narrow, or is
+ * still taking its size, shows the page once it is wide, never the notice for
+ * good. Between the two, no redraw decides it again (an answer that comes late
+ * does not swap an open page for the notice, and what is typed in it stays).
+ */
+export function useOpenedInMobileMode(openedAs: string): boolean {
+  const mobile = useIsMobile()
+  const [opened, setOpened] = useState(() => ({ openedAs, mobile: isMobileMode() }))
+  if (opened.openedAs !== openedAs || (opened.mobile && !mobile)) {
+    const next = { openedAs, mobile: opened.openedAs !== openedAs ? isMobileMode() : false }
+    setOpened(next)
+    return next.mobile
+  }
+  return opened.mobile
+}
+
 // ---------------------------------------------------------------------------
 // Matter types, as the back end defines them
 

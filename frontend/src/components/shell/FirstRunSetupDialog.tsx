@@ -24,6 +24,7 @@ import { pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
+import { useOfferedValue } from '../../lib/useOfferedValue'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { loadDemoAsking } from '../../lib/useShowcase'
@@ -67,11 +68,7 @@ export function FirstRunSetupDialog() {
   const queryClient = useQueryClient()
   const [open, setOpen] = useState(false)
   const [step, setStep] = useState(0)
-  const [firmName, setFirmName] = useState('')
-  const [exportFolder, setExportFolder] = useState('')
-  const [vaultFolder, setVaultFolder] = useState('')
   const [cloudOn, setCloudOn] = useState(false)
-  const [cloudFolder, setCloudFolder] = useState('')
   const [mode, setMode] = useState<StartMode>('real')
   const [finishing, setFinishing] = useState(false)
   const [accepted, setAccepted] = useState(false)
@@ -85,10 +82,8 @@ export function FirstRunSetupDialog() {
   const onboarding = useQuery({ queryKey: queryKeys.onboarding, queryFn: getOnboardingStatus, enabled: hasSession, retry: false })
   const needed = hasSession && onboarding.isSuccess && !onboarding.data?.complete
   useEffect(() => {
-    if (!needed) return
-    setFirmName(savedFirmName)
-    setOpen(true)
-  }, [needed, savedFirmName])
+    if (needed) setOpen(true)
+  }, [needed])
 
   // What the steps offer, read once the setup is needed, written into the fields as it arrives.
   const quietly = { enabled: needed, retry: false } as const
@@ -98,18 +93,12 @@ export function FirstRunSetupDialog() {
   const vaultQuery = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: dataSafetyEnsureVault, ...quietly })
   const vault = vaultQuery.data
   const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: dataSafetyGetStatus, ...quietly }).data
-  useEffect(() => {
-    if (exportsPath) setExportFolder(exportsPath)
-  }, [exportsPath])
-  useEffect(() => {
-    if (cloudGuess?.default_sync_folder) setCloudFolder(cloudGuess.default_sync_folder)
-  }, [cloudGuess])
-  useEffect(() => {
-    if (typeof vault === 'string') setVaultFolder(vault)
-  }, [vault])
-  useEffect(() => {
-    if (safety?.vault_path) setVaultFolder(safety.vault_path)
-  }, [safety])
+  // Each field shows what was read until the user sets it: an answer that
+  // comes after the user has typed or browsed leaves the user's choice.
+  const [firmName, setFirmName] = useOfferedValue(needed ? savedFirmName : null)
+  const [exportFolder, setExportFolder] = useOfferedValue(exportsPath)
+  const [cloudFolder, setCloudFolder] = useOfferedValue(cloudGuess?.default_sync_folder)
+  const [vaultFolder, setVaultFolder] = useOfferedValue(safety?.vault_path || (typeof vault === 'string' ? vault : null))
 
   if (!session) return null
 

@@ -3,6 +3,7 @@ import { FileText } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { listAvailableFields, type AvailableField } from '../../api/firmTemplates'
 import { matterApplyHubAutofill } from '../../api/matters'
+import { cn } from '../../lib/cn'
 import { queryKeys } from '../../lib/queryKeys'
 import { bannerFieldKeys, bannerFieldLabels } from './toolPage'
 
@@ -21,10 +22,16 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
   const shown = bannerFieldKeys
     .map((key) => ({ key, label: bannerFieldLabels[key], value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
     .filter((x) => x.value)
+  const row = 'mb-4 flex flex-wrap items-center gap-x-4 gap-y-1 rounded-md border px-4 py-2 text-sm'
+  const label = <span className="flex items-center gap-1 font-medium text-primary"><FileText aria-hidden="true" className="size-4" />From case file</span>
+  // Its place is kept, unseen, while the facts are read: the workspace below
+  // is often drawn first, and a row arriving above it would move what the
+  // user is aiming at (a button, a row being dragged) as the answer lands.
+  if (context.isPending) return <div aria-hidden="true" data-testid="matter-context-banner-pending" className={cn(row, 'invisible')}>{label}</div>
   if (!shown.length) return null
   return (
-    <div data-testid="matter-context-banner" className="mb-4 flex flex-wrap items-center gap-x-4 gap-y-1 rounded-md border border-primary/30 bg-primary/5 px-4 py-2 text-sm">
-      <span className="flex items-center gap-1 font-medium text-primary"><FileText aria-hidden="true" className="size-4" />From case file</span>
+    <div data-testid="matter-context-banner" className={cn(row, 'border-primary/30 bg-primary/5')}>
+      {label}
       {shown.map((x) => (
         <span key={x.key}><span className="text-muted-foreground">{x.label}:</span> <span className="font-medium">{x.value}</span></span>
       ))}

@@ -8,7 +8,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { errorText } from '../../lib/errorText'
 import { toolSubPage } from '../../lib/matters'
 import { useMatter } from '../../lib/matterQueries'
-import { getTool, isMobileMode, isMobileTool, isToolEnabled } from '../../lib/tools'
+import { getTool, isMobileTool, isToolEnabled, useOpenedInMobileMode } from '../../lib/tools'
 import ToolWorkspacePlaceholder from '../ToolWorkspacePlaceholder'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
@@ -64,7 +64,8 @@ export function MatterPage() {
 export function MatterToolRoute() {
   const { matter, loading, error, activeToolId } = useMatterContext()
   const { settings } = useAppSettings()
-  const { pathname } = useLocation()
+  const { pathname, key } = useLocation()
+  const phone = useOpenedInMobileMode(key)
   if (loading) return <PageSkeleton />
   if (error) return <p role="alert" className="text-destructive">{error}</p>
   if (!matter) return <p className="text-muted-foreground">Case not found.</p>
@@ -74,7 +75,7 @@ export function MatterToolRoute() {
   if (toolId && !isToolEnabled(settings, toolId)) {
     return <div className="flex flex-col items-start gap-3 rounded-md border border-dashed p-6"><p>This tool is disabled in Settings → Tools. Re-enable it to open this workspace.</p>{back}</div>
   }
-  if (toolId && isMobileMode() && !isMobileTool(toolId)) {
+  if (toolId && phone && !isMobileTool(toolId)) {
     return <div className="flex flex-col items-start gap-3 rounded-md border border-dashed p-6"><p>This tool is available on desktop only. On mobile, open Deadline Diary from the bottom nav or case overview.</p>{back}</div>
   }
   const tool = getTool(toolId)

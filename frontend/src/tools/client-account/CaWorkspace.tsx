@@ -3,7 +3,7 @@
 // would overdraw the matter is saved only once the user has seen the
 // resulting balance and confirmed), statements, the reconciliation, the
 // preview and the documents.
-import { useCallback, useState, type ReactNode } from 'react'
+import { useCallback, useRef, useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -302,8 +302,13 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   const [saving, setSaving] = useState(false)
   const [removing, setRemoving] = useState(false)
   const [deleting, setDeleting] = useState(false)
+  // Counts the forms opened: a save or a removal that answers after the user
+  // has opened another entry (a slow answer, a quick user) closes only the
+  // form it was made from, never the one now being typed into.
+  const opened = useRef(0)
 
   function open(t: Transaction) {
+    opened.current += 1
     setEditing(t)
     setAmount(t.amount_cents ? (t.amount_cents / 100).toFixed(2) : '')
     setConfirming(null)
@@ -318,14 +323,17 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     const after = balanceAfter(detail.transactions, tx)
     if (after < 0 && tx.direction === 'debit' && !confirmed) return void setConfirming(after)
     setSaving(true)
+    const form = opened.current
     try {
       const actor = session?.profileId ?? null
       if (tx.id) await caApi.updateTransaction(tx, actor)
       else await caApi.createTransaction(tx, actor)
       await queryClient.invalidateQueries({ queryKey: detailKey(detail.matter_id) })
       toast.success('Transaction saved')
-      setEditing(null)
-      setConfirming(null)
+      if (opened.current === form) {
+        setEditing(null)
+        setConfirming(null)
+      }
     } catch (err) {
       toast.error(errorText(err, 'Failed to save transaction'))
     } finally {
@@ -336,12 +344,13 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   async function remove() {
     if (!editing?.id) return
     setDeleting(true)
+    const form = opened.current
     try {
       await caApi.deleteTransaction(editing.id, session?.profileId ?? null)
       await queryClient.invalidateQueries({ queryKey: detailKey(detail.matter_id) })
       toast.success('Transaction deleted')
       setRemoving(false)
-      setEditing(null)
+      if (opened.current === form) setEditing(null)
     } catch (err) {
       toast.error(errorText(err, 'Failed to delete transaction'))
     } finally {
