@@ -71,6 +71,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the cases are counted, searched and each can be duplicated, exported or deleted', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await register.waitFor()
+    const counters = register.getByTestId('ur-case-counters')
+    await counters.getByText('Undertakings cases', { exact: true }).waitFor()
+    await counters.getByText('1', { exact: true }).first().waitFor()
+    const card = register.getByTestId('ur-case').filter({ hasText: 'Sale of 7 Larchmere Court' })
+    for (const action of ['Duplicate', 'Export', 'Delete']) {
+      await card.getByRole('button', { name: `${action} Sale of 7 Larchmere Court` }).waitFor()
+    }
+    const search = register.getByRole('searchbox', { name: 'Search cases…' })
+    await search.fill('no such case')
+    await card.waitFor({ state: 'detached' })
+    await search.fill('larchmere')
+    await card.waitFor()
+    return true
+  })
+
   const workspace = page.getByTestId('ur-workspace')
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
 

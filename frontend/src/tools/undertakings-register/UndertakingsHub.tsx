@@ -1,10 +1,13 @@
 // The practice register at /tools/undertakings-register: the firm's
 // undertakings, given and received, with counters that filter the list, a
-// CSV of what is shown, the firm calendar, and the register's cases.
+// CSV of what is shown, the firm calendar, and the register's cases (each
+// opened, duplicated, exported or deleted from its card).
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { SearchInput } from '../../components/common'
+import { HubCaseList } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -36,6 +39,9 @@ export default function UndertakingsHub() {
   const [month, setMonth] = useState(todayUtc().slice(0, 7))
   const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  const [caseSearch, setCaseSearch] = useState('')
+  const needle = caseSearch.trim().toLowerCase()
+  const shownCases = cases.filter((m) => !needle || `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle))
 
   const stats = useQuery({ queryKey: ['undertakings-register-stats', viewer], queryFn: () => urRegisterStats(viewer) })
   const list = (dir: Direction) => ({
@@ -181,19 +187,17 @@ export default function UndertakingsHub() {
           <div className="flex items-end"><Button disabled={creating} onClick={() => void startCase()}>{creating ? 'Creating…' : 'Start case'}</Button></div>
         </CardContent>
       </Card>
+      <div className="grid gap-2 sm:grid-cols-2" data-testid="ur-case-counters">
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Undertakings cases</p><p className="text-2xl font-semibold">{cases.length}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
+      </div>
       <Card>
-        <CardHeader><CardTitle className="text-base">Cases</CardTitle><CardDescription>Undertakings cases: {cases.length} · Active: {cases.filter((m) => m.status === 'active').length}</CardDescription></CardHeader>
+        <CardHeader className="flex flex-row flex-wrap items-center justify-between gap-2">
+          <CardTitle className="text-base">Cases</CardTitle>
+          <SearchInput value={caseSearch} onChange={setCaseSearch} placeholder="Search cases…" />
+        </CardHeader>
         <CardContent>
-          {!cases.length ? <p className="text-sm text-muted-foreground">No undertakings cases yet.</p> : (
-            <ul className="divide-y">
-              {cases.map((m) => (
-                <li key={m.id} className="flex items-center justify-between py-2 text-sm">
-                  <Link className="font-medium hover:underline" to={`/matters/${m.id}?tool=${TOOL_ID}`}>{m.title}</Link>
-                  <span className="text-muted-foreground">{m.reference ?? ''}</span>
-                </li>
-              ))}
-            </ul>
-          )}
+          <HubCaseList cases={shownCases} toolId={TOOL_ID} emptyText="No undertakings cases yet." testId="ur-case" />
         </CardContent>
       </Card>
     </div>
