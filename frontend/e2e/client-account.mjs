@@ -280,6 +280,19 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the statement import opens its file box with "Choose file" and keeps the import shut until a file is read', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const panel = hub.getByTestId('ca-bank-import')
+    await panel.getByRole('button', { name: 'Choose file', exact: true }).waitFor()
+    const importing = panel.getByRole('button', { name: 'Import statement lines' })
+    if (!(await importing.isDisabled())) throw new Error('the import button is open before any file is read')
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), panel.getByRole('button', { name: 'Choose file', exact: true }).click()])
+    await chooser.setFiles({ name: 'one.csv', mimeType: 'text/csv', buffer: Buffer.from('Date,Details,Amount\n01/02/2025,Lodgement,10.00\n') })
+    await panel.getByText('1 rows detected').waitFor()
+    await waitFor(async () => importing.isEnabled(), 'the import button to open once the file is read')
+    return true
+  })
+
   await h.check('a 20-row statement previews 8 rows and imports with its matches', async () => {
     const lines = ['Date,Details,Debit,Credit,Balance']
     const today = new Date().toISOString().slice(0, 10)

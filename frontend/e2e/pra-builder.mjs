@@ -3,10 +3,12 @@
 // plain browser: a solicitor opens a matter's builder, names the matter's
 // transfer, adds the parties, a property with its folio (a mistyped folio
 // shows its message and the save is refused in words, nothing of it stored,
-// until the folio is put right), ticks off a document, sees every edit saved
+// until the folio is put right), ticks off a document, works the sections
+// folded one at a time in a window narrowed below 768 px, sees every edit saved
 // (the status beside the title reads "All changes saved" before any edit and
-// "Saved" with the day and time after a save), previews the registration, exports the PDF set and
-// the package (filed with the matter's documents), sees a failed export
+// "Saved" with the day and time after a save), previews the registration
+// (the preview's header leading to the export page, whose header leads back
+// to the case), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
 // Each step checks the back end too. Ends with `N passed, N failed`.
@@ -14,7 +16,13 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/pra-builder.mjs
 import { existsSync, readFileSync } from 'node:fs'
 import { downloadsOf, sameAsWritten, writtenBy } from './support/downloads.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
+
+async function noViolations(page, selector) {
+  const found = await axeViolations(page, selector)
+  if (found.length) throw new Error(`axe: ${found.join('; ')}`)
+}
 
 const h = new Harness('pra-builder', { totalLimitMs: 300_000, pageLimitMs: 15_000 })
 
@@ -121,6 +129,37 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a window narrowed below 768 px with the builder open folds the sections, "Case details" open first and one open at a time', async () => {
+    // Opened wide, as a phone is not offered the builder; then the window is narrowed.
+    await h.goto(`/matters/${matterId}/overview?tool=pra-builder`)
+    await section('Case details').waitFor()
+    await page.setViewportSize({ width: 700, height: 800 })
+    try {
+      const folds = ws.getByTestId('pra-sections-accordion')
+      const fold = (name) => folds.getByRole('button', { name, exact: true })
+      await fold('Case details').waitFor()
+      if (await ws.getByRole('tablist', { name: 'Registration sections' }).count()) throw new Error('the sections are still tabs')
+      const expanded = async () => {
+        const open = []
+        for (const name of ['Case details', 'Applications', 'Property', 'Documents Lodged', 'Notes'])
+          if ((await fold(name).getAttribute('aria-expanded')) === 'true') open.push(name)
+        return open.join(', ')
+      }
+      await waitFor(async () => (await expanded()) === 'Case details', 'only "Case details" to be open')
+      await ws.getByLabel('Matter Title').waitFor()
+      await fold('Notes').click()
+      await waitFor(async () => (await expanded()) === 'Notes', 'only "Notes" to be open')
+      if (await ws.getByLabel('Matter Title').count()) throw new Error('"Case details" stayed open beside "Notes"')
+      await ws.getByLabel('Matter Description').fill('Transfer on sale')
+      await saved()
+      await waitFor(async () => (await detail()).matter.description === 'Transfer on sale', 'the description to be stored')
+      await noViolations(page, '[data-testid="pra-sections-accordion"]')
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return true
+  })
+
   await h.check('the preview shows the application, parties and folio', async () => {
     await h.goto(`/matters/${matterId}/preview?tool=pra-builder`)
     const preview = page.getByTestId('pra-preview')
@@ -129,6 +168,17 @@ await h.main(async () => {
     await preview.getByText('Consideration: €350000.00').waitFor()
     // The title block's line: the reference, the status and the day of the last change.
     await preview.getByText(/^KB-0042 · [A-Z][A-Za-z ]+ · \d{1,2} [A-Z][a-z]{2} \d{4}$/).waitFor()
+    return true
+  })
+
+  await h.check('the preview\'s header leads to the export page, and the export page\'s back to the case', async () => {
+    await h.goto(`/matters/${matterId}/preview?tool=pra-builder`)
+    await page.getByTestId('pra-preview').getByRole('link', { name: 'Export', exact: true }).click()
+    const exportPage = page.getByTestId('pra-export')
+    await exportPage.getByText('Applications in this export').waitFor()
+    await waitFor(async () => new URL(page.url()).hash === `#/matters/${matterId}/export?tool=pra-builder`, 'the export page of the builder')
+    await exportPage.getByRole('link', { name: 'Back to case overview' }).click()
+    await waitFor(async () => new URL(page.url()).hash === `#/matters/${matterId}`, 'the case overview')
     return true
   })
 

@@ -59,6 +59,14 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the vendor solicitor card asks for the firm, its address, the contact, phone and email in that order', async () => {
+    const card = workspace.getByTestId('rot-vendor-solicitor')
+    await card.getByLabel('Email').waitFor()
+    const labels = await card.locator('label').allInnerTexts()
+    if (labels.join('|') !== 'Firm name|Address|Contact name|Phone|Email') throw new Error(`fields read: ${labels.join('|')}`)
+    return true
+  })
+
   await h.check('the checklist raises one requisition and answers another', async () => {
     await tab('Checklist').click()
     await workspace.getByText('37 visible items', { exact: false }).waitFor()

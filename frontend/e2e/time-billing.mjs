@@ -322,6 +322,46 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the rules shown follow the selected fee earner: the first at opening, every rule once nobody is selected', async () => {
+    const now = new Date().toISOString()
+    const member = async (display_name, sort_order) => (await h.invoke('trb_save_staff', { staff: { id: crypto.randomUUID(), display_name, role: 'solicitor', default_hourly_rate_cents: 20000, is_active: true, sort_order, created_at: now, updated_at: now } })).value
+    const rule = (label, staff_id) => h.invoke('trb_save_rate_rule', { rule: { id: crypto.randomUUID(), label, staff_id, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 15000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now } })
+    const eoin = await member('Eoin Daly', 98)
+    const orla = await member('Orla Nolan', 99)
+    await rule('Rate for Eoin', eoin.id)
+    await rule('Rate for Orla', orla.id)
+    await rule('Rate for the firm', null)
+    const first = ((await h.invoke('trb_list_staff', {})).value ?? [])[0]
+    await page.reload()
+    await tab('Staff & Rates').click()
+    const rules = workspace.getByTestId('trb-rate-rules')
+    const listed = async () => (await rules.getByRole('list', { name: 'Rate rules shown' }).locator('li p.font-medium').allInnerTexts()).map((t) => t.split(' · ')[0]).filter((t) => t.startsWith('Rate for')).sort().join('|')
+    await rules.getByText(`Showing rules for ${first.display_name} and firm-wide rules.`).waitFor()
+    await workspace.getByRole('button', { name: 'Orla Nolan', exact: true }).click()
+    await rules.getByText('Showing rules for Orla Nolan and firm-wide rules.').waitFor()
+    await waitFor(async () => (await listed()) === 'Rate for Orla|Rate for the firm', "Orla's and the firm's rules only")
+    await workspace.getByRole('button', { name: 'Delete Orla Nolan' }).click()
+    await page.getByRole('dialog', { name: 'Delete staff member?' }).getByRole('button', { name: 'Delete', exact: true }).click()
+    await rules.getByText('Select a staff member to filter rules.').waitFor()
+    await waitFor(async () => (await listed()) === 'Rate for Eoin|Rate for Orla|Rate for the firm', 'every rule to be listed')
+    return true
+  })
+
+  await h.check('narrower than 768 px the staff are a list of buttons with role and rate, each choosing its member', async () => {
+    await tab('Staff & Rates').click()
+    await page.setViewportSize({ width: 600, height: 900 })
+    try {
+      const eoin = workspace.getByRole('list', { name: 'Staff members' }).getByRole('button', { name: /^Eoin Daly/ })
+      await eoin.getByText('Solicitor · €200.00/hr', { exact: true }).waitFor()
+      if (await workspace.getByTestId('trb-staff-table').isVisible()) throw new Error('the table shows below 768 px')
+      await eoin.click()
+      await workspace.getByTestId('trb-rate-rules').getByText('Showing rules for Eoin Daly and firm-wide rules.').waitFor()
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return true
+  })
+
   await h.check('the staff tab with its rules passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
   await h.check('an issued invoice counts in the hub\'s billing report', async () => {
@@ -524,11 +564,14 @@ await h.main(async () => {
     await cases.getByText('No matching cases').waitFor()
     const axeCases = await axeViolations(page, '[data-testid="trb-hub"]')
     if (axeCases.length) throw new Error(`axe on the cases tab: ${axeCases.join(' | ')}`)
-    // "New billing case" works from any tab: without a title it opens the
-    // Cases tab at its title box; with one it creates the case.
+    // "New billing case" works from any tab: without a title it says one is
+    // needed and opens the Cases tab at its title box; with one it creates the case.
+    await h.dismissToasts()
     await hub.getByRole('tab', { name: 'Guide' }).click()
     await hub.getByRole('button', { name: 'New billing case' }).click()
+    await h.toast('Case title is required').waitFor()
     await waitFor(async () => (await activeId(page)) === 'trb-hub-new-case', "the Cases tab's title box to take the focus")
+    await h.dismissToasts()
     await hub.getByRole('button', { name: 'Create case' }).click()
     await h.toast('Case title is required').waitFor()
     await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')

@@ -261,5 +261,70 @@ TEST(CsRecords, AMortgageRedemptionReadsByItsOwnRules) {
               "invalid length 2, expected struct MortgageCalculation with 3 elements");
 }
 
+// The firm's settings and a statement's stamp duty block: which keys they
+// need, their array forms, and the forms of their values.
+TEST(CsRecords, TheSettingsAndTheStampDutyBlockReadByTheirOwnRules) {
+    const json settings = {{"default_vat_rate", 23},
+                           {"disbursements_template", json::array()},
+                           {"cover_note_template", ""},
+                           {"disclaimer_text", "d"},
+                           {"updated_at", "2026-03-01T10:00:00+01:00"}};
+    auto read = tj::from_value<CsSettings>(settings);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_FALSE(read->default_legal_fee);
+    EXPECT_FALSE(read->export_folder_path);
+    EXPECT_EQ(read->default_vat_rate, 23.0);
+    const json written = json::parse(tj::to_text(*read));
+    EXPECT_EQ(written["updated_at"], "2026-03-01T09:00:00Z");
+    EXPECT_TRUE(written["export_folder_path"].is_null());
+
+    auto with = [](json x, const char* key, json value) {
+        x[key] = std::move(value);
+        return x;
+    };
+    auto without = [](json x, const char* key) {
+        x.erase(key);
+        return x;
+    };
+    const json seven = json::array({nullptr, 23, json::array(), nullptr, "", "d", "2026-03-01T09:00:00Z"});
+    json six = seven;
+    six.erase(six.size() - 1);
+    const std::pair<json, std::string> setting_cases[] = {
+        {seven, "<read>"},
+        {json::object(), "missing field `default_vat_rate`"},
+        {without(settings, "updated_at"), "missing field `updated_at`"},
+        {without(settings, "disclaimer_text"), "missing field `disclaimer_text`"},
+        {with(settings, "default_vat_rate", nullptr), "invalid type: null, expected f64"},
+        {with(settings, "disbursements_template", nullptr), "invalid type: null, expected a sequence"},
+        {with(settings, "updated_at", 5), "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {six, "invalid length 6, expected struct CsSettings with 7 elements"},
+    };
+    for (const auto& [v, want] : setting_cases) EXPECT_EQ(value_error<CsSettings>(v), want) << v.dump();
+    EXPECT_NE(value_error<CsSettings>(with(settings, "updated_at", "2026-03-01")), "<read>");
+
+    const json fresh = {{"manual_override", false}};
+    auto block = tj::from_value<StampDutyRef>(fresh);
+    ASSERT_TRUE(block.ok()) << block.error().message();
+    EXPECT_EQ(*block, StampDutyRef{});
+    EXPECT_EQ(tj::to_text(*block),
+              R"({"amount":null,"source":null,"manual_override":false,"notes":null,"execution_date":null})");
+    const json five = json::array({nullptr, nullptr, false, nullptr, nullptr});
+    json four = five;
+    four.erase(four.size() - 1);
+    const std::pair<json, std::string> block_cases[] = {
+        {five, "<read>"},
+        {json::object(), "missing field `manual_override`"},
+        {with(fresh, "manual_override", nullptr), "invalid type: null, expected a boolean"},
+        {with(fresh, "amount", "3500"), "invalid type: string \"3500\", expected f64"},
+        {with(fresh, "source", "Manual"), "unknown variant `Manual`, expected `stamp_duty` or `manual`"},
+        {four, "invalid length 4, expected struct StampDutyRef with 5 elements"},
+    };
+    for (const auto& [v, want] : block_cases) EXPECT_EQ(value_error<StampDutyRef>(v), want) << v.dump();
+    auto typed = tj::from_value<StampDutyRef>(with(with(fresh, "amount", 3500), "source", {{"manual", nullptr}}));
+    ASSERT_TRUE(typed.ok()) << typed.error().message();
+    EXPECT_EQ(typed->amount, 3500.0);
+    EXPECT_EQ(typed->source, StampDutySource::manual);
+}
+
 }  // namespace
 }  // namespace tbtest

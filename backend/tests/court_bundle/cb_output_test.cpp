@@ -134,6 +134,23 @@ TEST_F(CbOutput, ComplianceCases) {
          },
          {"exhibit_gap|warning|Exhibit sequence may have gap: expected Exhibit B, found Exhibit C|\"exhibits\""},
          true},
+        {"an exhibit position past the letters is named as a character, not a stray byte",
+         [this](const std::string& m) {
+             import({write_pdf("Exhibit.pdf", 1)}, m);
+             edit_items(m, [](json& items) {
+                 const json one = items[0];
+                 items = json::array();
+                 // 63 labels sorting before "Exhibit Z" put it at position 63, which expects U+0080.
+                 for (int i = 0; i < 64; ++i) {
+                     json it = one;
+                     it["id"] = "item-" + std::to_string(i);
+                     it["exhibit_label"] = i < 63 ? "A" + std::to_string(100 + i) : "Exhibit Z";
+                     items.push_back(it);
+                 }
+             });
+         },
+         {"exhibit_gap|warning|Exhibit sequence may have gap: expected Exhibit \xC2\x80, found Exhibit Z|\"exhibits\""},
+         true},
         {"a zero-page item", [this](const std::string& m) { import({write_pdf("Blank.pdf", 0)}, m); },
          {"zero_pages|error|PDF has no pages: Blank|\"pleadings\""}, false},
         {"a deleted file",

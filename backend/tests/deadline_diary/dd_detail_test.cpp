@@ -185,6 +185,39 @@ TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {
     EXPECT_TRUE(ok("dd_remove_vacation_preset", {{"presetKey", "christmas"}})["court_vacation_days"].empty());
 }
 
+// A preview stores nothing and answers every year: a year whose days cannot
+// all be written as dates lists those that can, and none lies outside them.
+TEST_F(DiaryDetail, APreviewLaysOutAnyYearAndStoresNothing) {
+    struct Case {
+        const char* key;
+        std::int64_t year;
+        std::size_t days;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"christmas", 2025, 10, "2025-12-24", "2026-01-02"},
+        {"easter", 2025, 5, "2025-04-18", "2025-04-22"},
+        {"easter", 2024, 5, "2024-03-29", "2024-04-02"},
+        {"christmas", 1899, 10, "1899-12-24", "1900-01-02"},
+        {"easter", 2300, 5, "2300-04-06", "2300-04-10"},
+        {"christmas", 9999, 8, "9999-12-24", "9999-12-31"},
+        {"christmas", 2147483647, 0, "", ""},
+        {"summer", -2147483648LL, 0, "", ""},
+        {"easter", 0, 0, "", ""},
+        {"Easter", 2025, 0, "", ""},
+    };
+    const json before = ok("dd_get_settings");
+    for (const auto& c : cases) {
+        const json days = ok("dd_preview_vacation_preset", {{"presetKey", c.key}, {"year", c.year}});
+        ASSERT_EQ(days.size(), c.days) << c.key << " " << c.year;
+        if (!c.days) continue;
+        EXPECT_EQ(days.front()["date"], c.first) << c.key << " " << c.year;
+        EXPECT_EQ(days.back()["date"], c.last) << c.key << " " << c.year;
+    }
+    EXPECT_EQ(ok("dd_get_settings"), before);
+}
+
 TEST_F(DiaryDetail, TheFirstRunSeedAndARestart) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE is_system = 1 AND deleted_at IS NULL"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE is_system = 1"), 5);

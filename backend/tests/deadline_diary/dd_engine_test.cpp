@@ -8,6 +8,12 @@
 #include "modules/deadline_diary/engine/suggestions.hpp"
 #include "modules/deadline_diary/engine/sync_sources.hpp"
 #include "modules/deadline_diary/engine/vacation.hpp"
+#include "modules/contract_for_sale/db/publication.hpp"
+#include "modules/inheritance_tax/db/publication.hpp"
+#include "modules/leasehold_mud/db/publication.hpp"
+#include "modules/matter_intake/db/publication.hpp"
+#include "modules/pra_builder/db/publication.hpp"
+#include "modules/requisitions_on_title/db/publication.hpp"
 #include "modules/searches_due_diligence/db/publication.hpp"
 #include "modules/stamp_duty/db/publication.hpp"
 #include "modules/time_billing/db/publication.hpp"
@@ -229,6 +235,74 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
     auto empty = harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("{}"));
     EXPECT_TRUE(empty.read);
     EXPECT_FALSE(empty.listed);
+}
+
+// What a stored document that only half holds its dates gives each source:
+// whether the tool is named in the run and which items, with which dates.
+// A value that is there but is no text ends the contract's search; an empty
+// text is a date where the date is taken as stored; the stamp duty
+// scenario is the first marked primary by a true boolean, else the first.
+TEST_F(DiaryEngine, HalfFilledDocumentsGiveTheirSourcesAndItems) {
+    using Items = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    using Read = tb::Result<tb::published::DatedFacts> (*)(std::string_view);
+    struct Case {
+        Read read;
+        const char* stored;
+        bool listed;
+        Items items;
+    } cases[] = {
+        {tb::cfs::contract_dated_facts_of,
+         R"({"data":{"transaction":{"proposedCompletionDate":null,"proposed_completion_date":"2025-07-04"}}})", false, {}},
+        {tb::cfs::contract_dated_facts_of, R"({"transaction":{"proposed_completion_date":"2025-07-04"}})", true,
+         {{"cfs:proposed_completion", "2025-07-04"}}},
+        {tb::cfs::contract_dated_facts_of, R"({"data":{"transaction":{"proposedCompletionDate":""}}})", true,
+         {{"cfs:proposed_completion", ""}}},
+        {tb::stamp_duty::duty_dated_facts_of,
+         R"({"scenarios":[{"result":{"filing_deadline":"2025-01-01"}},{"is_primary":"true","result":{"filing_deadline":"2025-02-01"}}]})",
+         true, {{"stamp:filing", "2025-01-01"}}},
+        {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[{"is_primary":true,"result":{}}]})", true, {}},
+        {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[{"is_primary":true}]})", false, {}},
+        {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[]})", false, {}},
+        {tb::rot::requisition_dated_facts_of, R"({"meta":{"deadlines":{"completion_date":""}}})", true,
+         {{"rot:completion", ""}}},
+        {tb::rot::requisition_dated_facts_of, R"({"meta":{"deadlines":{"completion_date":7}}})", false, {}},
+        {tb::sdd::search_dated_facts_of, R"({"searches":[{"key":"a","status":"not_required"}]})", true, {}},
+        {tb::inheritance::probate_dated_facts_of, R"({"checklist":[{"key":"ca24","due_date":""},{"due_date":"2025-10-01"}]})",
+         false, {}},
+        {tb::intake::intake_dated_facts_of, R"({"dates":{"closing":"2025-07-01"}})", true, {}},
+        {tb::intake::intake_dated_facts_of, R"({"dates":{"completion":"","stamp_duty_due":"2025-08-01"}})", true,
+         {{"intake:stamp_duty_due", "2025-08-01"}}},
+        {tb::intake::intake_dated_facts_of, R"({"dates":{}})", false, {}},
+        {tb::leasehold::leasehold_dated_facts_of,
+         R"({"apportionment":{"completion_date":""},"checklist":[{"key":"mgmt","label":"Management pack","due_date":"2025-07-10"}]})",
+         true, {{"lmud:checklist:mgmt", "2025-07-10"}}},
+        {tb::leasehold::leasehold_dated_facts_of, R"({"apportionment":{"completion_date":""}})", false, {}},
+    };
+    for (const auto& c : cases) {
+        auto facts = c.read(c.stored);
+        ASSERT_TRUE(facts.ok()) << c.stored;
+        Items got;
+        for (const auto& f : facts.value().facts) got.emplace_back(f.key, f.date);
+        EXPECT_EQ(facts.value().listed, c.listed) << c.stored;
+        EXPECT_EQ(got, c.items) << c.stored;
+    }
+
+    // The registry's lodged date is cut to its day; a date in another form
+    // gives an undated item, still naming the tool.
+    const std::pair<std::optional<std::string>, Items> lodged[] = {
+        {"2024-06-10", {{"pra:lodged", "2024-06-10"}}},
+        {"2024-06-10T10:15:00Z", {{"pra:lodged", "2024-06-10"}}},
+        {"10/06/2024", {{"pra:lodged", std::nullopt}}},
+        {"", {}},
+        {std::nullopt, {}},
+    };
+    for (const auto& [stored, want] : lodged) {
+        auto facts = tb::pra::registry_dated_facts_of(stored);
+        Items got;
+        for (const auto& f : facts.facts) got.emplace_back(f.key, f.date);
+        EXPECT_EQ(got, want) << stored.value_or("(none)");
+        EXPECT_EQ(facts.listed, !want.empty()) << stored.value_or("(none)");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "modules/deadline_diary/records/deadline.hpp"
 #include "modules/deadline_diary/records/diary_detail.hpp"
+#include "modules/deadline_diary/records/library.hpp"
 #include "modules/deadline_diary/records/listing.hpp"
 
 namespace {
@@ -125,6 +126,84 @@ TEST(DiaryRecords, TheEmptyStoredDocumentAndTheDefaultDocument) {
     auto back = tb::json::from_text<DdMatterDetail>(to_text(d));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value(), d);
+}
+
+// An issue of the library and a proposed deadline: every key required but the
+// suggestion's two optional ones, values of their exact kinds only, the array
+// forms at their exact lengths, and times moved to UTC.
+TEST(DiaryRecords, AnIssueAndASuggestionReadByTheirOwnRules) {
+    const json issue = json::parse(R"({"id":"","issue_key":"missing_completion","category":"conveyancing",
+        "title":"No completion date","description":"d","suggested_action":"a","risk_level":"high","is_system":false,
+        "sort_order":3,"created_at":"2024-05-01T10:00:00+01:00","updated_at":"2024-05-01T09:00:00Z"})");
+    const json suggestion = json::parse(R"({"template_key":"requisitions_due","title":"Requisitions due",
+        "description":"d","category":"conveyancing","priority":"high","default_offset_days":-7,
+        "source_tool":"case-hub","reason":"Triggered by contract date","suggested_due_date":"2025-06-09"})");
+    // The record's values in declaration order, cut short or padded with a repeat of the last.
+    auto in_order = [](const json& record, std::initializer_list<const char*> keys, std::size_t n) {
+        json out = json::array();
+        for (const char* k : keys) out.push_back(record[k]);
+        while (out.size() > n) out.erase(out.size() - 1);
+        while (out.size() < n) out.push_back(out.back());
+        return out;
+    };
+    auto issue_values = [&](std::size_t n) {
+        return in_order(issue, {"id", "issue_key", "category", "title", "description", "suggested_action",
+                                "risk_level", "is_system", "sort_order", "created_at", "updated_at"}, n);
+    };
+    auto suggestion_values = [&](std::size_t n) {
+        return in_order(suggestion, {"template_key", "title", "description", "category", "priority",
+                                     "default_offset_days", "source_tool", "reason", "suggested_due_date"}, n);
+    };
+    struct Case {
+        const char* what;
+        bool is_issue;
+        const char* key;  // nullptr: the value below is the whole record
+        json value;       // null with erase: the key left out
+        bool erase;
+        const char* expect;  // "read" or a fragment of the error
+    };
+    const Case cases[] = {
+        {"issue without created_at", true, "created_at", nullptr, true, "missing field `created_at`"},
+        {"sort order 1.0", true, "sort_order", 1.0, false, "invalid type"},
+        {"sort order past the range", true, "sort_order", 2147483648LL, false, "invalid value"},
+        {"sort order at the bottom of the range", true, "sort_order", -2147483648LL, false, "read"},
+        {"is_system the number 1", true, "is_system", 1, false, "invalid type"},
+        {"a title of null", true, "title", nullptr, false, "invalid type"},
+        {"a time without offset", true, "created_at", "2024-05-01T10:00:00", false, "premature end of input"},
+        {"an unknown key", true, "colour", "red", false, "read"},
+        {"an issue as text", true, nullptr, "x", false, "expected struct DiaryIssue"},
+        {"ten values", true, nullptr, issue_values(10), false, "struct DiaryIssue with 11 elements"},
+        {"eleven values", true, nullptr, issue_values(11), false, "read"},
+        {"twelve values", true, nullptr, issue_values(12), false, "fewer elements in array"},
+        {"suggestion without its offset", false, "default_offset_days", nullptr, true, "read"},
+        {"suggestion without reason", false, "reason", nullptr, true, "missing field `reason`"},
+        {"eight values", false, nullptr, suggestion_values(8), false, "struct DeadlineSuggestion with 9 elements"},
+        {"nine values", false, nullptr, suggestion_values(9), false, "read"},
+        {"ten suggestion values", false, nullptr, suggestion_values(10), false, "fewer elements in array"},
+    };
+    for (const auto& c : cases) {
+        json v = c.key ? (c.is_issue ? issue : suggestion) : c.value;
+        if (c.key && c.erase) v.erase(c.key);
+        else if (c.key) v[c.key] = c.value;
+        const std::string got = c.is_issue ? read_error<DiaryIssue>(v) : read_error<DeadlineSuggestion>(v);
+        EXPECT_NE(got.find(c.expect), std::string::npos) << c.what << ": " << got;
+    }
+
+    auto read = from_value<DiaryIssue>(issue);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    EXPECT_EQ(to_text(read.value()),
+              R"({"id":"","issue_key":"missing_completion","category":"conveyancing","title":"No completion date",)"
+              R"("description":"d","suggested_action":"a","risk_level":"high","is_system":false,"sort_order":3,)"
+              R"("created_at":"2024-05-01T09:00:00Z","updated_at":"2024-05-01T09:00:00Z"})");
+    json bare = suggestion;
+    bare.erase("default_offset_days");
+    bare.erase("suggested_due_date");
+    auto plain = from_value<DeadlineSuggestion>(bare);
+    ASSERT_TRUE(plain.ok()) << plain.error().detail();
+    EXPECT_EQ(to_text(plain.value()),
+              R"({"template_key":"requisitions_due","title":"Requisitions due","description":"d",)"
+              R"("category":"conveyancing","priority":"high","default_offset_days":null,"source_tool":"case-hub",)"
+              R"("reason":"Triggered by contract date","suggested_due_date":null})");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "modules/deadline_diary/db/sync_store.hpp"
 #include "services/deadline_sync.hpp"
 #include "services/published/dated_facts.hpp"
 
@@ -268,6 +269,73 @@ TEST_F(DiarySync, EveryHubAutofillPassResyncsAndOpeningTheDiaryFillsTheAddress) 
          "WHERE matter_id = ?1",
          m);
     EXPECT_EQ(ok("dd_get_detail", {{"matterId", m}})["property"]["address"], " 12 main st, dublin 2 ");
+}
+
+// The store under a run: items are matched by key among the live rows (a
+// later item of the same key rewrites the row the first made, a manual row
+// carrying the key becomes automatic, a key without a date writes nothing
+// new yet clears the date of the row it names), and the withdrawal marks only
+// automatic rows whose key is not kept. Each runs in a transaction of its
+// own, as the run's caller holds one.
+TEST_F(DiarySync, TheStoreUpsertsByKeyAndWithdrawsOnlyAutomaticRows) {
+    using tb::diary::SyncedDeadlineItem;
+    const std::string m = make_matter("Sale");
+    const std::string manual = create(m, "Typed by hand", {{"due_date", "2025-06-20"}})["id"];
+    exec("UPDATE dd_deadlines SET source_key = 'hub:closing' WHERE id = ?1", manual);
+    const std::string keyless = create(m, "Automatic without a key", {{"due_date", "2025-06-21"}})["id"];
+    exec("UPDATE dd_deadlines SET source_type = 'auto' WHERE id = ?1", keyless);
+    auto item = [](std::string key, std::string title, std::optional<std::string> due) {
+        SyncedDeadlineItem i;
+        i.source_key = std::move(key);
+        i.source_tool = "case-hub";
+        i.title = std::move(title);
+        i.category = "completion";
+        i.due_date = std::move(due);
+        return i;
+    };
+    auto upsert = [&](const std::vector<SyncedDeadlineItem>& items) {
+        auto db = state_->lock_db();
+        auto r = tb::db::in_transaction(db.value().conn(), [&](tb::db::Connection& c) {
+            return tb::diary::upsert_synced_deadlines(c, m, items);
+        });
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+        return r.ok() ? r.value().count : -1;
+    };
+    auto withdraw = [&](const std::vector<std::string>& keep) {
+        auto db = state_->lock_db();
+        auto r = tb::db::in_transaction(db.value().conn(), [&](tb::db::Connection& c) {
+            return tb::diary::remove_stale_synced_deadlines(c, m, keep, {});
+        });
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+        return r.ok() ? r.value() : -1;
+    };
+    auto live = [&](const std::string& id) {
+        return text("SELECT title || '|' || source_type || '|' || IFNULL(due_date, '-') FROM dd_deadlines "
+                    "WHERE id = ?1 AND deleted_at IS NULL",
+                    id)
+            .value_or("<gone>");
+    };
+
+    EXPECT_EQ(upsert({item("hub:closing", "Closing", "2025-07-01"), item("hub:undated", "No date yet", std::nullopt),
+                      item("hub:twice", "First", "2025-07-02"), item("hub:twice", "Second", "2025-07-03")}),
+              4);
+    EXPECT_EQ(live(manual), "Closing|auto|2025-07-01");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE source_key = 'hub:undated'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE source_key = 'hub:twice'"), 1);
+    const std::string twice = *text("SELECT id FROM dd_deadlines WHERE source_key = ?1", std::string("hub:twice"));
+    EXPECT_EQ(live(twice), "Second|auto|2025-07-03");
+
+    EXPECT_EQ(upsert({item("hub:closing", "Closing", std::nullopt)}), 1);
+    EXPECT_EQ(live(manual), "Closing|auto|-");
+
+    const std::string other = create(m, "Another manual", {{"due_date", "2025-06-22"}})["id"];
+    EXPECT_EQ(withdraw({"hub:closing"}), 1);  // the second key's row; a row without a key is no key to compare
+    EXPECT_EQ(live(twice), "<gone>");
+    EXPECT_EQ(live(keyless), "Automatic without a key|auto|2025-06-21");
+    EXPECT_EQ(withdraw({}), 2);
+    EXPECT_EQ(live(manual), "<gone>");
+    EXPECT_EQ(live(keyless), "<gone>");
+    EXPECT_EQ(live(other), "Another manual|manual|2025-06-22");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
 
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/export_footer.hpp"
@@ -198,6 +200,58 @@ TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
         EXPECT_NE(text->find("Row 59"), std::string::npos);
         EXPECT_NE(text->find("After"), std::string::npos);
     }
+}
+
+namespace {
+
+struct PlacedWord {
+    std::string text;
+    double x = 0, y = 0;
+};
+
+// Each word of the PDF with where poppler finds its left edge and top.
+std::optional<std::vector<PlacedWord>> placed_words(const std::string& pdf) {
+    tbtest::TempDir dir;
+    const fs::path in = dir.path() / "w.pdf", out = dir.path() / "w.html";
+    std::ofstream(in, std::ios::binary) << pdf;
+    const std::string cmd = "pdftotext -bbox '" + in.string() + "' '" + out.string() + "'";
+    if (std::system(cmd.c_str()) != 0) return std::nullopt;
+    std::ifstream f(out);
+    const std::string html((std::istreambuf_iterator<char>(f)), {});
+    std::vector<PlacedWord> words;
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
+    return words;
+}
+
+}  // namespace
+
+// A paragraph typed with spaces before its first word keeps them as an
+// indent; the lines it wraps onto start at the margin again.
+TEST(DocgenPdf, LeadingSpacesIndentAParagraphsFirstLineOnly) {
+    std::string wrapped = "    Opening";
+    for (int i = 1; i <= 40; ++i) wrapped += " w" + std::to_string(i);
+    PdfReport r;
+    r.title = "Indent";
+    r.flow = {{"Flush", 12}, {"    Indented", 12}, {wrapped, 12}};
+    auto pdf = render_pdf_report(r);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const auto words = placed_words(pdf.value());
+    if (!words) GTEST_SKIP() << "no pdftotext";
+    auto find = [&](const std::string& t) {
+        auto at = std::find_if(words->begin(), words->end(), [&](const PlacedWord& w) { return w.text == t; });
+        EXPECT_NE(at, words->end()) << t;
+        return at == words->end() ? PlacedWord{} : *at;
+    };
+    const PlacedWord flush = find("Flush"), indented = find("Indented"), opening = find("Opening");
+    // Four spaces of 12 pt Liberation Sans are about 13.3 pt.
+    EXPECT_NEAR(indented.x - flush.x, 13.3, 1.0);
+    EXPECT_NEAR(opening.x - flush.x, 13.3, 1.0);
+    auto next_line = std::find_if(words->begin(), words->end(),
+                                  [&](const PlacedWord& w) { return w.y > opening.y + 1 && w.text.starts_with("w"); });
+    ASSERT_NE(next_line, words->end());
+    EXPECT_NEAR(next_line->x, flush.x, 0.5) << next_line->text;
 }
 
 namespace {

@@ -110,6 +110,51 @@ TEST_F(LmudStore, TheFirstReadCreatesTheFileWithItsDefaultSections) {
     EXPECT_EQ(other["checklist"][9]["key"], "mud_act_checks");
 }
 
+// The settings row is read column by column as it stands: only the exact
+// mode name is the full development mode, any flag other than 0 is on, an
+// unreadable time reads as now; a write stores flags as 1 or 0, the folder as
+// typed (null stays null), stamps its own time, and a missing row is a read
+// error, never a made-up set.
+TEST_F(LmudStore, TheSettingsRowReadsAsStoredAndAWriteStampsItsOwnTime) {
+    struct Case {
+        const char* mode;
+        int flag;
+        bool full_mud, on;
+    };
+    const Case cases[] = {{"full_mud", 0, true, false}, {"Full_Mud", 2, false, true}, {"FULL_MUD", -1, false, true},
+                          {"anything", 1, false, true}, {"leasehold", 0, false, false}};
+    for (const auto& c : cases) {
+        exec("UPDATE lmud_settings SET default_mode = ?1, restrict_archive_by_profile = ?2, "
+             "auto_attach_to_new_matters = ?2, updated_at = '2025-02-03T04:05:06+01:00'",
+             std::string(c.mode), c.flag);
+        json s = ok("lmud_get_settings");
+        EXPECT_EQ(s["default_mode"], c.full_mud ? "full_mud" : "leasehold") << c.mode;
+        EXPECT_EQ(s["restrict_archive_by_profile"], c.on) << c.flag;
+        EXPECT_EQ(s["auto_attach_to_new_matters"], c.on) << c.flag;
+        EXPECT_EQ(s["updated_at"], "2025-02-03T03:05:06Z");
+        EXPECT_EQ(ok("lmud_get_settings"), s);
+    }
+    exec("UPDATE lmud_settings SET updated_at = 'not a time'");
+    EXPECT_NE(ok("lmud_get_settings")["updated_at"], "not a time");
+
+    exec("UPDATE lmud_settings SET restrict_archive_by_profile = 2, auto_attach_to_new_matters = 2");
+    json s = ok("lmud_get_settings");
+    for (const json& folder : {json(""), json(nullptr)}) {
+        s["default_exports_path"] = folder;
+        s["updated_at"] = "2001-01-01T00:00:00Z";
+        const std::string before = text("SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now')");
+        json saved = ok("lmud_save_settings", {{"settings", s}});
+        EXPECT_EQ(saved["default_exports_path"], folder);
+        EXPECT_GE(saved["updated_at"].get<std::string>(), before);
+        EXPECT_EQ(text("SELECT quote(default_exports_path) FROM lmud_settings"), folder.is_null() ? "NULL" : "''");
+    }
+    EXPECT_EQ(text("SELECT restrict_archive_by_profile || auto_attach_to_new_matters FROM lmud_settings"), "11");
+
+    exec("DELETE FROM lmud_settings");
+    EXPECT_EQ(fail("lmud_get_settings"), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("lmud_get_detail", {{"matterId", matter_id_}}), "Database error: Query returned no rows");
+}
+
 TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
     detail();
     const std::string broken = R"({"property":{"property_address":"1 Quay"}})";

@@ -137,7 +137,7 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
          "Validation error: Year must be between 1900 and 2200"},
         {"dd_apply_vacation_preset", {{"presetKey", preset}, {"year", 2201}},
          "Validation error: Year must be between 1900 and 2200"},
-        {"dd_preview_vacation_preset", {{"presetKey", preset}, {"year", 1899}},
+        {"dd_apply_vacation_preset", {{"presetKey", preset}, {"year", 1899}},
          "Validation error: Year must be between 1900 and 2200"},
         // Backups go to a full path only.
         {"backup_create", {{"outputPath", "backups/firm.zip"}},

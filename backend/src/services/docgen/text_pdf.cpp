@@ -232,10 +232,12 @@ struct Segment {
 using Word = std::vector<Segment>;
 
 // One wrapped line of a paragraph: its words (each cut into font runs) and
-// their widths.
+// their widths, and the width of the spaces a paragraph's first line opens
+// with.
 struct Line {
     std::vector<Word> words;
     std::vector<double> widths;
+    double indent = 0;
 };
 
 // A cairo surface of the picture: a PNG decoded, a JPEG kept as it is (the
@@ -326,7 +328,7 @@ private:
 
     double line_x(const PdfParagraph& p, const Line& line, double space_w) const {
         if (!p.centred) return margin_;
-        double w = 0;
+        double w = line.indent;
         for (std::size_t k = 0; k < line.widths.size(); ++k) w += line.widths[k] + (k ? space_w : 0);
         return margin_ + std::max(0.0, (width() - w) / 2);
     }
@@ -469,9 +471,13 @@ private:
             start = e == std::string::npos ? text.size() + 1 : e + 1;
             if (raw.empty()) {  // runs of spaces keep their width
                 if (!line.words.empty()) used += space_w, line.widths.back() += space_w;
+                // The spaces a paragraph opens with indent it, as typed; those
+                // at a wrap are the break between two lines.
+                else if (lines.empty() && used + space_w <= width) used += space_w, line.indent += space_w;
                 continue;
             }
-            for (auto& piece : split_to_fit(segments(raw, main), p.size_pt, width)) {
+            const double room = line.words.empty() ? std::max(1.0, width - line.indent) : width;
+            for (auto& piece : split_to_fit(segments(raw, main), p.size_pt, room)) {
                 double w = word_width(piece, p.size_pt);
                 double extra = line.words.empty() ? w : space_w + w;
                 if (!line.words.empty() && used + extra > width) flush();
@@ -542,6 +548,7 @@ private:
 
     void draw_line(const Line& line, double x, double space_w, double size, double lh) {
         double baseline = y_ + (lh - size) / 2 + size * 0.8;
+        x += line.indent;
         for (size_t k = 0; k < line.words.size(); ++k) {
             if (k) x += space_w;
             double wx = x;

@@ -1,6 +1,6 @@
 // The bank side, shown on the firm's accounts page and in a matter alike:
 // the firm's bank accounts, importing a statement, and reconciliations.
-import { Fragment, useState } from 'react'
+import { Fragment, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
@@ -126,7 +126,7 @@ export function BankAccountsPanel() {
                     <strong>{a.name}</strong>
                     <Badge variant="outline">{labelOf(accountTypeOptions, a.account_type)}</Badge>
                     {a.is_default_client_account && <Badge variant="secondary">Default client</Badge>}
-                    {!a.is_active && <Badge variant="outline">Inactive</Badge>}
+                    {!a.is_active && <Badge variant="destructive">Inactive</Badge>}
                   </span>
                   <span className="block text-muted-foreground">{a.bank_name ?? '—'}{a.sort_code ? ` · ${a.sort_code}` : ''}{a.account_number ? ` · ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents, a.currency)}</span>
                 </span>
@@ -176,7 +176,7 @@ function AccountSelect({ id, value, onChange, accounts }: { id: string; value: s
   return (
     <Field id={id} label="Bank account">
       <Select id={id} value={value} onChange={(e) => onChange(e.target.value)}>
-        {accounts.length === 0 && <option value="">No bank accounts</option>}
+        {accounts.length === 0 && <option value="">Select account</option>}
         {accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}
       </Select>
     </Field>
@@ -220,11 +220,15 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
   const [columns, setColumns] = useState<CsvColumnMap | null>(null)
   const [busy, setBusy] = useState(false)
   const [result, setResult] = useState('')
+  const [fileName, setFileName] = useState('')
+  const fileInput = useRef<HTMLInputElement>(null)
   const account = accountId || accounts[0]?.id || ''
 
   async function choose(file: File | undefined) {
     setResult('')
     if (!file) return
+    setFileName(file.name)
+    setBusy(true)
     try {
       const text = await readStatementFile(file)
       const p = format === 'csv' ? await caApi.previewCsvImport(text) : await caApi.parsePdfStatement(text)
@@ -235,6 +239,8 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
     } catch (err) {
       setPreview(null)
       fail(err, 'Failed to parse file')
+    } finally {
+      setBusy(false)
     }
   }
 
@@ -248,6 +254,8 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
       setResult(text)
       toast.success(text)
       setPreview(null)
+      setContent('')
+      setFileName('')
       onImported?.()
     } catch (err) {
       fail(err, 'Import failed')
@@ -268,12 +276,18 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
           </Field>
           <AccountSelect id="ca-imp-account" value={account} onChange={setAccountId} accounts={accounts} />
           <Field id="ca-imp-file" label="Upload file">
-            <Input id="ca-imp-file" type="file" accept={format === 'csv' ? '.csv,text/csv' : '.pdf,.txt'} onChange={(e) => void choose(e.target.files?.[0])} />
+            {/* The file box itself is hidden: the panel's own button opens it, in the panel's words. */}
+            <input ref={fileInput} id="ca-imp-file" type="file" className="sr-only" tabIndex={-1} accept={format === 'csv' ? '.csv,text/csv' : '.pdf,.txt'}
+              onChange={(e) => { const f = e.target.files?.[0]; e.target.value = ''; void choose(f) }} />
+            <span className="flex flex-wrap items-center gap-2">
+              <Button type="button" variant="outline" disabled={busy} aria-describedby="ca-imp-file-name" onClick={() => fileInput.current?.click()}>Choose file</Button>
+              <span id="ca-imp-file-name" className="text-sm text-muted-foreground">{fileName}</span>
+              {preview && <span className="text-sm">{preview.rows.length} rows detected</span>}
+            </span>
           </Field>
         </div>
         {preview && (
           <div className="space-y-2">
-            <p className="text-sm">{preview.rows.length} rows detected</p>
             <div className="overflow-x-auto">
               <table className="w-full text-left text-sm">
                 <thead><tr>{preview.headers.map((h, i) => <th key={i} scope="col" className="border-b p-1">{h || `Col ${i + 1}`}</th>)}</tr></thead>
@@ -282,9 +296,9 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
             </div>
             {preview.rows.length > 8 && <p className="text-sm text-muted-foreground">Showing first 8 of {preview.rows.length} rows</p>}
             {columns && <ColumnMapEditor headers={preview.headers} value={columns} onChange={setColumns} />}
-            <Button onClick={runImport} disabled={busy}>{busy ? 'Processing…' : 'Import statement lines'}</Button>
           </div>
         )}
+        <Button onClick={runImport} disabled={busy || !preview}>{busy ? 'Processing…' : 'Import statement lines'}</Button>
         {result && <p role="status" className="text-sm font-medium">{result}</p>}
       </CardContent>
     </Card>

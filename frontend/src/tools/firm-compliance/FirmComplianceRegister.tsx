@@ -35,7 +35,7 @@ export default function FirmComplianceRegister() {
   const [category, setCategory] = useState('other')
   const [due, setDue] = useState('')
   useEffect(() => {
-    if (register.error) toast.error('Failed to load compliance items')
+    if (register.error) failToast('Failed to load compliance items', register.error)
   }, [register.error, register.errorUpdatedAt])
   const load = () => queryClient.invalidateQueries({ queryKey: registerKey })
 

@@ -15,6 +15,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { chooseFile, dataUrlBase64, exportSavePath } from '../../lib/fileChooser'
+import BackToCase from './BackToCase'
 import { praApi, praTemplatesApi, type ExportFileResult, type MatterDetail } from './api'
 import { praKeys, useCoverLetters, useDefaultExportsPath } from './queries'
 import { categoryLabel, exportLine, formLabel } from './rules'
@@ -56,9 +57,12 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
   return (
     <ExportPageLayout>
       <div className="space-y-4" data-testid="pra-export">
-        <div>
-          <h2 className="text-xl font-semibold">Export Matter</h2>
-          <p className="text-sm text-muted-foreground">{m.reference ?? 'No reference'} – {m.title}</p>
+        <div className="flex items-start gap-2">
+          <BackToCase matterId={matterId} />
+          <div>
+            <h2 className="text-xl font-semibold">Export Matter</h2>
+            <p className="text-sm text-muted-foreground">{m.reference ?? 'No reference'} – {m.title}</p>
+          </div>
         </div>
         {result ? (
           <Card data-testid="pra-export-result"><CardHeader><CardTitle className="text-base">Export complete</CardTitle></CardHeader>

@@ -3,11 +3,13 @@
 // the notes. Every edit changes the working copy; the page's autosave sends it.
 import { useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
+import { ChevronDown } from 'lucide-react'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { useWideWindow } from '../../components/tool/templates/CollapsibleSection'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import {
@@ -34,6 +36,9 @@ type Section = (typeof sectionTabs)[number]['id']
 
 export default function PraEditor({ detail, edit, replace, saveStatus, saveFailed }: { detail: MatterDetail; edit: Edit; replace: (d: MatterDetail) => void; saveStatus: string; saveFailed: boolean }) {
   const [section, setSection] = useState<Section>('case')
+  // On a narrow window the one open section, none when the user folds it.
+  const [openSection, setOpenSection] = useState<Section | null>('case')
+  const narrow = !useWideWindow()
   const [loading, setLoading] = useState(false)
   const m = detail.matter
   // Every edit also stamps the matter.
@@ -50,6 +55,13 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
       setLoading(false)
     }
   }
+
+  const sectionBody = (id: Section) =>
+    id === 'case' ? <CaseDetails matter={m} change={change} />
+      : id === 'applications' ? <Applications detail={detail} change={change} />
+      : id === 'property' ? <Properties detail={detail} change={change} />
+      : id === 'documents' ? <Documents detail={detail} change={change} />
+      : <Notes matter={m} change={change} />
 
   return (
     <div className="space-y-4" data-testid="pra-editor">
@@ -73,14 +85,36 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
           </ul>
         </CardContent>
       </Card>
-      <TabBar items={sectionTabs} active={section} onSelect={setSection} label="Registration sections" idPrefix="pra-section" panelIdPrefix="pra-panel" />
-      <div role="tabpanel" id={`pra-panel-${section}`} aria-labelledby={`pra-section-${section}`}>
-        {section === 'case' ? <CaseDetails matter={m} change={change} />
-          : section === 'applications' ? <Applications detail={detail} change={change} />
-          : section === 'property' ? <Properties detail={detail} change={change} />
-          : section === 'documents' ? <Documents detail={detail} change={change} />
-          : <Notes matter={m} change={change} />}
-      </div>
+      {narrow ? (
+        // A window narrowed below 768 px with the builder open (a phone is
+        // not offered the builder at all) folds the sections, one open at a
+        // time, "Case details" first.
+        <div className="space-y-2" data-testid="pra-sections-accordion">
+          {sectionTabs.map(({ id, label }) => {
+            const open = openSection === id
+            return (
+              <section key={id} className="rounded-md border" aria-label={label}>
+                <h3>
+                  <button type="button" id={`pra-fold-${id}`} aria-expanded={open} aria-controls={`pra-fold-panel-${id}`}
+                    className="flex w-full items-center justify-between px-3 py-2 text-left font-medium focus-visible:outline focus-visible:outline-2"
+                    onClick={() => setOpenSection(open ? null : id)}>
+                    {label}
+                    <ChevronDown aria-hidden="true" className={open ? 'h-4 w-4 rotate-180' : 'h-4 w-4'} />
+                  </button>
+                </h3>
+                {open ? <div id={`pra-fold-panel-${id}`} role="region" aria-labelledby={`pra-fold-${id}`} className="border-t p-2">{sectionBody(id)}</div> : null}
+              </section>
+            )
+          })}
+        </div>
+      ) : (
+        <>
+          <TabBar items={sectionTabs} active={section} onSelect={setSection} label="Registration sections" idPrefix="pra-section" panelIdPrefix="pra-panel" />
+          <div role="tabpanel" id={`pra-panel-${section}`} aria-labelledby={`pra-section-${section}`}>
+            {sectionBody(section)}
+          </div>
+        </>
+      )}
     </div>
   )
 }

@@ -1,9 +1,12 @@
 // A read-only, print-friendly view of the matter's registration as it will be lodged.
 import { Fragment } from 'react'
+import { Link } from 'react-router-dom'
 import { LegalDisclaimer } from '../../components/common'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import type { MatterDetail } from './api'
-import { categoryLabel, considerationLine, formLabel, roleLabel, statusLabel } from './rules'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import BackToCase from './BackToCase'
+import { categoryLabel, considerationLine, formLabel, roleLabel, statusLabel, TOOL_ID } from './rules'
 import { formatShortDate } from '../../lib/dates'
 
 const joined = (parts: (string | null | undefined)[]) => parts.filter((p) => p && p.trim() !== '').join(', ')
@@ -25,7 +28,11 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
   return (
     <div className="space-y-4" data-testid="pra-preview">
       <LegalDisclaimer />
-      <div className="flex items-center gap-2"><h2 className="text-xl font-semibold">Preview</h2><span className="text-sm text-muted-foreground">{m.reference ?? 'No reference'}</span></div>
+      <div className="flex flex-wrap items-center gap-2">
+        <BackToCase matterId={m.id} />
+        <h2 className="text-xl font-semibold">Preview</h2><span className="text-sm text-muted-foreground">{m.reference ?? 'No reference'}</span>
+        <Link className={`${outlineLinkClass} ml-auto`} to={`/matters/${m.id}/export?tool=${TOOL_ID}`}>Export</Link>
+      </div>
       <article className="space-y-5 rounded-md border p-6 font-serif print:shadow-none">
         <header className="space-y-1 text-center">
           <p className="text-sm uppercase tracking-wide">Property Registration Authority</p>

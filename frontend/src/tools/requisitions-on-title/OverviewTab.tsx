@@ -142,19 +142,21 @@ export default function OverviewTab() {
         </CardContent>
       </Card>
 
-      <Card>
+      <Card data-testid="rot-vendor-solicitor">
         <CardHeader><CardTitle className="text-base">Vendor solicitor (addressee)</CardTitle></CardHeader>
         <CardContent className="grid gap-3 md:grid-cols-2">
-          <Field id="rot-vs-firm" label="Firm name">
-            <Input id="rot-vs-firm" placeholder="Vendor's solicitors" value={d.parties.vendor_solicitor.firm_name} onChange={(e) => { const firm_name = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, firm_name } } })) }} />
-          </Field>
-          <Field id="rot-vs-contact" label="Contact name">
-            <Input id="rot-vs-contact" value={d.parties.vendor_solicitor.contact_name ?? ''} onChange={(e) => { const contact_name = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, contact_name } } })) }} />
-          </Field>
-          <Field id="rot-vs-address" label="Address">
-            <Textarea id="rot-vs-address" rows={3} value={d.parties.vendor_solicitor.address ?? ''} onChange={(e) => { const address = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, address } } })) }} />
-          </Field>
           <div className="grid gap-3">
+            <Field id="rot-vs-firm" label="Firm name">
+              <Input id="rot-vs-firm" placeholder="Vendor's solicitors" value={d.parties.vendor_solicitor.firm_name} onChange={(e) => { const firm_name = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, firm_name } } })) }} />
+            </Field>
+            <Field id="rot-vs-address" label="Address">
+              <Textarea id="rot-vs-address" rows={3} value={d.parties.vendor_solicitor.address ?? ''} onChange={(e) => { const address = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, address } } })) }} />
+            </Field>
+          </div>
+          <div className="grid gap-3">
+            <Field id="rot-vs-contact" label="Contact name">
+              <Input id="rot-vs-contact" value={d.parties.vendor_solicitor.contact_name ?? ''} onChange={(e) => { const contact_name = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, contact_name } } })) }} />
+            </Field>
             <Field id="rot-vs-phone" label="Phone">
               <Input id="rot-vs-phone" value={d.parties.vendor_solicitor.phone ?? ''} onChange={(e) => { const phone = e.target.value; set((x) => ({ ...x, parties: { ...x.parties, vendor_solicitor: { ...x.parties.vendor_solicitor, phone } } })) }} />
             </Field>

@@ -5,6 +5,7 @@ import { useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
+import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -70,7 +71,10 @@ function RecordForm({ label, saving, onSave, onCancel, children }: { label: stri
 
 export default function StaffRatesPanel() {
   const staff = useTbStaff().data ?? []
-  const [selected, setSelected] = useState<string | null>(staff[0]?.id ?? null)
+  // The first member is selected until the user picks (or deletes) one, also
+  // when the staff list arrives after the panel opened.
+  const [picked, setPicked] = useState<string | null | undefined>(undefined)
+  const selected = picked === undefined ? staff[0]?.id ?? null : picked
   const chosen = staff.find((s) => s.id === selected) ?? null
   return (
     <div className="space-y-4">
@@ -78,8 +82,8 @@ export default function StaffRatesPanel() {
         <h2 className="text-xl font-semibold">Staff &amp; rate management</h2>
         <p className="text-sm text-muted-foreground">Manage fee earners and rate rules on one screen. Firm-wide rules apply when no staff-specific rule matches.</p>
       </div>
-      <StaffCard selected={selected} onSelect={setSelected} />
-      <RulesCard chosen={chosen} />
+      <StaffCard selected={selected} onSelect={setPicked} />
+      <RulesCard selected={selected} chosen={chosen} />
     </div>
   )
 }
@@ -118,6 +122,12 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       setDeleting(null)
     }
   }
+  const actions = (s: StaffMember) => (
+    <>
+      <Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => { onSelect(s.id); setEditing(s) }}>Edit</Button>
+      <Button size="sm" variant="ghost" aria-label={`Delete ${s.display_name}`} onClick={() => setDeleting({ member: s, busy: false })}>Delete</Button>
+    </>
+  )
   return (
     <Card>
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -141,25 +151,39 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
           </RecordForm>
         ) : null}
         {staff.length === 0 ? <p className="text-sm text-muted-foreground">No staff members yet.</p> : (
-          <table className="w-full text-sm" data-testid="trb-staff-table">
-            <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
-            <tbody>
+          <>
+            {/* Narrower than 768 px the members are a list of buttons, each choosing its member. */}
+            <ul className="space-y-1 md:hidden" aria-label="Staff members" data-testid="trb-staff-list">
               {staff.map((s) => (
-                <tr key={s.id} className={s.id === selected ? 'border-t bg-muted' : 'border-t'}>
-                  <td>
-                    <button type="button" className="underline-offset-2 hover:underline" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}>{s.display_name}</button>
-                  </td>
-                  <td>{roleLabel(s.role)}</td>
-                  <td>{money(s.default_hourly_rate_cents)}/hr</td>
-                  <td>{s.is_active ? 'Active' : 'Inactive'}</td>
-                  <td className="flex gap-1">
-                    <Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => { onSelect(s.id); setEditing(s) }}>Edit</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Delete ${s.display_name}`} onClick={() => setDeleting({ member: s, busy: false })}>Delete</Button>
-                  </td>
-                </tr>
+                <li key={s.id} className="flex items-center gap-1">
+                  <button type="button" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}
+                    className={`flex-1 rounded-md border p-2 text-left text-sm ${s.id === selected ? 'bg-muted' : ''}`}>
+                    <span className="block font-medium">{s.display_name}</span>
+                    <span className="block text-muted-foreground">{roleLabel(s.role)} · {money(s.default_hourly_rate_cents)}/hr</span>
+                  </button>
+                  {actions(s)}
+                </li>
               ))}
-            </tbody>
-          </table>
+            </ul>
+            <table className="hidden w-full text-sm md:table" data-testid="trb-staff-table">
+              <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
+              <tbody>
+                {staff.map((s) => (
+                  <tr key={s.id} className={s.id === selected ? 'border-t bg-muted' : 'border-t'}>
+                    <td>
+                      <button type="button" className="underline-offset-2 hover:underline" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}>{s.display_name}</button>
+                    </td>
+                    <td>{roleLabel(s.role)}</td>
+                    <td>{money(s.default_hourly_rate_cents)}/hr</td>
+                    <td><Badge variant={s.is_active ? 'secondary' : 'outline'}>{s.is_active ? 'Active' : 'Inactive'}</Badge></td>
+                    <td className="flex gap-1">
+                      {actions(s)}
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </>
         )}
       </CardContent>
       <ConfirmDialog
@@ -176,7 +200,11 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
   )
 }
 
-function RulesCard({ chosen }: { chosen: StaffMember | null }) {
+/**
+ * The rate rules: with a member selected, the firm-wide rules and that
+ * member's; with nobody selected, every rule.
+ */
+function RulesCard({ selected, chosen }: { selected: string | null; chosen: StaffMember | null }) {
   const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const rateRules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
@@ -190,9 +218,9 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
   })
   const fresh = (): RateRuleInput => {
     const now = new Date().toISOString()
-    return { id: newId(), label: '', staff_id: chosen?.id ?? null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
+    return { id: newId(), label: '', staff_id: selected, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
   }
-  const shown = (rateRules.data ?? []).filter((r) => r.staff_id == null || (chosen != null && r.staff_id === chosen.id))
+  const shown = (rateRules.data ?? []).filter((r) => selected == null || r.staff_id == null || r.staff_id === selected)
   const staffName = (id: string | null) => (id == null ? 'Firm-wide' : staff.find((s) => s.id === id)?.display_name ?? 'Former staff member')
   const remove = async (rule: RateRule) => {
     try {
@@ -209,7 +237,7 @@ function RulesCard({ chosen }: { chosen: StaffMember | null }) {
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
         <div>
           <CardTitle>Rate rules</CardTitle>
-          <CardDescription>{chosen ? `Showing rules for ${chosen.display_name || 'selected staff'} and firm-wide rules.` : 'Select a staff member to filter rules.'}</CardDescription>
+          <CardDescription>{selected != null ? `Showing rules for ${chosen?.display_name || 'selected staff'} and firm-wide rules.` : 'Select a staff member to filter rules.'}</CardDescription>
         </div>
         <Button onClick={() => setEditing(fresh())}>Add rule</Button>
       </CardHeader>

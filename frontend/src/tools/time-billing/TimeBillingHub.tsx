@@ -73,12 +73,14 @@ export default function TimeBillingHub() {
     }
   }
   // The hero's button works from every tab: with a title typed it creates the
-  // case, otherwise it opens the Cases tab at its title box to type one.
+  // case, otherwise it says a title is needed and opens the Cases tab at its
+  // title box to type one.
   const newBillingCase = () => {
     if (title.trim()) {
       void createCase()
       return
     }
+    toast.error('Case title is required')
     setTab('cases')
     window.requestAnimationFrame(() => document.getElementById('trb-hub-new-case')?.focus())
   }

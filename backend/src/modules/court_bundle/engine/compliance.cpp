@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
@@ -138,7 +139,10 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
         }
     std::sort(labels.begin(), labels.end());
     for (std::size_t k = 0; k < labels.size(); ++k) {
-        const std::string expected = std::string("Exhibit ") + static_cast<char>((65 + k) % 256);
+        // The character of that code, written in UTF-8: past "~" a lone byte
+        // would be no text at all, and the report could not be stored.
+        std::string expected = "Exhibit ";
+        utf8::append(expected, static_cast<char32_t>((65 + k) % 256));
         if (labels[k] != expected && labels[k].rfind("Exhibit ", 0) == 0) {
             r.issues.push_back(issue("exhibit_gap", ComplianceSeverity::warning,
                                      "Exhibit sequence may have gap: expected " + expected + ", found " + labels[k],

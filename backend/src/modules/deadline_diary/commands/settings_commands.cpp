@@ -47,10 +47,10 @@ Result<int> vacation_year(std::optional<std::int32_t> year) {
     return y;
 }
 
-Result<std::vector<CourtVacationDay>> dd_preview_vacation_preset(std::string preset_key,
-                                                                 std::optional<std::int32_t> year) {
-    TB_TRY(int y, vacation_year(year));
-    return preview_vacation_preset(preset_key, y);
+// A preview stores nothing, so it lays out any year: one whose days cannot
+// all be written as dates lists those that can.
+std::vector<CourtVacationDay> dd_preview_vacation_preset(std::string preset_key, std::optional<std::int32_t> year) {
+    return preview_vacation_preset(preset_key, year.value_or(current_utc_year()));
 }
 
 Result<DdSettings> dd_apply_vacation_preset(AppState& state, std::string preset_key, std::optional<std::int32_t> year) {

@@ -11,9 +11,12 @@ void add_span(std::vector<CourtVacationDay>& out, Day first, Day last, const Vac
     for (Day d = first; d <= last; d += days{1}) out.push_back({format_iso_date(d), p.label, p.key});
 }
 
-std::optional<Day> valid_day(int y, unsigned m, unsigned d) {
-    year_month_day ymd{year{y}, month{m}, day{d}};
-    if (!ymd.ok() || y < 1 || y > 9999) return std::nullopt;
+// A date of the years a date text holds (0001 to 9999); the year is checked
+// before it is made a calendar year, which would wrap a larger one.
+std::optional<Day> valid_day(long long y, unsigned m, unsigned d) {
+    if (y < 1 || y > 9999) return std::nullopt;
+    year_month_day ymd{year{static_cast<int>(y)}, month{m}, day{d}};
+    if (!ymd.ok()) return std::nullopt;
     return Day{ymd};
 }
 }  // namespace
@@ -52,7 +55,7 @@ std::vector<CourtVacationDay> preview_vacation_preset(std::string_view key, int 
         for (unsigned d = 24; d <= 31; ++d)
             if (auto day = valid_day(y, 12, d)) out.push_back({format_iso_date(*day), it->label, it->key});
         for (unsigned d = 1; d <= 2; ++d)
-            if (auto day = valid_day(y + 1, 1, d)) out.push_back({format_iso_date(*day), it->label, it->key});
+            if (auto day = valid_day(static_cast<long long>(y) + 1, 1, d)) out.push_back({format_iso_date(*day), it->label, it->key});
     } else if (key == "summer") {
         auto first = valid_day(y, 8, 1), last = valid_day(y, 9, 30);
         if (first && last) add_span(out, *first, *last, *it);
