@@ -39,6 +39,22 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a DEMO- matter\'s hub carries the guided demo panel, at its first step while nothing is loaded', async () => {
+    await h.goto(`/matters/${real.value?.id}?tab=overview`)
+    const coach = page.locator('[data-testid="demo-coach"][data-variant="panel"]')
+    await coach.filter({ hasText: 'Step 1 of 11' }).filter({ hasText: 'Load the Kesterby demo pack' }).waitFor()
+    // Nothing loaded yet: skipping ahead is refused in words and the step stays.
+    await coach.getByRole('button', { name: 'Skip' }).click()
+    await h.toast('Load the demo pack first, or hide the coach for now.').waitFor()
+    if ((await coach.getAttribute('data-step')) !== 'load') throw new Error(`step ${await coach.getAttribute('data-step')}`)
+    await coach.getByRole('button', { name: 'Hide coach for now' }).click()
+    await coach.waitFor({ state: 'detached' })
+    await page.evaluate(() => window.sessionStorage.removeItem('qbr-demo-coach'))
+    await h.goto('/settings?tab=demo')
+    await panel.getByTestId('demo-data-status').filter({ hasText: '0 demonstration matters loaded' }).waitFor()
+    return true
+  })
+
   await h.check('in a folder that holds the firm\'s own matter the tab asks first, naming what the load adds, and a no writes nothing', async () => {
     const before = await status()
     if (!before?.real_firm || before.real_firm.matter_count !== 1) throw new Error(`status ${JSON.stringify(before)}`)
@@ -74,6 +90,25 @@ await h.main(async () => {
     if (listed.length !== 11 || !listed.every((t) => t.startsWith('DEMO-'))) throw new Error(`listed ${JSON.stringify(listed)}`)
     if (listed.some((t) => /[a-z]+-[a-z]+-[a-z]+/.test(t))) throw new Error(`a tool id shows instead of its name: ${listed.join(' | ')}`)
     if ((await status())?.demo_matter_count !== 11) throw new Error(`status ${JSON.stringify(await status())}`)
+    return true
+  })
+
+  await h.check('with the pack loaded, opening a DEMO- hub completes the panel\'s first steps, the next follow the address, and another matter\'s hub has no panel', async () => {
+    await h.goto(`/matters/${real.value?.id}?tab=overview`)
+    const coach = page.locator('[data-testid="demo-coach"][data-variant="panel"]')
+    await coach.filter({ hasText: 'Step 3 of 11' }).filter({ hasText: 'Tools tab — everything on this file' }).waitFor()
+    await coach.getByText('Tools attached to this file. Tour opens three flagship tools next').waitFor()
+    await coach.getByText('2 of 11 steps done').waitFor()
+    await coach.getByRole('button', { name: 'Open Tools tab' }).click()
+    await coach.filter({ hasText: 'Step 4 of 11' }).filter({ hasText: 'Contract for Sale' }).waitFor()
+    if (!page.url().includes('tab=tools')) throw new Error(`at ${page.url()}`)
+    // A matter whose reference is no demonstration file's has no panel.
+    const other = await h.invoke('create_matter', { input: { title: 'Sale of 4 Quay Street', client_name: 'Aoife Byrne', profile_id: 'profile-master', matter_type: 'residential_sale', tool_ids: [] } })
+    await h.goto(`/matters/${other.value?.id}?tab=overview`)
+    await page.getByRole('heading', { name: 'Sale of 4 Quay Street' }).waitFor()
+    await page.getByTestId('demo-banner').waitFor()
+    await h.atRest()
+    if (await page.getByTestId('demo-coach').count()) throw new Error('a panel shows on a matter that is no demonstration file')
     return true
   })
 

@@ -58,6 +58,10 @@ std::optional<fs::path> find_soffice() {
         if (is_executable(forced)) return fs::path(forced);
         return std::nullopt;
     }
+    // The suite's own install places come first, whatever the PATH holds.
+    for (const char* fixed : {"/usr/bin/soffice", "/usr/bin/libreoffice",
+                              "/Applications/LibreOffice.app/Contents/MacOS/soffice"})
+        if (is_executable(fixed)) return fs::path(fixed);
     if (const char* path = std::getenv("PATH")) {
         std::stringstream ss(path);
         std::string dir;

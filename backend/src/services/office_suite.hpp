@@ -8,8 +8,8 @@
 
 namespace tb {
 
-// Looks for LibreOffice's `soffice` on the PATH, then in the usual Linux
-// install folders. Runs anew on every call, so an install is seen at once.
+// Looks for LibreOffice's `soffice` in /usr/bin (then the macOS bundle), on
+// the PATH, then in the usual Linux install folders. Runs anew on every call, so an install is seen at once.
 std::optional<std::filesystem::path> find_soffice();
 
 // A user profile of the suite's, lent to one run at a time.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <pugixml.hpp>
 
 #include "docgen/docgen_test_util.hpp"
@@ -16,6 +18,7 @@
 #include "services/docgen/office_convert.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/office_suite.hpp"
+#include "support/scoped_env.hpp"
 
 using namespace tb::docgen;
 namespace fs = std::filesystem;
@@ -181,3 +184,25 @@ TEST(DocgenLibreOffice, TemplateSavedByLibreOfficeFillsAndOpens) {
 }
 
 }  // namespace
+
+// The suite installed in /usr/bin is found before any program of that name
+// earlier on the PATH.
+TEST(DocgenLibreOffice, TheInstalledSuiteComesBeforeThePath) {
+    std::error_code ec;
+    if (!fs::exists("/usr/bin/soffice", ec) && !fs::exists("/usr/bin/libreoffice", ec))
+        GTEST_SKIP() << "LibreOffice is not installed in /usr/bin";
+    const fs::path bin = fs::temp_directory_path() / ("tb-path-soffice-" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    for (const char* name : {"soffice", "libreoffice"}) {
+        std::ofstream(bin / name) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(bin / name, fs::perms::owner_all);
+    }
+    {
+        tbtest::ScopedEnv no_forced("TOLLBRAE_SOFFICE", std::nullopt);
+        tbtest::ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+        const auto found = tb::find_soffice();
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->parent_path(), fs::path("/usr/bin"));
+    }
+    fs::remove_all(bin, ec);
+}

@@ -232,6 +232,31 @@ TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
     EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}), "Not found: Invoice");
 }
 
+TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt) {
+    const json first = generated(input(purchase_));
+    json second = generated(input(purchase_));
+    second["invoice_number"] = "INV-2026-0042";
+    second["invoice_type"] = "fee_note";
+    const json saved = ok("trb_save_invoice", {{"invoice", second}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(saved["invoice_number"], "INV-2026-0042");
+    EXPECT_EQ(saved["invoice_type"], "fee_note");
+    EXPECT_EQ(ok("trb_get_invoice", {{"invoiceId", second["id"]}})["invoice_number"], "INV-2026-0042");
+
+    // Taken by the first invoice: refused in words, nothing written.
+    second["invoice_number"] = first["invoice_number"];
+    second["status"] = "issued";
+    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", second}, {"actorProfileId", nullptr}}),
+              "Validation error: Invoice number INV-2026-0001 is already in use");
+    const json kept = ok("trb_get_invoice", {{"invoiceId", second["id"]}});
+    EXPECT_EQ(kept["invoice_number"], "INV-2026-0042");
+    EXPECT_EQ(kept["status"], "draft");
+
+    // A deleted invoice lets its number go.
+    ok("trb_delete_invoice", {{"id", first["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(ok("trb_save_invoice", {{"invoice", second}, {"actorProfileId", nullptr}})["invoice_number"],
+              "INV-2026-0001");
+}
+
 TEST_F(TrbInvoice, AStalePageCannotReleaseOrDeleteWhatAnInvoiceHolds) {
     add_entry("a", purchase_, 1000);
     const json e = entry("a", purchase_, master_staff_, 6, 25000, 1000);

@@ -1,8 +1,9 @@
-import { Suspense, useCallback } from 'react'
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
 import { Link, Navigate, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
-import type { Matter } from '../../api/matters'
+import { listMatterFiles, type Matter } from '../../api/matters'
 import { PageSkeleton } from '../../components/common'
 import { PageHeader, type Breadcrumb } from '../../components/layout/PageHeader'
+import { DemoCoach } from '../../components/shell/DemoCoach'
 import { Skeleton } from '../../components/ui/badge'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { errorText } from '../../lib/errorText'
@@ -38,6 +39,27 @@ export function MatterPage() {
     await refetch({ throwOnError: true })
   }, [refetch])
 
+  // A demonstration matter's guided tour needs its number of documents, read
+  // again on every move within the matter (a step may have added some).
+  const reference = matter?.reference ?? ''
+  const isDemo = reference.startsWith('DEMO-')
+  const search = params.toString()
+  const [documentCount, setDocumentCount] = useState<number | undefined>(undefined)
+  const countAsked = useRef(0)
+  const countDocuments = useCallback(async () => {
+    const asked = ++countAsked.current
+    const count = await listMatterFiles(id).then((files) => files.length, () => undefined)
+    if (asked === countAsked.current) setDocumentCount(count)
+  }, [id])
+  useEffect(() => {
+    if (isDemo) void countDocuments()
+    else setDocumentCount(undefined)
+  }, [isDemo, countDocuments, reference, pathname, search])
+  const refreshDocuments = useCallback(async () => {
+    await refreshMatter()
+    await countDocuments()
+  }, [refreshMatter, countDocuments])
+
   const activeToolId = params.get('tool') || matter?.primary_tool_id || null
   const activeTool = getTool(activeToolId)
   const atHub = pathname === `/matters/${id}` || pathname === `/matters/${id}/`
@@ -56,6 +78,7 @@ export function MatterPage() {
       ) : matter ? (
         <PageHeader title={matter.title} breadcrumbs={crumbs} description={description} />
       ) : null}
+      {matter && isDemo && <DemoCoach variant="panel" matterId={matter.id} matterReference={reference} documentCount={documentCount} onRefreshDocuments={refreshDocuments} className="mb-4" />}
       <Outlet context={{ matter, loading, error, refreshMatter, activeToolId } satisfies MatterOutletContext} />
     </div>
   )

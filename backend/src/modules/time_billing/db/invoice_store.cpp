@@ -223,16 +223,23 @@ Result<Invoice> save_invoice(db::Connection& c, const Invoice& in) {
     TB_TRY(Invoice stored, read_invoice(c, in.id));
     if (stored.status == InvoiceStatus::void_ && in.status != InvoiceStatus::void_)
         return AppError::validation("A void invoice cannot be reopened");
+    // The number is the firm's to correct; two live invoices never share one.
+    if (in.invoice_number != stored.invoice_number) {
+        TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND id <> ?2 "
+                                       "AND deleted_at IS NULL",
+                                       in.invoice_number, in.id));
+        if (held > 0) return AppError::validation("Invoice number " + in.invoice_number + " is already in use");
+    }
     const std::string now = trb_now_text();
     TB_TRY_VOID(c.execute(
         "UPDATE trb_invoices SET invoice_type = ?1, status = ?2, billing_period_from = ?3, billing_period_to = ?4, "
         "narrative_mode = ?5, narrative_text = ?6, template_id = ?7, output_docx_path = ?8, output_pdf_path = ?9, "
-        "output_xlsx_path = ?10, issued_at = ?11, paid_at = ?12, actor_profile_id = ?13, updated_at = ?14 "
-        "WHERE id = ?15",
+        "output_xlsx_path = ?10, issued_at = ?11, paid_at = ?12, actor_profile_id = ?13, updated_at = ?14, "
+        "invoice_number = ?15 WHERE id = ?16",
         std::string(json::enum_name(in.invoice_type)), std::string(json::enum_name(in.status)),
         in.billing_period_from, in.billing_period_to, std::string(json::enum_name(in.narrative_mode)),
         in.narrative_text, in.template_id, in.output_docx_path, in.output_pdf_path, in.output_xlsx_path, in.issued_at,
-        in.paid_at, in.actor_profile_id, now, in.id));
+        in.paid_at, in.actor_profile_id, now, in.invoice_number, in.id));
     if (in.status == InvoiceStatus::void_ && stored.status != InvoiceStatus::void_)
         TB_TRY_VOID(release_rows(c, in.id, now));
     return read_invoice(c, in.id);
