@@ -77,8 +77,9 @@ Options parse_options(int argc, char** argv) {
 }
 
 int run_call(const Options& o, const std::filesystem::path& data_dir) {
-    auto args = nlohmann::json::parse(o.command_args, nullptr, false);
-    if (args.is_discarded() || !args.is_object()) {
+    nlohmann::json args;
+    std::unordered_map<std::string, std::string> repeated;
+    if (!tb::parse_call_args(o.command_args, args, repeated) || !args.is_object()) {
         std::cerr << "invalid arguments: expected a JSON object\n";
         return 1;
     }
@@ -95,7 +96,7 @@ int run_call(const Options& o, const std::filesystem::path& data_dir) {
         state = std::move(st).value();
         tb::read_through_writer(*state);
     }
-    auto answer = registry.invoke(state.get(), o.command, args);
+    auto answer = registry.invoke(state.get(), o.command, tb::CallArgs{&args, &repeated});
     if (!answer) {
         std::cerr << "Command " << o.command << " not found\n";
         return 1;

@@ -468,18 +468,22 @@ void BridgeServer::install_routes() {
     s.Post(R"(/invoke/([A-Za-z0-9_:\-./ ]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
         std::optional<nlohmann::json> args;
+        std::unordered_map<std::string, std::string> repeated;
         const std::string ctype = req.get_header_value("Content-Type");
         CallArgs call;
         if (ctype.rfind("application/octet-stream", 0) == 0) {
             call.object = nullptr;  // a raw byte payload
         } else {
-            auto parsed = nlohmann::json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object()) {
+            nlohmann::json parsed;
+            if (!parse_call_args(req.body.empty() ? std::string_view("{}") : std::string_view(req.body), parsed,
+                                 repeated) ||
+                !parsed.is_object()) {
                 answer_json_string(res, 400, "invalid request body: expected a JSON object of arguments");
                 return;
             }
             args = std::move(parsed);
             call.object = &*args;
+            call.repeated = &repeated;
         }
         // Commands run side by side: reads on readers of their own, writes
         // one at a time behind the database's write lock. A long answer goes

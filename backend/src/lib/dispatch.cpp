@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+
+#include "json/json.hpp"
 
 #include "db/writer_trace.hpp"
 
@@ -24,6 +27,29 @@ std::string Answer::error_text() const {
     }
     return json;
 }
+
+bool parse_call_args(std::string_view text, nlohmann::json& out,
+                     std::unordered_map<std::string, std::string>& repeated) {
+    std::vector<std::unordered_set<std::string>> keys_seen;
+    std::string argument;
+    auto note = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        if (event == E::object_start) {
+            keys_seen.emplace_back();
+        } else if (event == E::object_end) {
+            if (!keys_seen.empty()) keys_seen.pop_back();
+        } else if (event == E::key && !keys_seen.empty()) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (depth == 1) argument = key;
+            if (!keys_seen.back().insert(key).second) repeated.try_emplace(argument, key);
+        }
+        return true;
+    };
+    out = nlohmann::json::parse(text.begin(), text.end(), note, false);
+    return !out.is_discarded();
+}
+
+std::string repeated_key_text(const std::string& key) { return json::duplicate_field_text(key); }
 
 Registry& Registry::global() {
     // Room for every command from the first: the table is filled at every

@@ -39,8 +39,20 @@ struct Answer {
 // (which no command accepts).
 struct CallArgs {
     const nlohmann::json* object = nullptr;  // null when the call used a bytes payload
+    // For each argument whose text wrote a key twice in one object, the
+    // first such key (see `parse_call_args`).
+    const std::unordered_map<std::string, std::string>* repeated = nullptr;
     bool bytes_payload() const { return object == nullptr; }
 };
+
+// A call's arguments parsed from JSON text into `out` (false when the text
+// does not parse). A parser keeps the later of two values of one key without
+// a word, so the first key written twice in one object is noted under the
+// argument it lies in, and that argument is refused as a record read from
+// that text would be ("duplicate field `<key>`").
+bool parse_call_args(std::string_view text, nlohmann::json& out,
+                     std::unordered_map<std::string, std::string>& repeated);
+std::string repeated_key_text(const std::string& key);
 
 namespace detail {
 template <class T>
@@ -110,6 +122,11 @@ private:
             err = "command " + cmd + " expected a value for key " + key + " but the IPC call used a bytes payload";
             return false;
         }
+        if (a.repeated)
+            if (auto r = a.repeated->find(key); r != a.repeated->end()) {
+                err = repeated_key_text(r->second);
+                return false;
+            }
         const nlohmann::json* it = args::member(*a.object, key);
         if constexpr (args::is_optional<T>::value) {
             using Inner = typename T::value_type;

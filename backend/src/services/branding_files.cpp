@@ -72,7 +72,10 @@ Result<std::string> base64_decode(std::string_view text) {
         if (sextet(ch) < 0)
             return AppError::validation("Invalid symbol " + std::to_string(ch) + ", offset " + std::to_string(i) + ".");
     }
-    if (text.size() % 4 != 0) return AppError::validation("Invalid input length");
+    // One symbol past a whole group can never be a byte, whatever follows;
+    // anything else of the wrong length is missing (or has too much) "=".
+    if (body % 4 == 1) return AppError::validation("Invalid input length: " + std::to_string(body));
+    if (text.size() % 4 != 0) return AppError::validation("Invalid padding");
     std::string out;
     out.reserve(body * 3 / 4);
     unsigned acc = 0;
@@ -86,7 +89,9 @@ Result<std::string> base64_decode(std::string_view text) {
         }
     }
     // Bits left over beyond the last whole byte must be zero.
-    if (bits > 0 && (acc & ((1u << bits) - 1)) != 0) return AppError::validation("Invalid last symbol");
+    if (bits > 0 && (acc & ((1u << bits) - 1)) != 0)
+        return AppError::validation("Invalid last symbol " + std::to_string(static_cast<unsigned char>(text[body - 1])) +
+                                    ", offset " + std::to_string(body - 1) + ".");
     return out;
 }
 

@@ -15,7 +15,8 @@ namespace tb::branding {
 // Standard base64 (RFC 4648 alphabet, "=" fill).
 std::string base64_encode(std::string_view bytes);
 // Strict decoding; the error text says what is wrong and where
-// ("Invalid symbol 33, offset 4.", "Invalid padding", "Invalid input length").
+// ("Invalid symbol 33, offset 4.", "Invalid padding", "Invalid input length: 5",
+// "Invalid last symbol 66, offset 2.").
 Result<std::string> base64_decode(std::string_view text);
 
 // "png" -> "image/png", "jpg"/"jpeg" -> "image/jpeg", gif, webp, svg;

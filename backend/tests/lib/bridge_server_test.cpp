@@ -114,9 +114,27 @@ TEST_F(Bridge, ArgumentErrorsKeepTheirExactTexts) {
         {"{}", "invalid args `id` for command `get_matter`: command get_matter missing required key id"},
         {R"({"id":null})", "invalid args `id` for command `get_matter`: invalid type: null, expected a string"},
         {R"({"id":7})", "invalid args `id` for command `get_matter`: invalid type: integer `7`, expected a string"},
+        // A key written twice is refused, never read as its later value.
+        {R"({"id":"a","id":"b"})", "invalid args `id` for command `get_matter`: duplicate field `id`"},
     };
     for (const auto& c : cases) {
         auto r = post("/invoke/get_matter", c.body, good());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(), c.text);
+    }
+    // Within a record, and within a record in a list of another (the same
+    // key in two sibling records is no repeat).
+    const std::pair<const char*, Case> repeated_inside[] = {
+        {"lmud_search_archive",
+         {R"({"filter":{"category":"a","search":null,"category":"b"}})",
+          "invalid args `filter` for command `lmud_search_archive`: duplicate field `category`"}},
+        {"lmud_upsert_template",
+         {R"({"template":{"detected_placeholders":[{"confidence":1},{"raw_token":"a","confidence":1,"confidence":2}]}})",
+          "invalid args `template` for command `lmud_upsert_template`: duplicate field `confidence`"}},
+    };
+    for (const auto& [command, c] : repeated_inside) {
+        auto r = post(std::string("/invoke/") + command, c.body, good());
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400);
         EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(), c.text);

@@ -139,7 +139,7 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
     for (const auto& c : std::vector<Case>{
              {"data:", "Validation error: Invalid data URL format"},
              {"data:image/png;base64,QU!D", "Validation error: Invalid base64 in data URL: Invalid symbol 33, offset 2."},
-             {"data:image/png;base64,QUJ", "Validation error: Invalid base64 in data URL: Invalid input length"},
+             {"data:image/png;base64,QUJ", "Validation error: Invalid base64 in data URL: Invalid padding"},
          })
         EXPECT_EQ(fail("save_branding", {{"branding", branding({{"logo_data_url", c.url}})}}), c.error) << c.url;
     EXPECT_EQ(count("SELECT sync_version FROM branding"), 1);

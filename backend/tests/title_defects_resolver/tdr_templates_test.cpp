@@ -58,11 +58,19 @@ TEST_F(TdrTemplates, TheLibraryRefusesWhatItMustNotDo) {
               "Validation error: This template uses a firm DOCX file. Restore default or replace the DOCX.");
     EXPECT_EQ(fail("tdr_restore_template_default", {{"templateId", t["id"]}}),
               "Validation error: Only built-in templates can be restored");
-    for (const char* bad : {"aGVsbG8\n", "aGVsbG8", "aGV!bG8="}) {
-        std::string err = fail("tdr_upload_docx_template",
-                               {{"fileName", "a.docx"}, {"contentBase64", bad}, {"title", "T"}, {"category", "internal"}});
-        EXPECT_EQ(err.rfind("Validation error: Invalid base64: ", 0), 0u) << err;
-    }
+    // Each of the decoder's four refusals, in its own words.
+    for (const auto& [bad, why] : std::vector<std::pair<std::string, std::string>>{
+             {"aGVsbG8\n", "Invalid symbol 10, offset 7."},
+             {"aGVsbG8", "Invalid padding"},
+             {"aGVsbG8==", "Invalid padding"},
+             {"aGV!bG8=", "Invalid symbol 33, offset 3."},
+             {"aGVsb", "Invalid input length: 5"},
+             {"QR==", "Invalid last symbol 82, offset 1."},
+         })
+        EXPECT_EQ(fail("tdr_upload_docx_template",
+                       {{"fileName", "a.docx"}, {"contentBase64", bad}, {"title", "T"}, {"category", "internal"}}),
+                  "Validation error: Invalid base64: " + why)
+            << bad;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator{}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), 8);
 

@@ -151,6 +151,78 @@ TEST_F(WdStore, StoredTextsThatDoNotReadShowTheDefaultsAndAreKeptBeforeASave) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'kept_unreadable_text'"), 2);
 }
 
+// The stored document reads from its object or its array form, skipping keys
+// it does not know; any text that does not read whole (a key missing, null
+// where a list belongs, a key twice, a short or long array) shows the whole
+// default, never the stored values patched with defaults.
+TEST_F(WdStore, TheStoredDocumentReadsInEitherFormOrShowsTheWholeDefault) {
+    json d = detail();
+    d["testator"]["full_name"] = "Stored";
+    json stored = json::parse(text("SELECT data_json FROM wd_matter_meta"));
+    stored["testator"]["full_name"] = "Stored";
+    const json fields = stored;  // the fourteen keys, in their written order
+    auto as_array = [&](std::size_t n) {
+        json a = json::array();
+        for (const char* k : {"testator", "mirror_testator", "marital_status", "executors", "guardians",
+                              "specific_gifts", "residuary", "funeral_wishes", "additional_clauses", "assets",
+                              "lifetime_gifts", "trusts", "planning_notes", "execution_checklist"})
+            if (a.size() < n) a.push_back(fields[k]);
+        while (a.size() < n) a.push_back(1);
+        return a.dump();
+    };
+    auto with = [&](const char* key, const json& v) {
+        json t = fields;
+        t[key] = v;
+        return t.dump();
+    };
+    auto without = [&](const char* key) {
+        json t = fields;
+        t.erase(key);
+        return t.dump();
+    };
+    json null_at_3 = json::parse(as_array(14));
+    null_at_3[3] = nullptr;
+    json null_at_12 = json::parse(as_array(14));
+    null_at_12[12] = nullptr;
+    json bare = fields;
+    bare.erase("mirror_testator");
+    bare.erase("planning_notes");
+    const std::string object = fields.dump();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;                // the stored values are shown
+        std::size_t checklist;    // items shown
+    };
+    const std::vector<Case> cases = {
+        {"the object form", object, true, 9},
+        {"a whole draft detail", d.dump(), true, 9},
+        {"the array form", as_array(14), true, 9},
+        {"a null planning note in the array", null_at_12.dump(), true, 9},
+        {"no mirror testator and no planning notes", bare.dump(), true, 9},
+        {"an empty checklist", with("execution_checklist", json::array()), true, 0},
+        {"thirteen values", as_array(13), false, 9},
+        {"fifteen values", as_array(15), false, 9},
+        {"a null where a list belongs in the array", null_at_3.dump(), false, 9},
+        {"no checklist", without("execution_checklist"), false, 9},
+        {"executors null", with("executors", nullptr), false, 9},
+        {"an object of a space", "{ }", false, 9},
+        {"null", "null", false, 9},
+        {"trusts twice", object.substr(0, object.size() - 1) + ",\"trusts\":" + fields["trusts"].dump() + "}", false, 9},
+        {"a mirror testator null then given",
+         object.substr(0, object.size() - 1) + ",\"mirror_testator\":" + fields["testator"].dump() + "}", false, 9},
+        {"text after the object", object + " x", false, 9},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE wd_matter_meta SET data_json = ?1", c.text);
+        testing::internal::CaptureStderr();
+        json shown = detail();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown["testator"]["full_name"], c.read ? "Stored" : "") << c.name;
+        EXPECT_EQ(shown["execution_checklist"].size(), c.checklist) << c.name;
+    }
+}
+
 TEST_F(WdStore, BlankStoredTextsAreTheDefaultsWithoutAWord) {
     detail();
     for (const char* stored : {"{}", "", "  \n "}) {
