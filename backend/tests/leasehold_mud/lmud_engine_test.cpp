@@ -430,5 +430,79 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
     for (const auto& read : expect_reads<MudConstitutionUpload>(uploads)) EXPECT_EQ(read.uploaded_at, "when it came");
 }
 
+// The matter file's header, a suggested template and a template's kind,
+// each from stored text and a command's parsed value alike.
+TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {
+    const std::vector<std::pair<std::string, ReadCase>> metas = {
+        {R"({"mode":"full_mud","catalog_version":"2026.1"})",
+         {nullptr, R"({"mode":"full_mud","notes":null,"last_generated_at":null,"catalog_version":"2026.1"})"}},
+        {R"({"mode":{"full_mud":null},"notes":null,"catalog_version":"2026.1","page":1})",
+         {nullptr, R"({"mode":"full_mud","notes":null,"last_generated_at":null,"catalog_version":"2026.1"})"}},
+        {R"({"notes":"n"})", {"missing field `mode`"}},
+        {R"({"mode":"leasehold"})", {"missing field `catalog_version`"}},
+        {R"({"mode":"leasehold","catalog_version":null})", {"invalid type: null, expected a string"}},
+        {R"({"mode":"Full_mud","catalog_version":"x"})", {"unknown variant `Full_mud`, expected `leasehold` or `full_mud`"}},
+        {R"({"mode":"fullmud","catalog_version":"x"})", {"unknown variant `fullmud`"}},
+        {R"({"mode":{"full_mud":true},"catalog_version":"x"})", {"invalid type"}},
+        {R"(["leasehold",null,null,"2026.1"])",
+         {nullptr, R"({"mode":"leasehold","notes":null,"last_generated_at":null,"catalog_version":"2026.1"})"}},
+        {R"(["leasehold",null,null])", {"invalid length 3, expected struct LmudMeta with 4 elements"}},
+        {"\"leasehold\"", {"expected struct LmudMeta"}},
+    };
+    expect_reads<LmudMeta>(metas);
+    const std::string five = R"(["leasehold",null,null,"2026.1",null])";
+    EXPECT_NE(tb::json::from_value<LmudMeta>(nlohmann::json::parse(five)).error().detail().find(
+                  "invalid length 5, expected fewer elements in array"),
+              std::string::npos);
+
+    const std::string head = R"("template_id":"t1","template_key":"requisitions_leasehold","title":"T",)"
+                             R"("category":"requisitions_leasehold",)";
+    const std::string written = "{" + head + R"("reason":"r","priority":90})";
+    const std::vector<std::pair<std::string, ReadCase>> suggestions = {
+        {"{" + head + R"("reason":"r","priority":90,"extra":[1]})", {nullptr, written.c_str()}},
+        {"{" + head + R"("reason":"r"})", {"missing field `priority`"}},
+        {R"({"priority":1})", {"missing field `template_id`"}},
+        {"{" + head + R"("reason":"r","priority":90.0})", {"expected i32"}},
+        {"{" + head + R"("reason":"r","priority":2147483648})", {"invalid value"}},
+        {"{" + head + R"("reason":null,"priority":1})", {"invalid type: null, expected a string"}},
+        {R"(["t1","requisitions_leasehold","T","requisitions_leasehold","r",90])", {nullptr, written.c_str()}},
+        {R"(["t1","requisitions_leasehold","T","requisitions_leasehold","r"])",
+         {"invalid length 5, expected struct LmudDocumentSuggestion with 6 elements"}},
+        {"7", {"expected struct LmudDocumentSuggestion"}},
+    };
+    expect_reads<LmudDocumentSuggestion>(suggestions);
+    const std::string seven = R"(["t1","k","T","requisitions_leasehold","r",90,null])";
+    EXPECT_NE(tb::json::from_value<LmudDocumentSuggestion>(nlohmann::json::parse(seven)).error().detail().find(
+                  "invalid length 7, expected fewer elements in array"),
+              std::string::npos);
+
+    const char* kinds_expected =
+        "expected one of `letter`, `deed`, `schedule`, `form`, `statutory_style`";
+    const std::vector<std::pair<std::string, ReadCase>> kinds = {
+        {"\"statutory_style\"", {nullptr, "\"statutory_style\""}},
+        {R"({"deed":null})", {nullptr, "\"deed\""}},
+        {"\"Statutory_Style\"", {kinds_expected}},
+        {"\"statutory-style\"", {kinds_expected}},
+        {"\"statutory\"", {kinds_expected}},
+    };
+    expect_reads<LmudDocKind>(kinds);
+
+    // A command's argument names the shape it wanted where a stored text,
+    // read as it streams, stops at the first character that cannot start one.
+    const std::vector<std::pair<std::string, const char*>> parsed = {
+        {R"({"mode":{},"catalog_version":"x"})", "invalid value: map, expected map with a single key"},
+        {R"({"mode":{"full_mud":null,"leasehold":null},"catalog_version":"x"})", "expected map with a single key"},
+        {R"({"mode":1,"catalog_version":"x"})", "expected string or map"},
+    };
+    for (const auto& [text, refusal] : parsed) {
+        auto read = tb::json::from_value<LmudMeta>(nlohmann::json::parse(text));
+        ASSERT_FALSE(read.ok()) << text;
+        EXPECT_NE(read.error().detail().find(refusal), std::string::npos) << text << ": " << read.error().detail();
+    }
+    auto two = tb::json::from_value<LmudDocKind>(nlohmann::json::parse(R"({"deed":null,"form":null})"));
+    ASSERT_FALSE(two.ok());
+    EXPECT_NE(two.error().detail().find("expected map with a single key"), std::string::npos) << two.error().detail();
+}
+
 }  // namespace
 }  // namespace tbtest
