@@ -199,20 +199,4 @@ std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std
     return out;
 }
 
-std::vector<FieldCatalogEntry> catalogue_with_values(std::vector<FieldCatalogEntry> catalogue, FieldValues values) {
-    for (auto& e : catalogue) {
-        auto it = values.find(e.key);
-        if (it == values.end()) continue;
-        e.value = it->second;
-        values.erase(it);
-    }
-    for (auto& [key, value] : values) {
-        std::string label = key;
-        for (char& ch : label)
-            if (ch == '_') ch = ' ';
-        catalogue.push_back({key, std::move(label), std::move(value), "matter", "Other"});
-    }
-    return catalogue;
-}
-
 }  // namespace tb::firm_templates

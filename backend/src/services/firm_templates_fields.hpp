@@ -90,8 +90,25 @@ std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std
 // A tool's fixed catalogue with the matter's values: every entry in order
 // with its key's value (or none), then one entry per value the catalogue
 // lacks, in key order (label: the key with "_" as spaces; source "matter",
-// group "Other").
-std::vector<FieldCatalogEntry> catalogue_with_values(std::vector<FieldCatalogEntry> catalogue, FieldValues values);
+// group "Other"). Keys compare exactly, letter case included. Any entry
+// record with the five text members `key`, `label`, `value`, `source` and
+// `group` will do, so a tool with its own entry type shares the one merge.
+template <class Entry>
+std::vector<Entry> catalogue_with_values(std::vector<Entry> catalogue, FieldValues values) {
+    for (auto& e : catalogue) {
+        auto it = values.find(e.key);
+        if (it == values.end()) continue;
+        e.value = it->second;
+        values.erase(it);
+    }
+    for (auto& [key, value] : values) {
+        std::string label = key;
+        for (char& ch : label)
+            if (ch == '_') ch = ' ';
+        catalogue.push_back({key, std::move(label), std::move(value), "matter", "Other"});
+    }
+    return catalogue;
+}
 
 // Today's date in UTC, written with the strftime `format` (base/iso_date.hpp).
 using dates::utc_date;

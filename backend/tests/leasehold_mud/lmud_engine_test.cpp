@@ -11,6 +11,7 @@
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/engine/clauses.hpp"
 #include "modules/leasehold_mud/engine/defaults.hpp"
+#include "services/firm_templates_fields.hpp"
 
 namespace tbtest {
 namespace {
@@ -502,6 +503,41 @@ TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {
     auto two = tb::json::from_value<LmudDocKind>(nlohmann::json::parse(R"({"deed":null,"form":null})"));
     ASSERT_FALSE(two.ok());
     EXPECT_NE(two.error().detail().find("expected map with a single key"), std::string::npos) << two.error().detail();
+}
+
+// The available fields: the catalogue in its order with the matter's values,
+// then what the catalogue lacks under "Other"; keys compare exactly.
+TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
+    const std::vector<LmudFieldEntry> catalogue = lmud_placeholder_catalog();
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> values;
+        std::map<std::string, std::string> filled;
+        std::vector<LmudFieldEntry> extra;
+    };
+    const Case cases[] = {
+        {"no values", {}, {}, {}},
+        {"a catalogue key", {{"unit_number", "Apt 12"}}, {{"unit_number", "Apt 12"}}, {}},
+        {"an empty value", {{"unit_number", ""}}, {}, {}},
+        {"a key the catalogue lacks",
+         {{"service_charge_payer", "Ann Byrne"}},
+         {},
+         {{"service_charge_payer", "service charge payer", "Ann Byrne", "matter", "Other"}}},
+        {"a key in other letter case",
+         {{"Unit_Number", "Apt 12"}},
+         {},
+         {{"Unit_Number", "Unit Number", "Apt 12", "matter", "Other"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<LmudFieldEntry> want = catalogue;
+        for (auto& e : want)
+            if (auto it = c.filled.find(e.key); it != c.filled.end()) e.value = it->second;
+        want.insert(want.end(), c.extra.begin(), c.extra.end());
+        // As answered: the same entries, each written key, label, value, source, group.
+        EXPECT_EQ(tb::json::to_text(tb::firm_templates::catalogue_with_values(catalogue, c.values)),
+                  tb::json::to_text(want))
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -183,21 +183,7 @@ std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const 
     auto s = repo::read_settings(c);
     auto b = repo::read_branding(c);
     if (s.ok() && b.ok()) values = lmud_render_context(c, matter_id, s.value(), b.value());
-    std::vector<LmudFieldEntry> out = lmud_placeholder_catalog();
-    for (auto& e : out) {
-        auto it = values.find(e.key);
-        if (it != values.end()) {
-            e.value = it->second;
-            values.erase(it);
-        }
-    }
-    for (const auto& [key, value] : values) {
-        std::string label = key;
-        for (char& ch : label)
-            if (ch == '_') ch = ' ';
-        out.push_back({key, label, value, "matter", "Other"});
-    }
-    return out;
+    return firm_templates::catalogue_with_values(lmud_placeholder_catalog(), std::move(values));
 }
 
 }  // namespace tb::leasehold
