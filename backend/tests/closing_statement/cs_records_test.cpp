@@ -107,6 +107,83 @@ TEST(CsRecords, DocumentArgumentReadsAndRefusesAsTheRulesSay) {
     EXPECT_EQ(json::parse(tj::to_text(*offset))["created_at"], "2026-03-01T09:00:00Z");
 }
 
+TEST(CsRecords, TheStatementAndItsLinesReadByTheirOwnRules) {
+    const json line = {{"kind", "deposit"}, {"label", "Less: Deposit paid"}, {"amount", 35000}, {"is_credit", true}};
+    auto line_with = [&](const char* key, json value) {
+        json x = line;
+        x[key] = std::move(value);
+        return x;
+    };
+    const json snapshot = {{"lines", json::array({line})}, {"purchase_price", 350000}, {"deposit_paid", 35000},
+                           {"apportionments_buyer_owes", 0},  {"apportionments_seller_owes", 0},
+                           {"mortgage_total", 0},             {"stamp_duty", 0},
+                           {"legal_fees", 0},                 {"vat", 0},
+                           {"disbursements_total", 0},        {"balance_due", 315000},
+                           {"rules_version", "2026.1"},       {"vendor_liable_notice", "n"}};
+    auto snapshot_with = [&](const char* key, json value) {
+        json x = snapshot;
+        if (value.is_discarded()) x.erase(key);
+        else x[key] = std::move(value);
+        return x;
+    };
+    const json gone = json(json::value_t::discarded);
+    json no_lines_no_vat = snapshot_with("vat", gone);
+    no_lines_no_vat.erase("lines");
+    json as_array = json::array();
+    for (const char* k : {"lines", "purchase_price", "deposit_paid", "apportionments_buyer_owes",
+                          "apportionments_seller_owes", "mortgage_total", "stamp_duty", "legal_fees", "vat",
+                          "disbursements_total", "balance_due", "rules_version"})
+        as_array.push_back(snapshot[k]);
+    as_array.push_back(nullptr);
+    as_array.push_back("n");
+    json short_array = as_array;
+    short_array.erase(short_array.size() - 1);
+
+    struct Case {
+        const char* name;
+        json v;
+        std::string want;
+    };
+    const Case snapshots[] = {
+        {"no vat", snapshot_with("vat", gone), "missing field `vat`"},
+        {"neither lines nor vat", no_lines_no_vat, "missing field `lines`"},
+        {"empty object", json::object(), "missing field `lines`"},
+        {"price as text", snapshot_with("purchase_price", "350000"), "invalid type: string \"350000\", expected f64"},
+        {"lines null", snapshot_with("lines", nullptr), "invalid type: null, expected a sequence"},
+        {"no lines", snapshot_with("lines", json::array()), "<read>"},
+        {"array of 14", as_array, "<read>"},
+        {"array of 13", short_array, "invalid length 13, expected struct StatementSnapshot with 14 elements"},
+        {"kind capitalised", snapshot_with("lines", json::array({line_with("kind", "Deposit")})),
+         "unknown variant `Deposit`, expected one of `purchase_price`, `deposit`, `apportionment_credit`, "
+         "`apportionment_debit`, `mortgage_redemption`, `stamp_duty`, `legal_fees`, `vat`, `disbursement`, "
+         "`subtotal`, `balance_due`"},
+        {"kind as map", snapshot_with("lines", json::array({line_with("kind", {{"deposit", nullptr}})})), "<read>"},
+        {"is_credit 1", snapshot_with("lines", json::array({line_with("is_credit", 1)})),
+         "invalid type: integer `1`, expected a boolean"},
+        {"line of five", snapshot_with("lines", json::array({json::array({"deposit", "L", 1, true, nullptr})})),
+         "<read>"},
+        {"line of four", snapshot_with("lines", json::array({json::array({"deposit", "L", 1, true})})),
+         "invalid length 4, expected struct StatementLine with 5 elements"},
+        {"line of six", snapshot_with("lines", json::array({json::array({"deposit", "L", 1, true, nullptr, 1})})),
+         "invalid length 6, expected fewer elements in array"},
+    };
+    for (const auto& c : snapshots) EXPECT_EQ(value_error<StatementSnapshot>(c.v), c.want) << c.name;
+    EXPECT_EQ(text_error<StatementLine>(R"(["deposit","L",1,true,null,1])"), "trailing characters at line 1 column 28");
+
+    // Absent optionals and unknown keys: read as none, written back as null, the stranger dropped.
+    auto read = tj::from_value<StatementSnapshot>(snapshot_with("warnings", json::array({"w"})));
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_FALSE(read->completion_date);
+    EXPECT_EQ(read->purchase_price, 350000.0);
+    const json back = json::parse(tj::to_text(*read));
+    EXPECT_TRUE(back["completion_date"].is_null());
+    EXPECT_TRUE(back["lines"][0]["reference"].is_null());
+    EXPECT_EQ(back.count("warnings"), 0u);
+    auto again = tj::from_value<StatementSnapshot>(back);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *read);
+}
+
 TEST(CsRecords, NestedRecordsFromStoredText) {
     struct Case {
         const char* name;

@@ -422,6 +422,80 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("trailing characters"), std::string::npos);
 }
 
+// The apportionment sent with the file: only `lines` is required, amounts
+// take any number, the day counts only 32-bit integers, and the state and
+// each line read from an array of their eight values as well. Written back
+// the state carries all eight keys; the stored file refuses a key given twice.
+TEST_F(LmudStore, ApportionmentReadsByItsOwnRules) {
+    const json line = {{"key", "service_charge"}, {"label", "Service charge"}, {"annual_amount", 1200.0},
+                       {"vendor_days", 73},       {"purchaser_days", 292},       {"vendor_share", 240.0},
+                       {"purchaser_share", 960.0}, {"direction", "payable_by_purchaser"}};
+    const json line_values = json::array({"insurance", "Building insurance", 850, 73, 292, 170, 680, "x"});
+    auto state_with = [&](const char* key, json value) {
+        json s = {{"lines", json::array({line})}};
+        if (value.is_discarded()) s.erase(key);
+        else s[key] = std::move(value);
+        return s;
+    };
+    auto line_with = [&](const char* key, json value) {
+        return json{{"lines", one_item_with(line, key, std::move(value))}};
+    };
+    json seven = line_values;
+    seven.erase(7);
+    const json state_values = json::array({"2026-03-15", "2026-12-31", 1200, 850.5, nullptr, json::array(), nullptr, "n"});
+    json short_state = state_values;
+    short_state.erase(7);
+    json long_state = state_values;
+    long_state.push_back(nullptr);
+    const std::vector<SectionCase> cases = {
+        {"lines only, empty", {{"lines", json::array()}}, ""},
+        {"an integer amount", state_with("service_charge_annual", 1200), ""},
+        {"a key the state does not have", state_with("sinking_fund_annual", 5), ""},
+        {"a key the line does not have", line_with("note", "x"), ""},
+        {"any texts in a line", line_with("direction", "either way"), ""},
+        {"a line of eight values beside an object", {{"lines", json::array({line, line_values})}}, ""},
+        {"the state as eight values", state_values, ""},
+        {"no lines", json::object(), "missing field `lines`"},
+        {"null lines", state_with("lines", nullptr), "invalid type: null"},
+        {"lines as an object", state_with("lines", line), "invalid type: map"},
+        {"a line without its direction", line_with("direction", gone), "missing field `direction`"},
+        {"a line without its vendor days", line_with("vendor_days", gone), "missing field `vendor_days`"},
+        {"a fraction of a day", line_with("vendor_days", 10.5), "invalid type: floating point `10.5`"},
+        {"days past 32 bits", line_with("purchaser_days", 3000000000LL), "invalid value: integer `3000000000`"},
+        {"an amount as text", line_with("annual_amount", "1200"), "invalid type: string \"1200\""},
+        {"a completion date as a number", state_with("completion_date", 20260315), "invalid type: integer"},
+        {"a line of seven values", {{"lines", json::array({seven})}},
+         "invalid length 7, expected struct ApportionmentLine with 8 elements"},
+        {"a state of seven values", short_state, "invalid length 7, expected struct ApportionmentState with 8 elements"},
+        {"a state of nine values", long_state, "invalid length 9, expected fewer elements in array"},
+    };
+    const json base = detail();
+    expect_section_cases(base, "apportionment", cases);
+
+    // The state of lines only is written with every key in its order, the
+    // absent ones null; a line sent as values reads like the same line as an object.
+    json d = base;
+    d["apportionment"] = {{"lines", json::array({line_values})}};
+    save(d);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    const auto at = stored.find("\"apportionment\":{");
+    ASSERT_NE(at, std::string::npos) << stored;
+    EXPECT_EQ(stored.find("\"completion_date\":null,\"service_charge_year_end\":null,\"service_charge_annual\":null,"
+                          "\"insurance_annual\":null,\"management_fee_annual\":null,\"lines\":[{\"key\":\"insurance\","
+                          "\"label\":\"Building insurance\",\"annual_amount\":850.0,\"vendor_days\":73,"
+                          "\"purchaser_days\":292,\"vendor_share\":170.0,\"purchaser_share\":680.0,\"direction\":\"x\"}],"
+                          "\"net_adjustment\":null,\"notes\":null}",
+                          at),
+              at + 17)
+        << stored;
+
+    std::string twice = stored;
+    twice.replace(at, 17, "\"apportionment\":{\"completion_date\":\"2026-03-15\",");
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", twice);
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("duplicate field `completion_date`"),
+              std::string::npos);
+}
+
 TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {
     json st = ok("lmud_calculate_apportionment",
                  {{"apportionmentState", {{"completion_date", "2026-03-15"}, {"service_charge_annual", 1200},

@@ -257,6 +257,37 @@ TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt)
               "INV-2026-0001");
 }
 
+// Stored texts read leniently: a name that is not exactly a variant's is the
+// first variant, and a damaged id list is no ids; the rest reads as stored.
+TEST_F(TrbInvoice, StoredTextsThatNameNoVariantReadAsTheFirstAndDamagedListsAsEmpty) {
+    const json inv = generated(input(purchase_, json::array({add_entry("te-stored", purchase_, 100)})));
+    struct Case {
+        const char* column;
+        const char* stored;
+        const char* key;
+        json read;
+    };
+    const Case cases[] = {
+        {"status", "ISSUED", "status", "draft"},
+        {"status", "paid", "status", "paid"},
+        {"invoice_type", "fee note", "invoice_type", "standard"},
+        {"invoice_type", "credit", "invoice_type", "credit"},
+        {"narrative_mode", "Block", "narrative_mode", "detailed"},
+        {"narrative_mode", "summarised", "narrative_mode", "summarised"},
+        {"time_entry_ids_json", "not a list", "time_entry_ids", json::array()},
+        {"disbursement_ids_json", "[1,2]", "disbursement_ids", json::array()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
+        exec(std::string("UPDATE trb_invoices SET ") + c.column + " = ?1 WHERE id = ?2", std::string(c.stored),
+             inv["id"].get<std::string>());
+        const json read = ok("trb_get_invoice", {{"invoiceId", inv["id"]}});
+        EXPECT_EQ(read[c.key], c.read);
+        EXPECT_EQ(read["invoice_number"], inv["invoice_number"]);
+        EXPECT_EQ(ok("trb_list_invoices", {{"matterId", purchase_}}).size(), 1u);
+    }
+}
+
 TEST_F(TrbInvoice, AStalePageCannotReleaseOrDeleteWhatAnInvoiceHolds) {
     add_entry("a", purchase_, 1000);
     const json e = entry("a", purchase_, master_staff_, 6, 25000, 1000);

@@ -32,7 +32,7 @@ describe('the words of the platform', () => {
     const linux = wordsFor('Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15')
     expect(linux.openFolder).toBe('Open folder')
     expect(linux.separator).toBe('/')
-    expect(JSON.stringify(linux)).not.toMatch(/Explorer|\\\\/)
+    expect(JSON.stringify(linux)).not.toMatch(/Explorer|AppData|\\\\/)
     const windows = wordsFor('Mozilla/5.0 (Windows NT 10.0; Win64; x64)')
     expect(windows.openFolder).toBe('Open in File Explorer')
     expect(windows.openFolderShort).toBe('Open in Explorer')
@@ -40,6 +40,10 @@ describe('the words of the platform', () => {
     expect([windows.cloudTitle, windows.cloudText]).toEqual([
       'Optional: OneDrive / cloud folder',
       'Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to Documents.',
+    ])
+    expect([windows.vaultSwitch, windows.hiddenDataFile]).toEqual([
+      'Mirror every save to File Explorer (recommended)',
+      'a hidden AppData file',
     ])
   })
   it('joins and shortens paths with their own separator', () => {

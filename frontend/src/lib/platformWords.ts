@@ -17,6 +17,9 @@ export interface PathWords {
   exportsPlaceholder: string
   vaultPlaceholder: string
   cloudPlaceholder: string
+  /** The data safety switch, and the hidden place the database otherwise lives. */
+  vaultSwitch: string
+  hiddenDataFile: string
   /** A command that installs LibreOffice. */
   officeInstallCommand: string
   /** The first-run setup's optional cloud folder: its heading and what it is for. */
@@ -33,6 +36,8 @@ const windowsWords: PathWords = {
   exportsPlaceholder: 'Documents\\Tollbrae\\Exports',
   vaultPlaceholder: 'Documents\\Tollbrae',
   cloudPlaceholder: 'e.g. OneDrive\\Tollbrae',
+  vaultSwitch: 'Mirror every save to File Explorer (recommended)',
+  hiddenDataFile: 'a hidden AppData file',
   officeInstallCommand: 'winget install TheDocumentFoundation.LibreOffice',
   cloudTitle: 'Optional: OneDrive / cloud folder',
   cloudText: 'Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to Documents.',
@@ -47,6 +52,8 @@ const otherWords: PathWords = {
   exportsPlaceholder: 'Documents/Tollbrae/Exports',
   vaultPlaceholder: 'Documents/Tollbrae',
   cloudPlaceholder: 'e.g. ~/OneDrive/Tollbrae',
+  vaultSwitch: 'Mirror every save to a visible folder (recommended)',
+  hiddenDataFile: 'a hidden application data file',
   officeInstallCommand: 'sudo apt install libreoffice',
   // No OneDrive desktop app here: the words name what such a folder is.
   cloudTitle: 'Optional: synced cloud folder',

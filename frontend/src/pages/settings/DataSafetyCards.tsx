@@ -122,11 +122,11 @@ export function DataSafetyCard() {
     <Card className="border-green-300 dark:border-green-800" data-testid="data-safety-card">
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><ShieldCheck aria-hidden="true" className="size-5 text-green-600" />Data safety</CardTitle>
-        <CardDescription>Every save is copied into a folder you can open in {pathWords.fileManager} — with previous versions and full database backups. Solicitors should never depend only on a hidden application data file.</CardDescription>
+        <CardDescription>Every save is copied into a folder you can open in {pathWords.fileManager} — with previous versions and full database backups. Solicitors should never depend only on {pathWords.hiddenDataFile}.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-4">
         <div className="flex items-center justify-between gap-4">
-          <Label htmlFor="data-safety-on">Mirror every save to a visible folder (recommended)</Label>
+          <Label htmlFor="data-safety-on">{pathWords.vaultSwitch}</Label>
           <Switch id="data-safety-on" checked={current.enabled} disabled={saving}
             onCheckedChange={(on) => void save({ enabled: on }, on ? 'Data safety on' : 'Data safety off — not recommended')} />
         </div>
