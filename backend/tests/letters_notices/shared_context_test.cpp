@@ -100,9 +100,9 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
     EXPECT_EQ(v["loan_amount"], "EUR 120000.00");
     EXPECT_EQ(v["outstanding_replies"], "- Title deeds");
     EXPECT_EQ(v["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]");
-    EXPECT_EQ(v["outstanding_undertakings"], "- Discharge mortgage (due 1 March 2025)");
+    EXPECT_EQ(v["outstanding_undertakings"], "- Discharge mortgage (due 2025-03-01)");
     EXPECT_EQ(v["fulfilled_undertakings"], "- Lodge deeds");
-    EXPECT_EQ(v["overdue_deadlines"], "- Late step (1 January 2020)");
+    EXPECT_EQ(v["overdue_deadlines"], "- Late step (2020-01-01)");
     int lines = 1;
     for (char ch : v["upcoming_deadlines"]) lines += ch == '\n';
     EXPECT_EQ(lines, 5);
