@@ -135,6 +135,28 @@ TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
     EXPECT_FALSE(none.count("outstanding_replies"));
 }
 
+// A tool whose stored document does not read offers nothing: its list keys
+// stay out (an unresolved placeholder, not an empty list), and every other
+// source still fills its own.
+TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
+    matter("m3", "{}");
+    for (const char* table : {"rot_matter_data", "sdd_matter_data"})
+        exec(std::string("INSERT INTO ") + table +
+                 " (matter_id, data_json, created_at, updated_at) VALUES ('m3', 'not a document', ?1, ?1)",
+             t0);
+    auto v = context("m3");
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches"})
+        EXPECT_FALSE(v.count(key)) << key;
+    EXPECT_EQ(v["outstanding_undertakings"], "");
+    EXPECT_EQ(v["matter_title"], "Smith & Sons / Sale");
+
+    // With no document at all each list is there, empty.
+    matter("m4", "{}");
+    auto empty = context("m4");
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches"})
+        EXPECT_EQ(empty.at(key), "") << key;
+}
+
 TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {
     struct Case {
         const char* in;
