@@ -82,6 +82,11 @@ TEST(AftRecords, ShortArraysNameEachRecord) {
         {read_error<MatterContextImport>, "struct MatterContextImport with 13 elements"},
         {read_error<EntitlementsInfo>, "struct EntitlementsInfo with 9 elements"},
         {read_error<WipSummary>, "struct WipSummary with 8 elements"},
+        {read_error<LpisParcel>, "struct LpisParcel with 3 elements"},
+        {read_error<BpsEntitlement>, "struct BpsEntitlement with 3 elements"},
+        {read_error<DocumentSuggestion>, "struct DocumentSuggestion with 6 elements"},
+        {read_error<ImportedFinding>, "struct ImportedFinding with 6 elements"},
+        {read_error<tb::templates::ImportedChecklistItem>, "struct ImportedChecklistItem with 4 elements"},
     };
     for (const auto& k : cases) EXPECT_EQ(k.read("[]"), "invalid length 0, expected " + k.expected);
 }
@@ -139,6 +144,37 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
     EXPECT_EQ(written.size(), 17u);
     EXPECT_FALSE(written.contains("signature_placeholder"));
     EXPECT_TRUE(written["draft_html"].is_null());
+}
+
+// What a context import brings from the searches and the requisitions is
+// text only: a finding's risk and status as sent, its id optional (written
+// as null), and the first entry in key order that does not read names the
+// error.
+TEST(AftRecords, AnImportedFindingAndChecklistItemReadByTheirOwnRules) {
+    const std::string finding = R"("search_key":"planning","title":"T","description":"D","status":"open")";
+    const std::pair<std::string, std::string> findings[] = {
+        {"{" + finding + R"(,"risk":"RED"})", ""},
+        {"{" + finding + R"(,"risk":"amber","finding_id":null})", ""},
+        {"{" + finding + "}", "missing field `risk`"},
+        {R"({"title":"T","description":"D","risk":"red","status":"open","search_key":5,"finding_id":7})",
+         "invalid type: integer `7`, expected a string"},
+        {R"([null,"planning","T","D","red","open"])", ""},
+        {R"([null,"planning","T","D","red","open",1])", "invalid length 7, expected fewer elements in array"},
+    };
+    for (const auto& [text, want] : findings) EXPECT_EQ(read_error<ImportedFinding>(text), want) << text;
+    auto read = tb::json::from_value<ImportedFinding>(json::parse("{" + finding + R"(,"risk":"RED"})"));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->risk, "RED");
+    EXPECT_EQ(tb::json::to_text(*read),
+              R"({"finding_id":null,"search_key":"planning","title":"T","description":"D","risk":"RED","status":"open"})");
+
+    using tb::templates::ImportedChecklistItem;
+    const std::pair<std::string, std::string> items[] = {
+        {R"({"item_key":"k","title":"T","status":"raised","section":"s","extra":1})", ""},
+        {R"({"item_key":"k","title":"T","status":"raised","section":5})", "invalid type: integer `5`, expected a string"},
+        {R"(["k","T","raised","s","x"])", "invalid length 5, expected fewer elements in array"},
+    };
+    for (const auto& [text, want] : items) EXPECT_EQ(read_error<ImportedChecklistItem>(text), want) << text;
 }
 
 EntitlementsInfo holding(double declared, std::vector<LpisParcel> parcels, std::vector<BpsEntitlement> bps = {}) {
