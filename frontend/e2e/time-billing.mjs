@@ -254,7 +254,7 @@ await h.main(async () => {
 
   await h.check('the staff form offers exactly the six roles the back end accepts', async () => {
     await tab('Staff & Rates').click()
-    await workspace.getByRole('button', { name: 'Add staff member' }).click()
+    await workspace.getByRole('button', { name: 'Add', exact: true }).click()
     const role = workspace.getByLabel('Role')
     const labels = await role.locator('option').allInnerTexts()
     const want = ['Solicitor', 'Partner', 'Trainee', 'Legal executive', 'Secretary', 'Other']
