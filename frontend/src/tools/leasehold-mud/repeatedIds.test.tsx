@@ -36,7 +36,7 @@ async function draw(Tab: typeof QueriesTab) {
   await act(async () => render())
   return () => current
 }
-const sameKeyWarnings = () => logged.mock.calls.filter((c) => c.some((a) => String(a).includes('same key')))
+const sameKeyWarnings = () => logged.mock.calls.filter((c: unknown[]) => c.some((a: unknown) => String(a).includes('same key')))
 
 describe('rows that share an id', () => {
   it('queries: each field has an id of its own, its label names it, and an edit reaches both queries', async () => {
