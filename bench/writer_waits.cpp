@@ -416,6 +416,9 @@ int main() {
         return 1;
     }
     auto body_none = [] { return std::string("{}"); };
+    // The folder holds the bench's own matters, so the load is refused as in a
+    // real firm's folder unless it is confirmed.
+    auto body_confirmed = [] { return std::string(R"({"confirmRealFirm":true})"); };
     auto body_export = [](const std::string& m) {
         return [m] { return json{{"matterId", m}, {"exportType", "bundle_pdf"}}.dump(); };
     };
@@ -432,7 +435,7 @@ int main() {
     auto save = [&] { return save_body(saves_on); };
     if (tbbench::wanted("slowest save during the demonstration pack load")) {
         const tbbench::SavesDuring demo =
-            tbbench::saves_during_command(served, "showcase_load_pack", body_none, save, kDemoRuns);
+            tbbench::saves_during_command(served, "showcase_load_pack", body_confirmed, save, kDemoRuns);
         tbbench::report_saves_during(goals, "the demonstration pack load", demo);
         goals.push_back({"demonstration pack load, median (absolute, this machine)",
                          demo.rounds.failed ? -1 : tbbench::spread(demo.long_ms).median / 1000.0, 6, "s"});

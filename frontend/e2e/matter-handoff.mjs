@@ -85,7 +85,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('a file that is no package is refused with the reason and changes nothing', async () => {
+  await h.step('a file that is no package is refused as a failed import with the reason and changes nothing', async () => {
     const junk = path.join(h.workDir, 'junk.zip')
     writeFileSync(junk, 'not a zip at all')
     const live = async () => {
@@ -95,7 +95,8 @@ await h.main(async () => {
     }
     const before = await live()
     await importing(junk)
-    await h.toast('Invalid handoff ZIP').waitFor()
+    // Said to be a failed import, with the reason beneath it.
+    await h.toast('Handoff import failed').filter({ hasText: 'Invalid handoff ZIP' }).waitFor()
     await waitFor(async () => (await live()) === before, 'the register unchanged', 3_000)
     return true
   })

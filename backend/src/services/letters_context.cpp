@@ -117,7 +117,11 @@ std::optional<ContractFields> read_contract(db::Connection& c, const std::string
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id) {
     std::vector<docgen::RequisitionItem> out;
-    auto offer = published::offered(published::requisitions(c, matter_id));
+    // A document that cannot be read offers no list at all (its keys stay
+    // out); one that is not there yet is an empty register.
+    auto r = published::requisitions(c, matter_id);
+    if (!r.ok()) return std::nullopt;
+    auto& offer = r.value();
     if (!offer) return out;
     for (const auto& i : offer->facts.items)
         out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised});
@@ -158,7 +162,9 @@ std::optional<std::optional<double>> read_stamp_duty_total(db::Connection& c, co
 
 std::optional<std::vector<docgen::SearchItem>> read_searches(db::Connection& c, const std::string& matter_id) {
     std::vector<docgen::SearchItem> out;
-    auto offer = published::offered(published::searches(c, matter_id));
+    auto r = published::searches(c, matter_id);
+    if (!r.ok()) return std::nullopt;
+    auto& offer = r.value();
     if (!offer) return out;
     for (const auto& s : offer->facts.searches) out.push_back({s.title.value_or(""), s.status.value_or("")});
     return out;

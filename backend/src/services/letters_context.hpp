@@ -40,7 +40,8 @@ struct ContractFields {
 };
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id);
 
-// The requisitions checklist, in stored order (no document: an empty list).
+// The requisitions checklist, in stored order (no document: an empty list;
+// a document that cannot be read: none).
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id);
 
@@ -62,7 +63,8 @@ std::optional<std::vector<docgen::DeadlineItem>> read_deadlines(db::Connection& 
 // scenario has no result or there is no primary scenario.
 std::optional<std::optional<double>> read_stamp_duty_total(db::Connection& c, const std::string& matter_id);
 
-// The searches in stored order (`name` holds the search's title).
+// The searches in stored order (`name` holds the search's title); an empty
+// list without a document, none when it cannot be read.
 std::optional<std::vector<docgen::SearchItem>> read_searches(db::Connection& c, const std::string& matter_id);
 
 // ---- the context --------------------------------------------------------------

@@ -42,7 +42,8 @@ TEST_F(CaExpected, EntriesFromEachSource) {
                          {"purchase", {{"deposit_paid", 25000.00}}},
                          {"mortgages", json::array({{{"lender", "AIB"}, {"redemption_figure", 0}},
                                                     {{"lender", "Bank of Ireland"}, {"redemption_figure", 120000.00}},
-                                                    {{"lender", "PTSB"}, {"redemption_figure", 5000.50}}})}});
+                                                    {{"lender", "PTSB"}, {"redemption_figure", 5000.50}},
+                                                    {{"redemption_figure", 10.00}}})}});
     searches(matter_id_, {{"searches", json::array({{{"key", "lr"}, {"title", "Land Registry"}, {"cost_eur", 35.125},
                                                      {"ordered_date", "2026-02-01"}},
                                                     {{"key", "free"}, {"title", "Planning"}, {"cost_eur", 0}}})}});
@@ -64,6 +65,9 @@ TEST_F(CaExpected, EntriesFromEachSource) {
          "debit", 12000000, "2026-04-30"},
         {"cs:mortgage:2", "closing-statement", "Mortgage redemption — PTSB", "disbursement", "disbursement", "debit",
          500050, "2026-04-30"},
+        // A mortgage whose lender is not yet known keeps the title's dash.
+        {"cs:mortgage:3", "closing-statement", "Mortgage redemption — ", "disbursement", "disbursement", "debit", 1000,
+         "2026-04-30"},
         {"stamp:total_duty", "stamp-duty", "Stamp duty", "disbursement", "stamp_duty", "debit", 450000, "2026-05-30"},
         {"sdd:search:lr", "searches-due-diligence", "Search — Land Registry", "disbursement", "search_fee", "debit",
          3513, "2026-02-01"},

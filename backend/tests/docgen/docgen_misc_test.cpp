@@ -134,9 +134,9 @@ TEST(DocgenSummary, DeadlinesAndLists) {
         {"Six", "2025-04-01", std::nullopt, "pending"},
         {"Seven", "2025-04-02", std::nullopt, "pending"},
     };
-    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (3 March 2025)");
+    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (2025-03-03)");
     EXPECT_EQ(format_upcoming_deadlines(ds, today),
-              "- Done (3 March 2025)\n- Moved (3 March 2025)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (1 April 2025)");
+              "- Done (2025-03-03)\n- Moved (2025-03-03)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (2025-04-01)");
     EXPECT_EQ(format_outstanding_searches({{"Planning", "ordered"}, {"Rates", "received"}, {"Roads", "issues_found"}}),
               "- Planning\n- Roads");
     EXPECT_EQ(format_outstanding_searches({}), "");
@@ -144,7 +144,7 @@ TEST(DocgenSummary, DeadlinesAndLists) {
                                        {"Lodge", std::nullopt, "fulfilled"},
                                        {"Pay", std::nullopt, "waived"},
                                        {"Old", std::nullopt, "discharged"}};
-    EXPECT_EQ(format_outstanding_undertakings(us), "- Discharge (due 1 May 2025)\n- Pay (due \xE2\x80\x94)");
+    EXPECT_EQ(format_outstanding_undertakings(us), "- Discharge (due 2025-05-01)\n- Pay (due \xE2\x80\x94)");
     EXPECT_EQ(format_fulfilled_undertakings(us), "- Lodge");
     std::vector<RequisitionItem> rs = {{"Title deeds", "answered", true}, {"Planning", "pending", false},
                                        {"Rates", "raised", true}};

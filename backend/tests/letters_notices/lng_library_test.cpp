@@ -50,6 +50,12 @@ TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
     EXPECT_EQ(versions[0]["label"], "tollbrae_default");
     EXPECT_EQ(versions[0]["version_number"], 1);
     EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["version_number"], 3);
+    // A snapshot holds the template as a read by its id gave it then.
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["customisation_status"], "default");
+    auto mine = ok("lng_save_template_version", {{"templateId", id}, {"label", ""}});
+    auto snapshot = json::parse(mine["snapshot_json"].get<std::string>());
+    EXPECT_EQ(snapshot["customisation_status"], "firm_text");
+    EXPECT_EQ(snapshot["is_customised"], true);
 
     auto restored = ok("lng_restore_template_default", {{"templateId", id}});
     EXPECT_EQ(restored["version_number"], 4);
@@ -105,6 +111,20 @@ TEST_F(LngLibrary, TheOnceOffSlotAndAFirmWordLetterRefuseTheirChangesInWords) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_versions lv JOIN lng_templates t ON t.id = lv.template_id "
                     "WHERE t.template_key = 'once_off'"),
               0);
+}
+
+// Detection reads the firm's Word file while it is there, and the
+// template's text once the file is gone; nothing is stored either way.
+TEST_F(LngLibrary, DetectionReadsTheWordFileElseTheText) {
+    const std::string id = template_id("general_chase");
+    auto up = ok("lng_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"},
+                                               {"contentBase64", tb::branding::base64_encode(docx_of({"Dear {{client_name}},"}))}});
+    auto found = ok("lng_detect_placeholders", {{"templateId", id}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["raw_token"], "{{client_name}}");
+    std::filesystem::remove(up["template"]["file_path"].get<std::string>());
+    EXPECT_EQ(ok("lng_detect_placeholders", {{"templateId", id}}), json::array());
+    EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["detected_placeholders"].size(), 1u);
 }
 
 TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {

@@ -100,9 +100,9 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
     EXPECT_EQ(v["loan_amount"], "EUR 120000.00");
     EXPECT_EQ(v["outstanding_replies"], "- Title deeds");
     EXPECT_EQ(v["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]");
-    EXPECT_EQ(v["outstanding_undertakings"], "- Discharge mortgage (due 1 March 2025)");
+    EXPECT_EQ(v["outstanding_undertakings"], "- Discharge mortgage (due 2025-03-01)");
     EXPECT_EQ(v["fulfilled_undertakings"], "- Lodge deeds");
-    EXPECT_EQ(v["overdue_deadlines"], "- Late step (1 January 2020)");
+    EXPECT_EQ(v["overdue_deadlines"], "- Late step (2020-01-01)");
     int lines = 1;
     for (char ch : v["upcoming_deadlines"]) lines += ch == '\n';
     EXPECT_EQ(lines, 5);
@@ -133,6 +133,28 @@ TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
     EXPECT_TRUE(none.count("firm_name") && none.count("date") && none.count("signature"));
     EXPECT_FALSE(none.count("matter_title"));
     EXPECT_FALSE(none.count("outstanding_replies"));
+}
+
+// A tool whose stored document does not read offers nothing: its list keys
+// stay out (an unresolved placeholder, not an empty list), and every other
+// source still fills its own.
+TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
+    matter("m3", "{}");
+    for (const char* table : {"rot_matter_data", "sdd_matter_data"})
+        exec(std::string("INSERT INTO ") + table +
+                 " (matter_id, data_json, created_at, updated_at) VALUES ('m3', 'not a document', ?1, ?1)",
+             t0);
+    auto v = context("m3");
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches"})
+        EXPECT_FALSE(v.count(key)) << key;
+    EXPECT_EQ(v["outstanding_undertakings"], "");
+    EXPECT_EQ(v["matter_title"], "Smith & Sons / Sale");
+
+    // With no document at all each list is there, empty.
+    matter("m4", "{}");
+    auto empty = context("m4");
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches"})
+        EXPECT_EQ(empty.at(key), "") << key;
 }
 
 TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {

@@ -3,6 +3,7 @@
 // library, the settings, and the faults the store must not have.
 #include "requisitions_on_title/rot_fixture.hpp"
 
+#include "db/app_meta.hpp"
 #include "services/app_state.hpp"
 
 namespace tbtest {
@@ -221,6 +222,41 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     EXPECT_EQ(saved["default_mode"], "full");
     EXPECT_NE(saved["updated_at"], "2000-01-01T00:00:00Z");
     EXPECT_EQ(text("SELECT default_mode FROM rot_settings"), "full");
+}
+
+// What the stored rows hold as they stand: search results written before any
+// document (by the contract's search import) come with the default document,
+// in their order and then by when they were made; a key list that is not a
+// JSON list is no keys; a save that carries none of them leaves them; a
+// stored mode is full only as "full", and a time that does not read is now.
+TEST_F(Rot, StoredRowsReadByTheStoresOwnRules) {
+    const char* insert =
+        "INSERT INTO rot_search_results (id, matter_id, search_type, title, status, linked_item_keys, sort_order, "
+        "created_at, updated_at) VALUES (?1, ?2, 'planning_search', ?3, ?4, ?5, 1, ?6, ?6)";
+    exec(insert, std::string("made-second"), matter_id_, std::string("Second"), std::string("asked again"),
+         std::string("not json"), std::string("2026-01-02T09:00:00+00:00"));
+    exec(insert, std::string("made-first"), matter_id_, std::string("First"), std::string("received"),
+         std::string(R"(["folio_copy"])"), std::string("2026-01-01T09:00:00+00:00"));
+    json d = detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+    ASSERT_EQ(d["search_results"].size(), 2u);
+    EXPECT_EQ(d["search_results"][0]["id"], "made-first");
+    EXPECT_EQ(d["search_results"][0]["linked_item_keys"], json({"folio_copy"}));
+    EXPECT_EQ(d["search_results"][1]["linked_item_keys"], json::array());
+    EXPECT_EQ(d["search_results"][1]["status"], "asked again");
+
+    d["search_results"] = json::array();
+    EXPECT_EQ(save(d)["search_results"].size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE created_at = updated_at"), 1);
+
+    const std::string before = tb::db::now_rfc3339();
+    for (const char* stored : {"Full", "FULL", " full", ""}) {
+        exec("UPDATE rot_settings SET default_mode = ?1, updated_at = 'not a time' WHERE id = 'default'",
+             std::string(stored));
+        json s = ok("rot_get_settings");
+        EXPECT_EQ(s["default_mode"], "quick") << stored;
+        EXPECT_GE(s["updated_at"].get<std::string>(), before.substr(0, 19)) << stored;
+    }
 }
 
 TEST_F(Rot, SampleDataFillsAnEmptyDocumentOnly) {

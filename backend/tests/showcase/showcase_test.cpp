@@ -249,6 +249,22 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     EXPECT_TRUE(s["demo_primary_matter_id"].is_null());
 }
 
+// With the filing of generated documents switched off, the pack's documents
+// are still made and counted in the load, but none lies among the matters'
+// documents, so the status counts none.
+TEST_F(Showcase, WithFilingSwitchedOffTheDocumentsAreMadeButNoneIsFiled) {
+    sign_in_master();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false')) "
+         "WHERE id = 'default'");
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["demo_documents_generated"], 21) << r["errors"];
+    EXPECT_EQ(r["errors"], json::array());
+    json s = ok("showcase_get_status");
+    EXPECT_EQ(s["demo_matter_count"], 11);
+    EXPECT_EQ(s["firm_documents_archived"], 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE notes LIKE 'firm_template:%'"), 0);
+}
+
 // A folder that holds a real firm (a firm named in the settings, or matters
 // of its own) is loaded into only once the caller confirms it, the refusal
 // naming what the load would add; refused, nothing is written. The set-up's

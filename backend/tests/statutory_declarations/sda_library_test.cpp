@@ -105,6 +105,11 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     EXPECT_EQ(versions[0]["label"], "tollbrae_default");
     EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["body_template"].get<std::string>().substr(0, 21),
               "STATUTORY DECLARATION");
+    // A snapshot holds the template as a read by its id gave it then.
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["customisation_status"], "default");
+    EXPECT_EQ(json::parse(ok("sda_save_template_version", {{"templateId", id}, {"label", ""}})["snapshot_json"]
+                              .get<std::string>())["customisation_status"],
+              "firm_text");
     json restored = ok("sda_restore_template_default", {{"templateId", id}});
     EXPECT_EQ(restored["version_number"], 4);
     EXPECT_EQ(restored["id"], id);

@@ -218,15 +218,23 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
     // Written as JSON and read back, the built-in rules come back whole, in
     // the writer's key order.
     const std::string text = tb::json::to_text(default_auto_log_rules());
-    EXPECT_EQ(text.rfind(R"([{"tool_id":"letters-notices","action":"generate","enabled":true,"duration_minutes":15,)"
-                         R"("category":"doc_generation","description_template":"Letter generated"},)",
+    EXPECT_EQ(text.rfind(R"([{"tool_id":"letters-notices","action":"generate","duration_minutes":15,)"
+                         R"("category":"doc_generation","description_template":"Letter generated","enabled":true},)",
                          0),
               0u);
     EXPECT_EQ(read_auto_log_rules(text).value(), default_auto_log_rules());
-    // The detail document's meta leads with its catalogue's version.
+    // The detail document's meta ends with its catalogue's version, in the
+    // object written and in the array form read.
     TrbMeta meta;
     meta.catalog_version = "2026.1";
-    EXPECT_EQ(tb::json::to_text(meta), R"({"catalog_version":"2026.1","notes":null,"last_invoice_at":null})");
+    EXPECT_EQ(tb::json::to_text(meta), R"({"notes":null,"last_invoice_at":null,"catalog_version":"2026.1"})");
+    const auto from_array = tb::json::from_text<TrbMeta>(R"([null,null,"2026.1"])");
+    ASSERT_TRUE(from_array.ok()) << from_array.error().detail();
+    EXPECT_EQ(from_array.value(), meta);
+    const auto short_array = tb::json::from_text<TrbMeta>(R"([null,"2026.1"])");
+    ASSERT_FALSE(short_array.ok());
+    EXPECT_NE(short_array.error().detail().find("struct TrbMeta with 3 elements"), std::string::npos)
+        << short_array.error().detail();
 }
 
 }  // namespace

@@ -86,6 +86,20 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+TEST_F(TrbWip, AStoredDayThatDoesNotReadLeavesTheOldestDayUnknownAndTheSumsStand) {
+    add("a", sale_, 700, 30);
+    for (const char* day : {"X'00FF'", "CAST(X'FF' AS TEXT)"}) {
+        exec(std::string("UPDATE trb_time_entries SET entry_date = ") + day + " WHERE id = 'a'");
+        const json w = ok("trb_get_matter_wip", {{"matterId", sale_}});
+        EXPECT_EQ(w["unbilled_fees_cents"], 700) << day;
+        EXPECT_EQ(w["unbilled_minutes"], 30) << day;
+        EXPECT_TRUE(w["last_entry_date"].is_null()) << day;
+        const json l = list();
+        ASSERT_EQ(l.size(), 1u) << day;
+        EXPECT_EQ(l[0]["unbilled_total_cents"], 700) << day;
+    }
+}
+
 TEST_F(TrbWip, BilledThisYearIsTheGrossOfIssuedAndPaidInvoices) {
     add("a", purchase_, 10000);
     add("b", purchase_, 20000);

@@ -24,6 +24,20 @@ const { screen, Where } = screenEachTest()
 
 
 describe('the register imports', () => {
+  // The register on its own, its Import handoff pressed.
+  async function importHandoff() {
+    await act(async () =>
+      screen.root.render(
+        <QueryClientProvider client={new QueryClient()}>
+          <MemoryRouter initialEntries={['/matters']}>
+            <MatterListPage />
+          </MemoryRouter>
+        </QueryClientProvider>,
+      ),
+    )
+    await act(async () => buttonNamed('Import handoff').click())
+  }
+
   // An import opens the case it made, and the register may still be the
   // screen shown while that page comes up: a cached list of cases must be
   // read again, or the register goes on without the imported case.
@@ -53,19 +67,20 @@ describe('the register imports', () => {
     expect(client.getQueryState(elsewhere)?.isInvalidated).toBe(true)
   })
 
+  it.each([
+    ['with the reason beneath it', 'Invalid handoff ZIP: not a zip archive', ['Handoff import failed', { description: 'Invalid handoff ZIP: not a zip archive' }]],
+    ['alone when no reason came', '', ['Handoff import failed', undefined]],
+  ])('a refused handoff says Handoff import failed, %s', async (_case, refusal, shown) => {
+    picker.chooseFile.mockResolvedValue({ name: 'handoff.zip', path: '/in/handoff.zip' })
+    api.mattersApi.importMatterHandoff.mockRejectedValue(refusal)
+    await importHandoff()
+    expect(toast.error).toHaveBeenCalledWith(...shown)
+  })
+
   it('names the parts of a package it left aside', async () => {
     picker.chooseFile.mockResolvedValue({ name: 'handoff.zip', path: '/in/handoff.zip' })
     api.mattersApi.importMatterHandoff.mockResolvedValue({ action: 'updated', matter_id: 'm7', matter_title: 'Byrne sale', tools_imported: 1, documents_imported: 0, left_aside: ['tool-data/harbour-dues.json (the work of a tool this installation does not have)'] })
-    await act(async () =>
-      screen.root.render(
-        <QueryClientProvider client={new QueryClient()}>
-          <MemoryRouter initialEntries={['/matters']}>
-            <MatterListPage />
-          </MemoryRouter>
-        </QueryClientProvider>,
-      ),
-    )
-    await act(async () => buttonNamed('Import handoff').click())
+    await importHandoff()
     expect(toast.warning).toHaveBeenCalledWith('Parts of the package were left aside', {
       description: 'tool-data/harbour-dues.json (the work of a tool this installation does not have)',
     })

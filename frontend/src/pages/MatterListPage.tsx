@@ -113,7 +113,9 @@ export function MatterListPage() {
       if (r.left_aside?.length) toast.warning('Parts of the package were left aside', { description: r.left_aside.join('; ') })
       navigate(`/matters/${r.matter_id}`)
     } catch (err) {
-      toast.error(errorText(err, 'Handoff import failed'))
+      // The failure is named as such, with why beneath it.
+      const reason = errorText(err, '')
+      toast.error('Handoff import failed', reason ? { description: reason } : undefined)
     }
   }
 

@@ -32,8 +32,10 @@ bool valid_iso_date(const std::string& s) {
     return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok();
 }
 
+// The due date as the diary holds it: the merge lists name their dates as
+// stored, as the completion and contract dates beside them do.
 std::string deadline_line(const DeadlineItem& d) {
-    return d.title + " (" + (d.due_date ? date_words(*d.due_date) : kNoDate) + ")";
+    return d.title + " (" + (d.due_date ? *d.due_date : kNoDate) + ")";
 }
 }  // namespace
 
@@ -83,7 +85,7 @@ std::string format_outstanding_undertakings(const std::vector<UndertakingItem>& 
     std::vector<std::string> lines;
     for (const auto& u : items)
         if (u.status != "fulfilled" && u.status != "discharged")
-            lines.push_back(u.title + " (due " + (u.due_date ? date_words(*u.due_date) : kNoDate) + ")");
+            lines.push_back(u.title + " (due " + (u.due_date ? *u.due_date : kNoDate) + ")");
     return join_lines(lines);
 }
 

@@ -340,10 +340,10 @@ export interface AuthToken {
 export interface AutoLogRule {
   tool_id: string
   action: string
-  enabled: boolean
   duration_minutes: number
   category: string
   description_template: string
+  enabled: boolean
 }
 
 export interface AutoReconcileResult {
@@ -5589,9 +5589,9 @@ export interface TrbMatterDetail {
 }
 
 export interface TrbMeta {
-  catalog_version: string
   notes: string | null
   last_invoice_at: string | null
+  catalog_version: string
 }
 
 export interface TrbSettings {

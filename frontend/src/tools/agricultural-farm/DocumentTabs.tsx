@@ -89,14 +89,11 @@ export function GenerateTab({ matterId, detail }: TabProps) {
               </div>
             </CardContent>
           </Card>
-          <div className="space-y-2">
-            {preview && preview.unresolved_placeholders.length > 0 && (
-              <p className="text-sm text-amber-800">Unresolved placeholders: {preview.unresolved_placeholders.join(', ')}</p>
+          <LivePreviewPanel html={preview?.html ?? ''} loading={previewing}
+            note={preview && preview.unresolved_placeholders.length > 0 && (
+              <p className="px-3 pb-2 text-sm text-amber-800">Unresolved placeholders: {preview.unresolved_placeholders.join(', ')}</p>
             )}
-            {previewing ? <p className="text-sm text-muted-foreground">Generating preview…</p>
-              : preview ? <LivePreviewPanel html={preview.html} loading={false} />
-              : <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">Run preview to see output.</p>}
-          </div>
+            idle={!preview && <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">Run preview to see output.</p>} />
         </div>
       )}
     </div>

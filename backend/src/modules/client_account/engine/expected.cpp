@@ -83,10 +83,8 @@ std::vector<CaSuggestion> expected_entries(const matter::Matter& m, const Expect
             const auto& mortgage = cs.mortgages[i];
             auto figure = positive_cents(mortgage.redemption_figure);
             if (!figure) continue;
-            const std::string lender = mortgage.lender.value_or("");
-            add(out, "cs:mortgage:" + std::to_string(i),
-                lender.empty() ? std::string("Mortgage redemption") : "Mortgage redemption — " + lender, kMortgage,
-                *figure, cs.completion_date);
+            add(out, "cs:mortgage:" + std::to_string(i), "Mortgage redemption — " + mortgage.lender.value_or(""),
+                kMortgage, *figure, cs.completion_date);
         }
     }
 

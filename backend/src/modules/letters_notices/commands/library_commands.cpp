@@ -135,10 +135,12 @@ Result<TemplateUploadResult> lng_replace_template_docx(AppState& state, std::str
 Result<std::vector<templates::DetectedPlaceholder>> lng_detect_placeholders(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(LngTemplate t, get_lng_template(db.conn(), id));
-    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
-        TB_TRY(std::string bytes, lng_library().read_file(state.data_dir(), *t.file_path));
-        return docgen::detect_file_placeholders(
-            bytes, [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
+    // A Word file that is gone (or cannot be read) gives way to the text.
+    if (t.file_path) {
+        auto bytes = lng_library().read_file(state.data_dir(), *t.file_path);
+        if (bytes.ok())
+            return docgen::detect_file_placeholders(
+                bytes.value(), [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
     }
     return letters_context::letter_placeholder_records(t.body_template);
 }

@@ -54,6 +54,9 @@ const tool_templates::TemplateLibrary<LngTool>& lng_library() {
         .map_field = [](const std::string& key) { return letters_context::placeholder_field_alias(key); },
         .builtin = [](std::string_view key) { return new_builtin_letter_template(key, 0); },
         .no_builtin_message = "No built-in default for template key ",
+        // Every read carries the customisation status, so a version's
+        // snapshot holds the one the template had when it was taken.
+        .on_read = apply_customisation_status,
         // Letters have always stored the Word file's digest in decimal.
         .file_hash_text = [](std::uint64_t digest) { return std::to_string(digest); },
     });

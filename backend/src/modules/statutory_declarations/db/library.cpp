@@ -76,6 +76,9 @@ const tool_templates::TemplateLibrary<SdaTool>& sda_library() {
         .map_field = map_field,
         .builtin = builtin,
         .no_builtin_message = "No built-in default for template key ",
+        // Every read carries the customisation status, so a version's
+        // snapshot holds the one the template had when it was taken.
+        .on_read = apply_sda_customisation_status,
     });
     return library;
 }

@@ -35,17 +35,15 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
     w.matter_id = matter_id;
     struct Time {
         std::int64_t minutes = 0, cents = 0;
-        std::optional<std::string> first;
     };
     TB_TRY(Time t, db::read_one<Time>(c,
                                       std::string("SELECT COALESCE(SUM(duration_minutes), 0), COALESCE(SUM(amount_cents), "
-                                                  "0), MIN(entry_date) FROM trb_time_entries WHERE matter_id = ?1 AND ") +
+                                                  "0) FROM trb_time_entries WHERE matter_id = ?1 AND ") +
                                           kUnbilledTime,
                                       [](const db::Row& r) -> Result<Time> {
                                           Time t;
                                           TB_TRY(t.minutes, db::col_int64(r, 0));
                                           TB_TRY(t.cents, db::col_int64(r, 1));
-                                          TB_TRY(t.first, db::col_opt_text(r, 2));
                                           return t;
                                       },
                                       matter_id));
@@ -53,7 +51,12 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
         return AppError::database("Unbilled minutes out of range");
     w.unbilled_fees_cents = t.cents;
     w.unbilled_minutes = static_cast<std::int32_t>(t.minutes);
-    w.last_entry_date = t.first;
+    // The oldest unbilled day is a pointer for the reader, not a figure: a
+    // stored day that does not read leaves it unknown and the sums stand.
+    auto first = db::read_one<std::optional<std::string>>(
+        c, std::string("SELECT MIN(entry_date) FROM trb_time_entries WHERE matter_id = ?1 AND ") + kUnbilledTime,
+        [](const db::Row& r) { return db::col_opt_text(r, 0); }, matter_id);
+    if (first.ok()) w.last_entry_date = std::move(first.value());
     TB_TRY(w.unbilled_disbursements_cents,
            c.scalar_int("SELECT COALESCE(SUM(amount_cents), 0) FROM trb_disbursements WHERE matter_id = ?1 AND "
                         "deleted_at IS NULL AND billed = 0",

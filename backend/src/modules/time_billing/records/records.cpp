@@ -66,8 +66,8 @@ TB_JSON_RECORD_IMPL(TrbSettings, ::tb::json::RecordOptions(), TB_F(tool_enabled)
                     TB_F(invoice_prefix), TB_F(invoice_next_sequence), TB_F(payment_terms_days),
                     TB_F(wip_alert_threshold_cents), TB_F(custom_categories_json), TB_F(default_exports_path),
                     TB_F(disclaimer_text), TB_F(permissions_json), TB_F(updated_at))
-TB_JSON_RECORD_IMPL(AutoLogRule, ::tb::json::RecordOptions(), TB_F(tool_id), TB_F(action), TB_F(enabled),
-                    TB_F(duration_minutes), TB_F(category), TB_F(description_template))
+TB_JSON_RECORD_IMPL(AutoLogRule, ::tb::json::RecordOptions(), TB_F(tool_id), TB_F(action), TB_F(duration_minutes),
+                    TB_F(category), TB_F(description_template), TB_F(enabled))
 
 TB_JSON_ENUM_IMPL(InvoiceType, "standard", "fee_note", "interim", "final", "credit")
 TB_JSON_ENUM_IMPL(InvoiceStatus, "draft", "issued", "paid", "void")
@@ -89,7 +89,7 @@ TB_JSON_RECORD_IMPL(WipSummary, ::tb::json::RecordOptions(), TB_F(matter_id), TB
 TB_JSON_RECORD_IMPL(TrbDashboardStats, ::tb::json::RecordOptions(), TB_F(total_wip_cents),
                     TB_F(matters_over_threshold), TB_F(active_timers), TB_F(draft_invoices), TB_F(unbilled_hours),
                     TB_F(recent_entries))
-TB_JSON_RECORD_IMPL(TrbMeta, ::tb::json::RecordOptions(), TB_F(catalog_version), TB_F(notes), TB_F(last_invoice_at))
+TB_JSON_RECORD_IMPL(TrbMeta, ::tb::json::RecordOptions(), TB_F(notes), TB_F(last_invoice_at), TB_F(catalog_version))
 TB_JSON_RECORD_IMPL(TrbMatterDetail, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(billing), TB_F(time_entries), TB_F(disbursements), TB_F(invoices), TB_F(wip),
                     TB_F(created_at), TB_F(updated_at))

@@ -51,4 +51,12 @@ describe('LivePreviewPanel', () => {
     expect(host.textContent).toContain('Generating preview…')
     expect(host.querySelector('iframe')).toBeNull()
   })
+
+  it('holds its note and, until a preview is asked for, the idle words in the frame\'s place', () => {
+    act(() => root.render(<LivePreviewPanel html="" loading={false} note={<p>Unresolved placeholders: {'{{x}}'}</p>} idle="Run preview to see output." />))
+    const panel = host.querySelector('section[aria-label="Live preview"]')!
+    expect(panel.textContent).toContain('Unresolved placeholders: {{x}}')
+    expect(panel.textContent).toContain('Run preview to see output.')
+    expect(host.querySelector('iframe')).toBeNull()
+  })
 })
