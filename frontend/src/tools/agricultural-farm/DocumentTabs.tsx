@@ -72,7 +72,7 @@ export function GenerateTab({ matterId, detail }: TabProps) {
         <h2 className="text-xl font-semibold">Generate documents</h2>
         <p className="text-sm text-muted-foreground">Create investigation reports, client updates and resolution packs from templates.</p>
       </div>
-      <TemplateLibraryList templates={list} categories={templateCategories} selectedId={templateId} onSelect={choose} categoryFilter={null} title="Templates" />
+      <TemplateLibraryList templates={list} categories={templateCategories} selectedId={templateId} onSelect={choose} categoryFilter={null} title="Templates" showUsage />
       {template && (
         <div className="grid gap-4 lg:grid-cols-2">
           <Card>
@@ -148,7 +148,7 @@ export function TemplatesTab({ matterId }: TabProps) {
         </Select>
       </Field>
       {shown.length === 0 ? <p className="text-sm text-muted-foreground">No templates found.</p>
-        : <TemplateLibraryList templates={shown} categories={templateCategories} selectedId={chosenId} onSelect={(t) => void choose(t.id)} categoryFilter={null} />}
+        : <TemplateLibraryList templates={shown} categories={templateCategories} selectedId={chosenId} onSelect={(t) => void choose(t.id)} categoryFilter={null} showUsage />}
       <Card>
         <CardHeader><CardTitle className="text-base">Upload a firm DOCX</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-3 sm:items-end">
