@@ -29,9 +29,10 @@
 namespace tb::drafting {
 
 // What a field without a value leaves in a drafted document: its text and
-// the words around it, as the wills print them (a clause or a phrase with
-// nothing to say left out, "(not yet known)" where it cannot go), or only
-// the empty text in the field's place, the line otherwise as written.
+// the words around it (a clause or a phrase with nothing to say left out,
+// "(not yet known)" where it cannot go), or only the empty text in the
+// field's place, the line otherwise as written (as the wills and the
+// separation documents print theirs).
 enum class EmptyFields { left_out, in_place };
 
 template <class Tool, class Hit, class Audit>
