@@ -26,6 +26,7 @@ import type { TabProps } from './tabs'
 export function GenerateTab({ matterId, detail }: TabProps) {
   const [params] = useSearchParams()
   const session = useSession()
+  const queryClient = useQueryClient()
   const { query: templates } = useRegisterTemplates(farmKit)
   const list = (templates.data ?? []).map(view)
   const [templateId, setTemplateId] = useState<string | null>(null)
@@ -63,6 +64,8 @@ export function GenerateTab({ matterId, detail }: TabProps) {
         defect_id: defectId === '__none__' ? null : defectId, actor_profile_id: session?.profileId ?? null,
       })
       toast.success('Document generated')
+      // The template's card counts the document just made.
+      await queryClient.invalidateQueries({ queryKey: ['aft-templates'] })
     })
   }
 
