@@ -185,6 +185,39 @@ TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {
     EXPECT_TRUE(ok("dd_remove_vacation_preset", {{"presetKey", "christmas"}})["court_vacation_days"].empty());
 }
 
+// A preset takes its place among the days there: a day already on a date
+// keeps its label, removing one preset leaves the others and the hand-made
+// days, and a key that names no preset changes no day but is still saved.
+TEST_F(DiaryDetail, APresetMergesWithTheDaysAlreadyThere) {
+    json s = ok("dd_get_settings");
+    s["court_vacation_days"] = json::array({{{"date", "2026-08-03"}, {"label", "Firm closed"}}});
+    ok("dd_save_settings", {{"settings", s}});
+    ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2026}});
+    ok("dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", 2026}});
+    json summer = ok("dd_apply_vacation_preset", {{"presetKey", "summer"}, {"year", 2026}})["court_vacation_days"];
+    ASSERT_EQ(summer.size(), 1u + 10 + 5 + 60);
+    std::size_t hand_made = 0;
+    for (std::size_t i = 0; i < summer.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(summer[i - 1]["date"].get<std::string>(), summer[i]["date"].get<std::string>());
+        }
+        if (summer[i]["date"] == "2026-08-03") {
+            EXPECT_EQ(summer[i]["label"], "Firm closed");
+            EXPECT_EQ(summer[i]["preset_key"], nullptr);
+            ++hand_made;
+        }
+    }
+    EXPECT_EQ(hand_made, 1u);
+
+    json left = ok("dd_remove_vacation_preset", {{"presetKey", "easter"}})["court_vacation_days"];
+    EXPECT_EQ(left.size(), 1u + 10 + 60);
+    for (const json& d : left) EXPECT_NE(d["preset_key"], "easter");
+
+    const auto version = count("SELECT sync_version FROM dd_settings WHERE id = 'default'");
+    EXPECT_EQ(ok("dd_apply_vacation_preset", {{"presetKey", "Easter"}, {"year", 2026}})["court_vacation_days"], left);
+    EXPECT_EQ(count("SELECT sync_version FROM dd_settings WHERE id = 'default'"), version + 1);
+}
+
 // A preview stores nothing and answers every year: a year whose days cannot
 // all be written as dates lists those that can, and none lies outside them.
 TEST_F(DiaryDetail, APreviewLaysOutAnyYearAndStoresNothing) {

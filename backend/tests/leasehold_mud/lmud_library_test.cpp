@@ -208,6 +208,12 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
     EXPECT_EQ(all[0]["document"]["matter_id"], gone);
     EXPECT_EQ(all[0]["matter_title"], "Deleted purchase");
     EXPECT_TRUE(ok("lmud_search_archive", {{"filter", {{"category", "nothing"}}}}).empty());
+    EXPECT_TRUE(ok("lmud_search_archive", {{"filter", {{"matter_id", ""}}}}).empty());
+    // The leasehold archive carries the two dates without narrowing by them,
+    // even a range no document falls in.
+    EXPECT_EQ(ok("lmud_search_archive",
+                 {{"filter", {{"date_from", "2030-01-01"}, {"date_to", "2000-01-01"}, {"search", ""}}}}),
+              all);
     EXPECT_EQ(ok("lmud_list_generated", {{"matterId", matter_id_}}).size(), 1u);
     EXPECT_EQ(detail()["recent_documents"].size(), 1u);
     EXPECT_EQ(ok("lmud_get_generated_document", {{"letterId", "doc-" + matter_id_}})["category"], "house_rules");

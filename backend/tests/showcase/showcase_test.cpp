@@ -215,6 +215,28 @@ TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
     EXPECT_TRUE(tools.count("stamp-duty")) << "a tool the user attached stays";
 }
 
+// A client of the definition's name in other letter case is linked rather
+// than made again; a reload leaves the client a user linked and the
+// primary tool as it finds them.
+TEST_F(Showcase, AReloadKeepsTheUsersClientAndPrimaryTool) {
+    sign_in_master();
+    const std::string apex = ok("create_client", {{"input", {{"display_name", "APEX trading ltd"}}}})["id"];
+    json first = ok("showcase_load_pack");
+    EXPECT_EQ(matter_by_reference(first, "DEMO-09")["client_id"], apex);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM clients WHERE LOWER(display_name) = 'apex trading ltd'"), 1);
+
+    const std::string id4 = matter_by_reference(first, "DEMO-04")["id"];
+    const std::string other = ok("create_client", {{"input", {{"display_name", "Nuala Byrne"}}}})["id"];
+    ok("update_matter", {{"input", {{"id", id4}, {"client_id", other}}}});
+    exec("UPDATE matters SET primary_tool_id = 'stamp-duty' WHERE id = ?1", id4);
+    ok("showcase_load_pack");
+    json m = ok("get_matter", {{"id", id4}});
+    EXPECT_EQ(m["client_id"], other);
+    EXPECT_EQ(m["client_name"], "Nuala Byrne");
+    EXPECT_EQ(m["primary_tool_id"], "stamp-duty");
+    EXPECT_EQ(m["title"], "Foley \u2014 Remortgage");
+}
+
 TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     sign_in_master();
     json r = ok("showcase_load_pack");

@@ -177,6 +177,68 @@ TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
               std::string::npos);
 }
 
+// A defect and a resolution as a caller may send them: the array form of
+// exactly sixteen and twelve values, a link that is no text, a resolution
+// status the tool never sets, a time with an offset.
+TEST_F(Tdr, ADefectAndAResolutionReadInTheirArrayFormsAndAsTheirKeysSay) {
+    json saved = save_defect(defect(matter_id_, "defect_flood_risk"));
+    json r = ok("tdr_save_resolution", {{"resolution", resolution(saved, "requisition", "R", "Body")}});
+    auto values = [](const json& record, std::size_t n) {
+        json a = json::array();
+        for (const char* key : {"id", "matter_id", "defect_key", "title", "description", "risk_level", "status",
+                                "source", "investigation_item_key", "sdd_finding_id", "rot_item_key", "links", "notes",
+                                "sort_order", "created_at", "updated_at"})
+            if (record.contains(key)) a.push_back(record[key]);
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    };
+    auto resolution_values = [&](std::size_t n) {
+        json a = json::array();
+        for (const char* key : {"id", "defect_id", "matter_id", "resolution_type", "title", "body_text",
+                                "library_entry_id", "status", "pushed_to_tool", "pushed_ref", "created_at",
+                                "updated_at"})
+            a.push_back(r[key]);
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    };
+    EXPECT_EQ(ok("tdr_save_defect", {{"defect", values(saved, 16)}})["id"], saved["id"]);
+    EXPECT_EQ(ok("tdr_save_resolution", {{"resolution", resolution_values(12)}})["id"], r["id"]);
+    struct Case {
+        const char* command;
+        const char* key;
+        json value;
+        std::string expected;
+    };
+    const std::vector<Case> refused = {
+        {"tdr_save_defect", "defect", values(saved, 15), "invalid length 15, expected struct TitleDefect with 16 elements"},
+        {"tdr_save_defect", "defect", values(saved, 17), "invalid length 17, expected fewer elements in array"},
+        {"tdr_save_defect", "defect", "defect", "invalid type: string \"defect\", expected struct TitleDefect"},
+        {"tdr_save_resolution", "resolution", resolution_values(11),
+         "invalid length 11, expected struct Resolution with 12 elements"},
+        {"tdr_save_resolution", "resolution", resolution_values(13), "invalid length 13, expected fewer elements in array"},
+    };
+    for (const auto& c : refused) {
+        const std::string err = fail(c.command, {{c.key, c.value}});
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    }
+    json linked = saved;
+    linked["links"] = {{"requisition", 1}};
+    EXPECT_NE(fail("tdr_save_defect", {{"defect", linked}}).find("invalid type: integer `1`, expected a string"),
+              std::string::npos);
+    linked["links"] = {{"requisition", "R1"}};
+    linked["category"] = "title";
+    linked["updated_at"] = "2026-03-01T10:00:00+01:00";
+    json relinked = ok("tdr_save_defect", {{"defect", linked}});
+    EXPECT_EQ(relinked["links"], json({{"requisition", "R1"}}));
+    EXPECT_FALSE(relinked.contains("category"));
+    EXPECT_EQ(relinked.size(), 16u);
+
+    r["status"] = "accepted";
+    EXPECT_EQ(ok("tdr_save_resolution", {{"resolution", r}})["status"], "accepted");
+}
+
 TEST_F(Tdr, AnIdOfAnotherMattersRowIsRefusedBeforeAnythingIsWritten) {
     std::string other = new_matter("Other matter", "KB-0002");
     json theirs = save_defect(defect(other, "defect_flood_risk"));

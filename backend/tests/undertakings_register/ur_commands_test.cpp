@@ -2,8 +2,11 @@
 // seeding, undertakings and their audit, templates, the sample, imports,
 // versions, the practice register and the hub autofill.
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <vector>
 
+#include "db/app_meta.hpp"
 #include "modules/undertakings_register/records/undertaking.hpp"
 #include "services/session.hpp"
 #include "undertakings_register/ur_fixture.hpp"
@@ -85,6 +88,53 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
     EXPECT_EQ(fail("ur_update_undertaking", {{"undertaking", made}}), "Not found: Undertaking not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE title = 'Back from the dead'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE action = 'update'"), 0);
+}
+
+// Stored rows read by the register's own rules: the listing's order, texts
+// outside the known names, flags and times, and values no reader takes.
+TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
+    const auto id_of = [&](const char* title) { return create(undertaking(title))["id"].get<std::string>(); };
+    const std::string a = id_of("A"), b = id_of("B"), c = id_of("C");
+    exec("UPDATE ur_undertakings SET sort_order = 2 WHERE id = ?1", a);
+    exec("UPDATE ur_undertakings SET created_at = '2026-02-02T00:00:00Z' WHERE id = ?1", b);
+    exec("UPDATE ur_undertakings SET created_at = '2026-01-01T00:00:00Z' WHERE id = ?1", c);
+    ok("ur_delete_undertaking", {{"undertakingId", id_of("Gone")}});
+    std::vector<std::string> titles;
+    for (const json& u : ok("ur_list_for_matter", {{"matterId", matter_id_}})) titles.push_back(u["title"].get<std::string>());
+    EXPECT_EQ(titles, (std::vector<std::string>{"C", "B", "A"}));
+
+    // A time that does not read is the time of the read.
+    const auto recent = [](const json& time) {
+        auto t = tb::db::parse_rfc3339(time.get<std::string>());
+        return t && *t > std::chrono::system_clock::now() - std::chrono::minutes(5);
+    };
+    exec("UPDATE ur_undertakings SET status = 'Active', priority = 'urgent', risk_level = 'severe', "
+         "direction = 'GIVEN', chase_required = 2, created_at = 'garbage' WHERE id = ?1",
+         a);
+    json u = ok("ur_get_undertaking", {{"undertakingId", a}});
+    EXPECT_EQ(u["status"], "draft");
+    EXPECT_EQ(u["priority"], "normal");
+    EXPECT_EQ(u["risk_level"], "medium");
+    EXPECT_EQ(u["direction"], "received");
+    EXPECT_EQ(u["chase_required"], true);
+    EXPECT_TRUE(recent(u["created_at"])) << u["created_at"];
+
+    for (const char* bad : {"chase_required = 4294967296", "sort_order = -2147483649", "chase_required = 'yes'"}) {
+        exec(std::string("UPDATE ur_undertakings SET ") + bad + " WHERE id = ?1", a);
+        EXPECT_NE(fail("ur_get_undertaking", {{"undertakingId", a}}), "") << bad;
+        EXPECT_NE(fail("ur_list_for_matter", {{"matterId", matter_id_}}), "") << bad;
+        exec("UPDATE ur_undertakings SET chase_required = 1, sort_order = 2 WHERE id = ?1", a);
+    }
+
+    exec("UPDATE ur_settings SET default_mode = 'FULL', restrict_register_by_profile = 2, export_folder_path = NULL, "
+         "updated_at = 'garbage'");
+    json s = ok("ur_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["restrict_register_by_profile"], true);
+    EXPECT_EQ(s["export_folder_path"], nullptr);
+    EXPECT_TRUE(recent(s["updated_at"])) << s["updated_at"];
+    exec("UPDATE ur_settings SET restrict_register_by_profile = 4294967296");
+    EXPECT_NE(fail("ur_get_settings"), "");
 }
 
 TEST_F(UrCommands, AFailedDiarySyncUndoesTheWrite) {

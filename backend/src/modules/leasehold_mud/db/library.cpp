@@ -57,6 +57,9 @@ const LmudDocumentStore& lmud_documents() {
         .category = [](const std::string& stored) { return category_from_text(stored); },
         .signature = tool_templates::SignatureFlag::derived,
         .restrict_archive = tool_templates::restricted_by_settings(get_lmud_settings),
+        // The filter's two dates are carried but the leasehold archive is not
+        // narrowed by them.
+        .date_filters = false,
         // A matter in the bin keeps its documents in the archive search.
         .rows_of_binned_matters = true,
     });
