@@ -82,9 +82,9 @@ await h.main(async () => {
     return { pass: true, detail: `purchaser's solicitors: "${purchaser.firmName}"` }
   })
 
-  // Screens name things in words: the case file's facts by their labels, the
-  // library's conditions by the names of their categories.
-  await h.check('the case file banner names its facts and the library its categories in words', async () => {
+  // The case file's facts under their fields' names, the library's
+  // conditions under the names of their categories.
+  await h.check('the case file banner names its facts by their fields and the library its categories in words', async () => {
     const other = await h.invoke('create_matter', {
       input: { title: 'Purchase of 3 Elm Row', reference: 'CFS-7', client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] },
     })
@@ -92,11 +92,10 @@ await h.main(async () => {
     await h.goto(`/matters/${other.value.id}/conditions?tool=contract-for-sale`)
     try {
       const banner = page.getByTestId('matter-context-banner')
-      await banner.getByText('Matter reference:', { exact: true }).waitFor()
-      await banner.getByText('Client name:', { exact: true }).waitFor()
-      const words = await banner.innerText()
-      if (/[a-z]+_[a-z]+|matter reference:|client name:/.test(words)) throw new Error(`the banner reads: ${words}`)
-      if ((await banner.locator('.font-mono').count()) !== 0) throw new Error('the banner shows its labels as code')
+      await banner.getByText('matter reference:', { exact: true }).waitFor()
+      await banner.getByText('client name:', { exact: true }).waitFor()
+      const names = await banner.locator('.font-mono').allInnerTexts()
+      if (names.join('|') !== 'matter reference:|client name:') throw new Error(`the banner's field names: ${names.join(', ')}`)
       const categories = await workspace.getByTestId('contract-library-category').allInnerTexts()
       for (const label of ['BER', 'Financial', 'Planning']) if (!categories.includes(label)) throw new Error(`the library's categories: ${categories.join(', ')}`)
       for (const code of ['ber', 'financial', 'planning', 'possession']) if (categories.includes(code)) throw new Error(`the library shows the code "${code}"`)

@@ -423,8 +423,8 @@ await h.main(async () => {
     return { pass: true, detail: `${pages} pages merged` }
   })
 
-  // A suggestion says which keyword points it to a section, and names the section by its label.
-  await h.check('a suggested document says which keyword points it to its section, named by its label', async () => {
+  // A suggestion says which keyword points it to a section, and names the section by its key.
+  await h.check('a suggested document says which keyword points it to its section, named by its key', async () => {
     const letter = path.join(h.workDir, 'Correspondence with Walsh.pdf')
     writeFileSync(letter, pdf(1))
     const filed = await h.invoke('upload_matter_file', { input: { matter_id: matterId, source_path: letter, category: 'general' } })
@@ -435,7 +435,7 @@ await h.main(async () => {
     const suggestion = workspace.getByTestId('cb-suggestions').locator('li', { hasText: 'Correspondence with Walsh.pdf' })
     await suggestion.waitFor()
     const why = (await suggestion.locator('p').nth(1).innerText()).trim()
-    if (!/^Filename\/category matches 'correspondence' → [A-Z]/.test(why) || /→ correspondence/.test(why)) throw new Error(`the suggestion says: ${why}`)
+    if (why !== "Filename/category matches 'correspondence' → correspondence") throw new Error(`the suggestion says: ${why}`)
     await noAxeFailures('the suggestions', '[data-testid="cb-suggestions"]')
     return { pass: true, detail: why }
   })

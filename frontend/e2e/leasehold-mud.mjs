@@ -247,8 +247,8 @@ await h.main(async () => {
     await gen.getByLabel('Document title').fill('Deed of covenant — Unit 12')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
     await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Deed of covenant — Unit 12'), 'the titled document', 15_000)
-    // The back end holds it before the page has its answer: until the button is
-    // back from "Generating…", the export box still offers the blank one.
+    // The back end holds it before the page has its answer: the export box
+    // offers it once the button is back from "Generating…".
     await gen.getByRole('button', { name: 'Generate custom document' }).waitFor()
     // A plain browser has no save dialog: "Save as" downloads the stored file under the document's title.
     const stored = (await h.invoke('lmud_list_generated', { matterId })).value.find((d) => d.title === 'Deed of covenant — Unit 12')

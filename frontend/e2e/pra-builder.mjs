@@ -11,7 +11,7 @@
 // to the case), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
-// Each step checks the back end too. Ends with `N passed, N failed`.
+// A refused "Load sample" says so in the tool's words. Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/pra-builder.mjs
 import { existsSync, readFileSync } from 'node:fs'
@@ -57,6 +57,22 @@ await h.main(async () => {
     await section('Applications').click()
     await ws.getByText('Application 1: LR Form 17 – Registration of Ownership or Other Entries – Transfer — LR Form 17 – Transfer').waitFor()
     await h.shot('pra-workspace')
+    return true
+  })
+
+  // A refused "Load sample" says the tool's own words, not the command's.
+  await h.check('a failed "Load sample" says "Failed to load sample data" and changes nothing', async () => {
+    const before = JSON.stringify(await detail())
+    const reason = 'Database error: database is locked'
+    await page.route('**/invoke/pra_load_sample_data', (route) => route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await ws.getByRole('button', { name: 'Load sample' }).click()
+      await h.toast('Failed to load sample data').waitFor()
+    } finally {
+      await page.unroute('**/invoke/pra_load_sample_data')
+    }
+    if (await page.getByText(reason).count()) throw new Error('the command\'s own error is shown')
+    if (JSON.stringify(await detail()) !== before) throw new Error('the record changed')
     return true
   })
 

@@ -2,7 +2,8 @@
 // Readability at 1280x800 on this Linux machine: the page's own
 // accessibility check (axe-core) finds no text below the contrast minimum on
 // the register, a matter's hub, home and settings; a wide firm logo keeps its
-// shape in the sidebar; each page carries one disclaimer; document names in
+// shape in the sidebar; each page carries its disclaimers once (a tool page
+// the short one under the case header); document names in
 // the document room are not cut short; and the words speak of this platform
 // ("Open folder", paths with "/"), not of File Explorer or "Documents\".
 import path from 'node:path'
@@ -103,19 +104,31 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('each page carries one disclaimer', async () => {
-    const disclaimers = () => page.locator('[data-testid="legal-disclaimer-compact"], [data-testid="legal-disclaimer-full"]').count()
-    for (const [route, ready] of [
-      ['/', () => page.getByTestId('figure-active').waitFor()],
-      [`/matters/${matter.id}`, () => page.getByRole('tab', { name: /Documents/ }).waitFor()],
-      [`/matters/${matter.id}/overview?tool=matter-intake`, () => page.getByRole('navigation', { name: 'Breadcrumb' }).getByText('Case Intake').waitFor()],
-      ['/tools/matter-intake', () => page.getByRole('heading', { name: 'Start a new matter' }).waitFor()],
+  await h.step('each page carries its disclaimers once, a tool page the short one under the case header', async () => {
+    const disclaimers = () => page.locator('[data-testid="legal-disclaimer-compact"], [data-testid="legal-disclaimer-full"]')
+    const leasehold = (await h.invoke('create_matter', { input: { title: 'Purchase of Apt 3 Quay Street', client_name: 'Áine Ó Sé', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['leasehold-mud'], primary_tool_id: 'leasehold-mud' } })).value
+    // Per page: how many disclaimers it shows and, on a tool page, the case
+    // whose header the short strip stands under as its first.
+    for (const [route, ready, shown, stripUnder] of [
+      ['/', () => page.getByTestId('figure-active').waitFor(), 1, null],
+      [`/matters/${matter.id}`, () => page.getByRole('tab', { name: /Documents/ }).waitFor(), 1, null],
+      [`/matters/${matter.id}/overview?tool=matter-intake`, () => page.getByRole('navigation', { name: 'Breadcrumb' }).getByText('Case Intake').waitFor(), 1, matter.title],
+      // A workspace with a disclaimer of its own keeps it under the strip: two texts, each once.
+      [`/matters/${leasehold.id}/overview?tool=leasehold-mud`, () => page.getByTestId('lmud-figure-open-queries').waitFor(), 2, leasehold.title],
+      ['/tools/matter-intake', () => page.getByRole('heading', { name: 'Start a new matter' }).waitFor(), 1, null],
     ]) {
       await h.goto(route)
       await ready()
       await h.atRest()
-      const n = await disclaimers()
-      if (n !== 1) throw new Error(`${route} shows ${n} disclaimers`)
+      const texts = await disclaimers().allInnerTexts()
+      if (texts.length !== shown) throw new Error(`${route} shows ${texts.length} disclaimers: ${texts.join(' | ')}`)
+      if (new Set(texts).size !== texts.length) throw new Error(`${route} shows one disclaimer twice: ${texts.join(' | ')}`)
+      if (stripUnder) {
+        const first = disclaimers().first()
+        const above = await first.evaluate((el) => ({ id: el.dataset.testid, header: el.previousElementSibling?.querySelector('h1')?.textContent ?? null }))
+        if (above.id !== 'legal-disclaimer-compact' || above.header !== stripUnder) throw new Error(`${route}: the first disclaimer is ${above.id} under ${JSON.stringify(above.header)}`)
+        if (texts[0] !== 'Practice tool only — not legal advice. Solicitor review required before issue or filing.') throw new Error(`${route}: the strip reads ${texts[0]}`)
+      }
     }
     return true
   })

@@ -68,6 +68,10 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
     await workspace.getByRole('heading', { name: 'Time recorder' }).waitFor()
     await workspace.getByLabel('Description (saved when you stop)').fill('Call with the vendor\'s solicitor')
+    // Until the staff list answers nobody is chosen, and Start rightly says
+    // "Select a staff member": press it once the first fee earner is chosen.
+    const staff = workspace.getByLabel('Staff member')
+    await waitFor(async () => (await staff.inputValue()) !== '', 'the first fee earner to be preselected')
     await workspace.getByRole('button', { name: 'Start' }).click()
     await h.toast('Timer started').waitFor()
     await badge.waitFor()
@@ -254,7 +258,7 @@ await h.main(async () => {
 
   await h.check('the staff form offers exactly the six roles the back end accepts', async () => {
     await tab('Staff & Rates').click()
-    await workspace.getByRole('button', { name: 'Add staff member' }).click()
+    await workspace.getByRole('button', { name: 'Add', exact: true }).click()
     const role = workspace.getByLabel('Role')
     const labels = await role.locator('option').allInnerTexts()
     const want = ['Solicitor', 'Partner', 'Trainee', 'Legal executive', 'Secretary', 'Other']

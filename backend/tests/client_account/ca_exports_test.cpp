@@ -771,10 +771,10 @@ TEST_F(CaDocumentForms, EachDocumentPrintsMoneyDatesAndStoredNamesInTheAccountsF
           "\xE2\x82\xAC" "1234.56", "Deposit Kelly"}},
         {"law_society_report_xlsx",
          {"Report date: 05 March 2026", "This matter balance | \xE2\x82\xAC" "-12.50",
-          "2025-04-05 | receipt | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly\n"}},
+          "2025-04-05 | receipt | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly | \n"}},
         {"ledger_xlsx",
          {"Balance | \xE2\x82\xAC" "-12.50",
-          "2025-04-05 | receipt | client_money | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly\n"}},
+          "2025-04-05 | receipt | client_money | credit | \xE2\x82\xAC" "1234.56 | Deposit Kelly | \n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -824,9 +824,9 @@ TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem)
          {},
          {},
          {"Date", "Type", "Direction", "Amount", "Description", "Reference"},
-         // A row without a reference leaves its cell unwritten.
-         {"2025-04-05", "receipt", "credit", "\xE2\x82\xAC" "1234.56", "Deposit Kelly"},
-         {"2025-04-07", "payment", "debit", "\xE2\x82\xAC" "1247.06", "Search fees"}},
+         // A row without a reference keeps its cell, empty.
+         {"2025-04-05", "receipt", "credit", "\xE2\x82\xAC" "1234.56", "Deposit Kelly", ""},
+         {"2025-04-07", "payment", "debit", "\xE2\x82\xAC" "1247.06", "Search fees", ""}},
     });
     const Rows year_end = joined({
         {{"Matter / Scope", "Smith & Jones: Sale"}},

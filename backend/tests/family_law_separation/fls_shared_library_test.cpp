@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "base/file_names.hpp"
 #include "family_law_separation/fls_fixture.hpp"
@@ -151,6 +152,37 @@ TEST_F(FlsSharedWithWd, FirmWordFilesLiveInTheToolsOwnTemplatesFolder) {
     // Each tool wrote only into its own folder.
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates WHERE source_type = 'uploaded_docx'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE source_type = 'uploaded_docx'"), 2);
+}
+
+// Detection reads the Word file the template names, whatever its source type,
+// and its text when the file cannot be read.
+TEST_F(FlsSharedWithWd, DetectionFollowsTheFileTheTemplateNamesAndFallsBackToItsText) {
+    auto tokens = [&](const DraftingTool& t, const std::string& id) {
+        std::vector<std::string> out;
+        for (const auto& p : ok(cmd(t, "detect_placeholders"), {{"templateId", id}})) out.push_back(p["raw_token"]);
+        return out;
+    };
+    for (const auto& t : kTools) {
+        json up = upload(t, docx_of({"Dear {{client_name}}"}))["template"];
+        const std::string id = up["id"];
+        struct Case {
+            const char* name;
+            const char* source;
+            bool remove_file;
+            std::vector<std::string> expected;
+        } cases[] = {
+            {"text given, file still there", "builtin_text", false, {"{{client_name}}"}},
+            {"uploaded, file gone", "uploaded_docx", true, {"{{deceased_name}}"}},
+        };
+        for (const auto& c : cases) {
+            json edited = ok(cmd(t, "get_template"), {{"templateId", id}});
+            edited["source_type"] = c.source;
+            edited["body_template"] = "Estate of {{deceased_name}}";
+            ok(cmd(t, "upsert_template"), {{"template", edited}});
+            if (c.remove_file) fs::remove(up["file_path"].get<std::string>());
+            EXPECT_EQ(tokens(t, id), c.expected) << t.prefix << ": " << c.name;
+        }
+    }
 }
 
 TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
@@ -304,6 +336,43 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
         EXPECT_EQ(fail(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "docx"}, {"outputPath", nullptr}}),
                   "Validation error: Export file is missing on disk. Regenerate the letter.")
             << t.prefix;
+    }
+}
+
+// A field without a value: the wills leave out what would have nothing to
+// say, the separation tool prints the empty text in the field's place and
+// keeps the line as written, in the preview, a once-off document and a
+// firm's Word file alike.
+TEST_F(FlsSharedWithWd, AFieldWithoutAValuePrintsAsEachToolPrintsIt) {
+    struct Case {
+        std::string prefix;
+        std::string preview;  // the once-off preview's merged text
+        std::string word;     // the firm Word file, filled
+    };
+    const std::vector<Case> rows = {
+        {"wd", "Dear Sir or Madam,\n1. I leave my car to (not yet known), absolutely.\nFor Ellen Tierney.",
+         "Dear Sir or Madam,\nFor Ellen Tierney, absolutely."},
+        {"fls", "Dear ,\n1. My funeral wishes are:\n2. I leave my car to  of , absolutely.\nFor Ellen Tierney.",
+         "Dear ,\nMy funeral wishes are: \nFor Ellen Tierney of , absolutely."},
+    };
+    const std::string draft =
+        "<p>Dear {{spouse_name}},</p><p>1. My funeral wishes are: {{funeral_wishes}}</p><p>2. I leave my car to "
+        "{{spouse_name}} of {{testator_address}}, absolutely.</p><p>For {{testator_name}}.</p>";
+    for (const auto& r : rows) {
+        const DraftingTool& t = r.prefix == "wd" ? kTools[0] : kTools[1];
+        name_testator(t, "Ellen Tierney");
+        json p = ok(cmd(t, "preview_custom_blank"), {{"matterId", "m1"}, {"draftHtml", draft}});
+        EXPECT_EQ(p["merged_text"], r.preview) << r.prefix;
+        json blank = ok(cmd(t, "generate_custom_blank"),
+                        {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", draft}, {"actor_profile_id", nullptr}}}});
+        const std::string words = docx_text(read_bytes(blank["output_docx_path"].get<std::string>()));
+        std::istringstream lines(r.preview);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(words.find("\n" + line + "\n"), std::string::npos) << r.prefix << ": " << line << " in " << words;
+        json up = upload(t, docx_of({"Dear {{spouse_name}},", "My funeral wishes are: {{funeral_wishes}}",
+                                     "For {{testator_name}} of {{testator_address}}, absolutely."}));
+        json g = generate(t, up["template"]["id"]);
+        EXPECT_EQ(docx_text(read_bytes(g["output_docx_path"].get<std::string>())), r.word) << r.prefix;
     }
 }
 

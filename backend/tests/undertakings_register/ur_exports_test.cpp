@@ -43,8 +43,9 @@ std::vector<std::string> xlsx_row(const std::string& xlsx, int row) {
     for (auto r : sheet.child("worksheet").child("sheetData").children("row")) {
         if (r.attribute("r").as_int() != row) continue;
         for (auto c : r.children("c")) {
+            // A blank cell (one with no value) reads as the empty text.
             const int i = c.child("v").text().as_int();
-            out.push_back(i >= 0 && i < static_cast<int>(shared.size()) ? shared[i] : "?");
+            out.push_back(!c.child("v") ? "" : i >= 0 && i < static_cast<int>(shared.size()) ? shared[i] : "?");
         }
     }
     return out;
@@ -79,6 +80,31 @@ TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND deleted_at IS NULL"),
               1);
     EXPECT_EQ(export_doc("register_table_docx")["files"], json::array({"Undertakings_Register_Table.docx"}));
+}
+
+// An undertaking with no due date and no counterparty keeps its row's seven
+// cells in the workbook, the two it lacks blank in their own columns, as
+// does a property with no address its cell beside "Property".
+TEST_F(UrExports, TheWorkbookKeepsTheCellsOfWhatIsNotKnown) {
+    exec("UPDATE ur_undertakings SET due_date = NULL, counterparty = NULL WHERE matter_id = ?1 AND title = ?2",
+         matter_id_, std::string("Vacant possession on completion"));
+    json d = ok("ur_get_detail", {{"matterId", matter_id_}});
+    d["property"]["address"] = "";
+    ok("ur_save_detail", {{"detail", d}});
+    const std::string xlsx = read_bytes(export_doc("register_xlsx")["path"].get<std::string>());
+    pugi::xml_document sheet;
+    const std::string sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
+    sheet.load_buffer(sh.data(), sh.size());
+    auto refs = [&](int row) {
+        std::vector<std::string> out;
+        for (auto r : sheet.child("worksheet").child("sheetData").children("row"))
+            if (r.attribute("r").as_int() == row)
+                for (auto c : r.children("c")) out.push_back(std::string(c.attribute("r").as_string()) + (c.child("v") ? "" : " blank"));
+        return out;
+    };
+    EXPECT_EQ(refs(2), (std::vector<std::string>{"A2", "B2 blank"}));
+    EXPECT_EQ(refs(5), (std::vector<std::string>{"A5", "B5", "C5", "D5", "E5 blank", "F5", "G5 blank"}));
+    EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
 }
 
 TEST_F(UrExports, UnknownTypesAndMissingMattersAreRefusedBeforeAnythingIsWritten) {

@@ -1,6 +1,7 @@
 // The register's records read by key from a JSON object, from stored text and
 // from a command's parsed argument alike; the positional form the record
-// layer knows for other tools' records is refused here.
+// layer knows for other tools' records is refused here, but for the settings,
+// which read in either form.
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,7 +50,6 @@ TEST(UrRecords, EachRecordReadsFromAnObjectAndRefusesTheSameValuesAsAnArray) {
         record_case("UrMeta", new_ur_detail("m1").meta),
         record_case("UrMatterDetail", new_ur_detail("m1")),
         record_case("StoredMatterData", UrStoredMatterData{}),
-        record_case("UrSettings", UrSettings{}),
         record_case("UrTemplate", t),
         record_case("RegisterFilter", RegisterFilter{}),
         record_case("CalendarFilter", CalendarFilter{}),
@@ -64,6 +64,34 @@ TEST(UrRecords, EachRecordReadsFromAnObjectAndRefusesTheSameValuesAsAnArray) {
             EXPECT_NE(error.find("expected struct " + c.name), std::string::npos) << error;
         }
     }
+}
+
+TEST(UrRecords, TheSettingsReadAsAnObjectOrAsTheirTenValuesInOrder) {
+    UrSettings sample;
+    sample.disclaimer_text = "Not advice.";
+    sample.export_folder_path = "/srv/exports";
+    const std::string object = json::to_text(sample);
+    const std::string array = positional(object);
+    for (const auto& text : {object, array}) {
+        SCOPED_TRACE(text);
+        auto from_text = json::from_text<UrSettings>(text);
+        ASSERT_TRUE(from_text.ok()) << from_text.error().message();
+        EXPECT_EQ(json::to_text(from_text.value()), object);
+        auto from_value = json::from_value<UrSettings>(nlohmann::json::parse(text));
+        ASSERT_TRUE(from_value.ok()) << from_value.error().message();
+        EXPECT_EQ(json::to_text(from_value.value()), object);
+    }
+    // Nine values are one too few; eleven one too many.
+    nlohmann::json values = nlohmann::json::parse(array);
+    values.erase(values.end() - 1);
+    auto short_one = json::from_value<UrSettings>(values);
+    ASSERT_FALSE(short_one.ok());
+    EXPECT_NE(short_one.error().message().find("invalid length 9, expected struct UrSettings with 10 elements"),
+              std::string::npos)
+        << short_one.error().message();
+    values = nlohmann::json::parse(array);
+    values.push_back("extra");
+    EXPECT_FALSE(json::from_value<UrSettings>(values).ok());
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ struct XlsxBook::State {
     std::string path;
     lxw_workbook* book = nullptr;
     lxw_format* bold = nullptr;
+    // The default look, for a plain cell whose text is empty: the library
+    // writes such a cell only when it carries a format, and a row of the
+    // sheet keeps every cell its document gives, an empty one included.
+    lxw_format* plain = nullptr;
     std::vector<lxw_worksheet*> sheets;
     // The first cell the library refused (a text past a cell's 32,767
     // characters, a row or column past the sheet's end): the workbook is
@@ -59,6 +63,7 @@ Result<XlsxBook> XlsxBook::create() {
     if (!s->book) return AppError::other("Workbook could not be created");
     s->bold = workbook_add_format(s->book);
     format_set_bold(s->bold);
+    s->plain = workbook_add_format(s->book);
     return XlsxBook(std::move(s));
 }
 
@@ -75,7 +80,7 @@ Result<int> XlsxBook::add_named_sheet(std::string_view name) {
 void XlsxBook::text(int sheet, int row, int col, std::string_view value, bool bold) {
     const std::string v(value);
     s_->keep(worksheet_write_string(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
-                                    static_cast<lxw_col_t>(col), v.c_str(), bold ? s_->bold : nullptr));
+                                    static_cast<lxw_col_t>(col), v.c_str(), bold ? s_->bold : v.empty() ? s_->plain : nullptr));
 }
 
 void XlsxBook::number(int sheet, int row, int col, double value) {

@@ -25,7 +25,8 @@ public:
     // writer's own error text when it refuses the name (too long, a
     // forbidden character, a duplicate).
     Result<int> add_named_sheet(std::string_view name);
-    // Cells by zero-based row and column; numbers unformatted. A cell the
+    // Cells by zero-based row and column; numbers unformatted; an empty text
+    // is a cell of its own, blank, not left out. A cell the
     // library refuses (a text over 32,767 characters) makes `finish` fail.
     void text(int sheet, int row, int col, std::string_view value, bool bold = false);
     void number(int sheet, int row, int col, double value);

@@ -42,7 +42,7 @@ export function HubTemplateCard({ template, categoryLabel, selected, onOpen }: {
         {firm ? <Badge className="bg-amber-100 text-amber-900">Firm DOCX</Badge> : template.is_system && <Badge variant="secondary">System</Badge>}
       </span>
       {bodyOpening(template.body_template) && <span className="mt-1 line-clamp-2 block whitespace-pre-line text-xs text-muted-foreground">{bodyOpening(template.body_template)}</span>}
-      <span className="mt-1 block text-xs text-muted-foreground">Used {template.usage_count === 1 ? 'once' : `${template.usage_count} times`}</span>
+      <span className="mt-1 block text-xs text-muted-foreground">Used {template.usage_count} times</span>
     </button>
   )
 }

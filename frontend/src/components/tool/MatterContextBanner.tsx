@@ -5,7 +5,7 @@ import { listAvailableFields, type AvailableField } from '../../api/firmTemplate
 import { matterApplyHubAutofill } from '../../api/matters'
 import { cn } from '../../lib/cn'
 import { queryKeys } from '../../lib/queryKeys'
-import { bannerFieldKeys, bannerFieldLabels } from './toolPage'
+import { bannerFieldKeys } from './toolPage'
 
 /** The matter's key facts above a tool; pushes the hub's facts into the tools first. */
 export default function MatterContextBanner({ matterId }: { matterId: string }) {
@@ -18,9 +18,9 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
     },
   })
   const fields = context.data ?? []
-  // Each fact under its label ("Matter reference"), never its key.
+  // Each fact under its field's name as the templates write it, "client name:".
   const shown = bannerFieldKeys
-    .map((key) => ({ key, label: bannerFieldLabels[key], value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
+    .map((key) => ({ key, label: key.replace(/_/g, ' '), value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
     .filter((x) => x.value)
   const row = 'mb-4 flex flex-wrap items-center gap-x-4 gap-y-1 rounded-md border px-4 py-2 text-sm'
   const label = <span className="flex items-center gap-1 font-medium text-primary"><FileText aria-hidden="true" className="size-4" />From case file</span>
@@ -33,7 +33,7 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
     <div data-testid="matter-context-banner" className={cn(row, 'border-primary/30 bg-primary/5')}>
       {label}
       {shown.map((x) => (
-        <span key={x.key}><span className="text-muted-foreground">{x.label}:</span> <span className="font-medium">{x.value}</span></span>
+        <span key={x.key}><span className="font-mono text-xs text-muted-foreground">{x.label}:</span> <span className="font-medium">{x.value}</span></span>
       ))}
       <Link to={`/matters/${matterId}?tab=overview`} className="ml-auto text-primary hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">Case Hub →</Link>
     </div>

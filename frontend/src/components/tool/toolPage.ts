@@ -54,12 +54,6 @@ export function toolSection<T extends string>(subPage: string, sections: readonl
 }
 
 export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_address'] as const
-/** What the case file banner calls each fact. */
-export const bannerFieldLabels: Record<(typeof bannerFieldKeys)[number], string> = {
-  matter_reference: 'Matter reference',
-  client_name: 'Client name',
-  property_address: 'Property address',
-}
 
 export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined): string {
   if (status === 'firm_docx' || sourceType === 'uploaded_docx') return 'Firm DOCX template'

@@ -109,7 +109,7 @@ export function ClientPackButton({ matterId, profileId }: { matterId: string; pr
   const build = () => run('pack', async () => {
     const r = await clientPackBuild(matterId, profileId)
     setBuiltAt(r.built_at)
-    return { path: r.zip_path, done: `Client pack ready (${plural(r.items_included.length, 'item')}): ` }
+    return { path: r.zip_path, done: `Client pack ready (${r.items_included.length} items): ` }
   }, 'Client pack ready: ')
   return (
     <div className="space-y-1">

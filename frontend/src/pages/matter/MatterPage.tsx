@@ -1,7 +1,7 @@
 import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
 import { Link, Navigate, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
 import { listMatterFiles, type Matter } from '../../api/matters'
-import { PageSkeleton } from '../../components/common'
+import { LegalDisclaimer, PageSkeleton } from '../../components/common'
 import { PageHeader, type Breadcrumb } from '../../components/layout/PageHeader'
 import { DemoCoach } from '../../components/shell/DemoCoach'
 import { Skeleton } from '../../components/ui/badge'
@@ -79,6 +79,8 @@ export function MatterPage() {
         <PageHeader title={matter.title} breadcrumbs={crumbs} description={description} />
       ) : null}
       {matter && isDemo && <DemoCoach variant="panel" matterId={matter.id} matterReference={reference} documentCount={documentCount} onRefreshDocuments={refreshDocuments} className="mb-4" />}
+      {/* A tool's workspace opens under the short disclaimer; it stands in for the frame's, which is the same text. */}
+      {!atHub && activeTool && <LegalDisclaimer variant="compact" className="mb-4 rounded-md border" />}
       <Outlet context={{ matter, loading, error, refreshMatter, activeToolId } satisfies MatterOutletContext} />
     </div>
   )

@@ -161,7 +161,7 @@ export default function BuilderTab() {
                     <li key={sg.matter_file_id} className="flex items-center justify-between gap-2 py-2 text-sm">
                       <div>
                         <p className="font-medium">{sg.file_name}</p>
-                        <p className="text-xs text-muted-foreground">{sg.match_reason} → {sectionName(bundle.sections, sg.section_key)}</p>
+                        <p className="text-xs text-muted-foreground">{sg.match_reason} → {sg.section_key}</p>
                       </div>
                       <Button size="sm" variant="outline" disabled={busy} onClick={() => void addSuggestion(sg.section_key, sg.matter_file_id)} aria-label={`Add ${sg.file_name}`}>Add</Button>
                     </li>
@@ -184,15 +184,6 @@ export default function BuilderTab() {
       </div>
     </div>
   )
-}
-
-/** A section's label when the bundle has it, else its key in words. */
-function sectionName(sections: BundleSection[], key: string): string {
-  const label = sections.find((s) => s.key === key)?.label
-  if (label) return label
-  // A section the bundle does not have yet, named in words: "Notice of motion".
-  const words = key.replace(/_/g, ' ')
-  return words.charAt(0).toUpperCase() + words.slice(1)
 }
 
 // The index section is the index the tool makes: it says so in place of the

@@ -316,6 +316,8 @@ export function TrackersTab({ detail, edit }: TabProps) {
 }
 
 export function QueriesTab({ detail, edit }: TabProps) {
+  // Nothing keeps two queries from carrying one id (an edit then reaches
+  // both), so a row's key and its fields' ids also take its place in the list.
   const change = (id: string, update: (q: (typeof detail.queries)[number]) => (typeof detail.queries)[number]) =>
     edit((d) => ({ ...d, queries: d.queries.map((q) => (q.id === id ? update(q) : q)) }))
   return (
@@ -324,23 +326,23 @@ export function QueriesTab({ detail, edit }: TabProps) {
         <Button onClick={() => edit((d) => ({ ...d, queries: [...d.queries, newQuery()] }))}>Add query</Button>
       </Heading>
       {detail.queries.length === 0 ? <p className="text-sm text-muted-foreground">No queries yet.</p> : detail.queries.map((q, n) => (
-        <Card key={q.id} data-testid={`lmud-query-${n}`}>
+        <Card key={`${n}:${q.id}`} data-testid={`lmud-query-${n}`}>
           <CardContent className="grid gap-3 pt-4 sm:grid-cols-2">
-            <Field id={`lmud-q-${q.id}-cat`} label="Category">
-              <Input id={`lmud-q-${q.id}-cat`} placeholder="Category" value={q.category} onChange={(e) => change(q.id, (x) => ({ ...x, category: e.target.value }))} />
+            <Field id={`lmud-q-${n}-cat`} label="Category">
+              <Input id={`lmud-q-${n}-cat`} placeholder="Category" value={q.category} onChange={(e) => change(q.id, (x) => ({ ...x, category: e.target.value }))} />
             </Field>
-            <Field id={`lmud-q-${q.id}-status`} label="Status">
-              <Select id={`lmud-q-${q.id}-status`} value={q.status} onChange={(e) => change(q.id, (x) => ({ ...x, status: e.target.value as typeof x.status }))}><Options list={queryStatuses} /></Select>
+            <Field id={`lmud-q-${n}-status`} label="Status">
+              <Select id={`lmud-q-${n}-status`} value={q.status} onChange={(e) => change(q.id, (x) => ({ ...x, status: e.target.value as typeof x.status }))}><Options list={queryStatuses} /></Select>
             </Field>
-            <Field id={`lmud-q-${q.id}-text`} label="Query text" className="sm:col-span-2">
-              <Textarea id={`lmud-q-${q.id}-text`} rows={2} value={q.text} onChange={(e) => change(q.id, (x) => ({ ...x, text: e.target.value }))} />
+            <Field id={`lmud-q-${n}-text`} label="Query text" className="sm:col-span-2">
+              <Textarea id={`lmud-q-${n}-text`} rows={2} value={q.text} onChange={(e) => change(q.id, (x) => ({ ...x, text: e.target.value }))} />
             </Field>
-            <DateField id={`lmud-q-${q.id}-raised`} label="Raised date" value={q.raised_at} onChange={(v) => change(q.id, (x) => ({ ...x, raised_at: v }))} />
-            <Field id={`lmud-q-${q.id}-assignee`} label="Assignee">
-              <Input id={`lmud-q-${q.id}-assignee`} value={q.assignee ?? ''} onChange={(e) => change(q.id, (x) => ({ ...x, assignee: e.target.value }))} />
+            <DateField id={`lmud-q-${n}-raised`} label="Raised date" value={q.raised_at} onChange={(v) => change(q.id, (x) => ({ ...x, raised_at: v }))} />
+            <Field id={`lmud-q-${n}-assignee`} label="Assignee">
+              <Input id={`lmud-q-${n}-assignee`} value={q.assignee ?? ''} onChange={(e) => change(q.id, (x) => ({ ...x, assignee: e.target.value }))} />
             </Field>
-            <Field id={`lmud-q-${q.id}-reply`} label="Reply" className="sm:col-span-2">
-              <Textarea id={`lmud-q-${q.id}-reply`} rows={2} value={q.reply_text ?? ''} onChange={(e) => change(q.id, (x) => withReply(x, e.target.value))} />
+            <Field id={`lmud-q-${n}-reply`} label="Reply" className="sm:col-span-2">
+              <Textarea id={`lmud-q-${n}-reply`} rows={2} value={q.reply_text ?? ''} onChange={(e) => change(q.id, (x) => withReply(x, e.target.value))} />
             </Field>
           </CardContent>
         </Card>

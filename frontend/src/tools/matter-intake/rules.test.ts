@@ -41,7 +41,7 @@ describe('wizard steps', () => {
     expect(wizardSteps(mode, tpl)).toEqual(steps)
   })
 
-  it('reports the position, and a step removed by a template change reads as step 0', () => {
+  it('reports the position, and a step removed by a template change or an empty one reads as step 0', () => {
     const at = stepPosition(detail({ current_step: 'property' }))
     expect([at.counter, at.steps.length, at.percent]).toEqual([3, 10, 30])
     expect(neighbourStep(at, 1)).toBe('funding')
@@ -52,9 +52,10 @@ describe('wizard steps', () => {
     expect(neighbourStep(lost, 1)).toBe('clients')
     expect(neighbourStep(lost, -1)).toBeNull()
 
-    const first = stepPosition(detail({ current_step: '' }))
-    expect([first.current, first.counter]).toEqual(['clients', 1])
-    expect(neighbourStep(first, -1)).toBeNull()
+    const empty = stepPosition(detail({ current_step: '' }))
+    expect([empty.current, empty.index, empty.counter, empty.percent]).toEqual(['', -1, 0, 0])
+    expect(neighbourStep(empty, 1)).toBe('clients')
+    expect(neighbourStep(empty, -1)).toBeNull()
     const last = stepPosition(detail({ current_step: 'review' }))
     expect([neighbourStep(last, 1), last.percent]).toEqual([null, 100])
   })

@@ -62,7 +62,7 @@ export function wizardSteps(mode: string, templateId: string): IntakeStep[] {
 export interface StepPosition {
   steps: IntakeStep[]
   current: IntakeStep
-  /** -1 when the stored step is no longer in the list (a template change removed it). */
+  /** -1 when the stored step is not in the list (a template change removed it, or it is empty). */
   index: number
   counter: number
   percent: number
@@ -70,8 +70,9 @@ export interface StepPosition {
 
 export function stepPosition(detail: IntakeDetail): StepPosition {
   const steps = wizardSteps(detail.meta.mode, detail.meta.template_id)
-  const stored = detail.meta.current_step as IntakeStep
-  const current = stored || steps[0]
+  // The stored step as it is, an empty one included: one not in the list
+  // is step 0, and Continue leads to the first.
+  const current = detail.meta.current_step as IntakeStep
   const index = steps.indexOf(current)
   const counter = index + 1
   return { steps, current, index, counter, percent: Math.round((counter / steps.length) * 100) }

@@ -11,7 +11,6 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { useWideWindow } from '../../components/tool/templates/CollapsibleSection'
 import { TabBar } from '../../components/ui/tabs'
-import { errorText } from '../../lib/errorText'
 import {
   praApi, type Application, type ApplicationParty, type ApplicationWithParties, type ChecklistItem, type Folio,
   type FormType, type Lr17Category, type MatterDetail, type PraMatter, type PraMatterStatus, type Property,
@@ -50,7 +49,9 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
       replace(await praApi.loadSampleData(m.id))
       toast.success('Sample PRA data loaded')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to load sample data'))
+      // The command's own reason is not shown here; a fault of the page
+      // itself names itself.
+      toast.error(err instanceof Error && err.message.trim() ? err.message : 'Failed to load sample data')
     } finally {
       setLoading(false)
     }

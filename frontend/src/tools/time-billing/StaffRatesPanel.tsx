@@ -135,7 +135,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
           <CardTitle>Staff members</CardTitle>
           <CardDescription>Fee earners and the hourly rates that price their time.</CardDescription>
         </div>
-        <Button onClick={() => setEditing(fresh())}>Add staff member</Button>
+        <Button onClick={() => setEditing(fresh())}>Add</Button>
       </CardHeader>
       <CardContent className="space-y-4">
         {editing ? (

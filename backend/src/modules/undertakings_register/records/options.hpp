@@ -1,5 +1,5 @@
 #pragma once
-// How the register's records read: by key from a JSON object only. The
+// How the register's records read (the settings aside): by key from a JSON object only. The
 // positional (array) form the record layer also knows is refused, since
 // nothing of this tool writes one and a list of values in order would be
 // taken for a record that no screen or snapshot ever sent.

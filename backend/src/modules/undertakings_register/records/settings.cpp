@@ -5,7 +5,9 @@
 
 namespace tb::undertakings {
 
-TB_JSON_RECORD_IMPL(UrSettings, kObjectOnly, TB_F(default_mode), TB_F(restrict_register_by_profile),
+// The settings also read as their ten values in order, as the settings
+// record of other tools does.
+TB_JSON_RECORD_IMPL(UrSettings, ::tb::json::RecordOptions(), TB_F(default_mode), TB_F(restrict_register_by_profile),
                     TB_F(disclaimer_text), TB_F(register_export_template), TB_F(chase_letter_template),
                     TB_F(fulfilment_letter_template), TB_F(discharge_letter_template), TB_F(cover_letter_template),
                     TB_F(export_folder_path), TB_F(updated_at))

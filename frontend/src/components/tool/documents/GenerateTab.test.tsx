@@ -29,13 +29,16 @@ const generate = vi.fn(async () => ({ id: 'g1' }))
 let root: Root
 let host: HTMLDivElement
 let kept: GenerateDrafts = emptyDrafts
+let generateNow: (templateId: string, draftHtml: string) => Promise<{ id: string }> = generate
+let generateCustom: (title: string, draftHtml: string) => Promise<{ id: string }> = async () => ({ id: 'c0' })
 function Tab({ entry }: { entry: string }) {
   const [drafts, setDrafts] = useState<GenerateDrafts>(kept)
   kept = drafts
   return (
     <MemoryRouter initialEntries={[entry]}>
       <GenerateTab toolId="tool" prefix="t" words={words} library={{ templates: [template], categories: [{ id: 'general', label: 'General' }], savePlaceholderMap: async () => template }} fields={[]}
-        previewTemplate={preview} generateFromTemplate={generate} renderGenerated={() => 'exports'}
+        previewTemplate={preview} generateFromTemplate={(id, html) => generateNow(id, html)} renderGenerated={(g) => `exports of ${g.id}`}
+        custom={{ startDraft: '<p>Blank</p>', defaultTitle: 'Custom document', preview, generate: (title, html) => generateCustom(title, html) }}
         drafts={{ value: drafts, edit: (change) => setDrafts((d) => { kept = change(d); return kept }) }} />
     </MemoryRouter>
   )
@@ -55,6 +58,7 @@ async function type(html: string) {
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
   kept = emptyDrafts
+  generateNow = generate
   preview.mockClear()
   ;({ root, host } = mountRoot())
 })
@@ -90,5 +94,36 @@ describe('GenerateTab with kept drafts', () => {
     await act(async () => button('Generate document')!.click())
     expect(generate).toHaveBeenCalledWith('t1', '<p>Final text</p>')
     expect(host.querySelector('[data-testid="t-generated"]')?.textContent).toContain('Export generated document')
+  })
+})
+
+// Answers the test hands out one at a time, so a generation can be held while the screen is read.
+function heldAnswers() {
+  const pending: Array<(g: { id: string }) => void> = []
+  const make = () => new Promise<{ id: string }>((resolve) => pending.push(resolve))
+  const answer = async (id: string) => { await act(async () => pending.shift()!({ id })) }
+  return { make, answer }
+}
+
+describe('GenerateTab while a generation is under way', () => {
+  it.each([
+    { panel: 'from template', open: async () => {}, label: 'Generate document', use: (make: () => Promise<{ id: string }>) => { generateNow = make } },
+    { panel: 'custom', open: async () => act(async () => button('Custom blank')!.click()), label: 'Generate custom document', use: (make: () => Promise<{ id: string }>) => { generateCustom = make } },
+  ])('$panel: the export box never offers the earlier document as the one being made', async ({ open, label, use }) => {
+    const held = heldAnswers()
+    use(held.make)
+    await show('/m/generate?template=t1')
+    await open()
+    const box = () => host.querySelector('[data-testid="t-generated"]')
+    await act(async () => button(label)!.click())
+    await held.answer('first')
+    expect(box()?.textContent).toContain('exports of first')
+
+    await act(async () => button(label)!.click())
+    expect(button('Generating…')).toBeDefined()
+    expect(box()).toBeNull()
+    await held.answer('second')
+    expect(box()?.textContent).toContain('exports of second')
+    expect(box()?.textContent).not.toContain('exports of first')
   })
 })

@@ -121,6 +121,9 @@ function useGenerate<G>(words: GenerateWords, onGenerated?: (g: G) => void | Pro
   const [generated, setGenerated] = useState<G | null>(null)
   async function run(make: () => Promise<G>) {
     setBusy(true)
+    // The box would otherwise offer the last document while the new one is
+    // made, and a user saving it then keeps the old file thinking it new.
+    setGenerated(null)
     try {
       const g = await make()
       setGenerated(g)
