@@ -335,6 +335,9 @@ TEST_F(AftDocuments, TheArchiveAndTheLogSeeTheSignedInProfile) {
     EXPECT_EQ(titles({{"matter_id", matter_id_}}, nullptr, false), V{"Partner review note"});
     EXPECT_EQ(titles({{"search", "REVIEW"}}, nullptr, false), V{"Partner review note"});
     EXPECT_EQ(titles({{"category", "internal"}}, nullptr, false), V{"Partner review note"});
+    // The filter carries day bounds, and they narrow nothing.
+    EXPECT_EQ(titles({{"date_from", "2999-01-01"}, {"date_to", "2000-01-01"}}, nullptr, false),
+              (V{"Farm transaction investigation report", "Partner review note"}));
 
     // Another profile, signed in: only its own matters, whatever the page claims.
     state_->set_session(tb::Session{"profile-b", false});

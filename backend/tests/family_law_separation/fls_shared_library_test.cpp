@@ -154,6 +154,37 @@ TEST_F(FlsSharedWithWd, FirmWordFilesLiveInTheToolsOwnTemplatesFolder) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE source_type = 'uploaded_docx'"), 2);
 }
 
+// Detection reads the Word file the template names, whatever its source type,
+// and its text when the file cannot be read.
+TEST_F(FlsSharedWithWd, DetectionFollowsTheFileTheTemplateNamesAndFallsBackToItsText) {
+    auto tokens = [&](const DraftingTool& t, const std::string& id) {
+        std::vector<std::string> out;
+        for (const auto& p : ok(cmd(t, "detect_placeholders"), {{"templateId", id}})) out.push_back(p["raw_token"]);
+        return out;
+    };
+    for (const auto& t : kTools) {
+        json up = upload(t, docx_of({"Dear {{client_name}}"}))["template"];
+        const std::string id = up["id"];
+        struct Case {
+            const char* name;
+            const char* source;
+            bool remove_file;
+            std::vector<std::string> expected;
+        } cases[] = {
+            {"text given, file still there", "builtin_text", false, {"{{client_name}}"}},
+            {"uploaded, file gone", "uploaded_docx", true, {"{{deceased_name}}"}},
+        };
+        for (const auto& c : cases) {
+            json edited = ok(cmd(t, "get_template"), {{"templateId", id}});
+            edited["source_type"] = c.source;
+            edited["body_template"] = "Estate of {{deceased_name}}";
+            ok(cmd(t, "upsert_template"), {{"template", edited}});
+            if (c.remove_file) fs::remove(up["file_path"].get<std::string>());
+            EXPECT_EQ(tokens(t, id), c.expected) << t.prefix << ": " << c.name;
+        }
+    }
+}
+
 TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
     for (const auto& t : kTools) {
         EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", template_id(t, "simple_will")}}),

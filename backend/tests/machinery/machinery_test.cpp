@@ -177,7 +177,7 @@ TEST(MachineryTime, RuleListsFallBackToTheBuiltInList) {
     EXPECT_EQ(effective_auto_log_rules("  ").size(), 14u);
     EXPECT_EQ(effective_auto_log_rules("[{\"tool_id\":\"x\"}]").size(), 14u);
     EXPECT_TRUE(effective_auto_log_rules("[]").empty());
-    auto one = effective_auto_log_rules("[[\"letters-notices\",\"generate\",false,5,\"c\",\"{tool}/{action}\"]]");
+    auto one = effective_auto_log_rules("[[\"letters-notices\",\"generate\",5,\"c\",\"{tool}/{action}\",false]]");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_FALSE(one[0].enabled);
     auto bad = read_auto_log_rules("[{\"tool_id\":\"a\",\"action\":\"b\",\"duration_minutes\":1.5,\"category\":\"c\","

@@ -159,7 +159,21 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
     };
     auto meta_read = [](std::string_view t) { return [t] { return read_error<StampDutyMatterMeta>(t); }; };
     auto property_read = [](std::string_view t) { return [t] { return read_error<PropertyInfo>(t); }; };
+    auto party_read = [](std::string_view t) { return [t] { return read_error<Party>(t); }; };
     const std::vector<Case> cases = {
+        {party_read(R"({"id":"x","role":"transferee","full_name":""})"), "read"},
+        {party_read(R"({"id":"x","full_name":"Ann"})"), "missing field `role`"},
+        {party_read(R"({"full_name":"Ann"})"), "missing field `id`"},
+        {party_read(R"({"id":"x","role":"r","Full_Name":"Ann"})"), "missing field `full_name`"},
+        {party_read(R"({"id":"x","role":"r","full_name":null})"), "invalid type: null"},
+        {party_read(R"({"id":"x","role":"r","full_name":"Ann","pps_number":null,"address":""})"), "read"},
+        {party_read(R"({"id":"x","role":"r","full_name":"Ann","pps_number":1234567})"), "invalid type: integer"},
+        {party_read(R"({"id":"x","role":"r","full_name":"Ann","extra":{"a":[1,{"b":null}]}})"), "read"},
+        {party_read(R"({"id":"x","role":"r","id":"y","full_name":"Ann"})"), "duplicate field `id`"},
+        {party_read(R"(["x","r","Ann",null,null,null])"), "read"},
+        {party_read(R"(["x","r","Ann"])"), "invalid length 3, expected struct Party with 6 elements"},
+        {party_read(R"(["x","r","Ann",null,null,null,null])"), "trailing characters"},
+        {party_read(R"("x")"), "invalid type: string \"x\", expected struct Party"},
         {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7,"simple_view":false})"), "read"},
         {meta_read(R"({"reminder_days_before":7,"simple_view":false})"), "missing field `reminder_enabled`"},
         {meta_read(R"({"reminder_enabled":true,"simple_view":false})"), "missing field `reminder_days_before`"},

@@ -157,6 +157,8 @@ TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
     EXPECT_EQ(hits[0]["document"]["category"], "investigation");
     tb::session::sign_in_master(*state_, "profile-master");
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}).size(), 2u);
+    // The day bounds are carried by the filter and narrow nothing.
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", {{"date_from", "2999-01-01"}, {"date_to", "2000-01-01"}}}}).size(), 2u);
     EXPECT_EQ(ok("tdr_list_generated", {{"matterId", other}}).size(), 1u);
 }
 

@@ -77,8 +77,6 @@ struct DocumentParts {
     // true: a generation's time is kept in the meta as the document's
     // `created_at` is answered (RFC 3339); false: as it is stored.
     bool generated_at_as_answered = false;
-    // Whether the archive search reads its day filters.
-    bool archive_date_filters = true;
 
     // The matter's register record (a first look sets it up).
     Result<DetailT> (*load_detail)(db::Connection&, const std::string& matter_id);

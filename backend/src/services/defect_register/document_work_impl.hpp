@@ -75,9 +75,11 @@ auto DocumentWork<P>::documents() -> const Documents& {
         .signature = tool_templates::SignatureFlag::none,
         .list_limit = 20,
         .restrict_archive = tool_templates::restricted_by_settings(P.settings),
-        // The archive searches the documents' own titles and texts.
+        // The archive searches the documents' own titles and texts; the
+        // filter's day bounds are carried but narrow nothing (the pages
+        // never send them).
         .search_matter_title = false,
-        .date_filters = P.archive_date_filters,
+        .date_filters = false,
     });
     return store;
 }

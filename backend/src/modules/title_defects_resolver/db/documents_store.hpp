@@ -36,8 +36,7 @@ std::optional<std::string_view> tdr_library_body(std::string_view library_key);
 
 // The title register's documents in its words: its files lead with "TDR_",
 // its exports are filed under "title_defects", the meta keeps a
-// generation's time as it is stored, and its archive has never read the day
-// filters.
+// generation's time as it is stored.
 inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSettings, TdrPreviewPage>
     kTdrDocuments{"tdr",
                   kToolId,
@@ -46,7 +45,6 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   kCatalogVersion,
                   "Title Defects Investigation",
                   {"severity_report_pdf", "risk_summary_xlsx"},
-                  false,
                   false,
                   load_tdr_detail,
                   get_tdr_settings,

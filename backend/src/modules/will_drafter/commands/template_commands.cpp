@@ -111,13 +111,9 @@ Result<WdTemplateUploadResult> wd_replace_template_docx(AppState& state, std::st
 Result<std::vector<DetectedPlaceholder>> wd_detect_placeholders(AppState& state, std::string template_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(WdTemplate t, wd_library().get(db.conn(), template_id));
-    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
-        auto bytes = wd_library().read_file(state.data_dir(), *t.file_path);
-        if (!bytes.ok()) return std::vector<DetectedPlaceholder>{};
-        return docgen::detect_file_placeholders(
-            bytes.value(), [](const std::string& k) { return will_field_for_placeholder(k); });
-    }
-    return will_text_placeholders(t.body_template);
+    // The Word file whenever the template names one (whatever its source), its
+    // text when it names none or the file cannot be read.
+    return wd_library().detect_placeholders(state.data_dir(), t);
 }
 
 Result<WdTemplate> wd_save_placeholder_map(AppState& state, std::string template_id, PlaceholderMap map) {
