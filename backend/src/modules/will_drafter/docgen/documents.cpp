@@ -19,9 +19,6 @@ const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>& will_docum
         .documents = wd_documents(),
         .catalogue_source = "Will Drafter",
         .package_name = "WillDrafter_Export.zip",
-        // A will prints a field without a value as the empty text in its
-        // place, the line around it as the template has it.
-        .empty_fields = drafting::EmptyFields::in_place,
     });
     return documents;
 }
@@ -41,8 +38,7 @@ Result<WdDocSettings> load_wd_doc_settings(db::Connection& c) { return will_docu
 
 docgen::RenderResult render_will_text(std::string_view body, const FieldValues& values,
                                       const templates::PlaceholderMap& map, const std::optional<std::string>& draft) {
-    return drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>::render(body, values, map, draft,
-                                                                                  drafting::EmptyFields::in_place);
+    return drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>::render(body, values, map, draft);
 }
 
 Result<PreviewResult> preview_will_document(db::Connection& c, const std::string& matter_id,
