@@ -133,6 +133,22 @@ TEST_F(DiarySync, TheFirstRunRegistersTheDiaryAndCompletedRowsKeepTheirContent) 
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'deadline-diary'"), 1);
 }
 
+// A live deadline is found by its key alone: one holding a value the diary
+// would not write (a flag put there by hand) is written afresh from its item,
+// where it once stopped the matter's sync on the key's unique index.
+TEST_F(DiarySync, ARowWhoseContentDoesNotReadIsWrittenAfreshByItsKey) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    sync(m);
+    const std::string id = by_key(m).at("hub:completion")["id"];
+    exec("UPDATE dd_deadlines SET is_critical_path = 'yes' WHERE id = ?1", id);
+    ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", "2025-07-09"}}}}}});
+    json r = sync(m);
+    EXPECT_EQ(r["upserted"], 1);
+    EXPECT_EQ(by_key(m).at("hub:completion")["id"], id);
+    EXPECT_EQ(by_key(m).at("hub:completion")["due_date"], "2025-07-09");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE is_critical_path = 1 AND id = '" + id + "'"), 1);
+}
+
 TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
     const std::string m = make_matter("Sale");
     put_document("sd_matter_data", m, R"({"scenarios":[{"result":{"filing_deadline":"2025-08-14"}}]})");

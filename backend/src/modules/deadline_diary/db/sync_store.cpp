@@ -87,15 +87,23 @@ Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string&
     WriteCount out;
     for (const auto& item : items) {
         ++out.count;
-        auto found = stored_item(c, matter_id, item.source_key);
-        std::optional<StoredItem> existing = found.ok() ? std::move(found).value() : std::nullopt;
+        TB_TRY(std::optional<std::string> id,
+               c.query_opt<std::string>("SELECT id FROM dd_deadlines WHERE matter_id = ?1 AND source_key = ?2 AND "
+                                        "deleted_at IS NULL",
+                                        [](const db::Row& r) { return r.text(0); }, matter_id, item.source_key));
         const std::string links = tool_links_text(item.tool_links);
-        std::optional<std::string> id;
-        if (existing) {
-            id = existing->id;
-            // A completed deadline keeps what it held at completion; one that
-            // already holds the item is left alone.
-            if (existing->status != std::string("completed") && !holds(*existing, item, links)) {
+        if (id) {
+            // A row whose content does not read as written (a value put there
+            // by hand or by an older program) is written afresh from the item
+            // rather than stopping the matter's sync.
+            auto found = stored_item(c, matter_id, item.source_key);
+            const bool unchanged = found.ok() && found.value() &&
+                                   (found.value()->status == std::string("completed") ||
+                                    holds(*found.value(), item, links));
+            // A completed deadline keeps what it held at completion (the
+            // update's own condition); one that already holds the item is
+            // left alone.
+            if (!unchanged) {
                 TB_TRY_VOID(c.execute(
                     "UPDATE dd_deadlines SET title = ?1, description = ?2, due_date = ?3, category = ?4, "
                     "priority = ?5, source_tool = ?6, source_ref = ?7, tool_links_json = ?8, risk_level = ?9, "
