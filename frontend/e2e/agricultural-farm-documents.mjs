@@ -50,6 +50,15 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.join(' | ') }
   }
 
+  await h.check('the hub is headed "Firm hub" with its line of what the register does', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('aft-hub')
+    await hub.getByRole('heading', { level: 1, name: 'Firm hub', exact: true }).waitFor()
+    const line = 'Identify, investigate and resolve title defects across conveyancing matters \u2014 risk scoring, resolution packs, scenario analysis and document generation.'
+    const shown = await hub.getByText(line, { exact: true }).count()
+    return { pass: shown === 1, detail: `the line is shown ${shown} times` }
+  })
+
   await h.check('the hub loads the sample farm into the first case', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('aft-hub')
