@@ -230,5 +230,20 @@ await h.main(async () => {
     }
   })
 
+  await h.check('a folder typed as spaces stays in the field and is saved as typed; only an empty one is none', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('aft-settings')
+    const field = s.getByLabel('Default exports folder')
+    await field.fill('   ')
+    const shown = await field.inputValue()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await h.invoke('aft_get_settings')).value.default_exports_path === '   ', 'the folder of spaces to be saved', 15_000)
+    const stored = (await h.invoke('aft_get_settings')).value.default_exports_path
+    await field.fill('')
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await h.invoke('aft_get_settings')).value.default_exports_path === null, 'the cleared folder to be saved', 15_000)
+    return { pass: shown === '   ' && stored === '   ', detail: JSON.stringify({ shown, stored }) }
+  })
+
   await h.check('the settings page has no accessibility failures', () => axeOn('[data-testid="aft-settings"]'))
 })
