@@ -151,6 +151,13 @@ await h.main(async () => {
     return { pass: docs.length === 1 && existsSync(doc.output_docx_path) && existsSync(doc.output_pdf_path) && merged, detail: JSON.stringify(docs) }
   })
 
+  await h.check('the generated template\u2019s card counts the document', async () => {
+    const card = workspace.getByTestId('aft-generate').getByTestId('template-row').filter({ hasText: 'Client risk advice letter' })
+    await card.getByText('Used 1 times', { exact: true }).waitFor()
+    const t = (await h.invoke('aft_list_templates', { profileId: null })).value.find((x) => x.title === 'Client risk advice letter')
+    return { pass: t?.usage_count === 1, detail: JSON.stringify(t?.usage_count) }
+  })
+
   await h.check('the generate tab has no accessibility failures', () => axeOn('[data-testid="aft-generate"]'))
 
   await h.check('a firm Word template is uploaded, mapped and generated from', async () => {

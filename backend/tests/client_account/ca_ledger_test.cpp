@@ -213,6 +213,94 @@ TEST_F(CaLedger, StoredTextsReadLeniently) {
     EXPECT_EQ(fail("ca_get_settings").rfind("Database error: ", 0), 0u);
 }
 
+// A ledger row and a bank account as the page sends them: every value read
+// before a missing key is looked for, keys in byte order, exact kinds only,
+// the array form at its exact length, times moved to UTC.
+TEST_F(CaLedger, RowsAndAccountsReadByTheirRecordsRules) {
+    const json row = tx(1000);
+    json account = ok("ca_list_bank_accounts")[0];
+    account["id"] = "";
+    auto edited = [](json v, std::initializer_list<std::pair<const char*, json>> changes) {
+        for (const auto& [k, x] : changes) {
+            if (x.is_discarded()) v.erase(k);
+            else v[k] = x;
+        }
+        return v;
+    };
+    const json gone = json::value_t::discarded;
+    // The record's values in field order, cut short or padded with a repeat of the last.
+    const std::vector<const char*> row_keys = {
+        "id", "matter_id", "bank_account_id", "transaction_date", "value_date", "transaction_type", "category",
+        "direction", "amount_cents", "vat_amount_cents", "net_amount_cents", "description", "reference",
+        "payee_payer", "status", "source_type", "source_tool", "source_ref", "source_key", "reconciliation_id",
+        "bank_statement_line_id", "matched_transaction_id", "assigned_profile_id", "notes", "sort_order",
+        "created_at", "updated_at"};
+    const std::vector<const char*> account_keys = {
+        "id", "name", "account_type", "bank_name", "sort_code", "account_number", "iban", "currency", "is_active",
+        "is_default_client_account", "opening_balance_cents", "opening_balance_date", "notes", "sort_order",
+        "created_at", "updated_at"};
+    auto values = [&](const json& record, std::size_t n) {
+        json out = json::array();
+        for (const char* k : record.contains("bank_account_id") ? row_keys : account_keys) out.push_back(record.at(k));
+        while (out.size() > n) out.erase(out.size() - 1);
+        while (out.size() < n) out.push_back(out.back());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* command;
+        json value;
+        const char* expect;  // nullptr: it reads
+    } cases[] = {
+        {"no id and no created_at", "ca_create_transaction", edited(row, {{"id", gone}, {"created_at", gone}}),
+         "missing field `id`"},
+        {"no created_at", "ca_create_transaction", edited(row, {{"created_at", gone}}), "missing field `created_at`"},
+        {"a text amount before the missing id", "ca_create_transaction",
+         edited(row, {{"id", gone}, {"amount_cents", "5"}}), "invalid type: string \"5\", expected i64"},
+        {"the first bad key in byte order", "ca_create_transaction",
+         edited(row, {{"description", 3}, {"amount_cents", "x"}}), "invalid type: string \"x\""},
+        {"a whole amount with a point", "ca_create_transaction", edited(row, {{"amount_cents", 100.0}}),
+         "invalid type: floating point"},
+        {"a sort order past 32 bits", "ca_create_transaction", edited(row, {{"sort_order", 2147483648LL}}),
+         "invalid value: integer `2147483648`"},
+        {"a capitalised type", "ca_create_transaction", edited(row, {{"transaction_type", "Receipt"}}),
+         "unknown variant `Receipt`, expected one of `receipt`, `payment`, `transfer_in`, `transfer_out`, "
+         "`fee_draw`, `disbursement`, `adjustment`, `interest`"},
+        {"a direction of two names", "ca_create_transaction", edited(row, {{"direction", "in"}}),
+         "unknown variant `in`, expected `credit` or `debit`"},
+        {"a null status", "ca_create_transaction", edited(row, {{"status", nullptr}}),
+         "invalid type: null, expected string or map"},
+        {"a date without a time", "ca_create_transaction", edited(row, {{"created_at", "2026-03-18"}}), ""},
+        {"the map form of a name", "ca_create_transaction", edited(row, {{"direction", {{"debit", nullptr}}}}),
+         nullptr},
+        {"bookkeeping keys", "ca_create_transaction", edited(row, {{"deleted_at", "x"}, {"sync_version", 5}}),
+         nullptr},
+        {"26 values", "ca_create_transaction", values(row, 26),
+         "invalid length 26, expected struct Transaction with 27 elements"},
+        {"27 values", "ca_create_transaction", values(row, 27), nullptr},
+        {"28 values", "ca_create_transaction", values(row, 28), "invalid length 28, expected fewer elements in array"},
+        {"a text", "ca_create_transaction", "x", "expected struct Transaction"},
+        {"an active flag of 1", "ca_save_bank_account", edited(account, {{"is_active", 1}}), "invalid type: integer"},
+        {"15 values", "ca_save_bank_account", values(account, 15),
+         "invalid length 15, expected struct BankAccount with 16 elements"},
+        {"16 values", "ca_save_bank_account", values(account, 16), nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* key = std::string_view(c.command) == "ca_save_bank_account" ? "account" : "transaction";
+        const std::string refused = std::string("invalid args `") + key + "` for command `" + c.command + "`: ";
+        if (!c.expect) {
+            SCOPED_TRACE(c.what);
+            ok(c.command, {{key, c.value}, {"actorProfileId", nullptr}});
+            continue;
+        }
+        const std::string got = fail(c.command, {{key, c.value}, {"actorProfileId", nullptr}});
+        EXPECT_EQ(got.rfind(refused, 0), 0u) << c.what << ": " << got;
+        EXPECT_NE(got.find(c.expect), std::string::npos) << c.what << ": " << got;
+    }
+    json unallocated = create(edited(row, {{"matter_id", gone}}));
+    EXPECT_TRUE(unallocated["matter_id"].is_null());
+}
+
 TEST_F(CaLedger, BankAccounts) {
     json a = ok("ca_list_bank_accounts")[0];
     EXPECT_EQ(a["name"], "Client Account");

@@ -105,6 +105,8 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
          "SELECT COUNT(*) FROM lng_templates WHERE template_key = 'once_off' AND deleted_at IS NULL AND is_active = 0", 1},
         {"UPDATE sda_templates SET deleted_at = 'x' WHERE template_key = 'custom_blank'",
          "SELECT COUNT(*) FROM sda_templates WHERE template_key = 'custom_blank'", 2},
+        {"DELETE FROM sda_settings",
+         "SELECT COUNT(*) FROM sda_settings WHERE id = 'default' AND default_mode = 'quick' AND permissions_json = '{}'", 1},
         {"UPDATE sdd_common_issues SET deleted_at = 'x' WHERE id = 'seed_lis_pendens'",
          "SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL", 14},
         {"DELETE FROM intake_settings; INSERT INTO intake_settings (id, updated_at) VALUES ('other', 'x')",

@@ -128,6 +128,49 @@ TEST(DiaryRecords, TheEmptyStoredDocumentAndTheDefaultDocument) {
     EXPECT_EQ(back.value(), d);
 }
 
+// The stored blocks by their own rules: the meta in four or five values
+// (four leave the simple view off), the property in exactly three, a
+// status by its exact name, the layout version within 32 bits.
+TEST(DiaryRecords, TheMetaAndPropertyBlocksReadByTheirOwnRules) {
+    const json meta = {{"status", "active"}, {"notes", nullptr}, {"catalog_version", "2026.1"},
+                       {"last_synced_at", nullptr}};
+    struct Case {
+        const char* what;
+        std::string got;
+        const char* expect;
+    } cases[] = {
+        {"meta of four values", read_error<DdMeta>(json::array({"active", nullptr, "2026.1", nullptr})), "read"},
+        {"meta of five values", read_error<DdMeta>(json::array({"active", nullptr, "2026.1", nullptr, true})), "read"},
+        {"meta of three values", read_error<DdMeta>(json::array({"active", nullptr, "2026.1"})),
+         "invalid length 3, expected struct DdMeta with 5 elements"},
+        {"meta of six values", read_error<DdMeta>(json::array({"active", nullptr, "2026.1", nullptr, true, 1})),
+         "fewer elements in array"},
+        {"meta without its simple view", read_error<DdMeta>(meta), "read"},
+        {"status in another case", read_error<DdMeta>(json::array({"Active", nullptr, "2026.1", nullptr})),
+         "unknown variant `Active`, expected one of `draft`, `active`, `monitoring`, `complete`, `archived`"},
+        {"property of three values", read_error<DdPropertyInfo>(json::array({"", nullptr, nullptr})), "read"},
+        {"property of two values", read_error<DdPropertyInfo>(json::array({"", nullptr})),
+         "struct DdPropertyInfo with 3 elements"},
+        {"a null address", read_error<DdPropertyInfo>(json{{"address", nullptr}}), "invalid type: null"},
+        {"version at the top of 32 bits",
+         read_error<StoredMatterData>({{"schema_version", 2147483647}, {"meta", meta}, {"property", {{"address", ""}}}}),
+         "read"},
+        {"version past 32 bits",
+         read_error<StoredMatterData>({{"schema_version", 2147483648LL}, {"meta", meta}, {"property", {{"address", ""}}}}),
+         "invalid value"},
+        {"version 1.0",
+         read_error<StoredMatterData>({{"schema_version", 1.0}, {"meta", meta}, {"property", {{"address", ""}}}}),
+         "invalid type"},
+    };
+    for (const auto& c : cases) EXPECT_NE(c.got.find(c.expect), std::string::npos) << c.what << ": " << c.got;
+    auto four = from_value<DdMeta>(json::array({"active", nullptr, "2026.1", nullptr}));
+    ASSERT_TRUE(four.ok());
+    EXPECT_FALSE(four.value().simple_view);
+    auto county = from_value<DdPropertyInfo>(json{{"address", "a"}, {"county", ""}});
+    ASSERT_TRUE(county.ok());
+    EXPECT_EQ(county.value().county, std::optional<std::string>(""));
+}
+
 // An issue of the library and a proposed deadline: every key required but the
 // suggestion's two optional ones, values of their exact kinds only, the array
 // forms at their exact lengths, and times moved to UTC.

@@ -339,40 +339,30 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
     }
 }
 
-// A field without a value: the wills leave out what would have nothing to
-// say, the separation tool prints the empty text in the field's place and
-// keeps the line as written, in the preview, a once-off document and a
-// firm's Word file alike.
-TEST_F(FlsSharedWithWd, AFieldWithoutAValuePrintsAsEachToolPrintsIt) {
-    struct Case {
-        std::string prefix;
-        std::string preview;  // the once-off preview's merged text
-        std::string word;     // the firm Word file, filled
-    };
-    const std::vector<Case> rows = {
-        {"wd", "Dear Sir or Madam,\n1. I leave my car to (not yet known), absolutely.\nFor Ellen Tierney.",
-         "Dear Sir or Madam,\nFor Ellen Tierney, absolutely."},
-        {"fls", "Dear ,\n1. My funeral wishes are:\n2. I leave my car to  of , absolutely.\nFor Ellen Tierney.",
-         "Dear ,\nMy funeral wishes are: \nFor Ellen Tierney of , absolutely."},
-    };
+// A field without a value prints as the empty text in its place in both
+// tools, the line kept as written, in the preview, a once-off document and a
+// firm's Word file alike: no clause or phrase is left out, no salutation or
+// "(not yet known)" stands in for it.
+TEST_F(FlsSharedWithWd, AFieldWithoutAValuePrintsEmptyInItsLineInBothTools) {
+    const std::string preview = "Dear ,\n1. My funeral wishes are:\n2. I leave my car to  of , absolutely.\nFor Ellen Tierney.";
+    const std::string word = "Dear ,\nMy funeral wishes are: \nFor Ellen Tierney of , absolutely.";
     const std::string draft =
         "<p>Dear {{spouse_name}},</p><p>1. My funeral wishes are: {{funeral_wishes}}</p><p>2. I leave my car to "
         "{{spouse_name}} of {{testator_address}}, absolutely.</p><p>For {{testator_name}}.</p>";
-    for (const auto& r : rows) {
-        const DraftingTool& t = r.prefix == "wd" ? kTools[0] : kTools[1];
+    for (const auto& t : kTools) {
         name_testator(t, "Ellen Tierney");
         json p = ok(cmd(t, "preview_custom_blank"), {{"matterId", "m1"}, {"draftHtml", draft}});
-        EXPECT_EQ(p["merged_text"], r.preview) << r.prefix;
+        EXPECT_EQ(p["merged_text"], preview) << t.prefix;
         json blank = ok(cmd(t, "generate_custom_blank"),
                         {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", draft}, {"actor_profile_id", nullptr}}}});
         const std::string words = docx_text(read_bytes(blank["output_docx_path"].get<std::string>()));
-        std::istringstream lines(r.preview);
+        std::istringstream lines(preview);
         for (std::string line; std::getline(lines, line);)
-            EXPECT_NE(words.find("\n" + line + "\n"), std::string::npos) << r.prefix << ": " << line << " in " << words;
+            EXPECT_NE(words.find("\n" + line + "\n"), std::string::npos) << t.prefix << ": " << line << " in " << words;
         json up = upload(t, docx_of({"Dear {{spouse_name}},", "My funeral wishes are: {{funeral_wishes}}",
                                      "For {{testator_name}} of {{testator_address}}, absolutely."}));
         json g = generate(t, up["template"]["id"]);
-        EXPECT_EQ(docx_text(read_bytes(g["output_docx_path"].get<std::string>())), r.word) << r.prefix;
+        EXPECT_EQ(docx_text(read_bytes(g["output_docx_path"].get<std::string>())), word) << t.prefix;
     }
 }
 

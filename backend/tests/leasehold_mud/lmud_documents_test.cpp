@@ -99,7 +99,8 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         {"map", {{"{{lessor_name}}", {{"field_key", "lessor_name"}, {"fallback", "TBC"}, {"format", "plain"}}}}}});
 
     auto p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
-    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC");
+    // The field without a value prints as the empty text, the space before it kept.
+    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC ");
     // Each token once, by its whole form.
     EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}"}));
     const std::string page =
@@ -109,7 +110,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }\n"
         "</style></head><body>\n"
         "<div class=\"header\">Byrne &amp; &lt;Walsh&gt;</div>\n"
-        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC</div>\n"
+        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC </div>\n"
         "<div class=\"footer\">" + escaped(disclaimer()) + "</div>\n"
         "</body></html>";
     EXPECT_EQ(p["html"], page);
@@ -125,8 +126,9 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         EXPECT_EQ(d["merged_text"], c.text) << c.draft;
     }
     auto blank = ok("lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{unit_number}} &amp; {{lessor_name}}</p>"}});
-    // No map: nothing falls back, and the empty field says so; entities are decoded once.
-    EXPECT_EQ(blank["merged_text"], "4 & (not yet known)");
+    // No map: nothing falls back and the empty field prints empty (the line's
+    // end trimmed, as a draft's lines are); entities are decoded once.
+    EXPECT_EQ(blank["merged_text"], "4 &");
     EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
@@ -135,21 +137,21 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
               "Not found: Template not found");
 }
 
-// A field the matter does not yet hold reads one way through a document:
-// where leaving it out would leave its clause unfinished (before a comma, a
-// semicolon or a full stop) it says its value is not yet known, and the
-// sentence around it still reads.
-TEST_F(LmudDocuments, TheSpecialConditionsSayEveryEmptyFieldOneWay) {
+// A field the matter does not yet hold prints as the empty text in its place,
+// every clause and line of the text kept as written: nothing stands in for
+// the value and nothing around it is left out.
+TEST_F(LmudDocuments, TheSpecialConditionsPrintEveryEmptyFieldEmptyInItsLine) {
     const std::string text =
         ok("lmud_preview_document",
            {{"matterId", "m1"}, {"templateId", template_id("contract_special_conditions")}, {"draftHtml", nullptr}})
             ["merged_text"];
-    for (const char* reads : {"the service charge budget for (not yet known), the sinking fund statement",
-                              "the certificate of insurance for (not yet known).",
-                              "compliance certificate from (not yet known);"})
+    for (const char* reads : {"\nUnit: \nDevelopment: \nFolio: \n",
+                              "the service charge budget for , the sinking fund statement and the certificate of "
+                              "insurance for .\n",
+                              "compliance certificate from ;\n", "\n4. Ground rent (if any):  payable  to .\n",
+                              "relating to Unit .\n6. \n"})
         EXPECT_TRUE(contains(text, reads)) << reads << "\n" << text;
-    for (const char* unfinished : {" for,", " from;", " for.", "  "})
-        EXPECT_FALSE(contains(text, unfinished)) << "\"" << unfinished << "\"\n" << text;
+    EXPECT_FALSE(contains(text, "not yet known")) << text;
 }
 
 TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
@@ -225,11 +227,11 @@ TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
     const std::string filled = read_bytes(g["output_docx_path"].get<std::string>());
     const std::string xml = zip_entry(filled, "word/document.xml");
     EXPECT_TRUE(contains(xml, "Lessee: Ciara Walsh")) << xml;
-    EXPECT_TRUE(contains(xml, ">Unit 4<")) << xml;
+    EXPECT_TRUE(contains(xml, ">Unit 4 of <")) << xml;
     EXPECT_TRUE(contains(xml, "Ref LM-4")) << xml;
     // A field the matter has no value for is filled empty, as in the text
-    // merge, and the word that brought it in goes with it.
-    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4\nRef LM-4")) << g["merged_text"];
+    // merge; the words around it stay as the firm wrote them.
+    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of \nRef LM-4")) << g["merged_text"];
     EXPECT_TRUE(contains(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())), "Lessee: Ciara Walsh"));
 
     // A firm file gone from disk: the preview is empty, generation an IO error.

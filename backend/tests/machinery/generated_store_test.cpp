@@ -159,6 +159,9 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
             // empty field left empty in its line, as they did then.
             const bool every_line = std::string(c.generate) == "tdr_generate_document";
             if (every_line && (was == "Property: \n" || was == "\n\nPrepared by ")) continue;
+            // The leasehold texts print every line as written again too, an
+            // empty field as the empty text in its place.
+            if (std::string(c.prefix) == "lmud") continue;
             if (auto at = before.find(was); at != std::string::npos) before.replace(at, was.size(), now);
         }
         auto blank_runs_as_one = [](std::string t) {

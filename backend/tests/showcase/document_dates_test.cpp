@@ -604,10 +604,12 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
             }
             const std::vector<ReadDocument> documents = documents_of(json::parse(a.json));
             EXPECT_EQ(documents.size(), 2u);
-            // The title defects, farm and separation texts print every line
-            // as written, an empty field left empty in its line ("Matter: "),
-            // so they are held only to leaving no placeholder unfilled.
-            const bool every_line = prefix == "tdr" || prefix == "aft" || prefix == "fls";
+            // The title defects, farm, separation, will and leasehold texts
+            // print every line as written, an empty field left empty in its
+            // line ("Matter: "), so they are held only to leaving no
+            // placeholder unfilled.
+            const bool every_line =
+                prefix == "tdr" || prefix == "aft" || prefix == "fls" || prefix == "wd" || prefix == "lmud";
             for (const auto& d : documents) {
                 if (every_line)
                     EXPECT_EQ(d.text.find("{{"), std::string::npos) << d.name << "\n" << d.text;

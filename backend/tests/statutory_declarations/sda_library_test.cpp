@@ -28,6 +28,9 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_EQ(text("SELECT matter_types_json FROM sda_templates WHERE template_key = 'bank_mortgage'"),
               "[\"residential_purchase\",\"remortgage\"]");
     EXPECT_EQ(text("SELECT category FROM sda_templates WHERE template_key = 'court_affidavit_family'"), "court_affidavit");
+    // Each built-in carries the placeholders found in its body; the blank slot has no body to search.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE sort_order < 9 AND detected_placeholders_json LIKE '[{%'"), 9);
+    EXPECT_EQ(text("SELECT detected_placeholders_json FROM sda_templates WHERE template_key = 'custom_blank'"), "[]");
     const std::string before = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates") +
                                text("SELECT updated_at FROM sda_settings");
     // A second start writes nothing.

@@ -208,8 +208,8 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
 
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
-    // A greeting in open punctuation to nobody named greets as one to an unnamed reader.
-    EXPECT_EQ(p["merged_text"], "Dear Sir or Madam");
+    // A field without a value prints as the empty text: the greeting stays as written.
+    EXPECT_EQ(p["merged_text"], "Dear ");
     EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}"}));
     EXPECT_TRUE(contains(p["html"], "Byrne &amp; Co"));
     EXPECT_EQ(ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", id}})["html"], p["html"]);

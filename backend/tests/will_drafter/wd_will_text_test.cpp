@@ -1,8 +1,8 @@
 // The will and the letter of advice as the client reads them: generated from
 // the wizard's sample through the editor's HTML (as the Generate tab sends
 // it), then read back from the Word file's XML and the PDF's text. No markup
-// or entity is printed, no empty field leaves a dangling phrase, an empty
-// numbered clause is left out with the numbering closing up, coded values
+// or entity is printed, a field without a value prints as the empty text in
+// its line (its clause and heading kept, numbered as written), coded values
 // print as words and headings print bold; a residue with more beneficiaries
 // than shares is an error and no document is written.
 #include <gtest/gtest.h>
@@ -86,11 +86,13 @@ protected:
 };
 
 TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
+    // The five clauses print as the text numbers them; a field without a
+    // value prints as the empty text in its place, its clause kept.
     struct Case {
         std::string name;
         std::function<void(json&)> change;
-        std::vector<int> clauses;
-        std::string last_clause;  // the text the last numbered clause starts with
+        std::string clause_four;  // the funeral wishes' line, whole
+        std::string clause_five;  // the additional clauses' line, whole
         std::string stored_clauses = "";  // written straight into the stored draft
     };
     auto no_gifts_or_wishes = [](json& d) {
@@ -98,36 +100,28 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         d["funeral_wishes"]["burial_or_cremation"] = nullptr;
         d["funeral_wishes"]["location_preference"] = nullptr;
     };
+    const std::string wishes = "4. My funeral wishes are as follows: Cremation; Mount Jerome";
+    const std::string no_wishes = "4. My funeral wishes are as follows:";
     const std::vector<Case> cases{
-        // The sample has no additional clauses: clause 5 goes.
-        {"sample", [](json&) {}, {1, 2, 3, 4}, "4. My funeral wishes are as follows: Cremation; Mount Jerome"},
-        // No gifts and no funeral wishes either: the residue becomes clause 2.
-        {"no gifts or wishes",
-         [](json& d) {
-             d["specific_gifts"] = json::array();
-             d["funeral_wishes"]["burial_or_cremation"] = nullptr;
-             d["funeral_wishes"]["location_preference"] = nullptr;
-         },
-         {1, 2}, "2. I GIVE all the rest, residue and remainder of my estate"},
-        // An additional clause is kept as clause 5.
+        {"sample", [](json&) {}, wishes, "5."},
+        {"no gifts or wishes", no_gifts_or_wishes, no_wishes, "5."},
         {"with a clause",
-         [](json& d) { d["additional_clauses"] = json::array({"My dog Bran is to go to my son."}); },
-         {1, 2, 3, 4, 5}, "5. My dog Bran is to go to my son."},
-        // A clause of spaces is kept as saved, and prints nothing: no "3.    ".
+         [](json& d) { d["additional_clauses"] = json::array({"My dog Bran is to go to my son."}); }, wishes,
+         "5. My dog Bran is to go to my son."},
+        // A clause of spaces is not kept, and prints nothing.
         {"a clause of spaces",
          [&](json& d) {
              no_gifts_or_wishes(d);
              d["additional_clauses"] = json::array({"   "});
          },
-         {1, 2}, "2. I GIVE all the rest, residue and remainder of my estate"},
+         no_wishes, "5."},
         {"clauses of spaces beside one with words",
          [&](json& d) {
              no_gifts_or_wishes(d);
              d["additional_clauses"] = json::array({"", " \t ", "My dog Bran is to go to my son.", "  "});
          },
-         {1, 2, 3}, "3. My dog Bran is to go to my son."},
-        {"a clause of spaces written into the stored draft", no_gifts_or_wishes, {1, 2},
-         "2. I GIVE all the rest, residue and remainder of my estate", R"(["   ", "\u00a0"])"},
+         no_wishes, "5. My dog Bran is to go to my son."},
+        {"a clause of spaces written into the stored draft", no_gifts_or_wishes, no_wishes, "5.", R"(["   ", "\u00a0"])"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,12 +151,12 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
             << words;
         EXPECT_TRUE(has(words, "1. I APPOINT Mary Byrne, Ciar\xC3\xA1n Byrne to be the Executor(s)")) << words;
         EXPECT_TRUE(has(words, "to Mary Byrne (100%).")) << words;
-        EXPECT_TRUE(has(words, c.last_clause)) << words;
+        for (const std::string* line : {&c.clause_four, &c.clause_five})
+            EXPECT_TRUE(has(words, "\n" + *line + "\n")) << *line << "\n" << words;
         // The PDF is laid out from the same text, one paragraph a line.
         EXPECT_TRUE(has(pdf, "LAST WILL AND TESTAMENT OF Se\xC3\xA1n Byrne")) << pdf;
         bool empty_clause = false;
-        EXPECT_EQ(clause_numbers(words, empty_clause), c.clauses) << words;
-        EXPECT_FALSE(empty_clause) << words;
+        EXPECT_EQ(clause_numbers(words, empty_clause), std::vector<int>({1, 2, 3, 4, 5})) << words;
     }
 }
 
@@ -194,7 +188,7 @@ TEST_F(WdWillText, TheLetterOfAdvicePrintsBoldHeadingsAndWords) {
     EXPECT_TRUE(has(p["html"], "<strong>Testator details</strong>")) << p["html"];
     EXPECT_FALSE(has(p["html"], "**"));
 
-    // With no gifts the letter has no heading standing over nothing.
+    // With no gifts the heading stays as the letter writes it, over an empty line.
     EXPECT_TRUE(has(words, "Specific gifts")) << words;
     json d = detail(will_);
     d["specific_gifts"] = json::array();
@@ -203,9 +197,8 @@ TEST_F(WdWillText, TheLetterOfAdvicePrintsBoldHeadingsAndWords) {
     ASSERT_TRUE(without.ok) << without.error_text();
     const json gw = json::parse(without.json);
     const std::string plain = docx_text(read_bytes(gw["output_docx_path"].get<std::string>()));
-    EXPECT_FALSE(has(plain, "Specific gifts")) << plain;
-    EXPECT_TRUE(has(plain, "Residuary estate")) << plain;
-    EXPECT_FALSE(has(pdf_text(read_bytes(gw["output_pdf_path"].get<std::string>())), "Specific gifts"));
+    EXPECT_TRUE(has(plain, "\nSpecific gifts\nResiduary estate\n")) << plain;
+    EXPECT_TRUE(has(pdf_text(read_bytes(gw["output_pdf_path"].get<std::string>())), "Specific gifts"));
 }
 
 TEST_F(WdWillText, AResidueWithMoreNamesThanSharesIsAnErrorAndNoWillIsWritten) {

@@ -53,18 +53,6 @@ RenderResult render_placeholders(std::string_view body, const ValueMap& values, 
     return r;
 }
 
-RenderResult render_without_empty_parts(std::string_view body, const ValueMap& values,
-                                        const PlaceholderMap& placeholder_map, const std::optional<std::string>& draft,
-                                        const Tokeniser& tokeniser) {
-    RenderResult r = render_placeholders(body, values, placeholder_map, draft, tokeniser);
-    const std::string source = draft ? *draft : std::string(body);
-    const std::string kept = drop_empty_text(source, tokeniser, [&](const DetectedPlaceholder& p) {
-        return !text::is_blank_text(placeholder_value(p, values, placeholder_map));
-    });
-    if (kept != source) r.text = render_placeholders(kept, values, placeholder_map, std::nullopt, tokeniser).text;
-    return r;
-}
-
 std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields) {
     std::string out = drop_empty_parts(tmpl, {}, [&](const DetectedPlaceholder& p) {
         for (const auto& [key, value] : fields)

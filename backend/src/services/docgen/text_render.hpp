@@ -28,14 +28,6 @@ struct RenderResult {
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser = {});
 
-// The same with what has nothing to say left out first (see
-// `drop_empty_text`: a clause or sentence whose every field is empty, "of
-// {address}, " for a party with no address, "at {place}" for a firm with no
-// town); what the text lacked is listed as for the text as written.
-RenderResult render_without_empty_parts(std::string_view body, const ValueMap& values,
-                                        const PlaceholderMap& placeholder_map, const std::optional<std::string>& draft,
-                                        const Tokeniser& tokeniser = {});
-
 // A tool's own text template ("Matter: {{matter_reference}}") filled from
 // named fields, each "{{key}}" in the order given (a value is never searched
 // again for the fields before it); first what a field without a value leaves

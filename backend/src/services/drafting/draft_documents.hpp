@@ -28,12 +28,6 @@
 
 namespace tb::drafting {
 
-// What a field without a value leaves in a drafted document: its text and
-// the words around it, as the wills print them (a clause or a phrase with
-// nothing to say left out, "(not yet known)" where it cannot go), or only
-// the empty text in the field's place, the line otherwise as written.
-enum class EmptyFields { left_out, in_place };
-
 template <class Tool, class Hit, class Audit>
 struct DraftDocumentsConfig {
     const DraftTables& tables;  // the stored draft the fields are read from; its prefix names the tool's tables
@@ -41,7 +35,6 @@ struct DraftDocumentsConfig {
     const tool_templates::GeneratedStore<Tool, Hit, Audit>& documents;
     std::string catalogue_source;  // the tool's name in the placeholder catalogue ("Will Drafter")
     std::string package_name;      // the export package's file name ("WillDrafter_Export.zip")
-    EmptyFields empty_fields = EmptyFields::left_out;
 };
 
 template <class Tool, class Hit, class Audit>
@@ -70,11 +63,10 @@ public:
 
     // The draft when given (editor HTML, read as text; an empty one
     // included), else the body, merged through the drafting vocabulary and
-    // the template's map; with `left_out`, numbered clauses left with
-    // nothing to say are left out and the rest numbered again.
+    // the template's map. A field without a value prints as the empty text
+    // in its place, the line around it as the template has it.
     static docgen::RenderResult render(std::string_view body, const FieldValues& values,
-                                       const templates::PlaceholderMap& map, const std::optional<std::string>& draft,
-                                       EmptyFields empty = EmptyFields::left_out);
+                                       const templates::PlaceholderMap& map, const std::optional<std::string>& draft);
 
     // A template's preview renders the draft as typed, its markup read as
     // paragraphs and line breaks.

@@ -11,7 +11,6 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
-#include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
@@ -100,25 +99,14 @@ auto DraftDocuments<Tool, Hit, Audit>::doc_settings(db::Connection& c) const -> 
 template <class Tool, class Hit, class Audit>
 docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view body, const FieldValues& values,
                                                               const templates::PlaceholderMap& map,
-                                                              const std::optional<std::string>& draft,
-                                                              EmptyFields empty) {
+                                                              const std::optional<std::string>& draft) {
     static const docgen::Tokeniser tokeniser = [](std::string_view text) {
         return docgen::placeholder_patterns(text, [](const std::string& k) { return draft_field_for_placeholder(k); });
     };
     // The editor's HTML is read as text before anything is filled, so that
     // its entities are decoded once and a value is never taken for markup.
-    std::string source = draft ? docgen::html_to_text(*draft) : std::string(body);
-    if (empty == EmptyFields::in_place) {
-        auto r = docgen::render_placeholders(source, values, map, std::nullopt, tokeniser);
-        if (draft) r.text = docgen::trim_line_ends(r.text);
-        return r;
-    }
-    source = docgen::drop_empty_clauses(source, tokeniser, [&](const docgen::DetectedPlaceholder& p) {
-        return !text::is_blank_text(docgen::placeholder_value(p, values, map));
-    });
-    // A party with no address or a firm with no name leaves no "of , " or
-    // "Prepared by  for": those parts go with their separators.
-    auto r = docgen::render_without_empty_parts(source, values, map, std::nullopt, tokeniser);
+    const std::string source = draft ? docgen::html_to_text(*draft) : std::string(body);
+    auto r = docgen::render_placeholders(source, values, map, std::nullopt, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);
     return r;
 }
@@ -162,7 +150,7 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview(
     TB_TRY(Template t, cfg_.library.get(c, template_id));
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
-    auto merged = render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html, cfg_.empty_fields);
+    auto merged = render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
     // The footer is the tool's disclaimer as its settings hold it now.
     TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
     return templates::PreviewResult{
@@ -175,7 +163,7 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview_custo
     db::Connection& c, const std::string& matter_id, const std::string& draft_html) const {
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
-    auto merged = render({}, m.fields, {}, draft_html, cfg_.empty_fields);
+    auto merged = render({}, m.fields, {}, draft_html);
     std::string text = std::move(merged.text);
     TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
     return templates::PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text),
@@ -209,7 +197,7 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
                        c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
     TB_TRY_VOID(check_generation(c, t, input.matter_id, m.fields, input.draft_html));
     auto merged =
-        render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html, cfg_.empty_fields);
+        render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.
@@ -225,7 +213,6 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return draft_field_for_placeholder(k); };
         auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
-        if (cfg_.empty_fields == EmptyFields::left_out) docgen::add_empty_part_tokens(tokens, bytes.value(), map_field);
         TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok() && !extracted.value().empty())
             doc_text = extracted.value();
@@ -293,7 +280,7 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
     TB_TRY(std::string slot, custom_blank_slot_id(c));
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
-    auto merged = render({}, m.fields, {}, input.draft_html, cfg_.empty_fields);
+    auto merged = render({}, m.fields, {}, input.draft_html);
     const std::string text = std::move(merged.text);
     std::string title = trimmed(input.title);
     if (title.empty()) title = "Custom document";

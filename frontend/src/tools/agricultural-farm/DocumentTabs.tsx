@@ -26,6 +26,7 @@ import type { TabProps } from './tabs'
 export function GenerateTab({ matterId, detail }: TabProps) {
   const [params] = useSearchParams()
   const session = useSession()
+  const queryClient = useQueryClient()
   const { query: templates } = useRegisterTemplates(farmKit)
   const list = (templates.data ?? []).map(view)
   const [templateId, setTemplateId] = useState<string | null>(null)
@@ -63,6 +64,8 @@ export function GenerateTab({ matterId, detail }: TabProps) {
         defect_id: defectId === '__none__' ? null : defectId, actor_profile_id: session?.profileId ?? null,
       })
       toast.success('Document generated')
+      // The template's card counts the document just made.
+      await queryClient.invalidateQueries({ queryKey: ['aft-templates'] })
     })
   }
 
@@ -72,7 +75,7 @@ export function GenerateTab({ matterId, detail }: TabProps) {
         <h2 className="text-xl font-semibold">Generate documents</h2>
         <p className="text-sm text-muted-foreground">Create investigation reports, client updates and resolution packs from templates.</p>
       </div>
-      <TemplateLibraryList templates={list} categories={templateCategories} selectedId={templateId} onSelect={choose} categoryFilter={null} title="Templates" />
+      <TemplateLibraryList templates={list} categories={templateCategories} selectedId={templateId} onSelect={choose} categoryFilter={null} title="Templates" showUsage />
       {template && (
         <div className="grid gap-4 lg:grid-cols-2">
           <Card>
@@ -148,7 +151,7 @@ export function TemplatesTab({ matterId }: TabProps) {
         </Select>
       </Field>
       {shown.length === 0 ? <p className="text-sm text-muted-foreground">No templates found.</p>
-        : <TemplateLibraryList templates={shown} categories={templateCategories} selectedId={chosenId} onSelect={(t) => void choose(t.id)} categoryFilter={null} />}
+        : <TemplateLibraryList templates={shown} categories={templateCategories} selectedId={chosenId} onSelect={(t) => void choose(t.id)} categoryFilter={null} showUsage />}
       <Card>
         <CardHeader><CardTitle className="text-base">Upload a firm DOCX</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-3 sm:items-end">

@@ -37,7 +37,7 @@ export default function FarmHub() {
       tiles={tiles}
       alert={alert}
       templates={(list, open) => (
-        <TemplateLibraryList templates={list.map(templateView)} categories={templateCategories} selectedId={null} onSelect={(t) => open(t.id)} categoryFilter={null} title="Templates" />
+        <TemplateLibraryList templates={list.map(templateView)} categories={templateCategories} selectedId={null} onSelect={(t) => open(t.id)} categoryFilter={null} title="Templates" showUsage />
       )}
       recentAs="button"
       guide={<RegisterHubGuide kit={farmKit} starting={starting} />}

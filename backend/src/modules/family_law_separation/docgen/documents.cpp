@@ -29,9 +29,6 @@ const FlsDocuments& fls_docs() {
         .documents = fls_documents(),
         .catalogue_source = "Family Law Separation",
         .package_name = "FamilyLawSeparation_Export.zip",
-        // The separation documents print a field without a value as the
-        // empty text in its place, the line around it as the template has it.
-        .empty_fields = drafting::EmptyFields::in_place,
     });
     return documents;
 }

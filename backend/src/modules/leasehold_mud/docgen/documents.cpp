@@ -99,9 +99,9 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
     // The editor's HTML is read as text before it is filled, its entities decoded once.
     std::optional<std::string> draft_text;
     if (draft) draft_text = docgen::html_to_text(*draft);
-    // A party with no address or a firm with no name leaves no "of  (" or
-    // "Prepared by  on": those parts go with their separators.
-    auto r = docgen::render_without_empty_parts(body, values, map, draft_text, tokeniser);
+    // A field without a value prints as the empty text in its place; the
+    // line around it stays as the template writes it.
+    auto r = docgen::render_placeholders(body, values, map, draft_text, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);
     return r;
 }
@@ -153,7 +153,6 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return lmud_known_field_key(k); };
         auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
-        docgen::add_empty_part_tokens(tokens, bytes.value(), map_field);
         TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();
     } else {

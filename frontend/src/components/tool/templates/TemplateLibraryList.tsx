@@ -16,9 +16,11 @@ export interface TemplateLibraryItemProps<T extends LibraryTemplate> {
   onFavourite?: (template: T) => void
   categoryLabel: string
   deemphasised?: boolean
+  /** Adds the line "Used <n> times" under the badges. */
+  showUsage?: boolean
 }
 
-export function TemplateLibraryItem<T extends LibraryTemplate>({ template, selectedId, onSelect, onFavourite, categoryLabel, deemphasised }: TemplateLibraryItemProps<T>) {
+export function TemplateLibraryItem<T extends LibraryTemplate>({ template, selectedId, onSelect, onFavourite, categoryLabel, deemphasised, showUsage }: TemplateLibraryItemProps<T>) {
   const firm = isFirmTemplate(template)
   const selected = template.id === selectedId
   return (
@@ -43,6 +45,7 @@ export function TemplateLibraryItem<T extends LibraryTemplate>({ template, selec
           <Badge variant="outline">{categoryLabel}</Badge>
           {firm ? <Badge className="bg-amber-100 text-amber-900">Firm DOCX</Badge> : template.is_system ? <Badge variant="secondary">Default</Badge> : null}
         </span>
+        {showUsage && <span className="text-xs text-muted-foreground">Used {template.usage_count ?? 0} times</span>}
       </button>
       {onFavourite && (
         <Button
@@ -73,14 +76,16 @@ export interface TemplateLibraryListProps<T extends LibraryTemplate> {
   /** Without it the list shows no filter buttons. */
   onCategoryChange?: (category: string | null) => void
   title?: string
+  /** Each row adds how many documents were generated from its template. */
+  showUsage?: boolean
 }
 
-export function TemplateLibraryList<T extends LibraryTemplate>({ templates, categories, selectedId, onSelect, onFavourite, categoryFilter, onCategoryChange, title = 'Template library' }: TemplateLibraryListProps<T>) {
+export function TemplateLibraryList<T extends LibraryTemplate>({ templates, categories, selectedId, onSelect, onFavourite, categoryFilter, onCategoryChange, title = 'Template library', showUsage }: TemplateLibraryListProps<T>) {
   const demoActive = useDemoActive()
   const { shown, firm, builtIn } = splitLibrary(templates, categoryFilter)
   const item = (t: T, deemphasised = false) => (
     <TemplateLibraryItem key={t.id} template={t} selectedId={selectedId} onSelect={onSelect} onFavourite={onFavourite}
-      categoryLabel={categoryLabelOf(categories, t.category)} deemphasised={deemphasised} />
+      categoryLabel={categoryLabelOf(categories, t.category)} deemphasised={deemphasised} showUsage={showUsage} />
   )
   return (
     <Card>

@@ -100,6 +100,17 @@ describe('TemplateLibraryList', () => {
     expect(text()).toContain('No templates match this filter.')
     expect(host.querySelector('h4')).toBeNull()
   })
+
+  it.each([
+    ['a list that shows usage', true, ['Used 3 times', 'Used 0 times']],
+    ['a list that does not', undefined, [null, null]],
+  ])('counts each row\'s generated documents in %s', async (_name, showUsage, lines) => {
+    showcase.showcaseGetStatus.mockResolvedValue({ demo_matter_count: 0 })
+    act(() => root.render(<TemplateLibraryList templates={[tpl('b', { usage_count: 3 }), tpl('c', { usage_count: 0 })]} categories={categories} selectedId={null} onSelect={vi.fn()} categoryFilter={null} showUsage={showUsage} />))
+    await flush()
+    const rows = [...host.querySelectorAll('[data-testid="template-row"]')].map((r) => r.textContent?.match(/Used \d+ times/)?.[0] ?? null)
+    expect(rows).toEqual(lines)
+  })
 })
 
 describe("Each tool's words for the texts it ships", () => {

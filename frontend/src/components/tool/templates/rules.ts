@@ -27,6 +27,8 @@ export interface LibraryTemplate {
   is_favourite: boolean
   is_customised: boolean
   customisation_status: string | null
+  /** How many documents were generated from it, for the lists that show it. */
+  usage_count?: number
   detected_placeholders?: TokenEntry[] | null
   placeholder_map?: Record<string, TokenMapping> | null
 }
