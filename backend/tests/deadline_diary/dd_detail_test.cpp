@@ -42,6 +42,25 @@ TEST_F(DiaryDetail, SavesRaiseTheVersionAndMirrorASortedSummary) {
     EXPECT_EQ(count(versions), 22);
 }
 
+// A diary row marked deleted is not read: the matter answers the new
+// document. Saving over it makes the row live again, so what was just saved
+// is what the next open shows (left marked, the save would be lost from view).
+TEST_F(DiaryDetail, ARowMarkedDeletedIsNotReadAndASaveOverItIsShown) {
+    const std::string m = make_matter();
+    json d = ok("dd_get_detail", {{"matterId", m}});
+    d["meta"]["notes"] = "Before";
+    ok("dd_save_detail", {{"detail", d}});
+    const std::string created = text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'");
+    exec("UPDATE dd_matter_meta SET deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = ?1", m);
+    json fresh = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_TRUE(fresh["meta"]["notes"].is_null());
+    d["meta"]["notes"] = "After";
+    json saved = ok("dd_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["notes"], "After");
+    EXPECT_EQ(ok("dd_get_detail", {{"matterId", m}})["meta"]["notes"], "After");
+    EXPECT_EQ(text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'"), created);
+}
+
 TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     const std::string m = make_matter();
     json d = ok("dd_load_sample_data", {{"matterId", m}});
