@@ -349,8 +349,8 @@ TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMa
         EXPECT_TRUE(tb::text::is_blank_text(opened.substr(at + std::strlen(label), line_end - at - std::strlen(label))))
             << label << "\n" << opened;
     }
-    for (const char* absent : {"date short", "signature block", "Matter particulars"})
-        EXPECT_EQ(opened.find(absent), std::string::npos) << absent << "\n" << opened;
+    // Filed like any Word form, with the matter's particulars in front.
+    EXPECT_NE(opened.find("Matter particulars (autofill)"), std::string::npos) << opened;
 
     ok("update_matter", {{"input",
                           {{"id", id},
@@ -361,8 +361,8 @@ TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMa
     for (const std::string& present : std::vector<std::string>{"Property: 9 Strand Rd, Bray, Co. Wicklow",
                                                                 "Solicitor: Aoife N\xC3\xAD Bhriain", "Client: " + kIrishName})
         EXPECT_NE(offered.find(present), std::string::npos) << present << "\n" << offered;
-    for (const char* absent : {"date short", "signature block", "Matter particulars", "matter reference:"})
-        EXPECT_EQ(offered.find(absent), std::string::npos) << absent << "\n" << offered;
+    for (const char* present : {"Matter particulars (autofill)", "matter reference: KP-2026-0042"})
+        EXPECT_NE(offered.find(present), std::string::npos) << present << "\n" << offered;
     const json waiting = ok("portal_get_status", {{"plainToken", link["plain_token"]}})["esign_documents"];
     ASSERT_EQ(waiting.size(), 1u);
 

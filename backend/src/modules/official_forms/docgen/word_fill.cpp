@@ -115,7 +115,7 @@ Result<std::pair<std::string, FormFillReport>> fill_word_form(std::string_view s
 
 bool has_dedicated_fill(std::string_view short_code, std::string_view bytes) {
     if (short_code == "LR_17_3") return pdf_has_acroform_fields(bytes);
-    return short_code == "LR_FORM_2" || short_code == "LR_FORM_3" || form_is_client_letter(short_code);
+    return short_code == "LR_FORM_2" || short_code == "LR_FORM_3";
 }
 
 }  // namespace tb::official_forms

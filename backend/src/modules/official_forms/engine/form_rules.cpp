@@ -113,8 +113,6 @@ bool matter_type_gets_engagement_notice(std::string_view t) {
            t == "remortgage_transfer" || t == "probate_estate_sale" || t == "commercial_property";
 }
 
-bool form_is_client_letter(std::string_view short_code) { return short_code == "ENGAGEMENT"; }
-
 bool format_is(std::string_view format, std::string_view wanted) { return text::lower_ascii(format) == wanted; }
 
 }  // namespace tb::official_forms

@@ -57,11 +57,6 @@ std::string form_listing_text(std::string_view display_name, std::string_view ve
 
 // Whether a new matter of this type (its stored name) gets an engagement notice.
 bool matter_type_gets_engagement_notice(std::string_view matter_type);
-// The engagement notice ("ENGAGEMENT") is a letter the client reads and
-// signs, not a form to be copied onto: it carries no block of the matter's
-// fields under their key names. Its lines are the form's own, each with its
-// label whether or not the matter holds the value yet ("Property: ").
-bool form_is_client_letter(std::string_view short_code);
 
 // Whether a format text is this one, ASCII letters in either case.
 bool format_is(std::string_view format, std::string_view wanted);
