@@ -50,6 +50,15 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.join(' | ') }
   }
 
+  await h.check('the hub is headed "Firm hub" with its line of what the register does', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('aft-hub')
+    await hub.getByRole('heading', { level: 1, name: 'Firm hub', exact: true }).waitFor()
+    const line = 'Identify, investigate and resolve title defects across conveyancing matters \u2014 risk scoring, resolution packs, scenario analysis and document generation.'
+    const shown = await hub.getByText(line, { exact: true }).count()
+    return { pass: shown === 1, detail: `the line is shown ${shown} times` }
+  })
+
   await h.check('the hub loads the sample farm into the first case', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('aft-hub')
@@ -226,6 +235,21 @@ await h.main(async () => {
       pass: kept && after.disclaimer_text === 'Farm outputs need a solicitor\u2019s review.' && after.auto_detect_enabled === !before.auto_detect_enabled && cleared.default_exports_path === null,
       detail: JSON.stringify({ before, after, cleared }),
     }
+  })
+
+  await h.check('a folder typed as spaces stays in the field and is saved as typed; only an empty one is none', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('aft-settings')
+    const field = s.getByLabel('Default exports folder')
+    await field.fill('   ')
+    const shown = await field.inputValue()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await h.invoke('aft_get_settings')).value.default_exports_path === '   ', 'the folder of spaces to be saved', 15_000)
+    const stored = (await h.invoke('aft_get_settings')).value.default_exports_path
+    await field.fill('')
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await h.invoke('aft_get_settings')).value.default_exports_path === null, 'the cleared folder to be saved', 15_000)
+    return { pass: shown === '   ' && stored === '   ', detail: JSON.stringify({ shown, stored }) }
   })
 
   await h.check('the settings page has no accessibility failures', () => axeOn('[data-testid="aft-settings"]'))

@@ -1,6 +1,7 @@
 // A register tool's settings at /<tool>/settings: detection on import, the
-// default export folder and the disclaimer its documents carry. The record's
-// other fields go back as they were loaded.
+// default export folder (kept as typed, an emptied field none) and the
+// disclaimer its documents carry. The record's other fields go back as they
+// were loaded.
 import { useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
@@ -48,7 +49,7 @@ export function RegisterSettingsPage({ kit, title }: { kit: DefectRegisterKit; t
           </div>
           <Field id={id('folder')} label="Default exports folder">
             <Input id={id('folder')} placeholder="Optional — uses the firm's export folder" value={s.default_exports_path ?? ''}
-              onChange={(e) => setS({ ...s, default_exports_path: e.target.value.trim() ? e.target.value : null })} />
+              onChange={(e) => setS({ ...s, default_exports_path: e.target.value === '' ? null : e.target.value })} />
           </Field>
           <Field id={id('disclaimer')} label="Disclaimer text">
             <Textarea id={id('disclaimer')} rows={4} value={s.disclaimer_text} onChange={(e) => setS({ ...s, disclaimer_text: e.target.value })} />

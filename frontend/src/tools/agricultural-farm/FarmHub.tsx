@@ -1,5 +1,6 @@
 // The farm tool's firm page at /tools/agricultural-farm: the register's hub
-// in the farm's words, its figures shown only once the registers are read,
+// in the farm's words (its line under "Firm hub" the register's, as the title
+// defects hub has it), its figures shown only once the registers are read,
 // its alert counting the matters, and its templates as the library lists them.
 import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
 import { templateView } from '../../components/defectRegister/documents'
@@ -30,7 +31,7 @@ export default function FarmHub() {
     <RegisterHubPage
       kit={farmKit}
       toolName="Agricultural Land & Farm Transactions Suite"
-      description="Investigate farm sales and purchases across the firm: entitlements, tax reliefs, forestry and title risks, resolution options and the documents that go with them."
+      description="Identify, investigate and resolve title defects across conveyancing matters — risk scoring, resolution packs, scenario analysis and document generation."
       tabBarLabel="Farm transactions hub"
       newCaseDescription="Opens a farm sale or purchase with this tool attached."
       tiles={tiles}
