@@ -56,6 +56,8 @@ TEST_F(CompletionOutputs, TheLenderPackHoldsTheFiguresTheChecklistAndTheNewestDo
         exec("UPDATE matter_files SET created_at = '2026-01-" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
              "T09:00:00+00:00' WHERE file_name = 'doc" + std::to_string(i) + ".txt'");
     }
+    // One of the ten newest gone from the disk is left out; the eleventh does not take its place.
+    fs::remove(text("SELECT file_path FROM matter_files WHERE file_name = 'doc5.txt'"));
     const std::string path = ok("lender_pack_build", {{"matterId", id}, {"panelId", "boi"}});
     EXPECT_EQ(fs::path(path).filename(), "lender_pack_boi_QB_7.zip");
     auto entries = tb::docgen::read_zip(read(path)).value();
@@ -66,7 +68,8 @@ TEST_F(CompletionOutputs, TheLenderPackHoldsTheFiguresTheChecklistAndTheNewestDo
         content[e.name] = e.data;
     }
     std::vector<std::string> expected = {"README.txt", "stages_summary.txt", "certificate_of_title_checklist.pdf"};
-    for (int i = 12; i >= 3; --i) expected.push_back("documents/doc" + std::to_string(i) + ".txt");
+    for (int i = 12; i >= 3; --i)
+        if (i != 5) expected.push_back("documents/doc" + std::to_string(i) + ".txt");
     EXPECT_EQ(names, expected);
     EXPECT_EQ(content["README.txt"],
               "Lender panel pack: Bank of Ireland\nMatter: QB/7\nClient: Aoife Brennan\nFunds checks met: false\n"

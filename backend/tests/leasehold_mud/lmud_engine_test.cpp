@@ -505,6 +505,39 @@ TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {
     EXPECT_NE(two.error().detail().find("expected map with a single key"), std::string::npos) << two.error().detail();
 }
 
+// The five progress trackers: free texts kept as typed, every one required.
+TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
+    const std::string empty = R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
+                              R"("lender_requirements_tracker":"","management_company_tracker":""})";
+    const std::string typed = R"({"assignment_consent_tracker":"Applied 3 March\nChased \"MC\"","certificate_tracker":"Séan",)"
+                              R"("share_transfer_tracker":"","lender_requirements_tracker":"","management_company_tracker":""})";
+    const std::vector<std::pair<std::string, ReadCase>> cases = {
+        {empty, {nullptr, empty.c_str()}},
+        {typed, {nullptr, typed.c_str()}},
+        {R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
+         R"("lender_requirements_tracker":"","management_company_tracker":"","sixth_tracker":"x"})",
+         {nullptr, empty.c_str()}},
+        {R"(["","","","",""])", {nullptr, empty.c_str()}},
+        {R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
+         R"("lender_requirements_tracker":""})",
+         {"missing field `management_company_tracker`"}},
+        {R"({"share_transfer_tracker":""})", {"missing field `assignment_consent_tracker`"}},
+        {R"({"assignment_consent_tracker":null,"certificate_tracker":"","share_transfer_tracker":"",)"
+         R"("lender_requirements_tracker":"","management_company_tracker":""})",
+         {"invalid type: null, expected a string"}},
+        {R"({"assignment_consent_tracker":"a","assignment_consent_tracker":"b","certificate_tracker":"",)"
+         R"("share_transfer_tracker":"","lender_requirements_tracker":"","management_company_tracker":""})",
+         {"duplicate field `assignment_consent_tracker`"}},
+        {R"(["","","",""])", {"invalid length 4, expected struct TrackersState with 5 elements"}},
+        {R"(["","","",1,""])", {"expected a string"}},
+        {"\"\"", {"expected struct TrackersState"}},
+    };
+    expect_reads<TrackersState>(cases);
+    EXPECT_NE(tb::json::from_value<TrackersState>(nlohmann::json::parse(R"(["","","","","",""])")).error().detail().find(
+                  "invalid length 6, expected fewer elements in array"),
+              std::string::npos);
+}
+
 // The available fields: the catalogue in its order with the matter's values,
 // then what the catalogue lacks under "Other"; keys compare exactly.
 TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {

@@ -126,12 +126,12 @@ Result<std::string> build_lender_pack(db::Connection& c, const fs::path& data_di
         std::string file_name, file_path;
     };
     TB_TRY(auto rows, c.query_all<Row>("SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND "
-                                       "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC",
+                                       "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 10",
                                        [](const db::Row& r) { return Row{r.text(0), r.text(1)}; }, matter_id));
+    // The ten newest documents: one of them that cannot be read is left out,
+    // not made up for by an older one.
     std::set<std::string> names;
-    int added = 0;
     for (const auto& row : rows) {
-        if (added == 10) break;
         const fs::path p = row.file_path;
         std::error_code ec;
         if (!files::path_is_inside(files_folder, p) || !fs::is_regular_file(p, ec)) continue;
@@ -146,7 +146,6 @@ Result<std::string> build_lender_pack(db::Connection& c, const fs::path& data_di
         for (int n = 2; names.count(entry); ++n) entry = files::numbered_file_name(base, n);
         names.insert(entry);
         entries.push_back({"documents/" + entry, std::move(bytes).value()});
-        ++added;
     }
 
     TB_TRY(std::string zip, docgen::write_zip(entries));

@@ -303,9 +303,9 @@ export function setupSummary(mode: StartMode, outcome: FinishOutcome | null): st
   const lines: string[] = []
   const { demo, vault } = outcome
   if (demo === 'loaded') lines.push('Demo client files are ready. Use the guided tour or jump straight into work.')
-  else if (mode === 'real') lines.push('Demo prompts are off.')
-  if (vault.ready) lines.push(`Your data safety folder is ready: ${vault.path}`)
-  else lines.push(`The data safety folder is not set up yet: ${vault.reason}`)
+  else if (mode === 'real') lines.push(vault.ready ? `Demo prompts are off. Your data safety folder is ready in ${pathWords.fileManager}.` : 'Demo prompts are off.')
+  // A folder that could not be made is said so in either mode, never called ready.
+  if (!vault.ready) lines.push(`The data safety folder is not set up yet: ${vault.reason}`)
   return lines
 }
 

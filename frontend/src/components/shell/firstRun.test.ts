@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import { pathWords } from '../../lib/platformWords'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { settingsAfterSetup, setupSummary } from './FirstRunSetupDialog'
 
@@ -38,10 +39,11 @@ describe('settings written by the first-run setup', () => {
 describe('what the finished setup says it did', () => {
   const vaultReady = { ready: true as const, path: '/home/a/Documents/Tollbrae' }
   it('names the safety folder only when it was created', () => {
-    expect(setupSummary('real', { vault: vaultReady, demo: 'not-asked' })).toEqual(['Demo prompts are off.', 'Your data safety folder is ready: /home/a/Documents/Tollbrae'])
-    expect(setupSummary('real', { vault: { ready: false, reason: 'IO error: Permission denied' }, demo: 'not-asked' })[1]).toBe('The data safety folder is not set up yet: IO error: Permission denied')
+    expect(setupSummary('real', { vault: vaultReady, demo: 'not-asked' })).toEqual([`Demo prompts are off. Your data safety folder is ready in ${pathWords.fileManager}.`])
+    expect(setupSummary('real', { vault: { ready: false, reason: 'IO error: Permission denied' }, demo: 'not-asked' })).toEqual(['Demo prompts are off.', 'The data safety folder is not set up yet: IO error: Permission denied'])
+    expect(setupSummary('explore', { vault: { ready: false, reason: 'IO error: Permission denied' }, demo: 'loaded' })[1]).toBe('The data safety folder is not set up yet: IO error: Permission denied')
   })
   it('says the demonstration files are ready once loaded', () => {
-    expect(setupSummary('explore', { vault: vaultReady, demo: 'loaded' })[0]).toBe('Demo client files are ready. Use the guided tour or jump straight into work.')
+    expect(setupSummary('explore', { vault: vaultReady, demo: 'loaded' })).toEqual(['Demo client files are ready. Use the guided tour or jump straight into work.'])
   })
 })
