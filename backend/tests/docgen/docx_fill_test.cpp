@@ -244,22 +244,6 @@ TEST(DocgenText, AValueOfNothingButPunctuationSaysNothing) {
         EXPECT_FALSE(tb::docgen::says_nothing(something)) << something;
 }
 
-TEST(DocgenText, EmptyNumberedClausesAreLeftOutAndTheRestNumberedAgain) {
-    const tb::docgen::ValueMap values{{"a", "Alpha"}, {"c", "Gamma"}};
-    auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"1. {{a}}\n\n2. Gifts:\n{{b}}\n\n3. {{c}}\n\n4. {{d}}\n\nEnd", "1. {{a}}\n\n2. {{c}}\n\nEnd"},
-        // A clause with no text at all goes; one with no placeholder stays.
-        {"1. Fixed.\n2. \n3. {{a}}", "1. Fixed.\n2. {{a}}"},
-        // Numbers that were not 1, 2, 3 in order stay as written.
-        {"4. {{a}}\n\n7. {{b}}\n\n9. {{c}}", "4. {{a}}\n\n9. {{c}}"},
-        // Nothing to leave out: the text as it was.
-        {"1. {{a}}\r\n2. {{c}}", "1. {{a}}\r\n2. {{c}}"},
-        {"2026. {{b}} is a year, not a clause", "2026. {{b}} is a year, not a clause"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_clauses(in, {}, has_value), out) << in;
-}
-
 TEST(DocgenText, ALetterOrDeclarationLeavesOutWhatHasNothingToSay) {
     const tb::docgen::ValueMap values{{"a", "Alpha"}, {"name", "Aoife Byrne"}};
     auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };

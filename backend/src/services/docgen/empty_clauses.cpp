@@ -60,15 +60,13 @@ struct Clause {
 
 namespace {
 
-// How the clauses of a text are read: a drafted text's clause runs on to the
-// next empty line or clause, and goes when its every field is empty; in any
-// other text a clause is its numbered line alone, and goes when it has nothing
-// but empty fields after its number ("3. {{declaration_body}}"), or, with
-// `sentences`, when it is a sentence whose every field is empty. With
-// `keep_bare_heads`, a clause with no text after its number stays (in a Word
-// file the number may be a run of its own, its text in the next).
+// How the clauses of a text are read: a clause is its numbered line alone,
+// and goes when it has nothing but empty fields after its number
+// ("3. {{declaration_body}}"), or, with `sentences`, when it is a sentence
+// whose every field is empty. With `keep_bare_heads`, a clause with no text
+// after its number stays (in a Word file the number may be a run of its own,
+// its text in the next).
 struct ClauseReading {
-    bool drafted = true;
     bool keep_bare_heads = false;
     bool sentences = false;
 };
@@ -95,28 +93,16 @@ std::vector<bool> plan_clauses(std::vector<std::string>& lines, const Tokeniser&
             continue;
         }
         Clause cl{i, i, *head};
-        std::size_t j = i + 1;
-        if (reading.drafted)
-            while (j < lines.size() && !is_empty_line(lines[j]) && !clause_head(lines[j])) ++j;
-        cl.last = j - 1;
-        std::string body = lines[i].substr(head->text_at);
-        for (std::size_t k = i + 1; k <= cl.last; ++k) body += "\n" + lines[k];
+        const std::string body = lines[i].substr(head->text_at);
         if (is_empty_line(body)) {
             cl.dropped = !reading.keep_bare_heads;
         } else {
             auto found = tokeniser ? tokeniser(body) : placeholder_patterns(body);
-            if (reading.drafted) {
-                bool any_value = false;
-                for (const auto& p : found)
-                    if (has_value(p)) any_value = true;
-                cl.dropped = !found.empty() && !any_value;
-            } else {
-                cl.dropped = holds_only_empty_fields(body, found, has_value) ||
-                             (reading.sentences && is_empty_sentence(body, tokeniser, has_value));
-            }
+            cl.dropped = holds_only_empty_fields(body, found, has_value) ||
+                         (reading.sentences && is_empty_sentence(body, tokeniser, has_value));
         }
         clauses.push_back(cl);
-        i = j;
+        ++i;
     }
     bool any_dropped = false;
     bool in_order = !clauses.empty();
@@ -152,14 +138,6 @@ std::vector<bool> plan_clauses(std::vector<std::string>& lines, const Tokeniser&
 }
 
 }  // namespace
-
-std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
-                               const std::function<bool(const DetectedPlaceholder&)>& has_value) {
-    std::vector<std::string> lines = split_body_lines(text);
-    const std::vector<bool> keep = plan_clauses(lines, tokeniser, has_value, ClauseReading{});
-    if (std::find(keep.begin(), keep.end(), false) == keep.end()) return std::string(text);
-    return kept_lines(lines, keep);
-}
 
 bool is_empty_sentence(std::string_view paragraph, const Tokeniser& tokeniser,
                        const std::function<bool(const DetectedPlaceholder&)>& has_value) {
@@ -499,7 +477,7 @@ std::string drop_empty_text(std::string_view text, const Tokeniser& tokeniser,
     text = without_headings;
     std::vector<std::string> lines = split_body_lines(text);
     const std::vector<bool> keep =
-        plan_clauses(lines, tokeniser, has_value, ClauseReading{.drafted = false, .sentences = left_out});
+        plan_clauses(lines, tokeniser, has_value, ClauseReading{.sentences = left_out});
     std::string out = std::find(keep.begin(), keep.end(), false) == keep.end() ? std::string(text) : kept_lines(lines, keep);
     if (left_out) out = drop_empty_sentences(out, tokeniser, has_value);
     return drop_empty_parts(out, tokeniser, has_value);
@@ -519,7 +497,7 @@ TokenMap empty_text_tokens(std::string_view docx, const Tokeniser& tokeniser,
     });
     std::vector<std::string> renumbered = lines;
     const std::vector<bool> keep = plan_clauses(
-        renumbered, tokeniser, has_value, ClauseReading{.drafted = false, .keep_bare_heads = true, .sentences = left_out});
+        renumbered, tokeniser, has_value, ClauseReading{.keep_bare_heads = true, .sentences = left_out});
     TokenMap out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (is_empty_line(lines[i]) || out.count(lines[i])) continue;

@@ -1,10 +1,8 @@
 #pragma once
-// Numbered clauses that would print with nothing to say. A drafted text's
-// clause ("4. My funeral wishes are as follows: {{funeral_wishes}}") whose
-// every placeholder has no value would leave a dangling phrase, and one
-// with no text at all an empty "5."; both are left out before the text is
-// filled, and the clauses that stay are numbered again so that the
-// numbering closes up.
+// Clauses, sentences, headings and phrases that would print with nothing to
+// say ("3. {{declaration_body}}" with no body, an empty "5."), left out before
+// a text is filled; when clauses go, those that stay are numbered again so
+// that the numbering closes up.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,16 +16,6 @@ namespace tb::docgen {
 // neither town nor county (", "). A letter, a digit or any character beyond
 // ASCII ("—" for a date not given) is something.
 bool says_nothing(std::string_view value);
-
-// A clause is a line that starts with its number and a full stop ("3. "),
-// with the lines under it up to the next empty line or the next clause. A
-// clause is left out when it has no text after its number, or when it holds
-// placeholders (found by `tokeniser`) and `has_value` is false for each;
-// one empty line beside it goes with it. When the clauses were numbered 1,
-// 2, 3, ... in order, the ones kept are numbered so again; otherwise their
-// numbers stay as written.
-std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
-                               const std::function<bool(const DetectedPlaceholder&)>& has_value);
 
 // A sentence left with nothing to say: a paragraph that ends a sentence
 // (".", "?" or "!", a closing bracket or quote after it allowed) and holds
@@ -80,8 +68,8 @@ enum class EmptySentences { stay, left_out };
 // Everything of a text left with nothing to say, in turn: its headings over
 // nothing (`drop_empty_headings`); its numbered lines
 // with nothing but empty fields after the number, or with no text at all (and
-// with `left_out`, those that are empty sentences), the numbering closed up as
-// `drop_empty_clauses` closes it; then with `left_out` its other empty
+// with `left_out`, those that are empty sentences), the clauses kept numbered
+// 1, 2, 3 again where they were so numbered; then with `left_out` its other empty
 // sentences (`drop_empty_sentences`); then its empty parts
 // (`drop_empty_parts`).
 std::string drop_empty_text(std::string_view text, const Tokeniser& tokeniser,
