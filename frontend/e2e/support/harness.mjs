@@ -383,12 +383,18 @@ export class Harness {
    */
   async check(name, fn) {
     let verdict
+    let callLog = []
     try {
       verdict = verdictOf(await fn())
     } catch (err) {
-      verdict = { pass: false, detail: String(err?.message ?? err).split('\n')[0] }
+      const lines = String(err?.message ?? err).split('\n')
+      verdict = { pass: false, detail: lines[0] }
+      // Playwright's call log (what it waited for, what covered the element)
+      // is what tells a flake on a loaded machine from a real fault.
+      callLog = lines.slice(1).filter((line) => line.trim()).slice(-12)
     }
     if (verdict.pass) return this.record(name, true, verdict.detail)
+    for (const line of callLog) this.log(`  ${line.trim()}`)
     let toasts = []
     if (this.page) {
       const file = path.join(this.shotDir, `failed-${this.results.length + 1}.png`)
