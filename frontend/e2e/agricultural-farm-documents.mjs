@@ -152,8 +152,14 @@ await h.main(async () => {
   })
 
   await h.check('the generated template\u2019s card counts the document', async () => {
-    const card = workspace.getByTestId('aft-generate').getByTestId('template-row').filter({ hasText: 'Client risk advice letter' })
+    const card = workspace.getByTestId('aft-generate').getByTestId('hub-template-card').filter({ hasText: 'Client risk advice letter' })
     await card.getByText('Used 1 times', { exact: true }).waitFor()
+    // The farm's card: its category as stored with spaces, "System" for a
+    // built-in template, the body's opening lines, and the ring of the chosen one.
+    const lines = (await card.innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+    const want = ['Client risk advice letter', 'client advice', 'System', 'Dear {{client_name}},', 'Re: {{matter_reference}} — {{property_address}}', 'Used 1 times']
+    if (JSON.stringify(lines) !== JSON.stringify(want)) throw new Error(`the card reads ${JSON.stringify(lines)}`)
+    if ((await card.getAttribute('aria-pressed')) !== 'true') throw new Error('the chosen template is not marked as chosen')
     const t = (await h.invoke('aft_list_templates', { profileId: null })).value.find((x) => x.title === 'Client risk advice letter')
     return { pass: t?.usage_count === 1, detail: JSON.stringify(t?.usage_count) }
   })

@@ -11,7 +11,7 @@ export interface HubTemplate {
   category: string
   body_template: string
   source_type: string
-  customisation_status?: string
+  customisation_status?: string | null
   is_system: boolean
   is_active: boolean
   is_favourite: boolean
@@ -30,7 +30,7 @@ export function bodyOpening(body: string): string {
 export function HubTemplateCard({ template, categoryLabel, selected, onOpen }: { template: HubTemplate; categoryLabel: string; selected?: boolean; onOpen: () => void }) {
   const firm = isFirmHubTemplate(template)
   return (
-    <button type="button" onClick={onOpen} data-testid="hub-template-card"
+    <button type="button" onClick={onOpen} data-testid="hub-template-card" aria-pressed={selected}
       className={cn('rounded-md border p-3 text-left text-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring',
         firm && 'border-amber-400', !template.is_active && 'opacity-60', selected && 'ring-2 ring-primary')}>
       <span className="flex items-center gap-1 font-medium">

@@ -9,7 +9,8 @@ import { toast } from 'sonner'
 import { DefectChoice } from '../../components/defectRegister/parts'
 import { templateView as view, useRegisterTemplates, type TemplateView } from '../../components/defectRegister/documents'
 import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
-import { LivePreviewPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { LivePreviewPanel } from '../../components/tool/templates'
+import { ToolTemplateList } from '../../components/tool/ToolTemplateList'
 import { useBusyAction } from '../../components/tool/toolActions'
 import { dataUrlBase64 } from '../../components/tool/toolPage'
 import { Button } from '../../components/ui/button'
@@ -75,7 +76,7 @@ export function GenerateTab({ matterId, detail }: TabProps) {
         <h2 className="text-xl font-semibold">Generate documents</h2>
         <p className="text-sm text-muted-foreground">Create investigation reports, client updates and resolution packs from templates.</p>
       </div>
-      <TemplateLibraryList templates={list} categories={templateCategories} selectedId={templateId} onSelect={choose} categoryFilter={null} title="Templates" showUsage />
+      <ToolTemplateList templates={list} selectedId={templateId} onSelect={choose} />
       {template && (
         <div className="grid gap-4 lg:grid-cols-2">
           <Card>
@@ -150,8 +151,7 @@ export function TemplatesTab({ matterId }: TabProps) {
           {templateCategories.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
         </Select>
       </Field>
-      {shown.length === 0 ? <p className="text-sm text-muted-foreground">No templates found.</p>
-        : <TemplateLibraryList templates={shown} categories={templateCategories} selectedId={chosenId} onSelect={(t) => void choose(t.id)} categoryFilter={null} showUsage />}
+      <ToolTemplateList templates={shown} selectedId={chosenId} onSelect={(t) => void choose(t.id)} />
       <Card>
         <CardHeader><CardTitle className="text-base">Upload a firm DOCX</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-3 sm:items-end">

@@ -3,11 +3,10 @@
 // defects hub has it), its figures shown only once the registers are read,
 // its alert counting the matters, and its templates as the library lists them.
 import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
-import { templateView } from '../../components/defectRegister/documents'
-import { TemplateLibraryList } from '../../components/tool/templates'
+import { ToolTemplateList } from '../../components/tool/ToolTemplateList'
 import { Badge } from '../../components/ui/badge'
 import { farmKit } from './kit'
-import { plural, templateCategories } from './rules'
+import { plural } from './rules'
 
 const tiles = (f: HubFigures): [string, string, boolean][] => {
   const shown = (n: number) => (f.loaded ? String(n) : '—')
@@ -37,7 +36,7 @@ export default function FarmHub() {
       tiles={tiles}
       alert={alert}
       templates={(list, open) => (
-        <TemplateLibraryList templates={list.map(templateView)} categories={templateCategories} selectedId={null} onSelect={(t) => open(t.id)} categoryFilter={null} title="Templates" showUsage />
+        <ToolTemplateList templates={list} onSelect={(t) => open(t.id)} />
       )}
       recentAs="button"
       guide={<RegisterHubGuide kit={farmKit} starting={starting} />}

@@ -2,11 +2,9 @@
 // in the tool's words; a case is filed under whoever opens it (the master
 // under itself), and the templates show as cards.
 import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
-import { HubTemplateCard } from '../../components/tool/HubTemplateCard'
+import { ToolTemplateList } from '../../components/tool/ToolTemplateList'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { codeLabel } from '../../lib/codeLabel'
 import { tdrKit } from './kit'
-import { templateCategories } from './rules'
 
 // The figures show as they stand, 0 until the registers are read.
 const tiles = (f: HubFigures): [string, string, boolean][] => [
@@ -28,13 +26,7 @@ export default function TitleDefectsHub() {
       newCaseDescription="Create a case linked to Title Defects Resolver"
       tiles={tiles}
       alert={alert}
-      templates={(list, open) => list.length === 0
-        ? <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No templates found.</p>
-        : (
-          <div className="grid gap-2 sm:grid-cols-2">
-            {list.map((t) => <HubTemplateCard key={t.id} template={t} categoryLabel={templateCategories.find(([k]) => k === t.category)?.[1] ?? codeLabel(t.category)} onOpen={() => open(t.id)} />)}
-          </div>
-        )}
+      templates={(list, open) => <ToolTemplateList templates={list} onSelect={(t) => open(t.id)} />}
       recentAs="link"
       guide={<RegisterHubGuide kit={tdrKit} starting="Create a case from the hub or attach Title Defects Resolver to an existing conveyancing matter. Import context from searches and contract tools, then run auto-detection." />}
     />
