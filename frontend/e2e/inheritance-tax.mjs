@@ -192,6 +192,33 @@ await h.main(async () => {
     return true
   })
 
+  // Without a case the calculator only points to the hub and asks the back
+  // end nothing; with one, its way back to the case is a small link without
+  // a frame of its own, so it does not read as one of the page's actions.
+  await h.check('the quick calculator points to the hub without a case and leads back to one by a plain link', async () => {
+    const asked = []
+    const listen = (request) => { if (/\/invoke\/it_/.test(request.url())) asked.push(request.url().split('/invoke/')[1]) }
+    page.on('request', listen)
+    try {
+      await h.goto('/inheritance-tax/calculator')
+      const quick = page.getByTestId('it-quick')
+      await quick.getByText('Open this calculator from an estate case workspace, or create a new case from the tool hub.', { exact: true }).waitFor()
+      const hubLink = await quick.getByRole('link', { name: 'Go to tool hub', exact: true }).getAttribute('href')
+      if (!hubLink?.endsWith('#/tools/inheritance-tax')) throw new Error(`"Go to tool hub" leads to ${hubLink}`)
+      if (asked.length) throw new Error(`without a case the page asked ${asked.join(', ')}`)
+    } finally {
+      page.off('request', listen)
+    }
+    await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+    const back = page.getByTestId('it-quick').getByRole('link', { name: 'Back to case', exact: true })
+    await back.waitFor()
+    const href = await back.getAttribute('href')
+    if (!href?.endsWith(`#/matters/${matterId}?tool=${TOOL}`)) throw new Error(`"Back to case" leads to ${href}`)
+    const frame = await back.evaluate((el) => { const s = getComputedStyle(el); return { border: s.borderTopWidth, background: s.backgroundColor } })
+    if (frame.border !== '0px' || frame.background !== 'rgba(0, 0, 0, 0)') throw new Error(`"Back to case" is framed: ${JSON.stringify(frame)}`)
+    return true
+  })
+
   await h.check('the export tab writes the ZIP package', async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     await workspace.getByRole('button', { name: 'Export ZIP package' }).waitFor()

@@ -5,7 +5,7 @@ import { Link, useSearchParams } from 'react-router-dom'
 import { ArrowLeft, Calculator } from 'lucide-react'
 import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
-import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { ghostLinkClass, outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { failToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
@@ -60,7 +60,7 @@ export default function QuickCalculator() {
   return (
     <div className="space-y-4 p-4" data-testid="it-quick">
       <div className="flex flex-wrap items-center gap-2">
-        <Link className={outlineLinkClass} to={`/matters/${matterId}?tool=${TOOL_ID}`}><ArrowLeft aria-hidden className="h-4 w-4" /> Back to case</Link>
+        <Link className={ghostLinkClass} to={`/matters/${matterId}?tool=${TOOL_ID}`}><ArrowLeft aria-hidden className="h-4 w-4" /> Back to case</Link>
         <h1 className="text-2xl font-semibold">Quick CAT calculator</h1>
       </div>
       <Disclaimer />
