@@ -1,6 +1,6 @@
 // The tabs that edit the leasehold document: each replaces one section (or
 // one item of a list) of the copy; the workspace saves the whole.
-import { useState, type ReactNode } from 'react'
+import { useRef, useState, type ReactNode } from 'react'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -173,11 +173,20 @@ export function LeaseReviewTab({ detail, edit }: TabProps) {
     </Field>
   )
   const [busy, setBusy] = useState(false)
+  // The review as it stands now, read when the answer arrives.
+  const latest = useRef(r)
+  latest.current = r
   async function calculate() {
     setBusy(true)
+    const sent = r
     try {
-      const answer = await lmudApi.calculateLeaseTerm(r)
-      edit((d) => ({ ...d, lease_review: answer }))
+      const answer = await lmudApi.calculateLeaseTerm(sent)
+      // The answer brings the unexpired term only: whatever was typed in the
+      // review while it was worked out stays. A term worked out from a date or
+      // a length changed since is not put in (it would be the old lease's).
+      const asked = (x: LeaseReview) => x.lease_date === sent.lease_date && x.term_years === sent.term_years
+      if (!asked(latest.current)) return
+      edit((d) => (asked(d.lease_review) ? { ...d, lease_review: { ...d.lease_review, unexpired_term: answer.unexpired_term } } : d))
       toast.success('Unexpired term calculated')
     } catch (err) {
       failToast('Calculation failed', err)
