@@ -8,7 +8,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
-import { lmudApi, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
+import { lmudApi, type ApportionmentState, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
 import { failToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
@@ -237,15 +237,27 @@ const amountFields: ['service_charge_annual' | 'insurance_annual' | 'management_
   ['service_charge_annual', 'Annual service charge (€)'], ['insurance_annual', 'Annual insurance (€)'], ['management_fee_annual', 'Annual management fee (€)'],
 ]
 
+// What the schedule is worked out from.
+const apportionmentInputs = ['completion_date', 'service_charge_year_end', 'service_charge_annual', 'insurance_annual', 'management_fee_annual'] as const
+
 export function CalculatorsTab({ detail, edit }: TabProps) {
   const a = detail.apportionment
   const set = (patch: object) => edit((d) => ({ ...d, apportionment: { ...d.apportionment, ...patch } }))
   const [busy, setBusy] = useState(false)
+  // The inputs as they stand now, read when the answer arrives.
+  const latest = useRef(a)
+  latest.current = a
   async function calculate() {
     setBusy(true)
+    const sent = a
     try {
-      const answer = await lmudApi.calculateApportionment(a)
-      edit((d) => ({ ...d, apportionment: answer }))
+      const answer = await lmudApi.calculateApportionment(sent)
+      // The answer brings the schedule only: notes typed while it was worked
+      // out stay. A schedule for dates or amounts changed since is not put in
+      // (it would split the old figures).
+      const asked = (x: ApportionmentState) => apportionmentInputs.every((k) => x[k] === sent[k])
+      if (!asked(latest.current)) return
+      edit((d) => (asked(d.apportionment) ? { ...d, apportionment: { ...d.apportionment, lines: answer.lines, net_adjustment: answer.net_adjustment } } : d))
       toast.success('Apportionment calculated')
     } catch (err) {
       failToast('Calculation failed', err)

@@ -1,6 +1,6 @@
-// The unexpired term worked out on the back end while the user goes on typing
-// in the review: the answer brings the term only, and only for the lease it
-// was asked about.
+// The unexpired term and the apportionment schedule worked out on the back
+// end while the user goes on typing: the answer brings what was worked out
+// only, and only for the figures it was asked about.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -10,12 +10,13 @@ import { mountEachTest } from '../../lib/testRoot'
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 const calculateLeaseTerm = vi.fn()
+const calculateApportionment = vi.fn()
 vi.mock('./api', async (importOriginal) => {
   const real = await importOriginal<typeof import('./api')>()
-  return { ...real, lmudApi: { ...real.lmudApi, calculateLeaseTerm: (r: unknown) => calculateLeaseTerm(r) } }
+  return { ...real, lmudApi: { ...real.lmudApi, calculateLeaseTerm: (r: unknown) => calculateLeaseTerm(r), calculateApportionment: (a: unknown) => calculateApportionment(a) } }
 })
-import type { LeaseReview, LmudDetail } from './api'
-import { LeaseReviewTab } from './EditTabs'
+import type { ApportionmentState, LeaseReview, LmudDetail } from './api'
+import { CalculatorsTab, LeaseReviewTab } from './EditTabs'
 import { completeDetail } from './model'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -59,6 +60,38 @@ describe('the unexpired term answered while the review is edited', () => {
       await act(async () => type(...c.meanwhile))
       await act(async () => answer({ ...asked, unexpired_term: '975 years' }))
       expect(current.lease_review).toEqual({ ...asked, ...c.expected })
+    })
+  }
+})
+
+describe('the apportionment answered while the calculator is edited', () => {
+  const inputs: ApportionmentState = {
+    ...completeDetail({ matter_id: 'm1' }).apportionment, completion_date: '2026-07-01', service_charge_year_end: '2026-12-31', service_charge_annual: 1200, notes: 'Before',
+  }
+  const line = { key: 'service_charge', label: 'Service charge', annual_amount: 1200, vendor_days: 181, purchaser_days: 184, vendor_share: 595.07, purchaser_share: 604.93, direction: 'payable_by_purchaser' }
+  const cases: { name: string; meanwhile: [string, string]; expected: Partial<ApportionmentState> }[] = [
+    { name: 'notes typed meanwhile stay, and the schedule is put in', meanwhile: ['#lmud-a-notes', 'Typed while it was worked out'],
+      expected: { notes: 'Typed while it was worked out', lines: [line], net_adjustment: 9.86 } },
+    { name: 'an amount changed meanwhile keeps the inputs as typed, without the old figures\' schedule', meanwhile: ['#lmud-a-service_charge_annual', '2400'],
+      expected: { service_charge_annual: 2400, lines: [], net_adjustment: null } },
+  ]
+  for (const c of cases) {
+    it(c.name, async () => {
+      let answer: (a: ApportionmentState) => void = () => {}
+      calculateApportionment.mockImplementation((sent: ApportionmentState) => new Promise<ApportionmentState>((resolve) => {
+        answer = (a) => resolve(a)
+        expect(sent).toEqual(inputs)
+      }))
+      let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), apportionment: inputs }
+      const render = () => root.render(
+        <MemoryRouter><CalculatorsTab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+      )
+      await act(async () => render())
+      const calculate = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate apportionment')!
+      await act(async () => calculate.click())
+      await act(async () => type(...c.meanwhile))
+      await act(async () => answer({ ...inputs, notes: 'Before', lines: [line] as ApportionmentState['lines'], net_adjustment: 9.86 }))
+      expect(current.apportionment).toEqual({ ...inputs, lines: [], net_adjustment: null, ...c.expected })
     })
   }
 })
