@@ -44,6 +44,12 @@ await h.main(async () => {
   const price = page.locator('#fe-price')
   await address.waitFor()
 
+  await h.step('the price field shows its example as a plain number', async () => {
+    const example = await price.getAttribute('placeholder')
+    if (example !== 'e.g. 425000') throw new Error(`the price example reads "${example}"`)
+    return true
+  })
+
   await h.step('address, Tab and the price typed at once are all kept', async () => {
     const release = holdSaves()
     await address.click()

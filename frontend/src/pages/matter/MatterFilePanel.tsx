@@ -108,7 +108,7 @@ export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, for
                 onChange={(ev) => editProfile({ property_address: ev.target.value })} onBlur={() => saveProfile('fe-addr', 'property_address')} />
               {failure('fe-addr')}
             </Field>
-            <MoneyField id="fe-price" label={<>Purchase / sale price (€){required(e.priceOk)}</>} placeholder="e.g. 425,000" value={e.price} error={failed['fe-price'] ? `Not saved: ${failed['fe-price']}` : null}
+            <MoneyField id="fe-price" label={<>Purchase / sale price (€){required(e.priceOk)}</>} placeholder="e.g. 425000" value={e.price} error={failed['fe-price'] ? `Not saved: ${failed['fe-price']}` : null}
               onChange={(v) => (v === null ? editProfile({}, ['purchase_price']) : editProfile({ purchase_price: v }))} onCommit={() => saveProfile('fe-price', 'purchase_price')} />
             <Field id="fe-instr" label="Instruction date">
               <DateInput id="fe-instr" value={e.instructionDate} {...described('fe-instr')} onChange={(ev) => editDate('instruction_date', ev.target.value)} onBlur={() => saveDate('fe-instr', 'instruction_date')} />
