@@ -6,12 +6,13 @@
 // hands it to the browser: each download is the file written, byte for byte,
 // under a name that carries no id, and the toast names the file, not where
 // it lies. A new contract puts the firm on the side it acts for, and a
-// contract export that cannot go ahead lists each field to fix on a line of
-// its own before anything is asked. With the firm's export folder blank, a
-// tool whose own settings name an export folder (the undertakings register)
-// writes there and its downloads are the files written; the browser's file
-// route still refuses the database, the vault's files and a path that climbs
-// out of an export folder. Axe on each screen walked.
+// contract export that cannot go ahead says the message of each error to
+// fix, joined by "; ", before anything is asked. With the firm's export
+// folder blank, a tool whose own settings name an export folder (the
+// undertakings register) writes there and its downloads are the files
+// written; the browser's file route still refuses the database, the vault's
+// files and a path that climbs out of an export folder. Axe on each screen
+// walked.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/export-downloads.mjs
 import { existsSync, writeFileSync } from 'node:fs'
@@ -149,7 +150,7 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.length ? found.join(' | ') : `purchase ${JSON.stringify(purchase)}; sale ${JSON.stringify(sale)}` }
   })
 
-  await h.check('a contract export that cannot go ahead lists each field to fix on a line of its own, asking nothing', async () => {
+  await h.check('a contract export that cannot go ahead says each error to fix, joined by "; ", asking nothing', async () => {
     await h.goto(`/matters/${matterId}/export?tool=contract-for-sale`)
     await workspace.getByTestId('contract-export').waitFor()
     if (await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').count()) throw new Error('a plain browser is offered a folder to choose')
@@ -162,16 +163,16 @@ await h.main(async () => {
     const onDownload = (d) => downloads.push(d)
     page.on('download', onDownload)
     await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
-    const lines = page.getByTestId('contract-export-refusal').getByRole('listitem')
-    await lines.first().waitFor()
+    const refusal = page.locator('[data-sonner-toast][data-type="error"]').first()
+    await refusal.waitFor()
     await h.atRest('the refusal to settle')
     page.off('download', onDownload)
-    const shown = await lines.allInnerTexts()
-    if (JSON.stringify(shown) !== JSON.stringify(errors)) throw new Error(`the refusal lists ${JSON.stringify(shown)}, the contract's errors are ${JSON.stringify(errors)}`)
+    const shown = (await refusal.innerText()).trim()
+    if (shown !== errors.join('; ')) throw new Error(`the refusal says ${JSON.stringify(shown)}, the contract's errors are ${JSON.stringify(errors)}`)
     if (sent.slice(before).includes('cfs_export_document')) throw new Error('the export was sent')
     if (downloads.length) throw new Error('a file came down')
     await noPathAsked('the refused contract')
-    return { pass: true, detail: `${shown.length} lines` }
+    return { pass: true, detail: `${errors.length} errors` }
   })
 
   await h.check('every contract export and the sample template download the files they wrote', async () => {

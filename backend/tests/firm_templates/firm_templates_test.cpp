@@ -528,6 +528,40 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
 namespace tbtest {
 namespace {
 
+// A template filed under a defect register's tool (here the farm's) fills
+// from its record: a matter it has not seen as one without defects; a record
+// that is there but does not read gives none of its fields, so the count is
+// left unfilled where an empty register's "0" would print.
+TEST_F(FirmTemplates, ADefectRegistersRecordThatDoesNotReadFillsOnlyTheLettersFields) {
+    const std::string id =
+        upload(docx_of({"{{open_defect_count}} open for {{client_name}}"}), "Farm note", "agricultural-farm")["id"];
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        json unresolved;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a matter the register has not seen", [] {}, json::array(), "0 open for Seán Ó Briain"},
+        {"one open defect",
+         [&] {
+             ok("aft_get_detail", {{"matterId", "m1"}});
+             exec("INSERT INTO aft_defects (id, matter_id, defect_key, title, created_at, updated_at) VALUES "
+                  "('d1', 'm1', 'k', 'Boundary', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+         },
+         json::array(), "1 open for Seán Ó Briain"},
+        {"a defect that does not read", [&] { exec("UPDATE aft_defects SET title = X'00' WHERE id = 'd1'"); },
+         json::array({"{{open_defect_count}}"}), " open for Seán Ó Briain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const json p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+        EXPECT_EQ(p["unresolved_placeholders"], c.unresolved);
+        EXPECT_NE(p["preview_text"].get<std::string>().find(c.line), std::string::npos) << p["preview_text"];
+    }
+}
+
 TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
     OfficeSuiteAs none(kNoOfficeSuite);
     exec("INSERT INTO tdr_defects (id, matter_id, defect_key, created_at, updated_at) VALUES "

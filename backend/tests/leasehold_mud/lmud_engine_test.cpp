@@ -538,6 +538,70 @@ TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
               std::string::npos);
 }
 
+// The compliance record and its steps: six flags that are booleans only, a
+// step's status that has no default, a review day that may be left out.
+TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {
+    const std::string step_head = R"("key":"omc_accounts","label":"OMC accounts",)";
+    const std::string step_written =
+        R"({"key":"omc_accounts","label":"OMC accounts","status":"verified","notes":null,"evidence_refs":[]})";
+    const std::vector<std::pair<std::string, ReadCase>> steps = {
+        {"{" + step_head + R"("status":"verified","evidence_refs":[]})", {nullptr, step_written.c_str()}},
+        {"{" + step_head + R"("status":{"waived":null},"notes":"","evidence_refs":["Folio DN1"]})",
+         {nullptr, R"({"key":"omc_accounts","label":"OMC accounts","status":"waived","notes":"","evidence_refs":["Folio DN1"]})"}},
+        {R"(["k","L","outstanding",null,["ref"]])",
+         {nullptr, R"({"key":"k","label":"L","status":"outstanding","notes":null,"evidence_refs":["ref"]})"}},
+        {"{" + step_head + R"("status":"verified"})", {"missing field `evidence_refs`"}},
+        {"{" + step_head + R"("evidence_refs":[]})", {"missing field `status`"}},
+        {"{" + step_head + R"("status":"Verified","evidence_refs":[]})",
+         {"unknown variant `Verified`, expected one of `not_started`, `verified`, `outstanding`, `waived`"}},
+        {"{" + step_head + R"("status":"done","evidence_refs":[]})", {"unknown variant `done`"}},
+        {"{" + step_head + R"("status":null,"evidence_refs":[]})", {"expected value"}},
+        {"{" + step_head + R"("status":"verified","evidence_refs":null})", {"expected a sequence"}},
+        {R"(["k","L","outstanding",null])", {"invalid length 4, expected struct ComplianceStep with 5 elements"}},
+    };
+    expect_reads<ComplianceStep>(steps);
+    EXPECT_NE(tb::json::from_value<ComplianceStep>(nlohmann::json::parse(R"(["k","L","verified",null,[],1])"))
+                  .error()
+                  .detail()
+                  .find("invalid length 6, expected fewer elements in array"),
+              std::string::npos);
+
+    const std::string flags = R"("mud_act_registered":true,"build_mgmt_plan_filed":false,"annual_return_filed":false,)"
+                              R"("sinking_fund_established":false,"insurance_certificate_received":false,)"
+                              R"("service_charge_budget_received":false,)";
+    const std::string state_written = "{" + flags + R"("steps":[],"last_reviewed_at":null})";
+    const std::string reviewed_written =
+        "{" + flags + R"("steps":[{"key":"k","label":"L","status":"not_started","notes":null,"evidence_refs":[]}],)" +
+        R"("last_reviewed_at":"2026-03-01"})";
+    const std::vector<std::pair<std::string, ReadCase>> states = {
+        {"{" + flags + R"("steps":[]})", {nullptr, state_written.c_str()}},
+        {"{" + flags + R"("steps":[],"last_reviewed_at":null,"reviewer":"AB"})", {nullptr, state_written.c_str()}},
+        {"{" + flags + R"("steps":[)" + R"(["k","L","not_started",null,[]]],"last_reviewed_at":"2026-03-01"})",
+         {nullptr, reviewed_written.c_str()}},
+        {"{" + flags + R"("last_reviewed_at":null})", {"missing field `steps`"}},
+        {R"({"mud_act_registered":1,"build_mgmt_plan_filed":false,"annual_return_filed":false,)"
+         R"("sinking_fund_established":false,"insurance_certificate_received":false,)"
+         R"("service_charge_budget_received":false,"steps":[]})",
+         {"invalid type: integer `1`, expected a boolean"}},
+        {R"({"mud_act_registered":"true","build_mgmt_plan_filed":false,"annual_return_filed":false,)"
+         R"("sinking_fund_established":false,"insurance_certificate_received":false,)"
+         R"("service_charge_budget_received":false,"steps":[]})",
+         {"invalid type: string \"true\", expected a boolean"}},
+        {"{" + flags + R"("steps":["k"]})", {"expected struct ComplianceStep"}},
+        {"{" + flags + R"("steps":[null]})", {"expected struct ComplianceStep"}},
+        {R"([true,false,false,false,false,false,[]])", {"invalid length 7, expected struct ComplianceState with 8 elements"}},
+        {R"([true,false,false,false,false,false,[],null,1])", {"trailing characters"}},
+        {R"([true,false,false,false,false,false,[],null,])", {"trailing comma"}},
+    };
+    expect_reads<ComplianceState>(states);
+    EXPECT_NE(tb::json::from_value<ComplianceState>(
+                  nlohmann::json::parse(R"([true,false,false,false,false,false,[],null,1])"))
+                  .error()
+                  .detail()
+                  .find("invalid length 9, expected fewer elements in array"),
+              std::string::npos);
+}
+
 // The available fields: the catalogue in its order with the matter's values,
 // then what the catalogue lacks under "Other"; keys compare exactly.
 TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {

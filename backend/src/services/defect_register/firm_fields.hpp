@@ -26,21 +26,25 @@ bool register_has_matter(db::Connection& c, std::string_view meta_table, const s
 
 // The letters fields with the register's own on top (`own_fields(detail)`).
 // A matter the register has not yet seen is read as one without defects
-// (a `Detail` holding only its id), as is one whose record cannot be read
-// (`load(c, matter_id)`); reading never sets up its record.
+// (a `Detail` holding only its id); reading never sets up its record. A
+// record that is there but cannot be read (`load(c, matter_id)`) gives none:
+// the letters fields alone fill the template (none answered), so its defect
+// fields stay unfilled rather than print an empty register's "0" and
+// blank list for a matter that has defects.
 template <class Detail, class Load, class OwnFields>
 std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
                                                                 const settings::AppSettings& s,
                                                                 const settings::BrandingSettings& b,
                                                                 std::string_view meta_table, Load&& load,
                                                                 OwnFields&& own_fields) {
-    firm_templates::FieldValues values = firm_templates::letters_render_context(c, matter_id, s, b);
     Detail detail;
     detail.matter_id = matter_id;
     if (register_has_matter(c, meta_table, matter_id)) {
         auto loaded = load(c, matter_id);
-        if (loaded.ok()) detail = std::move(loaded).value();
+        if (!loaded.ok()) return std::nullopt;
+        detail = std::move(loaded).value();
     }
+    firm_templates::FieldValues values = firm_templates::letters_render_context(c, matter_id, s, b);
     for (auto& [key, value] : own_fields(detail)) values[key] = std::move(value);
     return values;
 }

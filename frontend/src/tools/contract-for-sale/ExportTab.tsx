@@ -20,11 +20,9 @@ import type { MatterPayload } from './api'
 import { contractKeys } from './queries'
 import { contractExportTypes, exportBlockers, exportFileName, exportPath, type ContractExportType } from './rules'
 
-/** A refused export: every field to fix, each on a line of its own. */
+/** A refused export: the message of every error to fix, in validation order, joined by "; ". */
 function refuseExport(blockers: string[]) {
-  toast.error('The contract cannot be exported yet', {
-    description: <ul className="list-disc space-y-0.5 pl-4" data-testid="contract-export-refusal">{blockers.map((b) => <li key={b}>{b}</li>)}</ul>,
-  })
+  toast.error(blockers.join('; '))
 }
 
 /** The folder the window's picker gives; null when the user cancels or it cannot open (said in a toast). */
