@@ -311,5 +311,33 @@ await h.main(async () => {
     return true
   })
 
+  // On a slow machine the save's answer may come after the user has gone on
+  // typing: it must not put back the text they have just replaced.
+  await h.check('settings typed while the save is answering stay on the page and save next', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('lmud-settings')
+    const box = s.getByLabel('Disclaimer text')
+    await h.dismissToasts()
+    await box.fill('First wording.')
+    const held = []
+    await page.route('**/invoke/lmud_save_settings', (route) => { held.push(route) })
+    try {
+      await s.getByRole('button', { name: 'Save settings' }).click()
+      await waitFor(() => held.length === 1, 'the save to be sent')
+      await box.fill('Second wording, typed meanwhile.')
+    } finally {
+      for (const route of held.splice(0)) await route.fulfill({ response: await route.fetch() })
+      await page.unroute('**/invoke/lmud_save_settings')
+    }
+    await h.toast('Settings saved').waitFor()
+    await waitFor(() => s.getByRole('button', { name: 'Save settings' }).isEnabled(), 'the save to end')
+    const shown = await box.inputValue()
+    if (shown !== 'Second wording, typed meanwhile.') throw new Error(`the box holds ${JSON.stringify(shown)}`)
+    await h.dismissToasts()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await h.invoke('lmud_get_settings')).value?.disclaimer_text === 'Second wording, typed meanwhile.', 'the second wording to be stored')
+    return true
+  })
+
   h.recordPageErrors()
 })

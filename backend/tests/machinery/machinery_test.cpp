@@ -160,6 +160,35 @@ TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {
     });
 }
 
+// Letters and declarations hold no sample documents: their loaders make sure
+// of the matter's own record, once however often they run, and a matter
+// that does not exist is named as not found with nothing written.
+TEST_F(Machinery, TheLettersAndDeclarationsSamplesMakeSureOfTheMattersRecord) {
+    namespace sd = tb::sample_data;
+    const std::string id = matter("Probate of J. Byrne", "probate_administration", "intake", "2026-01-01T00:00:00Z");
+    struct Case {
+        std::string tool, meta_table;
+    };
+    for (const Case& c : std::vector<Case>{{"letters-notices", "lng_matter_meta"}, {"statutory-declarations", "sda_matter_meta"}}) {
+        SCOPED_TRACE(c.tool);
+        for (int run = 0; run < 2; ++run) {
+            auto db = state_->lock_db();
+            auto loaded = sd::load_tool_sample_data(db.value().conn(), id, c.tool);
+            ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+            EXPECT_TRUE(loaded.value());
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + c.meta_table + " WHERE matter_id = '" + id + "'"), 1);
+        const std::int64_t rows = count("SELECT COUNT(*) FROM " + c.meta_table);
+        {
+            auto db = state_->lock_db();
+            auto missing = sd::load_tool_sample_data(db.value().conn(), "no-such-matter", c.tool);
+            ASSERT_FALSE(missing.ok());
+            EXPECT_EQ(missing.error().message(), "Not found: Matter not found: no-such-matter");
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + c.meta_table), rows);
+    }
+}
+
 TEST(MachineryTime, AmountsRoundHalfAwayFromZero) {
     using tb::billing::amount_for_minutes;
     EXPECT_EQ(amount_for_minutes(20000, 15), 5000);

@@ -13,21 +13,23 @@ import { Switch } from '../ui/switch'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer, useRegisterSettings } from './parts'
 import type { RegisterSettings } from './types'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 
 export function RegisterSettingsPage({ kit, title }: { kit: DefectRegisterKit; title: string }) {
   const queryClient = useQueryClient()
   const stored = useRegisterSettings(kit)
   const [s, setS] = useState<RegisterSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data) setS(stored.data) }, [stored.data])
+  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
   if (!s) return <p className="p-4 text-sm text-muted-foreground">{stored.error ? 'Failed to load settings' : 'Loading…'}</p>
 
   async function save() {
     setSaving(true)
     try {
-      const saved = await kit.api.saveSettings(s!)
+      const sent = s!
+      const saved = await kit.api.saveSettings(sent)
       queryClient.setQueryData([`${kit.mark}-settings`], saved)
-      setS(saved)
+      setS(answerUnlessEdited<RegisterSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       kit.fail('Save failed', err)

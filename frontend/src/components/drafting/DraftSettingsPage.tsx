@@ -12,6 +12,7 @@ import { Switch } from '../ui/switch'
 import type { WdMode, WdSettings } from './records'
 import { modeOptions } from './model'
 import type { DraftingTool } from './DraftContext'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 
 export const settingsKey = (toolId: string) => [toolId, 'settings']
 
@@ -27,9 +28,10 @@ export default function DraftSettingsPage({ tool }: { tool: DraftingTool }) {
   async function save() {
     setSaving(true)
     try {
-      const saved = await tool.api.saveSettings(s!)
+      const sent = s!
+      const saved = await tool.api.saveSettings(sent)
       queryClient.setQueryData(settingsKey(tool.id), saved)
-      setS(saved)
+      setS(answerUnlessEdited<WdSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       toastFailure(err, 'Save failed')

@@ -11,6 +11,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { caApi, type CaSettings } from './api'
 import { settingsKey as key } from './panels'
 import { TOOL_ID, defaultCaDisclaimer, overdueDaysFromText, rateFromText, wholeFromText } from './model'
@@ -50,11 +51,11 @@ export default function SettingsPage() {
   const [n, setN] = useState<Numbers>({ vat: '', interest: '', tolerance: '', overdue: '' })
   const [saving, setSaving] = useState(false)
   useEffect(() => {
-    if (stored.data) {
+    if (stored.data && !s) {
       setS(stored.data)
       setN(numbersOf(stored.data))
     }
-  }, [stored.data])
+  }, [stored.data, s])
 
   if (stored.isLoading) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
   if (stored.error || !s) return <p role="alert" className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load settings')}</p>
@@ -62,10 +63,12 @@ export default function SettingsPage() {
   async function save() {
     setSaving(true)
     try {
-      const saved = await caApi.saveSettings(settingsToSave(s!, n))
+      const sent = s!
+      const sentNumbers = n
+      const saved = await caApi.saveSettings(settingsToSave(sent, sentNumbers))
       queryClient.setQueryData(key, saved)
-      setS(saved)
-      setN(numbersOf(saved))
+      setS(answerUnlessEdited<CaSettings | null>(sent, saved))
+      setN(answerUnlessEdited(sentNumbers, numbersOf(saved)))
       toast.success('Settings saved')
     } catch (err) {
       toast.error(errorText(err, 'Failed to save settings'))

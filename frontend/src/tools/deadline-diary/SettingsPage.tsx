@@ -13,6 +13,7 @@ import { ddApi, type DdSettings } from './api'
 import { failToast } from './DdContext'
 import { DISCLAIMER, formatOffsets, parseOffsets, TOOL_ID } from './model'
 import { SwitchRow } from './Pieces'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 
 export default function SettingsPage() {
   const session = useSession()
@@ -35,9 +36,11 @@ export default function SettingsPage() {
   async function save() {
     setSaving(true)
     try {
-      const saved = await ddApi.saveSettings({ ...s!, default_reminder_offsets: parseOffsets(offsets, s!.default_reminder_offsets) })
-      setS(saved)
-      setOffsets(formatOffsets(saved.default_reminder_offsets))
+      const sent = s!
+      const sentOffsets = offsets
+      const saved = await ddApi.saveSettings({ ...sent, default_reminder_offsets: parseOffsets(sentOffsets, sent.default_reminder_offsets) })
+      setS(answerUnlessEdited<DdSettings | null>(sent, saved))
+      setOffsets(answerUnlessEdited(sentOffsets, formatOffsets(saved.default_reminder_offsets)))
       toast.success('Settings saved')
     } catch (err) {
       failToast('Failed to save settings', err)

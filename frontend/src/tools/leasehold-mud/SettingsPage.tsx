@@ -11,6 +11,7 @@ import { Switch } from '../../components/ui/switch'
 import { lmudApi, type LmudMode, type LmudSettings } from './api'
 import { BUILTIN_DISCLAIMER, modes } from './model'
 import { failToast } from '../../lib/failToast'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 
 export const settingsKey = ['leasehold-mud', 'settings']
 
@@ -25,9 +26,10 @@ export default function SettingsPage() {
   async function save() {
     setSaving(true)
     try {
-      const saved = await lmudApi.saveSettings(s!)
+      const sent = s!
+      const saved = await lmudApi.saveSettings(sent)
       queryClient.setQueryData(settingsKey, saved)
-      setS(saved)
+      setS(answerUnlessEdited<LmudSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       failToast('Save failed', err)

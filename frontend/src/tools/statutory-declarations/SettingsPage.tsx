@@ -11,6 +11,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { useSession } from '../../providers/ProfileProvider'
 import { sdaApi, SETTINGS_QUERY_KEY, type SdaSettings } from './api'
 import { AFFIDAVIT_JURAT } from './rules'
@@ -21,7 +22,7 @@ export default function SettingsPage() {
   const stored = useQuery({ queryKey: SETTINGS_QUERY_KEY, queryFn: sdaApi.getSettings })
   const [s, setS] = useState<SdaSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data) setS(stored.data) }, [stored.data])
+  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
 
   if (stored.error) return <p className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load')}</p>
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
@@ -29,9 +30,10 @@ export default function SettingsPage() {
   async function save() {
     setSaving(true)
     try {
-      const saved = await sdaApi.saveSettings(s!)
+      const sent = s!
+      const saved = await sdaApi.saveSettings(sent)
       queryClient.setQueryData(SETTINGS_QUERY_KEY, saved)
-      setS(saved)
+      setS(answerUnlessEdited<SdaSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       toast.error('Save failed', { description: errorText(err, 'Save failed') })
