@@ -4,6 +4,7 @@
 // workbook, the typed exports and the bundle.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -230,6 +231,17 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(fail("aft_generate_document",
                    {{"input", {{"matter_id", "no-such-matter"}, {"template_id", template_id("risk_advice_client")}}}}),
               "Not found: Matter not found: no-such-matter");
+}
+
+// The PDF prints the title at 12 pt and the disclaimer that closes it at 8.
+TEST_F(AftDocuments, ThePdfPrintsItsDisclaimerAtEightPoints) {
+    json g = generate("partner_review_note");
+    const auto words = placed_words(read_bytes(g["output_pdf_path"].get<std::string>()));
+    if (!words) GTEST_SKIP() << "no pdftotext";
+    ASSERT_FALSE(words->empty());
+    auto title = std::find_if(words->begin(), words->end(), [](const PlacedWord& w) { return w.text == "Partner"; });
+    ASSERT_NE(title, words->end());
+    EXPECT_NEAR(words->back().height() / title->height(), 8.0 / 12.0, 0.05) << words->back().text;
 }
 
 // Every document the tool writes names the schemes in force (BISS, the

@@ -22,6 +22,8 @@
 
 using namespace tb::docgen;
 using tb::docgen::testing::pdf_text;
+using tbtest::PlacedWord;
+using tbtest::placed_words;
 namespace fs = std::filesystem;
 
 namespace {
@@ -201,31 +203,6 @@ TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
         EXPECT_NE(text->find("After"), std::string::npos);
     }
 }
-
-namespace {
-
-struct PlacedWord {
-    std::string text;
-    double x = 0, y = 0;
-};
-
-// Each word of the PDF with where poppler finds its left edge and top.
-std::optional<std::vector<PlacedWord>> placed_words(const std::string& pdf) {
-    tbtest::TempDir dir;
-    const fs::path in = dir.path() / "w.pdf", out = dir.path() / "w.html";
-    std::ofstream(in, std::ios::binary) << pdf;
-    const std::string cmd = "pdftotext -bbox '" + in.string() + "' '" + out.string() + "'";
-    if (std::system(cmd.c_str()) != 0) return std::nullopt;
-    std::ifstream f(out);
-    const std::string html((std::istreambuf_iterator<char>(f)), {});
-    std::vector<PlacedWord> words;
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
-    return words;
-}
-
-}  // namespace
 
 // A paragraph typed with spaces before its first word keeps them as an
 // indent; the lines it wraps onto start at the margin again.

@@ -218,6 +218,34 @@ TEST(LmudRiskFlags, MarksStayWithTheirKey) {
     EXPECT_EQ(kept.size(), 9u);
 }
 
+TEST(LmudClauses, CandidatesAreTheTrimmedLinesOfFortyBytesOrMore) {
+    const std::string forty(40, 'a');
+    const std::string accented = [] {
+        std::string s;
+        for (int i = 0; i < 20; ++i) s += "\xC3\xA9";  // 20 letters, 40 bytes
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> candidates;
+    } cases[] = {
+        {"empty", "", {}},
+        {"no line feed", "  " + forty + "  ", {forty}},
+        {"39 letters between spaces", "  " + std::string(39, 'b') + "  ", {}},
+        {"tabs and form feeds trimmed", "\t\f" + forty + "\f\n", {forty}},
+        {"no-break spaces trimmed", "\xC2\xA0" + forty + "\xE2\x80\x83", {forty}},
+        {"two-byte letters count as bytes", accented + "\n" + std::string(39, 'c'), {accented}},
+        {"one candidate per line, in order", forty + "\n\nshort\n" + std::string(41, 'd'), {forty, std::string(41, 'd')}},
+        {"a Windows line end gives an empty piece, dropped", forty + "\n\n" + std::string(41, 'd') + "\n", {forty, std::string(41, 'd')}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (auto line : clause_candidate_lines(c.text)) got.emplace_back(line);
+        EXPECT_EQ(got, c.candidates) << c.name;
+    }
+}
+
 TEST(LmudClauses, KeywordsScoresAndCuts) {
     const std::string service = "The service charge and the sinking fund are levied on every unit yearly.";
     const std::string repair = "The company shall repair the common parts of the building promptly.";

@@ -115,6 +115,52 @@ TEST(OfficialFormsAcroForm, CheckBoxesTakeTheirOwnOnStateAndNothingMatchedIsRefu
     EXPECT_FALSE(fill_acroform("not a pdf", matter_fields()).ok());
 }
 
+// A field found only through its parent's Kids, its type inherited, is still
+// filled (as text); a form saved with an incremental update comes out as one
+// whole file, no /Prev in its trailer and no /Linearized anywhere.
+TEST(OfficialFormsAcroForm, AKidWithAnInheritedTypeIsFilledAndTheOutputIsOneWholeFile) {
+    QPDF q;
+    q.emptyPDF();
+    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+    auto kid = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /T (Text_7_Date) /Rect [72 700 300 718] /F 4 >>"));
+    auto parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (Section7) >>"));
+    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    kid.replaceKey("/Parent", parent);
+    kid.replaceKey("/P", page);
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    auto acro = QPDFObjectHandle::newDictionary();
+    acro.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
+    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(acro));
+    std::string pdf = save_pdf(q);
+
+    // An update section appended as a viewer saves one: a new object, its
+    // cross-reference and a trailer pointing back at the first.
+    const auto startxref = pdf.rfind("startxref");
+    const std::string previous = std::to_string(std::stol(pdf.substr(pdf.find_first_of("0123456789", startxref))));
+    QPDF read;
+    read.processMemoryFile("saved.pdf", pdf.data(), pdf.size());
+    const int size = read.getTrailer().getKey("/Size").getIntValueAsInt();
+    const std::string root = std::to_string(read.getTrailer().getKey("/Root").getObjectID());
+    const auto object_at = pdf.size();
+    pdf += std::to_string(size) + " 0 obj\n<< /Linearized 1 >>\nendobj\n";
+    const auto xref_at = pdf.size();
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object_at);
+    pdf += "xref\n" + std::to_string(size) + " 1\n" + entry + "trailer\n<< /Size " + std::to_string(size + 1) +
+           " /Root " + root + " 0 R /Prev " + previous + " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
+
+    auto r = fill_acroform(pdf, {{"date", "5 March 2026"}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value().second.applied, std::vector<std::string>{"Text_7_Date"});
+    EXPECT_EQ(field_values(r.value().first)["Text_7_Date"], "5 March 2026");
+    QPDF filled;
+    filled.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+    EXPECT_FALSE(filled.getTrailer().hasKey("/Prev"));
+    for (auto& o : filled.getAllObjects()) EXPECT_FALSE(o.isDictionary() && o.hasKey("/Linearized"));
+}
+
 TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
     const std::string form = plain_pdf(2);
     ASSERT_FALSE(pdf_has_acroform_fields(form));

@@ -10,8 +10,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
+
+#include "support/temp_dir.hpp"
 
 namespace tbtest {
 
@@ -220,6 +226,22 @@ std::string pdf_title(const std::string& pdf) {
     auto info = q.getTrailer().getKey("/Info");
     if (!info.isDictionary() || !info.getKey("/Title").isString()) return "";
     return info.getKey("/Title").getUTF8Value();
+}
+
+std::optional<std::vector<PlacedWord>> placed_words(const std::string& pdf) {
+    TempDir dir;
+    const auto in = dir.path() / "w.pdf", out = dir.path() / "w.html";
+    std::ofstream(in, std::ios::binary) << pdf;
+    const std::string cmd = "pdftotext -bbox '" + in.string() + "' '" + out.string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return std::nullopt;
+    std::ifstream f(out);
+    const std::string html((std::istreambuf_iterator<char>(f)), {});
+    std::vector<PlacedWord> words;
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return words;
 }
 
 }  // namespace tbtest

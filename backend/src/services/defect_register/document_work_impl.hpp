@@ -119,7 +119,8 @@ std::string DocumentWork<P>::resolutions_text(db::Connection& c, const std::stri
 template <const auto& P>
 Result<std::string> DocumentWork<P>::render_pdf(std::string_view title, std::string_view text,
                                                 const DocSettings& s) {
-    return docgen::write_text_pdf(title, text, letterhead_of(s));
+    // The registers print their disclaimer small, under the text it qualifies.
+    return docgen::write_text_pdf(title, text, letterhead_of(s), 8);
 }
 
 template <const auto& P>

@@ -684,7 +684,7 @@ PdfParagraph pdf_image_element(PdfImage image) {
 }
 
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
-                                   std::string_view disclaimer_text) {
+                                   std::string_view disclaimer_text, double disclaimer_pt) {
     PdfReport r;
     r.title = std::string(title);
     r.single_line = 1.0;
@@ -698,12 +698,13 @@ Result<std::string> write_text_pdf(std::string_view title, std::string_view body
     }
     r.flow.push_back({"", 12});
     r.flow.push_back({"", 12});
-    r.flow.push_back({std::string(disclaimer_text), 10, false, true});
+    r.flow.push_back({std::string(disclaimer_text), disclaimer_pt, false, true});
     return render_pdf_report(r);
 }
 
-Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead) {
-    return write_text_pdf(title, body, letterhead.firm_name, letterhead.disclaimer_text);
+Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
+                                   double disclaimer_pt) {
+    return write_text_pdf(title, body, letterhead.firm_name, letterhead.disclaimer_text, disclaimer_pt);
 }
 
 }  // namespace tb::docgen

@@ -135,10 +135,11 @@ PdfFontInfo pdf_font_info(const PdfFontFamily& family);
 Result<std::string> render_pdf_report(const PdfReport& report);
 
 // Firm name (14 pt bold), gap, title (12 pt bold), gap, one paragraph per
-// body line (12 pt), two-line gap, disclaimer (10 pt italic); each line is
-// as high as its font size.
+// body line (12 pt), two-line gap, disclaimer (italic, 10 pt unless a tool
+// prints it smaller); each line is as high as its font size.
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
-                                   std::string_view disclaimer_text);
-Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead);
+                                   std::string_view disclaimer_text, double disclaimer_pt = 10);
+Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
+                                   double disclaimer_pt = 10);
 
 }  // namespace tb::docgen

@@ -57,18 +57,24 @@ std::int32_t clause_confidence(std::string_view passage, const std::vector<std::
     return score;
 }
 
+std::vector<std::string_view> clause_candidate_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text::trim_unicode_space(text.substr(start, end - start));
+        if (line.size() >= kMinPassage) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::vector<MudExtractedClause> extract_constitution_clauses(std::string_view text) {
     std::string normalised(text);
     std::replace(normalised.begin(), normalised.end(), '\r', '\n');
     std::vector<std::string> passages;
-    std::size_t start = 0;
-    while (start <= normalised.size()) {
-        std::size_t end = normalised.find('\n', start);
-        if (end == std::string::npos) end = normalised.size();
-        std::string_view line = text::trim_unicode_space(std::string_view(normalised).substr(start, end - start));
-        if (line.size() >= kMinPassage) passages.emplace_back(line);
-        start = end + 1;
-    }
+    for (std::string_view line : clause_candidate_lines(normalised)) passages.emplace_back(line);
     std::vector<MudExtractedClause> out;
     for (const auto& kind : clause_kinds()) {
         const std::string* best = nullptr;
