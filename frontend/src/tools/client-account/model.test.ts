@@ -1,9 +1,10 @@
-import { describe, expect, it, vi } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import { completeDetail, type CaMatterDetail, type ComplianceFlag, type CsvColumnMap } from './api'
 import {
   balanceAfter, centsFromText, directionOfType, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
   rowsToCsv, statementForm, syncedText, wholeFromText, withRunningBalance,
 } from './model'
+import { inDublinAt } from '../../test/dublinClock'
 
 describe('client account screen rules', () => {
   it('moves the money the way the transaction type says', () => {
@@ -83,20 +84,9 @@ describe('client account screen rules', () => {
     expect(rows.map((x) => `${x.transaction.id}:${x.balance_cents}`)).toEqual(['a:1000', 'v:1000', 's:1000', 'b:1200', 'c:900'])
   })
   it('dates a new entry with today where the user is', () => {
-    const zone = process.env.TZ
-    process.env.TZ = 'Europe/Dublin'
-    vi.useFakeTimers()
-    try {
-      // Half past midnight in Dublin in summer is still the day before in UTC.
-      vi.setSystemTime(new Date('2026-06-01T23:30:00Z'))
-      expect(newTransaction('m', 'a').transaction_date).toBe('2026-06-02')
-      vi.setSystemTime(new Date('2026-12-01T23:30:00Z'))
-      expect(newTransaction('m', 'a').transaction_date).toBe('2026-12-01')
-    } finally {
-      vi.useRealTimers()
-      if (zone === undefined) delete process.env.TZ
-      else process.env.TZ = zone
-    }
+    // Half past midnight in Dublin in summer is still the day before in UTC.
+    expect(inDublinAt('2026-06-01T23:30:00Z', () => newTransaction('m', 'a').transaction_date)).toBe('2026-06-02')
+    expect(inDublinAt('2026-12-01T23:30:00Z', () => newTransaction('m', 'a').transaction_date)).toBe('2026-12-01')
   })
   it('completes a stored document that predates a field', () => {
     const old = { schema_version: 1, matter_id: 'm', meta: { mode: undefined, catalog_version: '' }, transactions: [{ id: 't', description: undefined, source_tool: undefined, sort_order: undefined }] } as unknown as CaMatterDetail
