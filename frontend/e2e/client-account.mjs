@@ -645,6 +645,37 @@ await h.main(async () => {
 
   // On a slow machine the user may begin the next entry before the last one's
   // save has answered: that answer must not close the form now being typed in.
+  await h.check('a matter\'s entries list their status, type, date and reference, and one opens by Enter', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 9 Quay Street', reference: 'CA-4', client_name: 'Eoin Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const account = (await accounts())[0]
+    const entry = {
+      id: '', matter_id: id, bank_account_id: account.id, transaction_date: '2025-03-14', value_date: null, transaction_type: 'receipt', category: 'client_money',
+      direction: 'credit', amount_cents: 150000, vat_amount_cents: 0, net_amount_cents: 150000, description: 'Deposit from Walsh', reference: 'DEP-9', payee_payer: null,
+      status: 'cleared', source_type: 'manual', source_tool: 'manual', source_ref: null, source_key: null, reconciliation_id: null, bank_statement_line_id: null,
+      matched_transaction_id: null, assigned_profile_id: null, notes: null, sort_order: 0, created_at: new Date().toISOString(), updated_at: new Date().toISOString(),
+    }
+    const saved = await h.invoke('ca_create_transaction', { transaction: entry, actorProfileId: null })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/matters/${id}/transactions?tool=${TOOL}`)
+    const row = workspace.getByTestId('ca-transactions').getByTestId('ca-ledger-row')
+    await row.getByText('Deposit from Walsh').waitFor()
+    const text = await row.innerText()
+    for (const part of ['Cleared', 'RECEIPT', '14 Mar 2025 · Ref DEP-9', '+€1,500.00'])
+      if (!text.includes(part)) throw new Error(`the row reads ${JSON.stringify(text)}, without ${JSON.stringify(part)}`)
+    if (text.includes('Balance')) throw new Error(`the plain list shows a balance: ${JSON.stringify(text)}`)
+    await row.getByRole('button').focus()
+    await page.keyboard.press('Enter')
+    await editor.getByRole('heading', { name: 'Edit transaction' }).waitFor()
+    if ((await editor.getByLabel('Reference').inputValue()) !== 'DEP-9') throw new Error('Enter opened another entry')
+    await noViolations(page, '[data-testid="ca-workspace"]')
+    await editor.getByRole('button', { name: 'Cancel' }).click()
+    return true
+  })
+
   await h.check('an entry begun while the one before is still saving keeps what was typed', async () => {
     const made = await h.invoke('create_matter', {
       input: { title: 'Purchase of 2 Mill Lane', reference: 'CA-3', client_name: 'Orla Kinsella', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },

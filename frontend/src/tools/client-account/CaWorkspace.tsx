@@ -367,18 +367,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
         <div><h2 className="text-lg font-semibold">Transactions</h2><p className="text-sm text-muted-foreground">Record receipts, payments and transfers for this matter.</p></div>
         <Button onClick={() => open(newTransaction(detail.matter_id, defaultAccountId(accounts, detail.meta.default_bank_account_id)))}>New transaction</Button>
       </div>
-      {detail.transactions.length === 0 ? <p className="text-sm text-muted-foreground">No transactions recorded yet.</p> : (
-        <ul className="divide-y rounded-md border">
-          {detail.transactions.map((t) => (
-            <li key={t.id}>
-              <button type="button" className="flex w-full flex-wrap justify-between gap-2 p-2 text-left text-sm hover:bg-accent focus-visible:outline focus-visible:outline-2" onClick={() => open(t)}>
-                <span>{irishDate(t.transaction_date)} · {labelOf(typeOptions, t.transaction_type)} · {t.description || 'Untitled transaction'} · {t.source_type === 'suggested' ? 'Suggested, not yet accepted' : labelOf(statusOptions, t.status)}</span>
-                <span className="font-medium">{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</span>
-              </button>
-            </li>
-          ))}
-        </ul>
-      )}
+      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={open} />
       {editing && (
         <Card data-testid="ca-transaction-editor">
           <CardHeader><CardTitle className="text-base">{editing.id ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>

@@ -4,6 +4,7 @@ import {
   balanceAfter, centsFromText, directionOfType, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
   rowsToCsv, statementForm, syncedText, wholeFromText, withRunningBalance,
 } from './model'
+import { inDublinAt } from '../../test/dublinClock'
 
 describe('client account screen rules', () => {
   it('moves the money the way the transaction type says', () => {
@@ -81,6 +82,11 @@ describe('client account screen rules', () => {
       r('s', '2025-01-20', 50, 'credit', { source_type: 'suggested' }), r('b', '2025-02-01', 200, 'credit', { sort_order: -1 }),
     ])
     expect(rows.map((x) => `${x.transaction.id}:${x.balance_cents}`)).toEqual(['a:1000', 'v:1000', 's:1000', 'b:1200', 'c:900'])
+  })
+  it('dates a new entry with today where the user is', () => {
+    // Half past midnight in Dublin in summer is still the day before in UTC.
+    expect(inDublinAt('2026-06-01T23:30:00Z', () => newTransaction('m', 'a').transaction_date)).toBe('2026-06-02')
+    expect(inDublinAt('2026-12-01T23:30:00Z', () => newTransaction('m', 'a').transaction_date)).toBe('2026-12-01')
   })
   it('completes a stored document that predates a field', () => {
     const old = { schema_version: 1, matter_id: 'm', meta: { mode: undefined, catalog_version: '' }, transactions: [{ id: 't', description: undefined, source_tool: undefined, sort_order: undefined }] } as unknown as CaMatterDetail

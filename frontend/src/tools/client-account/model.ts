@@ -6,7 +6,7 @@ import type {
   AccountType, BankAccount, CaMatterDetail, ComplianceFlag, CsvColumnMap, FlagSeverity, TrafficLight, Transaction, TransactionCategory,
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
-import { dateTimeIE, formatShortDate } from '../../lib/dates'
+import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 
 export const TOOL_ID = 'client-account'
@@ -188,7 +188,8 @@ function uuid(): string {
 export function newTransaction(matterId: string, bankAccountId: string): Transaction {
   const now = new Date().toISOString()
   return {
-    id: '', matter_id: matterId, bank_account_id: bankAccountId, transaction_date: now.slice(0, 10), value_date: null,
+    // Today where the user is: just after midnight in Dublin it is still yesterday in UTC.
+    id: '', matter_id: matterId, bank_account_id: bankAccountId, transaction_date: todayIso(), value_date: null,
     transaction_type: 'receipt', category: 'client_money', direction: 'credit', amount_cents: 0, vat_amount_cents: 0,
     net_amount_cents: 0, description: '', reference: null, payee_payer: null, status: 'pending', source_type: 'manual',
     source_tool: 'manual', source_ref: null, source_key: null, reconciliation_id: null, bank_statement_line_id: null,

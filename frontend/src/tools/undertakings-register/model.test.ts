@@ -1,5 +1,6 @@
-import { describe, expect, it, vi } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import type { UrRegisterEntry } from './api'
+import { inDublinAt } from '../../test/dublinClock'
 import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, trafficLight } from './model'
 
 const today = '2026-03-01'
@@ -40,17 +41,7 @@ describe('register filters and CSV', () => {
   })
 
   it('"Due this week" runs from the local day, which after midnight in Dublin is a day ahead of UTC', () => {
-    const zone = process.env.TZ
-    process.env.TZ = 'Europe/Dublin'
-    vi.useFakeTimers()
-    try {
-      vi.setSystemTime(new Date('2026-06-30T23:30:00Z'))
-      expect(counterFilter('week', emptyFilter)).toMatchObject({ due_after: '2026-07-01', due_before: '2026-07-08' })
-    } finally {
-      vi.useRealTimers()
-      if (zone === undefined) delete process.env.TZ
-      else process.env.TZ = zone
-    }
+    expect(inDublinAt('2026-06-30T23:30:00Z', () => counterFilter('week', emptyFilter))).toMatchObject({ due_after: '2026-07-01', due_before: '2026-07-08' })
   })
 
   it('quotes every value and makes formulas inert', () => {
