@@ -324,5 +324,49 @@ TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) 
         EXPECT_FALSE(tb::docgen::is_salutation_line(other)) << other;
 }
 
+// The house-style shell's own places for the letter: "{{letter_body}}" or
+// "{letter_body}" takes the letter and leaves no brace behind; the
+// instruction paragraph takes it in a shell without either, the shell's
+// standard lines going only for a letter that greets (one that opens with
+// its subject keeps them, the shell's subject line standing for its own);
+// the fields print as their characters.
+TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
+    const std::map<std::string, std::string> fields{
+        {"client_name", "Ann <Smith>"}, {"matter_reference", "KB&1"}, {"property_address", "4 Elm Row"}};
+    const std::string instruction =
+        "<w:p><w:r><w:t>Dear {{client_name}},</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Re: {{matter_reference}} - {{property_address}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>We write further to the above matter.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>[Type your letter text here, or replace this paragraph with fixed wording and matter field "
+        "placeholders for each letter type.]</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Please contact us if you have any questions.</w:t></w:r></w:p>";
+    struct Case {
+        const char* name;
+        std::string shell;
+        std::string letter;
+        std::vector<std::string> lines;  // the filled document's lines, in order
+    };
+    const std::vector<Case> cases{
+        {"single braces", make_docx("<w:p><w:r><w:t>Ref {matter_reference}</w:t></w:r></w:p>"
+                                    "<w:p><w:r><w:t>{letter_body}</w:t></w:r></w:p>"),
+         "The keys are with the agent.", {"Ref KB&1", "The keys are with the agent."}},
+        {"instruction paragraph, a letter that opens with its subject", make_docx(instruction),
+         "Re: the keys\nThe keys are with the agent.",
+         {"Dear Ann <Smith>,", "Re: KB&1 - 4 Elm Row", "We write further to the above matter.",
+          "The keys are with the agent.", "Please contact us if you have any questions."}},
+        {"instruction paragraph, a letter that greets", make_docx(instruction),
+         "Dear Sirs,\nThe keys are with the agent.", {"Dear Sirs,", "The keys are with the agent."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto filled = tb::letters::fill_letter_shell(c.shell, c.letter, fields);
+        ASSERT_TRUE(filled.ok()) << filled.error().message();
+        EXPECT_EQ(lines_of(docx_text(filled.value())), c.lines);
+    }
+    auto broken = tb::letters::fill_letter_shell("not a Word file", "Dear Sirs,", fields);
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().kind(), tb::AppError::Kind::Other);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -459,6 +459,48 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
     for (const auto& read : expect_reads<MudConstitutionUpload>(uploads)) EXPECT_EQ(read.uploaded_at, "when it came");
 }
 
+// The unit the matter concerns, from stored text and a command's parsed value
+// alike: the seven texts required, the four optional ones null when left out;
+// and a closing checklist item's order number and document list.
+TEST(LmudReaders, ThePropertyAndAChecklistItemsNumbersReadByTheirRecordsRules) {
+    const std::string texts = R"("property_address":"Apt 4, Quay House","folio_number":"DN1","unit_number":"4",)"
+                              R"("development_name":"Quay House","management_company":"","owners_management_company":"Quay OMC")";
+    const char* written_back =
+        R"({"property_address":"Apt 4, Quay House","folio_number":"DN1","unit_number":"4",)"
+        R"("development_name":"Quay House","management_company":"","owners_management_company":"Quay OMC",)"
+        R"("tenure":"Leasehold","lease_term":null,"ground_rent":null,"parking_space":null,"storage_unit":null})";
+    const std::vector<std::pair<std::string, ReadCase>> properties = {
+        {"{" + texts + R"(,"tenure":"Leasehold"})", {nullptr, written_back}},
+        {"{" + texts + R"(,"tenure":"Leasehold","lease_term":null,"ground_rent":"","parking_space":"P12"})",
+         {nullptr,
+          R"({"property_address":"Apt 4, Quay House","folio_number":"DN1","unit_number":"4",)"
+          R"("development_name":"Quay House","management_company":"","owners_management_company":"Quay OMC",)"
+          R"("tenure":"Leasehold","lease_term":null,"ground_rent":"","parking_space":"P12","storage_unit":null})"}},
+        {"{" + texts + "}", {"missing field `tenure`"}},
+        {R"(["Apt 4, Quay House","DN1","4","Quay House","","Quay OMC","Leasehold",null,null,null,null])",
+         {nullptr, written_back}},
+        {R"(["Apt 4, Quay House","DN1","4","Quay House","","Quay OMC","Leasehold"])",
+         {"invalid length 7, expected struct PropertyLink with 11 elements"}},
+        {"{" + texts + R"(,"tenure":null})", {"invalid type: null, expected a string"}},
+    };
+    expect_reads<PropertyLink>(properties);
+
+    const std::string item = R"("key":"k","section":"S","label":"L","status":"pending")";
+    const std::vector<std::pair<std::string, ReadCase>> items = {
+        {"{" + item + R"(,"document_refs":[],"sort_order":-5})", {nullptr}},
+        {"{" + item + R"(,"document_refs":[],"sort_order":10.5})", {"invalid type: floating point `10.5`"}},
+        {"{" + item + R"(,"document_refs":[],"sort_order":3000000000})", {"invalid value: integer `3000000000`"}},
+        {"{" + item + R"(,"document_refs":null,"sort_order":10})", {"invalid type: null, expected a sequence"}},
+    };
+    expect_reads<ChecklistItem>(items);
+
+    // The settings' default checklist reads only as a whole list: anything
+    // after its closing bracket gives the built-in checklist in its place.
+    const std::string one = "[{" + item + R"(,"document_refs":[],"sort_order":10}])";
+    EXPECT_EQ(checklist_from_settings(one + " \n").size(), 1u);
+    EXPECT_EQ(checklist_from_settings(one + " x"), lmud_default_checklist());
+}
+
 // The matter file's header, a suggested template and a template's kind,
 // each from stored text and a command's parsed value alike.
 TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {

@@ -97,4 +97,43 @@ TEST(LibraryRecords, AReadersErrorNamesTheToolsRecord) {
         << short_hit.error().detail();
 }
 
+// A suggestion as a saved draft version holds it: each case the text and the
+// start of its refusal, or "" for one that reads. The separation tool's
+// suggestions are this one record.
+TEST(LibraryRecords, ASuggestionReadsByItsOwnRules) {
+    const std::string six = R"("template_id":"t1","template_key":"codicil","title":"Codicil","category":"codicil",)"
+                            R"("reason":"Codicil for amendments to existing will")";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{" + six + R"(,"priority":60})", ""},
+        {"{}", "missing field `template_id`"},
+        {"{" + six + "}", "missing field `priority`"},
+        {R"({"template_id":"t1","template_key":"codicil","category":"codicil","priority":60})", "missing field `title`"},
+        {R"({"template_id":"t1","template_key":"k","title":"T","category":"codicil","reason":null,"priority":1})",
+         "invalid type: null, expected a string"},
+        {R"({"template_id":"t1","template_key":"k","title":"T","category":"codicil","reason":"","priority":1})", ""},
+        {"{" + six + R"(,"priority":-1})", ""},
+        {"{" + six + R"(,"priority":"60"})", "invalid type: string \"60\""},
+        {"{" + six + R"(,"priority":60.5})", "invalid type: floating point `60.5`"},
+        {"{" + six + R"(,"priority":2147483648})", "invalid value: integer `2147483648`"},
+        {"{" + six + R"(,"sync_version":{"a":[1,2]},"priority":60})", ""},
+        {"{" + six + R"(,"priority":60,"priority":60})", "duplicate field `priority`"},
+        {R"(["t1","codicil","Codicil","codicil","Codicil for amendments",60])", ""},
+        {R"(["t1","codicil","Codicil","codicil","Codicil for amendments"])",
+         "invalid length 5, expected struct WdDocumentSuggestion with 6 elements"},
+        {R"(["t1","codicil","Codicil","codicil","Codicil for amendments",60,1])", "trailing characters"},
+        {R"("codicil")", "invalid type: string \"codicil\", expected struct WdDocumentSuggestion"},
+        {R"({"template_id":"t1","template_key":"k","title":"T","category":"sonnet","reason":"","priority":1})",
+         "unknown variant `sonnet`"},
+    };
+    auto error_of = [](const auto& read) { return read.ok() ? std::string() : read.error().detail(); };
+    for (const auto& [text, refusal] : cases) {
+        const std::string got = error_of(tb::json::from_text<tb::drafting::DraftSuggestion>(text));
+        if (refusal.empty()) EXPECT_EQ(got, "") << text;
+        else EXPECT_EQ(got.rfind(refusal, 0), 0u) << text << ": " << got;
+    }
+    auto listed = tb::json::from_text<std::vector<tb::drafting::DraftSuggestion>>("[]");
+    ASSERT_TRUE(listed.ok());
+    EXPECT_TRUE(listed.value().empty());
+}
+
 }  // namespace

@@ -97,6 +97,9 @@ export function PropertyTab({ detail, edit }: TabProps) {
 export function ChecklistTab({ detail, edit }: TabProps) {
   const items = detail.checklist
   const change = (key: string, patch: object) => edit((d) => ({ ...d, checklist: d.checklist.map((i) => (i.key === key ? { ...i, ...patch } : i)) }))
+  // Keys need not be distinct, so a row and its fields are named by the
+  // item's place in the list as well as its key.
+  const place = new Map(items.map((i, n) => [i, n]))
   return (
     <div className="space-y-4" data-testid="lmud-checklist">
       <Heading title="Closing checklist" text="Track leasehold and MUD closing tasks for this matter.">
@@ -106,18 +109,21 @@ export function ChecklistTab({ detail, edit }: TabProps) {
         <Card key={g.section}>
           <CardHeader><CardTitle className="text-base">{g.section}</CardTitle></CardHeader>
           <CardContent className="space-y-3">
-            {g.items.map((i) => (
-              <div key={i.key} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-3" data-testid={`lmud-check-${i.key}`}>
-                <p className="text-sm font-medium sm:col-span-3">{i.label}</p>
-                <Field id={`lmud-c-${i.key}-status`} label="Status">
-                  <Select id={`lmud-c-${i.key}-status`} value={i.status} onChange={(e) => change(i.key, { status: e.target.value })}><Options list={checklistStatuses} /></Select>
-                </Field>
-                <DateField id={`lmud-c-${i.key}-due`} label="Due date" value={i.due_date} onChange={(v) => change(i.key, { due_date: v })} />
-                <Field id={`lmud-c-${i.key}-notes`} label="Notes">
-                  <Textarea id={`lmud-c-${i.key}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(i.key, { notes: e.target.value })} />
-                </Field>
-              </div>
-            ))}
+            {g.items.map((i) => {
+              const row = `${place.get(i)}-${i.key}`
+              return (
+                <div key={row} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-3" data-testid={`lmud-check-${i.key}`}>
+                  <p className="text-sm font-medium sm:col-span-3">{i.label}</p>
+                  <Field id={`lmud-c-${row}-status`} label="Status">
+                    <Select id={`lmud-c-${row}-status`} value={i.status} onChange={(e) => change(i.key, { status: e.target.value })}><Options list={checklistStatuses} /></Select>
+                  </Field>
+                  <DateField id={`lmud-c-${row}-due`} label="Due date" value={i.due_date} onChange={(v) => change(i.key, { due_date: v })} />
+                  <Field id={`lmud-c-${row}-notes`} label="Notes">
+                    <Textarea id={`lmud-c-${row}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(i.key, { notes: e.target.value })} />
+                  </Field>
+                </div>
+              )
+            })}
           </CardContent>
         </Card>
       ))}
@@ -390,18 +396,18 @@ export function ExecutionTab({ detail, edit }: TabProps) {
           </div>
         </CardHeader>
         <CardContent className="space-y-3">
-          {items.length === 0 ? <p className="text-sm text-muted-foreground">No execution steps configured for this matter.</p> : items.map((i) => (
-            <div key={i.key} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-2" data-testid={`lmud-exec-${i.key}`}>
+          {items.length === 0 ? <p className="text-sm text-muted-foreground">No execution steps configured for this matter.</p> : items.map((i, n) => (
+            <div key={`${n}-${i.key}`} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-2" data-testid={`lmud-exec-${i.key}`}>
               <p className="text-sm font-medium sm:col-span-2">{i.label}</p>
-              <Field id={`lmud-e-${i.key}-status`} label="Status">
-                <Select id={`lmud-e-${i.key}-status`} value={i.status} onChange={(e) => change(i.key, (x) => withExecutionStatus(x, e.target.value as ExecutionStepStatus))}><Options list={executionStatuses} /></Select>
+              <Field id={`lmud-e-${n}-${i.key}-status`} label="Status">
+                <Select id={`lmud-e-${n}-${i.key}-status`} value={i.status} onChange={(e) => change(i.key, (x) => withExecutionStatus(x, e.target.value as ExecutionStepStatus))}><Options list={executionStatuses} /></Select>
               </Field>
-              <Field id={`lmud-e-${i.key}-party`} label="Responsible party">
-                <Input id={`lmud-e-${i.key}-party`} placeholder="e.g. Vendor solicitor" value={i.responsible_party ?? ''} onChange={(e) => change(i.key, (x) => ({ ...x, responsible_party: e.target.value }))} />
+              <Field id={`lmud-e-${n}-${i.key}-party`} label="Responsible party">
+                <Input id={`lmud-e-${n}-${i.key}-party`} placeholder="e.g. Vendor solicitor" value={i.responsible_party ?? ''} onChange={(e) => change(i.key, (x) => ({ ...x, responsible_party: e.target.value }))} />
               </Field>
-              <DateField id={`lmud-e-${i.key}-done`} label="Completed date" value={i.completed_at} onChange={(v) => change(i.key, (x) => ({ ...x, completed_at: v }))} />
-              <Field id={`lmud-e-${i.key}-notes`} label="Notes">
-                <Textarea id={`lmud-e-${i.key}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(i.key, (x) => ({ ...x, notes: e.target.value }))} />
+              <DateField id={`lmud-e-${n}-${i.key}-done`} label="Completed date" value={i.completed_at} onChange={(v) => change(i.key, (x) => ({ ...x, completed_at: v }))} />
+              <Field id={`lmud-e-${n}-${i.key}-notes`} label="Notes">
+                <Textarea id={`lmud-e-${n}-${i.key}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(i.key, (x) => ({ ...x, notes: e.target.value }))} />
               </Field>
             </div>
           ))}

@@ -1,6 +1,7 @@
-// Two queries or two flags stored with one id: each row keeps its own React
-// key and its own field ids (a label names its own row's field), while an edit
-// still reaches every row with that id, as the stored list is read.
+// Two queries, flags, closing checklist items or execution steps stored with
+// one id or key: each row keeps its own React key and its own field ids (a
+// label names its own row's field), while an edit still reaches every row
+// with that id, as the stored list is read.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -9,8 +10,8 @@ import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
-import type { LmudDetail, QueryEntry, RiskFlag } from './api'
-import { QueriesTab } from './EditTabs'
+import type { ChecklistItem, ExecutionChecklistItem, LmudDetail, QueryEntry, RiskFlag } from './api'
+import { ChecklistTab, ExecutionTab, QueriesTab } from './EditTabs'
 import { completeDetail } from './model'
 import { OverviewTab } from './OverviewTab'
 
@@ -25,10 +26,15 @@ afterEach(() => logged.mockRestore())
 
 const query = (text: string): QueryEntry => ({ id: 'q-dup', category: 'General', text, status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null })
 const flag = (label: string): RiskFlag => ({ key: 'k-dup', label, severity: 'high', description: label, mitigated: false, notes: null })
-const detail = (): LmudDetail => ({ ...completeDetail({ matter_id: 'm1' }), queries: [query('First'), query('Second')], risks: [flag('One'), flag('Two')] })
+const item = (label: string, section: string, sort_order: number): ChecklistItem => ({ key: 'c-dup', section, label, status: 'pending', notes: null, due_date: null, document_refs: [], sort_order })
+const step = (label: string): ExecutionChecklistItem => ({ key: 'e-dup', label, status: 'pending', responsible_party: null, completed_at: null, notes: null })
+const detail = (): LmudDetail => ({
+  ...completeDetail({ matter_id: 'm1' }), queries: [query('First'), query('Second')], risks: [flag('One'), flag('Two')],
+  checklist: [item('Later', 'Title', 20), item('Earlier', 'Title', 10), item('Elsewhere', 'Lease', 5)], execution_checklist: [step('Sign'), step('Date')],
+})
 
 // Draws the tab over a document kept here, so the test sees what an edit does to it.
-async function draw(Tab: typeof QueriesTab) {
+async function draw(Tab: typeof QueriesTab | typeof ChecklistTab | typeof ExecutionTab) {
   let current = detail()
   const render = () => root.render(
     <MemoryRouter><Tab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
@@ -37,6 +43,22 @@ async function draw(Tab: typeof QueriesTab) {
   return () => current
 }
 const sameKeyWarnings = () => logged.mock.calls.filter((c: unknown[]) => c.some((a: unknown) => String(a).includes('same key')))
+// Every field has an id of its own, and each label names the field of its own row.
+function expectOwnIds(row: string) {
+  const ids = [...host.querySelectorAll('[id]')].map((e) => e.id)
+  expect(ids.length).toBeGreaterThan(0)
+  expect(new Set(ids).size).toBe(ids.length)
+  for (const label of host.querySelectorAll('label[for]')) {
+    const field = document.getElementById(label.getAttribute('for')!)
+    expect(field?.closest(row)).toBe(label.closest(row))
+  }
+}
+async function choose(select: HTMLSelectElement, value: string) {
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, value)
+    select.dispatchEvent(new Event('change', { bubbles: true }))
+  })
+}
 
 describe('rows that share an id', () => {
   it('queries: each field has an id of its own, its label names it, and an edit reaches both queries', async () => {
@@ -66,5 +88,25 @@ describe('rows that share an id', () => {
     expect([...switches].map((s) => s.getAttribute('aria-label'))).toEqual(['Mitigated: One', 'Mitigated: Two'])
     await act(async () => (switches[1] as HTMLButtonElement).click())
     expect(stored().risks.map((r) => r.mitigated)).toEqual([true, true])
+  })
+
+  it('closing checklist: items of one key keep rows of their own, in their order, and a status reaches each', async () => {
+    const stored = await draw(ChecklistTab)
+    expect(sameKeyWarnings()).toEqual([])
+    expectOwnIds('[data-testid="lmud-check-c-dup"]')
+    const rows = [...host.querySelectorAll('[data-testid="lmud-check-c-dup"]')]
+    expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Earlier', 'Later', 'Elsewhere'])
+    await choose(rows[1].querySelector('select')!, 'complete')
+    expect(stored().checklist.map((i) => i.status)).toEqual(['complete', 'complete', 'complete'])
+  })
+
+  it('execution checklist: steps of one key keep rows of their own, and a status reaches each', async () => {
+    const stored = await draw(ExecutionTab)
+    expect(sameKeyWarnings()).toEqual([])
+    expectOwnIds('[data-testid="lmud-exec-e-dup"]')
+    const rows = [...host.querySelectorAll('[data-testid="lmud-exec-e-dup"]')]
+    expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Sign', 'Date'])
+    await choose(rows[1].querySelector('select')!, 'na')
+    expect(stored().execution_checklist.map((i) => i.status)).toEqual(['na', 'na'])
   })
 })
