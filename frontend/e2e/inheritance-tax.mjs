@@ -5,7 +5,9 @@
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
 // €2,000 and €1,500 use the whole €3,000 exemption on the tracker; the
 // probate checklist counts a ticked step; the quick calculator saves and
-// calculates; the export tab writes the ZIP; a snapshot is saved on the
+// calculates, and neither it nor the workspace opened again stores the case
+// over a value typed just before the workspace was left while that save was
+// still travelling; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
 // calculator fits a phone. Every screen is checked with axe.
@@ -190,6 +192,81 @@ await h.main(async () => {
     if (d.calculation.gross_estate !== 600000) throw new Error(`stored gross ${d.calculation.gross_estate}`)
     await noAxeFailures('the quick calculator', '[data-testid="it-quick"]')
     return true
+  })
+
+  // On a slow machine the save a workspace makes as it is left may still be
+  // on its way when the next page on the case opens: that page must show the
+  // case with it, or its own save stores the copy from before over what was
+  // typed. The workspace's last save is held until the next page has read the
+  // case (and, for the workspace opened again, until its own edit is saved or
+  // waiting to be), then let through; the next page's save follows.
+  await h.check("a value typed just before leaving the workspace survives the next page's save", async () => {
+    const estateTab = `/matters/${matterId}/estate?tool=${TOOL}`
+    const lastAsset = (scope) => scope.getByTestId('it-estate-form').getByTestId('it-asset-row').last()
+    const quick = page.getByTestId('it-quick')
+    const cases = [
+      {
+        next: 'the quick calculator', value: 700000, description: 'Savings, An Post',
+        open: () => h.goto(`/inheritance-tax/calculator?matterId=${matterId}`),
+        // Its read has answered; the held save lands before the user saves there.
+        beforeRelease: () => waitFor(() => reads.length > 0, 'the calculator to read the case'),
+        afterRelease: async (c) => {
+          await waitFor(async () => (await stored())?.assets.at(-1)?.value === c.value, 'the held save to be stored')
+          await lastAsset(quick).getByLabel('Description').fill(c.description)
+          await quick.getByRole('button', { name: 'Calculate CAT' }).click()
+          await h.toast('Calculation complete').waitFor()
+        },
+      },
+      {
+        next: 'the workspace opened again', value: 800000, description: 'Savings, Bank of Ireland',
+        open: async () => {
+          await h.goto(`/tools/${TOOL}`)
+          await page.getByTestId('it-hub').waitFor()
+          await h.goto(estateTab)
+        },
+        beforeRelease: async (c) => {
+          await lastAsset(workspace).getByLabel('Description').fill(c.description)
+          await waitFor(async () => !(await page.getByText('Unsaved changes').count()), 'the reopened workspace to save its edit')
+        },
+        afterRelease: () => waitFor(async () => !(await page.getByText('Saving…').count()) && !held.length, 'the reopened workspace to finish saving'),
+      },
+    ]
+    const held = []
+    const reads = []
+    let holding = false
+    const holdOne = (route) => {
+      if (!holding) return route.continue()
+      holding = false
+      held.push(route)
+    }
+    await page.route('**/invoke/it_save_detail', holdOne)
+    const onRead = (request) => { if (request.url().endsWith('/invoke/it_get_detail')) reads.push(request) }
+    const kept = []
+    try {
+      for (const c of cases) {
+        await h.goto(estateTab)
+        const value = lastAsset(workspace).getByLabel('Value (€)')
+        await value.waitFor()
+        reads.length = 0
+        holding = true
+        await value.fill(String(c.value))
+        page.on('requestfinished', onRead)
+        await c.open()
+        await waitFor(() => held.length === 1, 'the workspace to send its last save')
+        await c.beforeRelease(c)
+        page.off('requestfinished', onRead)
+        await held.shift().continue()
+        await c.afterRelease(c)
+        const last = (await stored())?.assets.at(-1)
+        kept.push(`${c.next}: ${last?.value} "${last?.description}"`)
+        if (last?.value !== c.value || last?.description !== c.description) return { pass: false, detail: kept.join('; ') }
+      }
+    } finally {
+      holding = false
+      page.off('requestfinished', onRead)
+      await page.unroute('**/invoke/it_save_detail', holdOne)
+    }
+    return { pass: true, detail: kept.join('; ') }
   })
 
   // Without a case the calculator only points to the hub and asks the back

@@ -1,16 +1,17 @@
 // A tool's document on screen while it is saved and read again: a read that
 // began before a save was stored (a panel opening, another action's refresh)
 // never answers with the copy from before it, so what was typed stays on
-// screen and the next save carries it.
-import type { QueryClient } from '@tanstack/react-query'
-import { act } from 'react'
+// screen and the next save carries it; nor does the next page opened on the
+// document while the workspace's save on closing still travels.
+import { QueryClient, QueryClientProvider, useQueryClient } from '@tanstack/react-query'
+import { act, createElement, useEffect, useState } from 'react'
 import type { Root } from 'react-dom/client'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/testReads'
 import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
-import { useStoredDocument, type StoredDocument } from './useToolDocument'
+import { readToolDocument, saveToolDocument, useStoredDocument, type StoredDocument } from './useToolDocument'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -75,5 +76,70 @@ describe('a tool document read again while it is saved', () => {
     await act(async () => saves[1].store())
     await second
     expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB', version: 4 })
+  })
+})
+
+// What the page opened next does with the note: it shows a copy of it and
+// saves that copy with one more change.
+interface NextPage {
+  copy: () => Note | null
+  saveWith: (change: Partial<Note>) => Promise<unknown>
+}
+
+function useWorkspaceAgain(): NextPage {
+  const doc = useStoredDocument<Note>({ queryKey: KEY, read, save })
+  return { copy: () => doc.value, saveWith: async (change) => { doc.edit((n) => ({ ...n, ...change })); return doc.saveNow() } }
+}
+
+function useOwnCopy(): NextPage {
+  const client = useQueryClient()
+  const [copy, setCopy] = useState<Note | null>(null)
+  useEffect(() => { void readToolDocument(KEY, read).then(setCopy) }, [])
+  return { copy: () => copy, saveWith: (change) => saveToolDocument(client, KEY, { ...copy!, ...change }, save) }
+}
+
+describe("the page opened while the workspace's last save travels", () => {
+  const nextPages: { next: string; use: () => NextPage; savesBeforeItLands: boolean }[] = [
+    // Drawn from the cache, and saving before the workspace's save has answered.
+    { next: 'the workspace opened again', use: useWorkspaceAgain, savesBeforeItLands: true },
+    // Reading the document itself, and saving once the workspace's save is stored.
+    { next: 'a page with its own copy', use: useOwnCopy, savesBeforeItLands: false },
+  ]
+  it.each(nextPages)('keeps what was typed when $next saves', async ({ use, savesBeforeItLands }) => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const page: { doc?: StoredDocument<Note>; next?: NextPage; leave?: () => void } = {}
+    function Workspace() {
+      page.doc = useStoredDocument<Note>({ queryKey: KEY, read, save })
+      return null
+    }
+    function Next() {
+      page.next = use()
+      return null
+    }
+    function Pages() {
+      const [left, setLeft] = useState(false)
+      page.leave = () => setLeft(true)
+      return createElement(left ? Next : Workspace)
+    }
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Pages))))
+    await answerReads()
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
+    // Left before the pause ends: the edit is saved as the workspace closes.
+    await act(async () => page.leave!())
+    await settle()
+    expect(saves).toHaveLength(1)
+    // The next page's read takes the note as stored before that save.
+    await answerReads()
+    let saved: Promise<unknown> | null = null
+    if (savesBeforeItLands) saved = page.next!.saveWith({ lender: 'AIB' })
+    await settle()
+    await act(async () => saves[0].store())
+    await answerReads()
+    if (!saved) saved = page.next!.saveWith({ lender: 'AIB' })
+    for (let i = 1; i < 4 && saves.length <= i; i++) await settle()
+    await act(async () => saves.slice(1).forEach((s) => s.store()))
+    await saved
+    expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB' })
+    expect(page.next!.copy()).toMatchObject({ notes: 'Completion moved to Friday' })
   })
 })

@@ -8,8 +8,15 @@
 // autosave takes the cached copy over once a save has answered, so a read
 // that began before the save was stored and answered after it would put the
 // screen back as it was, and the next save would store it so.
+// A save still travelling when its workspace closes (the flush on leaving)
+// must not be lost to the next page on the same document: the cache holds
+// the copy being saved from the moment it goes out, so a page opened from the
+// cache starts from it, and a page that reads the document itself reads
+// through the fence (`readToolDocument`), which answers only once that save
+// has. Otherwise the next page shows the copy from before, and its own save
+// stores that copy over what was typed.
 import { createContext, useCallback, useContext, useMemo } from 'react'
-import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
+import { useQuery, useQueryClient, type QueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
@@ -83,19 +90,60 @@ export interface StoredDocument<D> {
 
 const defaultOnError = (err: unknown) => failToast('Save failed', err)
 
+/** The fence a tool document's reads and saves pass, one per cache key. */
+function documentFence(queryKey: QueryKey) {
+  return fenceFor(`tool-document:${JSON.stringify(queryKey)}`)
+}
+
+// The last save of each document (by its cache key's text): the saves of one
+// document go out one after another whichever page makes them, since two
+// travelling together may be stored in either order.
+const lastSaves = new Map<string, Promise<unknown>>()
+
+/**
+ * Stores a copy of a tool document through its fence, after the saves of it
+ * already made, and caches the answer. From the moment the save is made the
+ * cache holds the copy being saved, so a page opened on the document meanwhile
+ * starts from it rather than from the copy it replaces; a failed save puts the
+ * cache back as it was, unless the cache has moved on since.
+ */
+export async function saveToolDocument<D>(queryClient: QueryClient, queryKey: QueryKey, document: D, save: (document: D) => Promise<D>): Promise<D> {
+  const before = queryClient.getQueryData<D | null>(queryKey)
+  queryClient.setQueryData(queryKey, document)
+  const sent = queryClient.getQueryData(queryKey)
+  const name = JSON.stringify(queryKey)
+  const turn = (lastSaves.get(name) ?? Promise.resolve()).then(() => documentFence(queryKey).write(() => save(document)))
+  const settled = turn.catch(() => undefined)
+  lastSaves.set(name, settled)
+  void settled.then(() => { if (lastSaves.get(name) === settled) lastSaves.delete(name) })
+  try {
+    const saved = await turn
+    queryClient.setQueryData(queryKey, saved)
+    return saved
+  } catch (err) {
+    if (queryClient.getQueryData(queryKey) === sent) queryClient.setQueryData(queryKey, before)
+    throw err
+  }
+}
+
+/**
+ * Reads a tool document outside its workspace (a page with a copy of its
+ * own): the answer includes every save of the document already begun, the
+ * one its workspace flushed on closing among them.
+ */
+export function readToolDocument<D>(queryKey: QueryKey, read: () => Promise<D>): Promise<D> {
+  return documentFence(queryKey).read(read)
+}
+
 /** A per-matter document kept in step with the back end while the user types. */
 export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onError = defaultOnError, enabled = true, refetchOnMount = false }: StoredDocumentOptions<D>): StoredDocument<D> {
   const queryClient = useQueryClient()
   const keyText = JSON.stringify(queryKey)
   // The key is compared by its text, so callers may build it anew on each render.
   const key = useMemo(() => queryKey, [keyText]) // eslint-disable-line react-hooks/exhaustive-deps
-  const fenced = useCallback(() => fenceFor(`tool-document:${keyText}`).read(read), [keyText, read])
+  const fenced = useCallback(() => readToolDocument(key, read), [key, read])
   const stored = useQuery({ queryKey: key, queryFn: fenced, enabled, staleTime: Infinity, retry: false, refetchOnMount: refetchOnMount ? 'always' : true })
-  const saveAndCache = useCallback(async (d: D) => {
-    const saved = await fenceFor(`tool-document:${keyText}`).write(() => save(d))
-    queryClient.setQueryData(key, saved)
-    return saved
-  }, [queryClient, key, keyText, save])
+  const saveAndCache = useCallback((d: D) => saveToolDocument(queryClient, key, d, save), [queryClient, key, save])
   const { value, status, savedAt, load, edit, saveNow } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
   const replace = useCallback((d: D) => {
     queryClient.setQueryData(key, d)

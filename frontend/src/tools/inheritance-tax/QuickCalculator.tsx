@@ -1,14 +1,19 @@
 // The quick CAT calculator for one estate case: the estate form on the
-// page's own copy, saved and calculated only when asked.
+// page's own copy, saved and calculated only when asked. The copy is read and
+// saved as the workspace's is (through the document's fence and cache), so a
+// save the workspace made on closing is in the copy before the page shows it.
 import { useEffect, useState } from 'react'
 import { Link, useSearchParams } from 'react-router-dom'
+import { useQueryClient } from '@tanstack/react-query'
 import { ArrowLeft, Calculator } from 'lucide-react'
 import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
 import { ghostLinkClass, outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { readToolDocument, saveToolDocument } from '../../components/tool/useToolDocument'
 import { failToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
+import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
 
@@ -18,12 +23,13 @@ export default function QuickCalculator() {
   const [copy, setCopy] = useState<InheritanceTaxDetail | null>(null)
   const [loading, setLoading] = useState(false)
   const [calculating, setCalculating] = useState(false)
+  const queryClient = useQueryClient()
 
   useEffect(() => {
     if (!matterId) return
     let live = true
     setLoading(true)
-    itApi.getDetail(matterId)
+    readToolDocument(itKeys.detail(matterId), () => itApi.getDetail(matterId))
       .then((d) => { if (live) setCopy(d) })
       .catch((err) => failToast('Failed to load case', err))
       .finally(() => { if (live) setLoading(false) })
@@ -47,7 +53,7 @@ export default function QuickCalculator() {
     if (!copy) return
     setCalculating(true)
     try {
-      const saved = await itApi.saveDetail(copy)
+      const saved = await saveToolDocument(queryClient, itKeys.detail(matterId), copy, itApi.saveDetail)
       const calculation = await itApi.calculate(matterId)
       setCopy({ ...saved, calculation })
       toast.success('Calculation complete')

@@ -11,6 +11,7 @@ import { VersionHistory, type VersionCommands } from '../../components/tool/docu
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner } from '../../components/tool/toolActions'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import { readToolDocument, saveToolDocument } from '../../components/tool/useToolDocument'
 import type { ToolTab } from '../../components/tool/toolPage'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -37,20 +38,19 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, intakeWorkspaceTabs)
   const queryClient = useQueryClient()
   const detailKey = intakeKeys.detail(matterId)
-  // The stored intake: read on opening; afterwards each save's answer is written into it.
+  // The stored intake: read on opening; afterwards each save's copy is written into it
+  // as it goes out and its answer when it answers (the shared tool document's
+  // reads and saves, so the workspace opened again while its last save still
+  // travels starts from that save).
   // Every saved intake leaves its copy among the matter's tool documents, so a
   // matter without one has no intake yet (null), and is not asked for it.
   const stored = useQuery<IntakeDetail | null>({
     queryKey: detailKey,
-    queryFn: async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null),
+    queryFn: () => readToolDocument(detailKey, async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null)),
     retry: false,
     staleTime: Infinity,
   })
-  const save = useCallback(async (d: IntakeDetail) => {
-    const saved = await intake.saveDetail(d)
-    queryClient.setQueryData(intakeKeys.detail(matterId), saved)
-    return saved
-  }, [queryClient, matterId])
+  const save = useCallback((d: IntakeDetail) => saveToolDocument(queryClient, intakeKeys.detail(matterId), d, intake.saveDetail), [queryClient, matterId])
   const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data ?? undefined })
   const matter = useMatter(matterId).data
   const evaluation = useIntakeEvaluation(detail).data ?? null
