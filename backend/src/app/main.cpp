@@ -176,6 +176,14 @@ int main(int argc, char** argv) {
     // blocks of a megabyte or more are mapped for each use and unmapped after
     // it, instead of staying in the heap once the answer is gone.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Small blocks are merged with their free neighbours as they are freed.
+    // The allocator would otherwise set them aside (its "fast bins") and
+    // merge them all at once in the next allocation of a kilobyte or more on
+    // that thread: after work that read a list of 100,000 rows, a hundred
+    // thousand blocks, some 5-20 ms of processor time, spent in whichever
+    // allocation came next, most often the first write of the work's first
+    // piece, with the writer held and a save waiting behind it.
+    mallopt(M_MXFAST, 0);
 
     // Ctrl-C, SIGTERM and SIGHUP (the terminal closed) are taken by the main
     // thread (served mode), so they are blocked before the server starts its
