@@ -10,7 +10,6 @@
 // answer needs none of them. For the served page it hands over, with the same
 // arguments, to `tollbrae-serve` beside it (TB_BRIDGE_PROGRAM), and for the
 // window to `tollbrae-window` (the bridge and the window, TB_WINDOW_PROGRAM).
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +30,7 @@
 #ifdef TB_BRIDGE_PROGRAM
 #include "lib/bridge_server.hpp"
 #endif
+#include "base/allocator.hpp"
 #include "base/hold_points.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
@@ -172,10 +172,9 @@ int main(int argc, char** argv) {
     auto state = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
     if (!state.ok()) fatal("set-up failed: " + state.error().message());
 
-    // A served process lives long and answers large lists now and then:
-    // blocks of a megabyte or more are mapped for each use and unmapped after
-    // it, instead of staying in the heap once the answer is gone.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // A served process lives long, answers large lists now and then, and
+    // writes in pieces after long reads: see base/allocator.hpp.
+    tb::tune_allocator();
 
     // Ctrl-C, SIGTERM and SIGHUP (the terminal closed) are taken by the main
     // thread (served mode), so they are blocked before the server starts its
