@@ -1,0 +1,29 @@
+#pragma once
+// A tool's execution records in and out of its generated-document store
+// (GeneratedStore::record_execution / latest_execution), whatever record the
+// tool keeps: the record as its JSON text, read back by its own rules.
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "json/json.hpp"
+
+namespace tb::tool_templates {
+
+template <class Record, class Store>
+Result<std::optional<Record>> read_execution(const Store& store, db::Connection& c, const std::string& document_id) {
+    TB_TRY(std::optional<std::string> text, store.latest_execution(c, document_id));
+    if (!text) return std::optional<Record>{};
+    auto record = json::from_text<Record>(*text);
+    if (!record.ok()) return AppError::serialization(record.error().detail());
+    return std::optional<Record>(std::move(record).value());
+}
+
+template <class Record, class Store>
+Result<Record> save_execution(const Store& store, db::Connection& c, Record record) {
+    TB_TRY_VOID(store.record_execution(c, record.generated_document_id, json::to_text(record)));
+    return record;
+}
+
+}  // namespace tb::tool_templates
