@@ -5,12 +5,10 @@
 // kept in the audit log.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/family_law_separation/commands/commit.hpp"
 #include "modules/family_law_separation/db/library.hpp"
 #include "modules/family_law_separation/records/templates.hpp"
 #include "services/drafting/checks.hpp"
 #include "services/drafting/handover.hpp"
-#include "services/read_db.hpp"
 #include "services/tool_templates/execution_records.hpp"
 
 namespace tb::family_law {
@@ -36,19 +34,6 @@ PushResult fls_push_to_inheritance_tax(std::string matter_id, bool confirm) {
     return inheritance_tax_push(confirm);
 }
 
-// A generated document's execution details, kept in the tool's audit trail:
-// a save that kept nothing would answer success for a write it never made.
-Result<std::optional<ExecutionRecord>> fls_get_execution(AppState& state, std::string document_id) {
-    TB_TRY(auto db, read_db(state));
-    return tool_templates::read_execution<ExecutionRecord>(fls_documents(), db.conn(), document_id);
-}
-
-Result<ExecutionRecord> fls_save_execution(AppState& state, ExecutionRecord record) {
-    return in_write(state, [&](db::Connection& c) {
-        return tool_templates::save_execution(fls_documents(), c, std::move(record));
-    });
-}
-
 }  // namespace
 
 TB_COMMANDS(family_law_separation_planning) {
@@ -57,8 +42,11 @@ TB_COMMANDS(family_law_separation_planning) {
     reg.command_without_state("fls_calculate_gifts", fls_calculate_gifts, "giftsList");
     reg.command_without_state("fls_get_planning_summary", fls_get_planning_summary, "detail");
     reg.command_without_state("fls_push_to_inheritance_tax", fls_push_to_inheritance_tax, "matterId", "confirm");
-    reg.command("fls_get_execution", fls_get_execution, "documentId");
-    reg.command("fls_save_execution", fls_save_execution, "record");
+    // Kept with the document: a save that kept nothing would answer success
+    // for a write it never made.
+    using Execution = tool_templates::ExecutionCommands<&fls_documents, ExecutionRecord>;
+    reg.command("fls_get_execution", Execution::get_execution, "documentId");
+    reg.command("fls_save_execution", Execution::save_execution, "record");
 }
 
 }  // namespace tb::family_law

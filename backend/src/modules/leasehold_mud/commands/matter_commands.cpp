@@ -112,18 +112,6 @@ Result<std::vector<LmudFieldEntry>> lmud_list_available_fields(AppState& state, 
 
 Result<std::vector<LmudFieldEntry>> lmud_list_placeholder_catalog(AppState&) { return lmud_placeholder_catalog(); }
 
-// A generated document's execution details, kept in the tool's audit trail.
-Result<std::optional<ExecutionRecord>> lmud_get_execution(AppState& state, std::string document_id) {
-    TB_TRY(auto db, read_db(state));
-    return tool_templates::read_execution<ExecutionRecord>(lmud_documents(), db.conn(), document_id);
-}
-
-Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord record) {
-    return in_write(state, [&](db::Connection& c) {
-        return tool_templates::save_execution(lmud_documents(), c, std::move(record));
-    });
-}
-
 Result<PushAcknowledgement> lmud_push_to_requisitions(AppState&, std::string matter_id, bool confirm) {
     (void)matter_id;
     if (!confirm) return PushAcknowledgement{false, "Push to Requisitions on Title cancelled."};
@@ -152,8 +140,9 @@ TB_COMMANDS(leasehold_matter) {
     reg.command("lmud_get_matter_fields", lmud_get_matter_fields, "matterId");
     reg.command("lmud_list_available_fields", lmud_list_available_fields, "matterId");
     reg.command("lmud_list_placeholder_catalog", lmud_list_placeholder_catalog);
-    reg.command("lmud_get_execution", lmud_get_execution, "documentId");
-    reg.command("lmud_save_execution", lmud_save_execution, "record");
+    using Execution = tool_templates::ExecutionCommands<&lmud_documents, ExecutionRecord>;
+    reg.command("lmud_get_execution", Execution::get_execution, "documentId");
+    reg.command("lmud_save_execution", Execution::save_execution, "record");
     reg.command("lmud_push_to_requisitions", lmud_push_to_requisitions, "matterId", "confirm");
     reg.command("lmud_push_to_closing_statement", lmud_push_to_closing_statement, "matterId", "confirm");
 }

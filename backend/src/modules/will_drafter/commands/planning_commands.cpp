@@ -4,12 +4,10 @@
 // tool, which sends nothing; and the execution records, kept in the audit log.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/will_drafter/commands/commit.hpp"
 #include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "services/drafting/checks.hpp"
 #include "services/drafting/handover.hpp"
-#include "services/read_db.hpp"
 #include "services/tool_templates/execution_records.hpp"
 
 namespace tb::wills {
@@ -35,19 +33,6 @@ PushResult wd_push_to_inheritance_tax(std::string matter_id, bool confirm) {
     return inheritance_tax_push(confirm);
 }
 
-// A generated document's execution details, kept in the tool's audit trail:
-// a save that kept nothing would answer success for a write it never made.
-Result<std::optional<ExecutionRecord>> wd_get_execution(AppState& state, std::string document_id) {
-    TB_TRY(auto db, read_db(state));
-    return tool_templates::read_execution<ExecutionRecord>(wd_documents(), db.conn(), document_id);
-}
-
-Result<ExecutionRecord> wd_save_execution(AppState& state, ExecutionRecord record) {
-    return in_write(state, [&](db::Connection& c) {
-        return tool_templates::save_execution(wd_documents(), c, std::move(record));
-    });
-}
-
 }  // namespace
 
 TB_COMMANDS(will_drafter_planning) {
@@ -56,8 +41,11 @@ TB_COMMANDS(will_drafter_planning) {
     reg.command_without_state("wd_calculate_gifts", wd_calculate_gifts, "giftsList");
     reg.command_without_state("wd_get_planning_summary", wd_get_planning_summary, "detail");
     reg.command_without_state("wd_push_to_inheritance_tax", wd_push_to_inheritance_tax, "matterId", "confirm");
-    reg.command("wd_get_execution", wd_get_execution, "documentId");
-    reg.command("wd_save_execution", wd_save_execution, "record");
+    // Kept with the document: a save that kept nothing would answer success
+    // for a write it never made.
+    using Execution = tool_templates::ExecutionCommands<&wd_documents, ExecutionRecord>;
+    reg.command("wd_get_execution", Execution::get_execution, "documentId");
+    reg.command("wd_save_execution", Execution::save_execution, "record");
 }
 
 }  // namespace tb::wills
