@@ -83,6 +83,44 @@ TEST_F(DraftingChecksBothTools, SummaryHandOverAndExecutionStubs) {
     }
 }
 
+// An execution record is kept with the tool's own generated document and
+// read back as saved; one for a document the archive does not hold is
+// refused with nothing written.
+TEST_F(DraftingChecksBothTools, ExecutionRecordsAreKeptWithTheToolsOwnDocuments) {
+    json record = json::parse(R"({"id":"x","executing_party_name":"Seán Byrne","executing_party_address":"Cork",
+        "counterpart_party_name":"","signed_at":"2026-12-18","signed_place":"Cork","witness_name":"W",
+        "witness_address":"WA","witness_occupation":"Clerk","authorised_signatory":"S","notes":"",
+        "status":"witnessed","created_at":"2026-12-18T10:00:00Z","updated_at":"2026-12-18T10:00:00Z"})");
+    for (const std::string p : kPrefixes) {
+        const std::string doc = p + "-doc";
+        exec("INSERT INTO " + p + "_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, (SELECT id FROM " + p + "_templates LIMIT 1), 'simple_will', "
+             "'Will', '', '2026-12-18T09:00:00Z', '2026-12-18T09:00:00Z')",
+             doc, matter_id_);
+        EXPECT_TRUE(ok(p + "_get_execution", {{"documentId", doc}}).is_null()) << p;
+        record["generated_document_id"] = doc;
+        const json saved = ok(p + "_save_execution", {{"record", record}});
+        EXPECT_EQ(saved["witness_name"], "W") << p;
+        EXPECT_EQ(ok(p + "_get_execution", {{"documentId", doc}}), saved) << p;
+        record["status"] = "complete";
+        EXPECT_EQ(ok(p + "_get_execution", {{"documentId", doc}}),
+                  ok(p + "_save_execution", {{"record", record}}))
+            << p << ": the newest record is the one in force";
+        record["status"] = "witnessed";
+
+        json stray = record;
+        stray["generated_document_id"] = "no-such-document";
+        EXPECT_EQ(fail(p + "_save_execution", {{"record", stray}}),
+                  "Not found: Generated document no-such-document does not exist; its execution record was not "
+                  "saved")
+            << p;
+        EXPECT_EQ(text("SELECT COUNT(*) || '/' || SUM(generated_document_id = '" + doc + "') FROM " + p +
+                       "_audit_log WHERE action = 'execution'"),
+                  "2/2")
+            << p;
+    }
+}
+
 // The stored record through both tools: the same wizard, versions and
 // audit, and the switches where the tools differ, one row per tool.
 TEST_F(DraftingChecksBothTools, TheStoredRecordAlikeAndEachToolsOwnSwitches) {

@@ -147,6 +147,33 @@ TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
 
 // The firm's settings and a common issue as command arguments: what each
 // value reads as, or the reason it is refused.
+// A finding from stored text: its two optional keys written back as null,
+// its time kept as plain text, the one-key form of its enums, and the first
+// missing key in its own order.
+TEST(SddRecords, AFindingReadsByItsOwnRules) {
+    const std::string head = R"({"id":"f1","search_key":"k","title":"Flood zone","description":"",)";
+    struct Case {
+        std::string text;
+        std::string want;  // the finding written back, or the error
+    };
+    const std::vector<Case> cases = {
+        {head + R"("risk":{"red":null},"status":"open","created_at":"yesterday","severity":3})",
+         head + R"("risk":"red","status":"open","notes":null,"common_issue_id":null,"created_at":"yesterday"})"},
+        {R"(["f1","k","Flood zone","","amber","waived",null,null,""])",
+         head + R"("risk":"amber","status":"waived","notes":null,"common_issue_id":null,"created_at":""})"},
+        {R"(["f1","k","Flood zone","","amber","waived",null,null])",
+         "invalid length 8, expected struct Finding with 9 elements at line 1 column 53"},
+        {R"({"id":"f1","search_key":"k","description":"","risk":"red","status":"open"})", "missing field `title` at line 1 column 74"},
+        {head + R"("risk":"red","status":"closed","created_at":""})",
+         "unknown variant `closed`, expected one of `open`, `resolved`, `waived` at line 1 column 96"},
+        {head + R"("risk":"red","risk":"amber","status":"open","created_at":""})", "duplicate field `risk` at line 1 column 85"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_text<Finding>(c.text);
+        EXPECT_EQ(r.ok() ? tb::json::to_text(r.value()) : r.error().detail(), c.want) << c.text;
+    }
+}
+
 TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
     const json settings = json::parse(
         R"({"default_mode":"quick","default_reminder_days":14,"status_certificate_template":"a",)"

@@ -247,7 +247,7 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
 // The testator, an executor and a guardian as they sit inside a stored will
 // (and, through the same records, a separation document): which keys they
 // need, what an absent or null optional reads as, and the array forms.
-// The gifts, the residue, the funeral wishes and the trusts, each read from
+// The gifts, the residue, the funeral wishes, the trusts and the lifetime gifts, each read from
 // text by its own rules and written back with every key, empty ones as null.
 TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
     using tb::drafting::FuneralWishes;
@@ -255,7 +255,7 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
     using tb::drafting::SpecificGift;
     using tb::drafting::TrustConfig;
     struct Case {
-        char record;  // 'g'ift, 'r'esidue, 'f'uneral, 't'rusts
+        char record;  // 'g'ift, 'r'esidue, 'f'uneral, 't'rusts, 'l'ifetime gift
         std::string text;
         std::string want;  // the text written back, or the message before " at line"
     };
@@ -300,6 +300,21 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
               R"("discretionary_trust_trustees":[],"life_interest_enabled":true})",
          "missing field `remainder_beneficiaries`"},
         {'t', "[false,[],[],false,null,[],null]", "invalid length 7, expected struct TrustConfig with 8 elements"},
+        {'g', R"({"ID":"g1","description":"Watch","beneficiary_name":"A","fails_if_predeceases":true})",
+         "missing field `id`"},
+        {'g', R"({"id":"g1","description":"W","beneficiary_name":"A","fails_if_predeceases":true,"notes":null,"notes":"x"})",
+         "duplicate field `notes`"},
+        {'r', R"({"primary_beneficiaries":[],"shares":[],"substitute_clause":"Trócaire"})", "missing field `per_stirpes`"},
+        {'l', R"({"id":"l1","recipient_name":"Niamh","amount":2500,"uses_small_gift_exemption":true})",
+         R"({"id":"l1","recipient_name":"Niamh","gift_date":null,"amount":2500.0,"description":null,)"
+         R"("uses_small_gift_exemption":true,"notes":null})"},
+        {'l', R"(["l1","Niamh","",-40.5,null,false,null])",
+         R"({"id":"l1","recipient_name":"Niamh","gift_date":"","amount":-40.5,"description":null,)"
+         R"("uses_small_gift_exemption":false,"notes":null})"},
+        {'l', R"({"id":"l1","recipient_name":"Niamh","amount":"2500","uses_small_gift_exemption":true})",
+         "invalid type: string \"2500\", expected f64"},
+        {'l', R"({"id":"l1","recipient_name":"Niamh","amount":null})", "missing field `uses_small_gift_exemption`"},
+        {'l', R"(["l1","Niamh",null,null,null,false])", "invalid length 6, expected struct LifetimeGift with 7 elements"},
     };
     auto read = [](char record, const std::string& text) {
         auto as = [&](auto r) { return r.ok() ? tb::json::to_text(r.value()) : r.error().message(); };
@@ -307,6 +322,7 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
             case 'g': return as(tb::json::from_text<SpecificGift>(text));
             case 'r': return as(tb::json::from_text<ResiduaryClause>(text));
             case 'f': return as(tb::json::from_text<FuneralWishes>(text));
+            case 'l': return as(tb::json::from_text<tb::drafting::LifetimeGift>(text));
             default: return as(tb::json::from_text<TrustConfig>(text));
         }
     };
@@ -381,8 +397,14 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
               (std::vector<std::string>{"Cian", "Nora"}));
 }
 
-TEST_F(WdRecords, TheExecutionStubsKeepNothing) {
+// The record of a document's execution reads by its own rules (kept with the
+// document: see the drafting tools' planning tests); the push sends nothing.
+TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
     EXPECT_TRUE(ok("wd_get_execution", {{"documentId", "anything"}}).is_null());
+    exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+         "updated_at) VALUES ('d', ?1, (SELECT id FROM wd_templates LIMIT 1), 'simple_will', 'Will', '', "
+         "'2026-12-18T09:00:00Z', '2026-12-18T09:00:00Z')",
+         matter_id_);
     json record = json::parse(R"({"id":"x","generated_document_id":"d","executing_party_name":"A",
         "executing_party_address":"B","counterpart_party_name":"C","signed_place":"Dublin","witness_name":"W",
         "witness_address":"WA","witness_occupation":"Clerk","authorised_signatory":"S","notes":"",

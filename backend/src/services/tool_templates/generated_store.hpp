@@ -141,6 +141,14 @@ public:
     // The matter's 200 newest lines (none with OwnAuditListing).
     Result<std::vector<Audit>> list_audit(db::Connection& c, const std::string& matter_id) const;
 
+    // How a generated document was executed, kept as "execution" lines of
+    // the audit log, the newest line's details being the record in force. A
+    // record for a document the archive does not hold is refused, never
+    // answered as saved and dropped.
+    Result<void> record_execution(db::Connection& c, const std::string& document_id,
+                                  const std::string& details_json) const;
+    Result<std::optional<std::string>> latest_execution(db::Connection& c, const std::string& document_id) const;
+
     // One document of a batch made on a reader (its files written) and how
     // it is stored (see batch_outside_writer.hpp: stored_later).
     using StoreOne = std::function<Result<Generated>(db::Connection&)>;

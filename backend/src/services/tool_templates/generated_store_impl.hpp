@@ -232,6 +232,27 @@ Result<void> GeneratedStore<Tool, Hit, Audit>::write_audit(db::Connection& c, co
 }
 
 template <class Tool, class Hit, class Audit>
+Result<void> GeneratedStore<Tool, Hit, Audit>::record_execution(db::Connection& c, const std::string& document_id,
+                                                                const std::string& details_json) const {
+    auto document = get(c, document_id);
+    if (!document.ok())
+        return AppError::not_found("Generated document " + text::shown_value(document_id) +
+                                   " does not exist; its execution record was not saved");
+    const Generated& g = document.value();
+    return write_audit(c, {g.matter_id, g.id, g.template_id, "execution", std::nullopt, details_json});
+}
+
+template <class Tool, class Hit, class Audit>
+Result<std::optional<std::string>> GeneratedStore<Tool, Hit, Audit>::latest_execution(
+    db::Connection& c, const std::string& document_id) const {
+    return db::read_single_opt(c,
+                               "SELECT details_json FROM " + audit_table() + " WHERE " + cfg_.audit_document_column +
+                                   " = ?1 AND action = 'execution' AND details_json IS NOT NULL ORDER BY created_at "
+                                   "DESC, rowid DESC LIMIT 1",
+                               db::col_text, document_id);
+}
+
+template <class Tool, class Hit, class Audit>
 Result<std::vector<Audit>> GeneratedStore<Tool, Hit, Audit>::list_audit(db::Connection& c,
                                                                         const std::string& matter_id) const {
     if constexpr (std::is_same_v<Audit, OwnAuditListing>) {

@@ -1,12 +1,15 @@
 // What the separation tool computes from what it is sent, touching no storage
 // and taking no lock: the warnings, the shares on intestacy, the small gift
 // exemption and the planning summary, all by the drafting tools' shared
-// checks; and the hand-over and execution records, which keep nothing.
+// checks; the hand-over, which sends nothing; and the execution records,
+// kept in the audit log.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/family_law_separation/db/library.hpp"
 #include "modules/family_law_separation/records/templates.hpp"
 #include "services/drafting/checks.hpp"
 #include "services/drafting/handover.hpp"
+#include "services/tool_templates/execution_records.hpp"
 
 namespace tb::family_law {
 namespace {
@@ -31,13 +34,6 @@ PushResult fls_push_to_inheritance_tax(std::string matter_id, bool confirm) {
     return inheritance_tax_push(confirm);
 }
 
-std::nullptr_t fls_get_execution(std::string document_id) {
-    (void)document_id;
-    return nullptr;
-}
-
-ExecutionRecord fls_save_execution(ExecutionRecord record) { return record; }
-
 }  // namespace
 
 TB_COMMANDS(family_law_separation_planning) {
@@ -46,8 +42,11 @@ TB_COMMANDS(family_law_separation_planning) {
     reg.command_without_state("fls_calculate_gifts", fls_calculate_gifts, "giftsList");
     reg.command_without_state("fls_get_planning_summary", fls_get_planning_summary, "detail");
     reg.command_without_state("fls_push_to_inheritance_tax", fls_push_to_inheritance_tax, "matterId", "confirm");
-    reg.command_without_state("fls_get_execution", fls_get_execution, "documentId");
-    reg.command_without_state("fls_save_execution", fls_save_execution, "record");
+    // Kept with the document: a save that kept nothing would answer success
+    // for a write it never made.
+    using Execution = tool_templates::ExecutionCommands<&fls_documents, ExecutionRecord>;
+    reg.command("fls_get_execution", Execution::get_execution, "documentId");
+    reg.command("fls_save_execution", Execution::save_execution, "record");
 }
 
 }  // namespace tb::family_law

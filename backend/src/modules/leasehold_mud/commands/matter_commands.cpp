@@ -3,9 +3,7 @@
 // hand-overs to the other tools.
 #include <nlohmann/json.hpp>
 
-#include "base/shown_value.hpp"
 #include "db/record_ids.hpp"
-#include "db/row_readers.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/leasehold_mud/commands/commit.hpp"
@@ -21,6 +19,7 @@
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
+#include "services/tool_templates/execution_records.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::leasehold {
@@ -113,36 +112,6 @@ Result<std::vector<LmudFieldEntry>> lmud_list_available_fields(AppState& state, 
 
 Result<std::vector<LmudFieldEntry>> lmud_list_placeholder_catalog(AppState&) { return lmud_placeholder_catalog(); }
 
-// The execution details of a generated document are kept in the tool's audit
-// trail ("execution" entries), the newest one being the record in force; a
-// record for a document the archive does not hold is refused rather than
-// answered as saved and dropped.
-Result<std::optional<ExecutionRecord>> lmud_get_execution(AppState& state, std::string document_id) {
-    TB_TRY(auto db, read_db(state));
-    TB_TRY(auto text, db::read_single_opt(db.conn(),
-                                          "SELECT details_json FROM lmud_audit_log WHERE generated_document_id = ?1 AND "
-                                          "action = 'execution' AND details_json IS NOT NULL ORDER BY created_at DESC, "
-                                          "rowid DESC LIMIT 1",
-                                          db::col_text, document_id));
-    if (!text) return std::optional<ExecutionRecord>{};
-    auto record = json::from_text<ExecutionRecord>(*text);
-    if (!record.ok()) return AppError::serialization(record.error().detail());
-    return std::optional<ExecutionRecord>(std::move(record).value());
-}
-
-Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord record) {
-    return in_write(state, [&](db::Connection& c) -> Result<ExecutionRecord> {
-        auto document = lmud_documents().get(c, record.generated_document_id);
-        if (!document.ok())
-            return AppError::not_found("Generated document " + text::shown_value(record.generated_document_id) +
-                                       " does not exist; its execution record was not saved");
-        TB_TRY_VOID(lmud_documents().write_audit(c, {document.value().matter_id, record.generated_document_id,
-                                                     document.value().template_id, "execution", std::nullopt,
-                                                     json::to_text(record)}));
-        return record;
-    });
-}
-
 Result<PushAcknowledgement> lmud_push_to_requisitions(AppState&, std::string matter_id, bool confirm) {
     (void)matter_id;
     if (!confirm) return PushAcknowledgement{false, "Push to Requisitions on Title cancelled."};
@@ -171,8 +140,9 @@ TB_COMMANDS(leasehold_matter) {
     reg.command("lmud_get_matter_fields", lmud_get_matter_fields, "matterId");
     reg.command("lmud_list_available_fields", lmud_list_available_fields, "matterId");
     reg.command("lmud_list_placeholder_catalog", lmud_list_placeholder_catalog);
-    reg.command("lmud_get_execution", lmud_get_execution, "documentId");
-    reg.command("lmud_save_execution", lmud_save_execution, "record");
+    using Execution = tool_templates::ExecutionCommands<&lmud_documents, ExecutionRecord>;
+    reg.command("lmud_get_execution", Execution::get_execution, "documentId");
+    reg.command("lmud_save_execution", Execution::save_execution, "record");
     reg.command("lmud_push_to_requisitions", lmud_push_to_requisitions, "matterId", "confirm");
     reg.command("lmud_push_to_closing_statement", lmud_push_to_closing_statement, "matterId", "confirm");
 }

@@ -1,12 +1,14 @@
 // What the will drafter computes from what it is sent, touching no storage
 // and taking no lock: the warnings, the shares on intestacy, the small gift
-// exemption and the planning summary; and the stubs of the hand-over to the
-// inheritance tax tool and of the execution records, which keep nothing.
+// exemption and the planning summary; the hand-over to the inheritance tax
+// tool, which sends nothing; and the execution records, kept in the audit log.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "services/drafting/checks.hpp"
 #include "services/drafting/handover.hpp"
+#include "services/tool_templates/execution_records.hpp"
 
 namespace tb::wills {
 namespace {
@@ -31,13 +33,6 @@ PushResult wd_push_to_inheritance_tax(std::string matter_id, bool confirm) {
     return inheritance_tax_push(confirm);
 }
 
-std::nullptr_t wd_get_execution(std::string document_id) {
-    (void)document_id;
-    return nullptr;
-}
-
-ExecutionRecord wd_save_execution(ExecutionRecord record) { return record; }
-
 }  // namespace
 
 TB_COMMANDS(will_drafter_planning) {
@@ -46,8 +41,11 @@ TB_COMMANDS(will_drafter_planning) {
     reg.command_without_state("wd_calculate_gifts", wd_calculate_gifts, "giftsList");
     reg.command_without_state("wd_get_planning_summary", wd_get_planning_summary, "detail");
     reg.command_without_state("wd_push_to_inheritance_tax", wd_push_to_inheritance_tax, "matterId", "confirm");
-    reg.command_without_state("wd_get_execution", wd_get_execution, "documentId");
-    reg.command_without_state("wd_save_execution", wd_save_execution, "record");
+    // Kept with the document: a save that kept nothing would answer success
+    // for a write it never made.
+    using Execution = tool_templates::ExecutionCommands<&wd_documents, ExecutionRecord>;
+    reg.command("wd_get_execution", Execution::get_execution, "documentId");
+    reg.command("wd_save_execution", Execution::save_execution, "record");
 }
 
 }  // namespace tb::wills
