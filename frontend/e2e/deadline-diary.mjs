@@ -240,6 +240,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the firm calendar lists the diary cases, each to open, duplicate, export or delete', async () => {
+    const firm = page.getByTestId('dd-firm-calendar')
+    await firm.getByRole('button', { name: /^Lists, search & clients/ }).click()
+    const rows = firm.getByTestId('dd-case')
+    const row = rows.filter({ hasText: 'Sale of 4 Quarry Lane' }).first()
+    for (const action of ['Open', 'Duplicate', 'Export', 'Delete']) await row.getByRole('button', { name: `${action} Sale of 4 Quarry Lane`, exact: true }).waitFor()
+    const before = await rows.count()
+    await row.getByRole('button', { name: 'Duplicate Sale of 4 Quarry Lane', exact: true }).click()
+    await h.toast('Case duplicated').waitFor()
+    await waitFor(async () => (await rows.count()) === before + 1, 'the copy to be listed')
+    const diaryCases = ((await h.invoke('list_matters', { query: { include_all_profiles: false } })).value ?? []).filter((m) => m.attached_tool_ids.includes(TOOL))
+    if (diaryCases.length !== before + 1) throw new Error(`the back end holds ${diaryCases.length} diary cases`)
+    return true
+  })
+
   await h.check('the master sees the restriction switch', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await h.signInMaster()

@@ -80,7 +80,7 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
     }
 }
 
-TEST_F(CaLedger, NegativeBalanceCitesThe2023Regulations) {
+TEST_F(CaLedger, NegativeBalanceSaysWhatItMayBreachAndWhatToDo) {
     create(tx(5000));
     create(tx(7000, "debit", "payment"));
     json f = detail()["compliance_flags"][0];
@@ -88,10 +88,8 @@ TEST_F(CaLedger, NegativeBalanceCitesThe2023Regulations) {
     EXPECT_EQ(f["severity"], "red");
     EXPECT_EQ(f["status"], "open");
     EXPECT_EQ(f["description"],
-              "Client ledger shows a negative balance — a breach of the Solicitors Accounts Regulations 2023.");
-    EXPECT_EQ(f["suggested_action"],
-              "Restore the balance immediately; a deficit not rectified within 7 days must be reported to the Law "
-              "Society.");
+              "Client ledger shows a negative balance — potential breach of Solicitors Accounts Regulations.");
+    EXPECT_EQ(f["suggested_action"], "Review receipts and payments; restore positive balance immediately.");
     EXPECT_NE(detail()["compliance_flags"][0]["id"], f["id"]);  // made afresh on every read
 }
 

@@ -576,6 +576,55 @@ TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {
 }
 
 // The five progress trackers: free texts kept as typed, every one required.
+// The unit's particulars: seven texts required (an empty one is a value),
+// four that may be null or left out; an unknown key is dropped, and the
+// record always writes its eleven keys in their order.
+TEST(LmudReaders, ThePropertyLinkReadsByItsRecordsRules) {
+    const std::string seven =
+        R"("property_address":"","folio_number":"","unit_number":"","development_name":"",)"
+        R"("management_company":"","owners_management_company":"","tenure":"")";
+    const std::string all_empty =
+        R"({"property_address":"","folio_number":"","unit_number":"","development_name":"",)"
+        R"("management_company":"","owners_management_company":"","tenure":"","lease_term":null,)"
+        R"("ground_rent":null,"parking_space":null,"storage_unit":null})";
+    const auto read = expect_reads<PropertyLink>({
+        {"{" + seven + "}", {nullptr, all_empty.c_str()}},
+        {R"({"tenure":"T","extra":[1,{"a":null}],"folio_number":"F","property_address":"A","unit_number":"U",)"
+         R"("development_name":"D","management_company":"M","owners_management_company":"O","ground_rent":"€10"})",
+         {nullptr, R"({"property_address":"A","folio_number":"F","unit_number":"U","development_name":"D",)"
+                   R"("management_company":"M","owners_management_company":"O","tenure":"T","lease_term":null,)"
+                   R"("ground_rent":"€10","parking_space":null,"storage_unit":null})"}},
+        {R"(["","","","","","","",null,null,null,null])", {nullptr, all_empty.c_str()}},
+        {"{" + seven + R"(,"lease_term":null})", {nullptr, all_empty.c_str()}},
+        {R"({"property_address":"","folio_number":"","unit_number":"","development_name":"",)"
+         R"("management_company":"","owners_management_company":""})",
+         {"missing field `tenure`"}},
+        {R"({"property_address":"","unit_number":"","development_name":"","management_company":"",)"
+         R"("owners_management_company":""})",
+         {"missing field `folio_number`"}},
+        {R"({"property_address":"","folio_number":12345,"unit_number":"","development_name":"",)"
+         R"("management_company":"","owners_management_company":"","tenure":""})",
+         {"expected a string"}},
+        {R"({"property_address":"","folio_number":null,"unit_number":"","development_name":"",)"
+         R"("management_company":"","owners_management_company":"","tenure":""})",
+         {"invalid type: null, expected a string"}},
+        {"{" + seven + R"(,"lease_term":99})", {"expected a string"}},
+        {"{" + seven + R"(,"tenure":"again"})", {"duplicate field `tenure`"}},
+        {R"(["","","","","","","",null,null,null])", {"invalid length 10, expected struct PropertyLink with 11 elements"}},
+        {R"(["","","","","","","",null,null,null,null,null])", {"trailing characters"}},
+        {R"(["","","","","","","",null,null,null,null,])", {"trailing comma"}},
+        {"5", {"expected struct PropertyLink"}},
+    });
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_FALSE(read[0].lease_term.has_value());
+    EXPECT_EQ(read[1].ground_rent, "€10");
+    const auto longer = tb::json::from_value<PropertyLink>(
+        nlohmann::json::parse(R"(["","","","","","","",null,null,null,null,null])"));
+    ASSERT_FALSE(longer.ok());
+    EXPECT_NE(longer.error().detail().find("invalid length 12, expected fewer elements in array"), std::string::npos)
+        << longer.error().detail();
+}
+
 TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
     const std::string empty = R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
                               R"("lender_requirements_tracker":"","management_company_tracker":""})";
@@ -674,6 +723,48 @@ TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {
 
 // The available fields: the catalogue in its order with the matter's values,
 // then what the catalogue lacks under "Other"; keys compare exactly.
+// A new file's closing checklist: the settings' list when it reads as a
+// list of items (an empty one included), the built-in ten for any text that
+// does not; the other default lists whatever the settings hold.
+TEST(LmudDefaults, TheClosingChecklistComesFromTheSettingsWhenItReads) {
+    const std::string two =
+        R"([{"key":"b","section":"S","label":"Second","status":"pending","notes":null,"due_date":null,)"
+        R"("document_refs":[],"sort_order":5},["a","S","First","complete",null,null,[],1]])";
+    const std::string one_lacks_order =
+        R"([{"key":"b","section":"S","label":"Second","status":"pending","document_refs":[]}])";
+    struct Case {
+        std::string text;
+        std::vector<std::string> keys;  // empty with built_in: the built-in list
+        bool built_in;
+    };
+    const std::vector<Case> cases = {
+        {"[]", {}, false},
+        {" [ ] ", {}, false},
+        {two, {"b", "a"}, false},
+        {"plain", {}, true},
+        {R"({"key":"a"})", {}, true},
+        {one_lacks_order, {}, true},
+        {"[] []", {}, true},
+        {"", {}, true},
+    };
+    for (const auto& c : cases) {
+        const LmudStoredPayload p = build_lmud_default_payload(c.text);
+        if (c.built_in) {
+            EXPECT_EQ(p.checklist, lmud_default_checklist()) << c.text;
+        } else {
+            std::vector<std::string> keys;
+            for (const auto& i : p.checklist) keys.push_back(i.key);
+            EXPECT_EQ(keys, c.keys) << c.text;
+        }
+        EXPECT_EQ(p.compliance.steps.size(), 7u) << c.text;
+        EXPECT_EQ(p.queries.size(), 5u) << c.text;
+        EXPECT_EQ(p.execution_checklist.size(), 7u) << c.text;
+    }
+    const auto builtin = lmud_default_checklist();
+    ASSERT_EQ(builtin.size(), 10u);
+    for (std::size_t i = 0; i < builtin.size(); ++i) EXPECT_EQ(builtin[i].sort_order, static_cast<int>(10 * (i + 1)));
+}
+
 TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
     const std::vector<LmudFieldEntry> catalogue = lmud_placeholder_catalog();
     struct Case {

@@ -3,6 +3,7 @@
 // integers, enumerations and times each reader takes or refuses.
 #include <nlohmann/json.hpp>
 
+#include "modules/family_law_separation/records/templates.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
 #include "will_drafter/wd_fixture.hpp"
@@ -420,6 +421,85 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
               "Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures.");
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", false}}),
               json({{"success", false}, {"message", "Push to Inheritance Tax cancelled."}}));
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// The wizard's place and a warning as read from stored text, on their own:
+// their forms, their required keys, and the step marks' map (whose repeated
+// key is no error, the last value winning). The separation tool's warning
+// reads by the same rules under its own name.
+TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
+    auto read = [](auto parsed) -> std::string {
+        if (parsed.ok()) return "ok";
+        const std::string m = parsed.error().message();
+        const std::string lead = "A saved record could not be read: ";
+        const auto at = m.rfind(" at line ");
+        return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
+    };
+    auto state = [&](const std::string& t) { return read(tb::json::from_text<tb::drafting::WizardState>(t)); };
+    auto will_warning = [&](const std::string& t) { return read(tb::json::from_text<tb::wills::WillWarning>(t)); };
+    auto fls_warning = [&](const std::string& t) { return read(tb::json::from_text<tb::family_law::FlsWarning>(t)); };
+    const std::string steps =
+        "unknown variant `specificgifts`, expected one of `testator`, `executors`, `guardians`, `specific_gifts`, "
+        "`residuary`, `funeral`, `additional`, `review`";
+    struct Case {
+        const char* text;
+        std::string error;  // "ok", or the message before its position
+    };
+    const std::vector<Case> states = {
+        {R"({"current_step":"testator","completed_steps":[],"step_valid":{}})", "ok"},
+        {R"({"current_step":"testator","completed_steps":[],"step_valid":{},"last_saved_at":null})", "ok"},
+        {R"({"current_step":"testator","completed_steps":[]})", "missing field `step_valid`"},
+        {R"({"current_step":"testator"})", "missing field `completed_steps`"},
+        {R"({"current_step":"testator","completed_steps":[],"step_valid":[]})", "invalid type: sequence, expected a map"},
+        {R"({"current_step":"testator","completed_steps":[],"step_valid":null})", "invalid type: null, expected a map"},
+        {R"({"current_step":"testator","completed_steps":null,"step_valid":{}})", "invalid type: null, expected a sequence"},
+        {R"({"current_step":"testator","completed_steps":["specificgifts"],"step_valid":{}})", steps},
+        {R"({"current_step":"testator","current_step":"review","completed_steps":[],"step_valid":{}})",
+         "duplicate field `current_step`"},
+        {R"({"current_step":"testator","completed_steps":[],"step_valid":{},"other":{"a":[1,null]}})", "ok"},
+        {R"(["testator",[],{},null])", "ok"},
+        {R"("x")", "invalid type: string \"x\", expected struct WizardState"},
+    };
+    for (const auto& c : states) EXPECT_EQ(state(c.text), c.error) << c.text;
+
+    // What the readers that succeed hold.
+    auto parsed = tb::json::from_text<tb::drafting::WizardState>(
+        R"({"current_step":{"review":null},"completed_steps":["executors","testator","executors"],)"
+        R"("step_valid":{"testator":true,"nostep":true,"testator":false}})");
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+    const auto& s = parsed.value();
+    EXPECT_EQ(s.current_step, tb::drafting::WizardStep::review);
+    EXPECT_EQ(s.completed_steps, (std::vector<tb::drafting::WizardStep>{tb::drafting::WizardStep::executors,
+                                                                         tb::drafting::WizardStep::testator,
+                                                                         tb::drafting::WizardStep::executors}));
+    EXPECT_EQ(s.step_valid, (std::map<std::string, bool>{{"nostep", true}, {"testator", false}}));
+    EXPECT_FALSE(s.last_saved_at.has_value());
+
+    const std::vector<Case> warnings = {
+        {R"({"key":"k","label":"l","severity":"warning","description":"d","mitigated":false,"notes":"n"})", "ok"},
+        {R"({"key":"k","label":"l","severity":"warning","description":"d","mitigated":false})", "ok"},
+        {R"({"key":"k","label":"l","severity":"warning","description":"d","mitigated":false,"notes":null})", "ok"},
+        {R"({"key":"k","description":"d","mitigated":false})", "missing field `label`"},
+        {R"({"key":"k","label":"l","severity":"warning","description":"d","mitigated":"false"})",
+         "invalid type: string \"false\", expected a boolean"},
+        {R"({"key":"k","label":"l","severity":"grave","description":"d","mitigated":false})",
+         "unknown variant `grave`, expected one of `info`, `warning`, `error`, `critical`"},
+        {R"(["k","l","critical","d",true,null])", "ok"},
+    };
+    for (const auto& c : warnings) {
+        EXPECT_EQ(will_warning(c.text), c.error) << c.text;
+        EXPECT_EQ(fls_warning(c.text), c.error) << c.text;
+    }
+    EXPECT_EQ(will_warning(R"(["k","l","critical","d",true])"), "invalid length 5, expected struct WillWarning with 6 elements");
+    EXPECT_EQ(fls_warning(R"(["k","l","critical","d",true])"), "invalid length 5, expected struct FlsWarning with 6 elements");
+    EXPECT_EQ(will_warning("1"), "invalid type: integer `1`, expected struct WillWarning");
+    EXPECT_EQ(fls_warning("1"), "invalid type: integer `1`, expected struct FlsWarning");
 }
 
 }  // namespace

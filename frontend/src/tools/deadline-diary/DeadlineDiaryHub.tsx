@@ -8,7 +8,7 @@ import { toast } from 'sonner'
 import { openerApi } from '../../api/opener'
 import { downloadsThroughBrowser, openFile, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
-import { ConfirmDialog } from '../../components/common'
+import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -231,15 +231,12 @@ function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: 
 function DiaryCases() {
   const { session, solicitorProfiles, masterProfile } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter, archiveMatter } = useMatters()
+  const { matters, createMatter } = useMatters()
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
-  const [caseSearch, setCaseSearch] = useState('')
-  const [deleting, setDeleting] = useState<string | null>(null)
   const cases = matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids.includes(TOOL_ID))
-  const shown = cases.filter((m) => !caseSearch.trim() || `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(caseSearch.trim().toLowerCase()))
 
   async function start() {
     if (!title.trim()) {
@@ -277,21 +274,10 @@ function DiaryCases() {
       </div>
       <Card><CardHeader><CardTitle className="text-base">Clients with diary</CardTitle></CardHeader>
         <CardContent className="space-y-2">
-          <Input aria-label="Search cases" placeholder="Search cases…" value={caseSearch} onChange={(e) => setCaseSearch(e.target.value)} />
-          <ul className="divide-y text-sm">
-            {shown.map((m) => (
-              <li key={m.id} className="flex items-center justify-between gap-2 py-2">
-                <span><span className="font-medium">{m.title}</span>{m.reference && <span className="text-muted-foreground"> ({m.reference})</span>}</span>
-                <span className="flex gap-1">
-                  <Button size="sm" variant="outline" onClick={() => navigate(`/matters/${m.id}?tool=${TOOL_ID}`)}>Open</Button>
-                  <Button size="sm" variant="ghost" onClick={() => setDeleting(m.id)}>Delete</Button>
-                </span>
-              </li>
-            ))}
-          </ul>
+          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No diary cases yet." testId="dd-case"
+            detail={(m) => (m.reference ? <span className="text-muted-foreground"> ({m.reference})</span> : null)}
+            onOpen={(id) => navigate(`/matters/${id}?tool=${TOOL_ID}`)} />
         </CardContent></Card>
-      <ConfirmDialog open={!!deleting} onOpenChange={(o) => { if (!o) setDeleting(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
-        onConfirm={() => { const id = deleting; setDeleting(null); if (id) void archiveMatter(id).catch(() => {}) }} />
     </div>
   )
 }

@@ -69,13 +69,10 @@ std::vector<ComplianceFlag> evaluate_bank_account(const BankAccount& account, st
 
 std::vector<ComplianceFlag> evaluate_compliance(const CaFlagContext& in) {
     FlagList add{in.matter_id};
-    // A debit client ledger is a breach of the 2023 Regulations; one not put
-    // right within 7 days is reported to the Law Society.
     if (in.balance_cents < 0)
         add("negative_balance", FlagSeverity::red, "Negative client balance",
-            "Client ledger shows a negative balance — a breach of the Solicitors Accounts Regulations 2023.",
-            "Restore the balance immediately; a deficit not rectified within 7 days must be reported to the Law "
-            "Society.");
+            "Client ledger shows a negative balance — potential breach of Solicitors Accounts Regulations.",
+            "Review receipts and payments; restore positive balance immediately.");
     if (!in.matter_id && in.unallocated_cents > 0)
         add("unallocated_funds", FlagSeverity::red, "Unallocated client funds",
             money::euro_cents_plain(in.unallocated_cents) + " held without matter allocation.",
