@@ -9,6 +9,7 @@
 #include "family_law_separation/fls_fixture.hpp"
 #include "modules/family_law_separation/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
+#include "support/record_values.hpp"
 
 namespace tbtest {
 namespace {
@@ -18,13 +19,7 @@ using ordered = nlohmann::ordered_json;
 class FlsRecords : public FlsFixture {
 protected:
     ordered whole() { return ordered::parse(call("fls_get_detail", {{"matterId", "m1"}}).json); }
-    static ordered as_array(const ordered& d, std::size_t n) {
-        ordered a = ordered::array();
-        for (const auto& [k, v] : d.items())
-            if (a.size() < n) a.push_back(v);
-        while (a.size() < n) a.push_back(nullptr);
-        return a;
-    }
+    static ordered as_array(const ordered& d, std::size_t n) { return values_in_order(d, n); }
     // What the text reads back as written, or the reader's message.
     template <class T>
     static std::string roundtrip(const std::string& text) {
