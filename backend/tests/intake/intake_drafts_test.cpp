@@ -1,5 +1,8 @@
 // Drafts, the risk evaluation and the duplicate check, through the dispatcher.
+#include <algorithm>
+
 #include "db/seed.hpp"
+#include "modules/matter_intake/db/directory.hpp"
 #include "intake/intake_fixture.hpp"
 
 namespace tbtest {
@@ -115,6 +118,42 @@ TEST_F(Drafts, TextsOfWhiteSpaceOnlyCountAsEmpty) {
     spaces = ok("intake_save_draft", {{"detail", spaces}});
     json filled = ok("intake_apply_client_snapshot", {{"draftId", spaces["draft_id"]}, {"clientId", hits[0]["id"]}});
     EXPECT_EQ(filled["clients"][0]["display_name"], "Niamh Keane");
+}
+
+// The client directory is kept per profile: a later intake's client of the
+// same name (letter case aside) refreshes the entry, which keeps its first
+// name; the search's "%" and "_" match as the database's wildcards; an entry
+// is found by its id only under its own profile.
+TEST_F(Drafts, TheClientDirectoryIsEachProfilesOwnAndMatchesNamesWhateverTheirCase) {
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    auto& c = db.value().conn();
+    const auto client = [](const char* name, const char* email) {
+        tb::intake::ClientBlock b;
+        b.display_name = name;
+        b.email = email;
+        return b;
+    };
+    ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p1", client("Alex Sample", "a@x.ie"), "m1").ok());
+    ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p1", client("alex sample", "b@x.ie"), "m2").ok());
+    ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p2", client("alex sample", "c@x.ie"), "m3").ok());
+    ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p1", client("Brid Ni Bhriain", "d@x.ie"), "m4").ok());
+    const auto names = [&](const std::string& profile, const std::string& query) {
+        std::vector<std::string> out;
+        for (const auto& r : tb::intake::search_intake_clients(c, profile, query).value()) out.push_back(r.display_name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names("p1", ""), (std::vector<std::string>{"Alex Sample", "Brid Ni Bhriain"}));
+    EXPECT_EQ(names("p1", "%"), names("p1", ""));
+    EXPECT_EQ(names("p1", "alex_sample"), (std::vector<std::string>{"Alex Sample"}));
+    EXPECT_EQ(names("p2", ""), (std::vector<std::string>{"alex sample"}));
+    const auto alex = tb::intake::search_intake_clients(c, "p1", "ALEX").value();
+    ASSERT_EQ(alex.size(), 1u);
+    EXPECT_EQ(alex[0].email, "b@x.ie");
+    EXPECT_EQ(alex[0].last_matter_id, "m2");
+    EXPECT_TRUE(tb::intake::find_intake_client(c, "p1", alex[0].id).value().has_value());
+    EXPECT_FALSE(tb::intake::find_intake_client(c, "p2", alex[0].id).value().has_value());
 }
 
 TEST_F(Drafts, TemplatesListInCatalogueOrder) {

@@ -100,7 +100,7 @@ bool contains_in_order(const std::vector<std::string>& lines, const std::vector<
 }
 
 TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
-    auto docx = tb::docgen::write_minimal_docx_package(
+    auto docx = tb::docgen::write_simple_docx(
         {tb::docgen::docx_xml_escape("a&b<c>\"d\"'e'", true), tb::docgen::docx_xml_escape("", false)});
     ASSERT_TRUE(docx.ok());
     auto entries = tb::docgen::read_zip(docx.value()).value();
@@ -113,7 +113,7 @@ TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
                                    "a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;</w:t></w:r></w:p>"
                                    "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>"),
               std::string::npos);
-    EXPECT_TRUE(tb::docgen::write_minimal_docx_package({}).ok());
+    EXPECT_TRUE(tb::docgen::write_simple_docx({}).ok());
 }
 
 TEST(RotDocuments, RequisitionsLetterInTheFirstAndRejoinderModes) {

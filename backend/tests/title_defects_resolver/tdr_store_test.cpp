@@ -33,6 +33,41 @@ TEST_F(Tdr, AFreshDatabaseHoldsTheSeededRowsAndARestartAddsNone) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_common_library"), 15);
 }
 
+// The settings row as stored and as saved: the built-in settings while it is
+// missing (nothing written), its columns read leniently, a save stamping its
+// own time, and the export folder command answering the firm's folder.
+TEST_F(Tdr, TheSettingsReadAsStoredAndASaveStampsItsOwnTime) {
+    const json seeded = ok("tdr_get_settings");
+    exec("DELETE FROM tdr_settings");
+    json d = ok("tdr_get_settings");
+    EXPECT_EQ(d["default_mode"], "quick");
+    EXPECT_EQ(d["auto_detect_enabled"], true);
+    EXPECT_EQ(d["restrict_archive_by_profile"], true);
+    EXPECT_EQ(d["default_exports_path"], nullptr);
+    EXPECT_EQ(d["disclaimer_text"], seeded["disclaimer_text"]);
+    EXPECT_EQ(d["permissions_json"], "{}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_settings"), 0);
+
+    json sent = d;
+    sent.erase("default_exports_path");
+    sent["updated_at"] = "2001-01-01T00:00:00Z";
+    sent["permissions_json"] = "not json";
+    json saved = ok("tdr_save_settings", {{"settings", sent}});
+    EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
+    EXPECT_EQ(saved["permissions_json"], "not json");
+    EXPECT_EQ(text("SELECT quote(default_exports_path) FROM tdr_settings"), "NULL");
+
+    exec("UPDATE tdr_settings SET default_mode = 'FULL', auto_detect_enabled = 2, default_exports_path = '/x'");
+    d = ok("tdr_get_settings");
+    EXPECT_EQ(d["default_mode"], "quick");
+    EXPECT_EQ(d["auto_detect_enabled"], true);
+    EXPECT_NE(ok("tdr_get_default_exports_path").get<std::string>(), "/x");
+
+    sent.erase("disclaimer_text");
+    EXPECT_NE(fail("tdr_save_settings", {{"settings", sent}}).find("missing field `disclaimer_text`"), std::string::npos);
+    EXPECT_EQ(text("SELECT default_mode FROM tdr_settings"), "FULL");
+}
+
 TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
     json d = detail();
     EXPECT_EQ(d["schema_version"], 1);

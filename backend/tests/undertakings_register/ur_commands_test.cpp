@@ -137,6 +137,48 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     EXPECT_NE(fail("ur_get_settings"), "");
 }
 
+TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertakingsSent) {
+    const json u = create(undertaking("Keys"));
+    const json fresh = detail();
+    EXPECT_EQ(fresh["schema_version"], 1);
+    EXPECT_EQ(fresh["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(fresh["meta"]["mode"], "quick");
+    EXPECT_EQ(fresh["meta"]["status"], "draft");
+    EXPECT_EQ(fresh["property"]["address"], "");
+    EXPECT_EQ(fresh["created_at"], fresh["updated_at"]);
+    EXPECT_EQ(fresh["undertakings"].size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 0);
+
+    // The undertakings sent are neither written nor kept; the copy counts them.
+    json sent = fresh;
+    sent["undertakings"] = json::array({u, u, u});
+    EXPECT_EQ(ok("ur_save_detail", {{"detail", sent}})["undertakings"].size(), 1u);
+    const auto row = [&](const char* col) {
+        return text(std::string("SELECT ") + col + " FROM ur_matter_meta WHERE matter_id = '" + matter_id_ + "'");
+    };
+    EXPECT_EQ(row("sync_version"), "1");
+    EXPECT_EQ(row("created_at"), row("updated_at"));
+    const std::string first_created = row("created_at");
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.undertakings_count') FROM matter_tool_data WHERE tool_id = "
+                   "'undertakings-register' AND matter_id = '" + matter_id_ + "'"),
+              "3");
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : json::parse(row("data_json")).items()) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"meta", "parties", "property", "schema_version"}));
+    EXPECT_EQ(row("data_json").rfind("{\"schema_version\":1,\"meta\":", 0), 0u) << row("data_json");
+
+    ok("ur_save_detail", {{"detail", sent}});
+    EXPECT_EQ(row("sync_version"), "2");
+    EXPECT_EQ(row("created_at"), first_created);
+
+    exec("UPDATE ur_matter_meta SET data_json = '{}'");
+    EXPECT_NE(fail("ur_get_detail", {{"matterId", matter_id_}}).find("missing field `schema_version`"), std::string::npos);
+    sent["matter_id"] = "nope";
+    EXPECT_EQ(fail("ur_save_detail", {{"detail", sent}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 1);
+}
+
 TEST_F(UrCommands, AFailedDiarySyncUndoesTheWrite) {
     int calls = 0;
     tb::deadline_sync::set_synchroniser([&](tb::db::Connection&, std::string_view) -> tb::Result<void> {

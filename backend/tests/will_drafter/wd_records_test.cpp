@@ -7,6 +7,7 @@
 #include "modules/will_drafter/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
 #include "will_drafter/wd_fixture.hpp"
+#include "support/record_values.hpp"
 
 namespace tbtest {
 namespace {
@@ -17,13 +18,7 @@ class WdRecords : public WdFixture {
 protected:
     // A whole document in its written key order.
     ordered document() { return ordered::parse(call("wd_get_detail", {{"matterId", matter_id_}}).json); }
-    static ordered as_array(const ordered& d, std::size_t n) {
-        ordered a = ordered::array();
-        for (const auto& [k, v] : d.items())
-            if (a.size() < n) a.push_back(v);
-        while (a.size() < n) a.push_back(nullptr);
-        return a;
-    }
+    static ordered as_array(const ordered& d, std::size_t n) { return values_in_order(d, n); }
     static std::string from_text(const std::string& text) {
         auto r = tb::json::from_text<tb::wills::WillDraftDetail>(text);
         return r.ok() ? std::string("ok") : r.error().message();

@@ -41,7 +41,7 @@ std::string docx_xml_escape(std::string_view text, bool bold) {
     return out;
 }
 
-Result<std::string> write_minimal_docx_package(const std::vector<std::string>& paragraphs) {
+Result<std::string> write_simple_docx(const std::vector<std::string>& paragraphs) {
     std::string body;
     for (const auto& p : paragraphs) body += p;
     std::string document =

@@ -18,6 +18,6 @@ std::string docx_xml_escape(std::string_view text, bool bold);
 // The Word file of these paragraphs (as docx_xml_escape makes them): exactly
 // "[Content_Types].xml", "_rels/.rels" and "word/document.xml", in that order.
 // Errors: the ZIP writer's.
-Result<std::string> write_minimal_docx_package(const std::vector<std::string>& paragraphs);
+Result<std::string> write_simple_docx(const std::vector<std::string>& paragraphs);
 
 }  // namespace tb::docgen

@@ -114,7 +114,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     try {
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: owner,
-        matter_type: 'residential_purchase', tool_ids: [kit.toolId], primary_tool_id: kit.toolId,
+        matter_type: 'residential_purchase', tool_ids: [kit.toolId],
       })
       setTitle(''); setReference(''); setClient('')
       navigate(tabHref(kit, m.id, 'overview'))

@@ -52,7 +52,7 @@ export default function CourtBundleHub() {
       const profile = session.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session.profileId
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile,
-        matter_type: 'litigation_general', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
+        matter_type: 'litigation_general', tool_ids: [TOOL_ID],
       })
       const d = await courtBundleApi.getDetail(m.id)
       await courtBundleApi.saveDetail({ ...d, meta: { ...d.meta, mode } })

@@ -41,7 +41,7 @@ export default function InheritanceTaxHub() {
       const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
-        matter_type: 'probate_administration', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
+        matter_type: 'probate_administration', tool_ids: [TOOL_ID],
       })
       // The name typed names the deceased too, unless the estate already does.
       const d = await itApi.getDetail(m.id)

@@ -64,7 +64,7 @@ export default function TimeBillingHub() {
     try {
       // The master opens a case for the first solicitor, who then owns its time.
       const owner = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
-      const m = await createMatter({ title: title.trim(), profile_id: owner ?? null, matter_type: 'other', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID })
+      const m = await createMatter({ title: title.trim(), profile_id: owner ?? null, matter_type: 'other', tool_ids: [TOOL_ID] })
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
       failToast('Failed to create case', err)

@@ -99,7 +99,7 @@ export default function UndertakingsHub() {
       const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
-        matter_type: 'residential_purchase', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
+        matter_type: 'residential_purchase', tool_ids: [TOOL_ID],
       })
       navigate(`/matters/${m.id}?tool=${TOOL_ID}`)
     } catch (err) {

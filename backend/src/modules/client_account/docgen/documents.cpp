@@ -422,7 +422,7 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext
     for (const auto& line : lines)
         if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
     if (!says_disclaimer(lines, in)) paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
-    TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
+    TB_TRY(std::string docx, docgen::write_simple_docx(paras));
     return docgen::add_docx_export_footer(docx, kReportFooter);
 }
 

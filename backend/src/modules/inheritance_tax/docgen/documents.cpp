@@ -114,7 +114,7 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
                                         ", CAT " + euro(b.cat_due),
                                     false));
     p.push_back(docx_xml_escape(ctx.settings.disclaimer_text, false));
-    TB_TRY(std::string docx, plain(docgen::write_minimal_docx_package(p)));
+    TB_TRY(std::string docx, plain(docgen::write_simple_docx(p)));
     return plain(docgen::add_docx_export_footer(docx, kReportFooter));
 }
 

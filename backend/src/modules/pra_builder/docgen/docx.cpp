@@ -86,7 +86,7 @@ Result<std::string> build_pra_form_docx(const MatterDetail& d, const Application
         para("");
         para("Lodging Firm: " + firm.firm_name);
     }
-    auto docx = docgen::write_minimal_docx_package(body);
+    auto docx = docgen::write_simple_docx(body);
     if (!docx.ok()) return AppError::other(docx.error().detail());
     return docx;
 }

@@ -53,7 +53,7 @@ LetterDocx& LetterDocx::para(std::string_view text, bool bold) {
     return *this;
 }
 
-Result<std::string> LetterDocx::render() const { return docgen::write_minimal_docx_package(paragraphs_); }
+Result<std::string> LetterDocx::render() const { return docgen::write_simple_docx(paragraphs_); }
 
 std::string date_line(const RotLetterContext& ctx) { return "Date: " + ctx.today; }
 std::string addressee_line(const RotMatterDetail& d) { return docgen::labelled_line("To", d.parties.vendor_solicitor.firm_name); }

@@ -11,7 +11,7 @@ namespace {
 using docgen::docx_xml_escape;
 
 Result<std::string> package(const std::vector<std::string>& paragraphs) {
-    auto bytes = docgen::write_minimal_docx_package(paragraphs);
+    auto bytes = docgen::write_simple_docx(paragraphs);
     if (!bytes.ok()) return AppError::other(bytes.error().message());
     return bytes;
 }
