@@ -179,7 +179,11 @@ TEST_F(TdrTemplates, ATemplateReadsByItsRecordsRules) {
         return x;
     };
     json twenty = json::array();
-    for (const auto& [key, value] : stored.items()) twenty.push_back(value);
+    for (const char* k : {"id", "template_key", "category", "title", "source_type", "body_template", "file_path",
+                          "file_hash", "placeholder_map", "detected_placeholders", "matter_types", "is_system",
+                          "is_active", "version_number", "parent_template_id", "sort_order", "usage_count",
+                          "is_favourite", "created_at", "updated_at"})
+        twenty.push_back(stored[k]);
     json nineteen = twenty;
     nineteen.erase(nineteen.size() - 1);
     json twenty_one = twenty;
