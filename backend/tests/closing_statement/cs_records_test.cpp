@@ -403,5 +403,83 @@ TEST(CsRecords, TheSettingsAndTheStampDutyBlockReadByTheirOwnRules) {
     EXPECT_EQ(typed->source, StampDutySource::manual);
 }
 
+
+// An outgoing's line as the screens make it: its seven optional members read
+// as none and are written back as null; the array forms need every place.
+TEST(CsRecords, AnApportionmentLineReadsByItsOwnRules) {
+    const json line = {{"id", "a1"},          {"catalog_key", "council_rates"}, {"description", "Rates"},
+                       {"billing_cycle", "annual"}, {"paid_by", "vendor"},        {"arrears", 0},
+                       {"advance_payment", 0},      {"retention", 0},             {"includes_vat", false},
+                       {"is_estimate", false},      {"enabled", true}};
+    auto fresh = tj::from_value<ApportionmentLine>(line);
+    ASSERT_TRUE(fresh.ok()) << fresh.error().message();
+    EXPECT_FALSE(fresh->annual_amount || fresh->period_amount || fresh->period_start || fresh->period_end ||
+                 fresh->completion_date || fresh->adjustment_direction || fresh->calculation);
+    const json written = json::parse(tj::to_text(*fresh));
+    EXPECT_EQ(written.size(), 18u);
+    EXPECT_TRUE(written["calculation"].is_null());
+    EXPECT_EQ(*tj::from_value<ApportionmentLine>(written), *fresh);
+
+    auto with = [&](const char* key, json value) {
+        json x = line;
+        x[key] = std::move(value);
+        return x;
+    };
+    auto without = [&](std::initializer_list<const char*> keys) {
+        json x = line;
+        for (auto k : keys) x.erase(k);
+        return x;
+    };
+    json eighteen = json::array();
+    for (const char* k : {"id", "catalog_key", "description", "annual_amount", "period_amount", "billing_cycle",
+                          "period_start", "period_end", "completion_date", "paid_by", "arrears", "advance_payment",
+                          "retention", "adjustment_direction", "includes_vat", "is_estimate", "enabled",
+                          "calculation"})
+        eighteen.push_back(written[k]);
+    json seventeen = eighteen;
+    seventeen.erase(seventeen.size() - 1);
+    const std::pair<json, std::string> cases[] = {
+        {eighteen, "<read>"},
+        {with("notes", "dropped"), "<read>"},
+        {with("arrears", 0), "<read>"},
+        {with("billing_cycle", {{"monthly", nullptr}}), "<read>"},
+        {with("calculation", nullptr), "<read>"},
+        {seventeen, "invalid length 17, expected struct ApportionmentLine with 18 elements"},
+        {without({"retention"}), "missing field `retention`"},
+        {without({"id", "enabled"}), "missing field `id`"},
+        {with("arrears", nullptr), "invalid type: null, expected f64"},
+        {with("billing_cycle", "Monthly"),
+         "unknown variant `Monthly`, expected one of `annual`, `quarterly`, `monthly`, `weekly`, `custom_days`"},
+        {with("paid_by", "seller"), "unknown variant `seller`, expected `vendor` or `purchaser`"},
+        {with("adjustment_direction", "both"),
+         "unknown variant `both`, expected `buyer_owes_seller` or `seller_owes_buyer`"},
+        {with("calculation", json::object()), "missing field `total_days`"},
+    };
+    for (const auto& [v, want] : cases) EXPECT_EQ(value_error<ApportionmentLine>(v), want) << v.dump();
+    EXPECT_EQ(tj::from_value<ApportionmentLine>(with("billing_cycle", {{"monthly", nullptr}}))->billing_cycle,
+              BillingCycle::monthly);
+
+    const json calculation = {{"total_days", 365}, {"vendor_days", 120},  {"purchaser_days", 245},
+                              {"daily_rate", 1.5}, {"vendor_share", 180}, {"purchaser_share", 367.5},
+                              {"bands", json::array()}, {"net_adjustment", 367.5}, {"direction", "buyer_owes_seller"}};
+    auto calc_with = [&](const char* key, json value) {
+        json x = calculation;
+        x[key] = std::move(value);
+        return x;
+    };
+    const std::pair<json, std::string> calculations[] = {
+        {calculation, "<read>"},
+        {calc_with("total_days", 365.0), "invalid type: floating point `365.0`, expected i32"},
+        {calc_with("total_days", 3000000000LL), "invalid value: integer `3000000000`, expected i32"},
+        {calc_with("bands", json::array({json::array({"Vendor period", -1, 0})})), "<read>"},
+        {calc_with("bands", json::array({json::array({"Vendor period", 1})})),
+         "invalid length 2, expected struct ApportionmentBand with 3 elements"},
+        {json::array({365, 120, 245, 1.5, 180, 367.5, json::array(), 367.5}),
+         "invalid length 8, expected struct ApportionmentCalculation with 9 elements"},
+    };
+    for (const auto& [v, want] : calculations) EXPECT_EQ(value_error<ApportionmentCalculation>(v), want) << v.dump();
+    EXPECT_EQ(tj::from_value<ApportionmentBand>(json::array({"Vendor period", -1, 0}))->days, -1);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -347,5 +347,55 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     EXPECT_EQ(ok("bundle_load_sample_data", {{"matterId", demo}})["bundles"], sample["bundles"]);  // once only
 }
 
+// The sample suits the matter: its reference, its case subject and its type
+// choose the template, and the matter's own parties name the documents.
+TEST_F(CbCommands, TheSampleIsChosenFromTheMatter) {
+    const struct {
+        const char* type;
+        const char* reference;
+        json client;
+        json subject;
+        json opposing;
+        const char* template_id;
+        const char* mode;
+        const char* list_type;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"family_law", "DEMO-08", nullptr, nullptr, nullptr, "judicial_review", "full", "Judicial Review — Motion",
+         {"Statement of Grounds — challenge to HSE decision", "Affidavit of Jane Applicant",
+          "Core correspondence with Health Service Executive", "Book of Authorities — judicial review"}},
+        {"other", "KB-1", "Orla Quinn", "Application for JUDICIAL Review of a permit", "An Bord Pleanála",
+         "judicial_review", "full", "Judicial Review — Motion",
+         {"Statement of Grounds — challenge to HSE decision", "Affidavit of Orla Quinn",
+          "Core correspondence with An Bord Pleanála", "Book of Authorities — judicial review"}},
+        {"family_law", "DEMO-0", "Orla Quinn", nullptr, nullptr, "circuit_court", "full", "Motion", {}},
+        {"litigation_general", "KB-2", nullptr, "Road traffic accident", nullptr, "plenary_personal_injury", "full",
+         "Motion", {"Plenary Summons (sample)"}},
+        {"residential_purchase", "KB-3", nullptr, nullptr, nullptr, "motion_interlocutory", "quick", "Motion", {}},
+    };
+    for (const auto& c : cases) {
+        json input = {{"title", "Sample"}, {"reference", c.reference}, {"client_name", c.client},
+                      {"profile_id", "profile-master"}, {"matter_type", c.type}};
+        const std::string id = ok("create_matter", {{"input", input}})["id"];
+        json profile = {{"folios", json::array()}, {"case_subject", c.subject}, {"opposing_party", c.opposing}};
+        ok("update_matter", {{"input", {{"id", id}, {"case_profile", profile}}}});
+        const json d = ok("bundle_load_sample_data", {{"matterId", id}});
+        const json& first = d["bundles"][0];
+        EXPECT_EQ(first["template_id"], c.template_id) << c.reference;
+        EXPECT_EQ(first["status"], "draft") << c.reference;
+        EXPECT_EQ(d["meta"]["mode"], c.mode) << c.reference;
+        EXPECT_EQ(d["meta"]["list_type"], c.list_type) << c.reference;
+        EXPECT_EQ(d["meta"]["court_name"], "High Court") << c.reference;
+        std::vector<std::string> titles;
+        for (const auto& section : first["sections"])
+            for (const auto& item : section["items"]) {
+                titles.push_back(item["title"]);
+                EXPECT_EQ(item["section_label"], section["key"]) << c.reference;
+                EXPECT_EQ(item["notes"], "Loaded from showcase sample data");
+            }
+        EXPECT_EQ(titles, c.titles) << c.reference;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

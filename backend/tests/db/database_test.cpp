@@ -345,6 +345,38 @@ TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
 }
 
+// The firm's tables keep their own rules: one firm to a slug, one live
+// membership to a profile, and what belongs to a profile or a firm goes with it.
+TEST(DbSeed, TheFirmsTablesKeepTheirRules) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    auto& db = *c;
+    const char* member = "INSERT INTO firm_members (id, firm_id, profile_id, created_at, updated_at) ";
+    ASSERT_TRUE(db.exec_batch(
+        "INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at, sync_version)"
+        " VALUES ('p3', 'aoife', 'Aoife', 0, '', 'x', 'x', 1);"
+        "INSERT INTO firms (id, name, slug, created_at, updated_at) VALUES ('f2', 'Other', 'other-firm', 'x', 'x');"
+        "INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, created_at)"
+        " VALUES ('t1', 'f2', 'Laptop', 'tb_', 'h', 'x');"
+        "INSERT INTO remote_backup_log (id, firm_id, created_at) VALUES ('b1', 'f2', 'x');" +
+        std::string(member) + "VALUES ('fm1', 'f2', 'p3', 'x', 'x');").ok());
+    EXPECT_FALSE(db.exec_batch("INSERT INTO firms (id, name, slug, created_at, updated_at)"
+                               " VALUES ('f3', 'Copy', 'kesterby-partners', 'x', 'x');").ok());
+    EXPECT_FALSE(db.exec_batch(std::string(member) + "VALUES ('fm2', 'f2', 'p3', 'x', 'x');").ok());
+    ASSERT_TRUE(db.exec_batch("UPDATE firm_members SET deleted_at = 'x' WHERE id = 'fm1';" + std::string(member) +
+                              "VALUES ('fm2', 'f2', 'p3', 'x', 'x');").ok());
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM remote_backup_log WHERE status = 'stub'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_auth_tokens WHERE scopes = 'sync:read,sync:write'"), 1);
+    ASSERT_TRUE(db.exec_batch("DELETE FROM profiles WHERE id = 'p3';").ok());
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_members WHERE profile_id = 'p3'"), 0);
+    ASSERT_TRUE(db.exec_batch(std::string(member) + "VALUES ('fm3', 'f2', 'profile-master', 'x', 'x');"
+                              "DELETE FROM firms WHERE id = 'f2';").ok());
+    EXPECT_EQ(count_rows(*c, "SELECT (SELECT COUNT(*) FROM firm_members WHERE firm_id = 'f2') + (SELECT COUNT(*) FROM "
+                             "firm_auth_tokens) + (SELECT COUNT(*) FROM remote_backup_log)"),
+              0);
+}
+
 // Settings rows under other ids only: the start stops in words at the firm
 // step, and nothing the later steps write is written; an emptied table is
 // seeded afresh like a new folder's.

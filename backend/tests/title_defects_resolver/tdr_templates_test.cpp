@@ -162,5 +162,60 @@ TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
     EXPECT_EQ(ok("tdr_list_generated", {{"matterId", other}}).size(), 1u);
 }
 
+// A template sent to be stored reads by its record's rules: three members
+// may be left out, the rest are required, the array form has all twenty;
+// a stored map that does not read is an empty one.
+TEST_F(TdrTemplates, ATemplateReadsByItsRecordsRules) {
+    const json stored = ok("tdr_get_template", {{"id", template_id("title_indemnity_memo")}});
+    ASSERT_EQ(stored.size(), 20u);
+    auto with = [&](const char* key, json value) {
+        json x = stored;
+        x[key] = std::move(value);
+        return x;
+    };
+    auto without = [&](std::initializer_list<const char*> keys) {
+        json x = stored;
+        for (auto k : keys) x.erase(k);
+        return x;
+    };
+    json twenty = json::array();
+    for (const char* k : {"id", "template_key", "category", "title", "source_type", "body_template", "file_path",
+                          "file_hash", "placeholder_map", "detected_placeholders", "matter_types", "is_system",
+                          "is_active", "version_number", "parent_template_id", "sort_order", "usage_count",
+                          "is_favourite", "created_at", "updated_at"})
+        twenty.push_back(stored[k]);
+    json nineteen = twenty;
+    nineteen.erase(nineteen.size() - 1);
+    json twenty_one = twenty;
+    twenty_one.push_back(nullptr);
+    const std::string refused = "invalid args `template` for command `tdr_upsert_template`: ";
+    const std::pair<json, std::string> cases[] = {
+        {without({"is_favourite"}), "missing field `is_favourite`"},
+        {with("placeholder_map", nullptr), "invalid type: null, expected a map"},
+        {with("version_number", 2.0), "invalid type: floating point `2.0`, expected i32"},
+        {with("version_number", 2147483648LL), "invalid value: integer `2147483648`, expected i32"},
+        {with("source_type", "firm_docx"),
+         "unknown variant `firm_docx`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`"},
+        {nineteen, "invalid length 19, expected struct TdrTemplate with 20 elements"},
+        {twenty_one, "invalid length 21, expected fewer elements in array"},
+    };
+    for (const auto& [v, want] : cases) EXPECT_EQ(fail("tdr_upsert_template", {{"template", v}}), refused + want);
+
+    json loose = without({"file_path", "file_hash", "parent_template_id"});
+    loose["is_customised"] = true;
+    loose["letterhead_override_json"] = "{}";
+    loose["source_type"] = {{"uploaded_docx", nullptr}};
+    loose["placeholder_map"] = json::object();
+    const json back = ok("tdr_upsert_template", {{"template", loose}});
+    EXPECT_EQ(back.size(), 20u);
+    EXPECT_EQ(back.count("is_customised") + back.count("letterhead_override_json"), 0u);
+    EXPECT_EQ(back["source_type"], "uploaded_docx");
+    EXPECT_TRUE(back["file_path"].is_null() && back["parent_template_id"].is_null());
+    EXPECT_EQ(ok("tdr_upsert_template", {{"template", twenty}})["id"], stored["id"]);
+
+    exec("UPDATE tdr_templates SET placeholder_map_json = 'not json' WHERE id = ?1", stored["id"].get<std::string>());
+    EXPECT_EQ(ok("tdr_get_template", {{"id", stored["id"]}})["placeholder_map"], json::object());
+}
+
 }  // namespace
 }  // namespace tbtest

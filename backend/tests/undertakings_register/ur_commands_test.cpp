@@ -348,14 +348,20 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     json everything = ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}});
     ASSERT_EQ(everything.size(), 2u);
     EXPECT_EQ(everything[0]["undertaking"]["title"], "Master's overdue");
-    EXPECT_EQ(ok("ur_get_register_stats", json::object())["overdue"], 1);
-    json overdue = ok("ur_list_register", {{"filter", {{"overdue", true}}}});
+    EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", false}})["overdue"], 1);
+    json overdue = ok("ur_list_register", {{"filter", {{"overdue", true}}}, {"viewerIsMaster", false}});
     EXPECT_EQ(overdue.size(), 1u);
-    json cal = ok("ur_list_calendar", {{"filter", {{"start_date", "2026-03-01"}, {"include_reminders", true}}}});
+    json cal = ok("ur_list_calendar", {{"filter", {{"start_date", "2026-03-01"}, {"include_reminders", true}}}, {"viewerIsMaster", false}});
     ASSERT_EQ(cal.size(), 1u);
     EXPECT_EQ(cal[0]["event_kind"], "due");
     state_->set_session(tb::Session{});
-    EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}}).size(), 0u);
+    EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}}).size(), 0u);
+    // The viewer's claim is read for nothing, but a call without it is refused by name.
+    for (const auto& [command, args] : {std::pair<std::string, json>{"ur_list_register", {{"filter", all_filter}}},
+                                        {"ur_get_register_stats", {{"viewerProfileId", solicitor}}},
+                                        {"ur_list_calendar", {{"filter", {{"include_reminders", true}}}, {"viewerIsMaster", nullptr}}}})
+        EXPECT_EQ(fail(command, args).rfind("invalid args `viewerIsMaster` for command `" + command + "`", 0), 0u)
+            << fail(command, args);
 }
 
 // The search finds its text as typed, ASCII letters in either case: a "%" or
@@ -381,7 +387,7 @@ TEST_F(UrCommands, TheRegisterSearchFindsItsTextAsTyped) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> got;
-        for (const auto& row : ok("ur_list_register", {{"filter", {{"search", c.search}}}}))
+        for (const auto& row : ok("ur_list_register", {{"filter", {{"search", c.search}}}, {"viewerIsMaster", false}}))
             got.push_back(row["undertaking"]["title"]);
         EXPECT_EQ(got, c.titles) << "search \"" << c.search << "\"";
     }
@@ -399,7 +405,7 @@ TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
     EXPECT_EQ(detail()["property"]["address"], "3 Pier Rd");
     auto addresses = [&] {
         std::map<std::string, json> out;
-        for (const auto& row : ok("ur_list_register", {{"filter", json::object()}})) out[row["matter_id"]] = row["property_address"];
+        for (const auto& row : ok("ur_list_register", {{"filter", json::object()}, {"viewerIsMaster", false}})) out[row["matter_id"]] = row["property_address"];
         return out;
     };
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
