@@ -1,7 +1,7 @@
 // Matter vocabularies and the pure rules of the matter screens: list state
 // changes, client-side filters, key dates and the export file name.
 import type { CaseProfile, KeyDateKey, KeyDates, Matter, MatterListFilter, MatterListQuery } from '../api/matters'
-import { dateIE } from './dates'
+import { dateIE, todayIso } from './dates'
 
 export const matterTypeLabels: Record<string, string> = {
   residential_purchase: 'Residential purchase',
@@ -150,12 +150,8 @@ export const conveyancingDateFields: readonly KeyDateField[] = [
   { key: 'registration_lodged', label: 'Registration lodged' },
 ]
 
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10)
-}
-
 /** The next key date that is today or later, else the latest; null when none is set. */
-export function nextKeyDate(keyDates: KeyDates | null | undefined, today: string = todayUtc()): string | null {
+export function nextKeyDate(keyDates: KeyDates | null | undefined, today: string = todayIso()): string | null {
   const dates = Object.values(keyDates ?? {})
     .filter((v): v is string => typeof v === 'string' && v.length > 0)
     .sort()

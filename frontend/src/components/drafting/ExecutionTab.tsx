@@ -4,7 +4,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select } from '../ui/input'
 import { DateInput } from '../ui/dateInput'
 import type { ExecutionChecklistItem, ExecutionStepStatus } from './records'
-import { checklistComplete, executionStatusOptions, optionalText, todayIso } from './model'
+import { todayIso } from '../../lib/dates'
+import { checklistComplete, executionStatusOptions, optionalText } from './model'
 import { useWd } from './DraftContext'
 
 const attestation = [

@@ -305,11 +305,6 @@ export function formatDateTime(value: string | null | undefined): string {
   return displayDateTime(value)
 }
 
-/** Today's date as the checklist stores it ("%Y-%m-%d", UTC). */
-export function todayIso(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10)
-}
-
 /** A comma-separated list as typed: split, trimmed, empty parts dropped. */
 export function splitList(text: string): string[] {
   return text.split(',').map((s) => s.trim()).filter(Boolean)

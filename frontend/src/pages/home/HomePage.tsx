@@ -31,7 +31,7 @@ import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useDemoLoadQuestion } from '../../components/shell/DemoLoadQuestion'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
-import { dateTimeIE, weekdayDateIE } from '../../lib/dates'
+import { dateTimeIE, todayIso, weekdayDateIE } from '../../lib/dates'
 
 export const pipelineStages = [
   { key: 'instructed', label: 'Instructed' },
@@ -39,8 +39,6 @@ export const pipelineStages = [
   { key: 'completion', label: 'Completion' },
   { key: 'closed', label: 'Closed' },
 ]
-
-const todayUtc = () => new Date().toISOString().slice(0, 10)
 
 export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: { showcaseEmpty?: boolean; onLoadDemo?: () => void }) {
   const pipeline = useQuery({ queryKey: queryKeys.pipeline, queryFn: pipelineGetConveyancing, retry: false, refetchOnMount: 'always' })
@@ -143,7 +141,7 @@ export function HomePage() {
   const pid = session?.profileId ?? ''
   const isMaster = !!session?.isMaster
   const viewer = { viewerProfileId: pid, viewerIsMaster: isMaster }
-  const today = todayUtc()
+  const today = todayIso()
   // The cards of the tools switched on; each reads again whenever the dashboard opens.
   const cards = homeCards(settings)
   const figures = useQueries({

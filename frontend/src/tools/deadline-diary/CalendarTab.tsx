@@ -5,13 +5,14 @@ import { useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
-import { deadlineRiskLevel, eventOfEntry, monthGrid, TOOL_ID, todayUtc, vacationEvent, type DiaryCalendarEvent } from './model'
+import { deadlineRiskLevel, eventOfEntry, monthGrid, TOOL_ID, vacationEvent, type DiaryCalendarEvent } from './model'
 import { DiaryCalendar } from './Pieces'
+import { todayIso } from '../../lib/dates'
 
 export default function CalendarTab() {
   const { matterId, matter, detail, viewer } = useDd()
   const navigate = useNavigate()
-  const [date, setDate] = useState(todayUtc())
+  const [date, setDate] = useState(todayIso())
   const month = date.slice(0, 7)
   const first = `${month}-01`
   const last = new Date(Date.UTC(Number(month.slice(0, 4)), Number(month.slice(5, 7)), 0)).toISOString().slice(0, 10)

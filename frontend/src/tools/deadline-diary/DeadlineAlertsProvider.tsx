@@ -6,7 +6,8 @@ import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { useSession } from '../../providers/ProfileProvider'
 import { ddApi } from './api'
-import { dueReminderBatch, reminderToast, todayUtc } from './model'
+import { dueReminderBatch, reminderToast } from './model'
+import { todayIso } from '../../lib/dates'
 
 export const ALERT_BATCH_KEY = 'dd_alert_batch'
 
@@ -21,7 +22,7 @@ export default function DeadlineAlertsProvider() {
   })
   useEffect(() => {
     if (!reminders.data) return
-    const batch = dueReminderBatch(reminders.data, todayUtc())
+    const batch = dueReminderBatch(reminders.data, todayIso())
     if (!batch) return
     try {
       if (window.sessionStorage.getItem(ALERT_BATCH_KEY) === batch.key) return

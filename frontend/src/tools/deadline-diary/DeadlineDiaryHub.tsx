@@ -20,9 +20,10 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { ddApi, type CourtVacationDay, type DiaryFilter } from './api'
 import { failToast } from './DdContext'
 import {
-  addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, localDate, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
+  addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
 } from './model'
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, shortDay, SwitchRow } from './Pieces'
+import { todayIso } from '../../lib/dates'
 
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
 const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
@@ -32,7 +33,7 @@ export default function DeadlineDiaryHub() {
   const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
   const queryClient = useQueryClient()
   const navigate = useNavigate()
-  const today = localDate()
+  const today = todayIso()
   const [selectedDate, setSelectedDate] = useState(today)
   const [filter, setFilter] = useState<DiaryFilter>({ include_completed: false })
   const [syncing, setSyncing] = useState(true)
@@ -89,7 +90,7 @@ export default function DeadlineDiaryHub() {
     try {
       const yearAgo = new Date()
       yearAgo.setMonth(yearAgo.getMonth() - 12)
-      const r = await ddApi.exportFirmIcs(viewer, localDate(yearAgo), addDays(today, 730))
+      const r = await ddApi.exportFirmIcs(viewer, todayIso(yearAgo), addDays(today, 730))
       toast.success('Google-ready calendar saved', { description: writtenFileName(r.path), duration: 8000 })
       openFile(r.path).catch((err) => { if (downloadsThroughBrowser()) failToast('Download failed', err) /* else the file is written; opening it is a convenience */ })
     } catch (err) {

@@ -7,16 +7,16 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import type { DdMatterStatus } from './api'
 import { useDd } from './DdContext'
-import { isDueThisWeek, isDueToday, isOverdue, matterStatuses, TOOL_ID, todayUtc } from './model'
+import { isDueThisWeek, isDueToday, isOverdue, matterStatuses, TOOL_ID } from './model'
 import { MatterDeadlineList, SwitchRow } from './Pieces'
 import { QuickAdd } from './QuickAdd'
-import { dateTimeIE } from '../../lib/dates'
+import { dateTimeIE, todayIso } from '../../lib/dates'
 
 export default function OverviewTab() {
   const { matterId, matter, detail, updateDetail, resync, syncing } = useDd()
   const navigate = useNavigate()
   if (!detail) return null
-  const today = todayUtc()
+  const today = todayIso()
   const ds = detail.deadlines
   const overdue = ds.filter((d) => isOverdue(d, today))
   const tab = (t: string) => `/matters/${matterId}/${t}?tool=${TOOL_ID}`

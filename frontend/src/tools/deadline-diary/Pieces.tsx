@@ -1,7 +1,7 @@
 // The diary's shared display pieces: the risk badge, the deadline list (a
 // matter's, or the firm's entries), the critical-path list and the calendar
 // grid with its month, week and day views.
-import { dateIE } from '../../lib/dates'
+import { dateIE, todayIso } from '../../lib/dates'
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
@@ -12,7 +12,7 @@ import { cn } from '../../lib/cn'
 import type { CriticalPathEntry, Deadline, DiaryEntry, RiskLevel } from './api'
 import {
   addDays, categoryLabel, deadlineRiskLevel, eventsByDay, monthGrid, riskColours, riskLabel, riskLevels, sourceLabel, statusLabel,
-  TOOL_ID, todayUtc, type DiaryCalendarEvent,
+  TOOL_ID, type DiaryCalendarEvent,
 } from './model'
 
 export function RiskLevelBadge({ risk }: { risk: RiskLevel }) {
@@ -149,7 +149,7 @@ export function DiaryEventList({ date, events, onEventClick }: { date: string; e
 
 export function DiaryCalendar({ selectedDate: date, onSelectedDateChange, events, onEventClick }: { selectedDate: string; onSelectedDateChange: (d: string) => void; events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void }) {
   const [viewMode, setViewMode] = useState<View>('month')
-  const today = todayUtc()
+  const today = todayIso()
   const byDay = eventsByDay(events)
   const p = parts(date)
   const days = viewMode === 'month' ? monthGrid(date) : viewMode === 'week' ? Array.from({ length: 7 }, (_, i) => addDays(mondayOf(date), i)) : [date]

@@ -2,7 +2,7 @@
 // the overdue/today/this-week tests, the new-deadline defaults, the offsets
 // field, the reminder alert batch and the calendar's events.
 import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryReminder, RiskLevel } from './api'
-import { wholeDaysUntilDay } from '../../lib/dates'
+import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
 
 export const TOOL_ID = 'deadline-diary'
 
@@ -53,17 +53,6 @@ export const riskColours: Record<RiskLevel, string> = {
   critical: 'bg-red-100 text-red-900 border-red-300',
 }
 
-/** Today's date in UTC, "yyyy-MM-dd". */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10)
-}
-
-/** The local calendar date, "yyyy-MM-dd". */
-export function localDate(d: Date = new Date()): string {
-  const p = (n: number) => String(n).padStart(2, '0')
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`
-}
-
 export function addDays(date: string, days: number): string {
   const d = new Date(`${date}T00:00:00Z`)
   d.setUTCDate(d.getUTCDate() + days)
@@ -73,7 +62,7 @@ export function addDays(date: string, days: number): string {
 /** The risk a badge shows: the due date and priority can raise the stored level. */
 export function deadlineRiskLevel(d: Pick<Deadline, 'priority' | 'status' | 'due_date' | 'risk_level'>, now: Date = new Date()): RiskLevel {
   if (d.priority === 'critical') return 'critical'
-  const today = todayUtc(now)
+  const today = todayIso(now)
   if (d.status === 'pending' && d.due_date && d.due_date < today) return d.priority === 'high' ? 'critical' : 'high'
   if (!d.due_date) return d.risk_level
   const days = wholeDaysUntilDay(d.due_date, now)

@@ -3,6 +3,7 @@
 import { newId } from '../../lib/ids'
 import type { AssetType, Beneficiary, DisponerFarming, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
 import { formatEuro, readEuroAmount } from '../../lib/money'
+import { todayIso } from '../../lib/dates'
 
 export const TOOL_ID = 'inheritance-tax'
 export const RULES_VERSION = '2026.4'
@@ -170,7 +171,7 @@ export function newAsset(): EstateAsset {
 }
 export function newGift(d: InheritanceTaxDetail): LifetimeGift {
   return {
-    id: newId(), donor_name: d.deceased.full_name, beneficiary_id: null, beneficiary_name: '', gift_date: new Date().toISOString().slice(0, 10),
+    id: newId(), donor_name: d.deceased.full_name, beneficiary_id: null, beneficiary_name: '', gift_date: todayIso(),
     value: 0, small_gift_exemption_applied: false, notes: null, group: null,
   }
 }

@@ -15,6 +15,7 @@ import type {
   QueryEntry,
   TrackersState,
 } from './api'
+import { todayIso } from '../../lib/dates'
 
 export const TOOL_ID = 'leasehold-mud'
 
@@ -145,8 +146,6 @@ export function executionPercent(items: ExecutionChecklistItem[]): number {
   return Math.floor((done * 100) / Math.max(items.length, 1) + 0.5)
 }
 
-export const todayUtc = (now = new Date()) => now.toISOString().slice(0, 10)
-
 /** A new open query with an id from the clock. */
 export function newQuery(now = Date.now()): QueryEntry {
   return { id: `custom_${now}`, category: 'General', text: '', status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null }
@@ -154,12 +153,12 @@ export function newQuery(now = Date.now()): QueryEntry {
 
 /** The reply as typed; its date follows whether there is one. */
 export function withReply(q: QueryEntry, reply: string, now = new Date()): QueryEntry {
-  return { ...q, reply_text: reply, replied_at: reply ? todayUtc(now) : null }
+  return { ...q, reply_text: reply, replied_at: reply ? todayIso(now) : null }
 }
 
 /** Choosing complete dates the step today; another status keeps its date. */
 export function withExecutionStatus(item: ExecutionChecklistItem, status: ExecutionStepStatus, now = new Date()): ExecutionChecklistItem {
-  return { ...item, status, completed_at: status === 'complete' ? todayUtc(now) : item.completed_at }
+  return { ...item, status, completed_at: status === 'complete' ? todayIso(now) : item.completed_at }
 }
 
 /** The first ten characters of a stored date, for a date input. */

@@ -4,6 +4,7 @@ import { formatEuro } from '../../lib/money'
 import type {
   Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SearchItem, SearchStatus, FindingStatus,
 } from './api'
+import { todayIso } from '../../lib/dates'
 
 export const TOOL_ID = 'searches-due-diligence'
 
@@ -31,11 +32,6 @@ export function actionKindLabel(kind: string): string {
   return actionKindLabels[kind] ?? kind.replaceAll('_', ' ')
 }
 
-/** Today in UTC as "YYYY-MM-DD". */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10)
-}
-
 /** A comma-separated field: parts trimmed, empty parts dropped. */
 export function splitList(text: string): string[] {
   return text.split(',').map((s) => s.trim()).filter(Boolean)
@@ -45,7 +41,7 @@ export function joinList(list: string[] | null | undefined): string {
 }
 
 /** A new status; ordering, receiving and reviewing fill their date when it is empty, never clearing one. */
-export function withSearchStatus(search: SearchItem, status: SearchStatus, today: string = todayUtc()): SearchItem {
+export function withSearchStatus(search: SearchItem, status: SearchStatus, today: string = todayIso()): SearchItem {
   const next = { ...search, status }
   if (status === 'ordered' && !next.ordered_date) next.ordered_date = today
   if (status === 'received' && !next.received_date) next.received_date = today
@@ -111,7 +107,7 @@ function addDays(date: string, days: number): string | null {
  * plus its turnaround (14 days without one); overdue items first, then by due
  * date, then by title.
  */
-export function reminderRows(items: SddActionItem[], detail: SddDetail, today: string = todayUtc()): ReminderRow[] {
+export function reminderRows(items: SddActionItem[], detail: SddDetail, today: string = todayIso()): ReminderRow[] {
   const rows = items.map((item) => {
     const search = detail.searches.find((s) => s.visible && s.key === item.search_key)
     const due = search?.ordered_date ? addDays(search.ordered_date, search.expected_turnaround_days ?? 14) : null

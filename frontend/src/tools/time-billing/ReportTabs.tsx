@@ -10,7 +10,8 @@ import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { trbApi, type BillingReport, type ProfitabilityReport, type TimeReport } from './api'
-import { formatMinutes, money, todayIso } from './model'
+import { todayIso } from '../../lib/dates'
+import { formatMinutes, money } from './model'
 import { useTb } from './TbContext'
 
 /** A report run on request: its answer, whether it is running, and why it failed. */

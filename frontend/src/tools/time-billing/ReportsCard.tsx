@@ -8,7 +8,8 @@ import { Field } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { errorText } from '../../lib/errorText'
 import { trbApi } from './api'
-import { formatMinutes, money, todayIso } from './model'
+import { todayIso } from '../../lib/dates'
+import { formatMinutes, money } from './model'
 
 export default function ReportsCard({ viewer }: { viewer: Viewer }) {
   const today = todayIso()

@@ -12,7 +12,8 @@ import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories, todayIso } from './model'
+import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
+import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
 
 export function useActiveTimer(profileId: string | null) {

@@ -1,7 +1,7 @@
 // The billing screens' pure rules: labels, formats and the figures the
 // invoice builder shows before anything is generated.
 import { codeLabel } from '../../lib/codeLabel'
-import { dateTimeIE, formatShortDate } from '../../lib/dates'
+import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 import type { Invoice, InvoiceStatus, RateRule, StaffMember, StaffRole, TimeEntry, TimeEntryInput, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
@@ -143,10 +143,6 @@ export function builderTotals(entries: readonly Pick<TimeEntry, 'amount_cents'>[
 
 export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): string {
   return `${dateTimeIE(inv.created_at)} · ${money(inv.gross_cents)} gross`
-}
-
-export function todayIso(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10)
 }
 
 // The Time tab's new entry: its required keys only, six minutes at the first

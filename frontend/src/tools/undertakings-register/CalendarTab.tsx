@@ -4,15 +4,15 @@ import { useQuery } from '@tanstack/react-query'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi } from './api'
 import { useUrActions } from './actions'
-import { todayUtc } from './model'
 import { UndertakingMonthCalendar, monthWindow, type CalendarItem } from './UndertakingMonthCalendar'
 import { useUr } from './UrContext'
+import { todayIso } from '../../lib/dates'
 
 export default function CalendarTab() {
   const { matterId, detail } = useUr()
   const { open } = useUrActions()
   const session = useSession()
-  const [month, setMonth] = useState(todayUtc().slice(0, 7))
+  const [month, setMonth] = useState(todayIso().slice(0, 7))
   const { start, end } = monthWindow(month)
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: !!session?.isMaster }
   const events = useQuery({

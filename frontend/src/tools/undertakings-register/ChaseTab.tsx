@@ -8,9 +8,9 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { urApi } from './api'
-import { chaseTypeOptions, todayUtc } from './model'
+import { chaseTypeOptions } from './model'
 import { urKeys, useUr } from './UrContext'
-import { dateIE, dateTimeIE } from '../../lib/dates'
+import { dateIE, dateTimeIE, todayIso } from '../../lib/dates'
 
 export default function ChaseTab() {
   const { matterId, detail } = useUr()
@@ -19,7 +19,7 @@ export default function ChaseTab() {
   const [undertakingId, setUndertakingId] = useState('')
   const [type, setType] = useState('chase')
   const [sentTo, setSentTo] = useState('')
-  const [date, setDate] = useState(todayUtc())
+  const [date, setDate] = useState(todayIso())
   const [notes, setNotes] = useState('')
   const { busy: saving, run } = useBusyAction()
 

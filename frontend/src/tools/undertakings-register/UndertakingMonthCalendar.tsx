@@ -1,9 +1,8 @@
 // A month grid from Monday to Sunday with up to three events a day, shared by
 // the matter's calendar tab and the firm calendar.
 import { Button } from '../../components/ui/button'
-import { monthGrid, monthHeadingIE } from '../../lib/dates'
+import { monthGrid, monthHeadingIE, todayIso } from '../../lib/dates'
 import type { Undertaking } from './api'
-import { todayUtc } from './model'
 import { TrafficLightDot } from './UndertakingList'
 
 export interface CalendarItem {
@@ -27,7 +26,7 @@ export function shiftMonth(month: string, by: number): string {
 
 export function UndertakingMonthCalendar({ events, month, onMonthChange, onEventClick }: { events: CalendarItem[]; month: string; onMonthChange: (m: string) => void; onEventClick: (u: Undertaking) => void }) {
   const { days } = monthWindow(month)
-  const today = todayUtc()
+  const today = todayIso()
   const [y, m] = month.split('-').map(Number)
   return (
     <div data-testid="ur-calendar">

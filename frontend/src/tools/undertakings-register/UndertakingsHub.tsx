@@ -18,10 +18,11 @@ import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { urApi, urRegisterStats, type Direction, type RegisterFilter } from './api'
 import { entryPath } from './actions'
-import { counterFilter, csvFileName, emptyFilter, markedBreached, plural, registerCsv, todayUtc, TOOL_ID, type Counter } from './model'
+import { counterFilter, csvFileName, emptyFilter, markedBreached, plural, registerCsv, TOOL_ID, type Counter } from './model'
 import { UndertakingMonthCalendar, monthWindow } from './UndertakingMonthCalendar'
 import { UndertakingFilters } from './UndertakingFilters'
 import { UndertakingList } from './UndertakingList'
+import { todayIso } from '../../lib/dates'
 
 function fail(text: string, err: unknown) {
   const reason = errorText(err, text)
@@ -36,7 +37,7 @@ export default function UndertakingsHub() {
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: !!session?.isMaster }
   const [filter, setFilter] = useState<RegisterFilter>(emptyFilter)
   const [direction, setDirection] = useState<Direction>('given')
-  const [month, setMonth] = useState(todayUtc().slice(0, 7))
+  const [month, setMonth] = useState(todayIso().slice(0, 7))
   const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [caseSearch, setCaseSearch] = useState('')

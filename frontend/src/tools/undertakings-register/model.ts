@@ -57,11 +57,6 @@ export function statusLabel(s: string): string {
   return undertakingStatusLabels.find((o) => o.value === s)?.label ?? s
 }
 
-/** Today's date in UTC, yyyy-MM-dd. */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10)
-}
-
 export function addDays(day: string, n: number): string {
   const d = new Date(`${day}T00:00:00Z`)
   d.setUTCDate(d.getUTCDate() + n)
@@ -106,22 +101,22 @@ export function fromTemplate(matterId: string, t: UrTemplate, counterparty: stri
 
 export type Light = 'green' | 'amber' | 'red'
 
-/** Red once past due (UTC day), amber while the start of the due day is at most 7 whole days away. */
+/** Red once past due (the user's day), amber while the start of the due day is at most 7 whole days away. */
 export function trafficLight(u: Undertaking, now: Date = new Date()): Light {
   if (u.status === 'fulfilled' || u.status === 'discharged') return 'green'
   if (u.status === 'breached') return 'red'
   if (!u.due_date || !['draft', 'active', 'pending_fulfilment'].includes(u.status)) return 'green'
-  if (u.due_date < todayUtc(now)) return 'red'
+  if (u.due_date < todayIso(now)) return 'red'
   const days = wholeDaysUntilDay(u.due_date, now)
   return days !== null && days <= 7 ? 'amber' : 'green'
 }
 
-export function isOverdue(u: Undertaking, today: string = todayUtc()): boolean {
+export function isOverdue(u: Undertaking, today: string = todayIso()): boolean {
   return ['draft', 'active', 'pending_fulfilment'].includes(u.status) && !!u.due_date && u.due_date < today
 }
 
 /** What "Breach" sends: breached, the breach date kept or today, chase flagged. */
-export function markedBreached(u: Undertaking, today: string = todayUtc()): Undertaking {
+export function markedBreached(u: Undertaking, today: string = todayIso()): Undertaking {
   return { ...u, status: 'breached', breach_date: u.breach_date ?? today, chase_required: true }
 }
 
@@ -165,8 +160,7 @@ export function registerCsv(rows: UrRegisterEntry[]): string {
 }
 
 export function csvFileName(direction: Direction, now: Date = new Date()): string {
-  const pad = (n: number) => String(n).padStart(2, '0')
-  return `undertakings-register-${direction}-${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}.csv`
+  return `undertakings-register-${direction}-${todayIso(now)}.csv`
 }
 
 export function plural(n: number, word: string): string {
