@@ -105,6 +105,37 @@ await h.main(async () => {
     })
 
     const card = page.getByTestId('official-form-card')
+    await h.step('a form chosen while another is still being read keeps the card, however late the other answers', async () => {
+      // The affidavit's answer is held until LR Form 17 has been chosen and shown.
+      let release
+      const released = new Promise((resolve) => { release = resolve })
+      const held = '**/invoke/of_get_form'
+      await page.route(held, async (route) => {
+        if (JSON.parse(route.request().postData() ?? '{}').id !== 'of-aff-001') return route.continue()
+        await released
+        return route.continue()
+      })
+      try {
+        const late = page.waitForResponse((r) => r.url().includes('/invoke/of_get_form') && (r.request().postData() ?? '').includes('of-aff-001'))
+        await panel.getByTestId('official-form-item').filter({ hasText: 'General Affidavit (demo layout)' }).first().click()
+        await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
+        await card.getByText('Not cached yet — click', { exact: false }).waitFor()
+        release()
+        await (await late).finished()
+        // A search typed and shown afterwards: by then the late answer has been taken in.
+        await panel.getByLabel('Search forms').fill('LR Form 17')
+        await panel.getByTestId('official-form-item').filter({ hasText: 'General Affidavit' }).waitFor({ state: 'detached' })
+        const title = await card.getByRole('heading').first().innerText()
+        if (title !== 'LR Form 17 — Transfer') throw new Error(`the card shows ${title}`)
+        await card.getByRole('button', { name: 'Fetch & autofill' }).waitFor()
+        await panel.getByLabel('Search forms').fill('')
+      } finally {
+        release()
+        await page.unroute(held)
+      }
+      return true
+    })
+
     await h.step('choosing LR Form 17 shows it is not cached yet', async () => {
       await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
       await card.getByText('Not cached yet — click', { exact: false }).waitFor()

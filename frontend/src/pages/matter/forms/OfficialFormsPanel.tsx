@@ -86,6 +86,9 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   const [checking, setChecking] = useState(false)
   const [recent, setRecent] = useState<string[]>(() => readRecentForms(safeStorage()))
   const handledParam = useRef<string | null>(null)
+  // The form the user chose last: an answer about any other form arrives late
+  // and must not take the card (an export would then fill the wrong form).
+  const chosenId = useRef<string | null>(null)
   const formParam = params.get('form')
 
   const loadList = useCallback(async () => {
@@ -103,11 +106,14 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   }, [loadList])
 
   const selectForm = useCallback(async (id: string) => {
+    chosenId.current = id
     setSelectedId(id)
+    setSelected((current) => (current?.id === id ? current : null))
     setPreview(null)
     setRecent(recordRecentForm(safeStorage(), id))
     try {
-      setSelected(await officialFormsApi.getForm(id))
+      const f = await officialFormsApi.getForm(id)
+      if (chosenId.current === f.id) setSelected(f)
     } catch (err) {
       toast.error(errorText(err, 'Failed to load form'))
     }
@@ -126,11 +132,13 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
 
   const previewSeq = useRef(0)
   const rebuildPreview = useCallback(async () => {
-    if (!selectedId) return
+    // A load begun on an earlier form rebuilds the preview of the form chosen now.
+    const id = chosenId.current ?? selectedId
+    if (!id) return
     const seq = ++previewSeq.current
     setPreviewing(true)
     try {
-      const p = await officialFormsApi.generatePreview(selectedId, matterId)
+      const p = await officialFormsApi.generatePreview(id, matterId)
       if (seq === previewSeq.current) setPreview(p)
     } catch (err) {
       toast.error(errorText(err, 'Preview failed'))
@@ -143,7 +151,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   }, [rebuildPreview, matterUpdatedAt])
 
   function replaceForm(f: OfficialForm) {
-    setSelected(f)
+    if (chosenId.current === f.id) setSelected(f)
     setForms((list) => list.map((x) => (x.id === f.id ? f : x)))
   }
 
