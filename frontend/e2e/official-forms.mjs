@@ -104,6 +104,44 @@ await h.main(async () => {
       return true
     })
 
+    await h.step('a category left before its list answers does not fill the list under the one chosen since', async () => {
+      const category = panel.getByLabel('Category')
+      const summary = panel.getByTestId('tier-summary')
+      await category.selectOption('tenancy')
+      await summary.filter({ hasText: '0 forms download live' }).filter({ hasText: '5 cannot be fetched' }).waitFor()
+      let release
+      const released = new Promise((resolve) => { release = resolve })
+      const held = '**/invoke/of_list_forms'
+      await page.route(held, async (route) => {
+        if (JSON.parse(route.request().postData() ?? '{}').category !== 'tenancy') return route.continue()
+        await released
+        return route.continue()
+      })
+      try {
+        await category.selectOption('all')
+        await summary.filter({ hasText: '3 forms download live' }).waitFor()
+        const late = page.waitForResponse((r) => r.url().includes('/invoke/of_list_forms') && (r.request().postData() ?? '').includes('tenancy'))
+        late.catch(() => {}) // awaited below; a step that fails before then must not end the run
+        await category.selectOption('tenancy')
+        await category.selectOption('all')
+        await summary.filter({ hasText: '3 forms download live' }).waitFor()
+        release()
+        await (await late).finished()
+        // A search typed and shown afterwards: by then the late list has been taken in.
+        await panel.getByLabel('Search forms').fill('LR Form 17')
+        await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 2' }).waitFor({ state: 'detached' })
+        await panel.getByLabel('Search forms').fill('')
+        const text = await summary.innerText()
+        if (!/3 forms download live/.test(text) || !/13 cannot be fetched/.test(text)) throw new Error(`under All categories: ${text}`)
+        const items = await panel.getByTestId('official-form-item').count()
+        if (items !== 16) throw new Error(`${items} forms listed under All categories`)
+      } finally {
+        release()
+        await page.unroute(held)
+      }
+      return true
+    })
+
     const card = page.getByTestId('official-form-card')
     await h.step('a form chosen while another is still being read keeps the card, however late the other answers', async () => {
       // The affidavit's answer is held until LR Form 17 has been chosen and shown.
@@ -117,6 +155,7 @@ await h.main(async () => {
       })
       try {
         const late = page.waitForResponse((r) => r.url().includes('/invoke/of_get_form') && (r.request().postData() ?? '').includes('of-aff-001'))
+        late.catch(() => {}) // awaited below; a step that fails before then must not end the run
         await panel.getByTestId('official-form-item').filter({ hasText: 'General Affidavit (demo layout)' }).first().click()
         await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
         await card.getByText('Not cached yet — click', { exact: false }).waitFor()

@@ -91,14 +91,19 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   const chosenId = useRef<string | null>(null)
   const formParam = params.get('form')
 
+  // Only the list asked for last is shown: a category left before its list
+  // answered must not fill the list under the category chosen since.
+  const listSeq = useRef(0)
   const loadList = useCallback(async () => {
+    const seq = ++listSeq.current
     setListLoading(true)
     try {
-      setForms(await officialFormsApi.listForms(category === 'all' ? null : category))
+      const list = await officialFormsApi.listForms(category === 'all' ? null : category)
+      if (seq === listSeq.current) setForms(list)
     } catch (err) {
       toast.error(errorText(err, 'Failed to load forms'))
     } finally {
-      setListLoading(false)
+      if (seq === listSeq.current) setListLoading(false)
     }
   }, [category])
   useEffect(() => {
