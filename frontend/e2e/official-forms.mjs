@@ -64,6 +64,22 @@ function startPublisher() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, state, base: `http://127.0.0.1:${server.address().port}` })))
 }
 
+// Holds the page's calls of a command whose arguments match `which` until
+// released; `answered` settles once the held call's answer has reached the page.
+async function holdAnswers(page, command, which) {
+  let release
+  const released = new Promise((resolve) => { release = resolve })
+  const pattern = `**/invoke/${command}`
+  const matches = (request) => which(JSON.parse(request.postData() ?? '{}'))
+  await page.route(pattern, async (route) => {
+    if (matches(route.request())) await released
+    return route.continue()
+  })
+  const answered = page.waitForResponse((r) => r.url().includes(`/invoke/${command}`) && matches(r.request())).then((r) => r.finished())
+  answered.catch(() => {}) // awaited by the step; one that fails before then must not end the run
+  return { release, answered, stop: async () => { release(); await page.unroute(pattern) } }
+}
+
 await h.main(async () => {
   const publisher = await startPublisher()
   try {
@@ -104,7 +120,57 @@ await h.main(async () => {
       return true
     })
 
+    await h.step('a category left before its list answers does not fill the list under the one chosen since', async () => {
+      const category = panel.getByLabel('Category')
+      const summary = panel.getByTestId('tier-summary')
+      await category.selectOption('tenancy')
+      await summary.filter({ hasText: '0 forms download live' }).filter({ hasText: '5 cannot be fetched' }).waitFor()
+      const held = await holdAnswers(page, 'of_list_forms', (args) => args.category === 'tenancy')
+      try {
+        await category.selectOption('all')
+        await summary.filter({ hasText: '3 forms download live' }).waitFor()
+        await category.selectOption('tenancy')
+        await category.selectOption('all')
+        await summary.filter({ hasText: '3 forms download live' }).waitFor()
+        held.release()
+        await held.answered
+        // A search typed and shown afterwards: by then the late list has been taken in.
+        await panel.getByLabel('Search forms').fill('LR Form 17')
+        await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17' }).or(panel.getByText('No forms match your search.')).first().waitFor()
+        await panel.getByLabel('Search forms').fill('')
+        const text = await summary.innerText()
+        if (!/3 forms download live/.test(text) || !/13 cannot be fetched/.test(text)) throw new Error(`under All categories: ${text}`)
+        const items = await panel.getByTestId('official-form-item').count()
+        if (items !== 16) throw new Error(`${items} forms listed under All categories`)
+      } finally {
+        await held.stop()
+      }
+      return true
+    })
+
     const card = page.getByTestId('official-form-card')
+    await h.step('a form chosen while another is still being read keeps the card, however late the other answers', async () => {
+      // The affidavit's answer is held until LR Form 17 has been chosen and shown.
+      const held = await holdAnswers(page, 'of_get_form', (args) => args.id === 'of-aff-001')
+      try {
+        await panel.getByTestId('official-form-item').filter({ hasText: 'General Affidavit (demo layout)' }).first().click()
+        await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
+        await card.getByText('Not cached yet — click', { exact: false }).waitFor()
+        held.release()
+        await held.answered
+        // A search typed and shown afterwards: by then the late answer has been taken in.
+        await panel.getByLabel('Search forms').fill('LR Form 17')
+        await panel.getByTestId('official-form-item').filter({ hasText: 'General Affidavit' }).waitFor({ state: 'detached' })
+        const title = await card.getByRole('heading').first().innerText()
+        if (title !== 'LR Form 17 — Transfer') throw new Error(`the card shows ${title}`)
+        await card.getByRole('button', { name: 'Fetch & autofill' }).waitFor()
+        await panel.getByLabel('Search forms').fill('')
+      } finally {
+        await held.stop()
+      }
+      return true
+    })
+
     await h.step('choosing LR Form 17 shows it is not cached yet', async () => {
       await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
       await card.getByText('Not cached yet — click', { exact: false }).waitFor()

@@ -34,6 +34,8 @@ describe('template rules', () => {
       { raw_token: '{{client_name}}', normalised_key: '{{client_name}}', mapped_field_key: null, confidence: 50 },
       { raw_token: '[Property Address]', normalised_key: '[Property Address]', mapped_field_key: null, confidence: 50 },
     ])
+    // Empty brackets name no field: no row to map.
+    expect(mapperTokens({ detected_placeholders: [], body_template: 'Sign here: [] or {{}} then [Name]' }).map((t) => t.raw_token)).toEqual(['[Name]'])
   })
 
   it.each([

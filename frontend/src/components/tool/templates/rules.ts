@@ -69,7 +69,7 @@ export function splitLibrary<T extends LibraryTemplate>(templates: readonly T[],
  */
 export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 'body_template'>): TokenEntry[] {
   if (t.detected_placeholders && t.detected_placeholders.length > 0) return t.detected_placeholders
-  return [...(t.body_template ?? '').matchAll(/\{\{[^}]*\}\}|\[[^\]]*\]/g)].map((m) => ({
+  return [...(t.body_template ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({
     raw_token: m[0],
     normalised_key: m[0],
     mapped_field_key: null,

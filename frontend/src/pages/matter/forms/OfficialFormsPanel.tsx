@@ -86,16 +86,24 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   const [checking, setChecking] = useState(false)
   const [recent, setRecent] = useState<string[]>(() => readRecentForms(safeStorage()))
   const handledParam = useRef<string | null>(null)
+  // The form the user chose last: an answer about any other form arrives late
+  // and must not take the card (an export would then fill the wrong form).
+  const chosenId = useRef<string | null>(null)
   const formParam = params.get('form')
 
+  // Only the list asked for last is shown: a category left before its list
+  // answered must not fill the list under the category chosen since.
+  const listSeq = useRef(0)
   const loadList = useCallback(async () => {
+    const seq = ++listSeq.current
     setListLoading(true)
     try {
-      setForms(await officialFormsApi.listForms(category === 'all' ? null : category))
+      const list = await officialFormsApi.listForms(category === 'all' ? null : category)
+      if (seq === listSeq.current) setForms(list)
     } catch (err) {
       toast.error(errorText(err, 'Failed to load forms'))
     } finally {
-      setListLoading(false)
+      if (seq === listSeq.current) setListLoading(false)
     }
   }, [category])
   useEffect(() => {
@@ -103,11 +111,14 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   }, [loadList])
 
   const selectForm = useCallback(async (id: string) => {
+    chosenId.current = id
     setSelectedId(id)
+    setSelected((current) => (current?.id === id ? current : null))
     setPreview(null)
     setRecent(recordRecentForm(safeStorage(), id))
     try {
-      setSelected(await officialFormsApi.getForm(id))
+      const f = await officialFormsApi.getForm(id)
+      if (chosenId.current === f.id) setSelected(f)
     } catch (err) {
       toast.error(errorText(err, 'Failed to load form'))
     }
@@ -126,11 +137,13 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
 
   const previewSeq = useRef(0)
   const rebuildPreview = useCallback(async () => {
-    if (!selectedId) return
+    // A load begun on an earlier form rebuilds the preview of the form chosen now.
+    const id = chosenId.current ?? selectedId
+    if (!id) return
     const seq = ++previewSeq.current
     setPreviewing(true)
     try {
-      const p = await officialFormsApi.generatePreview(selectedId, matterId)
+      const p = await officialFormsApi.generatePreview(id, matterId)
       if (seq === previewSeq.current) setPreview(p)
     } catch (err) {
       toast.error(errorText(err, 'Preview failed'))
@@ -143,7 +156,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   }, [rebuildPreview, matterUpdatedAt])
 
   function replaceForm(f: OfficialForm) {
-    setSelected(f)
+    if (chosenId.current === f.id) setSelected(f)
     setForms((list) => list.map((x) => (x.id === f.id ? f : x)))
   }
 
