@@ -120,5 +120,10 @@ await h.main(async () => {
     await items.filter({ hasText: 'Completion letter' }).waitFor()
     return true
   })
+  await h.step('the document room counts the firm-template documents it holds, a Word file and its PDF as one, not the templates of the library', async () => {
+    await library.getByText('Firm templates (3)', { exact: true }).waitFor()
+    await page.getByTestId('document-room').getByText('Word to amend · PDF to send to client · 1 firm template', { exact: true }).waitFor()
+    return true
+  })
   h.recordPageErrors()
 })

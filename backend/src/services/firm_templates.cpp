@@ -34,6 +34,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/letters_context.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
@@ -176,7 +177,9 @@ Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path&
 
 std::vector<DetectedPlaceholder> detected_placeholders_of(std::string_view docx) {
     std::vector<DetectedPlaceholder> out;
-    for (auto& d : docgen::detect_docx_placeholders(docx))
+    // A firm template speaks the letters' vocabulary: "{{client_name}}" is
+    // offered the client's name before the firm maps anything.
+    for (auto& d : docgen::detect_docx_placeholders(docx, letters_context::letter_placeholders))
         out.push_back(DetectedPlaceholder{std::move(d.raw_token), std::move(d.normalised_key),
                                           std::move(d.mapped_field_key), d.confidence});
     return out;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <future>
+#include <map>
 #include <set>
 
 #include "firm_templates/firm_templates_fixture.hpp"
@@ -58,6 +59,18 @@ TEST_F(FirmTemplates, UploadStoresTheFileAndTheRowAndDetectsTheTokens) {
     EXPECT_EQ(raw_tokens(r["detected"]),
               (std::set<std::string>{"{{client_name}}", "[Matter Ref]", "{matter_reference}", "{{not_a_field}}"}));
     EXPECT_EQ(t["detected_placeholders"], r["detected"]);
+    // Each token is offered the merge field its name stands for, when it has one.
+    const std::map<std::string, std::pair<json, int>> offered = {
+        {"{{client_name}}", {"client_name", 90}},
+        {"[Matter Ref]", {"matter_reference", 90}},
+        {"{matter_reference}", {"matter_reference", 90}},
+        {"{{not_a_field}}", {nullptr, 40}},
+    };
+    for (const auto& d : r["detected"]) {
+        const auto& [field, confidence] = offered.at(d["raw_token"].get<std::string>());
+        EXPECT_EQ(d["mapped_field_key"], field) << d["raw_token"];
+        EXPECT_EQ(d["confidence"], confidence) << d["raw_token"];
+    }
     EXPECT_EQ(t["display_name"], "Client care letter");
     EXPECT_EQ(t["filename"], "client care.docx");
     EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));

@@ -210,7 +210,18 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     EXPECT_EQ(ok("rot_list_common_replies")[0]["title"], "AAA first");  // sort order 1, then title
     EXPECT_EQ(ok("rot_delete_common_reply", {{"id", reply["id"]}}), json(nullptr));
     EXPECT_EQ(ok("rot_delete_common_reply", {{"id", "never-was"}}), json(nullptr));
-    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}), "Not found: Common reply not found after save");
+    // A deleted reply's id is refused before anything is written: the row
+    // keeps its text and its version, and stays deleted.
+    const std::string gone = reply["id"];
+    const std::string version_of = "SELECT sync_version FROM rot_common_replies WHERE id = '" + gone + "'";
+    const auto version = count(version_of);
+    json edited = reply;
+    edited["title"] = "Edited after deletion";
+    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", edited}}), "Not found: Common reply " + gone + " has been deleted");
+    EXPECT_EQ(count(version_of), version);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE id = '" + gone +
+                    "' AND title = 'AAA first' AND deleted_at IS NOT NULL"),
+              1);
 
     json settings = ok("rot_get_settings");
     EXPECT_EQ(settings["chase_template"].get<std::string>().size(), 201u);

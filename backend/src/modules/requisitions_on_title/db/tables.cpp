@@ -185,13 +185,17 @@ Result<std::vector<RotCommonReply>> list_rot_common_replies(db::Connection& c) {
 
 Result<RotCommonReply> upsert_rot_common_reply(db::Connection& c, const RotCommonReply& reply) {
     const std::string now = db::now_rfc3339();
-    TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM rot_common_replies WHERE id = ?1", db::col_flag,
-                                        reply.id));
+    TB_TRY(auto row, db::read_single_opt(c, "SELECT deleted_at IS NULL FROM rot_common_replies WHERE id = ?1",
+                                         db::col_flag, reply.id));
+    // A deleted reply stays deleted: its id is refused before anything is
+    // written, so the caller never hears of a failure for a save that was made.
+    if (row && !*row) return AppError::not_found("Common reply " + reply.id + " has been deleted");
     const int firm_default = reply.is_firm_default ? 1 : 0;
-    if (exists) {
+    if (row) {
         TB_TRY_VOID(c.execute(
             "UPDATE rot_common_replies SET item_key = ?1, category = ?2, title = ?3, reply_text = ?4, "
-            "is_firm_default = ?5, sort_order = ?6, updated_at = ?7, sync_version = sync_version + 1 WHERE id = ?8",
+            "is_firm_default = ?5, sort_order = ?6, updated_at = ?7, sync_version = sync_version + 1 "
+            "WHERE id = ?8 AND deleted_at IS NULL",
             reply.item_key, reply.category, reply.title, reply.reply_text, firm_default, reply.sort_order, now,
             reply.id));
     } else {

@@ -48,9 +48,8 @@ Result<std::vector<RotChaseLogEntry>> list_rot_chase_log(db::Connection& c, cons
 // ---- common replies
 // Live replies by sort order, then title.
 Result<std::vector<RotCommonReply>> list_rot_common_replies(db::Connection& c);
-// Updates the row with the reply's id (deleted or not) or inserts it, and
-// answers the live entry; "Common reply not found after save" when the row
-// is a deleted one.
+// Updates the live row with the reply's id or inserts it, and answers the
+// live entry; the id of a deleted reply is refused with nothing written.
 Result<RotCommonReply> upsert_rot_common_reply(db::Connection& c, const RotCommonReply& reply);
 // Soft-deletes the live reply; answers whether there was one.
 Result<bool> delete_rot_common_reply(db::Connection& c, const std::string& id);
