@@ -5,7 +5,6 @@
 // reads, its own parts of the checklist and the defect register (which the
 // register draws), and the screens that are its own.
 import { useCallback, type ComponentType, type ReactNode } from 'react'
-import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../common'
 import ToolWorkspaceFrame, { useToolSection } from '../tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../tool/toolPage'
@@ -39,10 +38,9 @@ export interface RegisterBinding<D extends RegisterDetail> {
 
 export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId }: { binding: RegisterBinding<D>; matterId: string }) {
   const { kit, afterAction, loadProblem, screens } = binding
-  const queryClient = useQueryClient()
   const tab = useToolSection(matterId, workspaceTabs)
   const read = useCallback(() => kit.api.getDetail(matterId), [kit, matterId])
-  const save = useCallback((d: D) => binding.save(d, queryClient.getQueryData<D>(detailKey(kit, matterId))), [binding, queryClient, kit, matterId])
+  const save = useCallback((d: D, previous: D | null | undefined) => binding.save(d, previous ?? undefined), [binding])
   const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
   const { value: detail, status, edit } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])

@@ -52,8 +52,13 @@ export interface StoredDocumentOptions<D> {
   queryKey: QueryKey
   /** Reads the stored copy (the back end's answer, as the screens hold it); null: there is none. */
   read: () => Promise<D | null>
-  /** Stores a copy and answers the stored one, which replaces the cached copy. */
-  save: (document: D) => Promise<D>
+  /**
+   * Stores a copy and answers the stored one, which replaces the cached copy.
+   * `previous` is the copy the cache held before this save (the one stored, or
+   * the one the save before this sent): the cache itself already holds the
+   * copy being saved, so a save that sends only what changed compares with it.
+   */
+  save: (document: D, previous: D | null | undefined) => Promise<D>
   /** The pause after the last edit before the save goes out (default 600 ms). */
   delayMs?: number
   /** A failed save (default: a toast "Save failed" with the back end's reason). */
@@ -107,12 +112,12 @@ const lastSaves = new Map<string, Promise<unknown>>()
  * starts from it rather than from the copy it replaces; a failed save puts the
  * cache back as it was, unless the cache has moved on since.
  */
-export async function saveToolDocument<D>(queryClient: QueryClient, queryKey: QueryKey, document: D, save: (document: D) => Promise<D>): Promise<D> {
+export async function saveToolDocument<D>(queryClient: QueryClient, queryKey: QueryKey, document: D, save: (document: D, previous: D | null | undefined) => Promise<D>): Promise<D> {
   const before = queryClient.getQueryData<D | null>(queryKey)
   queryClient.setQueryData(queryKey, document)
   const sent = queryClient.getQueryData(queryKey)
   const name = JSON.stringify(queryKey)
-  const turn = (lastSaves.get(name) ?? Promise.resolve()).then(() => documentFence(queryKey).write(() => save(document)))
+  const turn = (lastSaves.get(name) ?? Promise.resolve()).then(() => documentFence(queryKey).write(() => save(document, before)))
   const settled = turn.catch(() => undefined)
   lastSaves.set(name, settled)
   void settled.then(() => { if (lastSaves.get(name) === settled) lastSaves.delete(name) })
