@@ -481,5 +481,39 @@ TEST(CsRecords, AnApportionmentLineReadsByItsOwnRules) {
     EXPECT_EQ(tj::from_value<ApportionmentBand>(json::array({"Vendor period", -1, 0}))->days, -1);
 }
 
+// A saved version holds the document as text: read by the text reader's own
+// rules, each refusal ending with where in the text it lies.
+TEST(CsRecords, TheDocumentReadFromTextRefusesWithThePosition) {
+    const std::string text = tj::to_text(tj::from_value<CsDetail>(document()).value());
+    auto with_mode = [&](const std::string& mode) {
+        std::string t = text;
+        const std::string key = "\"mode\":\"quick\"";
+        t.replace(t.find(key), key.size(), mode);
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // empty: read
+    };
+    const Case cases[] = {
+        {"as written", text, ""},
+        {"mode twice", with_mode(R"("mode":"quick","mode":"full")"), "duplicate field `mode`"},
+        {"mode as a number", with_mode(R"("mode":5)"), "expected value"},
+        {"mode with a capital", with_mode(R"("mode":"Quick")"), "unknown variant `Quick`, expected `quick` or `full`"},
+        {"mode as a one-key object", with_mode(R"("mode":{"full":null})"), ""},
+        {"more after the document", text + " x", "trailing characters"},
+        {"white space after the document", text + " \n", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string got = text_error<CsDetail>(c.text);
+        if (c.message.empty()) {
+            EXPECT_EQ(got, "<read>") << c.what;
+            continue;
+        }
+        EXPECT_EQ(got.rfind(c.message + " at line 1 column ", 0), 0u) << c.what << ": " << got;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -132,5 +132,61 @@ TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
     EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 
+TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults) {
+    const json defaults = ok("it_get_settings");
+    // The default texts keep their exact bytes, the em dash of the payment
+    // reference included, through a save and the next read.
+    EXPECT_EQ(defaults["payment_reference_template"].get<std::string>(), "{{matter_reference}} \xE2\x80\x94 CAT");
+    EXPECT_EQ(defaults["payment_reference_template"].get<std::string>().size(), 28u);
+    EXPECT_EQ(defaults["executor_disclaimer_text"].get<std::string>().size(), 81u);
+    ok("it_save_settings", {{"settings", defaults}});
+    EXPECT_EQ(ok("it_get_settings")["payment_reference_template"], defaults["payment_reference_template"]);
+
+    const json base = {{"default_mode", "quick"},           {"disclaimer_text", "D"},
+                       {"executor_disclaimer_text", "E"},    {"export_folder_path", nullptr},
+                       {"payment_reference_template", "P"}, {"updated_at", "2020-01-01T00:00:00Z"}};
+    const std::string refused = "invalid args `settings` for command `it_save_settings`: ";
+    struct SettingsCase {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* message;  // empty: read, with the mode given
+        const char* mode = "quick";
+    };
+    const SettingsCase cases[] = {
+        {"no folder key", [](json& s) { s.erase("export_folder_path"); }, ""},
+        {"mode as a one-key object", [](json& s) { s["default_mode"] = {{"full", nullptr}}; }, "", "full"},
+        {"the six values in order", [](json& s) { s = json::array({"full", "D", "E", nullptr, "P", "2020-01-01T00:00:00Z"}); }, "", "full"},
+        {"five values", [](json& s) { s = json::array({"full", "D", "E", nullptr, "P"}); },
+         "invalid length 5, expected struct InheritanceTaxSettings with 6 elements"},
+        {"mode with a capital", [](json& s) { s["default_mode"] = "Quick"; }, "unknown variant `Quick`, expected `quick` or `full`"},
+        {"no time", [](json& s) { s.erase("updated_at"); }, "missing field `updated_at`"},
+        {"a bare date for the time", [](json& s) { s["updated_at"] = "2020-01-01"; }, "?"},
+        {"no payment reference", [](json& s) { s.erase("payment_reference_template"); }, "missing field `payment_reference_template`"},
+        {"text for the record", [](json& s) { s = "x"; }, "invalid type: string \"x\", expected struct InheritanceTaxSettings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json s = base;
+        c.change(s);
+        const json before = ok("it_get_settings");
+        auto answer = call("it_save_settings", {{"settings", s}});
+        if (std::string(c.message).empty()) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            const json got = ok("it_get_settings");
+            EXPECT_EQ(got["default_mode"], c.mode);
+            EXPECT_EQ(got["export_folder_path"], nullptr);
+            EXPECT_EQ(got["payment_reference_template"], "P");
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        const std::string error = answer.error_text();
+        EXPECT_EQ(error.rfind(refused, 0), 0u) << error;
+        if (std::string(c.message) != "?") {
+            EXPECT_EQ(error.substr(refused.size()), c.message);
+        }
+        EXPECT_EQ(ok("it_get_settings"), before) << "a refused record changes nothing";
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -3,6 +3,7 @@
 // library and the sample.
 #include <nlohmann/json.hpp>
 
+#include "modules/will_drafter/db/seeds.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
 namespace tbtest {
@@ -258,6 +259,47 @@ TEST_F(WdStore, TheLibraryIsSeededWithTheNineTextsAndTheOnceOffSlot) {
     EXPECT_EQ(detected[0]["mapped_field_key"], "testator_name");
     // The family law tool's library takes the same texts.
     EXPECT_EQ(text("SELECT body_template FROM fls_templates WHERE template_key = 'simple_will'"), simple);
+}
+
+// A start seeds the built-in texts again only while no live system template
+// is left, so a firm that keeps one of them is not handed the rest back.
+TEST_F(WdStore, AStartSeedsTheBuiltInsAgainOnlyWhenNoSystemTemplateIsLive) {
+    auto start_again = [&] {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto seeded = tb::wills::seed_defaults(db.value().conn());
+        ASSERT_TRUE(seeded.ok()) << seeded.error().message();
+    };
+    const std::string live_builtins =
+        "SELECT COUNT(*) FROM wd_templates WHERE is_system = 1 AND deleted_at IS NULL AND template_key <> 'custom_blank'";
+    const std::string live_slots = "SELECT COUNT(*) FROM wd_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL";
+    struct Case {
+        const char* what;
+        const char* kept_live;  // "*" every template; else the one left live, or none
+        std::int64_t builtins, new_rows;
+    };
+    const Case cases[] = {
+        {"nothing deleted", "*", 9, 0},
+        {"every system template deleted", nullptr, 9, 10},
+        {"one built-in kept", "codicil", 1, 1},
+        {"only the once-off slot kept", "custom_blank", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.kept_live) exec("UPDATE wd_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE deleted_at IS NULL");
+        else if (std::string(c.kept_live) != "*")
+            exec("UPDATE wd_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE deleted_at IS NULL AND template_key <> ?1",
+                 std::string(c.kept_live));
+        const std::int64_t rows = count("SELECT COUNT(*) FROM wd_templates");
+        ASSERT_NO_FATAL_FAILURE(start_again());
+        EXPECT_EQ(count(live_builtins), c.builtins);
+        EXPECT_EQ(count(live_slots), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates"), rows + c.new_rows);
+        // What comes back comes as new rows beside those marked deleted.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates WHERE deleted_at IS NULL AND is_system = 1"), c.builtins + 1);
+        // The next case starts from the rows live now.
+        exec("DELETE FROM wd_templates WHERE deleted_at IS NOT NULL");
+    }
 }
 
 TEST_F(WdStore, SuggestionsFollowTheModeTheMatterAndTheTrusts) {
