@@ -424,18 +424,21 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
 namespace tbtest {
 namespace {
 
+// "ok", or a stored text reader's message without its lead and position.
+template <class Parsed>
+std::string read(const Parsed& parsed) {
+    if (parsed.ok()) return "ok";
+    const std::string m = parsed.error().message();
+    const std::string lead = "A saved record could not be read: ";
+    const auto at = m.rfind(" at line ");
+    return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
+}
+
 // The wizard's place and a warning as read from stored text, on their own:
 // their forms, their required keys, and the step marks' map (whose repeated
 // key is no error, the last value winning). The separation tool's warning
 // reads by the same rules under its own name.
 TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
-    auto read = [](auto parsed) -> std::string {
-        if (parsed.ok()) return "ok";
-        const std::string m = parsed.error().message();
-        const std::string lead = "A saved record could not be read: ";
-        const auto at = m.rfind(" at line ");
-        return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
-    };
     auto state = [&](const std::string& t) { return read(tb::json::from_text<tb::drafting::WizardState>(t)); };
     auto will_warning = [&](const std::string& t) { return read(tb::json::from_text<tb::wills::WillWarning>(t)); };
     auto fls_warning = [&](const std::string& t) { return read(tb::json::from_text<tb::family_law::FlsWarning>(t)); };
@@ -501,13 +504,6 @@ TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
 // each requires, the optional ones, the modes and steps by name, the 32-bit
 // version number, times held in UTC and keys given twice.
 TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
-    auto read = [](auto parsed) -> std::string {
-        if (parsed.ok()) return "ok";
-        const std::string m = parsed.error().message();
-        const std::string lead = "A saved record could not be read: ";
-        const auto at = m.rfind(" at line ");
-        return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
-    };
     struct Case {
         std::string text;
         std::string error;  // "ok", or the message before " at line"
