@@ -339,7 +339,13 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
               "requisitions-on-title|aft_defect_right_of_way|draft");
 
     // Pushed again with a newer resolution: the same item, raised with the
-    // newer text.
+    // newer text; its wording and the notes the user wrote since stay.
+    {
+        json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+        for (auto& i : rot["checklist_items"])
+            if (i["key"] == "aft_defect_right_of_way") i["notes"] = "Chased the vendor on 3 March.";
+        ok("rot_save_detail", {{"detail", rot}});
+    }
     save_resolution(resolution(d, "undertaking", "Right of way", "A deed of grant will be furnished on closing."));
     ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
     int items = 0;
@@ -347,6 +353,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     for (const auto& i : after["checklist_items"]) items += i["key"] == "aft_defect_right_of_way";
     EXPECT_EQ(items, 1);
     EXPECT_EQ(rot_item()["reply_text"], "A deed of grant will be furnished on closing.");
+    EXPECT_EQ(rot_item()["notes"], "Chased the vendor on 3 March.");
+    EXPECT_EQ(rot_item()["text"], "Defect defect_right_of_way: We undertake to procure a deed of grant.");
 
     // An answered requisition is never raised again nor its reply replaced.
     json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
@@ -385,6 +393,32 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(text("SELECT pushed_to_tool || '|' || IFNULL(pushed_ref, '<none>') || '|' || status FROM aft_resolutions "
                    "WHERE id = '" + sc["id"].get<std::string>() + "'"),
               "contract-for-sale|<none>|pushed");
+
+    // A document that carries the pushed-conditions list receives the
+    // condition there too, last, in that list's shape; one with the list's
+    // object but no "selected" gets it as the only entry.
+    struct Case {
+        json special_conditions;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {{{"selected", json::array({{{"id", "a"}}, {{"id", "b"}}})}}, 3},
+        {json::object(), 1},
+        {{{"selected", "not a list"}}, 1},
+    };
+    for (const auto& k : cases) {
+        json stored = json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale'"));
+        stored["data"]["special_conditions"] = k.special_conditions;
+        exec("UPDATE matter_tool_data SET data_json = ?1 WHERE tool_id = 'contract-for-sale'", stored.dump());
+        ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+        stored = json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale'"));
+        const json& list = stored["data"]["special_conditions"]["selected"];
+        ASSERT_EQ(list.size(), k.entries) << k.special_conditions.dump();
+        EXPECT_EQ(list.back()["title"], "Access");
+        EXPECT_EQ(list.back()["bodyText"], "The Vendor shall grant a right of way.");
+        EXPECT_EQ(list.back()["source"], "agricultural-farm");
+        EXPECT_EQ(list.back()["id"].get<std::string>().size(), 36u);
+    }
 }
 
 // A version is the document as a read answers it, under its label as given.

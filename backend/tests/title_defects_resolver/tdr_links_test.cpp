@@ -222,6 +222,8 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
         {{{"waived", "critical"}}, "{}", "low", 0},
         {{{"open", "critical"}, {"open", "high"}}, R"({"simulate_all_resolved":true})", "low", 0},
         {{{"open", "critical"}}, "not json", "critical", 1},
+        {{{"open", "critical"}, {"open", "high"}}, R"({"waive_defect_keys":["key_0",5,{"key_1":true},"key_9"]})",
+         "medium", 1},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -254,6 +256,12 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
     EXPECT_EQ(json::parse(text("SELECT result_json FROM tdr_scenarios WHERE id = '" + s["id"].get<std::string>() + "'")), r);
     ok("tdr_delete_scenario", {{"id", s["id"]}});
     EXPECT_EQ(fail("tdr_run_scenario", {{"scenarioId", s["id"]}}), "Not found: Scenario not found");
+    // A deleted scenario's id is refused before anything is written.
+    json again = s;
+    again["label"] = "Renamed";
+    EXPECT_EQ(fail("tdr_save_scenario", {{"scenario", again}}),
+              "Not found: Scenario " + s["id"].get<std::string>() + " has been deleted");
+    EXPECT_EQ(text("SELECT label FROM tdr_scenarios WHERE id = '" + s["id"].get<std::string>() + "'"), "Now");
 }
 
 TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {

@@ -424,18 +424,21 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
 namespace tbtest {
 namespace {
 
+// "ok", or a stored text reader's message without its lead and position.
+template <class Parsed>
+std::string read(const Parsed& parsed) {
+    if (parsed.ok()) return "ok";
+    const std::string m = parsed.error().message();
+    const std::string lead = "A saved record could not be read: ";
+    const auto at = m.rfind(" at line ");
+    return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
+}
+
 // The wizard's place and a warning as read from stored text, on their own:
 // their forms, their required keys, and the step marks' map (whose repeated
 // key is no error, the last value winning). The separation tool's warning
 // reads by the same rules under its own name.
 TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
-    auto read = [](auto parsed) -> std::string {
-        if (parsed.ok()) return "ok";
-        const std::string m = parsed.error().message();
-        const std::string lead = "A saved record could not be read: ";
-        const auto at = m.rfind(" at line ");
-        return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
-    };
     auto state = [&](const std::string& t) { return read(tb::json::from_text<tb::drafting::WizardState>(t)); };
     auto will_warning = [&](const std::string& t) { return read(tb::json::from_text<tb::wills::WillWarning>(t)); };
     auto fls_warning = [&](const std::string& t) { return read(tb::json::from_text<tb::family_law::FlsWarning>(t)); };
@@ -495,6 +498,70 @@ TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
     EXPECT_EQ(fls_warning(R"(["k","l","critical","d",true])"), "invalid length 5, expected struct FlsWarning with 6 elements");
     EXPECT_EQ(will_warning("1"), "invalid type: integer `1`, expected struct WillWarning");
     EXPECT_EQ(fls_warning("1"), "invalid type: integer `1`, expected struct FlsWarning");
+}
+
+// The draft's meta and a saved version's summary, on their own: the fields
+// each requires, the optional ones, the modes and steps by name, the 32-bit
+// version number, times held in UTC and keys given twice.
+TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
+    struct Case {
+        std::string text;
+        std::string error;  // "ok", or the message before " at line"
+    };
+    const std::vector<Case> metas = {
+        {R"({"mode":"simple","catalog_version":"2026.1"})", "ok"},
+        {R"({"mode":"mirror","notes":null,"catalog_version":"2026.1"})", "ok"},
+        {R"({"mode":"full_planning","last_generated_at":"not a date","catalog_version":"x"})", "ok"},
+        {R"({"mode":"simple","notes":"n"})", "missing field `catalog_version`"},
+        {R"({"notes":"n"})", "missing field `mode`"},
+        {R"({"mode":"planning","catalog_version":"2026.1"})",
+         "unknown variant `planning`, expected one of `simple`, `mirror`, `full_planning`"},
+        {R"({"mode":null,"catalog_version":"2026.1"})", "expected value"},
+        {R"({"mode":"simple","catalog_version":"a","catalog_version":"b"})", "duplicate field `catalog_version`"},
+        {R"(["simple",null,null])", "invalid length 3, expected struct WdMeta with 4 elements"},
+        {R"(["simple",null,null,"2026.1"])", "ok"},
+        {R"("simple")", "invalid type: string \"simple\", expected struct WdMeta"},
+    };
+    for (const auto& c : metas) EXPECT_EQ(read(tb::json::from_text<tb::drafting::DraftMeta>(c.text)), c.error) << c.text;
+    auto meta = tb::json::from_text<tb::drafting::DraftMeta>(
+        R"({"mode":"simple","notes":null,"last_generated_at":"soon","catalog_version":"2026.1"})");
+    ASSERT_TRUE(meta.ok());
+    EXPECT_FALSE(meta.value().notes.has_value());
+    EXPECT_EQ(meta.value().last_generated_at, std::optional<std::string>("soon"));
+
+    const std::vector<Case> versions = {
+        {R"({"id":"v","version_number":0,"label":"","created_at":"2024-05-01T10:00:00Z"})", "ok"},
+        {R"({"id":"v","version_number":-3,"label":"l","wizard_step":"review","created_at":"2024-05-01T10:00:00Z",
+             "actor_profile_id":"p"})", "ok"},
+        {R"({"version_number":1,"label":"l","created_at":"2024-05-01T10:00:00Z"})", "missing field `id`"},
+        {R"({"id":"v","label":"l","created_at":"2024-05-01T10:00:00Z"})", "missing field `version_number`"},
+        {R"({"id":"v","version_number":1,"created_at":"2024-05-01T10:00:00Z"})", "missing field `label`"},
+        {R"({"id":"v","version_number":1,"label":"l"})", "missing field `created_at`"},
+        {R"({"id":"v","version_number":2147483648,"label":"l","created_at":"2024-05-01T10:00:00Z"})",
+         "invalid value: integer `2147483648`, expected i32"},
+        {R"({"id":"v","version_number":1,"label":"l","wizard_step":"gifts","created_at":"2024-05-01T10:00:00Z"})",
+         "unknown variant `gifts`, expected one of `testator`, `executors`, `guardians`, `specific_gifts`, "
+         "`residuary`, `funeral`, `additional`, `review`"},
+        {R"({"id":"v","id":"w","version_number":1,"label":"l","created_at":"2024-05-01T10:00:00Z"})",
+         "duplicate field `id`"},
+        {R"({"id":"v","version_number":1,"label":"l","created_at":"2024-05-01T10:00:00Z","actor_profile_id":null,
+             "actor_profile_id":"p"})", "duplicate field `actor_profile_id`"},
+        {R"(["v",1,"l",null,"2024-05-01T10:00:00Z",null])", "ok"},
+        {R"(["v",1,"l",null,"2024-05-01T10:00:00Z"])",
+         "invalid length 5, expected struct DraftVersionSummary with 6 elements"},
+        {"true", "invalid type: boolean `true`, expected struct DraftVersionSummary"},
+    };
+    for (const auto& c : versions)
+        EXPECT_EQ(read(tb::json::from_text<tb::drafting::DraftVersionSummary>(c.text)), c.error) << c.text;
+    auto no_time = tb::json::from_text<tb::drafting::DraftVersionSummary>(
+        R"({"id":"v","version_number":1,"label":"l","created_at":"yesterday"})");
+    EXPECT_FALSE(no_time.ok());
+    auto late = tb::json::from_text<tb::drafting::DraftVersionSummary>(
+        R"({"id":"v","version_number":1,"label":"l","created_at":"2024-01-31T23:30:00-01:00"})");
+    ASSERT_TRUE(late.ok());
+    EXPECT_EQ(tb::json::format_date_time(late.value().created_at), "2024-02-01T00:30:00Z");
+    EXPECT_FALSE(late.value().wizard_step.has_value());
+    EXPECT_FALSE(late.value().actor_profile_id.has_value());
 }
 
 }  // namespace

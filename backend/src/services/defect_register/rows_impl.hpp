@@ -523,6 +523,13 @@ Result<Scenario> save_scenario(db::Connection& c, const Tables& t, const Scenari
     TB_TRY(auto owner, db::read_single_opt(c, "SELECT matter_id FROM " + table + " WHERE id = ?1", db::col_text, id));
     if (owner && *owner != s.matter_id) return AppError::validation("Scenario " + id + " belongs to another matter");
     if (owner) {
+        // A deleted scenario stays deleted: its id is refused before anything
+        // is written, so the caller never hears of a failure for a save made.
+        TB_TRY(bool live, db::read_single(c, "SELECT deleted_at IS NULL FROM " + table + " WHERE id = ?1",
+                                          db::col_flag, id));
+        if (!live) return AppError::not_found("Scenario " + id + " has been deleted");
+    }
+    if (owner) {
         TB_TRY_VOID(c.execute("UPDATE " + table +
                                   " SET label = ?1, input_json = ?2, result_json = ?3, updated_at = ?4 WHERE id = ?5",
                               s.label, s.input_json, s.result_json, now, id));

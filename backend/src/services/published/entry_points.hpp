@@ -17,6 +17,7 @@
 // The farm tool, say, raises its defects as requisitions, drafts undertakings
 // and adds special conditions through these exactly as title defects does.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ namespace tb::published {
 struct RaisedRequisition {
     std::string key;
     std::string reply_text;
-    std::string notes;            // on an item the checklist already had
+    std::optional<std::string> notes;  // on an item the checklist already had; none keeps its notes
     std::string section;          // a new item's section ("title_defects")
     std::string text;             // a new item's wording
     std::string new_item_notes;   // a new item's notes
@@ -59,6 +60,7 @@ struct DraftUndertaking {
 struct ContractCondition {
     std::string title;
     std::string text;
+    std::string source;  // the tool the condition comes from
 };
 
 // Raises each in turn, in one write of the checklist.

@@ -90,10 +90,11 @@ Result<AftPushResult> push_aft_defect_to_rot(db::Connection& c, const std::strin
     published::RaisedRequisition r;
     r.key = key;
     r.reply_text = text;
-    r.notes = "Pushed from agricultural-farm defect " + d.id;
+    // An item the checklist already has keeps its wording and notes: they may
+    // be the user's, and name the defect that first raised it.
     r.section = "farm_transs";
     r.text = d.title + ": " + text;
-    r.new_item_notes = r.notes;
+    r.new_item_notes = "Pushed from agricultural-farm defect " + d.id;
     r.risk_level = "high";
     TB_TRY_VOID(published::raise_requisitions(c, matter_id, {r}, sink));
     if (!resolutions.empty()) {
@@ -116,7 +117,7 @@ Result<AftPushResult> push_aft_undertaking(db::Connection& c, const std::string&
 Result<AftPushResult> push_aft_special_condition(db::Connection& c, const std::string& matter_id,
                                                  const std::string& resolution_id, SyncEventSink& sink) {
     TB_TRY(auto r, resolution_in_matter(c, matter_id, resolution_id));
-    TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text}, sink));
+    TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text, kToolId}, sink));
     TB_TRY_VOID(defect_register::mark_resolution_pushed(c, kTables, resolution_id, kContractToolId, std::nullopt));
     return AftPushResult{true, kContractToolId, resolution_id, "Special condition added to Contract for Sale data"};
 }

@@ -126,6 +126,17 @@ Result<void> add_contract_condition(db::Connection& c, const std::string& matter
     ojson* doc = &stored;
     if (stored.is_object() && stored.contains("data")) doc = &stored["data"];
     if (!doc->is_object()) return AppError::validation("Contract for Sale data has no contract to add a condition to");
+    // A document that carries the pushed-conditions list keeps receiving it
+    // there, in its own shape, beside the contract's chosen conditions.
+    if (auto pushed = doc->find("special_conditions"); pushed != doc->end() && pushed->is_object()) {
+        ojson entry{{"id", db::new_uuid_v4()}, {"title", condition.title}, {"bodyText", condition.text},
+                    {"source", condition.source}};
+        ojson& list = (*pushed)["selected"];
+        if (list.is_array())
+            list.push_back(std::move(entry));
+        else
+            list = ojson::array({std::move(entry)});
+    }
     ojson& conditions = (*doc)["specialConditions"];
     if (!conditions.is_object()) conditions = ojson{{"selected", ojson::array()}, {"freeText", ""}};
     ojson& selected = conditions["selected"];

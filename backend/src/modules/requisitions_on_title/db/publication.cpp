@@ -41,7 +41,7 @@ void raise_in(RotMatterDetail& d, const published::RaisedRequisition& r) {
         found->raised = true;
         found->status = ItemStatus::raised;
         found->reply_text = r.reply_text;
-        found->notes = r.notes;
+        if (r.notes) found->notes = *r.notes;
     } else {
         RotChecklistItem item;
         item.key = r.key;

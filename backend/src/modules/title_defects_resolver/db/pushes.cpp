@@ -130,7 +130,7 @@ Result<TdrPushResult> tdr_push_resolution_undertaking(db::Connection& c, const s
 Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
                                                     const std::string& resolution_id) {
     TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
-    TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text}, no_page_events()));
+    TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text, std::string(kToolId)}, no_page_events()));
     TB_TRY_VOID(
         defect_register::mark_resolution_pushed(c, kTables, resolution_id, kContractToolId, std::nullopt));
     return pushed(kContractToolId, resolution_id, "Special condition added to Contract for Sale data");
