@@ -8,7 +8,9 @@
 // edits a defect and pushes it to requisitions, runs a scenario (its
 // strategy and client impact shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
-// report and the bundle (each a download of the file written); after a
+// report and the bundle (each a download of the file written), generates
+// from an emptied draft box (the template's own text) and searches the
+// archive with the box's text as typed; after a
 // reload nothing typed is lost; the settings page saves, and the firm hub and
 // its guide then show the firm's disclaimer.
 // Each step checks the back end too. Ends with `N passed, N failed`.
@@ -19,7 +21,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'title-defects-resolver'
@@ -264,6 +266,34 @@ await h.main(async () => {
     await h.toast(`Bundle exported (4 files): ${zip}`).waitFor()
     await h.shot('tdr-export')
     return true
+  })
+
+  await h.check("an emptied draft box generates the template's own text, the chosen defect sent with it", async () => {
+    const calls = watchCalls(page)
+    await tab('Generate').click()
+    await workspace.getByLabel('Template').selectOption({ label: 'Title investigation report' })
+    await workspace.getByLabel('Link to defect (optional)').selectOption({ label: 'Old right of way' })
+    await workspace.getByLabel('Draft content').fill('')
+    const before = (await h.invoke('tdr_list_generated', { matterId })).value.length
+    await workspace.getByRole('button', { name: 'Generate', exact: true }).click()
+    let docs = []
+    await waitFor(async () => (docs = (await h.invoke('tdr_list_generated', { matterId })).value).length > before, 'a document more')
+    const input = JSON.parse(calls.sentOf('tdr_generate_document').at(-1).body).input
+    const chosen = (await h.invoke('tdr_list_defects', { matterId })).value.find((d) => d.title === 'Old right of way')
+    const newest = docs[0]
+    const pass = newest.draft_html === null && newest.merged_text.trim() !== '' && input.draft_html === null && input.defect_id === chosen?.id
+    return { pass, detail: JSON.stringify({ draft: newest.draft_html, text: newest.merged_text.slice(0, 60), input }) }
+  })
+
+  await h.check('the archive searches the text in its box as typed', async () => {
+    const calls = watchCalls(page)
+    await tab('Archive').click()
+    const archive = workspace.getByTestId('tdr-archive')
+    await archive.getByLabel('Search archive').fill(' investigation ')
+    await archive.getByTestId('tdr-archive-hit').filter({ hasText: 'Title investigation report' }).first().waitFor()
+    await calls.settled()
+    const filters = calls.sentOf('tdr_search_archive').map((c) => JSON.parse(c.body).filter)
+    return { pass: filters.some((f) => f.search === ' investigation ' && Object.keys(f).length === 1), detail: JSON.stringify(filters) }
   })
 
   await h.check('after a reload nothing typed is lost', async () => {

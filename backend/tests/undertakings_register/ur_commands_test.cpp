@@ -296,6 +296,27 @@ TEST_F(UrCommands, VendorUndertakingsOfTheContractBecomeOneUndertakingPerLine) {
     EXPECT_EQ(d["property"]["county"], "");
 }
 
+TEST_F(UrCommands, ASourceDocumentThatIsNotJsonIsRefusedAsUnreadableAndLeftOutOfTheContext) {
+    const std::string at = "2026-03-01T00:00:00+00:00";
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', ?1, 'contract-for-sale', '{not json', ?2, ?2)",
+         matter_id_, at);
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{bad', ?2, ?2)",
+         matter_id_, at);
+    struct Case {
+        const char* command;
+        std::string expect;
+    };
+    for (const Case& c : {Case{"ur_import_cfs_context", "A saved record could not be read: key must be a string at line 1 column 2"},
+                          Case{"ur_import_rot_context",
+                               "A saved record could not be read: The requisitions document does not read as JSON"}})
+        EXPECT_EQ(fail(c.command, {{"matterId", matter_id_}}), c.expect) << c.command;
+    json ctx = ok("ur_get_matter_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(ctx.size(), 1u);
+    EXPECT_EQ(ctx[0]["source_tool"], "core");
+    EXPECT_EQ(detail()["undertakings"].size(), 0u);
+}
+
 TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertakings) {
     json keys = create(undertaking("Keys"));
     json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});

@@ -19,7 +19,8 @@ std::optional<Json> parse(std::string_view text) {
 
 Result<Json> parse_document(std::string_view text, std::string_view what) {
     if (auto v = parse(text)) return std::move(*v);
-    return AppError::other("The " + std::string(what) + " does not read as JSON");
+    // A stored record that cannot be read, as the owner's own reads say it.
+    return AppError::serialization("The " + std::string(what) + " does not read as JSON");
 }
 
 const Json& member(const Json& v, const char* key) {

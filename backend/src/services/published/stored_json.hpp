@@ -20,7 +20,8 @@ using Json = nlohmann::json;
 
 // The text parsed; none when it is not JSON.
 std::optional<Json> parse(std::string_view text);
-// The text parsed, or the error "The <what> does not read as JSON".
+// The text parsed, or the serialization error "The <what> does not read as
+// JSON".
 Result<Json> parse_document(std::string_view text, std::string_view what);
 
 // The tool's stored document of the matter, read with `sql` (the matter id is

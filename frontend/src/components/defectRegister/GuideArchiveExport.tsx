@@ -50,7 +50,8 @@ export interface RegisterArchiveProps {
 // other documents do; each hit names its matter.
 export function RegisterArchiveTab({ kit, intro, hitLine, rich }: RegisterArchiveProps) {
   const [search, setSearch] = useState('')
-  const hits = useRegisterArchive(kit, { search: search.trim() ? search.trim() : null })
+  // The search is the box's text as typed; an empty box filters nothing.
+  const hits = useRegisterArchive(kit, { search: search || null })
   const list = hits.data ?? []
   return (
     <div className="space-y-4" data-testid={`${kit.mark}-archive`}>

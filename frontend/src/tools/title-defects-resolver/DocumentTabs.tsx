@@ -36,14 +36,17 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
   const [asked, setAsked] = useState(0)
   const preview = useDocumentPreview(
     template && draft !== null ? `${template.id}\u0000${draft}\u0000${asked}` : null,
-    () => tdrApi.previewDocument(matterId, templateId, draft),
+    () => tdrApi.previewDocument(matterId, templateId, draft || null),
     { warnUnresolved: false },
   )
 
   async function generate() {
     if (!template) return
     await runBusy('Generation failed', async () => {
-      await tdrApi.generateDocument({ matter_id: matterId, template_id: template.id, draft_html: draft, actor_profile_id: session?.profileId ?? null })
+      // An emptied draft box asks for the template's own text; the chosen
+      // defect travels with the request, which the back end does not keep.
+      const input = { matter_id: matterId, template_id: template.id, draft_html: draft || null, defect_id: defectId || null, actor_profile_id: session?.profileId ?? null }
+      await tdrApi.generateDocument(input)
       await reload()
       toast.success('Document generated')
     })

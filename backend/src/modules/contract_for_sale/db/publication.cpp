@@ -34,7 +34,7 @@ const Json& contract_of(const Json& stored) {
 Result<Json> parsed(std::string_view stored_text) {
     if (auto v = published::stored::parse(stored_text)) return std::move(*v);
     TB_TRY_VOID(json::from_text<nlohmann::json>(stored_text));
-    return AppError::other("The Contract for Sale data does not read as JSON");
+    return AppError::serialization("The Contract for Sale data does not read as JSON");
 }
 
 Result<std::optional<std::string>> stored_text(db::Connection& c, const std::string& matter_id) {
