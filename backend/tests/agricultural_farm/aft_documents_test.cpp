@@ -102,6 +102,8 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(placeholder_field("TODAY"), "date");
     EXPECT_EQ(placeholder_field(" date"), std::nullopt);
     EXPECT_EQ(placeholder_field("entitlements_summary"), std::nullopt);
+    EXPECT_EQ(placeholder_field("RIS\u212A LEVEL"), "risk_level");  // the Kelvin sign lowers to "k"
+    EXPECT_EQ(placeholder_field("\u0130NVESTIGATION_STATUS"), std::nullopt);  // "İ" lowers to "i" and a dot
 
     // The entitlements summary, by default and with forestry but no licence.
     tb::farm::EntitlementsInfo e;
