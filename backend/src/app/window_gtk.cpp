@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/window.hpp"
+#include "base/embedded.hpp"
 #include "lib/platform.hpp"
 
 namespace tb {
@@ -95,6 +96,22 @@ Result<nlohmann::json> gtk_dialog_provider(const std::string& kind, const nlohma
     return fut.get();
 }
 
+// The window's icon in the title bar and the taskbar: the front end's
+// 32 x 32 favicon, decoded from the program's own copy. None when the file
+// is missing or does not decode (the system's default icon stays).
+GdkPixbuf* window_icon() {
+    const EmbeddedFile* f = find_embedded(embedded_assets(), "/favicon.png");
+    if (!f) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) return nullptr;
+    const bool read = gdk_pixbuf_loader_write(loader, f->data, f->size, nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* icon = read && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (icon) g_object_ref(icon);
+    g_object_unref(loader);
+    return icon;
+}
+
 }  // namespace
 
 bool window_system_available() { return gtk_init_check(nullptr, nullptr); }
@@ -109,6 +126,10 @@ int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_t
     gtk_window_set_title(g_window, ctx.window.title.c_str());
     gtk_window_set_default_size(g_window, ctx.window.width, ctx.window.height);
     gtk_widget_set_name(win, ctx.window.label.c_str());
+    if (GdkPixbuf* icon = window_icon()) {
+        gtk_window_set_icon(g_window, icon);
+        g_object_unref(icon);
+    }
     g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
@@ -117,6 +138,8 @@ int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_t
     platform::Dialogs::instance().set_provider(gtk_dialog_provider);
 
     if (smoke_test) {
+        if (GdkPixbuf* icon = gtk_window_get_icon(g_window))
+            std::cerr << "[shell] icon " << gdk_pixbuf_get_width(icon) << "x" << gdk_pixbuf_get_height(icon) << "\n";
         // The smoke test ends the program once the page inside the window has
         // called a command successfully.
         server.on_answered = [](const std::string& name, bool ok) {

@@ -11,6 +11,7 @@
 #include "agricultural_farm/aft_fixture.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
 #include "modules/agricultural_farm/docgen/documents.hpp"
+#include "records/matter/matter.hpp"
 #include "services/branding_files.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/docgen/document_day.hpp"
@@ -101,6 +102,8 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(placeholder_field("TODAY"), "date");
     EXPECT_EQ(placeholder_field(" date"), std::nullopt);
     EXPECT_EQ(placeholder_field("entitlements_summary"), std::nullopt);
+    EXPECT_EQ(placeholder_field("RIS\u212A LEVEL"), "risk_level");  // the Kelvin sign lowers to "k"
+    EXPECT_EQ(placeholder_field("\u0130NVESTIGATION_STATUS"), std::nullopt);  // "İ" lowers to "i" and a dot
 
     // The entitlements summary, by default and with forestry but no licence.
     tb::farm::EntitlementsInfo e;
@@ -131,6 +134,57 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(p["unresolved_placeholders"].front(), "{{nothing_here}}");
     EXPECT_NE(p["html"].get<std::string>().find("Ó Briain &amp; Co"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
+}
+
+// The property address: the matter's own unless it is empty, else the first
+// non-empty one the searches, the requisitions or the contract (its "data"
+// member when it has one) hold; a record of the wrong shape is passed over.
+TEST_F(AftDocuments, ThePropertyAddressComesFromTheFirstSourceThatHasOne) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> hub;
+        const char *searches, *requisitions, *contract;  // stored texts; nullptr: none
+        const char* address;
+    };
+    const Case cases[] = {
+        {"the searches", std::nullopt, R"({"property":{"address":"Main St"}})", R"({"property":{"address":"Quay Rd"}})",
+         nullptr, "Main St"},
+        {"the requisitions without searches", std::nullopt, nullptr, R"({"property":{"address":"Quay Rd"}})",
+         R"({"data":{"property":{"address":"Mill Lane"}}})", "Quay Rd"},
+        {"the contract's data when the others are empty", std::nullopt, R"({"property":{"address":""}})",
+         R"({"property":{"address":""}})", R"({"data":{"property":{"address":"Mill Lane"}}})", "Mill Lane"},
+        {"a contract without a data member", std::nullopt, nullptr, nullptr, R"({"property":{"address":"Top Row"}})",
+         "Top Row"},
+        {"a contract's data member hides its top level", std::nullopt, nullptr, nullptr,
+         R"({"data":{},"property":{"address":"Top Row"}})", ""},
+        {"records of the wrong shape passed over", std::nullopt, "not json", R"({"property":{"address":5}})",
+         R"({"property":{"address":"Mill Lane"}})", "Mill Lane"},
+        {"an empty hub address gives way", "", R"({"property":{"address":"Main St"}})", nullptr, nullptr, "Main St"},
+        {"a hub address is never replaced", "Hub House", R"({"property":{"address":"Main St"}})",
+         R"({"property":{"address":"Quay Rd"}})", R"({"property":{"address":"Mill Lane"}})", "Hub House"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string nth = std::to_string(++n);
+        const std::string m = new_matter("Address " + nth, "AD-" + nth);
+        tb::matter::CaseProfile profile;
+        profile.property_address = c.hub;
+        exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), m);
+        if (c.searches)
+            exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')",
+                 m, std::string(c.searches));
+        if (c.requisitions)
+            exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')",
+                 m, std::string(c.requisitions));
+        if (c.contract)
+            exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+                 "VALUES (?1, ?2, 'contract-for-sale', ?3, 't', 't')",
+                 "cfs-" + m, m, std::string(c.contract));
+        const json p = ok("aft_preview_document", {{"matterId", m},
+                                                   {"templateId", template_id("risk_advice_client")},
+                                                   {"draftHtml", "[{{property_address}}]"}});
+        EXPECT_EQ(p["merged_text"], std::string("[") + c.address + "]") << c.what;
+    }
 }
 
 // A firm template scoped to the farm tool is filled with the farm's fields

@@ -130,6 +130,12 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
         {"UPDATE ca_bank_accounts SET deleted_at = 'x'",
          "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL AND is_default_client_account = 1", 1},
         {"", "SELECT COUNT(DISTINCT id) FROM ca_bank_accounts", 2},
+        // The diary's issues all retired come back as six new system rows
+        // beside the retired ones; one template left live keeps the rest away.
+        {"UPDATE dd_issue_library SET deleted_at = 'x'", "SELECT COUNT(*) FROM dd_issue_library", 12},
+        {"", "SELECT COUNT(DISTINCT sort_order) FROM dd_issue_library WHERE deleted_at IS NULL AND is_system = 1", 6},
+        {"UPDATE dd_suggestion_templates SET deleted_at = 'x' WHERE template_key <> 'court_bundle_review'",
+         "SELECT COUNT(*) FROM dd_suggestion_templates WHERE deleted_at IS NULL", 1},
     };
     {
         auto c = start_database(dir.path());

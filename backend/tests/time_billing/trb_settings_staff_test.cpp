@@ -313,6 +313,38 @@ TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
              ok("trb_save_settings", {{"settings", st}});
          },
          19000},
+        {"of two rules in one place the first created decides, and a fee alone yields nothing",
+         [&] {
+             json staff = rule("staff", s, nullptr, 28000, 2);
+             ok("trb_save_rate_rule", {{"rule", staff}});
+             clock_.advance(std::chrono::hours{1});
+             ok("trb_save_rate_rule", {{"rule", rule("tie-b", s, "residential_purchase", 31000, 5)}});
+             clock_.advance(-std::chrono::hours{2});  // saved second, created first
+             json fee = rule("tie-a", s, "residential_purchase", nullptr, 5);
+             fee["fixed_fee_cents"] = 100000;
+             ok("trb_save_rate_rule", {{"rule", fee}});
+             clock_.advance(std::chrono::hours{1});
+         },
+         28000},
+        {"a fixed-rate rule's hourly rate counts",
+         [&] {
+             json fixed = rule("tie-a", s, "residential_purchase", 15000, 5);
+             fixed["rate_type"] = "fixed";
+             fixed["fixed_fee_cents"] = 100000;
+             ok("trb_save_rate_rule", {{"rule", fixed}});
+         },
+         15000},
+        {"the arrangement's blended rate of 0 is the rate",
+         [&] {
+             for (const char* id : {"tie-a", "tie-b", "staff"}) ok("trb_delete_rate_rule", {{"id", id}});
+             json m = ok("trb_list_staff")[0];
+             m["default_hourly_rate_cents"] = 27000;
+             ok("trb_save_staff", {{"staff", m}});
+             json b = billing(purchase_);
+             b["blended_rate_cents"] = 0;
+             ok("trb_save_matter_billing", {{"billing", b}});
+         },
+         0},
     };
     for (const auto& step : steps) {
         step.change();

@@ -8,8 +8,21 @@
 namespace tb::defect_register {
 
 std::optional<std::string> placeholder_field(const std::string& placeholder) {
+    // Lower-cased as Unicode does it, as far as it can reach these ASCII
+    // keys: A to Z, and the Kelvin sign, whose lower case is "k". Every other
+    // letter lowers to something outside ASCII ("İ" to "i" and a combining
+    // dot), which matches no key whether lowered or not.
     std::string k;
-    for (char ch : placeholder) k += ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    constexpr std::string_view kKelvin = "\u212A";
+    for (std::size_t i = 0; i < placeholder.size(); ++i) {
+        const char ch = placeholder[i];
+        if (std::string_view(placeholder).substr(i, kKelvin.size()) == kKelvin) {
+            k += 'k';
+            i += kKelvin.size() - 1;
+        } else {
+            k += ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+    }
     static const std::vector<std::pair<std::string_view, std::string_view>> table = {
         {"date", "date"}, {"today", "date"}, {"firm", "firm_name"}, {"firm_name", "firm_name"},
         {"client", "client_name"}, {"client_name", "client_name"}, {"address", "property_address"},

@@ -4800,7 +4800,7 @@ export interface SddParties {
   vendor_is_company: boolean
 }
 
-export interface SddPreviewResult {
+export interface SddPreview {
   html: string
   evaluation: SddEvaluation
 }

@@ -38,7 +38,7 @@ export type SddRiskItem = records.SddRiskItem
 
 export type SddEvaluation = records.SddEvaluation
 
-export type SddPreview = records.SddPreviewResult
+export type SddPreview = records.SddPreview
 
 export type SddSettings = records.SddSettings
 

@@ -60,7 +60,7 @@ Result<SddEvaluation> sdd_evaluate(AppState& state, std::string matter_id) {
     return evaluate_sdd(d, s.default_reminder_days, sdd_today());
 }
 
-Result<SddPreviewResult> sdd_get_preview_html(AppState& state, std::string matter_id) {
+Result<SddPreview> sdd_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
@@ -68,7 +68,7 @@ Result<SddPreviewResult> sdd_get_preview_html(AppState& state, std::string matte
     TB_TRY(SddExportContext ctx, load_sdd_export_context(c));
     TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
     const SddEvaluation e = evaluate_sdd(d, s.default_reminder_days, sdd_today());
-    return SddPreviewResult{sdd_preview_html(d, ctx.inputs, e, reference), e};
+    return SddPreview{sdd_preview_html(d, ctx.inputs, e, reference), e};
 }
 
 }  // namespace

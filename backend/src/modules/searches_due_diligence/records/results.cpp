@@ -18,6 +18,6 @@ TB_JSON_RECORD_IMPL(SddProgress, ::tb::json::RecordOptions(), TB_F(total_visible
                     TB_F(ordered), TB_F(received), TB_F(reviewed), TB_F(issues_found), TB_F(pct_complete))
 TB_JSON_RECORD_IMPL(SddEvaluation, ::tb::json::RecordOptions(), TB_F(progress), TB_F(readiness_pct),
                     TB_F(action_required), TB_F(risks), TB_F(warnings), TB_F(suggest_full_mode))
-TB_JSON_RECORD_IMPL(SddPreviewResult, ::tb::json::RecordOptions(), TB_F(html), TB_F(evaluation))
+TB_JSON_RECORD_IMPL(SddPreview, ::tb::json::RecordOptions(), TB_F(html), TB_F(evaluation))
 
 }  // namespace tb::sdd

@@ -86,11 +86,11 @@ struct SddEvaluation {
 };
 TB_JSON_RECORD(SddEvaluation)
 
-struct SddPreviewResult {
+struct SddPreview {
     std::string html;
     SddEvaluation evaluation;
-    bool operator==(const SddPreviewResult&) const = default;
+    bool operator==(const SddPreview&) const = default;
 };
-TB_JSON_RECORD(SddPreviewResult)
+TB_JSON_RECORD(SddPreview)
 
 }  // namespace tb::sdd

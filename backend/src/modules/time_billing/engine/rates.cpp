@@ -16,11 +16,15 @@ std::optional<std::int64_t> rule_rate(const RateRule& r) {
 }
 }  // namespace
 
+Result<std::string> read_matter_type_name(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    return std::string(json::enum_name(matter.matter_type));
+}
+
 Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& staff_id, const std::string& matter_id,
                                          const TrbSettings& settings) {
     TB_TRY(StaffMember staff, read_trb_staff(c, staff_id));
-    TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    const std::string type(json::enum_name(matter.matter_type));
+    TB_TRY(const std::string type, read_matter_type_name(c, matter_id));
     const MatterBillingConfig arrangement = load_matter_billing(c, matter_id);
     TB_TRY(auto rules, active_rate_rules(c));
     // Only the first candidate of each kind is looked at: when it yields no

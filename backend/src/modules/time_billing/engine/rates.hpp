@@ -9,6 +9,10 @@
 
 namespace tb::billing {
 
+// The snake_case name of the matter's type ("residential_purchase"), as the
+// rate rules name it; fails as reading the matter fails.
+Result<std::string> read_matter_type_name(db::Connection& c, const std::string& matter_id);
+
 // Three passes over the live active rules (by sort order, then creation):
 // the member's rule for the matter's type, the member's rule for any type,
 // then the rule for the type and any member; in each pass only the first
