@@ -228,6 +228,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the home page keeps its category filter while the other tabs are visited', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const home = page.getByTestId('lng-home')
+    const filters = home.getByRole('group', { name: 'Filter by category' })
+    const chase = filters.getByRole('button', { name: 'Chase / Reminder' })
+    await row(home, 'Client progress update').waitFor()
+    await chase.click()
+    await row(home, 'Client progress update').waitFor({ state: 'detached' })
+    await home.getByRole('tab', { name: 'Guide' }).click()
+    await home.getByText('All placeholders').waitFor()
+    await home.getByRole('tab', { name: 'Template library' }).click()
+    await home.getByTestId('template-row').first().waitFor()
+    if ((await chase.getAttribute('aria-pressed')) !== 'true') throw new Error('the filter was dropped')
+    if ((await row(home, 'Client progress update').count()) !== 0) throw new Error('a letter of another category shows')
+    await filters.getByRole('button', { name: 'All' }).click()
+    await row(home, 'Client progress update').waitFor()
+    return true
+  })
+
   await h.check('the settings page saves only when asked', async () => {
     await h.goto(`/${TOOL}/settings`)
     const settings = page.getByTestId('lng-settings')

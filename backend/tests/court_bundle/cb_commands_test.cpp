@@ -54,6 +54,44 @@ TEST_F(CbCommands, SettingsAreSeededOnceAndSavedInPlace) {
     EXPECT_FALSE(ok("bundle_get_default_exports_path").get<std::string>().empty());
 }
 
+// The seeding at each start fills the settings row and the template rows
+// each only when its own table holds nothing, and changes nothing else.
+TEST_F(CbCommands, EachHalfOfTheSeedingFillsOnlyItsOwnEmptyTable) {
+    EXPECT_EQ(text("SELECT group_concat(id || ':' || mode_default || ':' || sort_order, ' ') FROM "
+                   "(SELECT * FROM cb_templates ORDER BY rowid)"),
+              "motion_interlocutory:quick:10 plenary_personal_injury:full:20 judicial_review:full:30 "
+              "circuit_court:full:40 district_court:quick:50 book_of_pleadings:full:60 core_bundle:quick:70 "
+              "supplementary_bundle:full:80 authorities_bundle:full:90");
+    EXPECT_EQ(text("SELECT sections_json FROM cb_templates WHERE id = 'core_bundle'"),
+              R"([{"key":"index","label":"Index","required":true},{"key":"core_documents","label":"Core Documents","required":true}])");
+    EXPECT_EQ(text("SELECT default_mode || ':' || ifnull(export_folder_path, 'none') FROM cb_settings"), "quick:none");
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // what is done to the seeded tables before the next start
+        const char* settings;  // the settings row after it ("<disclaimer>:<sync_version>"); none: as it was
+        std::int64_t templates;  // the template rows after it
+    };
+    const Case cases[] = {
+        {"a second start", {"UPDATE cb_settings SET disclaimer_text = 'Ours'"}, "Ours:1", 9},
+        {"no templates", {"DELETE FROM cb_templates"}, "Ours:1", 9},
+        {"no settings row", {"DELETE FROM cb_settings"}, "This bundle is prepared for court filing purposes. Verify all "
+                                                       "pagination and exhibit references before submission.:1", 9},
+        {"one template of another id", {"DELETE FROM cb_templates", "INSERT INTO cb_templates (id, label, court_level, "
+                                       "mode_default, sections_json, sort_order, created_at, updated_at) VALUES ('mine', "
+                                       "'Mine', 'high_court', 'quick', '[]', 1, '2026-01-01T00:00:00Z', "
+                                       "'2026-01-01T00:00:00Z')"}, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        for (const auto& sql : c.before) exec(sql);
+        const auto settings_before = text("SELECT disclaimer_text || ':' || sync_version FROM cb_settings");
+        open_installation(dir_.path());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cb_templates"), c.templates) << c.name;
+        EXPECT_EQ(text("SELECT disclaimer_text || ':' || sync_version FROM cb_settings"),
+                  c.settings ? std::optional<std::string>(c.settings) : settings_before)
+            << c.name;
+    }
+}
+
 TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
     ASSERT_EQ(ok("bundle_list_templates").size(), 9u);
     EXPECT_EQ(ok("bundle_list_templates")[6]["sections"].dump(),

@@ -42,6 +42,12 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         {"simple view null", roundtrip<RotMeta>,
          R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"x","simple_view":null})",
          "invalid type: null, expected a boolean"},
+        {"notes and lender null", roundtrip<RotMeta>,
+         R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"notes":null,"catalog_version":"x","mortgage_lender":null})",
+         R"("notes":null,"catalog_version":"x","simple_view":false,"mortgage_lender":null})"},
+        {"status empty", roundtrip<RotMeta>,
+         R"({"mode":"quick","status":"","export_mode":"first","deadlines":{},"catalog_version":"x"})",
+         "unknown variant ``, expected one of `draft`, `requisitions_sent`, `replies_received`, `rejoinders_sent`, `complete`"},
         {"mode capitalised", roundtrip<RotMeta>,
          R"({"mode":"Quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"x"})",
          "unknown variant `Quick`, expected `quick` or `full`"},
@@ -196,7 +202,15 @@ TEST(RotRecords, DocumentNeedsEveryKeyAndIgnoresUnknownOnes) {
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().message().find("missing field `search_results`"), std::string::npos);
 
-    for (const char* version : {"1.0", "2147483648"}) {
+    std::string lowest = doc;
+    lowest.replace(lowest.find("\"schema_version\":1"), 18, "\"schema_version\":-2147483648");
+    EXPECT_TRUE(json::from_text<RotMatterDetail>(lowest).ok());
+    for (const char* stamp : {"2026-03-05T10:00:00", "2026-03-05"}) {
+        std::string bad = doc;
+        bad.replace(bad.find("2026-03-05T10:00:00+01:00"), 25, stamp);
+        EXPECT_FALSE(json::from_text<RotMatterDetail>(bad).ok()) << stamp;
+    }
+    for (const char* version : {"1.0", "2147483648", "\"1\""}) {
         std::string bad = doc;
         bad.replace(bad.find("\"schema_version\":1"), 18, std::string("\"schema_version\":") + version);
         EXPECT_FALSE(json::from_text<RotMatterDetail>(bad).ok()) << version;

@@ -209,6 +209,7 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
     EXPECT_EQ(count("SELECT sync_version FROM sdd_settings"), 1);
 
     const std::string before = ok("sdd_get_default_exports_path").get<std::string>();
+    cloud_sync_on();
     s["default_reminder_days"] = -3;
     s["updated_at"] = "2001-01-01T00:00:00Z";
     s["export_folder_path"] = (outside_.path() / "sdd").string();
@@ -218,12 +219,17 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_settings"), 1);
     EXPECT_EQ(count("SELECT sync_version FROM sdd_settings"), 2);
     EXPECT_EQ(ok("sdd_get_default_exports_path").get<std::string>(), before);
+    // The tool's own row goes neither to the vault nor to the other installations.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    EXPECT_TRUE(vault_copy("settings", "sdd_settings").is_null());
 
     exec("UPDATE sdd_settings SET default_mode = 'Full'");
     EXPECT_EQ(ok("sdd_get_settings")["default_mode"], "quick");
     exec("DELETE FROM sdd_settings");
     EXPECT_EQ(ok("sdd_get_settings")["default_reminder_days"], 14);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_settings"), 0);
+    EXPECT_EQ(ok("sdd_save_settings", {{"settings", s}})["default_reminder_days"], -3);
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_settings"), 1);
     s.erase("updated_at");
     EXPECT_EQ(fail("sdd_save_settings", {{"settings", s}}),
               "invalid args `settings` for command `sdd_save_settings`: missing field `updated_at`");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include <chrono>
 #include <cstdlib>
@@ -497,6 +498,30 @@ TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {
     for (const auto& e : s) got.emplace_back(e["template_key"], e["priority"]);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"simple_will", 95}, {"letter_of_advice", 85}, {"codicil", 60}}));
     EXPECT_EQ(ok("wd_suggest_documents", {{"matterId", "m1"}}).size(), 5u);  // with the executor pack and asset summary
+
+    // Full planning with both trusts: each template once, for its first reason.
+    json d = detail("m1");
+    d["meta"]["mode"] = "full_planning";
+    d["trusts"]["discretionary_trust_enabled"] = true;
+    d["trusts"]["life_interest_enabled"] = true;
+    save(d);
+    std::vector<std::tuple<std::string, int, std::string>> planned;
+    for (const auto& e : ok("wd_suggest_documents", {{"matterId", "m1"}}))
+        planned.emplace_back(e["template_key"], e["priority"], e["reason"]);
+    EXPECT_EQ(planned, (std::vector<std::tuple<std::string, int, std::string>>{
+                           {"simple_will", 90, "Full planning \xE2\x80\x94 primary will"},
+                           {"asset_summary", 89, "Asset summary for estate planning"},
+                           {"discretionary_trust_schedule", 87, "Discretionary trust schedule"},
+                           {"life_interest_trust_schedule", 86, "Life interest trust schedule"},
+                           {"letter_of_advice", 85, "Comprehensive letter of advice"},
+                           {"executor_pack", 82, "Executor guidance pack"},
+                           {"codicil", 60, "Codicil for amendments to existing will"}}));
+    exec("UPDATE wd_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'codicil'");
+    EXPECT_EQ(ok("wd_suggest_documents", {{"matterId", purchase}}).size(), 2u);
+
+    // A library that cannot be read is the command's error, not "nothing to suggest".
+    exec("UPDATE wd_templates SET title = CAST(X'C328' AS TEXT) WHERE template_key = 'letter_of_advice'");
+    EXPECT_NE(fail("wd_suggest_documents", {{"matterId", purchase}}).find("invalid utf-8 sequence"), std::string::npos);
 }
 
 }  // namespace

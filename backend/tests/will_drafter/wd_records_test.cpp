@@ -6,6 +6,7 @@
 #include "modules/family_law_separation/records/templates.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
+#include "services/drafting/checks.hpp"
 #include "will_drafter/wd_fixture.hpp"
 #include "support/record_values.hpp"
 
@@ -498,6 +499,23 @@ TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
     EXPECT_EQ(fls_warning(R"(["k","l","critical","d",true])"), "invalid length 5, expected struct FlsWarning with 6 elements");
     EXPECT_EQ(will_warning("1"), "invalid type: integer `1`, expected struct WillWarning");
     EXPECT_EQ(fls_warning("1"), "invalid type: integer `1`, expected struct FlsWarning");
+
+    // A warning as a rule raises it and as it is written back: every key, an
+    // empty note as null; "info", never raised by a rule, reads and writes unchanged.
+    tb::wills::WillWarning raised;
+    static_cast<tb::drafting::WarningBody&>(raised) =
+        tb::drafting::new_will_warning("k", "l", tb::drafting::WarningSeverity::critical, "d");
+    EXPECT_EQ(tb::json::to_text(raised),
+              R"({"key":"k","label":"l","severity":"critical","description":"d","mitigated":false,"notes":null})");
+    for (const char* notes : {"", R"(,"notes":null)"}) {
+        const std::string text = std::string(R"({"key":"k","label":"l","severity":"info","description":"d","mitigated":true)") + notes + "}";
+        auto read_back = tb::json::from_text<tb::wills::WillWarning>(text);
+        ASSERT_TRUE(read_back.ok()) << text;
+        EXPECT_EQ(tb::json::to_text(read_back.value()),
+                  R"({"key":"k","label":"l","severity":"info","description":"d","mitigated":true,"notes":null})");
+    }
+    EXPECT_EQ(will_warning(R"({"key":"k","label":"l","severity":"Warning","description":"d","mitigated":false})"),
+              "unknown variant `Warning`, expected one of `info`, `warning`, `error`, `critical`");
 }
 
 // The draft's meta and a saved version's summary, on their own: the fields

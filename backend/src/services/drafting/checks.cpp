@@ -9,11 +9,11 @@
 
 namespace tb::drafting {
 
-namespace {
-
-WarningBody warning(const char* key, const char* label, WarningSeverity severity, const char* description) {
-    return WarningBody{key, label, severity, description, false, std::nullopt};
+WarningBody new_will_warning(std::string key, std::string label, WarningSeverity severity, std::string description) {
+    return WarningBody{std::move(key), std::move(label), severity, std::move(description), false, std::nullopt};
 }
+
+namespace {
 
 std::string join(const std::vector<std::string>& items, const char* separator) {
     std::string out;
@@ -48,40 +48,40 @@ std::string euro_whole(double v) {
 std::vector<WarningBody> draft_warnings(const DraftBody& d) {
     std::vector<WarningBody> out;
     if (text::is_blank_text(d.testator.full_name))
-        out.push_back(warning("capacity_name", "Testator identity incomplete", WarningSeverity::error,
+        out.push_back(new_will_warning("capacity_name", "Testator identity incomplete", WarningSeverity::error,
                               "Full name should be recorded before preparing a will."));
     if (!d.testator.date_of_birth)
-        out.push_back(warning("capacity_age", "Date of birth not recorded", WarningSeverity::warning,
+        out.push_back(new_will_warning("capacity_age", "Date of birth not recorded", WarningSeverity::warning,
                               "Consider recording date of birth to support capacity assessment."));
     if (d.marital_status == MaritalStatus::married || d.marital_status == MaritalStatus::civil_partnership)
-        out.push_back(warning("spousal_legal_right_share", "Spousal legal right share may apply",
+        out.push_back(new_will_warning("spousal_legal_right_share", "Spousal legal right share may apply",
                               WarningSeverity::warning,
                               "A surviving spouse or civil partner may have a legal right share under the Succession "
                               "Act 1965."));
     if (d.specific_gifts.size() + d.executors.size() >= 2)
-        out.push_back(warning("witness_beneficiary", "Witness-beneficiary rule", WarningSeverity::critical,
+        out.push_back(new_will_warning("witness_beneficiary", "Witness-beneficiary rule", WarningSeverity::critical,
                               "A beneficiary (or spouse of a beneficiary) should not witness the will under Irish "
                               "law."));
     if (d.residuary.primary_beneficiaries.empty())
-        out.push_back(warning("incomplete_residuary", "Residuary clause incomplete", WarningSeverity::error,
+        out.push_back(new_will_warning("incomplete_residuary", "Residuary clause incomplete", WarningSeverity::error,
                               "The residuary estate should be disposed of to avoid partial intestacy."));
     if (const auto shares = d.residuary.shares.size(), names = d.residuary.primary_beneficiaries.size();
         shares > 0 && names > shares) {
         const std::string description = std::to_string(names) + " residuary beneficiaries are named but only " +
                                         std::to_string(shares) + (shares == 1 ? " share is" : " shares are") +
                                         " given: give each beneficiary a share, or give none for equal shares.";
-        out.push_back(warning("residuary_shares_missing", "Residuary shares incomplete", WarningSeverity::error,
+        out.push_back(new_will_warning("residuary_shares_missing", "Residuary shares incomplete", WarningSeverity::error,
                               description.c_str()));
     }
     if (d.executors.empty())
-        out.push_back(warning("no_executors", "No executors appointed", WarningSeverity::error,
+        out.push_back(new_will_warning("no_executors", "No executors appointed", WarningSeverity::error,
                               "At least one executor should be appointed."));
     if (d.meta.mode == DraftMode::mirror && !d.mirror_testator)
-        out.push_back(warning("mirror_incomplete", "Mirror will \xE2\x80\x94 second testator missing",
+        out.push_back(new_will_warning("mirror_incomplete", "Mirror will \xE2\x80\x94 second testator missing",
                               WarningSeverity::warning,
                               "Mirror mode selected but mirror testator details are not recorded."));
     if (d.trusts.discretionary_trust_enabled && d.trusts.discretionary_trust_trustees.empty())
-        out.push_back(warning("trust_no_trustees", "Trust without trustees", WarningSeverity::error,
+        out.push_back(new_will_warning("trust_no_trustees", "Trust without trustees", WarningSeverity::error,
                               "Discretionary trust enabled but no trustees appointed."));
     return out;
 }

@@ -13,6 +13,9 @@
 
 namespace tb::drafting {
 
+// One warning as a rule raises it: not yet dealt with, without a note.
+WarningBody new_will_warning(std::string key, std::string label, WarningSeverity severity, std::string description);
+
 // The warnings of the document, in rule order; each unmitigated, without notes.
 std::vector<WarningBody> draft_warnings(const DraftBody& d);
 

@@ -30,9 +30,10 @@ struct DraftStoreConfig {
     using GeneratedDocument = templates::ToolGeneratedDocument<Tool>;
     DraftTables tables;
     // The library templates suggested for the matter, highest priority
-    // first, given the document's stored mode and trusts. Never fails: what
-    // cannot be read shortens the list. None: no suggestions.
-    std::function<std::vector<Suggestion>(db::Connection&, const matter::Matter&, DraftMode, const TrustConfig&)>
+    // first, given the document's stored mode and trusts; a library that
+    // cannot be read fails the read. None: no suggestions.
+    std::function<Result<std::vector<Suggestion>>(db::Connection&, const matter::Matter&, DraftMode,
+                                                  const TrustConfig&)>
         suggestions;
     // The matter's newest generated documents (at most 50). None: the tool
     // generates none yet.

@@ -39,7 +39,9 @@ auto DraftStore<Tool>::assemble(db::Connection& c, const matter::Matter& m) cons
         TB_TRY(d.recent_documents, cfg_.recent_documents(c, matter_id));
     }
     TB_TRY_VOID(assemble_body(c, t, m, row, d));
-    if (cfg_.suggestions) d.suggestions = cfg_.suggestions(c, m, d.meta.mode, d.trusts);
+    if (cfg_.suggestions) {
+        TB_TRY(d.suggestions, cfg_.suggestions(c, m, d.meta.mode, d.trusts));
+    }
     // A will is drafted while the testator lives: the figures in force today.
     compute(c, d, cat::today_utc());
     return d;

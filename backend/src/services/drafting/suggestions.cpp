@@ -47,11 +47,10 @@ StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::
     return plan;
 }
 
-std::vector<DraftSuggestion> suggest_draft_documents(db::Connection& c, const DraftTables& tables, const matter::Matter& m,
-                                                     DraftMode mode, const TrustConfig& trusts) {
-    auto listed = library(c, tables);
-    if (!listed.ok()) return {};
-    const auto& templates = listed.value();
+Result<std::vector<DraftSuggestion>> suggest_draft_documents(db::Connection& c, const DraftTables& tables,
+                                                             const matter::Matter& m, DraftMode mode,
+                                                             const TrustConfig& trusts) {
+    TB_TRY(const std::vector<LibraryEntry> templates, library(c, tables));
     std::vector<DraftSuggestion> out;
     auto add = [&](const char* key, const char* reason, int priority) {
         auto t = std::find_if(templates.begin(), templates.end(), [&](const LibraryEntry& e) { return e.template_key == key; });

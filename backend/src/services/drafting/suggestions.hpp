@@ -21,9 +21,10 @@ struct StoredPlan {
 StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::string& matter_id);
 
 // Highest priority first, equal priorities in the order they were made; a
-// template is suggested once, for its first (highest) reason. Never fails:
-// a library that cannot be read suggests nothing.
-std::vector<DraftSuggestion> suggest_draft_documents(db::Connection& c, const DraftTables& tables,
+// template is suggested once, for its first (highest) reason. A library that
+// cannot be read is the caller's error, not an empty list: nothing to
+// suggest and nothing readable are not the same answer.
+Result<std::vector<DraftSuggestion>> suggest_draft_documents(db::Connection& c, const DraftTables& tables,
                                                      const matter::Matter& m, DraftMode mode, const TrustConfig& trusts);
 
 }  // namespace tb::drafting

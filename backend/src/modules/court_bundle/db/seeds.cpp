@@ -2,42 +2,35 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
-#include "db/seed_texts.hpp"
+#include "modules/court_bundle/db/store.hpp"
+#include "modules/court_bundle/engine/sections.hpp"
+#include "modules/court_bundle/records/bundle.hpp"
 
 namespace tb::court_bundle {
 
 using namespace db;
 using namespace db::seed;
 
+// The settings row and the template rows are seeded each on its own, from
+// the one catalogue bundles are built from: a table that holds any row keeps
+// what it holds, so a later change to the catalogue reaches only an empty one.
 Result<void> seed_defaults(db::Connection& c) {
-    std::string now = now_rfc3339();
-    TB_TRY_VOID(seed_settings_row(
-        c, "cb_settings",
-        Cols{{"default_mode", "quick"}, {"export_folder_path", nullptr},
-             {"index_template", "COURT BUNDLE INDEX\n\nMatter: {{matter_reference}}\nCourt: {{court_name}}\nHearing: {{hearing_date}}\n\n{{index_table}}"},
-             {"cover_template", "COURT BUNDLE\n\n{{matter_title}}\nReference: {{matter_reference}}\n\nPrepared by {{firm_name}}\n{{date}}"},
-             {"disclaimer_text", "This bundle is prepared for court filing purposes. Verify all pagination and exhibit references before submission."}},
-        now));
+    TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'"));
+    if (no_settings) TB_TRY_VOID(save_bundle_settings(c, default_bundle_settings()));
     TB_TRY(bool no_templates, no_rows(c, "SELECT COUNT(*) FROM cb_templates"));
     if (!no_templates) return {};
     std::vector<Cols> rows;
-    for (auto [order, id, label, court, mode] : std::initializer_list<std::tuple<int, const char*, const char*, const char*, const char*>>{
-             {10, "motion_interlocutory", "Motion / Interlocutory", "high_court", "quick"},
-             {20, "plenary_personal_injury", "Plenary / Personal Injury", "high_court", "full"},
-             {30, "judicial_review", "Judicial Review", "high_court", "full"},
-             {40, "circuit_court", "Circuit Court", "circuit_court", "full"},
-             {50, "district_court", "District Court", "district_court", "quick"},
-             {60, "book_of_pleadings", "Book of Pleadings", "high_court", "full"},
-             {70, "core_bundle", "Core Bundle", "high_court", "quick"},
-             {80, "supplementary_bundle", "Supplementary Bundle", "high_court", "full"},
-             {90, "authorities_bundle", "Authorities Bundle", "high_court", "full"},
-         }) {
-        // The section lists belong to the court bundle tool's catalogue.
-        auto sections = builtin_text(catalogue::court_bundle_sections, id);
-        rows.push_back(Cols{{"id", id}, {"label", label}, {"court_level", court}, {"mode_default", mode},
-                            {"sections_json", sections ? sections->body : std::string("[]")}, {"sort_order", order}});
+    for (const TemplateEntry& t : bundle_template_catalogue()) {
+        auto sections = template_sections_text(t.id);
+        if (!sections) return AppError::serialization("no section list for the bundle template " + std::string(t.id));
+        rows.push_back(Cols{{"id", t.id},
+                            {"label", t.label},
+                            {"court_level", t.court_level},
+                            {"mode_default", json::enum_name(template_mode(t.id))},
+                            {"sections_json", std::move(*sections)},
+                            {"sort_order", t.sort_order}});
     }
-    return insert_all(c, "cb_templates", rows, now, false);
+    return insert_all(c, "cb_templates", rows, now_rfc3339(), false);
 }
 
 }  // namespace tb::court_bundle

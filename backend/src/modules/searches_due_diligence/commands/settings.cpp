@@ -3,7 +3,6 @@
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/settings_store.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
-#include "services/data_safety/record_change.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
@@ -23,10 +22,9 @@ Result<SddSettings> sdd_save_settings(AppState& state, SddSettings settings) {
         // keeps every other text; exports read it trimmed, a blank one as none.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
                                                       exports::FolderText::as_sent));
-        TB_TRY(SddSettings saved, save_sdd_settings(c, settings));
-        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "sdd_settings", "update", json::to_text(saved)},
-                                  state.sync_events()));
-        return saved;
+        // The tool's own firm-wide row: neither mirrored to the vault nor
+        // queued for sync, so another installation keeps its own.
+        return save_sdd_settings(c, settings);
     });
 }
 

@@ -6,8 +6,9 @@
 namespace tb::wills {
 
 // The drafting tools' shared suggestions over the will library.
-std::vector<WdDocumentSuggestion> suggest_will_documents(db::Connection& c, const matter::Matter& m,
-                                                         drafting::DraftMode mode, const drafting::TrustConfig& trusts) {
+Result<std::vector<WdDocumentSuggestion>> suggest_will_documents(db::Connection& c, const matter::Matter& m,
+                                                                 drafting::DraftMode mode,
+                                                                 const drafting::TrustConfig& trusts) {
     return drafting::suggest_draft_documents(c, will_tables(), m, mode, trusts);
 }
 

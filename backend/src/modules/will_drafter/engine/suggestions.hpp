@@ -10,9 +10,10 @@
 namespace tb::wills {
 
 // Highest priority first, equal priorities in the order they were made; a
-// template is suggested once, for its first (highest) reason. Never fails:
-// a library that cannot be read suggests nothing.
-std::vector<WdDocumentSuggestion> suggest_will_documents(db::Connection& c, const matter::Matter& m,
-                                                         drafting::DraftMode mode, const drafting::TrustConfig& trusts);
+// template is suggested once, for its first (highest) reason. A library that
+// cannot be read fails it.
+Result<std::vector<WdDocumentSuggestion>> suggest_will_documents(db::Connection& c, const matter::Matter& m,
+                                                                 drafting::DraftMode mode,
+                                                                 const drafting::TrustConfig& trusts);
 
 }  // namespace tb::wills

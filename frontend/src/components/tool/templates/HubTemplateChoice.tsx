@@ -28,6 +28,8 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
   const [selectedTemplate, setSelectedTemplate] = useState<T | null>(null)
   const [chosenCaseId, setChosenCaseId] = useState('')
   const [fields, setFields] = useState<FieldEntry[]>([])
+  // The library's category filter, kept while the user visits the hub's other tabs.
+  const [category, setCategory] = useState<string | null>(null)
   // Only the latest choice's fields are kept, whatever order the reads answer in.
   const turn = useRef(0)
   const select = useCallback((t: T) => {
@@ -48,19 +50,19 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
       () => { if (mine === turn.current) setFields([]) },
     )
   }, [chosenCaseId, cases, listFields])
-  return { selectedTemplate, setSelectedTemplate, chosenCaseId, setChosenCaseId, fields, select }
+  return { selectedTemplate, setSelectedTemplate, chosenCaseId, setChosenCaseId, fields, select, category, setCategory }
 }
 
 export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
 
 /** The hub's library (all templates with the category buttons, or the favourites without them) and the chosen template's editor with the footer. */
-export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer'> & {
+export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer' | 'category'> & {
   choice: HubTemplateChoice<T>
   cases: readonly HubCase[]
 }) {
-  const { selectedTemplate, chosenCaseId, setChosenCaseId, fields, select } = choice
+  const { selectedTemplate, chosenCaseId, setChosenCaseId, fields, select, category, setCategory } = choice
   return (
-    <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields}
+    <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields} category={{ value: category, set: setCategory }}
       footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCaseId={chosenCaseId} onChooseCase={setChosenCaseId} words={library.words} />} />
   )
 }

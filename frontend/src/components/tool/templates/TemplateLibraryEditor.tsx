@@ -27,10 +27,17 @@ export interface TemplateLibraryEditorProps<T extends LibraryTemplate> {
   onUpdated: (template: T) => void
   /** Under the editor, for the chosen template. */
   footer: (template: T) => ReactNode
+  /**
+   * The category filter, when a page keeps it beyond this library (a hub's
+   * tabs show the library afresh each time); else the library keeps its own.
+   */
+  category?: { value: string | null; set: (category: string | null) => void }
 }
 
-export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer }: TemplateLibraryEditorProps<T>) {
-  const [category, setCategory] = useState<string | null>(null)
+export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer, category: kept }: TemplateLibraryEditorProps<T>) {
+  const [own, setOwn] = useState<string | null>(null)
+  const category = kept ? kept.value : own
+  const setCategory = kept ? kept.set : setOwn
   const chosen = templates.find((t) => t.id === selected?.id) ?? selected
   return (
     <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
