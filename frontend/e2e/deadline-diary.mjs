@@ -274,11 +274,8 @@ await h.main(async () => {
     const folder = settings.getByLabel('Default exports path')
     await folder.fill(h.dataDir)
     await settings.getByRole('button', { name: 'Save settings' }).click()
-    const failed = h.toast("inside the program's data folder")
-    await failed.waitFor()
-    const title = await failed.locator('[data-title]').innerText()
-    const text = await failed.innerText()
-    if (!title.includes("inside the program's data folder") || text.includes('Failed to save settings')) throw new Error(`the toast reads ${JSON.stringify(text)}`)
+    const shown = await h.toastWords("inside the program's data folder")
+    if (!shown.title.includes("inside the program's data folder") || shown.description) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
     const stored = (await h.invoke('dd_get_settings')).value
     if (stored.default_exports_path !== null) throw new Error(`stored ${JSON.stringify(stored.default_exports_path)}`)
     await folder.fill('')

@@ -169,12 +169,9 @@ await h.main(async () => {
     const notes = workspace.getByLabel('Notes', { exact: true })
     await notes.fill('Not to be kept')
     await notes.press('Tab')
-    const failed = h.toast(reason)
-    await failed.waitFor()
-    const title = await failed.locator('[data-title]').innerText()
-    const text = await failed.innerText()
+    const shown = await h.toastWords(reason)
     await page.unroute('**/invoke/trb_save_matter_billing')
-    if (title !== reason || text.includes('Save failed')) throw new Error(`the toast reads ${JSON.stringify(text)}`)
+    if (shown.title !== reason || shown.description) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
     const kept = (await stored())?.billing.notes
     if (kept !== 'Fixed fee quoted; Land Registry fees billed at cost.') throw new Error(`the stored notes are now ${JSON.stringify(kept)}`)
     return true
